@@ -493,8 +493,13 @@ void ExpandCurrentGridRow(TVqxGrid *grid)
     for (int row = grid->Model().FirstBodyRow(); row <= grid->Model().LastBodyRow(); ++row)
         if (row != current && grid->RowHeight(row) != grid->DefaultRowHeight())
             grid->SetRowHeight(row, grid->DefaultRowHeight());
-    if (grid->Model().IsBodyRow(current))
+    if (grid->Model().IsBodyRow(current)) {
         grid->AutoSizeRow(current, 4);
+        // Grown, the row may reach under the footer or the bottom edge where
+        // it was scrolled to while still one line high: it is brought whole
+        // into view again.
+        grid->ScrollInView();
+    }
 }
 
 // ---- Objects and selection ----------------------------------------------------------------------

@@ -57,6 +57,10 @@ void TeModulListy::RefreshList()
 {
     if (!m_shown)
         return;
+    // The order the user chose by a title stays when the list is made anew
+    // (after a payment, an edit, a new document).
+    const int sortColumn = sg->SortColumn();
+    const bool sortAscending = sg->SortAscending();
     m_items.clear();
     CollectItems(m_items);
     tVqxList *list = List();
@@ -78,6 +82,17 @@ void TeModulListy::RefreshList()
         sg->SetCell(0, i, m_titles.at(i));
     AfterFill();
     FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    if (sortColumn >= 0 && sortColumn < sg->ColCount()) {
+        sg->SortByColumn(sortColumn, sortAscending);
+        stdClickSort(sg);
+        const int row = sg->RowOfObject(current);
+        if (sg->Model().IsBodyRow(row))
+            sg->SelectRow(row);
+        sg->Click();
+    }
+    // The picked row in the middle of the view, not at its bottom edge.
+    if (sg->currentIndex().isValid())
+        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 bool TeModulListy::ListingAlive()

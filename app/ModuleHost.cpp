@@ -4,7 +4,10 @@
 
 #include "data/DataLists.h"
 #include "data/VqxList.h"
+#include "core/Exceptions.h"
 #include "ui/DockLayout.h"
+#include "ui/NamedWidget.h"
+#include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxPanel.h"
 #include "ui/WaitCursor.h"
@@ -13,9 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -160,6 +166,8 @@ public:
     QPointer<TVqxForm> Form;
     tVqxList *List = nullptr;
     TMenuMerge Merge;
+    // The body shown instead of a form that could not be opened.
+    QPointer<QWidget> Failure;
 };
 
 TPanelState *StateOf(const QWidget *panel)
@@ -173,6 +181,49 @@ TPanelState *EnsureState(QWidget *panel)
 {
     TPanelState *state = StateOf(panel);
     return state ? state : new TPanelState(panel);
+}
+
+// Takes the failure body out of the panel. Later, as a form: the body's
+// own button may be what asked for it.
+void RemoveFailureBody(TPanelState *state)
+{
+    if (!state || !state->Failure)
+        return;
+    QWidget *body = state->Failure;
+    state->Failure = nullptr;
+    body->hide();
+    body->deleteLater();
+}
+
+// A module that could not be opened (its file held by another copy of the
+// program, or any other reason) leaves the reason in its place, with a
+// button that tries again, instead of an empty panel under its tab.
+void ShowFailureBody(QWidget *panel, const QString &reason, std::function<void()> retry)
+{
+    TPanelState *state = EnsureState(panel);
+    RemoveFailureBody(state);
+    auto *body = named(new QWidget(panel), "pNieOtwarto");
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+    QString text = reason;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    auto *label = named(new QLabel(QStringLiteral(u"Nie udało się otworzyć modułu.\n\n") + text, body), "lbPowod");
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    auto *button = named(new QPushButton(QStringLiteral(u"Spróbuj ponownie"), body), "bSprobujPonownie");
+    button->setAutoDefault(false);
+    ConnectGuarded(button, &QPushButton::clicked, body, std::move(retry));
+    layout->addWidget(button, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    QLayout *host = panel->layout();
+    if (host && !qobject_cast<TDockLayout *>(host))
+        host->addWidget(body);
+    else
+        SetAlign(body, alClient);
+    body->show();
+    state->Failure = body;
 }
 
 void CallFillHelpPanel(TVqxForm *form, int kind)
@@ -290,6 +341,7 @@ void CloseEmbeddedForm(QWidget *panel)
 {
     host().Embedded = nullptr;
     TPanelState *state = StateOf(panel);
+    RemoveFailureBody(state);
     if (!state || (!state->Form && !state->List))
         return;
     TVqxForm *form = state->Form;
@@ -414,7 +466,20 @@ TVqxForm *EmbedForm(const TFormClass &formClass, QWidget *panel, int kind)
         CloseEmbeddedForm(panel);
     } catch (...) {
     }
-    TVqxForm *form = formClass.IsNull() ? nullptr : PlaceFormInPanel(formClass, panel, kind);
+    TVqxForm *form = nullptr;
+    try {
+        form = formClass.IsNull() ? nullptr : PlaceFormInPanel(formClass, panel, kind);
+    } catch (const std::exception &e) {
+        if (panel && !IsSilentAbort(e)) {
+            const auto *error = dynamic_cast<const Exception *>(&e);
+            ShowFailureBody(panel, error ? error->Message() : QString::fromUtf8(e.what()),
+                            [formClass, target = QPointer<QWidget>(panel), kind] {
+                                if (target)
+                                    EmbedForm(formClass, target, kind);
+                            });
+        }
+        throw;
+    }
     CallFillHelpPanel(form, kind);
     if (const auto &hook = host().Hooks.ActiveFormChange)
         hook();

@@ -445,8 +445,15 @@ void TeVqx_dm_Moduly::TabClick(QObject *sender)
         ModuleFormClass(id); // raises the "not available yet" error
     }
     UiHooks().SetApplicationHint(modul.Name + QStringLiteral(": ") + modul.Hint);
-    EmbedForm(ModuleFormClass(id), HostPanel(), modul.Kind);
+    // The tab's module stands under it even when it could not be opened: the
+    // panel then tells why and offers to try again.
     m_shownId = id;
+    try {
+        EmbedForm(ModuleFormClass(id), HostPanel(), modul.Kind);
+    } catch (...) {
+        CallShowModuleInTopPanel(modul.Kind, id, modul.Name, modul.Hint);
+        throw;
+    }
     CallShowModuleInTopPanel(modul.Kind, id, modul.Name, modul.Hint);
 }
 

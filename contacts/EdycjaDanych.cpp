@@ -763,6 +763,10 @@ void TeEdycjaDanych::StoreDaneInto(TDane &d) const
     d.ImieOjcaMatki = eImieOjcaMatki->text();
     d.MiejsceUrodzenia = eMiejsceUr->text();
     d.Nazwa = d.Firma.isEmpty() ? d.Imie + QLatin1Char(' ') + d.Nazwisko : d.Firma;
+    // An identifier left empty is the one the record will be read with next
+    // time: given now, so that lists show it from the start.
+    if (d.ID.isEmpty() && !(d.Nazwa.trimmed().isEmpty() && d.Miasto.isEmpty()))
+        d.ID = MakePartyId(d.Nazwa, d.Miasto);
     // The bank's name only when the bank base answers.
     if (Services().BankBranchName.IsRegistered())
         d.Bank = Services().BankBranchName(d.Konto);

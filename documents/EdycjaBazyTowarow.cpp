@@ -635,8 +635,13 @@ void TeModulTowary::sgClick()
     add(EscapeMarkup(t->Description()));
     if (!t->Pkwiu().isEmpty())
         parts << QStringLiteral("PKWiU: ") + EscapeMarkup(t->Pkwiu());
-    parts << QStringLiteral("stan magazynu: ") + CurrToStrShort(t->Quantity()) + QLatin1Char(' ') +
-                 EscapeMarkup(t->Unit());
+    // A service keeps no stock: it says so, as its row does; goods show
+    // their quantity, 0 included.
+    if (t->IsService())
+        parts << QStringLiteral(u"usługa");
+    else
+        parts << QStringLiteral("stan magazynu: ") + TowaryItemGetIloscText(*t) + QLatin1Char(' ') +
+                     EscapeMarkup(t->Unit());
     if (t->LumpSumCategory() != 0)
         parts << QStringLiteral(u"ryczałt: ") + LumpSumCategoryNames().value(t->LumpSumCategory());
     if (t->BookColumn() != 0)

@@ -78,7 +78,10 @@ TeNowaFakturaZakupowa::TeNowaFakturaZakupowa(QWidget *parent) : TVqxForm(parent)
 {
     setObjectName(QStringLiteral("TeNowaFakturaZakupowa"));
     setWindowTitle(QStringLiteral("Nowa faktura zakupowa"));
-    resize(900, 640);
+    // Between the party and the booking columns the lines need the room of a
+    // 1024 x 768 screen: the goods chooser, the name column and the sums
+    // whole (the window is fitted to a smaller screen when shown).
+    resize(1010, 720);
 
     TvqxPanel *pDolny = AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bOKClick(print); });
     vqxColorButton1 = new TvqxColorButton(pDolny);

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -63,6 +64,11 @@ Money PlusPercent(Money value, Money percent) { return MoneyAfterDiscount(value,
 QString NumberText(Money value) { return CurrToStrShort(value).isEmpty() ? QStringLiteral("0") : CurrToStrShort(value); }
 
 TePanelTowary *CurrentTowary() { return CurrentPanel(&TWizardPanels::Towary); }
+
+// The sums' labels are as wide as their texts, never narrower than this: a
+// narrow document dialog keeps the three side by side, and a long amount
+// widens its own label instead of running into the next caption.
+constexpr int kFooterLabelWidth = 120;
 
 // The numbers of a line (position, quantity, prices, rate, discount) stand
 // right in their cells, whether filled in or typed.
@@ -115,7 +121,7 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
         SetAlign(gap, alRight);
         auto *label = new TvqxClickableLabel(pSuma);
         label->setObjectName(QString::fromLatin1(name));
-        label->setFixedWidth(170);
+        label->setFixedWidth(kFooterLabelWidth);
         SetAlign(label, alRight);
         return label;
     };
@@ -301,6 +307,12 @@ void TePanelTowary::SetPriceLevel(int level)
     if (changed)
         RefreshGoodsCombo();
     Recalculate();
+}
+
+void TePanelTowary::FitFooterLabels()
+{
+    for (TvqxClickableLabel *label : {lbNetto, lbVAT, lbBrutto})
+        label->setFixedWidth(std::max(kFooterLabelWidth, label->ContentWidth() + 4));
 }
 
 void TePanelTowary::SetGoodsFilter(int filter)
@@ -623,6 +635,7 @@ void TePanelTowary::Recalculate()
         lbBrutto->SetCaption(QStringLiteral("brutto:|") + beyond);
         for (TvqxClickableLabel *label : {lbNetto, lbVAT, lbBrutto})
             label->setToolTip(m_rangeError);
+        FitFooterLabels();
         PaintCells();
         m_recalculating = false;
         return;
@@ -645,6 +658,7 @@ void TePanelTowary::Recalculate()
         lbVAT->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Vat));
         lbBrutto->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Gross));
     }
+    FitFooterLabels();
     PaintCells();
     m_recalculating = false;
 }
@@ -951,7 +965,7 @@ void TePanelTowary::bDodajClick()
 void TePanelTowary::bWiecejClick()
 {
     auto chosen = tVqxList::CreateWorkList();
-    if (!ChooseTowary(chosen.get()))
+    if (!ChooseTowary(chosen.get(), m_goodsFilter))
         return;
     for (qsizetype i = 0; i < chosen->RawCount(); ++i)
         AddItem(dynamic_cast<TTowaryItem *>(chosen->RawItem(i)), false);

@@ -114,6 +114,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Each sum's label as wide as its text (see kFooterLabelWidth).
+    void FitFooterLabels();
+
     void ApplyColumns();
     QAction *AddMenuItem(const char *name, const QString &caption, std::function<void()> click);
     bool CanFocus(const QWidget *widget) const;

@@ -2,6 +2,7 @@
 
 #include "core/ErrorRoutines.h"
 #include "documents/DocumentLists.h"
+#include "documents/TowaryItem.h"
 #include "ui/ColorButton.h"
 #include "ui/Cp1250Input.h"
 #include "ui/DialogButtons.h"
@@ -18,10 +19,22 @@ namespace {
 
 // The goods filter of the listing for an entry of the kind combo: goods
 // only, stock above 0, stock 0 or below, services only, everything.
+const int kGoodsFilterOfEntry[] = {1, 3, 4, 2};
+const int kEntryOfEverything = 4;
+
 int GoodsFilterOf(int entry)
 {
-    static const int modes[] = {1, 3, 4, 2};
-    return entry >= 0 && entry < 4 ? modes[entry] : 0;
+    return entry >= 0 && entry < kEntryOfEverything ? kGoodsFilterOfEntry[entry] : 0;
+}
+
+// The kind combo's entry of a goods filter; "wszystko" for a filter it has
+// no entry of (the sales and purchase lines' ones among them).
+int EntryOfGoodsFilter(int filter)
+{
+    for (int entry = 0; entry < kEntryOfEverything; ++entry)
+        if (kGoodsFilterOfEntry[entry] == filter)
+            return entry;
+    return kEntryOfEverything;
 }
 
 TvqxHTMLComboBox *Combo(QWidget *parent, const char *name, std::initializer_list<const char16_t *> entries)
@@ -38,7 +51,8 @@ TvqxHTMLComboBox *Combo(QWidget *parent, const char *name, std::initializer_list
 
 } // namespace
 
-TeVqxWybierzTowary::TeVqxWybierzTowary(tVqxList &target, QWidget *parent) : TVqxForm(parent), m_target(target)
+TeVqxWybierzTowary::TeVqxWybierzTowary(tVqxList &target, int lineFilter, QWidget *parent)
+    : TVqxForm(parent), m_target(target), m_lineFilter(lineFilter)
 {
     SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     setWindowTitle(QStringLiteral("Wybierz towary"));
@@ -48,6 +62,7 @@ TeVqxWybierzTowary::TeVqxWybierzTowary(tVqxList &target, QWidget *parent) : TVqx
     cbPokaz = Combo(pGorny, "cbPokaz",
                     {u"tylko towary", u"towary na stanie", u"towary, których nie ma na stanie", u"tylko usługi",
                      u"wszystko"});
+    cbPokaz->setCurrentIndex(EntryOfGoodsFilter(lineFilter));
     cbJakSortowac = Combo(pGorny, "cbJakSortowac",
                           {u"według nazwy", u"według kodu", u"według grupy", u"według producenta",
                            u"w kolejności bazy"});
@@ -103,6 +118,11 @@ void TeVqxWybierzTowary::FillList()
     if (order < 0 || order > 4)
         order = 0;
     ListTowaryForPicker(goods, entries, 0, order, eSearch->text(), 0, GoodsFilterOf(cbPokaz->currentIndex()));
+    if (m_lineFilter != 0)
+        entries.removeIf([this](const TStringWithObject &e) {
+            const auto *towar = dynamic_cast<const TTowaryItem *>(e.Object);
+            return !towar || !TowarPassesMode(*towar, m_lineFilter);
+        });
     lb->SetItems(entries);
     if (goods)
         lb->SelectItem(goods->GetCurrent());
@@ -121,13 +141,13 @@ void TeVqxWybierzTowary::bOKClick()
     SetModalResult(mrOk);
 }
 
-bool ChooseTowary(tVqxList *target)
+bool ChooseTowary(tVqxList *target, int lineFilter)
 {
     if (!target)
         return false;
     tVqxList *goods = WarehouseList(1);
     if (!goods || goods->Count() == 0)
         RaiseError(QStringLiteral(u"Nie ma czego wybierać, lista jest pusta!"));
-    std::unique_ptr<TeVqxWybierzTowary> form(CreateForm<TeVqxWybierzTowary>(*target));
+    std::unique_ptr<TeVqxWybierzTowary> form(CreateForm<TeVqxWybierzTowary>(*target, lineFilter));
     return form->ShowModal() == mrOk;
 }

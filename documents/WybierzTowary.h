@@ -13,7 +13,10 @@ class TVqxRxCheckListBox;
 class TeVqxWybierzTowary : public TVqxForm {
     Q_OBJECT
 public:
-    TeVqxWybierzTowary(tVqxList &target, QWidget *parent = nullptr);
+    // lineFilter: the goods listing's filter of what the caller's line can
+    // take (0 anything); the kind combo opens on its entry, "wszystko" when
+    // it has none, and no entry lists a record the line cannot take.
+    TeVqxWybierzTowary(tVqxList &target, int lineFilter = 0, QWidget *parent = nullptr);
 
     // Lists warehouse 1 by the kind filter, the order and the search text;
     // the warehouse's current record selected.
@@ -33,8 +36,10 @@ protected:
 
 private:
     tVqxList &m_target;
+    int m_lineFilter = 0;
 };
 
 // The picker into target (emptied first); false for no target or Cancel.
 // An empty warehouse 1 raises "Nie ma czego wybierać, lista jest pusta!".
-bool ChooseTowary(tVqxList *target);
+// lineFilter as for the dialog.
+bool ChooseTowary(tVqxList *target, int lineFilter = 0);

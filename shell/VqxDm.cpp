@@ -20,6 +20,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/Services.h"
@@ -808,10 +809,11 @@ void TqVqx_dm::Timer1Timer()
                 commands.RefreshTopPanel.Register({});
             }
         }
-        if (TakeDeferredSave()) {
+        if (TakeDeferredSave())
             SaveAllData();
-            UpdateMainCaption();
-        }
+        // A command's changes reach the disk after its dialogs closed (and
+        // the caption was last made): the mark follows them here.
+        UpdateMainCaption();
     } catch (...) {
     }
 }
@@ -819,6 +821,12 @@ void TqVqx_dm::Timer1Timer()
 // ---- Caption and colours ------------------------------------------------------------
 
 namespace {
+
+// Whether the list holds changes that are not on disk yet. Additions kept in
+// the journal beside the file are on disk, though the file itself is written
+// later: a list left that way by a command of one module would otherwise
+// keep its mark in the caption through every module shown after it.
+bool WaitsForSave(const tVqxList &list) { return list.DataChanged && !ListChangesDurable(list); }
 
 // The name of the data that waits to be saved: the kind changed last while it
 // is still unsaved, else the first list with unsaved changes (a save of one
@@ -829,10 +837,10 @@ QString UnsavedDataName()
     const QList<tVqxList *> &lists = DataListRegister();
     const int last = LastChangedKind();
     for (const tVqxList *list : lists)
-        if (last != 0 && list->Kind == last && list->DataChanged)
+        if (last != 0 && list->Kind == last && WaitsForSave(*list))
             return LastChangedKindName();
     for (const tVqxList *list : lists) {
-        if (!list->DataChanged)
+        if (!WaitsForSave(*list))
             continue;
         QString name = list->Kind != 0 ? DataFileBaseName(list->Kind) : QString();
         if (name.isEmpty())

@@ -16,8 +16,13 @@ bool ImportZusDeduction(bool quiet, TMiesiacKsiazka *month)
         return false;
     }
     // The contributions of the previous month are deducted in this one.
-    TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, month->Miesiac()));
-    if (!quiet && !record->Edytuj())
+    // A record made now was just offered to the user: Anuluj on its message
+    // or its dialog ends the import as a cancelled editor does, and a
+    // confirmed one is not asked again.
+    bool made = false;
+    bool confirmed = false;
+    TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, month->Miesiac()), &made, &confirmed);
+    if (!quiet && !(made ? confirmed : record->Edytuj()))
         return false;
     if (!record->Zaplacono() || record->DataZaplaty() == 0) {
         if (!quiet)

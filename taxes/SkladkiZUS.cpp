@@ -167,10 +167,16 @@ TSkladkiZUS *FindSkladkiZUS(TDateTime date)
     return nullptr;
 }
 
-TSkladkiZUS *FindOrCreateSkladkiZUS(TDateTime date)
+TSkladkiZUS *FindOrCreateSkladkiZUS(TDateTime date, bool *made, bool *confirmed)
 {
+    if (made)
+        *made = false;
+    if (confirmed)
+        *confirmed = false;
     if (TSkladkiZUS *found = FindSkladkiZUS(date))
         return found;
+    if (made)
+        *made = true;
     auto record = std::make_unique<TSkladkiZUS>();
     const TDateTime month = FirstDayOfMonth(date);
     record->SetZaplacono(false);
@@ -181,11 +187,16 @@ TSkladkiZUS *FindOrCreateSkladkiZUS(TDateTime date)
     TSkladkiZUS *added = record.get();
     SkladkiZUSList().Add(added);
     record.release();
-    UiHooks().MessageDialog(QStringLiteral(u"Wprowadziłem nową pozycję składek ZUS za ") +
-                            FormatDateTime(u"mmmm yyyy", month) +
-                            QStringLiteral(u"\r\nWpisz teraz kwoty składek. Możesz je też pobrać automatycznie ze "
-                                           u"strony internetowej VQX."));
-    EditSkladkiZUS(added);
+    // The record stays either way; only a confirmed message leads on to its
+    // amounts (Anuluj leaves them for later, as the user chose).
+    if (UiHooks().MessageDialog(QStringLiteral(u"Wprowadziłem nową pozycję składek ZUS za ") +
+                                FormatDateTime(u"mmmm yyyy", month) +
+                                QStringLiteral(u"\r\nWpisz teraz kwoty składek. Możesz je też pobrać automatycznie ze "
+                                               u"strony internetowej VQX."))) {
+        const bool ok = EditSkladkiZUS(added);
+        if (confirmed)
+            *confirmed = ok;
+    }
     return added;
 }
 

@@ -124,9 +124,11 @@ tVqxList &SkladkiZUSList();
 
 // The first record (in list order) whose month is the date's month. When
 // there is none one is made (due date by SkladkiZUSDueDate, marked
-// automatic, not paid) and appended, the user is told so and the dialog
-// opens on it. Never nullptr.
-TSkladkiZUS *FindOrCreateSkladkiZUS(TDateTime date);
+// automatic, not paid) and appended, the user is told so and, when he
+// confirms the message, the dialog opens on it. Never nullptr. `made`, when
+// given, tells whether the record was made now, and `confirmed` whether its
+// dialog was then confirmed (false for a found record).
+TSkladkiZUS *FindOrCreateSkladkiZUS(TDateTime date, bool *made = nullptr, bool *confirmed = nullptr);
 // The first record of the date's month, or nullptr; makes nothing.
 TSkladkiZUS *FindSkladkiZUS(TDateTime date);
 // Empties the target, then adds every record whose month lies from dateFrom

@@ -424,6 +424,24 @@ void TCellMarkupLayout::Draw(QPainter &painter, const QPointF &topLeft, const QC
     painter.restore();
 }
 
+qreal TCellMarkupLayout::WholeLinesHeight(qreal available) const
+{
+    qreal whole = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout)
+            continue;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal bottom = layout->position().y() + line.y() + line.height();
+            if (bottom > available + 0.5)
+                return whole;
+            whole = bottom;
+        }
+    }
+    return whole;
+}
+
 QString TCellMarkupLayout::LinkAt(const QPointF &pos) const
 {
     return m_document->documentLayout()->anchorAt(pos);

@@ -51,6 +51,9 @@ public:
     // Draws with its top-left corner at topLeft; text without a colour of its
     // own takes textColor, links are blue and underlined.
     void Draw(QPainter &painter, const QPointF &topLeft, const QColor &textColor) const;
+    // The height from the top down to the end of the last line that ends
+    // within available; 0 when not even the first line fits.
+    qreal WholeLinesHeight(qreal available) const;
     // The address of the link under pos (relative to the top-left corner),
     // empty when there is none.
     QString LinkAt(const QPointF &pos) const;

@@ -534,7 +534,15 @@ void TVqxGrid::PaintCell(QPainter &painter, const QRect &rect, int row, int col,
     const qreal height = layout->Size().height();
     const qreal top = textRect.top() + std::max<qreal>(0, (textRect.height() - height) / 2);
     painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
+    // A text taller than its row shows the lines that fit whole and no part
+    // of the next (a row left one line high by its list shows one line).
+    QRectF clip = rect;
+    if (height > textRect.height()) {
+        const qreal whole = layout->WholeLinesHeight(rect.bottom() + 1 - top);
+        if (whole > 0)
+            clip.setBottom(std::min(clip.bottom(), top + whole));
+    }
+    painter.setClipRect(clip, Qt::IntersectClip);
     // An unwrapped text longer than its column is cut short of the cell's
     // edge and ends in an ellipsis on its first line, so it reads as cut.
     const QString ellipsis(QChar(0x2026));

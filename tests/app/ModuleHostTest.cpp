@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -388,7 +389,7 @@ TEST_F(ModuleHostTest, ABusyDataFileKeepsTheFormOut)
 {
     Init();
     QString error;
-    const int handle = LockDataFile(m_kasa->FileName, &error);
+    int handle = LockDataFile(m_kasa->FileName, &error);
     ASSERT_GE(handle, 0) << error.toStdString();
     m_seam.ExpectMessage(true, HostTestText(u"Poczekaj, aż plik będzie wolny."));
     m_window->ts->SetTabIndex(3);
@@ -396,9 +397,46 @@ TEST_F(ModuleHostTest, ABusyDataFileKeepsTheFormOut)
     EXPECT_EQ(PanelForm(m_window->pMain), nullptr);
     EXPECT_EQ(EmbeddedForm(), nullptr);
     EXPECT_FALSE(m_kasa->Locked);
-    UnlockDataFile(handle);
     FlushDeletes();
     EXPECT_EQ(LiveForms("TTestModuleForm"), 0);
+
+    // The body under the tab tells why and offers to try again; while the
+    // file is still held, trying again tells the same.
+    auto body = [this] {
+        QWidget *w = m_window->pMain->findChild<QWidget *>(QStringLiteral("pNieOtwarto"));
+        return w && !w->isHidden() ? w : nullptr;
+    };
+    ASSERT_TRUE(body());
+    EXPECT_TRUE(body()->findChild<QLabel *>(QStringLiteral("lbPowod"))->text().contains(
+        HostTestText(u"Poczekaj, aż plik będzie wolny.")));
+    auto again = [&] { body()->findChild<QPushButton *>(QStringLiteral("bSprobujPonownie"))->click(); };
+    m_seam.ExpectMessage(true, HostTestText(u"Poczekaj, aż plik będzie wolny."));
+    again();
+    EXPECT_TRUE(m_seam.AllAnswered());
+    FlushDeletes();
+    ASSERT_TRUE(body()) << "still held: the reason stays";
+    EXPECT_EQ(PanelForm(m_window->pMain), nullptr);
+
+    // Freed: trying again opens the module in place of the reason.
+    UnlockDataFile(handle);
+    again();
+    FlushDeletes();
+    EXPECT_EQ(body(), nullptr);
+    ASSERT_NE(PanelForm(m_window->pMain), nullptr);
+    EXPECT_EQ(PanelForm(m_window->pMain)->metaObject()->className(), QByteArray("TTestModuleForm"));
+    EXPECT_TRUE(m_kasa->Locked);
+    EXPECT_EQ(m_window->ts->TabIndex(), 3);
+
+    // Another module in the panel takes the reason away too.
+    m_window->ts->SetTabIndex(0);
+    ASSERT_GE((handle = LockDataFile(m_kasa->FileName, &error)), 0);
+    m_seam.ExpectMessage(true, HostTestText(u"Poczekaj, aż plik będzie wolny."));
+    m_window->ts->SetTabIndex(3);
+    ASSERT_TRUE(body());
+    m_window->ts->SetTabIndex(0);
+    FlushDeletes();
+    EXPECT_EQ(body(), nullptr);
+    UnlockDataFile(handle);
 }
 
 TEST_F(ModuleHostTest, MenusMergeByGroupIndex)

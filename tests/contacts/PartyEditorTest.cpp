@@ -7,6 +7,7 @@
 #include "contacts/EdycjaDanych.h"
 #include "app/WyborKontrahenta.h"
 #include "core/Exceptions.h"
+#include "core/TextSearch.h"
 #include "data/PartyItem.h"
 #include "app/GridService.h"
 #include "support/DataFixture.h"
@@ -224,6 +225,29 @@ TEST_F(PartyEditor, AddressesAndLookups)
     f->eNazwisko->setText(QStringLiteral("Nowak"));
     f->Label1Click();
     EXPECT_FALSE(f->eID->text().isEmpty());
+}
+
+TEST_F(PartyEditor, ANewContractorGetsItsIdentifierWhenStored)
+{
+    // Left empty, the identifier is the one the record would be read with
+    // next time; a typed one stays.
+    const struct {
+        const char *Typed;
+        QString Stored;
+    } cases[] = {{"", MakePartyId(QStringLiteral("Alfa Serwis"), QStringLiteral("Opole"))}, {"KL-1", QStringLiteral("KL-1")}};
+    for (const auto &c : cases) {
+        tVqxItem item;
+        seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [&](TVqxForm &form) {
+            auto &e = static_cast<TeEdycjaDanych &>(form);
+            e.eID->setText(QString::fromLatin1(c.Typed));
+            e.eFirma->setText(QStringLiteral("Alfa Serwis"));
+            e.eMiasto->setText(QStringLiteral("Opole"));
+            PressButton(form, QStringLiteral("bZastosuj"));
+        });
+        ASSERT_TRUE(EditDaneItemForm(&item));
+        EXPECT_FALSE(item.Dane.ID.isEmpty());
+        EXPECT_EQ(item.Dane.ID, c.Stored);
+    }
 }
 
 TEST_F(PartyEditor, PeselBirthDateAndTradeTermsOfAnItem)

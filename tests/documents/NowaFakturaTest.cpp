@@ -23,6 +23,7 @@
 #include "documents/PanelTowary.h"
 #include "documents/UstawieniaOpcjiFaktur.h"
 #include "ui/Notebook.h"
+#include "app/GridService.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
@@ -389,6 +390,37 @@ TEST_F(ModulFaktury, ListsEscapesAndColoursTheInvoices)
     m->RefreshList();
     EXPECT_EQ(m->sg->RowCount(), 4);
 
+}
+
+TEST_F(ModulFaktury, TheListMadeAnewKeepsItsSortAndThePickedInvoice)
+{
+    // As after a payment is recorded: the list is made anew.
+    for (const char *buyer : {"Beta", "Alfa", "Gamma", "Delta"})
+        Invoice(QStringLiteral("F/") + QString::fromLatin1(buyer), QString::fromLatin1(buyer));
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    const int buyerColumn = 4;
+    auto buyers = [m] {
+        QStringList out;
+        for (int row = m->sg->Model().FirstBodyRow(); row <= m->sg->Model().LastBodyRow(); ++row)
+            out << Plain(m->sg->Cell(row, buyerColumn));
+        return out;
+    };
+    m->sg->SortByColumn(buyerColumn, false); // as a second click on the title
+    const QStringList sorted = buyers();
+    ASSERT_TRUE(sorted.first().startsWith(QStringLiteral("Gamma"))) << sorted.join(u',').toStdString();
+    const int picked = m->sg->Model().FirstBodyRow() + 2;
+    m->sg->SelectRow(picked);
+    m->sg->Click();
+    tVqxObject *invoice = GridSelectedObject(m->sg);
+    ASSERT_NE(invoice, nullptr);
+
+    m->RefreshList();
+    EXPECT_EQ(m->sg->SortColumn(), buyerColumn);
+    EXPECT_FALSE(m->sg->SortAscending());
+    EXPECT_EQ(buyers(), sorted);
+    EXPECT_EQ(GridSelectedObject(m->sg), invoice);
+    EXPECT_EQ(m->sg->Row(), picked);
 }
 
 TEST_F(ModulFaktury, CtrlNInsideTheModuleOpensTheNewInvoice)

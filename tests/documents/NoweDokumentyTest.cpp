@@ -28,9 +28,13 @@
 #include "ui/HtmlCheckListBox.h"
 #include "ui/HtmlListBox.h"
 #include "ui/LookupCombo.h"
+#include "ui/ScreenArea.h"
 #include "ui/VqxPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -457,6 +461,68 @@ TEST_F(NoweDokumenty, PurchaseInvoiceWithATakenNumberNeedsYes)
     EXPECT_EQ(dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0))->GetCurr(2), Zl("10"));
     const QString log = DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile()));
     EXPECT_TRUE(log.contains(QStringLiteral("\tPAP\t0\t10\t10\t"))) << log.toStdString();
+}
+
+// What of a dialog does not show whole at its size: a label whose one-line
+// text is wider than the label, a combo box too narrow for a word, and
+// sibling controls that overlap.
+QStringList CutOrOverlapping(const QWidget &form)
+{
+    QStringList out;
+    auto shown = [&form](const QWidget *w) { return w->isVisibleTo(&form) && w->width() > 0; };
+    for (const TvqxClickableLabel *l : form.findChildren<TvqxClickableLabel *>())
+        if (shown(l) && !l->WordWrap() && !l->AutoSize() && l->ContentWidth() > l->width())
+            out << QStringLiteral("label ") + l->objectName() + QLatin1Char(' ') + QString::number(l->ContentWidth()) +
+                       QStringLiteral(" > ") + QString::number(l->width());
+    for (const QLabel *l : form.findChildren<QLabel *>())
+        if (shown(l) && !l->wordWrap() && !l->text().isEmpty() && l->sizeHint().width() > l->width())
+            out << QStringLiteral("label ") + l->text();
+    for (const QComboBox *c : form.findChildren<QComboBox *>())
+        if (shown(c) && c->width() < c->fontMetrics().horizontalAdvance(QStringLiteral("Szkolenie BHP")))
+            out << QStringLiteral("combo ") + c->objectName() + QLatin1Char(' ') + QString::number(c->width());
+    for (const QWidget *parent : form.findChildren<QWidget *>()) {
+        QList<const QWidget *> kids;
+        for (const QObject *o : parent->children())
+            if (const auto *w = qobject_cast<const QWidget *>(o); w && !w->isWindow() && shown(w) &&
+                                                                   (qobject_cast<const TvqxClickableLabel *>(w) ||
+                                                                    qobject_cast<const QLabel *>(w) ||
+                                                                    qobject_cast<const QComboBox *>(w)))
+                kids << w;
+        for (int i = 0; i < kids.size(); ++i)
+            for (int j = i + 1; j < kids.size(); ++j)
+                if (kids[i]->geometry().intersects(kids[j]->geometry()))
+                    out << QStringLiteral("overlap ") + kids[i]->objectName() + QLatin1Char('/') + kids[j]->objectName();
+    }
+    return out;
+}
+
+// Still finds, at 1024 x 768: the sales invoice's "Data wystawienia:" label
+// and kind combo (79 px) cut, its sums' labels overlapping; the purchase
+// invoice's date label cut, "dodaj"/"z faktury…" and the three sums
+// overlapping. Enabled once those layouts are mended.
+TEST_F(NoweDokumenty, DISABLED_TheInvoiceDialogsFitA1024x768ScreenWithNothingCut)
+{
+    MakeCurrentContractor(buyer);
+    const QRect screen(0, 0, 1024, 768);
+    // The sales invoice and the purchase invoice, with a currency shown.
+    for (const int entry : {5, 13}) {
+        SCOPED_TRACE(entry);
+        seam.ExpectForm(QString(), [&](TVqxForm &form) {
+            FitWindowIntoArea(form, screen);
+            form.move(screen.topLeft());
+            form.show();
+            QApplication::processEvents();
+            EXPECT_LE(form.frameGeometry().width(), screen.width()) << form.objectName().toStdString();
+            EXPECT_LE(form.frameGeometry().height(), screen.height()) << form.objectName().toStdString();
+            const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
+            EXPECT_LE(least.width(), screen.width());
+            EXPECT_LE(least.height(), screen.height());
+            EXPECT_EQ(CutOrOverlapping(form), QStringList()) << form.objectName().toStdString();
+            PressButton(form, QStringLiteral("bAnuluj"));
+        });
+        OpenNewDocument(entry);
+        EXPECT_TRUE(seam.AllAnswered());
+    }
 }
 
 TEST_F(NoweDokumenty, EarlierTextsAreTheNewestElevenDistinctSorted)

@@ -6,10 +6,15 @@
 #include "core/Currencies.h"
 #include "core/Exceptions.h"
 #include "core/ExchangeRates.h"
+#include "documents/DocumentLists.h"
 #include "documents/PanelTowary.h"
+#include "documents/TowaryItem.h"
+#include "documents/WybierzTowary.h"
 #include "documents/WizardPanels.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
+#include "ui/HtmlCheckListBox.h"
+#include "ui/HtmlComboBox.h"
 #include "ui/VqxPanel.h"
 
 #include <QTableWidget>
@@ -374,6 +379,58 @@ TEST_F(PanelTowary, RowsFromTheBaseAndFromAnInvoice)
     small.panel->Usutpozycj1Click();
     EXPECT_EQ(small.panel->RowCount(), 2);
     EXPECT_TRUE(small.panel->IsRowEmpty(1));
+}
+
+TEST_F(PanelTowary, MoreOpensThePickerOnWhatTheLineCanTake)
+{
+    // A base of services only, one of them only ever bought.
+    TTowaryItem *consulting = Goods(QStringLiteral("Konsultacja"), "100", "0");
+    consulting->SetIsService(true);
+    TTowaryItem *rent = Goods(QStringLiteral("Najem"), "50", "0");
+    rent->SetIsService(true);
+    rent->SetBool(1, true); // only bought
+    TTowaryItem *hammer = Goods(QStringLiteral("Młotek"), "20", "0");
+    hammer->SetIsService(false);
+    hammer->SetBool(1, true);
+
+    const struct {
+        int Filter;          // the panel's goods filter
+        const char16_t *Shown;  // the kind entry the picker opens on
+        QStringList Listed;  // what it lists there
+    } cases[] = {
+        {5, u"wszystko", {QStringLiteral("Konsultacja")}},                         // a sales line
+        {6, u"wszystko", {QStringLiteral("Konsultacja"), QStringLiteral("Najem"), QStringLiteral(u"Młotek")}},
+        {1, u"tylko towary", {QStringLiteral(u"Młotek")}},
+    };
+    for (const auto &c : cases) {
+        TTestDialog d(0, false);
+        d.panel->SetGoodsFilter(c.Filter);
+        seam.ExpectForm(QStringLiteral("TeVqxWybierzTowary"), [&](TVqxForm &form) {
+            auto &f = static_cast<TeVqxWybierzTowary &>(form);
+            f.FillList();
+            EXPECT_EQ(f.cbPokaz->currentText(), QString::fromUtf16(c.Shown)) << c.Filter;
+            QStringList listed;
+            for (int i = 0; i < f.lb->Count(); ++i)
+                listed << dynamic_cast<TTowaryItem *>(f.lb->ItemObject(i))->Name();
+            std::sort(listed.begin(), listed.end());
+            QStringList expected = c.Listed;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(listed, expected) << c.Filter;
+            // the kind combo cannot widen it past what the line takes
+            f.cbPokaz->setCurrentIndex(3);
+            f.FillList();
+            for (int i = 0; i < f.lb->Count(); ++i)
+                EXPECT_TRUE(TowarPassesMode(*dynamic_cast<TTowaryItem *>(f.lb->ItemObject(i)), c.Filter));
+            f.cbPokaz->setCurrentIndex(4);
+            f.FillList();
+            if (f.lb->Count() > 0)
+                f.lb->SetChecked(0, true);
+            PressButton(form, QString::fromLatin1(f.lb->Count() > 0 ? "bOK" : "bCancel"));
+        });
+        d.panel->bWiecejClick();
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(d.panel->Cell(1, TePanelTowary::colNazwa).isEmpty(), c.Listed.isEmpty()) << c.Filter;
+    }
 }
 
 TEST_F(PanelTowary, AmountsBeyondTheRangeAreRefused)

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
+#include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "data/TextLists.h"
 #include "net/CabFile.h"
@@ -116,6 +117,32 @@ TEST_F(VqxDm, TheCaptionShowsTheIdentityAndTheChangedData)
     // Everything saved: no mark at all.
     dm->SaveAllLists();
     EXPECT_EQ(window.windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa"));
+    TVqxApplication::SetMainForm(nullptr);
+}
+
+TEST_F(VqxDm, DataKeptInItsJournalLeavesNoMarkInTheCaption)
+{
+    // A command's additions to a list that is not the shown module's go to
+    // the journal beside its file: they are on disk, and the caption no
+    // longer names them once the command is over.
+    ASSERT_TRUE(started);
+    QWidget window;
+    TVqxApplication::SetMainForm(&window);
+    CurrentIdentityName = QStringLiteral("Nowa");
+    dm->SaveAllLists();
+    ASSERT_EQ(window.windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa"));
+    ContractorsList()->Relock();
+    TDane dane;
+    dane.Nazwa = QStringLiteral("Beta");
+    AddContractor(dane);
+    UpdateMainCaption();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Kontrahenci"));
+    CommitCommandChanges();
+    ASSERT_TRUE(ContractorsList()->DataChanged) << "journalled, the file itself written later";
+    ASSERT_TRUE(ListChangesDurable(*ContractorsList()));
+    dm->Timer1Timer();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa"));
+    ContractorsList()->Unlock();
     TVqxApplication::SetMainForm(nullptr);
 }
 

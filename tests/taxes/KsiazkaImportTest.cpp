@@ -683,4 +683,28 @@ TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContribut
     EXPECT_FALSE(ImportZusDeduction(true, &march));
 }
 
+TEST_F(KsiazkaImport, AnulujOnTheNewContributionsMessageOpensNoDialog)
+{
+    // No February record: the import makes it and tells the user so. Anuluj
+    // there leaves the amounts for later: no dialog, quiet or not, and the
+    // interactive import stops as a cancelled dialog does.
+    const QString told = QStringLiteral(u"Wprowadziłem nową pozycję składek ZUS za luty 2007");
+    for (const bool quiet : {true, false}) {
+        TMiesiacKsiazka &march = Month(2007, 3);
+        seam.ExpectMessage(false, told);
+        EXPECT_FALSE(ImportZusDeduction(quiet, &march)) << quiet;
+        EXPECT_TRUE(seam.AllAnswered()) << quiet;
+        EXPECT_EQ(march.V(71), Money()) << quiet;
+        ASSERT_EQ(SkladkiZUSList().Count(), 1) << "the record stays, made once";
+        SkladkiZUSList().Clear();
+    }
+    // Confirmed: the dialog opens once, not again for the import's own look.
+    TMiesiacKsiazka &march = Month(2007, 3);
+    seam.ExpectMessage(true, told);
+    seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+    EXPECT_EQ(ErrorTextOf([&] { ImportZusDeduction(false, &march); }),
+              QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
 } // namespace

@@ -476,6 +476,50 @@ TEST_F(GridTest, OnlyVisibleRowsAreLaidOutAndSized)
     EXPECT_EQ(grid.RowHeight(1), 30);
 }
 
+// A row lower than its text shows the lines that fit whole and no part of
+// the next one: one line high, one line; two high, two; as high as the text,
+// all of them.
+TEST_F(GridTest, ARowShowsOnlyTheLinesOfItsTextThatFitWhole)
+{
+    const QString threeLines = u"Ag<br>Ag<br>Ag"_qs;
+    std::vector<QStringList> rows(5, QStringList{threeLines});
+    Fill({u"Tekst"_qs}, rows, false);
+    grid.SetColWidth(0, 120);
+    grid.resize(300, 400);
+    const int line = grid.fontMetrics().lineSpacing();
+    const struct {
+        int Height;
+        int Lines;
+    } cases[] = {{line + 6, 1}, {line + line / 2 + 6, 1}, {2 * line + 6, 2}, {2 * line + line * 2 / 3 + 6, 2},
+                 {3 * line + 6, 3}};
+    for (int i = 0; i < 5; ++i)
+        grid.SetRowHeight(i + 1, cases[i].Height);
+    Show();
+    const QImage image = grid.grab().toImage();
+    for (int i = 0; i < 5; ++i) {
+        const int row = i + 1;
+        const QRect r = grid.CellRect(row, 0).adjusted(0, 0, -1, -1); // without the grid line
+        ASSERT_EQ(grid.RowHeight(row), cases[i].Height);
+        const QColor background = At(image, QPoint(r.right() - 2, r.top() + 1));
+        // The bands of pixel rows holding ink, top to bottom, and their heights.
+        QList<int> bands;
+        bool inInk = false;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            bool ink = false;
+            for (int x = r.left(); x <= r.right() && !ink; ++x)
+                ink = At(image, QPoint(x, y)) != background;
+            if (ink && !inInk)
+                bands.append(0);
+            if (ink)
+                ++bands.last();
+            inInk = ink;
+        }
+        EXPECT_EQ(bands.size(), cases[i].Lines) << "row " << row << ", " << cases[i].Height << " px";
+        for (int b = 1; b < bands.size(); ++b)
+            EXPECT_EQ(bands[b], bands[0]) << "row " << row << ": line " << b + 1 << " shown whole";
+    }
+}
+
 TEST_F(GridTest, RowsSizedToTheirContentTakeTheirHeightsAlongWhenSorted)
 {
     std::vector<QStringList> rows;

@@ -9,6 +9,7 @@
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Dates.h"
+#include "core/Money.h"
 #include "core/IniFile.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"

@@ -23,6 +23,7 @@
 #include "documents/DocumentsParts.h"
 #include "data/ListJournal.h"
 #include "platform/AtomicFile.h"
+#include "ui/ClickableLabel.h"
 #include "ui/SlotGuard.h"
 
 #include <QAction>

@@ -423,6 +423,8 @@ TEST_F(Editors, APaymentIsOneJournalledImagePerOkAndReadBack)
     Invoice("10");
     TFaktura *d = Invoice("81,97"); // 100,00 gross at 22 %
     ASSERT_TRUE(InvoicesList()->Save());
+    // Holding its lock, as the invoices module does.
+    InvoicesList()->Relock();
     const QString file = InvoicesList()->FileName;
     const QString journal = JournalNameOf(file);
     const TFileStamp written = FileStampOf(file);

@@ -12,10 +12,11 @@
 // lists it numbers were saved (the gate of core/OptionsSaveGate.h, installed
 // here for every program that links the data layer).
 //
-// A list whose only change is documents appended to it (the new-document
-// dialogs) has them appended to the journal beside its file and flushed
-// (ListJournal.h); any other changed list is written whole through the
-// atomic replacement of DataFile.h. So a crash at any moment leaves every
+// A list whose only changes are documents appended to it (the new-document
+// dialogs) or documents of it changed through their own Changed (a payment,
+// a document marked paid or edited) has their new images appended to the
+// journal beside its file and flushed (ListJournal.h); any other changed
+// list is written whole through the atomic replacement of DataFile.h. So a crash at any moment leaves every
 // data file, with its journal, as it was before the step or as it is after.
 
 // Makes the changes of every list of DataListRegister durable (journal or

@@ -34,6 +34,8 @@ namespace {
 constexpr char kMagic[12] = {'V', 'Q', 'X', 'D', 'O', 'P', 'I', 'S', 'A', 'N', 'E', '2'};
 constexpr qint64 kHeaderSize = 12 + 8 + 4;
 constexpr char kMark[4] = {'\x00', '\xD0', '\x50', '\x9A'};
+// The mark of a later image of an object the file holds.
+constexpr char kImageMark[4] = {'\x00', '\xD0', '\x50', '\x9B'};
 constexpr qint64 kRecordHead = 4 + 4 + 4 + 4 + 4;
 // The journal of earlier versions: the file named by device, inode, size and
 // time; records of length, CRC-32 and slot.
@@ -53,6 +55,16 @@ struct TJournalState {
     // record), and those to be written at the next commit.
     QList<tVqxObject *> Journalled;
     QList<tVqxObject *> Pending;
+    // Objects the file holds, changed since the last commit: their images
+    // are written at the next one.
+    QList<tVqxObject *> Replaced;
+    // The CRC-32C of the last image journalled of each object (appended or
+    // held by the file), so that an image written already is not repeated.
+    std::unordered_map<const tVqxObject *, quint32> LastImage;
+    // The list's first FileEntries entries are the objects the file holds,
+    // in its order (false until read or written, and once sorted).
+    bool FileOrder = false;
+    qsizetype FileEntries = 0;
     // The journal as this copy last read or wrote it (Exists false: none).
     TFileStamp Known;
     // It was started by this copy after the file was last written whole, so
@@ -97,6 +109,15 @@ void resetChanges(TJournalState &state)
     state.ExpectMark = false;
     state.Journalled.clear();
     state.Pending.clear();
+    state.Replaced.clear();
+    state.LastImage.clear();
+}
+
+// The entries as the file holds them: the list was just read or written.
+void noteFileOrder(tVqxList &list, TJournalState &state)
+{
+    state.FileOrder = true;
+    state.FileEntries = list.RawCount();
 }
 
 void putUInt32(QByteArray &out, quint32 value)
@@ -124,15 +145,22 @@ QByteArray journalHeader(const TJournalState &state)
     return header;
 }
 
-QByteArray recordOf(quint32 number, quint32 slot, const QByteArray &object)
+// The check of a record: an image's sums its mark first.
+quint32 recordCheck(bool image, const char *head, const char *object, qint64 length)
+{
+    quint32 check = image ? Crc32c(kImageMark, sizeof kImageMark) : 0;
+    check = Crc32c(head, 12, check);
+    return Crc32c(object, length, check);
+}
+
+QByteArray recordOf(bool image, quint32 number, quint32 slot, const QByteArray &object)
 {
     QByteArray head;
     putUInt32(head, number);
     putUInt32(head, slot);
     putUInt32(head, quint32(object.size()));
-    quint32 check = Crc32c(head.constData(), head.size());
-    check = Crc32c(object.constData(), object.size(), check);
-    QByteArray record(kMark, sizeof kMark);
+    const quint32 check = recordCheck(image, head.constData(), object.constData(), object.size());
+    QByteArray record(image ? kImageMark : kMark, 4);
     record += head;
     putUInt32(record, check);
     record += object;
@@ -142,26 +170,38 @@ QByteArray recordOf(quint32 number, quint32 slot, const QByteArray &object)
 struct TJournalRecord {
     quint32 Number = 0;
     quint32 Slot = 0;
+    // A later image of an object the file holds (Slot its position there).
+    bool Image = false;
     QByteArray Object;
 };
 
-// Whether a whole record starts at: its mark, its check over its fields and
-// its object, a slot no later than its number.
+// Whether one of the known marks starts at (or, cut: what is left of one).
+bool markAt(const QByteArray &bytes, qint64 at, bool cut = false)
+{
+    const qint64 n = qMin<qint64>(4, bytes.size() - at);
+    if (n <= 0 || (n < 4 && !cut))
+        return false;
+    const char *p = bytes.constData() + at;
+    return std::memcmp(p, kMark, size_t(n)) == 0 || std::memcmp(p, kImageMark, size_t(n)) == 0;
+}
+
+// Whether a whole record starts at: a known mark, its check over its fields
+// and its object, an appended object's slot no later than its number.
 bool recordAt(const QByteArray &bytes, qint64 at, TJournalRecord &record)
 {
-    if (bytes.size() - at < kRecordHead || std::memcmp(bytes.constData() + at, kMark, sizeof kMark) != 0)
+    if (bytes.size() - at < kRecordHead || !markAt(bytes, at))
         return false;
+    const bool image = bytes.at(at + 3) == kImageMark[3];
     const char *p = bytes.constData() + at + 4;
     const quint32 length = takeUInt32(p + 8);
     if (qint64(length) > bytes.size() - at - kRecordHead)
         return false;
-    quint32 check = Crc32c(p, 12);
-    check = Crc32c(p + 16, length, check);
-    if (check != takeUInt32(p + 12))
+    if (recordCheck(image, p, p + 16, length) != takeUInt32(p + 12))
         return false;
     record.Number = takeUInt32(p);
     record.Slot = takeUInt32(p + 4);
-    if (record.Slot > record.Number)
+    record.Image = image;
+    if (!image && record.Slot > record.Number)
         return false;
     record.Object = bytes.mid(at + kRecordHead, length);
     return true;
@@ -189,7 +229,7 @@ QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged
         int marks = 0;
         bool found = false;
         for (; scan < bytes.size(); ++scan) {
-            if (bytes.at(scan) != kMark[0] || std::memcmp(bytes.constData() + scan, kMark, qMin<qint64>(4, bytes.size() - scan)) != 0)
+            if (bytes.at(scan) != kMark[0] || !markAt(bytes, scan, true))
                 continue;
             TJournalRecord later;
             if (recordAt(bytes, scan, later) && later.Number >= next) {
@@ -199,7 +239,7 @@ QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged
             ++marks;
         }
         if (!found) {
-            const bool startsWithMark = bytes.size() - at >= 4 && std::memcmp(bytes.constData() + at, kMark, 4) == 0;
+            const bool startsWithMark = markAt(bytes, at);
             damaged += qMax(1, marks + (startsWithMark ? 1 : 0));
             break;
         }
@@ -239,7 +279,7 @@ QList<TJournalRecord> oldRecordsOf(const QByteArray &bytes, int &damaged)
             break;
         if (slot == slots)
             ++slots;
-        records << TJournalRecord{quint32(records.size()), slot, bytes.mid(at + 12, length - 4)};
+        records << TJournalRecord{quint32(records.size()), slot, false, bytes.mid(at + 12, length - 4)};
         at += 8 + length;
     }
     if (at < bytes.size())
@@ -346,11 +386,27 @@ bool knowContent(tVqxList &list, TJournalState &state)
     return state.ContentKnown;
 }
 
-// The slots' last whole images appended to the list, in the order of the
-// slots; damaged counts the records that could not be made.
+// The family of the list's entry at index, without making it.
+const TVqxClass *familyOfEntry(const tVqxList &list, qsizetype index)
+{
+    const TVqxClass *cls = nullptr;
+    quint8 first = 0;
+    if (!list.WaitingEntry(index, cls, first)) {
+        const TVqxPersistent *item = list.RawItem(index);
+        cls = item ? &item->ClassType() : nullptr;
+    }
+    return ClassFamily(cls);
+}
+
+// Each position's last whole image put in the place of the object read from
+// the file there, then the appended slots' last whole images appended to the
+// list, in the order of the slots: the number of objects replaced or added.
+// damaged counts the records that could not be made: also an image of a
+// position the file does not hold (the file read in part) or of another
+// family than the object it would replace.
 int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &why)
 {
-    std::map<quint32, std::unique_ptr<TVqxPersistent>> bySlot;
+    std::map<quint32, std::unique_ptr<TVqxPersistent>> bySlot, byPosition;
     std::map<quint32, const TVqxClass *> families;
     for (const TJournalRecord &record : records) {
         std::unique_ptr<TVqxPersistent> object = wholeObjectOf(record.Object, list, why);
@@ -358,11 +414,32 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
             ++damaged;
             continue;
         }
+        if (record.Image) {
+            byPosition[record.Slot] = std::move(object);
+            continue;
+        }
         families[record.Slot] = ClassFamily(&object->ClassType());
         bySlot[record.Slot] = std::move(object);
     }
+    int folded = 0;
+    for (auto &[position, object] : byPosition) {
+        if (qsizetype(position) >= list.RawCount()) {
+            ++damaged;
+            why = QStringLiteral(u"plik danych nie zawiera pozycji %1, której dotyczy zmiana").arg(qint64(position) + 1);
+            continue;
+        }
+        if (familyOfEntry(list, qsizetype(position)) != ClassFamily(&object->ClassType())) {
+            ++damaged;
+            why = QStringLiteral(u"obiekt klasy %1 nie może zastąpić pozycji %2")
+                      .arg(object->ClassName())
+                      .arg(qint64(position) + 1);
+            continue;
+        }
+        RetireObject(list.ReplaceRaw(qsizetype(position), object.release()));
+        ++folded;
+    }
     if (bySlot.empty())
-        return 0;
+        return folded;
     // Only objects of a family the list holds (of the first one read when
     // the file holds none).
     std::set<const TVqxClass *> asked;
@@ -372,7 +449,6 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
     held.erase(nullptr);
     if (held.empty())
         held.insert(families.begin()->second);
-    int added = 0;
     for (auto &[slot, object] : bySlot) {
         if (!held.count(families[slot])) {
             ++damaged;
@@ -380,32 +456,41 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
             continue;
         }
         list.AddRaw(object.release());
-        ++added;
+        ++folded;
     }
-    return added;
+    return folded;
 }
 
-// Whether every record's last image is already the list's last objects, in
-// the order of the slots: the full save that folded the journal in was cut
-// short before it removed it.
+// Whether the stored form of the list's entry at index is bytes.
+bool entryStoredAs(tVqxList &list, qsizetype index, const QByteArray &bytes)
+{
+    tVqxStream stream;
+    try {
+        stream.WriteObject(list.RawItem(index), &list);
+    } catch (const Exception &) {
+        return false;
+    }
+    return stream.TakeBytes() == bytes;
+}
+
+// Whether every record's last image is already in the list: the appended
+// slots' as its last objects, in the order of the slots, and each position's
+// at its position: the full save that folded the journal in was cut short
+// before it removed it.
 bool alreadyFolded(tVqxList &list, const QList<TJournalRecord> &records)
 {
-    std::map<quint32, QByteArray> last;
+    std::map<quint32, QByteArray> last, images;
     for (const TJournalRecord &record : records)
-        last[record.Slot] = record.Object;
-    if (last.empty() || qsizetype(last.size()) > list.RawCount())
+        (record.Image ? images : last)[record.Slot] = record.Object;
+    if ((last.empty() && images.empty()) || qsizetype(last.size()) > list.RawCount())
         return false;
     qsizetype at = list.RawCount() - qsizetype(last.size());
-    for (const auto &[slot, object] : last) {
-        tVqxStream stream;
-        try {
-            stream.WriteObject(list.RawItem(at++), &list);
-        } catch (const Exception &) {
+    for (const auto &[slot, object] : last)
+        if (!entryStoredAs(list, at++, object))
             return false;
-        }
-        if (stream.TakeBytes() != object)
+    for (const auto &[position, object] : images)
+        if (qsizetype(position) >= list.RawCount() || !entryStoredAs(list, qsizetype(position), object))
             return false;
-    }
     return true;
 }
 
@@ -425,24 +510,45 @@ void tellUser(const QString &journal, const QString &what, const QString &aside,
 }
 
 // Appends the objects' records to the journal of the list's file and
-// flushes them to the disk. False when it was not written: changed when
-// the journal on disk is not the one this copy knows (another copy wrote it
-// meanwhile), else with the reason in error.
-bool appendToJournal(tVqxList &list, TJournalState &state, bool &changed, QString &error)
+// flushes them to the disk: the appended objects (Pending), then the images
+// of the objects the file holds (Replaced, at positions), each unless its
+// image is the one journalled last. False when it was not written: changed
+// when the journal on disk is not the one this copy knows (another copy
+// wrote it meanwhile), else with the reason in error.
+bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype> &positions, bool &changed,
+                     QString &error)
 {
     changed = false;
     QByteArray records;
     QList<tVqxObject *> journalled = state.Journalled;
+    std::unordered_map<const tVqxObject *, quint32> sums;
     quint32 number = state.Known.Exists ? state.Records : 0;
+    const auto add = [&](tVqxObject *object, bool image, qsizetype slot) {
+        tVqxStream stream;
+        stream.WriteObject(object, &list);
+        const QByteArray bytes = stream.TakeBytes();
+        const quint32 sum = Crc32c(bytes.constData(), bytes.size());
+        const auto last = state.LastImage.find(object);
+        if (state.Known.Exists && last != state.LastImage.end() && last->second == sum)
+            return;
+        sums[object] = sum;
+        records += recordOf(image, number++, quint32(slot), bytes);
+    };
     for (tVqxObject *object : state.Pending) {
         qsizetype slot = journalled.indexOf(object);
         if (slot < 0) {
             slot = journalled.size();
             journalled << object;
         }
-        tVqxStream stream;
-        stream.WriteObject(object, &list);
-        records += recordOf(number++, quint32(slot), stream.TakeBytes());
+        add(object, false, slot);
+    }
+    for (qsizetype i = 0; i < state.Replaced.size(); ++i)
+        add(state.Replaced[i], true, positions[i]);
+    if (records.isEmpty()) {
+        // Every image is on disk already.
+        state.Pending.clear();
+        state.Replaced.clear();
+        return true;
     }
     const qint64 before = state.Known.Exists ? state.Known.Size : 0;
     if (before + kHeaderSize + records.size() > JournalLimitBytes) {
@@ -512,6 +618,9 @@ bool appendToJournal(tVqxList &list, TJournalState &state, bool &changed, QStrin
     state.Records = number;
     state.Journalled = journalled;
     state.Pending.clear();
+    state.Replaced.clear();
+    for (const auto &[object, sum] : sums)
+        state.LastImage[object] = sum;
     return true;
 }
 
@@ -534,10 +643,26 @@ void JournalNoteChanged(tVqxList &list, const tVqxObject *object)
     TJournalState &state = stateOf(list);
     state.Durable = false;
     auto *o = const_cast<tVqxObject *>(object);
-    state.ExpectMark = state.AppendOnly && (state.Pending.contains(o) || state.Journalled.contains(o));
+    state.ExpectMark = false;
+    if (!state.AppendOnly)
+        return;
     // A journalled object changed: its new image follows in its slot.
-    if (state.ExpectMark && !state.Pending.contains(o))
-        state.Pending << o;
+    if (state.Pending.contains(o) || state.Journalled.contains(o)) {
+        if (!state.Pending.contains(o))
+            state.Pending << o;
+        state.ExpectMark = true;
+        return;
+    }
+    // An object the file holds, where the file has it: its new image takes
+    // its position. More of them than the bound are a full save.
+    if (!state.FileOrder || o->OwnerList != &list)
+        return;
+    if (!state.Replaced.contains(o)) {
+        if (state.Replaced.size() >= MostJournalledImages)
+            return;
+        state.Replaced << o;
+    }
+    state.ExpectMark = true;
 }
 
 void JournalNoteMark(tVqxList &list)
@@ -550,12 +675,26 @@ void JournalNoteMark(tVqxList &list)
     }
     state.AppendOnly = false;
     state.Pending.clear();
+    state.Replaced.clear();
+}
+
+void JournalNoteReordered(tVqxList &list)
+{
+    TJournalState &state = stateOf(list);
+    state.FileOrder = false;
+    // Changes noted where the objects stood before: a full save.
+    if (!state.Replaced.isEmpty()) {
+        state.AppendOnly = false;
+        state.Pending.clear();
+        state.Replaced.clear();
+    }
 }
 
 void JournalAfterRead(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
     resetChanges(state);
+    noteFileOrder(list, state);
     state.Known = {};
     state.Own = false;
     state.MayRemove = true;
@@ -651,6 +790,7 @@ void JournalAfterWrite(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
     resetChanges(state);
+    noteFileOrder(list, state);
     if (!list.FileName.isEmpty() && state.MayRemove) {
         const QString name = JournalNameOf(list.FileName);
         // Only the journal this copy folded in; one it did not read stays.
@@ -682,6 +822,7 @@ void JournalEntriesGivenUp(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
     resetChanges(state);
+    state.FileOrder = false;
     if (state.Own)
         state.AppendOnly = false;
 }
@@ -712,18 +853,27 @@ bool SaveListChangesDurably(tVqxList &list)
     if (ListChangesDurable(list))
         return true;
     TJournalState &state = stateOf(list);
-    const bool journal = state.AppendOnly && !state.Pending.isEmpty() && list.Locked && list.LockHandle >= 0 &&
-                         !list.FileName.isEmpty() && LockHoldsFile(list.LockHandle, list.FileName) &&
-                         !list.ChangedOnDisk();
+    const bool journal = state.AppendOnly && (!state.Pending.isEmpty() || !state.Replaced.isEmpty()) &&
+                         list.Locked && list.LockHandle >= 0 && !list.FileName.isEmpty() &&
+                         LockHoldsFile(list.LockHandle, list.FileName) && !list.ChangedOnDisk();
     // Only objects still in the list (a removal marks the list and so ends
-    // the journalling; this only guards against a list emptied unmarked).
-    const bool allThere = journal && std::all_of(state.Pending.cbegin(), state.Pending.cend(),
-                                                 [&list](tVqxObject *o) { return list.IndexOf(o) >= 0; });
+    // the journalling; this only guards against a list emptied unmarked),
+    // and the changed ones among those the file holds.
+    bool allThere = journal && std::all_of(state.Pending.cbegin(), state.Pending.cend(),
+                                           [&list](tVqxObject *o) { return list.IndexOf(o) >= 0; });
+    QList<qsizetype> positions;
+    for (tVqxObject *o : state.Replaced) {
+        if (!allThere)
+            break;
+        const qsizetype at = list.IndexOf(o);
+        allThere = state.FileOrder && at >= 0 && at < state.FileEntries;
+        positions << at;
+    }
     if (allThere) {
         QString error;
         bool changed = false;
         try {
-            if (appendToJournal(list, state, changed, error)) {
+            if (appendToJournal(list, state, positions, changed, error)) {
                 state.Durable = true;
                 return true;
             }

@@ -1,13 +1,15 @@
 #pragma once
-// The journal of additions beside a data file: "<data file>.dopisane".
+// The journal of additions and changes beside a data file: "<data file>.dopisane".
 //
 // Writing a data file whole at every OK of a dialog costs a time that grows
 // with the file (a list of 100,000 invoices is a file of well over a hundred
-// megabytes). The common step, a new document added to a list and nothing
-// else changed in it, is made durable instead by appending the new objects
-// to the journal and flushing it to the disk; the data file itself is
-// written whole only by a full save (Save), which folds the journal in and
-// removes it, and by the next load, which reads the journal back.
+// megabytes). The common steps, a new document added to a list or documents
+// of the list changed (a payment recorded, a document marked paid or
+// edited) and nothing else changed in it, are made durable instead by
+// appending the new images of those documents to the journal and flushing it
+// to the disk; the data file itself is written whole only by a full save
+// (Save), which folds the journal in and removes it, and by the next load,
+// which reads the journal back.
 //
 // The file and its journal together are the list's stored state.
 //
@@ -16,41 +18,53 @@
 // its bytes (4 bytes), all little-endian. A copy of the folder that keeps the
 // file's bytes (cp -a, a backup restored, another disk) keeps its journal
 // valid; a file written whole since (or put in its place) no longer matches.
-// Then one record per image of an object:
+// Then one record per image of an object, of two kinds:
 //
-//   mark      4 bytes  00 D0 50 9A, where reading looks for the next record
-//                      when one is damaged
+//   mark      4 bytes  00 D0 50 9A: an object appended to the list;
+//                      00 D0 50 9B: a later image of an object the file holds.
+//                      Reading looks for the next record at either mark when
+//                      one is damaged
 //   number    4 bytes  the record's number in the journal, from 0
-//   slot      4 bytes  the next free slot for an object new to the journal,
-//                      its own for a later image of an object changed after
-//                      it was journalled
+//   slot      4 bytes  appended: the next free slot for an object new to
+//                      the journal, its own for a later image of an object
+//                      appended since the file was written; image: the
+//                      object's position among the objects the file holds
 //   length    4 bytes  of the object record
-//   check     4 bytes  CRC-32C of number, slot, length and the object record
+//   check     4 bytes  CRC-32C of number, slot, length and the object record;
+//                      for an image the mark is summed first, so that no
+//                      damaged mark turns one kind into the other
 //   object             the object record as the object stream writes it
 //
-// Read back, each slot's last whole image is appended to the list, in the
-// order of the slots, and the list is written whole at once. A record is
-// whole when its check holds and it reads as one object of a class the list
-// holds, with nothing left over; one damaged record costs only itself. A
-// journal that is not folded in whole (a damaged record, a record cut short,
-// bytes that are no record, a header of another file or of an unknown form,
-// a journal over the bound) is first kept aside as "<data file>.dopisane.
-// oryginał-<time>" and the user is told; a journal is deleted only when
-// everything in it is in the file. An older journal ("VQXDOPISANE1", tied to
-// the file by device, inode, size and time) is still read when it names the
-// file as it is; otherwise it is kept aside.
+// Read back, each appended slot's last whole image is appended to the list,
+// in the order of the slots, and each position's last whole image takes the
+// place of the object read from the file there; then the list is written
+// whole at once. A record is whole when its check holds and it reads as one
+// object of a class the list holds (an image: of the family of the object it
+// replaces, at a position the file holds), with nothing left over; one
+// damaged record costs only itself. A record of a kind this reader does not
+// know (any other mark, as earlier versions see an image) is damaged bytes
+// to it, never read as another kind. A journal that is not folded in whole
+// (a damaged record, a record cut short, bytes that are no record, a header
+// of another file or of an unknown form, a journal over the bound) is first
+// kept aside as "<data file>.dopisane.oryginał-<time>" and the user is told;
+// a journal is deleted only when everything in it is in the file. An older
+// journal ("VQXDOPISANE1", tied to the file by device, inode, size and time)
+// is still read when it names the file as it is; otherwise it is kept aside.
 //
 // Only a list that holds the lock of its file journals (no other copy can
 // write the file or the journal meanwhile), and only onto the journal as
 // this copy last read or wrote it: a journal that another copy wrote meanwhile
 // makes the write a full save, which finds the stored state changed, sets
 // this copy's changes aside and reads the file again (VqxList.h). Any other
-// change than appending (a deletion, an insertion, a move, a change of an
-// object that was in the file, a list marked changed by hand) makes the next
-// commit a full save, and so does a journal that would grow past the bound
-// (JournalLimitBytes). A journalled list keeps DataChanged set: the moments
-// that save every changed list (leaving a module, Ctrl+S, the end of the
-// program) still write its file whole and fold the journal in.
+// change than appending objects and changing objects of the list through
+// their Changed (a deletion, an insertion, a move, a list marked changed by
+// hand, a change after the entries were sorted out of the file's order, or
+// more changed objects than MostJournalledImages) makes the next commit a
+// full save, and so does a journal that would grow past the bound
+// (JournalLimitBytes). An image equal to the last one journalled for its
+// object is not written again. A journalled list keeps DataChanged set: the
+// moments that save every changed list (leaving a module, Ctrl+S, the end of
+// the program) still write its file whole and fold the journal in.
 #include "platform/AtomicFile.h"
 
 #include <QByteArray>
@@ -67,6 +81,9 @@ QString JournalNameOf(const QString &fileName);
 // The bound of a journal: an append that would make it larger is a full save
 // instead, and a larger journal is not read (it is kept aside).
 constexpr qint64 JournalLimitBytes = qint64(16) << 20;
+// The most objects of the file changed between two commits that are
+// journalled as images; more make the commit a full save.
+constexpr int MostJournalledImages = 1024;
 
 // Called by tVqxList and tVqxObject of a kind list (Kind not 0) as its data
 // change: object was appended by Add (before the list is marked);
@@ -74,6 +91,9 @@ constexpr qint64 JournalLimitBytes = qint64(16) << 20;
 void JournalNoteAdded(tVqxList &list, tVqxObject *object);
 void JournalNoteChanged(tVqxList &list, const tVqxObject *object);
 void JournalNoteMark(tVqxList &list);
+// The list's entries were put in another order (Sort): until the file is
+// read or written again, a change of an object the file holds is a full save.
+void JournalNoteReordered(tVqxList &list);
 // After a load: the whole records of a journal that extends the file just
 // read are appended to the list (without journal entries of their own) and
 // the list is saved whole at once, which removes the journal. A journal not

@@ -1642,6 +1642,28 @@ void tVqxList::Sort(const TVqxCompare &compare)
         return compare(a.Item->AsObject(), b.Item->AsObject()) < 0;
     });
     NoteEntriesChanged();
+    // The entries no longer stand where the file has them.
+    if (Kind != 0)
+        JournalNoteReordered(*this);
+}
+
+std::unique_ptr<TVqxPersistent> tVqxList::ReplaceRaw(qsizetype index, TVqxPersistent *object)
+{
+    CheckIndex(index, RawCount());
+    if (!object)
+        throw Exception(QStringLiteral(u"Brak obiektu do wstawienia w miejsce pozycji listy."));
+    EntryItem(size_t(index));
+    const TEntry e = m_items[size_t(index)];
+    tVqxObject *old = e.Item->AsObject();
+    if (old && e.Owned)
+        old->OwnerList = nullptr;
+    const bool owned = Adopt(object);
+    m_items[size_t(index)] = TEntry{object, owned};
+    if (m_current == old)
+        m_current = object->AsObject();
+    m_entriesStamp = NextEntriesStamp();
+    NoteEntriesChanged();
+    return std::unique_ptr<TVqxPersistent>(e.Owned ? e.Item : nullptr);
 }
 
 // ---------------------------------------------------------------------------

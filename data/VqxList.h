@@ -406,6 +406,10 @@ public:
     [[nodiscard]] virtual std::unique_ptr<TVqxPersistent> Remove(TVqxPersistent *object);
     // Orders the entries (stable); does not mark the list.
     void Sort(const TVqxCompare &compare);
+    // Puts object in the place of the entry at index (0..RawCount-1) and
+    // makes it current when that entry was; no load, no mark, no journal.
+    // The entry is handed back (empty when the list did not own it).
+    [[nodiscard]] std::unique_ptr<TVqxPersistent> ReplaceRaw(qsizetype index, TVqxPersistent *object);
 
     // The data-file image: an optional header, then the list body.
     // The header is written when the list has a password or a permission list.

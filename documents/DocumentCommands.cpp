@@ -37,7 +37,12 @@ bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document)
     RequireRight(list, TRight::Edit);
     if (!document->Edytuj())
         return false;
-    list->MarkModified();
+    // The document of the list changed: noted as its change (a new image of
+    // it for the journal, not written again when the editor's OK wrote it).
+    if (document->OwnerList == list)
+        document->Changed();
+    else
+        list->MarkModified();
     return true;
 }
 

@@ -228,9 +228,11 @@ void TeZaplataZaFakture::bOKClick()
     // Settled once nothing remains; an overpaid document is settled too.
     m_document->SetPaid(m_document->GetRemaining() <= Money());
     m_document->SetPaymentDate(Now());
+    // Marks the list that holds the document, its new image to be journalled;
+    // the invoices list is marked as a whole only when it does not hold it.
     m_document->Changed();
     SetModalResult(mrOk);
-    if (tVqxList *invoices = InvoicesList())
+    if (tVqxList *invoices = InvoicesList(); invoices && m_document->OwnerList != invoices)
         invoices->MarkModified();
     if (cbPotwierdzMailem->isEnabled() && cbPotwierdzMailem->isChecked() &&
         IsValidEmail(m_document->DaneKontrahenta->Email))

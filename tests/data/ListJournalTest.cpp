@@ -61,6 +61,49 @@ protected:
         return names;
     }
 
+    void EmptyIdentityFolder()
+    {
+        QDir folder(m_home.Root() + QStringLiteral("dane/Firma"));
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            folder.remove(name);
+    }
+    // The identity's folder emptied, then base written as the invoices file
+    // and journal beside it.
+    void PlaceFileAndJournal(const QByteArray &base, const QByteArray &journal)
+    {
+        EmptyIdentityFolder();
+        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), base);
+        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), journal);
+    }
+    // The list read with the journal as it lies now: names read, and in the
+    // file alone after; the journal gone, kept aside byte for byte (up to
+    // the bound) with a message when keptAside, else not kept at all.
+    void ExpectReadBack(const QStringList &names, bool keptAside)
+    {
+        QDir folder(m_home.Root() + QStringLiteral("dane/Firma"));
+        const QString journal = folder.filePath(QStringLiteral("Faktury.dat.dopisane"));
+        const QByteArray onDisk = TTempProgramFolder::ReadFile(journal);
+        if (keptAside)
+            m_ui.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
+        auto list = Open();
+        EXPECT_EQ(Names(*list), names);
+        // Whatever was read is in the file, and the journal is gone.
+        EXPECT_EQ(NamesInFileAlone(list->FileName), names);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        const QStringList aside = folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")});
+        if (keptAside) {
+            ASSERT_EQ(aside.size(), 1);
+            const QString kept = folder.filePath(aside.first());
+            EXPECT_EQ(QFileInfo(kept).size(), onDisk.size());
+            if (onDisk.size() < JournalLimitBytes)
+                EXPECT_EQ(TTempProgramFolder::ReadFile(kept), onDisk);
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+        }
+        EXPECT_TRUE(m_ui.AllAnswered());
+        list->Unlock();
+    }
+
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
     TScriptedUiHooks m_ui;
@@ -123,19 +166,39 @@ TEST_F(ListJournal, AnyOtherChangeIsAFullSave)
         EXPECT_FALSE(QFileInfo::exists(journal));
         EXPECT_EQ(NamesInFileAlone(list->FileName), expected);
     };
-    // A change of an object in the file, with an addition.
+    // A change of an object in the file after the entries were sorted out
+    // of the file's order, with an addition.
     Add(*list, QStringLiteral("C"));
+    list->Sort([](tVqxObject *x, tVqxObject *y) {
+        return -static_cast<TvqxGenericItem *>(x)->GetStr(0).compare(static_cast<TvqxGenericItem *>(y)->GetStr(0));
+    });
     b->SetStr(0, QStringLiteral("B2"));
     b->Changed();
-    expectFullSave({"A", "B2", "C"});
+    expectFullSave({"C", "B2", "A"});
     // A deletion of an object added since.
     TvqxGenericItem *d = Add(*list, QStringLiteral("D"));
     RetireObject(list->Remove(d));
-    expectFullSave({"A", "B2", "C"});
+    expectFullSave({"C", "B2", "A"});
+    // A deletion of an object of the file whose change was journalled.
+    b->SetStr(0, QStringLiteral("B3"));
+    ASSERT_TRUE(CommitChangedData());
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    RetireObject(list->Remove(b));
+    expectFullSave({"C", "A"});
     // A list marked by hand.
     Add(*list, QStringLiteral("E"));
     list->MarkModified();
-    expectFullSave({"A", "B2", "C", "E"});
+    expectFullSave({"C", "A", "E"});
+    // More objects of the file changed at once than are journalled as images.
+    for (int i = 0; i < MostJournalledImages; ++i)
+        Add(*list, QStringLiteral("F%1").arg(i));
+    ASSERT_TRUE(list->Save());
+    for (qsizetype i = 0; i < list->Count(); ++i)
+        static_cast<TvqxGenericItem *>(list->GetItem(i))->SetStr(1, QStringLiteral("zmienione"));
+    const TFileStamp before = FileStampOf(list->FileName);
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_FALSE(FileStampOf(list->FileName) == before);
+    EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
 TEST_F(ListJournal, AStaleJournalWhoseRecordsAreInTheFileGoesWithoutAWord)
@@ -163,15 +226,19 @@ TEST_F(ListJournal, AStaleJournalWhoseRecordsAreInTheFileGoesWithoutAWord)
 
 namespace {
 
-// One record of the journal as it lies on disk.
-QByteArray Frame(quint32 number, quint32 slot, const QByteArray &object)
+// One record of the journal as it lies on disk: an appended object, or
+// (kind 0x9B) a later image of the object at position slot of the file,
+// whose check sums the mark first; any other kind is summed as an image.
+QByteArray Frame(quint32 number, quint32 slot, const QByteArray &object, int kind = 0x9A)
 {
     QByteArray head;
     for (quint32 v : {number, slot, quint32(object.size())})
         for (int i = 0; i < 4; ++i)
             head.append(char(v >> (8 * i)));
-    const quint32 check = Crc32c(object.constData(), object.size(), Crc32c(head.constData(), head.size()));
-    QByteArray out = Bytes({0x00, 0xD0, 0x50, 0x9A}) + head;
+    const QByteArray mark = Bytes({0x00, 0xD0, 0x50, kind});
+    const quint32 seed = kind == 0x9A ? 0 : Crc32c(mark.constData(), mark.size());
+    const quint32 check = Crc32c(object.constData(), object.size(), Crc32c(head.constData(), head.size(), seed));
+    QByteArray out = mark + head;
     for (int i = 0; i < 4; ++i)
         out.append(char(check >> (8 * i)));
     return out + object;
@@ -309,34 +376,12 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
              m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), oldForm);
          }},
     };
-    QDir folder(QFileInfo(file).absolutePath());
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
-        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
-            folder.remove(name);
-        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), base);
-        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), c.Journal());
+        PlaceFileAndJournal(base, c.Journal());
         if (c.Before)
             c.Before();
-        const QByteArray onDisk = TTempProgramFolder::ReadFile(journal);
-        if (c.KeptAside)
-            m_ui.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
-        auto list = Open();
-        EXPECT_EQ(Names(*list), c.Names);
-        // Whatever was read is in the file, and the journal is gone.
-        EXPECT_EQ(NamesInFileAlone(file), c.Names);
-        EXPECT_FALSE(QFileInfo::exists(journal));
-        const QStringList aside = folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")});
-        if (c.KeptAside) {
-            ASSERT_EQ(aside.size(), 1);
-            const QString kept = folder.filePath(aside.first());
-            EXPECT_EQ(QFileInfo(kept).size(), onDisk.size());
-            if (onDisk.size() < JournalLimitBytes)
-                EXPECT_EQ(TTempProgramFolder::ReadFile(kept), onDisk);
-        } else {
-            EXPECT_TRUE(aside.isEmpty());
-        }
-        list->Unlock();
+        ExpectReadBack(c.Names, c.KeptAside);
     }
 }
 
@@ -477,6 +522,143 @@ TEST_F(ListJournal, NoRecordWholeOnDiskIsLostWhateverDamagesTheJournal)
                 "lost %d\n",
                 f.Tried, f.Whole, f.Folded, f.KeptAside, f.Lost);
     EXPECT_EQ(f.Lost, 0);
+}
+
+// Objects of the file changed, alone and with additions: each commit
+// appends their new images to the journal (the file untouched); read back,
+// each object's last image stands at its place and the additions after the
+// file's objects, whatever the order of the steps.
+TEST_F(ListJournal, ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack)
+{
+    // Steps: "+X" adds X; "X=v" sets X's second text to v; "X!" tells X
+    // changed with nothing changed; "|" commits.
+    const struct {
+        const char *What;
+        const char *Steps;
+        QStringList Read; // name:second text, in the list's order
+        int Records;      // in the journal before it is read back
+    } cases[] = {
+        {"change", "A=1 |", {"A:1", "B:"}, 1},
+        {"change, change again", "A=1 | A=2 |", {"A:2", "B:"}, 2},
+        {"two changes in one step", "A=1 A=2 |", {"A:2", "B:"}, 1},
+        {"change, change back", "B=1 | B= |", {"A:", "B:"}, 2},
+        {"an unchanged image is not written again", "B=1 | B! | B! |", {"A:", "B:1"}, 1},
+        {"add, then change of the file's", "+C | B=1 |", {"A:", "B:1", "C:"}, 2},
+        {"change, add after, change the added", "B=1 | +C | C=1 | B=2 |", {"A:", "B:2", "C:1"}, 4},
+        {"add and change in one step", "+C B=1 A=1 |", {"A:1", "B:1", "C:"}, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        EmptyIdentityFolder();
+        QString file, journal;
+        {
+            auto list = Open();
+            file = list->FileName;
+            journal = JournalNameOf(file);
+            Add(*list, QStringLiteral("A"));
+            Add(*list, QStringLiteral("B"));
+            ASSERT_TRUE(list->Save());
+            const TFileStamp written = FileStampOf(file);
+            const auto named = [&](const QString &name) {
+                for (qsizetype i = 0; i < list->Count(); ++i)
+                    if (auto *item = static_cast<TvqxGenericItem *>(list->GetItem(i)); item->GetStr(0) == name)
+                        return item;
+                return static_cast<TvqxGenericItem *>(nullptr);
+            };
+            for (const QString &step : QString::fromLatin1(c.Steps).split(QLatin1Char(' '))) {
+                if (step == QLatin1String("|")) {
+                    ASSERT_TRUE(CommitChangedData());
+                    EXPECT_FALSE(AnyListLeftUnsaved());
+                } else if (step.startsWith(QLatin1Char('+'))) {
+                    Add(*list, step.mid(1));
+                } else if (step.endsWith(QLatin1Char('!'))) {
+                    named(step.left(1))->Changed();
+                } else {
+                    named(step.left(1))->SetStr(1, step.mid(2));
+                }
+            }
+            EXPECT_TRUE(FileStampOf(file) == written);
+            EXPECT_EQ(RecordStarts(TTempProgramFolder::ReadFile(journal)).size() - 1, c.Records);
+            // Killed here: nothing else is written.
+            list->Unlock();
+        }
+        auto again = Open();
+        QStringList read;
+        for (qsizetype i = 0; i < again->Count(); ++i) {
+            const auto *item = static_cast<TvqxGenericItem *>(again->GetItem(i));
+            read << item->GetStr(0) + QLatin1Char(':') + item->GetStr(1);
+        }
+        EXPECT_EQ(read, c.Read);
+        // Folded in: the file holds them and the journal is gone.
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(NamesInFileAlone(file).size(), c.Read.size());
+        EXPECT_TRUE(m_ui.Messages().isEmpty());
+        again->Unlock();
+    }
+}
+
+// The data file holds "Z" and "Y"; its journal the addition of "A" and an
+// image of "Y" renamed "Y2". Each case damages or forges one record: the
+// other is still folded in, and the journal is kept aside byte for byte with
+// a message. No damaged record is read as the other kind.
+TEST_F(ListJournal, EachDamagedOrForeignImageCostsOnlyItself)
+{
+    QString file, journal;
+    QByteArray base, sound;
+    {
+        auto list = Open();
+        file = list->FileName;
+        journal = JournalNameOf(file);
+        Add(*list, QStringLiteral("Z"));
+        TvqxGenericItem *y = Add(*list, QStringLiteral("Y"));
+        ASSERT_TRUE(list->Save());
+        Add(*list, QStringLiteral("A"));
+        ASSERT_TRUE(CommitChangedData());
+        y->SetStr(0, QStringLiteral("Y2"));
+        ASSERT_TRUE(CommitChangedData());
+        list->Unlock();
+        base = TTempProgramFolder::ReadFile(file);
+        sound = TTempProgramFolder::ReadFile(journal);
+    }
+    const QList<qsizetype> at = RecordStarts(sound);
+    ASSERT_EQ(at.size(), 3);
+    ASSERT_EQ(sound.at(at[1] + 3), char(0x9B));
+    const auto flip = [&](qsizetype offset, int bits = 0x10) {
+        QByteArray d = sound;
+        d[offset] = char(d[offset] ^ bits);
+        return d;
+    };
+    const auto image = [&](const QByteArray &record) { return sound.left(at[1]) + record; };
+    const struct {
+        const char *What;
+        QByteArray Journal;
+        QStringList Names;
+        bool KeptAside;
+    } cases[] = {
+        {"intact", sound, {"Z", "Y2", "A"}, false},
+        {"a later image after it", sound + Frame(2, 1, ItemRecord("Y3"), 0x9B), {"Z", "Y3", "A"}, false},
+        {"check of the image", flip(at[1] + 16), {"Z", "Y", "A"}, true},
+        {"object of the image", flip(at[1] + 23), {"Z", "Y", "A"}, true},
+        {"position of the image", flip(at[1] + 8, 0x01), {"Z", "Y", "A"}, true},
+        {"the image's mark made an addition's", flip(at[1] + 3, 0x01), {"Z", "Y", "A"}, true},
+        {"the addition's mark made an image's", flip(at[0] + 3, 0x01), {"Z", "Y2"}, true},
+        {"a record of a kind not known", image(Frame(1, 1, ItemRecord("Y2"), 0x9C)), {"Z", "Y", "A"}, true},
+        {"an image of a position past the file (a deleted object)", image(Frame(1, 7, ItemRecord("Y2"), 0x9B)),
+         {"Z", "Y", "A"}, true},
+        {"an image of another class",
+         image([] {
+             tVqxItem party;
+             party.SetStr(0, QStringLiteral("Kontrahent"));
+             return Frame(1, 1, RecordBytes(&party), 0x9B);
+         }()),
+         {"Z", "Y", "A"}, true},
+        {"the image cut short", sound.left(sound.size() - 2), {"Z", "Y", "A"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        PlaceFileAndJournal(base, c.Journal);
+        ExpectReadBack(c.Names, c.KeptAside);
+    }
 }
 
 } // namespace ListJournalTestFile

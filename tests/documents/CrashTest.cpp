@@ -9,6 +9,7 @@
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Dates.h"
+#include "core/Money.h"
 #include "core/IniFile.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"
@@ -21,12 +22,14 @@
 #include "documents/TowaryItem.h"
 #include "support/KilledChildren.h"
 #include "support/ScriptedUiHooks.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTest>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -273,6 +276,123 @@ TEST_F(KilledWhileIssuing, TwoCopiesOnOneFolderLoseNoInvoiceAndGiveNoNumberTwice
     EXPECT_EQ(numbers.last(), QStringLiteral("Faktura/6/2007"));
     EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
     FreePartyLists();
+}
+
+// Payments recorded by a child copy in the payments dialog ("Nowa wpłata",
+// OK, OK), killed with SIGKILL: once right after the dialog's OK, then at
+// random moments. The next start shows every payment whose OK was pressed:
+// each invoice holds no payment or the whole one, settled once the
+// dialog's OK was pressed; the invoices file was not written whole.
+class KilledWhilePaying : public KilledWhileIssuing {
+protected:
+    // count invoices of 100,00 zł gross, none paid, in the folder's file.
+    static void PrepareInvoices(const QString &folder, int count)
+    {
+        CurrentIdentityFolder = folder;
+        StartDocumentLists();
+        for (int i = 1; i <= count; ++i) {
+            auto *d = new TFaktura;
+            d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(i));
+            d->SetBool(0, true);
+            d->SetDate(0, Today());
+            d->SetDate(2, Today() + 14);
+            AddLine(*d, "1", "81,97", 22);
+            InvoicesList()->Add(d);
+        }
+        ASSERT_TRUE(InvoicesList()->Save());
+        FreeDocumentLists();
+    }
+    // What the file holds: per invoice, its payments' total ("-" for none)
+    // and "+" when settled.
+    static QStringList Payments(const QString &folder)
+    {
+        CurrentIdentityFolder = folder;
+        FreeDocumentLists();
+        StartDocumentLists();
+        QStringList out;
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i) {
+            auto *d = static_cast<TCustomFaktura *>(InvoicesList()->GetItem(i));
+            const qsizetype rows = d->Wplaty().Count();
+            out << (rows == 0 ? QStringLiteral("-") : MoneyToText(d->GetPaymentsTotal())) +
+                       (d->Paid() ? QStringLiteral("+") : QString());
+            EXPECT_LE(rows, 1) << i;
+        }
+        FreeDocumentLists();
+        return out;
+    }
+};
+
+TEST_F(KilledWhilePaying, APaymentWhoseOkWasPressedIsThereAtTheNextStart)
+{
+    const QString folder = m_home.Root() + QStringLiteral("dane/Firma0/");
+    QDir().mkpath(folder);
+    PrepareInvoices(folder, 3);
+    const TFileStamp prepared = FileStampOf(folder + QStringLiteral("Faktury.dat"));
+    QProcess child;
+    StartDocumentsChild(child, {QStringLiteral("pay"), folder, QStringLiteral("1")});
+    QByteArray out;
+    ASSERT_TRUE(ReadChildUntil(child, out, "DONE\n")) << out.constData();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    EXPECT_EQ(out, QByteArray("READY\nRECORDED\nPAID Faktura/1/2007\nDONE\n"));
+    // Made durable in the journal: the file as it was.
+    EXPECT_TRUE(FileStampOf(folder + QStringLiteral("Faktury.dat")) == prepared);
+    const QString paid = MoneyToText(Zl("100")) + QStringLiteral("+");
+    EXPECT_EQ(Payments(folder), (QStringList{paid, "-", "-"}));
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(KilledWhilePaying, KilledAtAnyMomentNoPaymentWhoseOkWasPressedIsLost)
+{
+    constexpr int kills = 60;
+    constexpr int lanes = 4;
+    constexpr int invoices = 100;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    std::vector<TKillLane> lane(lanes);
+    for (int i = 0; i < lanes; ++i) {
+        lane[i].Folder = m_home.Root() + QStringLiteral("dane/Firma%1/").arg(i);
+        QDir().mkpath(lane[i].Folder);
+        PrepareInvoices(lane[i].Folder, invoices);
+    }
+    const QString whole = MoneyToText(Zl("100"));
+    int paid = 0;     // payments dialogs closed with OK in all rounds
+    std::vector<int> between(lanes, 0); // invoices left by a kill between the payment's OK and the dialog's
+    const auto start = [](QProcess &child, const QString &folder) {
+        StartDocumentsChild(child, {QStringLiteral("pay"), folder});
+    };
+    const auto check = [&](TKillLane &l) {
+        QStringList closed;
+        for (const QByteArray &line : l.Out.split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.startsWith(QLatin1String("PAID ")))
+                closed << text.mid(5);
+            else if (!text.isEmpty() && text != QLatin1String("READY") && text != QLatin1String("RECORDED") &&
+                     text != QLatin1String("DONE"))
+                ADD_FAILURE() << text.toStdString();
+        }
+        paid += int(closed.size());
+        const QStringList payments = Payments(l.Folder);
+        EXPECT_EQ(payments.size(), invoices);
+        int &unsettled = between[size_t(&l - lane.data())];
+        unsettled = 0;
+        for (qsizetype i = 0; i < payments.size(); ++i) {
+            const QString &p = payments[i];
+            // None, or the whole payment; settled only with it.
+            EXPECT_TRUE(p == QLatin1String("-") || p == whole || p == whole + QLatin1Char('+')) << i << " " << p.toStdString();
+            if (closed.contains(QStringLiteral("Faktura/%1/2007").arg(i + 1)))
+                EXPECT_EQ(p, whole + QLatin1Char('+')) << i;
+            if (p == whole)
+                ++unsettled;
+        }
+        return !closed.isEmpty();
+    };
+    RunKillRounds(lane, kills, rng, start, check);
+    EXPECT_GT(paid, kills / 4);
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
+    std::printf("[ kills ] %d, payments dialogs closed %d, invoices left with the payment but not settled %d\n", kills,
+                paid, std::accumulate(between.begin(), between.end(), 0));
 }
 
 } // namespace

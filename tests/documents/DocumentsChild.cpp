@@ -16,13 +16,17 @@
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
 #include "documents/PanelKontrahent.h"
+#include "documents/ZaplataZaFakture.h"
 #include "support/ChildLines.h"
 #include "support/FixedClock.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
+#include "ui/InputBoxes.h"
+#include "ui/SlotGuard.h"
 #include "ui/VqxApplication.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -30,11 +34,9 @@
 
 namespace {
 
-// count: the dialogs to close before "DONE" (and waiting to be killed, as a
-// copy that dies with the module open); 0 for no end.
-int issueInvoices(const QString &folder, int count)
+// The program started on the identity folder, as the parent's fixture has it.
+void startOn(const QString &folder)
 {
-    ScopedFixedClock clock(2007, 6, 14, 10, 20, 30);
     ResetOpcjeToDefaults();
     InitSettingsStore();
     RegisterListClasses();
@@ -52,6 +54,23 @@ int issueInvoices(const QString &folder, int count)
     StartDocumentLists();
     CreatePartyLists();
     GetOrCreateCurrentUser();
+}
+
+// After count of whatever the child does: "DONE", and waiting to be killed,
+// as a copy that dies with its window open.
+[[noreturn]] void doneAndWait()
+{
+    SayToParent(QStringLiteral("DONE"));
+    for (;;)
+        ::pause();
+}
+
+// count: the dialogs to close before "DONE" (and waiting to be killed, as a
+// copy that dies with the module open); 0 for no end.
+int issueInvoices(const QString &folder, int count)
+{
+    ScopedFixedClock clock(2007, 6, 14, 10, 20, 30);
+    startOn(folder);
 
     TChildMessageHooks hooks;
     InstallUiHooks(&hooks);
@@ -90,11 +109,68 @@ int issueInvoices(const QString &folder, int count)
         }
         auto *made = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
         SayToParent(QStringLiteral("CLOSED ") + (made ? made->GetStr(0) : QString()));
-        if (--count == 0) {
-            SayToParent(QStringLiteral("DONE"));
-            for (;;)
-                ::pause();
+        if (--count == 0)
+            doneAndWait();
+    }
+}
+
+// Presses OK of the modal dialog of class name once it shows, after running
+// first (which may open a dialog of its own and wait for it).
+void pressOkWhenShown(const char *name, std::function<void(QWidget &)> first = {})
+{
+    QTimer::singleShot(5, [name, first = std::move(first)]() mutable {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->inherits(name)) {
+            pressOkWhenShown(name, std::move(first));
+            return;
         }
+        if (first)
+            first(*modal);
+        if (auto *ok = modal->findChild<TvqxColorButton *>(QStringLiteral("bOK")))
+            ok->click();
+    });
+}
+
+// Messages told to the parent; the payment's box is the program's own.
+class TPayingChildHooks : public TChildMessageHooks {
+public:
+    TInputBoxResult InputBox(const TInputBoxRequest &request) override { return DialogSeam().InputBox(request); }
+};
+
+// count: the payments to record before "DONE"; 0 for no end.
+int payInvoices(const QString &folder, int count)
+{
+    ScopedFixedClock clock(2007, 6, 20, 9, 0, 0);
+    startOn(folder);
+    TPayingChildHooks hooks;
+    InstallUiHooks(&hooks);
+    TRealDialogSeam seam;
+    InstallDialogSeam(&seam);
+    RegisterInputBoxForms();
+    InvoicesList()->Count();
+    SayToParent(QStringLiteral("READY"));
+    for (;;) {
+        TCustomFaktura *d = nullptr;
+        for (qsizetype i = 0; i < InvoicesList()->Count() && !d; ++i) {
+            auto *doc = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(i));
+            if (doc && doc->Wplaty().Count() == 0)
+                d = doc;
+        }
+        if (!d)
+            doneAndWait();
+        // In the payments dialog: "Nowa wpłata", OK of the payment as
+        // proposed (what remains), then OK of the dialog.
+        pressOkWhenShown("TeZaplataZaFakture", [](QWidget &dialog) {
+            pressOkWhenShown("TeVqxInputBox");
+            auto *add = static_cast<TeZaplataZaFakture &>(dialog).bDodajZaliczkiWplaty;
+            QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+            SayToParent(QStringLiteral("RECORDED"));
+        });
+        // As the invoices module gives its "Zapłata" command.
+        RunCommand([d] { d->ShowPayments(); });
+        SayToParent(QStringLiteral("PAID ") + d->GetStr(0));
+        if (--count == 0)
+            doneAndWait();
     }
 }
 
@@ -108,6 +184,8 @@ int RunDocumentsChild(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments().mid(2);
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("add"))
         return issueInvoices(args[1], args.size() == 3 ? args[2].toInt() : 0);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("pay"))
+        return payInvoices(args[1], args.size() == 3 ? args[2].toInt() : 0);
     return 2;
 }
 

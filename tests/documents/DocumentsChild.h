@@ -13,6 +13,14 @@
 //   <tests> --documents-child add <identity folder> <count>
 //       the same, but after count closed dialogs prints "DONE" and waits,
 //       the module still open, to be killed.
+//   <tests> --documents-child pay <identity folder> [<count>]
+//       reads the invoices list; prints "READY"; then, for each invoice
+//       without payments in the list's order, gives the payments command as
+//       the invoices module does, presses "Nowa wpłata", OK of the payment
+//       as proposed (what remains) and prints "RECORDED", then OK of the
+//       payments dialog and prints "PAID " + the invoice's number. After
+//       count payments, or when no invoice is left unpaid, prints "DONE"
+//       and waits to be killed.
 #include <QProcess>
 #include <QStringList>
 

@@ -22,6 +22,10 @@
 #include "ui/VqxPanel.h"
 #include "ui/VqxGrid.h"
 #include "documents/DocumentsParts.h"
+#include "data/ListJournal.h"
+#include "platform/AtomicFile.h"
+#include "ui/ClickableLabel.h"
+#include "ui/SlotGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +40,9 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 
@@ -454,6 +461,56 @@ TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
     advance->SetExtFlag(5, 1);
     EXPECT_EQ(ErrorTextOf([advance] { ShowZaplataZaFakture(advance); }),
               QStringLiteral(u"Faktura zaliczkowa może potwierdzać tylko pojedynczą płatność!"));
+}
+
+// A payment recorded at the payments dialog: the new payment's OK and the
+// dialog's OK each make the document durable once, as a new image of it in
+// the journal beside the invoices file; the file itself is not written.
+// Read again, the document holds the payment and is settled.
+TEST_F(Editors, APaymentIsOneJournalledImagePerOkAndReadBack)
+{
+    Invoice("10");
+    TFaktura *d = Invoice("81,97"); // 100,00 gross at 22 %
+    ASSERT_TRUE(InvoicesList()->Save());
+    // Holding its lock, as the invoices module does.
+    InvoicesList()->Relock();
+    const QString file = InvoicesList()->FileName;
+    const QString journal = JournalNameOf(file);
+    const TFileStamp written = FileStampOf(file);
+    // The images in the journal: its records, by their lengths.
+    const auto records = [&journal] {
+        QFile f(journal);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray bytes = f.readAll();
+        int n = 0;
+        for (qsizetype at = 24; at + 20 <= bytes.size(); ++n)
+            at += 20 + qFromLittleEndian<quint32>(bytes.constData() + at + 12);
+        return n;
+    };
+    int afterPayment = -1;
+    seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [&](TVqxForm &form) {
+        auto &z = static_cast<TeZaplataZaFakture &>(form);
+        form.show();
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {});
+        QTest::mouseClick(z.bDodajZaliczkiWplaty, Qt::LeftButton, {}, z.bDodajZaliczkiWplaty->rect().center());
+        afterPayment = records();
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    // As the invoices module gives the command.
+    RunCommand([d] { EXPECT_TRUE(ShowZaplataZaFakture(d)); });
+    EXPECT_EQ(afterPayment, 1);
+    EXPECT_EQ(records(), 2);
+    EXPECT_TRUE(FileStampOf(file) == written);
+
+    FreeDocumentLists();
+    StartDocumentLists();
+    ASSERT_EQ(InvoicesList()->Count(), 2);
+    auto *read = static_cast<TCustomFaktura *>(InvoicesList()->GetItem(1));
+    ASSERT_EQ(read->Wplaty().Count(), 1);
+    EXPECT_EQ(read->GetPaymentsTotal(), Zl("100"));
+    EXPECT_TRUE(read->Paid());
+    EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
 TEST_F(Editors, AReceiptForAPaymentNamesTheCashDocumentItMade)

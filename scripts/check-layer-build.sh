@@ -76,23 +76,31 @@ for f in "${folders[@]}"; do
   [ -n "$so" ] && lib[$f]="$so"
 done
 if [ "${#lib[@]}" -gt 0 ]; then
+  # symbol <TAB> rank <TAB> library, once for each library: its weak
+  # references (w, v) and what it defines.
   for i in "${!folders[@]}"; do
     f="${folders[$i]}"
     [ -n "${lib[$f]:-}" ] || continue
-    nm -D --undefined-only "${lib[$f]}" | awk '$1 == "w" || $1 == "v" { sub(/@.*/, "", $2); print $2 }' | sort -u >"$tmp/weak"
-    [ -s "$tmp/weak" ] || continue
-    for later in "${folders[@]:$((i + 1))}"; do
-      [ -n "${lib[$later]:-}" ] || continue
-      nm -D --defined-only "${lib[$later]}" | awk '{ sub(/@.*/, "", $3); print $3 }' | sort -u >"$tmp/defined"
-      comm -12 "$tmp/weak" "$tmp/defined" | while read -r sym; do
-        printf "%s: weak reference to %s, defined by %s, which comes after %s in the folder order\n" \
-          "$(basename "${lib[$f]}")" "$(echo "$sym" | c++filt)" "$(basename "${lib[$later]}")" "$f"
-      done >>"$tmp/weakbad"
-    done
+    nm -D "${lib[$f]}" | awk -v rank="$i" -v name="$(basename "${lib[$f]}")" -v weak="$tmp/weak" -v defined="$tmp/defined" '
+      NF == 2 && ($1 == "w" || $1 == "v") { sub(/@.*/, "", $2); print $2 "\t" rank "\t" name >weak; next }
+      NF == 3 && $2 != "U" && $2 != "w" && $2 != "v" { sub(/@.*/, "", $3); print $3 "\t" rank "\t" name >defined }'
   done
-  if [ -s "$tmp/weakbad" ]; then
-    cat "$tmp/weakbad"
-    bad=1
+  if [ -s "$tmp/weak" ] && [ -s "$tmp/defined" ]; then
+    awk -F'\t' 'FNR == NR { by[$1] = by[$1] $2 "\t" $3 "\n"; next }
+      ($1 in by) {
+        n = split(by[$1], defs, "\n")
+        for (k = 1; k < n; ++k) {
+          split(defs[k], d, "\t")
+          if (d[1] + 0 > $2 + 0) print $3 "\t" $1 "\t" d[2]
+        }
+      }' "$tmp/defined" "$tmp/weak" | sort -u >"$tmp/weakbad"
+    if [ -s "$tmp/weakbad" ]; then
+      while IFS=$'\t' read -r from sym to; do
+        printf "%s: weak reference to %s, defined by %s, which comes after it in the folder order\n" \
+          "$from" "$(echo "$sym" | c++filt)" "$to"
+      done <"$tmp/weakbad"
+      bad=1
+    fi
   fi
 fi
 

@@ -250,6 +250,9 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
         TVqxGrid all;
         WriteAllAtOnce(*m, all);
         ExpectFooterAndWidthsOf(sg, all);
+        // A list made anew keeps the order the user chose by a title.
+        if (sg.SortColumn() >= 0)
+            all.SortByColumn(sg.SortColumn(), sg.SortAscending());
         for (int row = 1; row < sg.RowCount() - 1; row += 97)
             for (int col = 1; col < sg.ColCount(); ++col)
                 ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;

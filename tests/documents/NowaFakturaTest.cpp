@@ -199,9 +199,9 @@ TEST_F(NowaFaktura, MainRoadFromTheModuleToAStoredInvoice)
     EXPECT_EQ(again->LineCount(), 1);
     EXPECT_EQ(again->GetPaidAmount(), Zl("121,99"));
     EXPECT_EQ(again->GetExtFlag(3), 1);
-    // Reading makes the identifier of a party stored without one.
-    EXPECT_TRUE(before.DaneFirmy->ID.isEmpty());
-    before.DaneFirmy.Edit().ID = again->DaneFirmy->ID;
+    // The party was given its identifier when it was stored, and reads back with it.
+    EXPECT_FALSE(before.DaneFirmy->ID.isEmpty());
+    EXPECT_EQ(before.DaneFirmy->ID, again->DaneFirmy->ID);
     EXPECT_TRUE(again->IsSame(&before));
     EXPECT_EQ(again->GetStr(0), QStringLiteral("Faktura/1/2007"));
     ASSERT_EQ(WarehouseList(1)->Count(), 1);

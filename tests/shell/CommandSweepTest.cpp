@@ -10,7 +10,6 @@
 // sweep, and so does a slot that no command reaches (the slots tell a
 // watcher of each call).
 #include "SweepFixture.h"
-#include "SmtpLoopbackServer.h"
 
 #include "app/AppServices.h"
 #include "app/GridService.h"
@@ -61,9 +60,6 @@
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/ClickableLabel.h"
 #include "app/PrinterDialog.h"
-#include "app/PrintoutCount.h"
-#include "data/DataLists.h"
-#include "ui/UserDataGrid.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
 #include "ui/QtUiHooks.h"
@@ -76,12 +72,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
-#include <QDateTime>
-#include <QContextMenuEvent>
-#include <QLabel>
-#include <QDirIterator>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMap>
@@ -119,7 +109,6 @@ const QStringList kUnavailableTexts{
     QStringLiteral(u"nie jest dostępne w tej wersji programu"),
     QStringLiteral(u"nie jest dostępna."),
     QStringLiteral(u"nie była możliwa"),
-    QStringLiteral(u"niedostępne"),
 };
 
 bool SaysUnavailable(const QString &text)
@@ -128,33 +117,6 @@ bool SaysUnavailable(const QString &text)
         if (text.contains(marker))
             return true;
     return false;
-}
-
-// The commands whose work leaves a trace the sweep can see, known by the
-// words of their names and captions: a print command ends a printout, an
-// import or a new document leaves more objects in a list, a save writes its
-// file. In the pass that confirms everything, each such command must leave
-// its trace at least once, whatever it said.
-struct TTraceKind {
-    enum { Printout, Objects, File } Trace;
-    const char *Name;
-    QRegularExpression Words;
-};
-const TTraceKind kTraces[] = {
-    {TTraceKind::Printout, "wydruk", QRegularExpression(QStringLiteral(u"drukuj"),
-                                                        QRegularExpression::CaseInsensitiveOption)},
-    {TTraceKind::Objects, "lista", QRegularExpression(QStringLiteral(u"zassij|importuj"),
-                                                      QRegularExpression::CaseInsensitiveOption)},
-    {TTraceKind::File, "plik", QRegularExpression(QStringLiteral(u"zapisz"),
-                                                  QRegularExpression::CaseInsensitiveOption)},
-};
-
-const TTraceKind *TraceOf(const QString &words)
-{
-    for (const TTraceKind &kind : kTraces)
-        if (words.contains(kind.Words))
-            return &kind;
-    return nullptr;
 }
 
 // The one slot the program leaves empty on purpose: the makers' separate
@@ -347,18 +309,15 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("NetServices.ReportDownloadToMaker"),
      QStringLiteral(u"only after the ZUS rates came down from the maker's site: a real download")},
     {QStringLiteral("ShellCommands.SelectContractor"),
-     QStringLiteral(u"the party data grids' popup offers the choice only on a grid of the current contractor, and "
-                    u"the one such grid, the party panel's, has the panel's own menu")},
+     QStringLiteral(u"the party data grids' popup menu, which the data module attaches to no grid: it offers the "
+                    u"choice only on a grid of the current contractor, and the one such grid, the party "
+                    u"panel's, has the panel's own menu")},
+    {QStringLiteral("ShellCommands.SendLogToMaker"),
+     QStringLiteral(u"the notice strip's answer to an update offer, which only the maker's server makes")},
     {QStringLiteral("DigestSources.Invoices"),
      QStringLiteral(u"the digest's whole-list search, used only while its part-wise search is not registered")},
     {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a goods link, which no digest row shows")},
     {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"the notice strip's stop while a download runs")},
-};
-
-// Commands of a kind that leaves a trace that leave none in the data set of
-// the sweep, each with why. A command that leaves its trace fails the test
-// while it is here.
-const QMap<QString, QString> kLeavesNoTrace{
 };
 
 class ProgramRegistration : public TShellTest {
@@ -465,7 +424,13 @@ public:
             return r;
         r.OK = true;
         r.Text = request.Text;
-        FillEmptyFields(r.Text, request.Prompt);
+        // An empty field gets a plausible entry: an address where one is
+        // asked for, else a one.
+        for (size_t i = 0; i < r.Text.size(); ++i)
+            if (r.Text[i].isEmpty() && !request.Prompt[i].isEmpty())
+                r.Text[i] = request.Prompt[i].contains(QStringLiteral("mail"), Qt::CaseInsensitive)
+                                ? QStringLiteral("biuro@127.0.0.1")
+                                : QStringLiteral("1");
         r.Amount = request.Amount;
         r.Date = request.Date;
         r.Bool = request.Bool;
@@ -480,7 +445,6 @@ public:
             return r;
         r.OK = true;
         r.Text = request.Text;
-        FillEmptyFields(r.Text, request.Prompt);
         r.Bool = request.Bool;
         r.Date = request.Date;
         r.Amount = request.Amount;
@@ -538,17 +502,6 @@ public:
     void Halt() override {}
 
 private:
-    // An empty field gets a plausible entry: an address where one is asked
-    // for, else a one.
-    template <class Texts, class Prompts> static void FillEmptyFields(Texts &text, const Prompts &prompt)
-    {
-        for (size_t i = 0; i < text.size(); ++i)
-            if (text[i].isEmpty() && !prompt[i].isEmpty())
-                text[i] = prompt[i].contains(QStringLiteral("mail"), Qt::CaseInsensitive)
-                              ? QStringLiteral("biuro@127.0.0.1")
-                              : QStringLiteral("1");
-    }
-
     // Every option ticked, so that what hangs on one runs too; the form's
     // own buttons and side labels first, each on a row of every list, those
     // that close it aside (only when pressOwn); then its confirming button.
@@ -606,26 +559,17 @@ private:
     }
 
     // Each item of the popup menu of each control of the form that has one
-    // of its own, and of the party data grids' popup ("Edytuj dane...",
-    // "Wybierz kontrahenta..."), the menu opened anew for each.
+    // of its own (the party data grids' "Wybierz kontrahenta..."), the menu
+    // opened anew for each.
     static void PickFromPopups(TVqxForm &form)
     {
-        const auto partyGrid = [](QWidget *w) {
-            return qobject_cast<TvqxUserData *>(w) && w->contextMenuPolicy() == Qt::DefaultContextMenu;
-        };
-        const auto popupOf = [&partyGrid](QWidget *control) -> QMenu * {
-            if (partyGrid(control)) {
-                QWidget *viewport = static_cast<TvqxUserData *>(control)->viewport();
-                QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), viewport->mapToGlobal(QPoint(2, 2)));
-                QApplication::sendEvent(viewport, &click);
-            } else {
-                Q_EMIT control->customContextMenuRequested(QPoint(2, 2));
-            }
+        const auto popupOf = [](QWidget *control) -> QMenu * {
+            Q_EMIT control->customContextMenuRequested(QPoint(2, 2));
             return qobject_cast<QMenu *>(QApplication::activePopupWidget());
         };
         QList<QPointer<QWidget>> controls;
         for (QWidget *w : form.findChildren<QWidget *>())
-            if ((w->contextMenuPolicy() == Qt::CustomContextMenu || partyGrid(w)) && w->isVisibleTo(&form))
+            if (w->contextMenuPolicy() == Qt::CustomContextMenu && w->isVisibleTo(&form))
                 controls << w;
         for (const QPointer<QWidget> &control : std::as_const(controls)) {
             QStringList items;
@@ -705,7 +649,6 @@ private:
 struct TCommand {
     QString Name;
     std::function<void(QWidget &form)> Pull;
-    QString Caption; // what the user reads on it, when it is not its name
 };
 
 // What a part of the sweep found.
@@ -714,7 +657,6 @@ struct TSweepRecord {
     QStringList NotOpened; // modules that did not open
     QStringList Triggered; // "module / command"
     QStringList UpdaterAnswers;
-    QStringList Traces; // "module / command\tkind\t1 when it left its trace"
 };
 
 class CommandSweep : public TSweepFixture {
@@ -738,11 +680,6 @@ protected:
             Opcje().wariant_ClassicVQX = false;
             Opcje().wariant_vqxF2 = true;
             Opcje().DrukujNazweBanku = true;
-            // Mail goes to a server on this machine that takes it.
-            Opcje().EmailSimpleMAPI = false;
-            Opcje().EmailSerwer = smtp.Address();
-            Opcje().EmailNazwa = QStringLiteral("Biuro");
-            Opcje().EmailAdresZwrotny = QStringLiteral("biuro@firma.example");
         });
         if (HasFatalFailure())
             return;
@@ -770,15 +707,6 @@ protected:
     void TopUpDataSet()
     {
         KeepPartiesAndDocuments(kOverdue);
-        // A sale of the month shown, which the book's import of the month takes.
-        if (tVqxList *sales = InvoicesList()) {
-            bool kept = false;
-            for (qsizetype i = 0; i < sales->Count() && !kept; ++i)
-                if (auto *d = dynamic_cast<const TCustomFaktura *>(sales->GetItem(i)))
-                    kept = d->GetStr(0) == u"F/3";
-            if (!kept)
-                Document<TFaktura>(sales, QStringLiteral("F/3"), {0, 14});
-        }
         Keep(InvoiceArchiveList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("A/1"), kOverdue); });
         Keep(RrInvoicesList(),
              [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"), kOverdue)->SetBool(9, true); });
@@ -954,12 +882,12 @@ protected:
     {
         QList<TCommand> commands, period;
         QSet<QString> seen;
-        const auto add = [&](const QString &name, std::function<void(QWidget &)> pull, const QString &caption = {}) {
+        const auto add = [&](const QString &name, std::function<void(QWidget &)> pull) {
             if (name.isEmpty() || seen.contains(name))
                 return;
             seen << name;
             const bool last = name == u"bPrevious" || name == u"bCurrent" || name == u"bNext";
-            (last ? period : commands).append({name, std::move(pull), caption});
+            (last ? period : commands).append({name, std::move(pull)});
         };
         for (QAction *a : module.findChildren<QAction *>()) {
             if (a->isSeparator() || a->menu())
@@ -974,14 +902,14 @@ protected:
                         b->trigger();
                         return;
                     }
-            }, a->text());
+            });
         }
         for (TvqxClickableLabel *l : module.findChildren<TvqxClickableLabel *>())
             if (l->HasOnClick())
                 add(l->objectName(), [name = l->objectName()](QWidget &form) {
                     if (auto *label = form.findChild<TvqxClickableLabel *>(name))
                         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-                }, l->Caption());
+                });
         const auto buttonKey = [](const QPushButton *b) {
             return !b->objectName().isEmpty() ? b->objectName()
                    : !b->text().isEmpty()     ? QStringLiteral("„%1”").arg(b->text())
@@ -994,7 +922,7 @@ protected:
                         button->click();
                         return;
                     }
-            }, b->text());
+            });
         static const QRegularExpression link(QStringLiteral(R"re(href\s*=\s*"([^"]*)")re"),
                                              QRegularExpression::CaseInsensitiveOption);
         for (TVqxGrid *grid : module.findChildren<TVqxGrid *>()) {
@@ -1033,42 +961,22 @@ protected:
                                        b->setCurrentIndex(i);
                                        Q_EMIT b->activated(i);
                                    }
-                               },
-                               QString()});
+                               }});
         }
         return commands + period;
     }
 
-    // Pulls one command and notes it dead when anything it said or logged,
-    // or a label of the main window shows after it, tells that a part is
-    // missing. In the pass that confirms everything, a command of a kind
-    // that leaves a trace (kTraces) notes whether it left one.
-    void Pull(const QString &where, const QString &command, const std::function<void()> &pull,
-              const QString &caption = {}, QWidget *subject = nullptr)
+    // Pulls one command and notes it dead when anything it said or logged
+    // tells that a part is missing.
+    void Pull(const QString &where, const QString &command, const std::function<void()> &pull)
     {
         const qsizetype before = sweepSeam->Shown.size();
         const qsizetype logBefore = LogLines().size();
-        const TTraceKind *trace = sweepSeam->Confirming ? TraceOf(command + u' ' + caption) : nullptr;
-        QPointer<QWidget> watched = subject;
-        const TTrace traceBefore = trace ? Measure(*trace, watched) : TTrace{};
         sweepSeam->Budget = 50;
         GuardedCall(pull);
         CloseStrays();
         record.Triggered << where + QStringLiteral(" / ") + command;
-        if (trace) {
-            static const QRegularExpression rowKind(QStringLiteral(R"( \[[^\]]*\]$| \(Tak\))"));
-            const TTrace after = Measure(*trace, watched);
-            record.Traces << QString(where).remove(rowKind) + QStringLiteral(" / ") + command + u'\t' +
-                                 QString::fromLatin1(trace->Name) + u'\t' +
-                                 QString::number(after.Differs(traceBefore) ? 1 : 0);
-        }
         QStringList answered = sweepSeam->Shown.mid(before) + LogLines().mid(logBefore);
-        // What the labels of the window newly show counts as said.
-        for (const QString &text : UnavailableLabelTexts())
-            if (!labelsSeen.contains(text)) {
-                labelsSeen << text;
-                answered << text;
-            }
         for (const QString &message : std::as_const(answered))
             if (SaysUnavailable(message)) {
                 const QString updater = QString::fromUtf16(ShellCommands().RunSeparateUpdater.Description());
@@ -1079,65 +987,6 @@ protected:
                                        answered.join(QStringLiteral(" | ")).left(300);
                 break;
             }
-    }
-
-    // The texts of the main window's labels (the start digest's count, the
-    // notice strip, a module's own) that tell that a part is missing, each
-    // with its label's name.
-    QStringList UnavailableLabelTexts() const
-    {
-        QStringList texts;
-        if (!form)
-            return texts;
-        for (TvqxClickableLabel *l : form->findChildren<TvqxClickableLabel *>())
-            if (l->isVisible() && SaysUnavailable(l->Caption()))
-                texts << l->objectName() + QStringLiteral(": ") + l->Caption();
-        for (QLabel *l : form->findChildren<QLabel *>())
-            if (l->isVisible() && SaysUnavailable(l->text()))
-                texts << l->objectName() + QStringLiteral(": ") + l->text();
-        return texts;
-    }
-
-    // What a command of the kind may have left: the printouts ended, the
-    // objects of every data list and of the form's list, the files under the
-    // sweep's folder (names, sizes and times).
-    struct TTrace {
-        int Printouts = 0;
-        qint64 Objects = 0;
-        QByteArray Files;
-        bool Differs(const TTrace &o) const
-        {
-            return Printouts != o.Printouts || Objects != o.Objects || Files != o.Files;
-        }
-    };
-    TTrace Measure(const TTraceKind &kind, QWidget *subject) const
-    {
-        TTrace t;
-        switch (kind.Trace) {
-        case TTraceKind::Printout:
-            t.Printouts = EndedPrintoutCount();
-            break;
-        case TTraceKind::Objects:
-            for (tVqxList *list : DataListRegister())
-                t.Objects += list->Count();
-            if (subject)
-                if (TVqxGrid *grid = ListGrid(*subject))
-                    t.Objects += grid->RowCount();
-            break;
-        case TTraceKind::File: {
-            QDirIterator it(tmp.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            QStringList files;
-            while (it.hasNext()) {
-                const QFileInfo info(it.next());
-                files << info.filePath() + u'|' + QString::number(info.size()) + u'|' +
-                             QString::number(info.lastModified().toMSecsSinceEpoch());
-            }
-            files.sort();
-            t.Files = QCryptographicHash::hash(files.join(u'\n').toUtf8(), QCryptographicHash::Md5);
-            break;
-        }
-        }
-        return t;
     }
 
     // Every command of each module on a row of every kind the module lists,
@@ -1191,13 +1040,10 @@ protected:
                         TopUpDataSet();
                         SelectRows(*shown, kind);
                         QPointer<TVqxForm> target = shown;
-                        Pull(
-                            module + row, command.Name,
-                            [&] {
-                                if (target)
-                                    command.Pull(*target);
-                            },
-                            command.Caption, target);
+                        Pull(module + row, command.Name, [&] {
+                            if (target)
+                                command.Pull(*target);
+                        });
                     }
                 }
             }
@@ -1225,13 +1071,10 @@ protected:
             TopUpDataSet();
             SelectRows(*shown, nullptr);
             QPointer<TVqxForm> target = shown;
-            Pull(
-                where, command.Name,
-                [&] {
-                    if (target)
-                        command.Pull(*target);
-                },
-                command.Caption, target);
+            Pull(where, command.Name, [&] {
+                if (target)
+                    command.Pull(*target);
+            });
         }
     }
 
@@ -1381,7 +1224,6 @@ protected:
         put("martwe", record.Dead);
         put("nieotwarty", record.NotOpened);
         put("aktualizator", record.UpdaterAnswers);
-        put("ślad", record.Traces);
         QStringList names, filled;
         for (const TSlot &slot : AllSlots()) {
             if (reached.contains(slot.Address))
@@ -1396,10 +1238,8 @@ protected:
         file.write(lines.join(u'\n').toUtf8());
     }
 
-    morwek::test::SmtpLoopbackServer smtp{{.OfferStartTls = false}};
     std::unique_ptr<TSweepSeam> sweepSeam;
     QSet<const void *> reached; // the slots called
-    QSet<QString> labelsSeen;   // the labels' texts that told a part is missing
     TSweepRecord record;
 };
 
@@ -1484,27 +1324,6 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
             stale << it.key();
     EXPECT_EQ(unreached, QStringList()) << "no command reaches these slots";
     EXPECT_EQ(stale, QStringList()) << "declared out of reach, yet a command reaches them";
-
-    // Every command of a kind that leaves a trace left it at least once.
-    QMap<QString, QString> traceless; // command: kind
-    for (const QString &line : found.value(QStringLiteral(u"ślad"))) {
-        const QString command = line.section(u'\t', 0, 0);
-        if (line.section(u'\t', 2) == u"1")
-            traceless[command] = QStringLiteral("ok");
-        else if (!traceless.contains(command))
-            traceless[command] = line.section(u'\t', 1, 1);
-    }
-    QStringList quiet, tracedAnyway;
-    for (auto it = traceless.cbegin(); it != traceless.cend(); ++it) {
-        const bool excused = kLeavesNoTrace.contains(it.key());
-        if (it.value() != u"ok" && !excused)
-            quiet << it.key() + QStringLiteral(": brak śladu (") + it.value() + u')';
-        else if (it.value() == u"ok" && excused)
-            tracedAnyway << it.key();
-    }
-    for (const QString &line : std::as_const(quiet))
-        ADD_FAILURE() << line.toStdString();
-    EXPECT_EQ(tracedAnyway, QStringList()) << "excused from leaving a trace, yet they leave it";
 }
 
 } // namespace

@@ -83,5 +83,5 @@ protected:
 
     TTempProgramFolder tmp;
     ScopedFixedClock clock{2007, 6, 14, 12, 0, 0};
-    TRecordingLauncher launcher;
+    TShellRecordingLauncher launcher;
 };

@@ -27,10 +27,10 @@
 #include <gtest/gtest.h>
 
 // Records what would be handed to the desktop.
-class TRecordingLauncher : public TDesktopLauncher {
+class TShellRecordingLauncher : public TDesktopLauncher {
 public:
-    TRecordingLauncher() { m_previous = InstallDesktopLauncher(this); }
-    ~TRecordingLauncher() override { InstallDesktopLauncher(m_previous); }
+    TShellRecordingLauncher() { m_previous = InstallDesktopLauncher(this); }
+    ~TShellRecordingLauncher() override { InstallDesktopLauncher(m_previous); }
 
     bool OpenUrl(const QString &url) override
     {
@@ -101,6 +101,6 @@ protected:
     bool m_hadRuntime = false;
     QByteArray m_savedRuntime;
     ScopedFixedClock clock{2007, 6, 14, 9, 30, 0};
-    TRecordingLauncher launcher;
+    TShellRecordingLauncher launcher;
     TScriptedDialogSeam seam;
 };

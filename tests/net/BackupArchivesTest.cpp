@@ -1,4 +1,4 @@
-#include "BackupTestSupport.h"
+#include "shell/BackupTestSupport.h"
 #include "ScriptedDialogSeam.h"
 
 #include "core/Dates.h"

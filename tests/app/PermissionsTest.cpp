@@ -1,6 +1,6 @@
 // Rights on a list whose file holds permission entries: the login asked at the
 // first guarded command, the levels, and the permissions editor.
-#include "ShellTestSupport.h"
+#include "shell/ShellTestSupport.h"
 
 #include "core/Exceptions.h"
 #include "data/PartyItem.h"

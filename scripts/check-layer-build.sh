@@ -82,8 +82,8 @@ if [ "${#lib[@]}" -gt 0 ]; then
     f="${folders[$i]}"
     [ -n "${lib[$f]:-}" ] || continue
     nm -D "${lib[$f]}" | awk -v rank="$i" -v name="$(basename "${lib[$f]}")" -v weak="$tmp/weak" -v defined="$tmp/defined" '
-      NF == 2 && ($1 == "w" || $1 == "v") { sub(/@.*/, "", $2); print $2 "\t" rank "\t" name >weak; next }
-      NF == 3 && $2 != "U" && $2 != "w" && $2 != "v" { sub(/@.*/, "", $3); print $3 "\t" rank "\t" name >defined }'
+      NF == 2 && ($1 == "w" || $1 == "v") { sub(/@.*/, "", $2); print $2 "\t" rank "\t" name >>weak; next }
+      NF == 3 && $2 != "U" && $2 != "w" && $2 != "v" { sub(/@.*/, "", $3); print $3 "\t" rank "\t" name >>defined }'
   done
   if [ -s "$tmp/weak" ] && [ -s "$tmp/defined" ]; then
     awk -F'\t' 'FNR == NR { by[$1] = by[$1] $2 "\t" $3 "\n"; next }

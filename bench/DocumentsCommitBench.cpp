@@ -200,7 +200,7 @@ void PaymentBench(benchmark::State &state, int count, bool dialogOk)
             if (!z)
                 return;
             PressModalOk(payment);
-            z->bDodajZaliczkiWplaty->Click();
+            z->bDodajZaliczkiWplatyClick();
             paymentTime = double(payment.nsecsElapsed()) / 1e9;
             dialog.start();
             z->bOK->click();

@@ -740,8 +740,12 @@ void tVqxList::Unlock()
 void tVqxList::WaitForFile()
 {
     Unlock();
-    if (IsFileBusy())
-        RaiseError(GetLockInfo() + QStringLiteral(u"\r\nPoczekaj, aż plik będzie wolny."));
+    if (!IsFileBusy())
+        return;
+    // Waiting does not make a read-only file system writable.
+    if (OnReadOnlyFileSystem(FileName))
+        RaiseError(ReadOnlyFileSystemText(FileName));
+    RaiseError(GetLockInfo() + QStringLiteral(u"\r\nPoczekaj, aż plik będzie wolny."));
 }
 
 void tVqxList::Relock()
@@ -932,6 +936,8 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
 
 struct tVqxList::TBodyRead {
     qint64 Count = 0;
+    // The entries the list held before the body's first record.
+    size_t FirstEntry = 0;
     qint64 Next = 0; // the number of the next record
     // A 16-bit kind list asks whether to keep what was read when an object
     // fails; dictionaries, 32-bit lists and sub-lists pass the error on.
@@ -1158,7 +1164,7 @@ bool tVqxList::KeepPartialRead(qint64 read, qint64 count, const QString &message
     SetDataLastErrorText(text);
     LogError(text);
     TUiHooks &ui = UiHooks();
-    if (ui.MessageDialog(text + QStringLiteral(u"\r\nWybierz TAK, aby zachować kontynunować i utracić część danych."
+    if (ui.MessageDialog(text + QStringLiteral(u"\r\nWybierz TAK, aby kontynuować i utracić część danych."
                                                u"\r\nWybierz NIE, aby zakończyć działanie programu.")))
         return true;
     DataChanged = 0;
@@ -1171,10 +1177,11 @@ bool tVqxList::AsksOnFailure() const
     return !m_wideCount && !m_workList && Kind != 0 && !IsDictionaryKind(Kind);
 }
 
-void tVqxList::KeepOrRefuseUnreadRest(const tVqxStream &stream)
+void tVqxList::KeepOrRefuseUnreadRest(tVqxStream &stream)
 {
+    const bool rest = stream.Remaining() > 0;
     const QString message =
-        stream.Remaining() > 0
+        rest
             ? QStringLiteral(u"Za ostatnim odczytanym obiektem zostało w pliku %1 bajtów, których nie udało się "
                              u"odczytać.")
                   .arg(stream.Remaining())
@@ -1186,7 +1193,12 @@ void tVqxList::KeepOrRefuseUnreadRest(const tVqxStream &stream)
         throw EReadError(QStringLiteral(u"Wystąpił błąd przy odczycie danych!\r\n") + message +
                          QStringLiteral("\r\n") + SourceName());
     const qint64 stated = m_file->StatedCount;
-    if (!KeepPartialRead(RawCount(), qMax<qint64>(stated, RawCount()), message))
+    // The last object counts only when the bytes after it start a whole
+    // object (a count damaged low), not when its end was misplaced.
+    const qint64 entries = RawCount();
+    if (entries > 0 && !(rest && !stream.EndedInsideBlock() && WholeObjectFollows(stream)))
+        DropLastEntryRead();
+    if (!KeepPartialRead(RawCount(), qMax<qint64>(stated, entries), message))
         throw EReadError(message);
     m_readCutShort = true;
 }
@@ -1695,6 +1707,7 @@ void tVqxList::BeginBody(tVqxStream &stream, TBodyRead &read)
                                         u"jest uszkodzony.")
                              .arg(count));
     m_readCutShort = false;
+    read.FirstEntry = m_items.size();
     if (m_deferReading)
         m_file->StatedCount = count;
     read.Count = qMax<qint64>(count, 0);
@@ -1747,7 +1760,11 @@ void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
             try {
                 object = stream.ReadObject(this);
             } catch (const Exception &e) {
-                if (IsSilentAbort(e) || !KeepPartialRead(read.Next, read.Count, e.Message()))
+                if (IsSilentAbort(e))
+                    throw;
+                // The message counts the entries the list keeps.
+                DropLastEntryUnlessFollowed(read, false);
+                if (!KeepPartialRead(RawCount(), read.Count, e.Message()))
                     throw;
                 m_readCutShort = true;
                 return;
@@ -1798,8 +1815,7 @@ bool tVqxList::RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read)
                                u"obiektu jest uszkodzony.")
                     .arg(read.Next + 1)
                     .arg(entry->Class->ClassName());
-    if (read.Next > 0 && !m_items.empty())
-        DropLastEntryRead();
+    DropLastEntryUnlessFollowed(read, false);
     if (!read.AskOnFailure)
         throw EReadError(message + QStringLiteral("\r\n") + SourceName());
     if (!KeepPartialRead(qint64(m_items.size()), read.Count, message))
@@ -1823,6 +1839,30 @@ void tVqxList::DropLastEntryRead()
     m_items.pop_back();
 }
 
+void tVqxList::DropLastEntryUnlessFollowed(const TBodyRead &read, bool wholeNext)
+{
+    if (wholeNext || m_items.size() <= read.FirstEntry)
+        return;
+    DropLastEntryRead();
+}
+
+bool tVqxList::WholeObjectFollows(tVqxStream &stream)
+{
+    const qint64 at = stream.Position();
+    bool whole = false;
+    try {
+        std::unique_ptr<TVqxPersistent> object = stream.ReadObject(this);
+        whole = object && object->AsObject() && !stream.EndedInsideBlock();
+        if (whole)
+            object->AsObject()->OwnerList = nullptr;
+    } catch (const Exception &e) {
+        if (IsSilentAbort(e))
+            throw;
+    }
+    stream.SetPosition(at);
+    return whole;
+}
+
 void tVqxList::EndBody(tVqxStream &stream, TBodyRead &read)
 {
     if (read.Count == 0)
@@ -1836,7 +1876,7 @@ void tVqxList::EndBody(tVqxStream &stream, TBodyRead &read)
     // The 16-bit form makes the last object read current; the 32-bit form
     // leaves the current item as it was. A last object whose making waits is
     // made at the end, so the current item is the same.
-    if (read.LastWaits && !m_wideCount)
+    if (read.LastWaits && !m_wideCount && m_items.size() > read.FirstEntry)
         if (tVqxObject *o = EntryItem(m_items.size() - 1)->AsObject())
             m_current = o;
 }

@@ -454,6 +454,15 @@ private:
     bool RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read);
     // Removes the entry read last (made or waiting).
     void DropLastEntryRead();
+    // A read ended in a failure: the entry read last is not known to be
+    // whole (a damaged field of its own may have shifted where it ended), so
+    // it is kept only when wholeNext (a whole object follows it in the
+    // stream); otherwise it is dropped with the other entries of the body
+    // never counted as read. Entries read before are kept.
+    void DropLastEntryUnlessFollowed(const TBodyRead &read, bool wholeNext);
+    // Whether the stream at its position holds one whole object record (read
+    // to try, then given up; the position is left as it was).
+    bool WholeObjectFollows(tVqxStream &stream);
     // A read in slices under way (StartSlicedLoad).
     struct TSlicedLoad;
     void DropSlicedLoad();
@@ -487,7 +496,7 @@ private:
     // After a body that did not end with the file (or ended inside an
     // object): the keep-or-stop question when the list asks, else EReadError;
     // nothing for a dictionary, which is never written back.
-    void KeepOrRefuseUnreadRest(const tVqxStream &stream);
+    void KeepOrRefuseUnreadRest(tVqxStream &stream);
     // Stops the operation with a message when the list is full (MaxEntries).
     void CheckRoomForOneMore() const;
     // Before a reload: unsaved changes of this copy go to a file of their own

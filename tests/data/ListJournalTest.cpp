@@ -63,6 +63,17 @@ protected:
         return names;
     }
 
+    // The identity folder emptied, then the invoices file and its journal
+    // written as given.
+    void Lay(const QByteArray &file, const QByteArray &journal) const
+    {
+        QDir folder(CurrentIdentityFolder);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            folder.remove(name);
+        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), file);
+        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), journal);
+    }
+
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
     TScriptedUiHooks m_ui;
@@ -387,10 +398,7 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
     QDir folder(QFileInfo(file).absolutePath());
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
-        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
-            folder.remove(name);
-        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), base);
-        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), c.Journal());
+        Lay(base, c.Journal());
         if (c.Before)
             c.Before();
         const QByteArray onDisk = TTempProgramFolder::ReadFile(journal);
@@ -458,13 +466,9 @@ TEST_F(ListJournal, TheMessageCountsTheRecordsThatCouldNotBeRead)
         {"a few bytes numbered as a million records", record(0, 0, "A") + QByteArray(30, 'x') + record(1000000, 1, "C"),
          {"Z", "A", "C"}, 1},
     };
-    QDir folder(QFileInfo(file).absolutePath());
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
-        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
-            folder.remove(name);
-        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), base);
-        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), header + c.Records);
+        Lay(base, header + c.Records);
         if (c.Unread >= 0)
             m_ui.ExpectMessage(true, QStringLiteral(u"Zapisy, których nie udało się odczytać: %1.").arg(c.Unread));
         auto list = Open();

@@ -1763,7 +1763,7 @@ void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
                 if (IsSilentAbort(e))
                     throw;
                 // The message counts the entries the list keeps.
-                DropLastEntryUnlessFollowed(read, false);
+                DropLastEntryOfBody(read);
                 if (!KeepPartialRead(RawCount(), read.Count, e.Message()))
                     throw;
                 m_readCutShort = true;
@@ -1815,7 +1815,7 @@ bool tVqxList::RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read)
                                u"obiektu jest uszkodzony.")
                     .arg(read.Next + 1)
                     .arg(entry->Class->ClassName());
-    DropLastEntryUnlessFollowed(read, false);
+    DropLastEntryOfBody(read);
     if (!read.AskOnFailure)
         throw EReadError(message + QStringLiteral("\r\n") + SourceName());
     if (!KeepPartialRead(qint64(m_items.size()), read.Count, message))
@@ -1839,11 +1839,10 @@ void tVqxList::DropLastEntryRead()
     m_items.pop_back();
 }
 
-void tVqxList::DropLastEntryUnlessFollowed(const TBodyRead &read, bool wholeNext)
+void tVqxList::DropLastEntryOfBody(const TBodyRead &read)
 {
-    if (wholeNext || m_items.size() <= read.FirstEntry)
-        return;
-    DropLastEntryRead();
+    if (m_items.size() > read.FirstEntry)
+        DropLastEntryRead();
 }
 
 bool tVqxList::WholeObjectFollows(tVqxStream &stream)

@@ -454,12 +454,11 @@ private:
     bool RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read);
     // Removes the entry read last (made or waiting).
     void DropLastEntryRead();
-    // A read ended in a failure: the entry read last is not known to be
-    // whole (a damaged field of its own may have shifted where it ended), so
-    // it is kept only when wholeNext (a whole object follows it in the
-    // stream); otherwise it is dropped with the other entries of the body
-    // never counted as read. Entries read before are kept.
-    void DropLastEntryUnlessFollowed(const TBodyRead &read, bool wholeNext);
+    // A read ended in a failure: the entry read last of the body is not
+    // known to be whole (a damaged field of its own may have shifted where
+    // it ended, and no whole object followed it), so it is dropped. Entries
+    // read before it are kept.
+    void DropLastEntryOfBody(const TBodyRead &read);
     // Whether the stream at its position holds one whole object record (read
     // to try, then given up; the position is left as it was).
     bool WholeObjectFollows(tVqxStream &stream);

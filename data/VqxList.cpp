@@ -1708,8 +1708,10 @@ void tVqxList::BeginBody(tVqxStream &stream, TBodyRead &read)
                              .arg(count));
     m_readCutShort = false;
     read.FirstEntry = m_items.size();
-    if (m_deferReading)
+    if (m_deferReading) {
         m_file->StatedCount = count;
+        m_file->EntryFamily = nullptr;
+    }
     read.Count = qMax<qint64>(count, 0);
     if (count <= 0)
         return;
@@ -1796,6 +1798,8 @@ bool tVqxList::RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read)
     const TVqxClass *family = entry ? ClassFamily(entry->Class) : nullptr;
     if (!family || !read.Family) {
         read.Family = read.Family ? read.Family : family;
+        if (m_deferReading)
+            m_file->EntryFamily = read.Family;
         return true; // an unknown class fails as it is read
     }
     if (family == read.Family)
@@ -1848,6 +1852,15 @@ void tVqxList::DropLastEntryOfBody(const TBodyRead &read)
 bool tVqxList::WholeObjectFollows(tVqxStream &stream)
 {
     const qint64 at = stream.Position();
+    if (const TVqxClass *family = m_file->EntryFamily) {
+        if (stream.Remaining() < 2)
+            return false;
+        const quint16 id = stream.ReadWord();
+        stream.SetPosition(at);
+        const tVqxRecObject *entry = id ? FindStreamClassById(id) : nullptr;
+        if (!entry || ClassFamily(entry->Class) != family)
+            return false;
+    }
     bool whole = false;
     try {
         std::unique_ptr<TVqxPersistent> object = stream.ReadObject(this);

@@ -459,8 +459,10 @@ private:
     // it ended, and no whole object followed it), so it is dropped. Entries
     // read before it are kept.
     void DropLastEntryOfBody(const TBodyRead &read);
-    // Whether the stream at its position holds one whole object record (read
-    // to try, then given up; the position is left as it was).
+    // Whether the stream at its position holds one whole object record of
+    // the family of the list's entries (read to try, then given up; the
+    // position is left as it was). A line of an invoice where an invoice
+    // should begin is no whole next entry.
     bool WholeObjectFollows(tVqxStream &stream);
     // A read in slices under way (StartSlicedLoad).
     struct TSlicedLoad;
@@ -534,6 +536,9 @@ private:
         TFileStamp Stamp;   // the file as last read or written
         QString SourceName; // the file being read
         qint64 StatedCount = 0; // the object count the file's body gave
+        // The family of the body's entries (its first record's) when the list
+        // checks it: only an object of it follows an entry whole.
+        const TVqxClass *EntryFamily = nullptr;
         std::shared_ptr<TSlicedLoad> Sliced; // a read in slices under way
         bool operator==(const TFileState &) const = default;
     };

@@ -197,6 +197,9 @@ void FillInvoicesOf(tVqxList &list, int lines, bool paid)
         for (int i = 0; i < lines; ++i) {
             TPozycjaFields f;
             f.Name = QStringLiteral(u"Śruba stalowa M%1").arg(i + 6);
+            // A line with a code reads back as it was written (an empty
+            // code is given one when read).
+            f.Code = QStringLiteral("SRU-M%1").arg(i + 6);
             f.Unit = QStringLiteral("szt.");
             f.Quantity = Money::FromInteger(1 + qint64(rng() % 20));
             f.Price = Money::FromUnits(qint64(rng() % 5000000));
@@ -369,7 +372,7 @@ void FillTwelveContractors(tVqxList &list)
 // counts the entries the list keeps. Every byte of a small invoices file
 // (two lines each, no payments: the next invoice follows the lines) and of
 // a small contractors file, changed one at a time.
-TEST_F(DamagedFilesTest, DISABLED_APartialReadKeepsOnlyObjectsReadWholeAndCountsThem)
+TEST_F(DamagedFilesTest, APartialReadKeepsOnlyObjectsReadWholeAndCountsThem)
 {
     struct TKind {
         const char *What;
@@ -420,11 +423,22 @@ TEST_F(DamagedFilesTest, DISABLED_APartialReadKeepsOnlyObjectsReadWholeAndCounts
                 TVqxPersistent *object = list->GetItem(i);
                 const QByteArray bytes = RecordBytes(object);
                 const bool holdsDamage = offset >= r.At && offset < r.At + r.Bytes.size();
-                bool whole = holdsDamage ? bytes.size() <= r.Bytes.size() : bytes == r.Bytes;
-                if (auto *invoice = dynamic_cast<TCustomFaktura *>(object))
-                    whole = whole && invoice->LineCount() == 2 && invoice->Wplaty().RawCount() == 0;
-                else
+                // The object holding the damage may read other values (a
+                // damaged text of its party is one text all the same), but
+                // with all it owns and no more.
+                bool whole = holdsDamage || bytes == r.Bytes;
+                if (auto *invoice = dynamic_cast<TCustomFaktura *>(object)) {
+                    // A damaged amount still to pay or paid flag is a value
+                    // read whole: the reader turns it into a payment of its
+                    // own ("[AUTO] …"), never one read from the bytes after.
+                    qsizetype migrated = 0;
+                    for (qsizetype p = 0; p < invoice->Wplaty().RawCount(); ++p)
+                        if (auto *w = dynamic_cast<TWplata *>(invoice->Wplaty().RawItem(p)))
+                            migrated += holdsDamage && w->Title().startsWith(QStringLiteral("[AUTO] "));
+                    whole = whole && invoice->LineCount() == 2 && invoice->Wplaty().RawCount() == migrated;
+                } else {
                     whole = whole && k.Invoices == false && dynamic_cast<tVqxItem *>(object);
+                }
                 if (!whole) {
                     ++partial;
                     ADD_FAILURE() << "offset " << offset << ": object " << i << " kept as it was not";
@@ -449,7 +463,7 @@ TEST_F(DamagedFilesTest, DISABLED_APartialReadKeepsOnlyObjectsReadWholeAndCounts
 // the object whose damage shifted where it ended is not kept as read, the
 // object before a failure is kept only when a whole object follows it, and
 // the question counts the entries the list keeps.
-TEST_F(DamagedFilesTest, DISABLED_ADamagedObjectIsNeitherKeptNorCounted)
+TEST_F(DamagedFilesTest, ADamagedObjectIsNeitherKeptNorCounted)
 {
     struct TCase {
         const char *What;
@@ -460,8 +474,17 @@ TEST_F(DamagedFilesTest, DISABLED_ADamagedObjectIsNeitherKeptNorCounted)
         QStringList Kept; // the number of each invoice kept, the firm of each contractor
     };
     const QList<TCase> cases{
+        // The empty text after the terms of payment made 127 characters
+        // long: the text swallows the parties, the line list reads as
+        // empty and the read fails after invoice 4.
         {"a field of invoice 4 before its lines", 7, true,
-         [](QByteArray &d, const QList<TSoundRecord> &) { d[3180] = char(0x7F); },
+         [](QByteArray &d, const QList<TSoundRecord> &r) {
+             const QByteArray terms("\x0e\x00przelew 14 dni", 16);
+             const qsizetype at = d.indexOf(terms, r[3].At);
+             ASSERT_GT(at, 0);
+             ASSERT_EQ(d[at + terms.size()], 0);
+             d[at + terms.size()] = char(0x7F);
+         },
          {"FV/1/2007", "FV/2/2007", "FV/3/2007"}},
         {"the class of contractor 4 made none", 3, false,
          [](QByteArray &d, const QList<TSoundRecord> &r) {

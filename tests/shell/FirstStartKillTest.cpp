@@ -26,7 +26,7 @@
 
 namespace {
 
-TEST(FirstStartKilled, DISABLED_TheFirmTypedIsOnDiskWhenItsFormHasClosed)
+TEST(FirstStartKilled, TheFirmTypedIsOnDiskWhenItsFormHasClosed)
 {
     constexpr int lanes = 3;
     TTempProgramFolder home; // the parent's own folders stay apart

@@ -8,7 +8,9 @@
 #include "ui/VqxApplication.h"
 
 #include <QLineEdit>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -23,8 +25,28 @@ void type(TeEdycjaDanych &editor, const char *name, const QString &text)
 }
 
 // Messages answered yes; the party editor filled and confirmed; the first
-// turn of the event loop after it closed stops the child.
+// window built after it closed stops the child.
+// Stops the child as the first window after the editor gets its first
+// child widget: the start has left the editor's road and builds the main
+// window, the moment a kill lost the firm while it was saved only later.
+class TStopAtNextWindow : public QObject {
+public:
+    QObject *Editor = nullptr;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && watched != Editor && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow() && !qobject_cast<TeEdycjaDanych *>(watched)) {
+            SayToParent(QStringLiteral("FORM RETURNED"));
+            for (;;)
+                ::pause();
+        }
+        return false;
+    }
+};
+
 class TFirstStartSeam : public TRealDialogSeam {
+    TStopAtNextWindow m_stop;
+
 public:
     bool MessageDialog(const QString &text) override
     {
@@ -50,11 +72,7 @@ public:
         });
         const int result = TRealDialogSeam::RunModal(form);
         if (result == mrOk)
-            QTimer::singleShot(0, [] {
-                SayToParent(QStringLiteral("FORM RETURNED"));
-                for (;;)
-                    ::pause();
-            });
+            qApp->installEventFilter(&m_stop);
         return result;
     }
 };

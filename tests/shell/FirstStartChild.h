@@ -7,8 +7,8 @@
 //       program folder in its environment: starts as the program does,
 //       answers yes to every message (each printed as "MSG …"), types the
 //       firm "Pierwsza Firma" (address, code, town, NIP) into the party
-//       editor when it opens and presses OK. At the first turn of the event
-//       loop after the editor closed it prints "FORM RETURNED" and waits to
+//       editor when it opens and presses OK. When the next window (the main
+//       window) gets its first child it prints "FORM RETURNED" and waits to
 //       be killed. Any other modal form is cancelled and printed as "MODAL …".
 #include <QProcess>
 #include <QString>

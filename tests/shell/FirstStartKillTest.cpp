@@ -1,8 +1,8 @@
 // The own firm typed at the first start is on disk when its form closes: a
 // child copy of the program starts in a fresh program folder, answers the
 // question about the missing firm, types the firm into the party editor,
-// presses OK and is killed (SIGKILL) at the first turn of its event loop
-// after the editor closed. The next start reads the firm from the users
+// presses OK and is killed (SIGKILL) as soon as the start goes on to build
+// its main window. The next start reads the firm from the users
 // file and does not ask for it again.
 #include "FirstStartChild.h"
 

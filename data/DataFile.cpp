@@ -23,6 +23,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -294,8 +295,30 @@ void RemoveLockFile(const QString &fileName)
         RemoveSideFile(LockFileNameOf(fileName));
 }
 
+bool OnReadOnlyFileSystem(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    struct statvfs fs;
+    if (::statvfs(encoded(fileName).constData(), &fs) != 0 &&
+        ::statvfs(encoded(QFileInfo(fileName).absolutePath()).constData(), &fs) != 0)
+        return false;
+    return (fs.f_flag & ST_RDONLY) != 0;
+}
+
+QString ReadOnlyFileSystemText(const QString &fileName)
+{
+    return QStringLiteral(u"Plik bazy danych %1 nie może być zapisany: folder danych %2 leży na dysku lub w udziale "
+                          u"sieciowym dostępnym tylko do odczytu.\r\nZmiany nie zostałyby zachowane. Skopiuj dane "
+                          u"w miejsce, w którym można zapisywać, albo udostępnij ten dysk do zapisu i uruchom "
+                          u"program ponownie.")
+        .arg(fileName, QFileInfo(fileName).absolutePath());
+}
+
 QString LockInfoText(const QString &fileName)
 {
+    if (OnReadOnlyFileSystem(fileName))
+        return ReadOnlyFileSystemText(fileName);
     const QString lockFile = LockFileNameOf(fileName);
     QByteArray bytes;
     QString error;

@@ -61,8 +61,15 @@ void RemoveLockFile(const QString &fileName);
 // Who holds the file, read from its lock file: "Plik bazy danych <name> nie
 // jest dostępny. …" with "(nieznanym)", "(nieznanego)", "(nieznany)",
 // "(nieznanej)" for a missing machine, user, program or identity. A lock file
-// that cannot be used adds a line telling why.
+// that cannot be used adds a line telling why. A file on a file system
+// mounted read-only is held by nobody: the text says it cannot be written
+// there (ReadOnlyFileSystemText) instead.
 QString LockInfoText(const QString &fileName);
+// Whether the file (or, when it is missing, its folder) lies on a file
+// system mounted read-only, where no copy of the program can write it.
+bool OnReadOnlyFileSystem(const QString &fileName);
+// What the user is told of a data file on a read-only file system.
+QString ReadOnlyFileSystemText(const QString &fileName);
 
 // The file's folder + "Kopia " + its name.
 QString BackupCopyNameOf(const QString &fileName);

@@ -207,18 +207,37 @@ bool recordAt(const QByteArray &bytes, qint64 at, TJournalRecord &record)
     return true;
 }
 
-// The whole records after the header, in order; damaged counts what could
-// not be read: the records missing between two whole ones (by their
-// numbers), and in a stretch after the last whole one the marks found there
-// (at least one for any bytes at all).
+// The fewest bytes a record takes: its head and an object's class identifier.
+constexpr qint64 kSmallestRecord = kRecordHead + 2;
+
+// The records lost where the whole records jump over skipped numbers: as
+// many as the numbers skipped, but no more than the bytes between them
+// (stretch) could have held, and one where bytes that are no record stand
+// between. Two whole records with nothing between lost nothing, whatever
+// their numbers (a number made up says nothing of how many records there
+// were).
+int lostBetween(qint64 skipped, qint64 stretch)
+{
+    if (stretch == 0)
+        return 0;
+    return int(qMax<qint64>(1, qMin(skipped, stretch / kSmallestRecord)));
+}
+
+// The whole records after the header, in order; damaged counts the records
+// that could not be read: those missing between two whole ones (by their
+// numbers, bounded by the bytes between them: lostBetween), and in a stretch
+// after the last whole one the marks found there (at least one for any
+// bytes at all).
 QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged)
 {
     QList<TJournalRecord> records;
-    qint64 next = 0; // the number the next record should have
+    qint64 next = 0;            // the number the next record should have
+    qint64 stretchFrom = -1;    // where bytes that are no record began
     while (at < bytes.size()) {
         TJournalRecord record;
         if (recordAt(bytes, at, record) && record.Number >= next) {
-            damaged += int(qMin<qint64>(record.Number - next, bytes.size()));
+            damaged += lostBetween(qint64(record.Number) - next, stretchFrom < 0 ? 0 : at - stretchFrom);
+            stretchFrom = -1;
             next = qint64(record.Number) + 1;
             at += kRecordHead + record.Object.size();
             records << std::move(record);
@@ -229,7 +248,9 @@ QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged
         int marks = 0;
         bool found = false;
         for (; scan < bytes.size(); ++scan) {
-            if (bytes.at(scan) != kMark[0] || !markAt(bytes, scan, true))
+            // A mark counts whole: a last byte or two that begin one are
+            // the record cut short counted below, or a record's own bytes.
+            if (bytes.at(scan) != kMark[0] || !markAt(bytes, scan))
                 continue;
             TJournalRecord later;
             if (recordAt(bytes, scan, later) && later.Number >= next) {
@@ -243,11 +264,8 @@ QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged
             damaged += qMax(1, marks + (startsWithMark ? 1 : 0));
             break;
         }
-        TJournalRecord later;
-        recordAt(bytes, scan, later);
-        // The records numbered between are lost; bytes that were none count once.
-        if (later.Number == next)
-            ++damaged;
+        if (stretchFrom < 0)
+            stretchFrom = at;
         at = scan;
     }
     return records;
@@ -473,10 +491,13 @@ bool entryStoredAs(tVqxList &list, qsizetype index, const QByteArray &bytes)
     return stream.TakeBytes() == bytes;
 }
 
-// Whether every record's last image is already in the list: the appended
-// slots' as its last objects, in the order of the slots, and each position's
-// at its position: the full save that folded the journal in was cut short
-// before it removed it.
+// Whether every record's last image is in the list: each position's at its
+// position, and the appended slots' among the list's objects in the order of
+// the slots (each matched by its bytes to an object of its own): the full
+// save that folded the journal in was cut short before it removed it. The
+// save may have written more after them (the entry whose OK made it) or
+// without entries the user removed: only what the journal holds must all be
+// in the file.
 bool alreadyFolded(tVqxList &list, const QList<TJournalRecord> &records)
 {
     std::map<quint32, QByteArray> last, images;
@@ -484,14 +505,15 @@ bool alreadyFolded(tVqxList &list, const QList<TJournalRecord> &records)
         (record.Image ? images : last)[record.Slot] = record.Object;
     if ((last.empty() && images.empty()) || qsizetype(last.size()) > list.RawCount())
         return false;
-    qsizetype at = list.RawCount() - qsizetype(last.size());
-    for (const auto &[slot, object] : last)
-        if (!entryStoredAs(list, at++, object))
-            return false;
     for (const auto &[position, object] : images)
         if (qsizetype(position) >= list.RawCount() || !entryStoredAs(list, qsizetype(position), object))
             return false;
-    return true;
+    // From the end backwards: the journalled objects were appended last.
+    auto wanted = last.crbegin();
+    for (qsizetype at = list.RawCount() - 1; at >= 0 && wanted != last.crend(); --at)
+        if (entryStoredAs(list, at, wanted->second))
+            ++wanted;
+    return wanted == last.crend();
 }
 
 void tellUser(const QString &journal, const QString &what, const QString &aside, const QString &error)

@@ -10,6 +10,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/ClassRegistry.h"
+#include "data/DataCommit.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
@@ -538,7 +539,12 @@ tVqxItem *NewDaneItem(tVqxList &list)
     auto item = std::make_unique<tVqxItem>();
     if (!EditDaneItemFor(list, item.get()))
         return nullptr;
-    return AddNewItem(list, std::move(item));
+    tVqxItem *added = AddNewItem(list, std::move(item));
+    // The party typed is on disk when its editor has closed, whatever the
+    // road that asked for it does next (the first start builds the main
+    // window before its command ends).
+    CommitChangedData();
+    return added;
 }
 
 qsizetype FilterParties(tVqxList *source, tVqxList &target, const QString &nameFilter, const QString &salesFilter,

@@ -740,8 +740,12 @@ void tVqxList::Unlock()
 void tVqxList::WaitForFile()
 {
     Unlock();
-    if (IsFileBusy())
-        RaiseError(GetLockInfo() + QStringLiteral(u"\r\nPoczekaj, aż plik będzie wolny."));
+    if (!IsFileBusy())
+        return;
+    // Waiting does not make a read-only file system writable.
+    if (OnReadOnlyFileSystem(FileName))
+        RaiseError(ReadOnlyFileSystemText(FileName));
+    RaiseError(GetLockInfo() + QStringLiteral(u"\r\nPoczekaj, aż plik będzie wolny."));
 }
 
 void tVqxList::Relock()
@@ -932,6 +936,8 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
 
 struct tVqxList::TBodyRead {
     qint64 Count = 0;
+    // The entries the list held before the body's first record.
+    size_t FirstEntry = 0;
     qint64 Next = 0; // the number of the next record
     // A 16-bit kind list asks whether to keep what was read when an object
     // fails; dictionaries, 32-bit lists and sub-lists pass the error on.
@@ -1158,7 +1164,7 @@ bool tVqxList::KeepPartialRead(qint64 read, qint64 count, const QString &message
     SetDataLastErrorText(text);
     LogError(text);
     TUiHooks &ui = UiHooks();
-    if (ui.MessageDialog(text + QStringLiteral(u"\r\nWybierz TAK, aby zachować kontynunować i utracić część danych."
+    if (ui.MessageDialog(text + QStringLiteral(u"\r\nWybierz TAK, aby kontynuować i utracić część danych."
                                                u"\r\nWybierz NIE, aby zakończyć działanie programu.")))
         return true;
     DataChanged = 0;
@@ -1171,10 +1177,11 @@ bool tVqxList::AsksOnFailure() const
     return !m_wideCount && !m_workList && Kind != 0 && !IsDictionaryKind(Kind);
 }
 
-void tVqxList::KeepOrRefuseUnreadRest(const tVqxStream &stream)
+void tVqxList::KeepOrRefuseUnreadRest(tVqxStream &stream)
 {
+    const bool rest = stream.Remaining() > 0;
     const QString message =
-        stream.Remaining() > 0
+        rest
             ? QStringLiteral(u"Za ostatnim odczytanym obiektem zostało w pliku %1 bajtów, których nie udało się "
                              u"odczytać.")
                   .arg(stream.Remaining())
@@ -1186,7 +1193,12 @@ void tVqxList::KeepOrRefuseUnreadRest(const tVqxStream &stream)
         throw EReadError(QStringLiteral(u"Wystąpił błąd przy odczycie danych!\r\n") + message +
                          QStringLiteral("\r\n") + SourceName());
     const qint64 stated = m_file->StatedCount;
-    if (!KeepPartialRead(RawCount(), qMax<qint64>(stated, RawCount()), message))
+    // The last object counts only when the bytes after it start a whole
+    // object (a count damaged low), not when its end was misplaced.
+    const qint64 entries = RawCount();
+    if (entries > 0 && !(rest && !stream.EndedInsideBlock() && WholeObjectFollows(stream)))
+        DropLastEntryRead();
+    if (!KeepPartialRead(RawCount(), qMax<qint64>(stated, entries), message))
         throw EReadError(message);
     m_readCutShort = true;
 }
@@ -1717,8 +1729,11 @@ void tVqxList::BeginBody(tVqxStream &stream, TBodyRead &read)
                                         u"jest uszkodzony.")
                              .arg(count));
     m_readCutShort = false;
-    if (m_deferReading)
+    read.FirstEntry = m_items.size();
+    if (m_deferReading) {
         m_file->StatedCount = count;
+        m_file->EntryFamily = nullptr;
+    }
     read.Count = qMax<qint64>(count, 0);
     if (count <= 0)
         return;
@@ -1769,7 +1784,11 @@ void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
             try {
                 object = stream.ReadObject(this);
             } catch (const Exception &e) {
-                if (IsSilentAbort(e) || !KeepPartialRead(read.Next, read.Count, e.Message()))
+                if (IsSilentAbort(e))
+                    throw;
+                // The message counts the entries the list keeps.
+                DropLastEntryOfBody(read);
+                if (!KeepPartialRead(RawCount(), read.Count, e.Message()))
                     throw;
                 m_readCutShort = true;
                 return;
@@ -1801,6 +1820,8 @@ bool tVqxList::RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read)
     const TVqxClass *family = entry ? ClassFamily(entry->Class) : nullptr;
     if (!family || !read.Family) {
         read.Family = read.Family ? read.Family : family;
+        if (m_deferReading)
+            m_file->EntryFamily = read.Family;
         return true; // an unknown class fails as it is read
     }
     if (family == read.Family)
@@ -1820,8 +1841,7 @@ bool tVqxList::RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read)
                                u"obiektu jest uszkodzony.")
                     .arg(read.Next + 1)
                     .arg(entry->Class->ClassName());
-    if (read.Next > 0 && !m_items.empty())
-        DropLastEntryRead();
+    DropLastEntryOfBody(read);
     if (!read.AskOnFailure)
         throw EReadError(message + QStringLiteral("\r\n") + SourceName());
     if (!KeepPartialRead(qint64(m_items.size()), read.Count, message))
@@ -1845,6 +1865,38 @@ void tVqxList::DropLastEntryRead()
     m_items.pop_back();
 }
 
+void tVqxList::DropLastEntryOfBody(const TBodyRead &read)
+{
+    if (m_items.size() > read.FirstEntry)
+        DropLastEntryRead();
+}
+
+bool tVqxList::WholeObjectFollows(tVqxStream &stream)
+{
+    const qint64 at = stream.Position();
+    if (const TVqxClass *family = m_file->EntryFamily) {
+        if (stream.Remaining() < 2)
+            return false;
+        const quint16 id = stream.ReadWord();
+        stream.SetPosition(at);
+        const tVqxRecObject *entry = id ? FindStreamClassById(id) : nullptr;
+        if (!entry || ClassFamily(entry->Class) != family)
+            return false;
+    }
+    bool whole = false;
+    try {
+        std::unique_ptr<TVqxPersistent> object = stream.ReadObject(this);
+        whole = object && object->AsObject() && !stream.EndedInsideBlock();
+        if (whole)
+            object->AsObject()->OwnerList = nullptr;
+    } catch (const Exception &e) {
+        if (IsSilentAbort(e))
+            throw;
+    }
+    stream.SetPosition(at);
+    return whole;
+}
+
 void tVqxList::EndBody(tVqxStream &stream, TBodyRead &read)
 {
     if (read.Count == 0)
@@ -1858,7 +1910,7 @@ void tVqxList::EndBody(tVqxStream &stream, TBodyRead &read)
     // The 16-bit form makes the last object read current; the 32-bit form
     // leaves the current item as it was. A last object whose making waits is
     // made at the end, so the current item is the same.
-    if (read.LastWaits && !m_wideCount)
+    if (read.LastWaits && !m_wideCount && m_items.size() > read.FirstEntry)
         if (tVqxObject *o = EntryItem(m_items.size() - 1)->AsObject())
             m_current = o;
 }

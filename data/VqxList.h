@@ -458,6 +458,16 @@ private:
     bool RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read);
     // Removes the entry read last (made or waiting).
     void DropLastEntryRead();
+    // A read ended in a failure: the entry read last of the body is not
+    // known to be whole (a damaged field of its own may have shifted where
+    // it ended, and no whole object followed it), so it is dropped. Entries
+    // read before it are kept.
+    void DropLastEntryOfBody(const TBodyRead &read);
+    // Whether the stream at its position holds one whole object record of
+    // the family of the list's entries (read to try, then given up; the
+    // position is left as it was). A line of an invoice where an invoice
+    // should begin is no whole next entry.
+    bool WholeObjectFollows(tVqxStream &stream);
     // A read in slices under way (StartSlicedLoad).
     struct TSlicedLoad;
     void DropSlicedLoad();
@@ -491,7 +501,7 @@ private:
     // After a body that did not end with the file (or ended inside an
     // object): the keep-or-stop question when the list asks, else EReadError;
     // nothing for a dictionary, which is never written back.
-    void KeepOrRefuseUnreadRest(const tVqxStream &stream);
+    void KeepOrRefuseUnreadRest(tVqxStream &stream);
     // Stops the operation with a message when the list is full (MaxEntries).
     void CheckRoomForOneMore() const;
     // Before a reload: unsaved changes of this copy go to a file of their own
@@ -530,6 +540,9 @@ private:
         TFileStamp Stamp;   // the file as last read or written
         QString SourceName; // the file being read
         qint64 StatedCount = 0; // the object count the file's body gave
+        // The family of the body's entries (its first record's) when the list
+        // checks it: only an object of it follows an entry whole.
+        const TVqxClass *EntryFamily = nullptr;
         std::shared_ptr<TSlicedLoad> Sliced; // a read in slices under way
         bool operator==(const TFileState &) const = default;
     };

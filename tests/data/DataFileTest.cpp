@@ -322,13 +322,15 @@ TEST_F(DataFileTest, ATruncatedFileAsksKeepOrStop)
     const QByteArray full = GenericImage(Numbered(QStringLiteral("Pozycja "), 5));
     // Two whole records and a few bytes of the third (the two-record image
     // ends with the sort-order byte, which is not there in the damaged file).
+    // The second counts as read only when a whole object follows it: it is
+    // dropped with the third.
     const QByteArray damaged = full.left(GenericImage(Numbered(QStringLiteral("Pozycja "), 2)).size() - 1 + 10);
 
     {
         SCOPED_TRACE("no: the program ends");
         Write(7, damaged);
         auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
-        m_ui.ExpectMessage(false, QStringLiteral(u"Udało się odczytać 2 z 5 obiektów."));
+        m_ui.ExpectMessage(false, QStringLiteral(u"Udało się odczytać 1 z 5 obiektów."));
         EXPECT_THROW(list->Count(), EReadError);
         EXPECT_EQ(m_ui.HaltCount, 1);
         EXPECT_TRUE(list->Unloaded);
@@ -340,13 +342,13 @@ TEST_F(DataFileTest, ATruncatedFileAsksKeepOrStop)
         SCOPED_TRACE("yes: what was read is kept, the original is kept beside it");
         Write(7, damaged);
         auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
-        m_ui.ExpectMessage(true, QStringLiteral(u"Wystąpił błąd przy odczycie danych!\r\nUdało się odczytać 2 z 5 "
+        m_ui.ExpectMessage(true, QStringLiteral(u"Wystąpił błąd przy odczycie danych!\r\nUdało się odczytać 1 z 5 "
                                                 u"obiektów."));
-        EXPECT_EQ(list->Count(), 2);
+        EXPECT_EQ(list->Count(), 1);
         EXPECT_FALSE(list->Unloaded);
         EXPECT_TRUE(m_ui.Messages().last().contains(PathOf(7)));
         EXPECT_TRUE(m_ui.Messages().last().contains(QStringLiteral(u"Wybierz NIE, aby zakończyć działanie programu.")));
-        EXPECT_TRUE(ErrorLog().contains(QStringLiteral(u"Udało się odczytać 2 z 5 obiektów.")));
+        EXPECT_TRUE(ErrorLog().contains(QStringLiteral(u"Udało się odczytać 1 z 5 obiektów.")));
 
         list->Add(NewItem(QStringLiteral("Nowa")));
         const QString original = PathOf(7) + QStringLiteral(u".oryginał-20070614_120000");
@@ -354,14 +356,14 @@ TEST_F(DataFileTest, ATruncatedFileAsksKeepOrStop)
         EXPECT_TRUE(list->Save());
         EXPECT_EQ(Read(original), damaged);
         EXPECT_EQ(Read(PathOf(7)), ImageOf(*list));
-        EXPECT_EQ(NamesOf(*list), (QStringList{"Pozycja 1", "Pozycja 2", "Nowa"}));
+        EXPECT_EQ(NamesOf(*list), (QStringList{"Pozycja 1", "Nowa"}));
 
         // Only once: the next save is an ordinary one.
         list->Add(NewItem(QStringLiteral("Druga")));
         EXPECT_TRUE(list->Save());
         EXPECT_EQ(Read(original), damaged);
         EXPECT_EQ(Read(CurrentIdentityFolder + QStringLiteral(u"Kopia Faktury.dat")).size(),
-                  GenericImage({"Pozycja 1", "Pozycja 2", "Nowa"}).size());
+                  GenericImage({"Pozycja 1", "Nowa"}).size());
     }
 }
 
@@ -385,7 +387,8 @@ TEST_F(DataFileTest, AReadThatStopsBeforeTheEndOfTheFileIsAReadInPart)
     };
     for (const TCase &c : {TCase{"count lowered", fewer, u"Udało się odczytać 2 z 2 obiektów.", 2},
                            TCase{"negative count", negative, u"Udało się odczytać 0 z 0 obiektów.", 0},
-                           TCase{"cut inside a block", cutInBlock, u"Plik kończy się w środku obiektu", 3}}) {
+                           // The last record is not whole: it is not kept.
+                           TCase{"cut inside a block", cutInBlock, u"Plik kończy się w środku obiektu", 2}}) {
         SCOPED_TRACE(c.Name);
         for (const bool keep : {false, true}) {
             QDir(CurrentIdentityFolder).removeRecursively();

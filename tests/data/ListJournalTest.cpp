@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "data/DataCommit.h"
+#include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/ListJournal.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cstring>
 #include <random>
 
 namespace ListJournalTestFile {
@@ -224,6 +226,79 @@ TEST_F(ListJournal, AStaleJournalWhoseRecordsAreInTheFileGoesWithoutAWord)
     EXPECT_TRUE(m_ui.Messages().isEmpty());
 }
 
+// A full save that folds the journal in writes the file, renames it over
+// the old one, then removes the journal. Killed between the rename and the
+// removal, it leaves the journal beside a file that holds its records,
+// often with more after them (the entry whose OK made the save) or without
+// an entry the user removed. Such a journal goes without a word; one
+// holding an image the file does not (an object changed or removed since
+// it was journalled) is kept aside and the user is told.
+TEST_F(ListJournal, AJournalLeftByASaveCutShortAfterItsRenameGoesWithoutAWordWhenTheFileHoldsAllOfIt)
+{
+    struct TCase {
+        const char *What;
+        std::function<void(tVqxList &)> Change; // before the full save
+        QStringList Names;
+        bool KeptAside;
+    };
+    const auto item = [](tVqxList &list, qsizetype i) { return static_cast<TvqxGenericItem *>(list.GetItem(i)); };
+    const QList<TCase> cases{
+        {"the entry of the OK after them", [](tVqxList &list) { Add(list, QStringLiteral("C")); },
+         {"Z", "A", "B", "C"}, false},
+        {"an entry of the file removed",
+         [&](tVqxList &list) { RetireObject(list.Remove(item(list, 0))); }, {"A", "B"}, false},
+        {"nothing but the save", [](tVqxList &) {}, {"Z", "A", "B"}, false},
+        {"a journalled entry changed since",
+         [&](tVqxList &list) {
+             item(list, 2)->SetStr(0, QStringLiteral("B2"));
+             item(list, 2)->Changed();
+         },
+         {"Z", "A", "B2"}, true},
+        {"a journalled entry removed since",
+         [&](tVqxList &list) { RetireObject(list.Remove(item(list, 1))); }, {"Z", "B"}, true},
+    };
+    QDir folder(m_home.Root() + QStringLiteral("dane/Firma/"));
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            folder.remove(name);
+        QString journal;
+        {
+            auto list = Open();
+            journal = JournalNameOf(list->FileName);
+            Add(*list, QStringLiteral("Z"));
+            ASSERT_TRUE(list->Save());
+            Add(*list, QStringLiteral("A"));
+            Add(*list, QStringLiteral("B"));
+            ASSERT_TRUE(CommitChangedData());
+            c.Change(*list);
+            list->MarkModified();
+            // The journal as a kill right after the rename leaves it: taken
+            // there, put back after the save removed it.
+            QByteArray journalled;
+            SetDataFileWriteHook([&](const char *step) {
+                if (std::strcmp(step, "renamed") == 0)
+                    journalled = TTempProgramFolder::ReadFile(journal);
+            });
+            ASSERT_TRUE(CommitChangedData());
+            SetDataFileWriteHook({});
+            ASSERT_FALSE(journalled.isEmpty());
+            ASSERT_FALSE(QFileInfo::exists(journal));
+            m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), journalled);
+            list->Unlock();
+        }
+        if (c.KeptAside)
+            m_ui.ExpectMessage(true, QStringLiteral(u"nie należy do obecnej postaci pliku danych"));
+        auto list = Open();
+        EXPECT_EQ(Names(*list), c.Names);
+        EXPECT_TRUE(m_ui.AllAnswered());
+        EXPECT_TRUE(m_ui.Messages().isEmpty() || c.KeptAside) << m_ui.Messages().join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")}).size(), c.KeptAside ? 1 : 0);
+        list->Unlock();
+    }
+}
+
 namespace {
 
 // One record of the journal as it lies on disk: an appended object, or
@@ -382,6 +457,64 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
         if (c.Before)
             c.Before();
         ExpectReadBack(c.Names, c.KeptAside);
+    }
+}
+
+// The message counts the records that could not be read, never bytes: a
+// record whose number was made up (its check made to fit) skips no record,
+// and a damaged stretch costs no more records than it could have held.
+TEST_F(ListJournal, TheMessageCountsTheRecordsThatCouldNotBeRead)
+{
+    QString file;
+    {
+        auto list = Open();
+        file = list->FileName;
+        Add(*list, QStringLiteral("Z"));
+        ASSERT_TRUE(list->Save());
+        list->Unlock();
+    }
+    const QByteArray base = TTempProgramFolder::ReadFile(file);
+    const QByteArray header = [&] {
+        QByteArray h("VQXDOPISANE2");
+        for (int i = 0; i < 8; ++i)
+            h.append(char(quint64(base.size()) >> (8 * i)));
+        const quint32 sum = Crc32c(base.constData(), base.size());
+        for (int i = 0; i < 4; ++i)
+            h.append(char(sum >> (8 * i)));
+        return h;
+    }();
+    const auto record = [](quint32 number, quint32 slot, const char *name) {
+        return Frame(number, slot, ItemRecord(QLatin1String(name)));
+    };
+    struct TCase {
+        const char *What;
+        QByteArray Records;
+        QStringList Names;
+        int Unread; // -1: no message
+    };
+    const QList<TCase> cases{
+        {"one record numbered 0xFFFFFFFF", record(0xFFFFFFFFu, 0, "A"), {"Z", "A"}, -1},
+        {"a last record numbered 0xFFFFFFFF", record(0, 0, "A") + record(1, 1, "B") + record(0xFFFFFFFFu, 2, "C"),
+         {"Z", "A", "B", "C"}, -1},
+        {"a record numbered 0xFFFFFFFF before one numbered in step",
+         record(0, 0, "A") + record(0xFFFFFFFFu, 1, "B") + record(2, 2, "C"), {"Z", "A", "B"}, 1},
+        {"a damaged record between two whole ones",
+         record(0, 0, "A") + QByteArray(record(1, 1, "B")).replace(25, 1, "?") + record(2, 2, "C"), {"Z", "A", "C"}, 1},
+        {"a few bytes numbered as a million records", record(0, 0, "A") + QByteArray(30, 'x') + record(1000000, 1, "C"),
+         {"Z", "A", "C"}, 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        PlaceFileAndJournal(base, header + c.Records);
+        if (c.Unread >= 0)
+            m_ui.ExpectMessage(true, QStringLiteral(u"Zapisy, których nie udało się odczytać: %1.").arg(c.Unread));
+        auto list = Open();
+        EXPECT_EQ(Names(*list), c.Names);
+        EXPECT_TRUE(m_ui.AllAnswered());
+        if (c.Unread < 0) {
+            EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+        }
+        list->Unlock();
     }
 }
 

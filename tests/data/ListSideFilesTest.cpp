@@ -4,6 +4,7 @@
 #include "DataChild.h"
 #include "DataTestSupport.h"
 
+#include "core/Exceptions.h"
 #include "core/Settings.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +103,48 @@ protected:
 };
 
 } // namespace
+
+// A data folder on a file system mounted read-only is held by no other
+// program: the user is told that the file cannot be written there, not that
+// it is locked, and not to wait until it is free. (A tmpfs mounted for the
+// test: skipped where the test may not mount.)
+TEST_F(ListSideFiles, ADataFolderOnAReadOnlyMountIsNotToldAsLockedByAnotherProgram)
+{
+    const QString folder = m_home.Root() + QStringLiteral("tylko-odczyt/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (::mount("tmpfs", Encoded(folder).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    struct TUnmount {
+        QByteArray At;
+        ~TUnmount() { ::umount2(At.constData(), MNT_DETACH); }
+    } unmount{Encoded(folder)};
+    const QString identity = CurrentIdentityFolder;
+    CurrentIdentityFolder = folder;
+    {
+        QFile out(PathOf(7));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(ImageOf({"A", "B"}));
+    }
+    ASSERT_EQ(::mount(nullptr, Encoded(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    QString told;
+    {
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        try {
+            list->Count();
+        } catch (const Exception &e) {
+            told = e.Message();
+        }
+    }
+    const QString onSave = LockInfoText(PathOf(7));
+    CurrentIdentityFolder = identity;
+    for (const QString &text : {told, onSave}) {
+        EXPECT_TRUE(text.contains(QStringLiteral(u"nie może być zapisany"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(u"tylko do odczytu"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(u"zablokowany"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(u"Poczekaj"))) << text.toStdString();
+    }
+}
 
 TEST_F(ListSideFiles, ALockFileThatIsNoFileIsNamedAndLeftAsItIs)
 {

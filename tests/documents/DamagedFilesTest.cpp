@@ -197,6 +197,9 @@ void FillInvoicesOf(tVqxList &list, int lines, bool paid)
         for (int i = 0; i < lines; ++i) {
             TPozycjaFields f;
             f.Name = QStringLiteral(u"Śruba stalowa M%1").arg(i + 6);
+            // A line with a code reads back as it was written (an empty
+            // code is given one when read).
+            f.Code = QStringLiteral("SRU-M%1").arg(i + 6);
             f.Unit = QStringLiteral("szt.");
             f.Quantity = Money::FromInteger(1 + qint64(rng() % 20));
             f.Price = Money::FromUnits(qint64(rng() % 5000000));
@@ -326,6 +329,216 @@ TEST_F(DamagedFilesTest, AnInvoiceWhoseLinesWereCutIsNotCountedAsRead)
             }
         }
         EXPECT_EQ(negative, 128);
+    }
+}
+
+namespace {
+
+// The records of a sound image, each as its bytes with where it lies.
+struct TSoundRecord {
+    qsizetype At;
+    QByteArray Bytes;
+};
+
+QList<TSoundRecord> RecordsOf(tVqxList &list, const QByteArray &image)
+{
+    QList<TSoundRecord> records;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        const QByteArray bytes = RecordBytes(list.GetItem(i));
+        at = image.indexOf(bytes, at < 0 ? 0 : at);
+        EXPECT_GE(at, 0);
+        records << TSoundRecord{at, bytes};
+        at += bytes.size();
+    }
+    return records;
+}
+
+void FillTwelveContractors(tVqxList &list)
+{
+    std::mt19937 rng(12);
+    for (int n = 0; n < 12; ++n) {
+        auto *item = new tVqxItem;
+        item->Dane = NewParty(rng);
+        list.Add(item);
+    }
+}
+
+} // namespace
+
+// A damaged file read in part keeps only objects read whole: each one kept
+// is the object the file held, with all it owns, and the object that held
+// the damaged byte is kept only when it still reads whole; the question
+// counts the entries the list keeps. Every byte of a small invoices file
+// (two lines each, no payments: the next invoice follows the lines) and of
+// a small contractors file, changed one at a time.
+TEST_F(DamagedFilesTest, APartialReadKeepsOnlyObjectsReadWholeAndCountsThem)
+{
+    struct TKind {
+        const char *What;
+        int Kind;
+        std::function<void(tVqxList &)> Fill;
+        bool Invoices;
+    };
+    const QList<TKind> kinds{
+        {"invoices", 7, [](tVqxList &list) { FillInvoicesOf(list, 2, false); }, true},
+        {"contractors", 3, FillTwelveContractors, false},
+    };
+    QDir folder(CurrentIdentityFolder);
+    for (const TKind &k : kinds) {
+        SCOPED_TRACE(k.What);
+        for (const QString &name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        const QByteArray sound = k.Invoices ? SoundImage<TDocumentsList>(k.Kind, k.Fill) : SoundImage<tVqxList>(k.Kind, k.Fill);
+        QList<TSoundRecord> records;
+        {
+            auto list = k.Invoices ? tVqxList::CreateForKind<TDocumentsList>(k.Kind) : tVqxList::CreateForKind<tVqxList>(k.Kind);
+            records = RecordsOf(*list, sound);
+        }
+        ASSERT_EQ(records.size(), 12);
+        std::mt19937 rng(78);
+        int partial = 0, dropped = 0;
+        for (qsizetype offset = 0; offset < sound.size(); ++offset) {
+            QByteArray damaged = sound;
+            damaged[offset] = char(damaged[offset] ^ char(1 + rng() % 255));
+            for (const QString &name : folder.entryList(QDir::Files))
+                folder.remove(name);
+            {
+                QFile out(PathOf(k.Kind));
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(damaged);
+            }
+            THooks hooks;
+            hooks.Reply = true;
+            auto list = k.Invoices ? tVqxList::CreateForKind<TDocumentsList>(k.Kind) : tVqxList::CreateForKind<tVqxList>(k.Kind);
+            try {
+                list->Count();
+            } catch (const std::exception &) {
+                continue; // refused: nothing kept
+            }
+            const qsizetype kept = list->RawCount();
+            ASSERT_LE(kept, 12) << "offset " << offset;
+            for (qsizetype i = 0; i < kept; ++i) {
+                const TSoundRecord &r = records[i];
+                TVqxPersistent *object = list->GetItem(i);
+                const QByteArray bytes = RecordBytes(object);
+                const bool holdsDamage = offset >= r.At && offset < r.At + r.Bytes.size();
+                // The object holding the damage may read other values (a
+                // damaged text of its party is one text all the same), but
+                // with all it owns and no more.
+                bool whole = holdsDamage || bytes == r.Bytes;
+                if (auto *invoice = dynamic_cast<TCustomFaktura *>(object)) {
+                    // A damaged amount still to pay or paid flag is a value
+                    // read whole: the reader turns it into a payment of its
+                    // own ("[AUTO] …"), never one read from the bytes after.
+                    qsizetype migrated = 0;
+                    for (qsizetype p = 0; p < invoice->Wplaty().RawCount(); ++p)
+                        if (auto *w = dynamic_cast<TWplata *>(invoice->Wplaty().RawItem(p)))
+                            migrated += holdsDamage && w->Title().startsWith(QStringLiteral("[AUTO] "));
+                    whole = whole && invoice->LineCount() == 2 && invoice->Wplaty().RawCount() == migrated;
+                } else {
+                    whole = whole && k.Invoices == false && dynamic_cast<tVqxItem *>(object);
+                }
+                if (!whole) {
+                    ++partial;
+                    ADD_FAILURE() << "offset " << offset << ": object " << i << " kept as it was not";
+                }
+            }
+            const QString told = hooks.Messages.join(u'\n');
+            if (told.contains(QStringLiteral(u"Udało się odczytać"))) {
+                ++dropped;
+                EXPECT_TRUE(told.contains(QStringLiteral(u"Udało się odczytać %1 z ").arg(kept)))
+                    << "offset " << offset << ": " << told.toStdString();
+                EXPECT_TRUE(told.contains(QStringLiteral(u"Wybierz TAK, aby kontynuować i utracić część danych.")));
+            }
+            if (partial > 5)
+                return;
+        }
+        std::printf("%-12s %lld files, one byte changed each: read in part %d, no object kept partial\n", k.What,
+                    qlonglong(sound.size()), dropped);
+    }
+}
+
+// Small damaged files, each read in part with the question answered yes:
+// the object whose damage shifted where it ended is not kept as read, the
+// object before a failure is kept only when a whole object follows it, and
+// the question counts the entries the list keeps.
+TEST_F(DamagedFilesTest, ADamagedObjectIsNeitherKeptNorCounted)
+{
+    struct TCase {
+        const char *What;
+        int Kind;
+        bool Invoices;
+        // Damages the sound image, given where its records lie.
+        std::function<void(QByteArray &, const QList<TSoundRecord> &)> Damage;
+        QStringList Kept; // the number of each invoice kept, the firm of each contractor
+    };
+    const QList<TCase> cases{
+        // The empty text after the terms of payment made 127 characters
+        // long: the text swallows the parties, the line list reads as
+        // empty and the read fails after invoice 4.
+        {"a field of invoice 4 before its lines", 7, true,
+         [](QByteArray &d, const QList<TSoundRecord> &r) {
+             const QByteArray terms("\x0e\x00przelew 14 dni", 16);
+             const qsizetype at = d.indexOf(terms, r[3].At);
+             ASSERT_GT(at, 0);
+             ASSERT_EQ(d[at + terms.size()], 0);
+             d[at + terms.size()] = char(0x7F);
+         },
+         {"FV/1/2007", "FV/2/2007", "FV/3/2007"}},
+        {"the class of contractor 4 made none", 3, false,
+         [](QByteArray &d, const QList<TSoundRecord> &r) {
+             d[r[3].At] = 0;
+             d[r[3].At + 1] = 0;
+         },
+         {}},
+    };
+    QDir folder(CurrentIdentityFolder);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const QString &name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        const auto nameOf = [&](TVqxPersistent *o) {
+            return c.Invoices ? dynamic_cast<TCustomFaktura *>(o)->GetStr(0) : dynamic_cast<tVqxItem *>(o)->Dane.Firma;
+        };
+        const auto open = [&] {
+            return c.Invoices ? tVqxList::CreateForKind<TDocumentsList>(c.Kind) : tVqxList::CreateForKind<tVqxList>(c.Kind);
+        };
+        const QByteArray sound = c.Invoices
+                                     ? SoundImage<TDocumentsList>(c.Kind, [](tVqxList &l) { FillInvoicesOf(l, 2, false); })
+                                     : SoundImage<tVqxList>(c.Kind, FillTwelveContractors);
+        QList<TSoundRecord> records;
+        QStringList names;
+        {
+            auto list = open();
+            records = RecordsOf(*list, sound);
+            for (qsizetype i = 0; i < list->Count(); ++i)
+                names << nameOf(list->GetItem(i));
+        }
+        QByteArray damaged = sound;
+        c.Damage(damaged, records);
+        for (const QString &name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        {
+            QFile out(PathOf(c.Kind));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(damaged);
+        }
+        const QStringList expected = c.Kept.isEmpty() ? names.mid(0, 2) : c.Kept;
+        THooks hooks;
+        hooks.Reply = true;
+        auto list = open();
+        ASSERT_EQ(list->Count(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(RecordBytes(list->GetItem(i)), records[i].Bytes) << i;
+            EXPECT_EQ(nameOf(list->GetItem(i)), expected[i]);
+        }
+        EXPECT_TRUE(hooks.Messages.join(u'\n').contains(QStringLiteral(u"Udało się odczytać %1 z 12 obiektów.").arg(expected.size())))
+            << hooks.Messages.join(u'\n').toStdString();
+        // Saved, the list holds what was kept; the damaged file is kept aside.
+        list->MarkModified();
+        ASSERT_TRUE(list->Save());
+        EXPECT_EQ(folder.entryList({DataFileNames().at(c.Kind) + QStringLiteral(u".oryginał-*")}).size(), 1);
     }
 }
 

@@ -28,10 +28,10 @@
 namespace {
 
 // Forms of the tests: a module and an embedded wizard panel.
-class TTestModule : public TVqxForm {
+class THelpTestModule : public TVqxForm {
     Q_OBJECT
 public:
-    explicit TTestModule(QWidget *parent = nullptr) : TVqxForm(parent)
+    explicit THelpTestModule(QWidget *parent = nullptr) : TVqxForm(parent)
     {
         setWindowTitle(QStringLiteral("Faktury"));
         setToolTip(QStringLiteral(u"Wystawianie & przeglądanie"));
@@ -97,7 +97,7 @@ TEST_F(Panels, TheShowMakesTitleAndHelpPanelsOnce)
     // With an identity, the data file of the kind is described.
     ASSERT_FALSE(DataListRegister().isEmpty());
     const int kind = DataListRegister().first()->Kind;
-    TTestModule module;
+    THelpTestModule module;
     FillHelpPanel(&module, kind);
     EXPECT_TRUE(HelpPanel()->lbBaza->Caption().contains(QStringLiteral("pozycji: ")))
         << HelpPanel()->lbBaza->Caption().toStdString();
@@ -165,7 +165,7 @@ TEST_F(Panels, TheHelpPanelDescribesFormsButNotPanels)
     TeVqxHelpPanel *help = HelpPanel();
     ASSERT_NE(help, nullptr);
 
-    TTestModule module;
+    THelpTestModule module;
     FillHelpPanel(&module, 0);
     EXPECT_EQ(help->Form, &module);
     ASSERT_EQ(help->lb->Count(), 4);
@@ -183,7 +183,7 @@ TEST_F(Panels, TheHelpPanelDescribesFormsButNotPanels)
     EXPECT_EQ(help->lb->Count(), 4);
 
     // A form without help context gets kind + 4000; the data file is described.
-    TTestModule second;
+    THelpTestModule second;
     FillHelpPanel(&second, 11);
     EXPECT_EQ(second.HelpContext(), 4011);
     EXPECT_EQ(help->lbTytul->toolTip(), QStringLiteral("4011"));
@@ -199,7 +199,7 @@ TEST_F(Panels, AHiddenDialogHandsTheHelpPanelBack)
     AddHelpPanel(host);
     TeVqxHelpPanel *help = HelpPanel();
     ASSERT_NE(help, nullptr);
-    TTestModule module;
+    THelpTestModule module;
     FillHelpPanel(&module, 0);
 
     // Whatever is in front when the dialog goes; here the module again.
@@ -208,7 +208,7 @@ TEST_F(Panels, AHiddenDialogHandsTheHelpPanelBack)
         ++asked;
         FillHelpPanel(&module, 0);
     };
-    TTestModule dialog;
+    THelpTestModule dialog;
     dialog.setWindowTitle(QStringLiteral("Edycja"));
     dialog.show();
     FillHelpPanel(&dialog, 0);

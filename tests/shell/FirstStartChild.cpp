@@ -24,8 +24,6 @@ void type(TeEdycjaDanych &editor, const char *name, const QString &text)
         SayToParent(QStringLiteral("NO FIELD ") + QString::fromLatin1(name));
 }
 
-// Messages answered yes; the party editor filled and confirmed; the first
-// window built after it closed stops the child.
 // Stops the child as the first window after the editor gets its first
 // child widget: the start has left the editor's road and builds the main
 // window, the moment a kill lost the firm while it was saved only later.
@@ -44,17 +42,12 @@ public:
     }
 };
 
+// Messages answered yes; the party editor filled and confirmed.
 class TFirstStartSeam : public TRealDialogSeam {
     TStopAtNextWindow m_stop;
 
 public:
-    bool MessageDialog(const QString &text) override
-    {
-        QString line = text;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
-        SayToParent(QStringLiteral("MSG ") + line);
-        return true;
-    }
+    bool MessageDialog(const QString &text) override { return SayMessageToParent(text); }
     int RunModal(TVqxForm &form) override
     {
         auto *editor = qobject_cast<TeEdycjaDanych *>(&form);

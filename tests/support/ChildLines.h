@@ -16,13 +16,16 @@ inline void SayToParent(const QString &line)
     std::fflush(stdout);
 }
 
+// A message the program would show, told as one line "MSG …" and answered yes.
+inline bool SayMessageToParent(const QString &text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    SayToParent(QStringLiteral("MSG ") + line);
+    return true;
+}
+
 class TChildMessageHooks : public THeadlessUiHooks {
 public:
-    bool MessageDialog(const QString &text) override
-    {
-        QString line = text;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
-        SayToParent(QStringLiteral("MSG ") + line);
-        return true;
-    }
+    bool MessageDialog(const QString &text) override { return SayMessageToParent(text); }
 };

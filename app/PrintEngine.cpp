@@ -1,5 +1,4 @@
 #include "app/PrintEngine.h"
-#include "app/PrintoutCount.h"
 
 #include "core/Dane.h"
 #include "core/ErrorLog.h"
@@ -45,7 +44,6 @@ struct TEngine {
     std::unique_ptr<TPrintPageDevice> Device;
     std::unique_ptr<QPainter> Canvas;
     std::vector<std::unique_ptr<TPrintPage>> LastPages;
-    int EndedPrintouts = 0;
     int TextAlign = 0;
     bool CursorSet = false;
     TPreviewRunner Preview = nullptr;
@@ -172,7 +170,6 @@ QPainter *PrintCanvas() { return Engine().Canvas.get(); }
 
 const std::vector<std::unique_ptr<TPrintPage>> &LastPrintoutPages() { return Engine().LastPages; }
 
-int EndedPrintoutCount() { return Engine().EndedPrintouts; }
 
 void SetPreviewRunner(TPreviewRunner runner) { Engine().Preview = runner; }
 void SetPrinterDialogRunner(TPrinterDialogRunner runner) { Engine().Dialog = runner; }
@@ -465,8 +462,6 @@ bool EndPrintDocument()
     s.Copies = 1;
     if (abort)
         RaiseUserAbort();
-    if (s.Printed)
-        ++e.EndedPrintouts;
     if (s.Printed && OpcjeProgramu().DziennikZapisujDrukowanie) {
         try {
             TvqxStdDane data;

@@ -170,7 +170,6 @@ QPainter *PrintCanvas() { return Engine().Canvas.get(); }
 
 const std::vector<std::unique_ptr<TPrintPage>> &LastPrintoutPages() { return Engine().LastPages; }
 
-
 void SetPreviewRunner(TPreviewRunner runner) { Engine().Preview = runner; }
 void SetPrinterDialogRunner(TPrinterDialogRunner runner) { Engine().Dialog = runner; }
 

@@ -207,6 +207,22 @@ bool recordAt(const QByteArray &bytes, qint64 at, TJournalRecord &record)
     return true;
 }
 
+// Whether what starts at is what an append leaves when it is cut short: the
+// records are written with their marks zeroed and the marks after them, so
+// it begins with four zero bytes, or a mark's first bytes then zeros.
+bool appendCutShortAt(const QByteArray &bytes, qint64 at)
+{
+    const qint64 n = qMin<qint64>(4, bytes.size() - at);
+    const char *p = bytes.constData() + at;
+    qint64 k = 0;
+    while (k < n && k < 3 && p[k] == kMark[k])
+        ++k;
+    for (; k < n; ++k)
+        if (p[k] != 0)
+            return false;
+    return true;
+}
+
 // The fewest bytes a record takes: its head and an object's class identifier.
 constexpr qint64 kSmallestRecord = kRecordHead + 2;
 
@@ -261,6 +277,10 @@ QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged
         }
         if (!found) {
             const bool startsWithMark = markAt(bytes, at);
+            // An append cut short (killed while writing): nothing of it was
+            // confirmed, and as its marks go on last it holds no whole one.
+            if (!startsWithMark && marks == 0 && appendCutShortAt(bytes, at))
+                break;
             damaged += qMax(1, marks + (startsWithMark ? 1 : 0));
             break;
         }
@@ -542,6 +562,7 @@ bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype
 {
     changed = false;
     QByteArray records;
+    QList<qsizetype> marks; // where each record begins in records
     QList<tVqxObject *> journalled = state.Journalled;
     std::unordered_map<const tVqxObject *, quint32> sums;
     quint32 number = state.Known.Exists ? state.Records : 0;
@@ -554,6 +575,7 @@ bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype
         if (state.Known.Exists && last != state.LastImage.end() && last->second == sum)
             return;
         sums[object] = sum;
+        marks << records.size();
         records += recordOf(image, number++, quint32(slot), bytes);
     };
     for (tVqxObject *object : state.Pending) {
@@ -614,9 +636,18 @@ bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype
         changed = true;
         return fail(QStringLiteral(u"dziennik został zmieniony przez inny program"));
     }
-    const QByteArray out = fresh ? journalHeader(state) + records : records;
+    // The records go with their marks zeroed, then the marks: a write cut
+    // short by a kill (it stops between two pages) leaves bytes that tell
+    // themselves apart from a record damaged after it was written.
+    const qint64 head = fresh ? kHeaderSize : 0;
+    QByteArray out = fresh ? journalHeader(state) + records : records;
+    for (qsizetype m : marks)
+        std::memset(out.data() + head + m, 0, 4);
     const qint64 at = fresh ? 0 : qint64(st.st_size);
-    if (!WriteWhole(fd, out.constData(), out.size(), at) || ::fsync(fd) != 0) {
+    bool written = WriteWhole(fd, out.constData(), out.size(), at);
+    for (qsizetype m : marks)
+        written = written && WriteWhole(fd, records.constData() + m, 4, at + head + m);
+    if (!written || ::fsync(fd) != 0) {
         const QString why = errnoText();
         // What this write left goes: the journal stays as this copy knows it.
         if (::ftruncate(fd, off_t(at)) == 0 && fresh)

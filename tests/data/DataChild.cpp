@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
 #include "data/VqxList.h"
@@ -102,6 +103,41 @@ int add(const QString &folder, const QString &name)
     return 0;
 }
 
+// Holds the invoices list, saves it with "Z" in it, prints "READY", then
+// commits big additions one by one (each "COMMITTED <name>" once durable)
+// and waits to be killed.
+int journal(const QString &folder)
+{
+    RegisterListClasses();
+    RegisterGenericClasses();
+    CurrentIdentityName = QStringLiteral("Dziecko");
+    CurrentIdentityFolder = folder;
+    TPrintingHooks hooks;
+    InstallUiHooks(&hooks);
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    list->Relock();
+    auto *first = new TvqxGenericItem;
+    first->SetStr(0, QStringLiteral("Z"));
+    list->Add(first);
+    if (!list->Save())
+        return 3;
+    say("READY");
+    for (int i = 0; i < 8; ++i) {
+        auto *item = new TvqxGenericItem;
+        const QString name = QStringLiteral("D%1").arg(i);
+        item->SetStr(0, name);
+        // Many pages: a kill falls inside its write more often than not.
+        item->SetStr(1, QString(300000, QChar(u'ą' + i)));
+        list->Add(item);
+        if (!CommitChangedData())
+            return 4;
+        std::printf("COMMITTED %s\n", name.toLatin1().constData());
+        std::fflush(stdout);
+    }
+    for (;;)
+        ::pause();
+}
+
 } // namespace
 
 void AddChildObjects(tVqxList &list, int count)
@@ -124,6 +160,8 @@ int RunDataChild(int argc, char **argv)
         return hold(args[1], args[2], args[3]);
     if (args.size() == 3 && args[0] == QLatin1String("add"))
         return add(args[1], args[2]);
+    if (args.size() == 2 && args[0] == QLatin1String("journal"))
+        return journal(args[1]);
     if (args.size() == 4 && args[0] == QLatin1String("save"))
         return save(args[1], args[2].toLatin1(), args[3]);
     return 2;

@@ -12,6 +12,10 @@
 //       writes the image it is about to save to <expected image>, then saves;
 //       at the write step named <step> it prints "AT <step>" and waits to be
 //       killed. Prints "SAVED" when the save ends.
+//   <tests> --data-child journal <identity folder>
+//       holds the invoices list, saves it holding "Z", prints "READY", then
+//       commits big additions one at a time through the journal, printing
+//       "COMMITTED <name>" after each, and waits to be killed.
 //   <tests> --data-child add <identity folder> <name>
 //       loads the contractors list (kind 3, not locked), adds one item named
 //       <name> and prints "ADDED"; on the input line "save" saves it and

@@ -1,6 +1,7 @@
 // The journal of additions beside a data file: appended objects are made
 // durable without writing the file whole, read back and folded in at the
 // next load; a torn or stale journal loses nothing that was durable.
+#include "DataChild.h"
 #include "DataTestSupport.h"
 
 #include "core/Crc32c.h"
@@ -14,12 +15,14 @@
 #include "data/PartyItem.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
+#include "support/KilledChildren.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtEndian>
 
 #include <cstring>
@@ -372,6 +375,14 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
     const auto replaceRecord1 = [&](const QByteArray &record) {
         return sound.left(at[1]) + record + sound.mid(at[2]);
     };
+    // The last record as a kill leaves its append: its first keep bytes,
+    // of which only the first markBytes of its mark (the mark goes last).
+    const auto cutAppend = [&](qsizetype keep, int markBytes) {
+        QByteArray last = sound.mid(at[2]);
+        for (int i = markBytes; i < 4; ++i)
+            last[i] = '\0';
+        return sound.left(at[2]) + last.left(keep);
+    };
     QByteArray oldForm;
     struct TCase {
         const char *What;
@@ -390,6 +401,12 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
         {"object of record 2 of 3", [&] { return flip(at[1] + 23); }, {"Z", "A", "C"}, true},
         {"last record cut short", [&] { return sound.left(sound.size() - 3); }, {"Z", "A", "B"}, true},
         {"bytes after the last record", [&] { return sound + QByteArray(50, 'x'); }, {"Z", "A", "B", "C"}, true},
+        {"an append killed before its mark", [&] { return cutAppend(sound.size(), 0); }, {"Z", "A", "B"}, false},
+        {"an append killed in its object", [&] { return cutAppend(25, 0); }, {"Z", "A", "B"}, false},
+        {"an append killed in its head", [&] { return cutAppend(3, 0); }, {"Z", "A", "B"}, false},
+        {"an append killed in its mark", [&] { return cutAppend(sound.size(), 2); }, {"Z", "A", "B"}, false},
+        {"zeros after a whole mark", [&] { return cutAppend(sound.size(), 4).left(at[2] + 4) + QByteArray(30, '\0'); },
+         {"Z", "A", "B"}, true},
         {"an object of another class",
          [&] {
              tVqxItem party;
@@ -792,6 +809,39 @@ TEST_F(ListJournal, EachDamagedOrForeignImageCostsOnlyItself)
         PlaceFileAndJournal(base, c.Journal);
         ExpectReadBack(c.Names, c.KeptAside);
     }
+}
+
+// A copy killed while it appends big records (each many pages long, so the
+// kill often falls inside its write): the next read folds in every record
+// whose commit returned, and what the cut append left goes without a word.
+TEST_F(ListJournal, AnAppendCutShortByAKillGoesWithoutAWord)
+{
+    std::mt19937 rng(std::random_device{}());
+    std::vector<TKillLane> lanes(1);
+    lanes[0].Folder = CurrentIdentityFolder;
+    int committed = 0;
+    const auto start = [](QProcess &child, const QString &folder) {
+        StartDataChild(child, {QStringLiteral("journal"), folder});
+    };
+    const auto check = [&](TKillLane &l) {
+        QStringList expected{QStringLiteral("Z")};
+        for (const QByteArray &line : l.Out.split('\n'))
+            if (line.startsWith("COMMITTED "))
+                expected << QString::fromLatin1(line.mid(10));
+        committed += int(expected.size()) - 1;
+        {
+            auto list = Open();
+            const QStringList names = Names(*list);
+            EXPECT_EQ(names.mid(0, expected.size()), expected);
+            EXPECT_LE(names.size(), expected.size() + 1);
+            list->Unlock();
+        }
+        EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+        EmptyIdentityFolder();
+        return expected.size() > 1;
+    };
+    RunKillRounds(lanes, 40, rng, start, check, std::chrono::microseconds(20000));
+    std::printf("[ kills ] 40, records committed before them %d\n", committed);
 }
 
 } // namespace ListJournalTestFile

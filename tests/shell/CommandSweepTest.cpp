@@ -354,77 +354,37 @@ const QMap<QString, QString> kOutOfReach{
 
 // Commands of a kind that leaves a trace that leave none in the data set of
 // the sweep, each with why (what it answers there). A command that leaves its
-// trace fails the test while it is here. The list is what is still to be given
-// its subject: most of it wants rows the modules no longer list when the
-// sweep confirms.
+// trace fails the test while it is here. The list is what is still to be
+// given its subject or explained.
 const QMap<QString, QString> kLeavesNoTrace = [] {
     QMap<QString, QString> excused;
     const auto excuse = [&excused](const char16_t *why, std::initializer_list<const char16_t *> commands) {
         for (const char16_t *command : commands)
             excused.insert(QString::fromUtf16(command), QString::fromUtf16(why));
     };
-    excuse(u"answers that no row is chosen (or that the chosen one does not qualify) in the pass that confirms: by then the module lists no row of the data set it can work on",
-           {u"201 Abonament / bDrukujUmowe",
-            u"203 Archiwum przelewów / Drukujponownie1",
+    excuse(u"answers that no row is chosen, or that the chosen one does not qualify (a trip not settled): the module lists none it can work on when the sweep confirms",
+           {u"203 Archiwum przelewów / Drukujponownie1",
             u"203 Archiwum przelewów / bDrukujPonownie",
-            u"208 CRM / Drukujpismo1",
-            u"208 CRM / Drukujwpis1",
-            u"208 CRM / bDrukujNalepki",
-            u"208 CRM / bDrukujPismo",
             u"209 Delegacje / Drukujrozliczenie1",
             u"209 Delegacje / bdrukujrozliczenie",
-            u"212 Faktury / DrukujfakturpoangielskuInvoice2",
-            u"212 Faktury / DrukujfakturponiemieckuRechnung2",
-            u"212 Faktury / bDrukujKPdoFaktury",
             u"214 Kasa / Wydrukuj1",
             u"214 Kasa / bWydrukuj",
-            u"216 Komis / bDrukujUmowe",
             u"218 Korespondencja / Arkuszprzewodni1",
             u"218 Korespondencja / List1",
             u"218 Korespondencja / bDrukujArkuszPrzewodni",
-            u"221 Marża / Drukujsamkopifaktury1",
-            u"221 Marża / Drukujsamoryginafaktury1",
-            u"221 Marża / Drukujzamwienie1",
-            u"221 Marża / bDrukuj",
-            u"225 Prenumerata / bDrukuj",
-            u"226 Produkcja / bDrukuj",
-            u"229 Rozliczenia / bDrukujKPdoFaktury",
-            u"232 Serwis / Drukujdossier1",
-            u"232 Serwis / Drukujdossier2",
-            u"232 Serwis / Drukujgwarancje1",
-            u"232 Serwis / Drukujgwarancje2",
-            u"232 Serwis / Drukujkwit1",
-            u"232 Serwis / Drukujkwit2",
-            u"232 Serwis / Drukujprzypomnienie1",
-            u"232 Serwis / Drukujprzypomnienie2",
-            u"235 Terminarz / bDrukujWniosek",
-            u"237 UE / Drukujdowddostawydotejfaktury1",
-            u"237 UE / DrukujfakturpoangielskuInvoice1",
+            u"235 Terminarz / bDrukujWniosek"});
+    excuse(u"the labels need addresses chosen in a list the sweep leaves empty",
+           {u"208 CRM / bDrukujNalepki",
+            u"223 Poczta / bDrukujNalepkiAdresowe"});
+    excuse(u"not explained yet: answered Tak to the question whether to mail the buyer, it sends no mail and says nothing",
+           {u"212 Faktury / DrukujfakturpoangielskuInvoice2",
+            u"212 Faktury / DrukujfakturponiemieckuRechnung2",
             u"237 UE / DrukujfakturpoangielskuInvoice2",
-            u"237 UE / DrukujfakturponiemieckuRechnung1",
-            u"237 UE / DrukujfakturponiemieckuRechnung2",
-            u"237 UE / Drukujpotwierdzeniewystawieniafaktury2",
-            u"237 UE / Drukujpotwierdzeniewysyki2",
-            u"237 UE / Drukujpotwierdzeniezamwienia2",
-            u"237 UE / Drukujpotwierdzeniezapaty2",
-            u"237 UE / Drukujsamkopifaktury1",
-            u"237 UE / Drukujsamoryginafaktury1",
-            u"237 UE / Drukujstandardowgwarancjdofaktury1",
-            u"237 UE / Wydrukujwezwaniedozapaty1",
-            u"237 UE / bDrukuj",
-            u"237 UE / bDrukujKPdoFaktury",
-            u"238 Umowy / bDrukujRozliczenieCalejUmowy",
-            u"238 Umowy / bDrukujUmowe",
-            u"241 Warsztat / bDossier",
-            u"241 Warsztat / bDrukuj",
-            u"244 Zamówienia / Wydrukujwezwaniedozapaty1",
-            u"244 Zamówienia / bDrukujFakture",
-            u"244 Zamówienia / bDrukujOferte",
-            u"244 Zamówienia / bDrukujZaliczki",
-            u"247 Zaliczki / Drukujsamkopifaktury1",
-            u"247 Zaliczki / Drukujsamoryginafaktury1",
-            u"247 Zaliczki / Drukujzamwienie1",
-            u"247 Zaliczki / bDrukuj"});
+            u"237 UE / DrukujfakturponiemieckuRechnung2"});
+    excuse(u"not explained yet: the cash receipt form is confirmed, and no receipt is printed",
+           {u"212 Faktury / bDrukujKPdoFaktury",
+            u"229 Rozliczenia / bDrukujKPdoFaktury",
+            u"237 UE / bDrukujKPdoFaktury"});
     excuse(u"the sweep's day is in December, for which the book prints PIT-B and the annual return in place of PIT-5",
            {u"219 Książka / DrukujPIT51",
             u"219 Książka / DrukujPIT5L1",
@@ -432,20 +392,18 @@ const QMap<QString, QString> kLeavesNoTrace = [] {
             u"219 Książka / bDrukujPIT5L"});
     excuse(u"the mileage register covers 2002-2010, and the sweep's day is in 2026",
            {u"219 Książka / Zassijkilometrwk1"});
-    excuse(u"finds nothing new to take: every document of its kind in the data set was taken by an earlier command",
+    excuse(u"finds nothing new to take: the data set holds no contract bills or purchases of the month the book has not taken",
            {u"219 Książka / Zassijwynagrodzeniazumw1",
             u"219 Książka / bWstawiZassij",
-            u"219 Książka / bZassijZakupy",
-            u"237 UE / ZapiszfiltrowanefakturydoCRM1",
-            u"247 Zaliczki / ZapiszfiltrowanefakturydoCRM1"});
+            u"219 Książka / bZassijZakupy"});
     excuse(u"the program knows the tax scales of 2000-2008, and the sweep's day is in 2026",
            {u"219 Książka / bPIT36"});
     excuse(u"the data set's post book has no entries",
            {u"223 Poczta / Drukujzbiorwk1",
             u"223 Poczta / Drukujzbiorwk2",
             u"223 Poczta / bDrukujZbiorowke"});
-    excuse(u"the labels need addresses chosen in a list the sweep leaves empty",
-           {u"223 Poczta / bDrukujNalepkiAdresowe"});
+    excuse(u"the data set has one product, for which there is no printout",
+           {u"226 Produkcja / bDrukuj"});
     excuse(u"reads a file the user picks; the sweep's open-file dialog picks none",
            {u"227 Przelewy / ImportzDbf1",
             u"236 Towary / ImportCennika1",
@@ -455,6 +413,11 @@ const QMap<QString, QString> kLeavesNoTrace = [] {
             u"231 Ryczałt / bDrukujPIT28A"});
     excuse(u"the contributions to import come from the maker's site, which the sweep does not reach",
            {u"231 Ryczałt / bZassijZUS"});
+    excuse(u"the data set's service order gives no warranty and has no inspection due",
+           {u"232 Serwis / Drukujgwarancje1",
+            u"232 Serwis / Drukujgwarancje2",
+            u"232 Serwis / Drukujprzypomnienie1",
+            u"232 Serwis / Drukujprzypomnienie2"});
     excuse(u"prints reminders only for buyers without an e-mail address; the data set's buyer has one",
            {u"237 UE / Drukujwezwaniadlatychconiemajmaila1"});
     excuse(u"the data set's ZUS contributions have no amounts",
@@ -1310,6 +1273,8 @@ protected:
                 for (const tVqxObject *kind : std::as_const(kinds))
                     rows << (kind ? QStringLiteral(" [%1]").arg(kind->ClassName()) : QString());
                 const QList<TCommand> commands = Commands(*shown);
+                // Whether the module lists rows to work on.
+                bool listing = ListGrid(*shown);
                 for (qsizetype k = 0; k < kinds.size(); ++k) {
                     const tVqxObject *kind = kinds[k];
                     const QString &row = rows[k];
@@ -1322,6 +1287,17 @@ protected:
                             break;
                         }
                         TopUpDataSet();
+                        // or left it listing nothing (its rows deleted, or
+                        // hidden by an option once the command changed them):
+                        // opened again, it lists the data set made whole.
+                        if (listing && !ListGrid(*shown)) {
+                            shown = open();
+                            if (!isModule(shown)) {
+                                record.NotOpened << module + row + QStringLiteral(" / ") + command.Name;
+                                break;
+                            }
+                            listing = ListGrid(*shown);
+                        }
                         SelectRows(*shown, kind);
                         QPointer<TVqxForm> target = shown;
                         Pull(

@@ -362,7 +362,8 @@ const QMap<QString, QString> kLeavesNoTrace = [] {
         for (const char16_t *command : commands)
             excused.insert(QString::fromUtf16(command), QString::fromUtf16(why));
     };
-    excuse(u"answers that no row is chosen, or that the chosen one does not qualify (a trip not settled): the module lists none it can work on when the sweep confirms",
+    excuse(u"answers that no row is chosen, or that the chosen one does not qualify (a trip not settled): "
+           u"the module lists none it can work on when the sweep confirms",
            {u"203 Archiwum przelewów / Drukujponownie1",
             u"203 Archiwum przelewów / bDrukujPonownie",
             u"209 Delegacje / Drukujrozliczenie1",
@@ -376,7 +377,8 @@ const QMap<QString, QString> kLeavesNoTrace = [] {
     excuse(u"the labels need addresses chosen in a list the sweep leaves empty",
            {u"208 CRM / bDrukujNalepki",
             u"223 Poczta / bDrukujNalepkiAdresowe"});
-    excuse(u"not explained yet: answered Tak to the question whether to mail the buyer, it sends no mail and says nothing",
+    excuse(u"not explained yet: answered Tak to the question whether to mail the buyer, it sends no mail and "
+           u"says nothing",
            {u"212 Faktury / DrukujfakturpoangielskuInvoice2",
             u"212 Faktury / DrukujfakturponiemieckuRechnung2",
             u"237 UE / DrukujfakturpoangielskuInvoice2",
@@ -392,7 +394,8 @@ const QMap<QString, QString> kLeavesNoTrace = [] {
             u"219 Książka / bDrukujPIT5L"});
     excuse(u"the mileage register covers 2002-2010, and the sweep's day is in 2026",
            {u"219 Książka / Zassijkilometrwk1"});
-    excuse(u"finds nothing new to take: the data set holds no contract bills or purchases of the month the book has not taken",
+    excuse(u"finds nothing new to take: the data set holds no contract bills or purchases of the month the book "
+           u"has not taken",
            {u"219 Książka / Zassijwynagrodzeniazumw1",
             u"219 Książka / bWstawiZassij",
             u"219 Książka / bZassijZakupy"});

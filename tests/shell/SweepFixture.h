@@ -156,24 +156,24 @@ protected:
         // Each sales document apart: a module that lists one kind (the
         // intra-EU, margin, advance invoices) keeps its row when a command
         // deleted it, though the others are still there.
-        const auto sale = [terms]<class T>(const QString &number, std::function<void(T *)> mark) {
+        const auto sale = [terms](const QString &number, auto make, std::function<void(TCustomFaktura *)> mark) {
             KeepDocument(InvoicesList(), number, [&](tVqxList *l) {
-                T *d = Document<T>(l, number, terms);
+                TCustomFaktura *d = make(l, number, terms);
                 if (mark)
                     mark(d);
             });
         };
-        sale.operator()<TFaktura>(QStringLiteral("PF/1"), [](TFaktura *d) { d->SetBool(1, true); });  // pro-forma
-        sale.operator()<TFaktura>(QStringLiteral("K/1"), [](TFaktura *d) { d->SetBool(2, true); });   // correction
-        sale.operator()<TFaktura>(QStringLiteral("R/1"), [](TFaktura *d) { d->SetBool(4, true); });   // bill
-        sale.operator()<TFaktura>(QStringLiteral("ZAL/1"), [](TFaktura *d) { d->SetExtFlag(5, 1); }); // advance
-        sale.operator()<TFaktura>(QStringLiteral("UE/1"), [](TFaktura *d) { d->SetExtFlag(0, 1); });  // intra-EU
-        sale.operator()<TParagon>(QStringLiteral("P/1"), {});
-        sale.operator()<TDowodDostawy>(QStringLiteral("DD/1"), {});
-        sale.operator()<TFaVATmarza>(QStringLiteral("M/1"), {});
-        sale.operator()<TFaktura>(QStringLiteral("F/2"),
-                                  [](TFaktura *d) { d->SetStr(2, QStringLiteral(u"gotówka")); });
-        sale.operator()<TFaktura>(QStringLiteral("F/1"), {});
+        sale(QStringLiteral("PF/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetBool(1, true); });  // pro-forma
+        sale(QStringLiteral("K/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetBool(2, true); });   // correction
+        sale(QStringLiteral("R/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetBool(4, true); });   // bill
+        sale(QStringLiteral("ZAL/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetExtFlag(5, 1); }); // advance
+        sale(QStringLiteral("UE/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetExtFlag(0, 1); });  // intra-EU
+        sale(QStringLiteral("P/1"), Document<TParagon>, {});
+        sale(QStringLiteral("DD/1"), Document<TDowodDostawy>, {});
+        sale(QStringLiteral("M/1"), Document<TFaVATmarza>, {});
+        sale(QStringLiteral("F/2"), Document<TFaktura>,
+             [](TCustomFaktura *d) { d->SetStr(2, QStringLiteral(u"gotówka")); });
+        sale(QStringLiteral("F/1"), Document<TFaktura>, {});
         Keep(PurchasesList(), [terms](tVqxList *l) {
             Document<TFakturaZakupowa>(l, QStringLiteral("FZ/2"), terms)->SetStr(2, QStringLiteral(u"gotówka"));
             Document<TFakturaZakupowa>(l, QStringLiteral("FZ/1"), terms);

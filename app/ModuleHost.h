@@ -50,6 +50,11 @@ struct TFormClass {
     std::function<TVqxForm *()> Create;
 
     bool IsNull() const { return !Meta || !Create; }
+    // Whether the form shows its kind list while the list is still being
+    // read in slices (its class says so with
+    // Q_CLASSINFO("ShowsListWhileRead", "1")): opening it then only locks the
+    // file, and the form goes on with the read.
+    bool ShowsListWhileRead() const;
     // The class name; empty for none.
     QString Name() const;
 };

@@ -7,6 +7,8 @@
 //  - Opened: the module made, shown and drawn once, first after the file was
 //    read (what a user waits for after a click on its tab); its counter
 //    "added_pct" is the heap the open module holds, in per cent of the file;
+//  - OpenedDuringStartRead: the module opened while the start page reads
+//    the file in slices, to its first screen (and on to the whole list);
 //  - Refreshed: RefreshList with every invoice in the period, and with the
 //    current month; RefreshAfterChange: one invoice's value changed before
 //    each listing (as after a payment recorded), RefreshAfterBuyerChange: one
@@ -223,6 +225,43 @@ void OpenedBench(benchmark::State &state, TData kind)
         state.counters["added_pct"] = 100.0 * added / double(QFileInfo(bench::RealInvoicesFile(count)).size());
 }
 
+// The module opened right after the start, while the start page reads the
+// invoices file in slices (one slice of the start page's read done): from the
+// click to the first screen on it (what the program's "OK OtwartoModuł" line
+// times); "whole_ms": on to the listing of the whole list, the module going
+// on with the read.
+void BM_OpenedDuringStartRead(benchmark::State &state)
+{
+    TBenchData data;
+    const int count = int(state.range(0));
+    ReadInvoices(count);
+    tVqxList *invoices = InvoicesList();
+    int rows = 0;
+    std::vector<double> whole;
+    TSteps steps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        invoices->Unload();
+        FreeRetiredObjects();
+        invoices->StartSlicedLoad();
+        invoices->ContinueSlicedLoad(15'000'000);
+        state.ResumeTiming();
+        std::unique_ptr<TeModulFaktury> module;
+        const auto start = std::chrono::steady_clock::now();
+        steps.Time([&] { module = OpenModule(); });
+        state.PauseTiming();
+        rows = module->sg->RowCount() - 2;
+        while (invoices->NotLoaded() || module->sg->RowCount() - 2 < count)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        whole.push_back(bench::Seconds(start) * 1e3);
+        module.reset();
+        state.ResumeTiming();
+    }
+    steps.Report(state);
+    state.counters["first_rows"] = rows;
+    state.counters["whole_ms"] = bench::Median(whole);
+}
+
 void BM_Opened(benchmark::State &state) { OpenedBench(state, TData::Real); }
 void BM_EasyOpened(benchmark::State &state) { OpenedBench(state, TData::Easy); }
 
@@ -364,6 +403,7 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_OpenedDuringStartRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_EasyOpened)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_RefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_EasyRefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);

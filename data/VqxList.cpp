@@ -1065,6 +1065,26 @@ bool tVqxList::ContinueSlicedLoad(qint64 budgetNs)
     return true;
 }
 
+std::shared_ptr<const void> tVqxList::SlicedReadHold() const
+{
+    return SlicedLoadPending() ? std::shared_ptr<const void>(m_file.Value().Sliced) : nullptr;
+}
+
+qsizetype tVqxList::SlicedReadSoFar(std::vector<TVqxPersistent *> &objects, qsizetype from) const
+{
+    if (!SlicedLoadPending())
+        return 0;
+    const tVqxList &staged = *m_file.Value().Sliced->Staged;
+    // Only the last entry read can still be dropped (DropLastEntryOfBody).
+    // An entry whose making was put off is not made while the read goes on
+    // (the records waiting are still being gathered): the view ends there.
+    const qsizetype kept = qsizetype(staged.m_items.size()) - 1;
+    qsizetype i = std::max<qsizetype>(from, 0);
+    for (; i < kept && staged.m_items[size_t(i)].Item; ++i)
+        objects.push_back(staged.m_items[size_t(i)].Item);
+    return std::max(i, from);
+}
+
 void tVqxList::DropSlicedLoad()
 {
     if (!SlicedLoadPending())

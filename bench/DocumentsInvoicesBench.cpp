@@ -17,7 +17,9 @@
 //    again: nothing kept serves);
 //  - FirstSortBy*: the first click on the title of the number, buyer, date
 //    or gross column after the module opened (FirstSortBy*AfterALook: the
-//    file read anew, and the click a second after the module opened); SortAfterListingBy*: a click
+//    file read anew, and the click a second after the module opened;
+//    FirstSortByBuyerAfterRead: the file read anew, the click at once, as
+//    the first click of a run); SortAfterListingBy*: a click
 //    after the list was made again (a refresh); SortReplayBy*: a click on
 //    the column sorted last (the other direction), each to grow as n log n;
 //  - Easy*: the module opened and refreshed with the easier data of whole
@@ -272,7 +274,9 @@ void BM_EasyOpened(benchmark::State &state) { OpenedBench(state, TData::Easy); }
 // FirstAfterALook: as First, the module left to itself for a second first
 // (a user looking at the list before the click: what the module prepares
 // meanwhile is ready).
-enum class TClick { First, FirstAfterALook, AfterListing, Replay };
+// FirstAfterRead: as First, with the file read anew before each opening
+// (nothing a sort placed before serves: the first click of a run).
+enum class TClick { First, FirstAfterALook, FirstAfterRead, AfterListing, Replay };
 
 void Click(TeModulFaktury &module, int col, bool ascending)
 {
@@ -292,10 +296,10 @@ void SortBench(benchmark::State &state, int col, TClick click)
     TSteps steps;
     for (auto _ : state) {
         state.PauseTiming();
-        if (click == TClick::First || click == TClick::FirstAfterALook) {
+        if (click == TClick::First || click == TClick::FirstAfterALook || click == TClick::FirstAfterRead) {
             module.reset();
             // Every body read anew: nothing ranked in a sort before serves.
-            if (click == TClick::FirstAfterALook)
+            if (click != TClick::First)
                 ReadInvoices(int(state.range(0)));
             module = OpenModule();
             if (click == TClick::FirstAfterALook) {
@@ -322,6 +326,7 @@ void BM_FirstSortByDate(benchmark::State &state) { SortBench(state, 5, TClick::F
 void BM_FirstSortByGross(benchmark::State &state) { SortBench(state, 8, TClick::First); }
 void BM_FirstSortByNumberAfterALook(benchmark::State &state) { SortBench(state, 1, TClick::FirstAfterALook); }
 void BM_FirstSortByBuyerAfterALook(benchmark::State &state) { SortBench(state, 4, TClick::FirstAfterALook); }
+void BM_FirstSortByBuyerAfterRead(benchmark::State &state) { SortBench(state, 4, TClick::FirstAfterRead); }
 void BM_SortAfterListingByNumber(benchmark::State &state) { SortBench(state, 1, TClick::AfterListing); }
 void BM_SortAfterListingByBuyer(benchmark::State &state) { SortBench(state, 4, TClick::AfterListing); }
 void BM_SortAfterListingByDate(benchmark::State &state) { SortBench(state, 5, TClick::AfterListing); }
@@ -417,6 +422,7 @@ BENCHMARK(BM_FirstSortByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Ite
 BENCHMARK(BM_FirstSortByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByNumberAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByBuyerAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_FirstSortByBuyerAfterRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);

@@ -790,6 +790,13 @@ void tVqxList::Load()
     // A list without a file has nothing to read and stays as it is.
     if (FileName.isEmpty())
         return;
+    // A read in slices under way whose file this copy locked meanwhile (a
+    // module shows what is read so far) is finished now under that lock:
+    // the lock is this copy's own, not another's that the file waits for.
+    if (SlicedLoadPending() && NotLoaded() && Locked) {
+        ContinueSlicedLoad(-1);
+        return;
+    }
     // A dictionary is shared reference data that no copy locks or writes: a
     // read-only one (shipped so, or on read-only media) is read all the same.
     if (!IsDictionaryKind(Kind) && IsFileBusy()) {

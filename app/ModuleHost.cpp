@@ -508,6 +508,15 @@ void ShowFormForKind(const TFormClass &formClass, QWidget *panel, int kind)
 
 void ShowModuleForm(const TFormClass &formClass) { ShowFormForKind(formClass, host().Window.HostPanel, 0); }
 
+void RefillHelpPanel()
+{
+    if (const auto &hook = host().Hooks.HelpPanelSubject) {
+        const THelpPanelSubject subject = hook();
+        if (subject.Form)
+            CallFillHelpPanel(subject.Form, subject.Kind);
+    }
+}
+
 bool RunModalForKind(const TFormClass &formClass, int kind)
 {
     if (formClass.IsNull())

@@ -24,6 +24,7 @@
 #include "documents/NowaFaktura.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
+#include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
@@ -417,6 +418,7 @@ void TeModulFaktury::ContinueRead()
                 invoices->Relock();
             RefreshList();
         });
+        GuardedCall([] { RefillHelpPanel(); });
         return;
     }
     // The listing is made again while the read goes on, but not more than a

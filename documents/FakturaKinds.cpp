@@ -274,9 +274,11 @@ QString TCustomFaktura::GetPaymentStatusHtml() const
 
 namespace {
 
-// The remaining amount when it is not 0, else the gross total.
+// The remaining amount when it is not 0, else the gross total: in złoty,
+// so a currency document without a rate is refused, naming it.
 Money OpenAmount(const TCustomFaktura &d)
 {
+    RequireExchangeRate(d);
     const Money remaining = d.GetRemaining();
     return remaining != Money() ? remaining : d.GetGrossTotal();
 }

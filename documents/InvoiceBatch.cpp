@@ -152,6 +152,7 @@ bool RunQuickActionOn(int action, TCustomFaktura &d)
     case qaStronyAdresowe:
         return DocumentsServices().PrintAddressPage(&d, 1, QString(), QString());
     case qaPrzelewy:
+        RequireExchangeRate(d);
         return d.CreatePrzelew(d.GetCaptionWithDue(), d.IsCashPayment(), false, d.GetRemaining());
     default:
         break;

@@ -70,6 +70,10 @@ QList<TDostawcaDoZaplaty> DostawcyDoZaplaty(tVqxList *purchases)
         const TDateTime due = d->DueDate();
         if (due != 0 && DateOnly(due) > bound)
             continue;
+        // A currency document without a rate has no złoty to pay: the
+        // supplier's sum would take its currency amount for złoty.
+        if (d->LacksExchangeRate())
+            continue;
         const Money amount = d->GetRemaining();
         if (amount <= Money())
             continue;

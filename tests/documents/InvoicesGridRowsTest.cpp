@@ -7,6 +7,7 @@
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentsParts.h"
+#include "documents/InvoiceBatch.h"
 #include "documents/ModulFaktury.h"
 #include "ui/LookupCombo.h"
 
@@ -112,6 +113,40 @@ TEST_F(InvoicesGridRows, ACurrencyDocumentWithoutARateIsNamedInItsCurrencyAndLef
     kp->trigger();
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_TRUE(receipts.isEmpty());
+
+    // Nor a transfer, alone or in a batch.
+    QList<Money> transfers;
+    DocumentsServices().ShowNewPrzelewFor.Register([&](const TDane &, const QString &, Money amount, TDateTime) {
+        transfers << amount;
+        return false;
+    });
+    TCustomFaktura *d = nullptr;
+    for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+        if (auto *f = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(i)); f && f->Number() == u"FV/3/2007")
+            d = f;
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->LacksExchangeRate());
+    for (const auto &transfer : {std::function<void()>([d] { d->NewPrzelewDialog(); }),
+                                 std::function<void()>([d] { d->SettleRemaining(); })}) {
+        try {
+            transfer();
+            ADD_FAILURE() << "no refusal";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral(u"bez kursu"))) << e.Message().toStdString();
+        }
+    }
+    DocumentsServices().NewPrzelew.Register([&transfers](auto &&...) -> tVqxObject * {
+        transfers << Money();
+        return nullptr;
+    });
+    DocumentsServices().PrintStandardForm.Register([](auto &&...) { return true; });
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wykonać"));
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
+    seam.ExpectMessage(true, QStringLiteral(u"Nie wykonałem żadnych czynności."));
+    EXPECT_EQ(RunQuickAction(qaPrzelewy, {d}, false), 0);
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(transfers.isEmpty());
 }
 
 TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)

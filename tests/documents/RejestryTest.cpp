@@ -282,6 +282,8 @@ TEST_F(Rejestry, SuppliersToPayAreSummedPerSupplierAndPaidByTransfer)
     TFakturaZakupowa *paid = invoice("Z/6", "10", "55", 0);
     paid->SetBool(6, true);
     paid->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("10"), Today(), false, false, false).release());
+    // In forints without a rate: no złoty of it to pay, so in no sum.
+    invoice("Z/7", "100000", "11", 0)->SetCurrencyIndex(19);
 
     const QList<TDostawcaDoZaplaty> list = DostawcyDoZaplaty(PurchasesList());
     ASSERT_EQ(list.size(), 3);

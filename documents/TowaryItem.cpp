@@ -15,6 +15,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/GoodsLookup.h"
+#include "documents/Produkcja.h"
 
 #include <QSet>
 
@@ -378,6 +379,21 @@ QString LogNumber(Money amount) { return amount == Money() ? QStringLiteral("0")
 
 } // namespace
 
+namespace {
+
+// What a stock-log line names its source by: a document's number, or the
+// name of a product taken off or into stock without a document.
+QString StockSourceText(const TvqxGenericItem &source)
+{
+    if (const auto *document = dynamic_cast<const TCustomFaktura *>(&source))
+        return document->Number();
+    if (const auto *product = dynamic_cast<const TProdukt *>(&source))
+        return product->Name();
+    return QString();
+}
+
+} // namespace
+
 void TTowaryItem::ZmienStan(const TvqxGenericItem *source, Money delta)
 {
     const Money before = Quantity();
@@ -387,7 +403,7 @@ void TTowaryItem::ZmienStan(const TvqxGenericItem *source, Money delta)
     line += LogNumber(before) + tab + LogNumber(delta) + tab + LogNumber(before + delta) + tab;
     line += LogNumber(Price()) + tab + LogNumber(RegisterPrice()) + tab + LogNumber(PurchasePrice()) + tab;
     if (source)
-        line += source->ClassName() + QLatin1Char('#') + source->GetStr(0);
+        line += source->ClassName() + QLatin1Char('#') + StockSourceText(*source);
     line += tab + QString::number(ExtraInt) + tab;
     AppendLineToFile(StockLogFile(), line);
     SetQuantity(before + delta);

@@ -50,13 +50,17 @@ tests/data/DataChild.cpp
 tests/data/DataCommitTest.cpp
 tests/data/DataSetsTest.cpp
 tests/data/StoredStateTest.cpp
+tests/ui/FormCommitTest.cpp
+bench/DataFileBench.cpp
 '
 find "${scan[@]}" \( -name '*.h' -o -name '*.cpp' \) -type f | sort |
   ALLOWED="$allowed" FOLDERS="${folders[*]}" perl -e '
     use strict; use warnings;
     my %allowed = map { $_ => 1 } grep { length } split /\s+/, $ENV{ALLOWED};
     my %program = map { $_ => 1 } split / /, $ENV{FOLDERS};
-    my $acc = qr/\b((?:Get|Set)(?:B|M)?(?:Str|Int|Curr|Bool|Date|ExtFlag))\(\s*(\d+)\s*[,)]/;
+    # A getter takes the slot alone, a setter the slot and the value (a
+    # date control taking SetDate(0) is no field).
+    my $acc = qr/\b((?:Get(?:B|M)?(?:Str|Int|Curr|Bool|Date|ExtFlag))(?=\(\s*\d+\s*\))|(?:Set(?:B|M)?(?:Str|Int|Curr|Bool|Date|ExtFlag))(?=\(\s*\d+\s*,))\(\s*(\d+)/;
     # A named accessor defined on one line with one statement for its body.
     my $definition = qr/^\s*(?:[\w:<>,*&\s]+?\s)?[*&]?([A-Za-z_][\w:~]*)\s*\([^()]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*|final\s*)*\{[^{};]*;\s*\}\s*$/;
     my (@files, %text, %named);

@@ -267,6 +267,7 @@ public:
     void SetMonthlyPayments(qint32 v) { SetMInt(56, v); }
     // The tax office's account of an old record.
     QString OldOfficeAccount() const { return GetMStr(56); }
+    void SetOldOfficeAccount(const QString &v) { SetMStr(56, v); }
     // The other fields of old records, which reading moves to their present
     // place: the tax office's name and address, the contractor's parents'
     // names, birthplace and birth date, and the one settlement of the old form
@@ -282,6 +283,7 @@ public:
     TDateTime OldBirthDate() const { return GetMDate(51); }
     void SetOldBirthDate(TDateTime v) { SetMDate(51, v); }
     QString OldBillNote() const { return GetMStr(59); }
+    void SetOldBillNote(const QString &v) { SetMStr(59, v); }
     TDateTime OldDueDate() const { return GetMDate(55); }
     void SetOldDueDate(TDateTime v) { SetMDate(55, v); }
     TDateTime OldPaymentDate() const { return GetMDate(56); }

@@ -47,7 +47,7 @@ protected:
         item->Dane.Firma = firma;
         item->Dane.Nazwa = firma;
         item->Dane.Miasto = miasto;
-        item->SetStr(9, group);
+        item->SetGroup(group);
         ContractorsList()->Add(item);
         return item;
     }

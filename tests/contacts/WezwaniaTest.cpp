@@ -68,10 +68,10 @@ protected:
     static TFaktura *Invoice(const QString &number, const char *gross, const QString &nip, TDateTime due)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, D(2007, 4, 1));
-        d->SetDate(2, due);
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(D(2007, 4, 1));
+        d->SetDueDate(due);
         d->DaneKontrahenta.Edit().Firma = QStringLiteral("Nabywca ") + number;
         d->DaneKontrahenta.Edit().Nazwa = d->DaneKontrahenta->Firma;
         d->DaneKontrahenta.Edit().NIP = nip;

@@ -84,11 +84,11 @@ protected:
     template <class T> static T *Document(tVqxList *list, const QString &number, TTerms terms)
     {
         auto *d = new T;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today() + terms.Issued);
-        d->SetDate(1, Today() + terms.Issued);
-        d->SetDate(2, Today() + terms.Due);
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today() + terms.Issued);
+        d->SetSaleDate(Today() + terms.Issued);
+        d->SetDueDate(Today() + terms.Due);
         d->DaneFirmy = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
         d->DaneKontrahenta = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
         TPozycjaFields f;
@@ -142,32 +142,32 @@ protected:
             l->SetCurrent(office);
         });
         Keep(InvoicesList(), [terms](tVqxList *sales) {
-            Document<TFaktura>(sales, QStringLiteral("PF/1"), terms)->SetBool(1, true);  // pro-forma
-            Document<TFaktura>(sales, QStringLiteral("K/1"), terms)->SetBool(2, true);   // correction
-            Document<TFaktura>(sales, QStringLiteral("R/1"), terms)->SetBool(4, true);   // bill
-            Document<TFaktura>(sales, QStringLiteral("ZAL/1"), terms)->SetExtFlag(5, 1); // advance
-            Document<TFaktura>(sales, QStringLiteral("UE/1"), terms)->SetExtFlag(0, 1);  // intra-EU
+            Document<TFaktura>(sales, QStringLiteral("PF/1"), terms)->SetProForma(true);  // pro-forma
+            Document<TFaktura>(sales, QStringLiteral("K/1"), terms)->SetCorrection(true);   // correction
+            Document<TFaktura>(sales, QStringLiteral("R/1"), terms)->SetWithoutVat(true);   // bill
+            Document<TFaktura>(sales, QStringLiteral("ZAL/1"), terms)->SetAdvanceInvoice(true); // advance
+            Document<TFaktura>(sales, QStringLiteral("UE/1"), terms)->SetEuDocument(true);  // intra-EU
             Document<TParagon>(sales, QStringLiteral("P/1"), terms);
             Document<TDowodDostawy>(sales, QStringLiteral("DD/1"), terms);
             Document<TFaVATmarza>(sales, QStringLiteral("M/1"), terms);
-            Document<TFaktura>(sales, QStringLiteral("F/2"), terms)->SetStr(2, QStringLiteral(u"gotówka"));
+            Document<TFaktura>(sales, QStringLiteral("F/2"), terms)->SetPaymentForm(QStringLiteral(u"gotówka"));
             Document<TFaktura>(sales, QStringLiteral("F/1"), terms);
         });
         Keep(PurchasesList(), [terms](tVqxList *l) {
-            Document<TFakturaZakupowa>(l, QStringLiteral("FZ/2"), terms)->SetStr(2, QStringLiteral(u"gotówka"));
+            Document<TFakturaZakupowa>(l, QStringLiteral("FZ/2"), terms)->SetPaymentForm(QStringLiteral(u"gotówka"));
             Document<TFakturaZakupowa>(l, QStringLiteral("FZ/1"), terms);
         });
         Keep(WarehouseNotesList(), [terms](tVqxList *warehouse) {
             Document<TWZtka>(warehouse, QStringLiteral("WZ/1"), terms);
             Document<TPZtka>(warehouse, QStringLiteral("PZ/1"), terms);
             Document<TMMka>(warehouse, QStringLiteral("MM/1"), terms);
-            Document<TRemanent>(warehouse, QStringLiteral("RM/2"), terms)->SetBool(6, true); // settled
+            Document<TRemanent>(warehouse, QStringLiteral("RM/2"), terms)->SetPaid(true); // settled
             Document<TRemanent>(warehouse, QStringLiteral("RM/1"), terms);
         });
         Keep(CustomerOrdersList(), [terms](tVqxList *l) {
             auto *order = Document<TFaktura>(l, QStringLiteral("ZAM/1"), terms);
-            order->SetBool(8, true);
-            order->SetDate(5, Today());
+            order->SetOrderConfirmed(true);
+            order->SetOrderDate(Today());
         });
         Keep(SupplierOrdersList(),
              [terms](tVqxList *l) { Document<TZamowienieDlaDostawcy>(l, QStringLiteral("ZD/1"), terms); });

@@ -13,20 +13,8 @@
 #   scripts/check-field-names.sh [source root [folder...]]
 # Without folders, the program's folders are read from the top CMakeLists.txt.
 set -euo pipefail
-root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
-shift || true
-if [ "$#" -gt 0 ]; then
-  layers="$*"
-else
-  layers="$(sed -n 's/^set(MORWEK_LAYERS \(.*\))$/\1/p' "$root/CMakeLists.txt")"
-fi
-[ -n "$layers" ] || { echo "check-field-names: no folder order found" >&2; exit 2; }
-cd "$root"
-read -r -a folders <<<"$layers"
-scan=()
-for d in "${folders[@]}" tests bench fuzz; do
-  [ -d "$d" ] && scan+=("$d")
-done
+check=check-field-names
+. "$(dirname "${BASH_SOURCE[0]}")/source-folders.sh"
 # Where the slot number is the subject: the generic items and their stream,
 # and the tests of those and of lists, files and journals of plain generic
 # items.

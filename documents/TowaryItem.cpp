@@ -377,10 +377,6 @@ namespace {
 // The plain decimal text of the stock log: "10", "-3", "12,5", "0".
 QString LogNumber(Money amount) { return amount == Money() ? QStringLiteral("0") : CurrToStrShort(amount); }
 
-} // namespace
-
-namespace {
-
 // What a stock-log line names its source by: a document's number, or the
 // name of a product taken off or into stock without a document.
 QString StockSourceText(const TvqxGenericItem &source)

@@ -486,6 +486,8 @@ TEST_F(Production, ProducingTakesComponentsOffWithThePwReceiptInTheLog)
     EXPECT_EQ(record->Quantity(), Zl("4"));
     EXPECT_EQ(flour->Quantity(), Zl("2"));
     EXPECT_EQ(WarehouseList(1)->Count(), 2);
+    // Without a receipt the log lines name the product itself.
+    EXPECT_EQ(Log().count(QStringLiteral("\tTProdukt#Chleb\t")), 2) << Log().toStdString();
 }
 
 TEST_F(Production, SellingAProductWithoutStockTakesItsComponentsOff)

@@ -207,6 +207,9 @@ void ShowFailureBody(QWidget *panel, const QString &reason, std::function<void()
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
     QString text = reason;
+    // The leading '%' of a raised error is the message box's mark, not text.
+    if (text.startsWith(QLatin1Char('%')))
+        text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     auto *label = named(new QLabel(QStringLiteral(u"Nie udało się otworzyć modułu.\n\n") + text, body), "lbPowod");
     label->setWordWrap(true);

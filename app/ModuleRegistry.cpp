@@ -421,16 +421,19 @@ void TeVqx_dm_Moduly::ModuleMenuClick(QObject *sender)
             menu->setDefaultAction(item);
 }
 
+int TeVqx_dm_Moduly::ChosenTabModule(const TvqxCustomTabSetFlat *tabSet) const
+{
+    if (!tabSet || m_quiet > 0 || tabSet->TabIndex() < 0)
+        return -1;
+    return tabSet == m_tabSet ? TabModuleId(tabSet->TabIndex()) : 0;
+}
+
 void TeVqx_dm_Moduly::TabClick(QObject *sender)
 {
-    auto *tabSet = qobject_cast<TvqxCustomTabSetFlat *>(sender);
-    if (!tabSet || m_quiet > 0)
+    const int id = ChosenTabModule(qobject_cast<TvqxCustomTabSetFlat *>(sender));
+    if (id < 0)
         return;
-    const int tab = tabSet->TabIndex();
-    if (tab < 0)
-        return;
-    const int id = tabSet == m_tabSet ? TabModuleId(tab) : 0;
-    if (tab == 0 || id == 0) {
+    if (id == 0) {
         EmbedForm(m_startPage, HostPanel(), 0);
         m_shownId = 0;
         CallShowModuleInTopPanel(0, 0, QString(), QString());
@@ -455,6 +458,20 @@ void TeVqx_dm_Moduly::TabClick(QObject *sender)
         throw;
     }
     CallShowModuleInTopPanel(modul.Kind, id, modul.Name, modul.Hint);
+}
+
+void TeVqx_dm_Moduly::ChosenTabClick(TvqxTabSetFlat *tabSet)
+{
+    const int id = ChosenTabModule(tabSet);
+    if (id < 0)
+        return;
+    const TFormClass tabForm = id == 0                     ? m_startPage
+                               : IsModuleFormRegistered(id) ? ModuleFormClass(id)
+                                                            : TFormClass();
+    const TVqxForm *shown = PanelForm(HostPanel());
+    if (shown && tabForm.Meta && shown->metaObject() == tabForm.Meta)
+        return;
+    TabClick(tabSet);
 }
 
 void TeVqx_dm_Moduly::InitModules(QMenu *runModuleMenu, QMenu *selectedModulesMenu, TvqxTabSetFlat *tabSet,
@@ -512,8 +529,10 @@ void TeVqx_dm_Moduly::AttachTabSet(TvqxTabSetFlat *tabSet)
     if (m_tabSet && m_tabSet != tabSet)
         m_tabSet->SetOnClick({});
     m_tabSet = tabSet;
-    if (tabSet)
+    if (tabSet) {
         tabSet->SetOnClick([this, tabSet] { TabClick(tabSet); });
+        tabSet->SetOnChosenTabClick([this, tabSet] { ChosenTabClick(tabSet); });
+    }
 }
 
 void TeVqx_dm_Moduly::SetTabs(const QStringList &items, const QList<int> &ids)

@@ -133,6 +133,11 @@ public:
     // without module: the start page) in the host panel. Senders other than
     // a flat tab set are ignored.
     virtual void TabClick(QObject *sender);
+    // A click on the tab already chosen: when a form shown without a tab
+    // (the users base, a base from the start page) stands in the host panel,
+    // the tab's own module comes back (TabClick); the tab's form already
+    // shown stays as it is.
+    void ChosenTabClick(TvqxTabSetFlat *tabSet);
     // A module menu item was chosen: OpenModule of its tag, and it becomes
     // its menu's default item. Another sender is an internal error "3048".
     virtual void ModuleMenuClick(QObject *sender);
@@ -176,6 +181,10 @@ public:
 private:
     // Remembers the tab set and makes TabClick its click handler.
     void AttachTabSet(TvqxTabSetFlat *tabSet);
+    // The module of the tab set's chosen tab: 0 for the start tab (and any
+    // tab of another tab set or without a module), -1 when a click on it
+    // does nothing (no tab set or tab, tabs being set).
+    int ChosenTabModule(const TvqxCustomTabSetFlat *tabSet) const;
     // Sets the tab set's tabs without running the click handler.
     void SetTabs(const QStringList &items, const QList<int> &ids);
     void SelectTabQuietly(int index);

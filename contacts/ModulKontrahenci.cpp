@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -127,6 +128,18 @@ QStringList TeModulKontrahenci::ColumnTitles() const
 }
 
 bool TeModulKontrahenci::DetailsWanted() const { return cbPanel->isChecked(); }
+
+void TeModulKontrahenci::keyPressEvent(QKeyEvent *event)
+{
+    // Run as a dialog (the start page's "Baza kontrahentów...") the module
+    // has no button to close it: Esc closes it as its window's close box does.
+    if (IsShownModal() && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        reject();
+        return;
+    }
+    TContractorsFormBase::keyPressEvent(event);
+}
 
 void TeModulKontrahenci::cbPanelClick()
 {

@@ -36,6 +36,7 @@ protected:
     void FormatRow(tVqxObject *object, TRowWriter &row) const override;
     QStringList ColumnTitles() const override;
     bool DetailsWanted() const override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void MoveSelected(bool up);

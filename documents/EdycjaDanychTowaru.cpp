@@ -367,6 +367,11 @@ void TeEdycjaDanychTowaru::bOKClick()
     t.SetPiecesPerPackage(pieces);
     t.SetParts(parts);
     t.Changed();
+    // The texts of the record are offered the next time, here and in the
+    // invoice line editor.
+    for (QComboBox *combo :
+         {eTowarNazwa, eTowarOpis, eTowarPKWiU, eTowarJm, eTowarEan, cbGrupa, cbProducent, eOpakowanie})
+        RememberAttachedComboText(combo);
     SetModalResult(mrOk);
 }
 

@@ -883,6 +883,10 @@ void TeEdycjaPozycjiFaktury::bOKClick()
         RaiseError(QStringLiteral(u"Musisz podać cenę sprzedaży towaru!"));
     RefuseOutOfRange();
     WriteTo(*m_line);
+    // The line's texts are offered the next time, here and in the goods
+    // record editor.
+    for (QComboBox *combo : {eTowarNazwa, eTowarEan, eTowarOpis, ePKWiU, eTowarJm, cbGrupa, cbProducent, eOpakowanie})
+        RememberAttachedComboText(combo);
     SetModalResult(mrOk);
 }
 

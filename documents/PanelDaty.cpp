@@ -36,7 +36,7 @@ TvqxPanel *Row(QWidget *parent, const char *name, const QString &caption, std::i
     row->setObjectName(QString::fromLatin1(name));
     row->setFixedHeight(26);
     auto *label = new QLabel(caption, row);
-    label->setFixedWidth(110);
+    label->setObjectName(QStringLiteral("lbOpis"));
     SetAlign(label, alLeft);
     for (QWidget *control : controls) {
         control->setParent(row);
@@ -94,6 +94,13 @@ TePanelDaty::TePanelDaty(QWidget *parent) : TVqxForm(parent)
     pDostawa = Row(this, "pDostawa", QStringLiteral("Dostawa:"), {eDataDostawy, eFormaDostawy});
     pPoziomCen = Row(this, "pPoziomCen", QStringLiteral("Poziom cen:"), {cbPoziomCen});
     pWaluta = Row(this, "pWaluta", QStringLiteral("Waluta:"), {cbWaluta, lbWaluta, lbKurs, eKurs});
+    // The captions' column as wide as its widest caption in the font shown,
+    // so that the controls stand in one line beside every caption whole.
+    int captions = 110;
+    for (const QLabel *label : findChildren<QLabel *>(QStringLiteral("lbOpis")))
+        captions = qMax(captions, label->sizeHint().width() + 4);
+    for (QLabel *label : findChildren<QLabel *>(QStringLiteral("lbOpis")))
+        label->setFixedWidth(captions);
 
     ConnectGuarded(cbWaluta, &QComboBox::currentIndexChanged, this, [this] { cbWalutaChange(); });
     ConnectGuarded(eKurs, &QLineEdit::textChanged, this,

@@ -54,6 +54,13 @@ void RememberComboText(TVqxStringList &list, QWidget *combo)
         lu->AddItem(text);
 }
 
+void RememberAttachedComboText(QWidget *combo)
+{
+    auto *lu = qobject_cast<TvqxLuCombo *>(combo);
+    if (TVqxStringList *list = lu ? lu->AttachedTextList() : nullptr)
+        RememberComboText(*list, lu);
+}
+
 TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const char16_t *listName)
 {
     auto *combo = new TvqxLuCombo(parent);

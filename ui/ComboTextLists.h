@@ -23,6 +23,11 @@ void AttachToCombo(TVqxStringList &list, TvqxLuCombo *combo);
 // case), to them too. Anything else adds nothing.
 void RememberComboText(TVqxStringList &list, QWidget *combo);
 
+// RememberComboText into the list the combo shows (AttachToCombo), so that
+// a text confirmed in an editor is offered the next time; nothing for a
+// combo without one.
+void RememberAttachedComboText(QWidget *combo);
+
 // A new lookup combo box of that object name showing the registered text
 // list of that bare file name ("Grupy.dat"; AttachToCombo), or no entries
 // while the list is not registered. Its text starts empty.

@@ -294,7 +294,9 @@ void TvqxCustomTabSetFlat::mousePressEvent(QMouseEvent *e)
         SetFirstVisibleTab(m_firstVisible + 1);
     } else if (m_firstVisible == 0 || x > ArrowWidth - 1) {
         const int tab = TabAt(pos);
-        if (tab >= 0)
+        if (tab >= 0 && tab == m_tabIndex && m_onChosenTabClick)
+            GuardedCall(m_onChosenTabClick);
+        else if (tab >= 0)
             SetTabIndex(tab);
     } else {
         SetFirstVisibleTab(m_firstVisible - 1);

@@ -131,6 +131,9 @@ public:
     virtual void PreviousTab();
 
     void SetOnClick(std::function<void()> handler) { m_onClick = std::move(handler); }
+    // A mouse click on the tab already chosen (which changes nothing, so
+    // OnClick does not run).
+    void SetOnChosenTabClick(std::function<void()> handler) { m_onChosenTabClick = std::move(handler); }
 
     QSize sizeHint() const override;
 
@@ -177,6 +180,7 @@ private:
     int m_firstVisible = 0;
     int m_hotTab = -1;
     std::function<void()> m_onClick;
+    std::function<void()> m_onChosenTabClick;
     std::unique_ptr<TCellMarkupRenderer> m_renderer;
 };
 

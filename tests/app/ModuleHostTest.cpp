@@ -407,8 +407,10 @@ TEST_F(ModuleHostTest, ABusyDataFileKeepsTheFormOut)
         return w && !w->isHidden() ? w : nullptr;
     };
     ASSERT_TRUE(body());
-    EXPECT_TRUE(body()->findChild<QLabel *>(QStringLiteral("lbPowod"))->text().contains(
-        HostTestText(u"Poczekaj, aż plik będzie wolny.")));
+    const QString reason = body()->findChild<QLabel *>(QStringLiteral("lbPowod"))->text();
+    EXPECT_TRUE(reason.contains(HostTestText(u"Poczekaj, aż plik będzie wolny.")));
+    // The message box's mark of the raised error is not shown as text.
+    EXPECT_FALSE(reason.contains(QLatin1Char('%'))) << reason.toStdString();
     auto again = [&] { body()->findChild<QPushButton *>(QStringLiteral("bSprobujPonownie"))->click(); };
     m_seam.ExpectMessage(true, HostTestText(u"Poczekaj, aż plik będzie wolny."));
     again();

@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
+#include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -322,6 +324,34 @@ TEST_F(ModuleRegistryTest, TheTitlePanelShowsTheShownForm)
     shown.clear();
     ModuleHostHooks().FormShown(&module);
     EXPECT_EQ(shown, QStringList{S(u"Próba/ ")});
+}
+
+TEST_F(ModuleRegistryTest, AClickOnTheChosenTabBringsItsFormBackAfterAFormWithoutATab)
+{
+    QWidget host;
+    ModuleHostWindow().HostPanel = &host;
+    TeVqx_dm_Moduly *registry = ModuleRegistry();
+    registry->InitTabLayout();
+    TvqxTabSetFlat tabs;
+    tabs.resize(1200, 24);
+    registry->BuildModuleTabs(&tabs, FormClassOf<TeStartProba>());
+    ShowModuleForm(FormClassOf<TeStartProba>());
+    TVqxForm *start = PanelForm(&host);
+    ASSERT_NE(qobject_cast<TeStartProba *>(start), nullptr);
+    const QPoint startTab = tabs.TabRect(0).center();
+
+    // The tab's own form shown: the click keeps that very form.
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, startTab);
+    EXPECT_EQ(PanelForm(&host), start);
+
+    // A form shown without a tab (the users base) leaves "Start" chosen; a
+    // click on it shows the start page again.
+    ShowModuleForm(FormClassOf<TeModulProba>());
+    ASSERT_NE(qobject_cast<TeModulProba *>(PanelForm(&host)), nullptr);
+    EXPECT_EQ(tabs.TabIndex(), 0);
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, startTab);
+    EXPECT_NE(qobject_cast<TeStartProba *>(PanelForm(&host)), nullptr);
+    EXPECT_EQ(tabs.TabIndex(), 0);
 }
 
 #include "ModuleRegistryTest.moc"

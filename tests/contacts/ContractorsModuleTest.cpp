@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QLabel>
+#include <QTest>
 
 #include <memory>
 
@@ -105,6 +106,20 @@ TEST_F(ContractorsModule, RowsSortingMovingAndTheDetailsSwitch)
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     f->bEdytujDaneSkarboweClick();
     EXPECT_TRUE(ErrorTextOf([&] { f->bDossierClick(); }).contains(QStringLiteral(u"niedostępna")));
+}
+
+TEST_F(ContractorsModule, RunAsADialogItClosesWithEsc)
+{
+    Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));
+    bool asked = false;
+    seam.ExpectForm(QStringLiteral("TeModulKontrahenci"), [&](TVqxForm &form) {
+        asked = true;
+        QTest::keyClick(static_cast<TeModulKontrahenci &>(form).sg, Qt::Key_Escape);
+        EXPECT_EQ(form.ModalResult(), mrCancel);
+    });
+    EXPECT_FALSE(RunContractorsModule());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(ContractorsModule, SortingByGroupPutsContractorsWithoutOneFirst)

@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace StoredStateTestFile {
@@ -122,15 +123,18 @@ TEST_F(StoredState, WhileAnotherCopyHoldsTheFileADamagedJournalIsTakenAsItLiesAn
     EXPECT_EQ(state.Journal, QByteArray("VQXDOPISANE2 uszkodzony"));
 
     // Never the same twice while the holder writes it: not taken, and who
-    // holds the file is told.
+    // holds the file is told. Each form is put in place whole (never an empty
+    // file between two, which two reads on a busy machine could both meet),
+    // and without a pause, so that no two reads 50 ms apart find one form.
     std::atomic<bool> stop{false};
     std::thread writer([&] {
+        const QString next = journal + QStringLiteral(".nowy");
         for (int i = 0; !stop; ++i) {
-            QFile f(journal);
+            QFile f(next);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 f.write(QByteArray("VQXDOPISANE2 ") + QByteArray::number(i));
             f.close();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ::rename(QFile::encodeName(next).constData(), QFile::encodeName(journal).constData());
         }
     });
     const TStoredStateResult result = TakeStoredState(file, state, error, 300);

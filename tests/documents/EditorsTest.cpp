@@ -13,6 +13,7 @@
 #include "data/PartyTexts.h"
 #include "data/SmallRows.h"
 #include "data/TextLists.h"
+#include "documents/EdycjaDanychTowaru.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/Pickers.h"
 #include "app/GridService.h"
@@ -246,6 +247,68 @@ TEST_F(Editors, TheLineEditorOffersTheGoodsTextsTypedBefore)
     }
     // The line's own texts are shown, not the first remembered one.
     EXPECT_EQ(editor.eTowarNazwa->currentText(), QStringLiteral("Alfa"));
+}
+
+TEST_F(Editors, TextsConfirmedInAGoodsRecordOrAnInvoiceLineAreOfferedTheNextTime)
+{
+    CreateDataTextLists();
+    const auto freeLists = qScopeGuard([] { FreeDataTextLists(); });
+    // The five fields in both editors (the goods record names its PKWiU box
+    // apart).
+    const auto combo = [](const QWidget &editor, int field) {
+        static const char *const names[] = {"eTowarNazwa", "eTowarOpis", "ePKWiU", "eTowarJm", "eTowarEan"};
+        auto *box = editor.findChild<QComboBox *>(QString::fromLatin1(names[field]));
+        return box ? box : editor.findChild<QComboBox *>(QStringLiteral("eTowarPKWiU"));
+    };
+    const auto offered = [&](const QWidget &editor, const QStringList &texts) {
+        for (int i = 0; i < texts.size(); ++i)
+            EXPECT_GE(combo(editor, i)->findText(texts[i]), 0) << texts[i].toStdString();
+    };
+    const auto type = [&](const QWidget &editor, const QStringList &texts) {
+        for (int i = 0; i < texts.size(); ++i)
+            combo(editor, i)->setCurrentText(texts[i]);
+    };
+
+    // Typed in a goods record: the invoice line editor offers them.
+    const QStringList record{QStringLiteral(u"Śruba M6"), QStringLiteral("ocynkowana"), QStringLiteral("25.94.11"),
+                             QStringLiteral("kpl."), QStringLiteral("SRM6")};
+    {
+        std::unique_ptr<TeEdycjaDanychTowaru> goods(CreateForm<TeEdycjaDanychTowaru>(nullptr, nullptr));
+        type(*goods, record);
+        goods->eCena->SetValue(Zl("10"));
+        goods->eCenaZakupu->SetValue(Zl("8"));
+        goods->eCenaEwidencyjna->SetValue(Zl("8"));
+        goods->ceVAT->setCurrentText(QStringLiteral("22%"));
+        goods->bOKClick();
+        ASSERT_EQ(goods->ModalResult(), mrOk);
+        delete goods->Towar();
+    }
+    TFaktura *d = Invoice("10");
+    {
+        TeEdycjaPozycjiFaktury line(d->Line(0), d);
+        offered(line, record);
+    }
+
+    // Typed in an invoice line: the next line editor and the goods record
+    // editor offer them; a cancelled line leaves nothing.
+    const QStringList typed{QStringLiteral(u"Usługa montażu"), QStringLiteral("na miejscu"),
+                            QStringLiteral("43.32.10"), QStringLiteral("godz."), d->Line(0)->Code()};
+    {
+        TeEdycjaPozycjiFaktury line(d->Line(0), d);
+        type(line, typed);
+        line.bOKClick();
+        ASSERT_EQ(line.ModalResult(), mrOk);
+    }
+    {
+        TeEdycjaPozycjiFaktury cancelled(d->Line(0), d);
+        cancelled.eTowarNazwa->setCurrentText(QStringLiteral("Porzucona"));
+    }
+    TeEdycjaPozycjiFaktury next(d->Line(0), d);
+    offered(next, typed.mid(0, 4));
+    EXPECT_LT(next.eTowarNazwa->findText(QStringLiteral("Porzucona")), 0);
+    std::unique_ptr<TeEdycjaDanychTowaru> goods(CreateForm<TeEdycjaDanychTowaru>(nullptr, nullptr));
+    offered(*goods, typed.mid(0, 4));
+    EXPECT_TRUE(DataTextList(TDataTextList::TowaryNazwy)->Contains(QStringLiteral(u"Usługa montażu")));
 }
 
 TEST_F(Editors, OrderAndDeliveryDatesAreEditedAndStored)

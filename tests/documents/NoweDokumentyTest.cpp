@@ -34,9 +34,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
@@ -477,8 +481,23 @@ QStringList CutOrOverlapping(const QWidget &form)
     for (const QLabel *l : form.findChildren<QLabel *>())
         if (shown(l) && !l->wordWrap() && !l->text().isEmpty() && l->sizeHint().width() > l->width())
             out << QStringLiteral("label ") + l->text();
+    for (const QAbstractButton *b : form.findChildren<QAbstractButton *>())
+        if (shown(b) && (qobject_cast<const QCheckBox *>(b) || qobject_cast<const QRadioButton *>(b)) &&
+            !b->text().isEmpty() && b->sizeHint().width() > b->width())
+            out << QStringLiteral("option ") + b->text();
+    // A combo box the user types into wants room for a word; one that only
+    // offers its items, for the item it shows.
+    const auto needs = [](const QComboBox *c) {
+        if (c->isEditable())
+            return c->fontMetrics().horizontalAdvance(QStringLiteral("Szkolenie BHP"));
+        QStyleOptionComboBox option;
+        option.initFrom(c);
+        option.currentText = c->currentText();
+        const QSize text(c->fontMetrics().horizontalAdvance(c->currentText()), c->fontMetrics().height());
+        return c->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, c).width();
+    };
     for (const QComboBox *c : form.findChildren<QComboBox *>())
-        if (shown(c) && c->width() < c->fontMetrics().horizontalAdvance(QStringLiteral("Szkolenie BHP")))
+        if (shown(c) && c->width() < needs(c))
             out << QStringLiteral("combo ") + c->objectName() + QLatin1Char(' ') + QString::number(c->width());
     for (const QWidget *parent : form.findChildren<QWidget *>()) {
         QList<const QWidget *> kids;
@@ -496,14 +515,15 @@ QStringList CutOrOverlapping(const QWidget &form)
     return out;
 }
 
-// Still finds, at 1024 x 768: the sales invoice's "Data wystawienia:" label
-// and kind combo (79 px) cut, its sums' labels overlapping; the purchase
-// invoice's date label cut, "dodaj"/"z faktury…" and the three sums
-// overlapping. Enabled once those layouts are mended.
-TEST_F(NoweDokumenty, DISABLED_TheInvoiceDialogsFitA1024x768ScreenWithNothingCut)
+// Measured on a screen of 1024 x 768, the smallest the program is made for:
+// the test command runs it once more on such a screen (the test binary's own
+// offscreen screen is smaller, and it skips there).
+TEST_F(NoweDokumenty, TheInvoiceDialogsFitA1024x768ScreenWithNothingCut)
 {
-    MakeCurrentContractor(buyer);
     const QRect screen(0, 0, 1024, 768);
+    if (QGuiApplication::primaryScreen()->size() != screen.size())
+        GTEST_SKIP() << "needs a screen of 1024 x 768 (the test DialogsOnA1024x768Screen)";
+    MakeCurrentContractor(buyer);
     // The sales invoice and the purchase invoice, with a currency shown.
     for (const int entry : {5, 13}) {
         SCOPED_TRACE(entry);

@@ -432,7 +432,8 @@ QList<TCustomFaktura *> CollectiveDemandInvoices(const QString &nipDigits)
         const TDateTime due = d->DueDate();
         if (due == 0 || Day(due) >= today || !SameDigits(d->DaneKontrahenta->NIP, nipDigits))
             continue;
-        if (d->GetRemaining() > Money())
+        // A currency document without a rate owes no złoty figure to demand.
+        if (!d->LacksExchangeRate() && d->GetRemaining() > Money())
             found << d;
     }
     return found;
@@ -753,6 +754,7 @@ bool NoweWezwanieDoFaktur(TCustomFaktura *invoice)
     if (!invoice)
         RaiseError(QStringLiteral(u"Wybierz przynajmniej jedną fakturę, do której wystawić wezwanie!"));
     const QString description = kCrLfText + invoice->OpisHtmlDoListy();
+    RequireExchangeRate(*invoice);
     if (invoice->GetRemaining() <= Money())
         RaiseError(QStringLiteral(u"Możesz wystawić wezwania tylko do faktury nie rozliczonej!") + description);
     if (Day(Today()) <= Day(invoice->DueDate()))

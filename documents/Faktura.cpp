@@ -1020,6 +1020,15 @@ void RefuseImportWithoutRate(const TCustomFaktura &document)
                       {document.GetKrotkaNazwa(), CurrencyDefinition(document.CurrencyIndex()).Kod}));
 }
 
+void RequireExchangeRate(const TCustomFaktura &document)
+{
+    if (!document.LacksExchangeRate())
+        return;
+    RaiseError(Format(u"Dokument %s jest w walucie %s bez kursu, więc jego kwot nie da się przeliczyć na złote.\r\n"
+                      u"Podaj kurs w edycji dokumentu (zakładka Waluta).",
+                      {document.GetKrotkaNazwa(), CurrencyDefinition(document.CurrencyIndex()).Kod}));
+}
+
 void RefuseAmountsOutOfRange(const TCustomFaktura &document)
 {
     try {

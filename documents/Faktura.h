@@ -700,6 +700,9 @@ class EAmountOutOfRange;
 // An import takes a document's złoty figures: a currency document without a
 // rate has none, and is refused naming it, the import stopped as above.
 void RefuseImportWithoutRate(const TCustomFaktura &document);
+// A command that makes a złoty amount of a document (a receipt, a transfer,
+// a reminder) refuses a currency document without a rate, naming it.
+void RequireExchangeRate(const TCustomFaktura &document);
 // CheckAmounts as a dialog's check: the message raised through RaiseError,
 // so the dialog stays open with the user's entries.
 void RefuseAmountsOutOfRange(const TCustomFaktura &document);

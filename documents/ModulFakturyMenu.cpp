@@ -123,6 +123,7 @@ const std::vector<TMenuGroup> &MenuGroups()
              {"bDrukujKPdoFaktury", u"Drukuj KP do faktury",
               [](TeModulFaktury &m) {
                   TCustomFaktura *d = m.SelectedFaktura();
+                  RequireExchangeRate(*d);
                   if (d->CreateKP(d->GetRemaining()))
                       m.RefreshList();
               }},

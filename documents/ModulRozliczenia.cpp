@@ -310,18 +310,23 @@ void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     const Money gross = RoundMoney(d->GetGrossTotal());
     const Money paid = d->GetPaymentsTotal();
     const Money remaining = gross - paid;
-    row.SetCell(5, kCellRight % MoneyPriceHtml(gross));
+    // A currency document without a rate has its gross in the currency only:
+    // named so, with nothing left in złoty and nothing of it in the sums.
+    const bool noRate = d->LacksExchangeRate();
+    row.SetCell(5, kCellRight % (noRate ? EscapeMarkup(MoneyToTextIn(d->CurrencyIndex(), gross)) : MoneyPriceHtml(gross)));
     if (d->Wplaty().RawCount() > 0) {
         QString payments = EscapeMarkup(d->GetPaymentsText());
         payments.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
         row.SetCell(6, kCellRight % MoneyPriceHtml(paid) % u"<br>" % payments);
     }
+    sums[6] += paid;
+    if (noRate)
+        return;
     row.SetCell(7, kCellRight % MoneyTextOrEmpty(remaining));
     if (remaining > Money())
         row.SetCell(8, kCellRight % u"<b>" % m_dates.PastRed(d->DueDate()) % u"</b><br>" %
                            EscapeMarkup(d->PaymentForm()));
     sums[5] += gross;
-    sums[6] += paid;
     sums[7] += remaining;
 }
 

@@ -1,7 +1,6 @@
 #include "documents/NowaFakturaDoZaliczek.h"
 
 #include "core/ErrorRoutines.h"
-#include "core/ExchangeRates.h"
 #include "core/Options.h"
 #include "core/TextSearch.h"
 #include "data/DocumentNumbers.h"
@@ -189,6 +188,8 @@ void TeNowaFakturaDoZaliczek::lbZaliczkiClickCheck()
     m_count = m_lines = 0;
     m_netSum = Money();
     m_currency = -2;
+    m_rate = Money();
+    m_ratesDiffer = false;
     m_nip.clear();
     m_net = m_gross = false;
     bool nipBroken = false;
@@ -197,10 +198,15 @@ void TeNowaFakturaDoZaliczek::lbZaliczkiClickCheck()
         if (!d || !lbZaliczki->Checked(i))
             continue;
         (d->GrossPrices() ? m_gross : m_net) = true;
-        if (m_currency == -2)
+        if (m_currency == -2) {
             m_currency = d->CurrencyIndex();
-        else if (m_currency != d->CurrencyIndex())
-            m_currency = -1;
+            m_rate = d->ExchangeRate();
+        } else {
+            if (m_currency != d->CurrencyIndex())
+                m_currency = -1;
+            if (m_rate != d->ExchangeRate())
+                m_ratesDiffer = true;
+        }
         ++m_count;
         m_lines += int(d->LineCount());
         m_netSum += d->GetNetTotal();
@@ -247,6 +253,12 @@ void TeNowaFakturaDoZaliczek::bDalej1Dalej(int page, bool &allow)
                                       u"brutto.\r\nNie można mieszać musi formuły fakturowania!"));
         if (m_currency == -1)
             RaiseError(QStringLiteral(u"Wszystkie wybrane faktury zaliczkowe muszą być w tej samej walucie!"));
+        // The deductions are converted at the final invoice's one rate: that
+        // of the advances, so each is taken off in złoty as it was invoiced.
+        if (m_currency > 0 && m_ratesDiffer)
+            RaiseError(QStringLiteral(u"Wszystkie wybrane faktury zaliczkowe w walucie muszą mieć ten sam kurs!\r\n"
+                                      u"Faktura końcowa przelicza je po jednym kursie, a każda zaliczka została "
+                                      u"zafakturowana po swoim."));
         BuildFinalInvoice();
     } else if (page == 1 && m_faktura->GetGrossTotal() == Money()) {
         RaiseError(QStringLiteral(u"Faktura zamykająca ma sens tylko wtedy, gdy pozostała należność do zapłaty!\r\n"
@@ -281,11 +293,9 @@ void TeNowaFakturaDoZaliczek::BuildFinalInvoice()
             f.AddPozycja(line);
         }
     }
-    if (m_currency >= 0) {
-        f.SetCurrencyIndex(m_currency);
-        f.SetExchangeRate(CurrentRates[m_currency]);
-        f.SetRateTable(CurrentRatesTableName);
-    }
+    // The currency, its rate and rate table stay those of the advances, as
+    // CopyDataFrom left them: not the latest table's, or the deductions would
+    // take off other złoty than the advances were invoiced for.
     RefillLines();
 }
 

@@ -74,6 +74,9 @@ private:
     int m_count = 0, m_lines = 0;
     Money m_netSum;
     int m_currency = -2;
+    // The advances' own exchange rate (c[6]) and whether two of them differ.
+    Money m_rate;
+    bool m_ratesDiffer = false;
     QString m_nip;
     bool m_net = false, m_gross = false;
 };

@@ -149,6 +149,7 @@ bool AskWezwanieDoZaplaty(TCustomFaktura *document, bool sendByEmail)
 {
     if (!document)
         return false;
+    RequireExchangeRate(*document);
     const Money gross = document->GetGrossTotal();
     Money outstanding = document->GetRemaining();
     if (outstanding == Money())

@@ -1,9 +1,11 @@
 #include "documents/ZaplataZaFakture.h"
 
+#include "core/Currencies.h"
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
+#include "core/Format.h"
 #include "core/TextMarkup.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
@@ -126,12 +128,23 @@ void TeZaplataZaFakture::RefreshPayments()
 {
     FillGridFromList(sg, &m_document->Wplaty(), false, nullptr);
     FitGridColumns(sg, 4, true, false);
+    lbSumaWplat->setText(MoneyToText(m_document->GetPaymentsTotal()));
+    if (m_document->LacksExchangeRate()) {
+        // Its gross exists in the currency only: shown so, and no złoty left
+        // to pay can be made of it (nor a reminder of that figure).
+        const int currency = m_document->CurrencyIndex();
+        lbSumaBrutto->setText(MoneyToTextIn(currency, RoundMoney(m_document->GetGrossTotal())));
+        lbPozostajeDoZAplaty->setText(Format(u"nie wiadomo – dokument w walucie %s nie ma kursu",
+                                             {CurrencyDefinition(currency).Kod}));
+        bWezwanieDoZaplaty->setVisible(false);
+        bWezwanieDoZaplatyMailem->setVisible(false);
+        return;
+    }
     const Money remaining = m_document->GetRemaining();
     const bool email = IsValidEmail(m_document->DaneKontrahenta->Email);
     bWezwanieDoZaplaty->setVisible(remaining > Money());
     bWezwanieDoZaplatyMailem->setVisible(remaining > Money() && email);
     lbSumaBrutto->setText(MoneyToText(RoundMoney(m_document->GetGrossTotal())));
-    lbSumaWplat->setText(MoneyToText(m_document->GetPaymentsTotal()));
     lbPozostajeDoZAplaty->setText(MoneyToText(remaining));
 }
 
@@ -158,7 +171,8 @@ void TeZaplataZaFakture::bDodajZaliczkiWplatyClick()
     f.Transfer = m_document->IsTransferPayment();
     const TDateTime due = m_document->DueDate();
     f.Date = due != 0 && DateOnly(due) <= DateOnly(Today()) ? due : DateOnly(Today());
-    f.Amount = m_document->GetRemaining();
+    // Without a rate nothing in złoty is known to be left: the user types it.
+    f.Amount = m_document->LacksExchangeRate() ? Money() : m_document->GetRemaining();
     if (EditAndAdd(m_document->Wplaty(), NewWplata(f)))
         PaymentsChanged();
 }
@@ -228,7 +242,10 @@ void TeZaplataZaFakture::bDrukujKWClick()
 void TeZaplataZaFakture::bOKClick()
 {
     // Settled once nothing remains; an overpaid document is settled too.
-    m_document->SetPaid(m_document->GetRemaining() <= Money());
+    // Without a rate the payments cannot be set against the gross: the mark
+    // stays as it was.
+    if (!m_document->LacksExchangeRate())
+        m_document->SetPaid(m_document->GetRemaining() <= Money());
     m_document->SetPaymentDate(Now());
     // Marks the list that holds the document, its new image to be journalled;
     // the invoices list is marked as a whole only when it does not hold it.

@@ -185,7 +185,12 @@ void TvqxNumberEdit::Reformat(bool grouped)
     QString format = m_displayFormat;
     if (!grouped)
         format.remove(QLatin1Char(','));
+    // A text selected whole stays so: what the user types next replaces it
+    // (a box focused to be filled in, across the message that asked for it).
+    const bool whole = hasSelectedText() && selectedText() == text();
     setText(FormatValue(*value, format));
+    if (whole)
+        selectAll();
 }
 
 void TvqxNumberEdit::focusInEvent(QFocusEvent *event)

@@ -9,6 +9,7 @@
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "documents/PanelKontrahent.h"
+#include "documents/WezwaniePrint.h"
 #include "printing/DokumentyDwaOdcinki.h"
 #include "app/PrintTemplates.h"
 #include "app/CommandRegistry.h"
@@ -243,6 +244,9 @@ TEST_F(Wezwania, CollectiveDemandOpensOnlyForAnUnpaidOverdueInvoiceOfABuyerWithN
     TFaktura *paid = Invoice(QStringLiteral("F/5"), "0", QStringLiteral("1234563218"), D(2007, 5, 1));
     TFaktura *noNip = Invoice(QStringLiteral("F/6"), "100", QString(), D(2007, 5, 1));
     Invoice(QStringLiteral("F/7"), "100", QStringLiteral("1234563218"), 0); // no due date
+    // In forints without a rate: no złoty figure to demand.
+    TFaktura *forints = Invoice(QStringLiteral("F/8"), "100", QStringLiteral("1234563218"), D(2007, 5, 1));
+    forints->SetCurrencyIndex(19);
 
     EXPECT_EQ(CollectiveDemandInvoices(QStringLiteral("1234563218")), (QList<TCustomFaktura *>{a, b}));
 
@@ -252,6 +256,12 @@ TEST_F(Wezwania, CollectiveDemandOpensOnlyForAnUnpaidOverdueInvoiceOfABuyerWithN
     EXPECT_TRUE(opening(notDue).startsWith(QStringLiteral(u"Możesz wystawić wezwania tylko do faktury przeterminowanej!\r\n")));
     EXPECT_TRUE(opening(noNip).startsWith(
         QStringLiteral(u"Możesz wystawić zbiorcze wezwanie tylko dla nabywcy, który ma numer NIP!\r\n")));
+    const QString noRate = QStringLiteral(u"Dokument %1 jest w walucie HUF bez kursu, więc jego kwot nie da się "
+                                          u"przeliczyć na złote.").arg(forints->GetKrotkaNazwa());
+    EXPECT_TRUE(opening(forints).startsWith(noRate)) << opening(forints).toStdString();
+    EXPECT_TRUE(ErrorTextOf([forints] { AskWezwanieDoZaplaty(forints, false); }).startsWith(noRate));
+    forints->SetExchangeRate(Zl("1,1836"));
+    EXPECT_EQ(CollectiveDemandInvoices(QStringLiteral("1234563218")), (QList<TCustomFaktura *>{a, b, forints}));
 }
 
 TEST_F(Wezwania, CollectiveDemandSumsArrearsAndStatutoryInterestAndPrintsTheLetter)

@@ -526,6 +526,31 @@ TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
               QStringLiteral(u"Faktura zaliczkowa może potwierdzać tylko pojedynczą płatność!"));
 }
 
+TEST_F(Editors, PaymentsOfACurrencyInvoiceWithoutARateCountNoZloty)
+{
+    // 1 000 000 HUF net at 22 %, issued without a rate: its gross exists in
+    // forints only, so nothing of it is shown or proposed as złoty.
+    const int huf = 19;
+    TFaktura *d = Invoice("1000000");
+    d->SetCurrencyIndex(huf);
+    AddPayment(*d, "40");
+    ASSERT_TRUE(d->LacksExchangeRate());
+    seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [this](TVqxForm &form) {
+        auto &z = static_cast<TeZaplataZaFakture &>(form);
+        form.show();
+        EXPECT_EQ(z.lbSumaBrutto->text(), MoneyToTextIn(huf, Zl("1220000")));
+        EXPECT_EQ(z.lbSumaWplat->text(), MoneyToText(Zl("40")));
+        EXPECT_EQ(z.lbPozostajeDoZAplaty->text(), QStringLiteral(u"nie wiadomo – dokument w walucie HUF nie ma kursu"));
+        EXPECT_FALSE(z.bWezwanieDoZaplaty->isVisible());
+        seam.ExpectInputBox([](const TInputBoxRequest &r, TInputBoxResult &) { EXPECT_EQ(r.Amount[0], 0); });
+        z.bDodajZaliczkiWplatyClick();
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(ShowZaplataZaFakture(d));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_FALSE(d->Paid()) << "forints are not settled by złoty";
+}
+
 // A payment recorded at the payments dialog: the new payment's OK and the
 // dialog's OK each make the document durable once, as a new image of it in
 // the journal beside the invoices file; the file itself is not written.

@@ -6,9 +6,11 @@
 #include "app/GridService.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
+#include "documents/DocumentsParts.h"
 #include "documents/ModulFaktury.h"
 #include "ui/LookupCombo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -95,6 +97,21 @@ TEST_F(InvoicesGridRows, ACurrencyDocumentWithoutARateIsNamedInItsCurrencyAndLef
     TVqxGrid all;
     WriteAllAtOnce(*m, all);
     ExpectFooterAndWidthsOf(sg, all);
+
+    // Nor is a receipt made of its forints as złoty.
+    QList<Money> receipts;
+    DocumentsServices().ShowNewKPFor.Register([&](const TDane &, const QString &, Money amount) {
+        receipts << amount;
+        return false;
+    });
+    auto *kp = m->findChild<QAction *>(QStringLiteral("bDrukujKPdoFaktury"));
+    ASSERT_NE(kp, nullptr);
+    sg.SelectRow(withoutRate);
+    seam.ExpectMessage(true, QStringLiteral(u"Dokument Faktura VAT FV/3/2007 z dnia 14 czerwca 2007 jest w walucie HUF "
+                                            u"bez kursu, więc jego kwot nie da się przeliczyć na złote."));
+    kp->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(receipts.isEmpty());
 }
 
 TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)

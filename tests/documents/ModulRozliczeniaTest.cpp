@@ -98,6 +98,28 @@ TEST_F(ModulRozliczenia, FiltersByContractorAndShowsWhatIsStillToPay)
     EXPECT_NE(sg.RowObject(sg.RowCount() - 1), nullptr);
 }
 
+TEST_F(ModulRozliczenia, ACurrencyInvoiceWithoutARateIsNamedInItsCurrencyAndLeftOutOfTheSums)
+{
+    const int huf = 19;
+    Invoice(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    TFaktura *forints = Invoice(InvoicesList(), QStringLiteral("F/2"), QStringLiteral("Beta"));
+    forints->SetCurrencyIndex(huf);
+    forints->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
+    forints->SetPaymentsStored(true);
+    ASSERT_TRUE(forints->LacksExchangeRate());
+    auto *m = Open<TeModulRozliczenia>(229);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    const int row = RowOf(sg, forints);
+    EXPECT_EQ(Plain(sg.Cell(row, 5)), MoneyToTextIn(huf, Zl("12,20")));
+    EXPECT_EQ(Plain(sg.Cell(row, 7)), QString()) << "nothing in złoty is known to be left";
+    EXPECT_EQ(sg.Cell(row, 8), QString());
+    const int footer = sg.RowCount() - 1;
+    for (const auto &[col, sum] : {std::pair{5, "12,20"}, {6, "5,00"}, {7, "12,20"}})
+        EXPECT_EQ(Plain(sg.Cell(footer, col)).remove(QLatin1Char(' ')), QString::fromLatin1(sum) + QStringLiteral(u"zł"))
+            << col << " " << sg.Cell(footer, col).toStdString();
+}
+
 TEST_F(ModulRozliczenia, TheDetailsPanelShowsTheSelectedDocument)
 {
     TFaktura *d = Invoice(InvoicesList(), QStringLiteral("F/<1>"), QStringLiteral("Alfa"));

@@ -6,6 +6,7 @@
 
 #include "contacts/ContactsParts.h"
 #include "core/Cp1250.h"
+#include "core/ExchangeRates.h"
 #include "core/TextMarkup.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -713,6 +715,14 @@ TEST_F(NoweDokumenty, FinalInvoiceRefusesMixedAdvances)
              Advance(QStringLiteral("Z/2"), "100", false, QStringLiteral("2222222222"))->SetCurrencyIndex(2);
          },
          QStringLiteral(u"Wszystkie wybrane faktury zaliczkowe muszą być w tej samej walucie!")},
+        {"rates",
+         [this] {
+             Advance(QStringLiteral("Z/1"), "100", false, QStringLiteral("2222222222"))->SetCurrencyIndex(1);
+             Advance(QStringLiteral("Z/2"), "100", false, QStringLiteral("2222222222"))->SetCurrencyIndex(1);
+             static_cast<TFaktura *>(InvoicesList()->GetItem(0))->SetExchangeRate(Zl("4"));
+             static_cast<TFaktura *>(InvoicesList()->GetItem(1))->SetExchangeRate(Zl("4,1"));
+         },
+         QStringLiteral(u"Wszystkie wybrane faktury zaliczkowe w walucie muszą mieć ten sam kurs!")},
     };
     for (const auto &c : cases) {
         InvoicesList()->Clear();
@@ -741,9 +751,19 @@ TEST_F(NoweDokumenty, TwoEuroAdvancesGiveAEuroFinalInvoiceAtTheirPrices)
     for (const char *number : {"Z/1", "Z/2"}) {
         TFaktura *a = Advance(QString::fromLatin1(number), "100", false, QStringLiteral("2222222222"), 7);
         a->SetCurrencyIndex(1);
-        a->SetExchangeRate(Zl("4"));
+        a->SetExchangeRate(Zl("4,0125"));
+        a->SetRateTable(QStringLiteral("7/A/NBP/2007"));
         AddLine(*a, "2", "50", 22, QStringLiteral("Okno"));
     }
+    // The latest table quotes another rate: the advances' own one holds.
+    const TCurrencyRates rates = CurrentRates;
+    const QString table = CurrentRatesTableName;
+    CurrentRates.SetRate(1, Zl("4,5"));
+    CurrentRatesTableName = QStringLiteral("90/A/NBP/2007");
+    const auto restore = qScopeGuard([&] {
+        CurrentRates = rates;
+        CurrentRatesTableName = table;
+    });
     TeNowaFakturaDoZaliczek w(nullptr, true);
     w.show();
     ASSERT_EQ(w.lbZaliczki->Count(), 2);
@@ -762,6 +782,10 @@ TEST_F(NoweDokumenty, TwoEuroAdvancesGiveAEuroFinalInvoiceAtTheirPrices)
             deductions += f.Line(i)->Price();
     EXPECT_EQ(deductions, Zl("-400"));
     EXPECT_EQ(f.GetGrossTotalInCurrency(), Money());
+    EXPECT_EQ(f.ExchangeRate(), Zl("4,0125"));
+    EXPECT_EQ(f.RateTable(), QStringLiteral("7/A/NBP/2007"));
+    // Each deduction is taken off in złoty as its advance was invoiced.
+    EXPECT_EQ(f.GetNetTotal(), Money());
 }
 
 } // namespace

@@ -260,7 +260,7 @@ TEST_F(KsiazkaImport, WhichDocumentsAreImported)
     receipt.SetProForma(true);
     Line(receipt, "Usługa", "12", 1);
     TFaVATmarza &margin = Document<TFaVATmarza>(InvoicesList(), "FM/1", kJune14);
-    Line(margin, "Wycieczka", "13", 1);
+    Line(margin, "Wycieczka", "13", 1)->SetPurchasePrice(Zl("5,80"));
     Line(Invoice("F/2", EncodeDate(2007, 7, 1)), "Usługa", "14", 1); // July
     Line(Purchase("FZ/1", kJune14, 0), "Towar", "15", 1);             // no VAT kind
     Line(Purchase("FZ/2", kJune14), "Towar", "16", 1);
@@ -274,6 +274,9 @@ TEST_F(KsiazkaImport, WhichDocumentsAreImported)
         numbers << june.Entry(i)->NumerDokumentu();
     EXPECT_EQ(numbers, (QStringList{"F/1", "P/1", "FM/1", "FZ/2"}));
     EXPECT_EQ(june.Entry(2)->Uwagi(), QStringLiteral(u"marża"));
+    // A margin invoice books its margin, the value less its VAT and purchase.
+    EXPECT_EQ(june.Entry(2)->Kwota(kkSprzedazTowarow), margin.GetMarginTotal());
+    EXPECT_EQ(margin.GetMarginTotal(), Zl("13") - Zl("5,80") - margin.GetVatTotal());
     EXPECT_EQ(june.Entry(3)->Kwota(kkZakupTowarow), Zl("16"));
 
     // a second import adds nothing, also quietly

@@ -226,6 +226,22 @@ TEST_F(RyczaltTest, TheRevenueIsTheInvoicesZlotyNetWhateverTheCategories)
     }
 }
 
+TEST_F(RyczaltTest, ACurrencyDocumentWithoutARateIsRefusedNotBookedAsZloty)
+{
+    TFaktura &forints = Sale("FA/1", EncodeDate(2007, 6, 14), "1000000", 1);
+    forints.SetCurrencyIndex(19);
+    TMiesiacRyczalt &june = Month(2007, 6);
+    const QString error = ErrorTextOf([&] { ImportRyczaltInvoices(&june); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie mogę zassać dokumentu "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral(u"w walucie HUF bez kursu"))) << error.toStdString();
+    EXPECT_EQ(june.EntryCount(), 0);
+    forints.SetExchangeRate(Zl("1,1836"));
+    m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 1"));
+    EXPECT_EQ(ImportRyczaltInvoices(&june), 1);
+    ASSERT_EQ(june.EntryCount(), 1);
+    EXPECT_EQ(june.Entry(0)->PrzychodRazem(), Zl("11836"));
+}
+
 TEST_F(RyczaltTest, OnlyImportedEntriesOfTheExactNumberBlockADocument)
 {
     Sale("FA/7", EncodeDate(2007, 6, 3), "10", 2);

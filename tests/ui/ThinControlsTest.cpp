@@ -125,6 +125,41 @@ TEST(NumberEdit, ShowsWhatItReadsOnceTheUserLeavesIt)
     EXPECT_EQ(amount.text(), QStringLiteral("1.234.567,00"));
 }
 
+// A box focused and selected to be filled in (as a check that asks for its
+// value does) keeps its text selected whole while a message takes the focus
+// and gives it back, and when entered by Tab: typing replaces it.
+TEST(NumberEdit, AWholeSelectionOutlivesTheReformatting)
+{
+    const struct {
+        Qt::FocusReason out, in;
+    } cases[] = {{Qt::ActiveWindowFocusReason, Qt::ActiveWindowFocusReason},
+                 {Qt::PopupFocusReason, Qt::PopupFocusReason},
+                 {Qt::TabFocusReason, Qt::TabFocusReason}};
+    for (const auto &c : cases) {
+        TvqxRateEdit rate;
+        rate.SetValue(Money::FromInteger(1234));
+        rate.selectAll();
+        QFocusEvent out(QEvent::FocusOut, c.out), in(QEvent::FocusIn, c.in);
+        QApplication::sendEvent(&rate, &out);
+        EXPECT_EQ(rate.text(), QStringLiteral("1.234,0000"));
+        if (c.out != Qt::TabFocusReason)
+            EXPECT_EQ(rate.selectedText(), rate.text()) << c.out;
+        rate.selectAll();
+        QApplication::sendEvent(&rate, &in);
+        EXPECT_EQ(rate.text(), QStringLiteral("1234,0000"));
+        EXPECT_EQ(rate.selectedText(), rate.text()) << c.in;
+        rate.insert(QStringLiteral("1,1836"));
+        EXPECT_EQ(rate.Value(), Money::FromUnits(11836)) << c.in;
+    }
+    // A part selected is the user's, not kept.
+    TvqxRateEdit part;
+    part.SetValue(Money::FromInteger(12));
+    part.setSelection(0, 1);
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(&part, &in);
+    EXPECT_FALSE(part.hasSelectedText());
+}
+
 // ---- Date edit ---------------------------------------------------------------
 
 TEST(DateEdit, MayStayEmptyAndReadsTheProgramsDateForms)

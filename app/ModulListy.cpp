@@ -64,7 +64,9 @@ void TeModulListy::RefreshList()
     m_items.clear();
     CollectItems(m_items);
     tVqxList *list = List();
-    const tVqxObject *current = list ? list->GetCurrent() : nullptr;
+    // A list still being read (a form that shows what is read so far) is
+    // not read whole here for its current entry, which it has none of yet.
+    const tVqxObject *current = list && !list->NotLoaded() ? list->GetCurrent() : nullptr;
     TGridLazyRows lazy;
     m_listedFrom = list;
     m_listedStamp = list ? list->EntriesStamp() : 0;

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMetaClassInfo>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -291,6 +292,12 @@ TVqxForm *NewForm(const TFormClass &formClass)
 
 QString TFormClass::Name() const { return Meta ? QString::fromLatin1(Meta->className()) : QString(); }
 
+bool TFormClass::ShowsListWhileRead() const
+{
+    const int at = Meta ? Meta->indexOfClassInfo("ShowsListWhileRead") : -1;
+    return at >= 0 && qstrcmp(Meta->classInfo(at).value(), "1") == 0;
+}
+
 TModuleHostWindow &ModuleHostWindow() { return host().Window; }
 
 TModuleHostHooks &ModuleHostHooks() { return host().Hooks; }
@@ -377,7 +384,9 @@ TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind
         return nullptr;
 
     tVqxList *list = kind > 0 ? FindListByKind(kind) : nullptr;
-    if (list)
+    if (list && list->SlicedLoadPending() && list->NotLoaded() && formClass.ShowsListWhileRead())
+        list->Lock();
+    else if (list)
         list->Relock();
 
     TPanelState *state = EnsureState(panel);
@@ -501,6 +510,15 @@ void ShowFormForKind(const TFormClass &formClass, QWidget *panel, int kind)
 }
 
 void ShowModuleForm(const TFormClass &formClass) { ShowFormForKind(formClass, host().Window.HostPanel, 0); }
+
+void RefillHelpPanel()
+{
+    if (const auto &hook = host().Hooks.HelpPanelSubject) {
+        const THelpPanelSubject subject = hook();
+        if (subject.Form)
+            CallFillHelpPanel(subject.Form, subject.Kind);
+    }
+}
 
 bool RunModalForKind(const TFormClass &formClass, int kind)
 {

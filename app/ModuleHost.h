@@ -50,6 +50,11 @@ struct TFormClass {
     std::function<TVqxForm *()> Create;
 
     bool IsNull() const { return !Meta || !Create; }
+    // Whether the form shows its kind list while the list is still being
+    // read in slices (its class says so with
+    // Q_CLASSINFO("ShowsListWhileRead", "1")): opening it then only locks the
+    // file, and the form goes on with the read.
+    bool ShowsListWhileRead() const;
     // The class name; empty for none.
     QString Name() const;
 };
@@ -133,6 +138,9 @@ QMenuBar *FindMainMenu(const QObject *component);
 void ShowFormForKind(const TFormClass &formClass, QWidget *panel, int kind);
 // ShowFormForKind with the host panel and kind 0.
 void ShowModuleForm(const TFormClass &formClass);
+// The help panel describes again what it describes now (its data file's
+// count, say, once the list was read).
+void RefillHelpPanel();
 // Runs a new form of the class modally and frees it; true when it closed with OK.
 bool RunModalForKind(const TFormClass &formClass, int kind);
 // Runs a new form of the class modally and keeps it (freed by ResetModuleHost).

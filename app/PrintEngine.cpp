@@ -1,4 +1,5 @@
 #include "app/PrintEngine.h"
+#include "app/PrintoutCount.h"
 
 #include "core/Dane.h"
 #include "core/ErrorLog.h"
@@ -44,6 +45,7 @@ struct TEngine {
     std::unique_ptr<TPrintPageDevice> Device;
     std::unique_ptr<QPainter> Canvas;
     std::vector<std::unique_ptr<TPrintPage>> LastPages;
+    int EndedPrintouts = 0;
     int TextAlign = 0;
     bool CursorSet = false;
     TPreviewRunner Preview = nullptr;
@@ -169,6 +171,9 @@ TPrintState &PrintState() { return Engine().State; }
 QPainter *PrintCanvas() { return Engine().Canvas.get(); }
 
 const std::vector<std::unique_ptr<TPrintPage>> &LastPrintoutPages() { return Engine().LastPages; }
+
+int EndedPrintoutCount() { return Engine().EndedPrintouts; }
+void CountEndedPrintout() { ++Engine().EndedPrintouts; }
 
 void SetPreviewRunner(TPreviewRunner runner) { Engine().Preview = runner; }
 void SetPrinterDialogRunner(TPrinterDialogRunner runner) { Engine().Dialog = runner; }
@@ -461,6 +466,8 @@ bool EndPrintDocument()
     s.Copies = 1;
     if (abort)
         RaiseUserAbort();
+    if (s.Printed)
+        CountEndedPrintout();
     if (s.Printed && OpcjeProgramu().DziennikZapisujDrukowanie) {
         try {
             TvqxStdDane data;

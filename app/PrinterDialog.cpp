@@ -1,4 +1,5 @@
 #include "app/PrinterDialog.h"
+#include "app/PrintoutCount.h"
 
 #include "core/Cp1250.h"
 #include "core/ErrorRoutines.h"
@@ -208,6 +209,7 @@ void OfferHtmlFile(const QString &fileName)
             printer.setOutputFileName(AskPdfFileName(info.completeBaseName()));
         printer.setDocName(info.fileName());
         document.print(&printer);
+        CountEndedPrintout();
         s.PreviewMode = false;
         return;
     }

@@ -7,6 +7,8 @@
 //  - Opened: the module made, shown and drawn once, first after the file was
 //    read (what a user waits for after a click on its tab); its counter
 //    "added_pct" is the heap the open module holds, in per cent of the file;
+//  - OpenedDuringStartRead: the module opened while the start page reads
+//    the file in slices, to its first screen (and on to the whole list);
 //  - Refreshed: RefreshList with every invoice in the period, and with the
 //    current month; RefreshAfterChange: one invoice's value changed before
 //    each listing (as after a payment recorded), RefreshAfterBuyerChange: one
@@ -15,7 +17,9 @@
 //    again: nothing kept serves);
 //  - FirstSortBy*: the first click on the title of the number, buyer, date
 //    or gross column after the module opened (FirstSortBy*AfterALook: the
-//    file read anew, and the click a second after the module opened); SortAfterListingBy*: a click
+//    file read anew, and the click a second after the module opened;
+//    FirstSortByBuyerAfterRead: the file read anew, the click at once, as
+//    the first click of a run); SortAfterListingBy*: a click
 //    after the list was made again (a refresh); SortReplayBy*: a click on
 //    the column sorted last (the other direction), each to grow as n log n;
 //  - Easy*: the module opened and refreshed with the easier data of whole
@@ -223,6 +227,43 @@ void OpenedBench(benchmark::State &state, TData kind)
         state.counters["added_pct"] = 100.0 * added / double(QFileInfo(bench::RealInvoicesFile(count)).size());
 }
 
+// The module opened right after the start, while the start page reads the
+// invoices file in slices (one slice of the start page's read done): from the
+// click to the first screen on it (what the program's "OK OtwartoModuł" line
+// times); "whole_ms": on to the listing of the whole list, the module going
+// on with the read.
+void BM_OpenedDuringStartRead(benchmark::State &state)
+{
+    TBenchData data;
+    const int count = int(state.range(0));
+    ReadInvoices(count);
+    tVqxList *invoices = InvoicesList();
+    int rows = 0;
+    std::vector<double> whole;
+    TSteps steps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        invoices->Unload();
+        FreeRetiredObjects();
+        invoices->StartSlicedLoad();
+        invoices->ContinueSlicedLoad(15'000'000);
+        state.ResumeTiming();
+        std::unique_ptr<TeModulFaktury> module;
+        const auto start = std::chrono::steady_clock::now();
+        steps.Time([&] { module = OpenModule(); });
+        state.PauseTiming();
+        rows = module->sg->RowCount() - 2;
+        while (invoices->NotLoaded() || module->sg->RowCount() - 2 < count)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        whole.push_back(bench::Seconds(start) * 1e3);
+        module.reset();
+        state.ResumeTiming();
+    }
+    steps.Report(state);
+    state.counters["first_rows"] = rows;
+    state.counters["whole_ms"] = bench::Median(whole);
+}
+
 void BM_Opened(benchmark::State &state) { OpenedBench(state, TData::Real); }
 void BM_EasyOpened(benchmark::State &state) { OpenedBench(state, TData::Easy); }
 
@@ -233,7 +274,9 @@ void BM_EasyOpened(benchmark::State &state) { OpenedBench(state, TData::Easy); }
 // FirstAfterALook: as First, the module left to itself for a second first
 // (a user looking at the list before the click: what the module prepares
 // meanwhile is ready).
-enum class TClick { First, FirstAfterALook, AfterListing, Replay };
+// FirstAfterRead: as First, with the file read anew before each opening
+// (nothing a sort placed before serves: the first click of a run).
+enum class TClick { First, FirstAfterALook, FirstAfterRead, AfterListing, Replay };
 
 void Click(TeModulFaktury &module, int col, bool ascending)
 {
@@ -253,10 +296,10 @@ void SortBench(benchmark::State &state, int col, TClick click)
     TSteps steps;
     for (auto _ : state) {
         state.PauseTiming();
-        if (click == TClick::First || click == TClick::FirstAfterALook) {
+        if (click == TClick::First || click == TClick::FirstAfterALook || click == TClick::FirstAfterRead) {
             module.reset();
             // Every body read anew: nothing ranked in a sort before serves.
-            if (click == TClick::FirstAfterALook)
+            if (click != TClick::First)
                 ReadInvoices(int(state.range(0)));
             module = OpenModule();
             if (click == TClick::FirstAfterALook) {
@@ -283,6 +326,7 @@ void BM_FirstSortByDate(benchmark::State &state) { SortBench(state, 5, TClick::F
 void BM_FirstSortByGross(benchmark::State &state) { SortBench(state, 8, TClick::First); }
 void BM_FirstSortByNumberAfterALook(benchmark::State &state) { SortBench(state, 1, TClick::FirstAfterALook); }
 void BM_FirstSortByBuyerAfterALook(benchmark::State &state) { SortBench(state, 4, TClick::FirstAfterALook); }
+void BM_FirstSortByBuyerAfterRead(benchmark::State &state) { SortBench(state, 4, TClick::FirstAfterRead); }
 void BM_SortAfterListingByNumber(benchmark::State &state) { SortBench(state, 1, TClick::AfterListing); }
 void BM_SortAfterListingByBuyer(benchmark::State &state) { SortBench(state, 4, TClick::AfterListing); }
 void BM_SortAfterListingByDate(benchmark::State &state) { SortBench(state, 5, TClick::AfterListing); }
@@ -364,6 +408,7 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_OpenedDuringStartRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_EasyOpened)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_RefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_EasyRefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
@@ -377,6 +422,7 @@ BENCHMARK(BM_FirstSortByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Ite
 BENCHMARK(BM_FirstSortByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByNumberAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByBuyerAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_FirstSortByBuyerAfterRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);

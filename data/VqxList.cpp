@@ -790,6 +790,13 @@ void tVqxList::Load()
     // A list without a file has nothing to read and stays as it is.
     if (FileName.isEmpty())
         return;
+    // A read in slices under way whose file this copy locked meanwhile (a
+    // module shows what is read so far) is finished now under that lock:
+    // the lock is this copy's own, not another's that the file waits for.
+    if (SlicedLoadPending() && NotLoaded() && Locked) {
+        ContinueSlicedLoad(-1);
+        return;
+    }
     // A dictionary is shared reference data that no copy locks or writes: a
     // read-only one (shipped so, or on read-only media) is read all the same.
     if (!IsDictionaryKind(Kind) && IsFileBusy()) {
@@ -1063,6 +1070,26 @@ bool tVqxList::ContinueSlicedLoad(qint64 budgetNs)
     m_file->Sliced.reset();
     FinishSlicedLoad(*sliced);
     return true;
+}
+
+std::shared_ptr<const void> tVqxList::SlicedReadHold() const
+{
+    return SlicedLoadPending() ? std::shared_ptr<const void>(m_file.Value().Sliced) : nullptr;
+}
+
+qsizetype tVqxList::SlicedReadSoFar(std::vector<TVqxPersistent *> &objects, qsizetype from) const
+{
+    if (!SlicedLoadPending())
+        return 0;
+    const tVqxList &staged = *m_file.Value().Sliced->Staged;
+    // Only the last entry read can still be dropped (DropLastEntryOfBody).
+    // An entry whose making was put off is not made while the read goes on
+    // (the records waiting are still being gathered): the view ends there.
+    const qsizetype kept = qsizetype(staged.m_items.size()) - 1;
+    qsizetype i = std::max<qsizetype>(from, 0);
+    for (; i < kept && staged.m_items[size_t(i)].Item; ++i)
+        objects.push_back(staged.m_items[size_t(i)].Item);
+    return std::max(i, from);
 }
 
 void tVqxList::DropSlicedLoad()

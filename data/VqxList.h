@@ -314,6 +314,18 @@ public:
     bool StartSlicedLoad();
     bool ContinueSlicedLoad(qint64 budgetNs);
     bool SlicedLoadPending() const { return m_file.Value().Sliced != nullptr; }
+    // What a read in slices under way has read so far, for a view that shows
+    // it while the read goes on (the list itself stays unread until the end).
+    // The read's identity while it is under way (nullptr: none); a hold on it
+    // keeps the objects it read alive even when the read is dropped, and
+    // finished they are the list's own entries, the same objects.
+    std::shared_ptr<const void> SlicedReadHold() const;
+    // The objects read so far that the read keeps whatever follows (all but
+    // the last one read, which a damaged record after it may still drop, and
+    // none from the first one whose making was put off), in the file's
+    // order, from index from on, appended to objects; the index after the
+    // last one given (from when none, 0 when no read is under way).
+    qsizetype SlicedReadSoFar(std::vector<TVqxPersistent *> &objects, qsizetype from = 0) const;
     // A kind list whose file other programs may change.
     virtual bool WatchesFile() const;
     // The file exists, the size and time remembered from the last read or

@@ -9,6 +9,7 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/ListJournal.h"
 #include "data/PartyTexts.h"
 #include "data/SharedParty.h"
 #include "data/Services.h"
@@ -23,6 +24,7 @@
 #include "documents/NowaFaktura.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
+#include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
@@ -33,7 +35,9 @@
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -61,6 +65,10 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
             m_buyerPrep.reset(); // a sort makes what it needs as it comes
         }
     });
+
+    m_readTimer = new QTimer(this);
+    m_readTimer->setSingleShot(true);
+    connect(m_readTimer, &QTimer::timeout, this, [this] { ContinueRead(); });
 
     auto *boxes = new QWidget(pFiltr);
     SetAlign(boxes, alTop);
@@ -256,6 +264,28 @@ int TeModulFaktury::PaymentFlags() const
     return flags;
 }
 
+namespace {
+
+constexpr size_t kFirstScreenRows = 100;
+constexpr qint64 kFirstScreenNs = 30'000'000;
+constexpr qint64 kReadSliceNs = 25'000'000;
+constexpr qint64 kRelistNs = 400'000'000;
+constexpr int kReadPauseMs = 100;
+const QString kTotalsCountingText = QStringLiteral(u"liczę…");
+
+// The read in slices of the invoices file whose documents read so far a
+// listing shows; nullptr when the list is read (or is to be read at once).
+std::shared_ptr<const void> ReadShownWhileUnderWay(const tVqxList *invoices)
+{
+    if (!invoices || !invoices->NotLoaded() || !invoices->SlicedLoadPending())
+        return nullptr;
+    if (QFileInfo::exists(JournalNameOf(invoices->FileName)))
+        return nullptr;
+    return invoices->SlicedReadHold();
+}
+
+} // namespace
+
 void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
 {
     // A hidden filter panel filters nothing.
@@ -274,7 +304,30 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     texts.To = period.End;
     // The entries need no texts: the rows are written from the documents.
     auto work = tVqxList::CreateWorkList();
-    FilterDokumenty(InvoicesList(), *work, filters ? PaymentFlags() : 0, true, nullptr, texts,
+    tVqxList *invoices = InvoicesList();
+    std::shared_ptr<const void> read = ReadShownWhileUnderWay(invoices);
+    std::unique_ptr<tVqxList> soFar;
+    if (read) {
+        if (read != m_readHold)
+            m_readSoFar.clear();
+        invoices->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
+        // A screen of rows at least, when the read has only begun.
+        if (m_readSoFar.size() < kFirstScreenRows) {
+            invoices->ContinueSlicedLoad(kFirstScreenNs);
+            read = ReadShownWhileUnderWay(invoices);
+            if (read)
+                invoices->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
+        }
+    }
+    m_readHold = read;
+    if (read) {
+        soFar = tVqxList::CreateWorkList();
+        for (TVqxPersistent *document : m_readSoFar)
+            soFar->AddRaw(document);
+    } else {
+        m_readSoFar = {};
+    }
+    FilterDokumenty(read ? soFar.get() : invoices, *work, filters ? PaymentFlags() : 0, true, nullptr, texts,
                     filters ? KindFlags() : 0);
     strings.clear();
     strings.reserve(work->RawCount());
@@ -299,7 +352,16 @@ void TeModulFaktury::AfterFill()
     m_buyerPrep.reset();
     m_prepColumn = 4;
     m_prepNext = 0;
-    m_prepTimer->start(kPrepDelayMs);
+    // While the file is still read, the listing is made again as documents
+    // come: what a sort needs is prepared for the whole list only.
+    m_shownHold = m_readHold;
+    if (m_readHold) {
+        m_sinceListing.start();
+        m_prepTimer->stop();
+        m_readTimer->start(0);
+    } else {
+        m_prepTimer->start(kPrepDelayMs);
+    }
     // The shared texts stay for the rows written as they are shown.
     ShowGridColumn(cbListaTowarow->isChecked(), sg, 13);
     if (cbSumyuGoryTabeli->isChecked())
@@ -311,6 +373,75 @@ void TeModulFaktury::AfterFill()
     ShowGridColumns(cbDanePlatnosci->isChecked(), sg, 9, 10);
     ShowGridColumn(cbDataZamowienia->isChecked(), sg, 11);
     ShowGridColumn(cbDataDostawy->isChecked(), sg, 12);
+    if (m_readHold)
+        MarkTotalsCounting();
+}
+
+void TeModulFaktury::MarkTotalsCounting()
+{
+    // The totals row: the footer, or the second fixed row once moved to the top.
+    const int row = sg->FixedFooters() > 0 ? sg->RowCount() - sg->FixedFooters() : sg->FixedRows() > 1 ? 1 : -1;
+    if (row < 0)
+        return;
+    sg->SetCell(row, 0, GridFooterCell(QString::number(m_items.size()) + QStringLiteral(u"…")));
+    // The columns AddToSums adds to.
+    for (int col : {6, 8, 9})
+        sg->SetCell(row, col, GridFooterCell(kTotalsCountingText));
+}
+
+void TeModulFaktury::ContinueRead()
+{
+    if (!m_readHold || !IsShown())
+        return;
+    // Not under a dialog the user answers (a command waits for it).
+    if (QApplication::activeModalWidget()) {
+        m_readTimer->start(kReadPauseMs);
+        return;
+    }
+    tVqxList *invoices = InvoicesList();
+    bool ended = ReadShownWhileUnderWay(invoices) != m_readHold;
+    if (!ended) {
+        // A failure is told as a read's is; the list is then read as any
+        // list is, by the listing made anew.
+        bool failed = true;
+        GuardedCall([&] {
+            invoices->ContinueSlicedLoad(kReadSliceNs);
+            failed = false;
+        });
+        ended = failed || ReadShownWhileUnderWay(invoices) != m_readHold;
+    }
+    if (ended) {
+        // What another copy stored before this one locked the file is read
+        // now, as an opening does.
+        GuardedCall([this, invoices] {
+            if (invoices->Locked && !invoices->NotLoaded())
+                invoices->Relock();
+            RefreshList();
+        });
+        GuardedCall([] { RefillHelpPanel(); });
+        return;
+    }
+    // The listing is made again while the read goes on, but not more than a
+    // fifth of the time.
+    if (m_sinceListing.isValid() && m_sinceListing.nsecsElapsed() < std::max(kRelistNs, 4 * m_listingNs)) {
+        m_readTimer->start(0);
+        return;
+    }
+    // A row the user chose stays chosen (the newest documents come first,
+    // above it); the first row stays first.
+    const int chosen = sg->currentIndex().isValid() ? sg->currentIndex().row() : -1;
+    tVqxObject *kept = chosen > sg->FixedRows() ? GridSelectedObject(sg) : nullptr;
+    QElapsedTimer listing;
+    listing.start();
+    GuardedCall([this] { RefreshList(); });
+    m_listingNs = listing.nsecsElapsed();
+    if (kept) {
+        const int row = sg->RowOfObject(kept);
+        if (sg->Model().IsBodyRow(row)) {
+            sg->SelectRow(row);
+            static_cast<QAbstractItemView *>(sg)->scrollTo(sg->currentIndex(), QAbstractItemView::PositionAtCenter);
+        }
+    }
 }
 
 void TeModulFaktury::cbNazwaNabywcyClick()

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QElapsedTimer>
 #include <QPair>
 
 #include <memory>
@@ -26,6 +27,9 @@ class TvqxLuCombo;
 
 class TeModulFaktury : public TeModulListy {
     Q_OBJECT
+    // Opened while the start page still reads the invoices file in slices,
+    // the module shows what is read so far and goes on with the read.
+    Q_CLASSINFO("ShowsListWhileRead", "1")
 public:
     explicit TeModulFaktury(QWidget *parent = nullptr);
     ~TeModulFaktury() override;
@@ -101,6 +105,23 @@ protected:
 
 private:
     void AddMenuCommands();
+
+    // The invoices file may still be read in slices when the module opens
+    // (the start page began it): the listing is then made of the documents
+    // read so far, with the footer's count and sums marked as counting, and
+    // made again as more come, sorted and filtered as the user chose, while
+    // the module goes on with the read a slice at a time (ContinueRead).
+    // Once the read ends (here, or because a command read the list whole) the
+    // listing is made of the whole list. Not while a journal waits beside the
+    // file: the documents it changes are known only at the end of the read.
+    void ContinueRead();
+    void MarkTotalsCounting();
+    QTimer *m_readTimer = nullptr;
+    std::shared_ptr<const void> m_readHold;  // the read the last collection showed
+    std::shared_ptr<const void> m_shownHold; // that of the listing the grid shows
+    std::vector<TVqxPersistent *> m_readSoFar;
+    QElapsedTimer m_sinceListing;
+    qint64 m_listingNs = 0; // what the last listing of a read under way cost
 
     // A document's totals as the listing summed them, by its entry in the
     // listing; Failed when working them out raised.

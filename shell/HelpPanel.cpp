@@ -226,10 +226,14 @@ void FillHelpPanel(TVqxForm *form, int kind)
             const QString journal = JournalNameOf(list->FileName);
             const qint64 size = FileSizeOf(list->FileName) + FileSizeOf(journal);
             const TDateTime changed = std::max(FileDateTimeOf(list->FileName), FileDateTimeOf(journal));
+            // A list still read in slices (its module shows what is read so
+            // far) is not read whole here for its count: the module asks
+            // again once the read ends.
+            const bool reading = list->SlicedLoadPending() && list->NotLoaded();
             text = file.completeBaseName() + QStringLiteral("\r\n") + QStringLiteral("w folderze ") + file.absolutePath() + QStringLiteral("\r\n") +
                    SizeToText(size) + QStringLiteral("\r\n") + QStringLiteral("zmodyfikowana ") +
                    RelativeDateText(changed) + QStringLiteral("\r\n") + QStringLiteral("pozycji: ") +
-                   QString::number(list->Count());
+                   (reading ? QStringLiteral(u"wczytuję…") : QString::number(list->Count()));
         } else {
             text = QFileInfo(DataFilePath(kind)).completeBaseName();
         }

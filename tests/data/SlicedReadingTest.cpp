@@ -142,6 +142,12 @@ TEST_F(SlicedReading, WhatLoadsTheListMeanwhileGetsItWholeAndOnce)
         {"Count", [](tVqxList &l) { EXPECT_EQ(l.Count(), kCount); }},
         {"GetItem", [](tVqxList &l) { EXPECT_NE(l.GetItem(kCount - 1), nullptr); }},
         {"Relock (a module opened)", [](tVqxList &l) { l.Relock(); }},
+        {"Count under the lock of a module showing the read",
+         [](tVqxList &l) {
+             l.Lock();
+             EXPECT_EQ(l.Count(), kCount);
+             EXPECT_TRUE(l.Locked);
+         }},
         {"Add", [](tVqxList &l) {
              auto *item = new TvqxGenericItem;
              item->SetStr(0, QStringLiteral("Nowa"));
@@ -163,6 +169,50 @@ TEST_F(SlicedReading, WhatLoadsTheListMeanwhileGetsItWholeAndOnce)
         EXPECT_EQ(list->RawCount(), count);
         list->DataChanged = 0;
     }
+}
+
+TEST_F(SlicedReading, WhatIsReadSoFarIsWhatTheListWillHold)
+{
+    Write(ImageOf(kCount));
+    auto list = tVqxList::CreateForKind(kKind);
+    std::vector<TVqxPersistent *> soFar;
+    EXPECT_EQ(list->SlicedReadSoFar(soFar), 0);
+    EXPECT_EQ(list->SlicedReadHold(), nullptr);
+    ASSERT_TRUE(list->StartSlicedLoad());
+    const std::shared_ptr<const void> hold = list->SlicedReadHold();
+    EXPECT_NE(hold, nullptr);
+    for (int slice = 0; slice < 3; ++slice)
+        list->ContinueSlicedLoad(0);
+    // All but the last record read, which a damaged one after it may drop.
+    const qsizetype first = list->SlicedReadSoFar(soFar);
+    EXPECT_EQ(first, qsizetype(soFar.size()));
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kCount);
+    list->ContinueSlicedLoad(0);
+    const qsizetype more = list->SlicedReadSoFar(soFar, first);
+    EXPECT_GT(more, first);
+    ASSERT_EQ(qsizetype(soFar.size()), more);
+    EXPECT_TRUE(list->NotLoaded());
+    EXPECT_EQ(list->SlicedReadHold(), hold);
+    ReadInSlices(*list);
+    EXPECT_EQ(list->SlicedReadHold(), nullptr);
+    ASSERT_EQ(list->RawCount(), kCount);
+    for (qsizetype i = 0; i < more; ++i)
+        ASSERT_EQ(list->RawItem(i), soFar[size_t(i)]) << i;
+
+    list.reset(); // and its lock
+
+    // A read dropped meanwhile: the objects shown stay while they are held.
+    auto dropped = tVqxList::CreateForKind(kKind);
+    ASSERT_TRUE(dropped->StartSlicedLoad());
+    dropped->ContinueSlicedLoad(0);
+    std::shared_ptr<const void> held = dropped->SlicedReadHold();
+    soFar.clear();
+    ASSERT_GT(dropped->SlicedReadSoFar(soFar), 0);
+    dropped->Unload();
+    EXPECT_EQ(dropped->SlicedReadHold(), nullptr);
+    EXPECT_EQ(static_cast<TvqxGenericItem *>(soFar.front())->GetStr(0), QStringLiteral("Pozycja 0"));
+    held.reset();
 }
 
 TEST_F(SlicedReading, UnloadOrReadingAnotherFileDropsTheRead)

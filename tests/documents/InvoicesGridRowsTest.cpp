@@ -347,6 +347,88 @@ TEST_F(InvoicesGridRows, WhatTheFirstSortsNeedIsMadeWhileTheListIsLookedAt)
     EXPECT_EQ(sortedAsWrittenAtOnce(), 0);
 }
 
+// Opened while the start page still reads the invoices file in slices, the
+// module shows what is read so far at once, its count and sums marked as
+// counting, goes on with the read itself, keeps the user's sort and filter on
+// the rows as they come, and ends with the listing of the whole list.
+TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
+{
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
+        d->SetIssueDate(Today() - i % 10);
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
+        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
+        InvoicesList()->AddRaw(d);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+    InvoicesList()->Unload();
+    FreeRetiredObjects();
+    // The start page's first slices.
+    ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
+    for (int slice = 0; slice < 10; ++slice)
+        InvoicesList()->ContinueSlicedLoad(0);
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    const auto rows = [&sg] { return sg.RowCount() - 2; };
+    const auto footer = [&sg](int col) { return Plain(sg.Cell(sg.RowCount() - 1, col)); };
+    // The first screen: a part of the documents, the read still under way.
+    EXPECT_TRUE(InvoicesList()->NotLoaded());
+    EXPECT_TRUE(InvoicesList()->SlicedLoadPending());
+    EXPECT_GE(rows(), 100);
+    EXPECT_LT(rows(), count);
+    EXPECT_EQ(footer(0), QString::number(rows()) + QStringLiteral(u"…"));
+    for (int col : {6, 8, 9})
+        EXPECT_EQ(footer(col), QStringLiteral(u"liczę…")) << col;
+    // Sorted by number (descending) and filtered by a buyer while the rows come.
+    sg.SortByColumn(1, false);
+    stdClickSort(&sg);
+    m->eNabywca->setText(QStringLiteral(u"Nabywca 7"));
+    Q_EMIT m->eNabywca->returnPressed();
+    const auto inOrder = [&sg] {
+        for (int row = 2; row < sg.RowCount() - 1; ++row)
+            if (Plain(sg.Cell(row - 1, 1)) < Plain(sg.Cell(row, 1)))
+                return false;
+        return true;
+    };
+    const auto ofTheBuyer = [&sg] {
+        for (int row = 1; row < sg.RowCount() - 1; ++row)
+            if (!HtmlToText(sg.Cell(row, 4)).startsWith(QStringLiteral(u"Nabywca 7")))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(inOrder());
+    EXPECT_TRUE(ofTheBuyer());
+    // More read meanwhile comes with the next listing, sorted and filtered.
+    const int before = rows();
+    for (int slice = 0; slice < 20; ++slice)
+        InvoicesList()->ContinueSlicedLoad(0);
+    m->RefreshList();
+    EXPECT_GT(rows(), before);
+    EXPECT_TRUE(inOrder());
+    EXPECT_TRUE(ofTheBuyer());
+    EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
+    // The module reads the rest itself.
+    for (int wait = 0; wait < 500 && InvoicesList()->NotLoaded(); ++wait)
+        QTest::qWait(10);
+    ASSERT_FALSE(InvoicesList()->NotLoaded());
+    QApplication::processEvents();
+    // One buyer of 40 ("Nabywca 70" and on are not there): 75 documents,
+    // listed as the whole list lists them.
+    EXPECT_EQ(rows(), count / 40);
+    EXPECT_TRUE(inOrder());
+    EXPECT_TRUE(ofTheBuyer());
+    EXPECT_EQ(InvoicesList()->RawCount(), count);
+    EXPECT_EQ(footer(0), QString::number(count / 40));
+    TVqxGrid all;
+    WriteAllAtOnce(*m, all);
+    all.SortByColumn(1, false);
+    ExpectFooterAndWidthsOf(sg, all);
+}
+
 // The listing's text filters (the salesperson's free text, the number): only
 // the documents whose text holds the filter are listed, all of them with an
 // empty one.

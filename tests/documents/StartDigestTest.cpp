@@ -126,7 +126,8 @@ TEST_F(StartDigest, TheInvoicesModuleOpenedWhileTheReportReadsGetsTheWholeList)
     ASSERT_FALSE(InvoicesList()->ContinueSlicedLoad(0));
     EXPECT_TRUE(InvoicesList()->NotLoaded());
     EXPECT_EQ(InvoicesList()->RawCount(), 0);
-    // ... when the invoices module takes the list: it gets every invoice, once.
+    // ... when a module that reads its list whole takes the list: it gets
+    // every invoice, once.
     InvoicesList()->Relock();
     EXPECT_FALSE(InvoicesList()->SlicedLoadPending());
     ASSERT_EQ(InvoicesList()->RawCount(), count);

@@ -10,6 +10,7 @@
 // sweep, and so does a slot that no command reaches (the slots tell a
 // watcher of each call).
 #include "SweepFixture.h"
+#include "SmtpLoopbackServer.h"
 
 #include "app/AppServices.h"
 #include "app/GridService.h"
@@ -60,6 +61,9 @@
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/ClickableLabel.h"
 #include "app/PrinterDialog.h"
+#include "app/PrintoutCount.h"
+#include "data/DataLists.h"
+#include "data/TaxData.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
 #include "ui/QtUiHooks.h"
@@ -72,6 +76,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QDateTime>
+#include <QLabel>
+#include <QDirIterator>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMap>
@@ -109,6 +118,7 @@ const QStringList kUnavailableTexts{
     QStringLiteral(u"nie jest dostępne w tej wersji programu"),
     QStringLiteral(u"nie jest dostępna."),
     QStringLiteral(u"nie była możliwa"),
+    QStringLiteral(u"niedostępne"),
 };
 
 bool SaysUnavailable(const QString &text)
@@ -117,6 +127,33 @@ bool SaysUnavailable(const QString &text)
         if (text.contains(marker))
             return true;
     return false;
+}
+
+// The commands whose work leaves a trace the sweep can see, known by the
+// words of their names and captions: a print command ends a printout, an
+// import or a new document leaves more objects in a list (a save of entries
+// into the CRM among them), a save writes its file. Each such command must
+// leave its trace at least once in the sweep, whatever it said.
+struct TTraceKind {
+    enum { Printout, Objects, File } Trace;
+    const char *Name;
+    QRegularExpression Words;
+};
+const TTraceKind kTraces[] = {
+    {TTraceKind::Printout, "wydruk", QRegularExpression(QStringLiteral(u"drukuj"),
+                                                        QRegularExpression::CaseInsensitiveOption)},
+    {TTraceKind::Objects, "lista", QRegularExpression(QStringLiteral(u"zassij|importuj|do ?CRM"),
+                                                      QRegularExpression::CaseInsensitiveOption)},
+    {TTraceKind::File, "plik", QRegularExpression(QStringLiteral(u"zapisz"),
+                                                  QRegularExpression::CaseInsensitiveOption)},
+};
+
+const TTraceKind *TraceOf(const QString &words)
+{
+    for (const TTraceKind &kind : kTraces)
+        if (words.contains(kind.Words))
+            return &kind;
+    return nullptr;
 }
 
 // The one slot the program leaves empty on purpose: the makers' separate
@@ -303,22 +340,98 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("DocumentsServices.PrintFakturaForm"),
      QStringLiteral(u"its one caller, the document's PrintWithCopies operation, is called by no command: "
                     u"the print commands go through PrintFakturaFormAuto")},
-    {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"),
-     QStringLiteral(u"the tax transfer of a closed book, VAT or flat-rate month with tax due; the data set closes "
-                    u"no month, each register needing every earlier month closed first")},
     {QStringLiteral("NetServices.ReportDownloadToMaker"),
      QStringLiteral(u"only after the ZUS rates came down from the maker's site: a real download")},
     {QStringLiteral("ShellCommands.SelectContractor"),
      QStringLiteral(u"the party data grids' popup menu, which the data module attaches to no grid: it offers the "
                     u"choice only on a grid of the current contractor, and the one such grid, the party "
                     u"panel's, has the panel's own menu")},
-    {QStringLiteral("ShellCommands.SendLogToMaker"),
-     QStringLiteral(u"the notice strip's answer to an update offer, which only the maker's server makes")},
     {QStringLiteral("DigestSources.Invoices"),
      QStringLiteral(u"the digest's whole-list search, used only while its part-wise search is not registered")},
     {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a goods link, which no digest row shows")},
     {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"the notice strip's stop while a download runs")},
 };
+
+// Commands of a kind that leaves a trace that leave none in the data set of
+// the sweep, each with why (what it answers there). A command that leaves its
+// trace fails the test while it is here. The list is what is still to be
+// given its subject or explained.
+const QMap<QString, QString> kLeavesNoTrace = [] {
+    QMap<QString, QString> excused;
+    const auto excuse = [&excused](const char16_t *why, std::initializer_list<const char16_t *> commands) {
+        for (const char16_t *command : commands)
+            excused.insert(QString::fromUtf16(command), QString::fromUtf16(why));
+    };
+    excuse(u"answers that no row is chosen, or that the chosen one does not qualify (a trip not settled): "
+           u"the module lists none it can work on when the sweep confirms",
+           {u"203 Archiwum przelewów / Drukujponownie1",
+            u"203 Archiwum przelewów / bDrukujPonownie",
+            u"209 Delegacje / Drukujrozliczenie1",
+            u"209 Delegacje / bdrukujrozliczenie",
+            u"214 Kasa / Wydrukuj1",
+            u"214 Kasa / bWydrukuj",
+            u"218 Korespondencja / Arkuszprzewodni1",
+            u"218 Korespondencja / List1",
+            u"218 Korespondencja / bDrukujArkuszPrzewodni",
+            u"235 Terminarz / bDrukujWniosek"});
+    excuse(u"the labels need addresses chosen in a list the sweep leaves empty",
+           {u"208 CRM / bDrukujNalepki",
+            u"223 Poczta / bDrukujNalepkiAdresowe"});
+    excuse(u"not explained yet: answered Tak to the question whether to mail the buyer, it sends no mail and "
+           u"says nothing",
+           {u"212 Faktury / DrukujfakturpoangielskuInvoice2",
+            u"212 Faktury / DrukujfakturponiemieckuRechnung2",
+            u"237 UE / DrukujfakturpoangielskuInvoice2",
+            u"237 UE / DrukujfakturponiemieckuRechnung2"});
+    excuse(u"not explained yet: the cash receipt form is confirmed, and no receipt is printed",
+           {u"212 Faktury / bDrukujKPdoFaktury",
+            u"229 Rozliczenia / bDrukujKPdoFaktury",
+            u"237 UE / bDrukujKPdoFaktury"});
+    excuse(u"the sweep's day is in December, for which the book prints PIT-B and the annual return in place of PIT-5",
+           {u"219 Książka / DrukujPIT51",
+            u"219 Książka / DrukujPIT5L1",
+            u"219 Książka / bDrukujPIT5",
+            u"219 Książka / bDrukujPIT5L"});
+    excuse(u"the mileage register covers 2002-2010, and the sweep's day is in 2026",
+           {u"219 Książka / Zassijkilometrwk1"});
+    excuse(u"finds nothing new to take: the data set holds no contract bills or purchases of the month the book "
+           u"has not taken",
+           {u"219 Książka / Zassijwynagrodzeniazumw1",
+            u"219 Książka / bWstawiZassij",
+            u"219 Książka / bZassijZakupy"});
+    excuse(u"the program knows the tax scales of 2000-2008, and the sweep's day is in 2026",
+           {u"219 Książka / bPIT36"});
+    excuse(u"the data set's post book has no entries",
+           {u"223 Poczta / Drukujzbiorwk1",
+            u"223 Poczta / Drukujzbiorwk2",
+            u"223 Poczta / bDrukujZbiorowke"});
+    excuse(u"the data set has one product, for which there is no printout",
+           {u"226 Produkcja / bDrukuj"});
+    excuse(u"reads a file the user picks; the sweep's open-file dialog picks none",
+           {u"227 Przelewy / ImportzDbf1",
+            u"236 Towary / ImportCennika1",
+            u"239 VAT / WydrukujdeklaracjVAT7zpliku1"});
+    excuse(u"the flat-rate annual return reads every month of the year; the data set has only the current one",
+           {u"231 Ryczałt / bDrukujPIT28",
+            u"231 Ryczałt / bDrukujPIT28A"});
+    excuse(u"the contributions to import come from the maker's site, which the sweep does not reach",
+           {u"231 Ryczałt / bZassijZUS"});
+    excuse(u"the data set's service order gives no warranty and has no inspection due",
+           {u"232 Serwis / Drukujgwarancje1",
+            u"232 Serwis / Drukujgwarancje2",
+            u"232 Serwis / Drukujprzypomnienie1",
+            u"232 Serwis / Drukujprzypomnienie2"});
+    excuse(u"prints reminders only for buyers without an e-mail address; the data set's buyer has one",
+           {u"237 UE / Drukujwezwaniadlatychconiemajmaila1"});
+    excuse(u"the data set's ZUS contributions have no amounts",
+           {u"245 ZUS / bDrukuj"});
+    excuse(u"the data set has no print template to choose",
+           {u"okno główne / Edycja wzorców wydruku... / Wydrukujwzorzec1",
+            u"okno główne / Edycja wzorców wydruku... / bDrukuj"});
+    excuse(u"not explained yet: writes nothing under the sweep's folder",
+           {u"okno główne / bZapiszDane"});
+    return excused;
+}();
 
 class ProgramRegistration : public TShellTest {
 protected:
@@ -424,13 +537,7 @@ public:
             return r;
         r.OK = true;
         r.Text = request.Text;
-        // An empty field gets a plausible entry: an address where one is
-        // asked for, else a one.
-        for (size_t i = 0; i < r.Text.size(); ++i)
-            if (r.Text[i].isEmpty() && !request.Prompt[i].isEmpty())
-                r.Text[i] = request.Prompt[i].contains(QStringLiteral("mail"), Qt::CaseInsensitive)
-                                ? QStringLiteral("biuro@127.0.0.1")
-                                : QStringLiteral("1");
+        FillEmptyFields(r.Text, request.Prompt);
         r.Amount = request.Amount;
         r.Date = request.Date;
         r.Bool = request.Bool;
@@ -445,6 +552,7 @@ public:
             return r;
         r.OK = true;
         r.Text = request.Text;
+        FillEmptyFields(r.Text, request.Prompt);
         r.Bool = request.Bool;
         r.Date = request.Date;
         r.Amount = request.Amount;
@@ -502,6 +610,17 @@ public:
     void Halt() override {}
 
 private:
+    // An empty field gets a plausible entry: an address where one is asked
+    // for, else a one.
+    template <class Texts, class Prompts> static void FillEmptyFields(Texts &text, const Prompts &prompt)
+    {
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i].isEmpty() && !prompt[i].isEmpty())
+                text[i] = prompt[i].contains(QStringLiteral("mail"), Qt::CaseInsensitive)
+                              ? QStringLiteral("biuro@127.0.0.1")
+                              : QStringLiteral("1");
+    }
+
     // Every option ticked, so that what hangs on one runs too; the form's
     // own buttons and side labels first, each on a row of every list, those
     // that close it aside (only when pressOwn); then its confirming button.
@@ -649,6 +768,7 @@ private:
 struct TCommand {
     QString Name;
     std::function<void(QWidget &form)> Pull;
+    QString Caption; // what the user reads on it, when it is not its name
 };
 
 // What a part of the sweep found.
@@ -657,6 +777,7 @@ struct TSweepRecord {
     QStringList NotOpened; // modules that did not open
     QStringList Triggered; // "module / command"
     QStringList UpdaterAnswers;
+    QStringList Traces; // "module / command\tkind\t1 when it left its trace"
 };
 
 class CommandSweep : public TSweepFixture {
@@ -692,9 +813,10 @@ protected:
         WatchSlotCalls([this](const void *slot) { reached.insert(slot); });
     }
 
-    // Every document of the data set is issued six weeks ago and was due four
-    // weeks ago, unpaid: overdue, so that reminders and interest have a subject.
-    static constexpr TTerms kOverdue{-42, -28};
+    // Every document of the data set is issued at the start of the month
+    // shown (the modules list the current month) and was due a week ago,
+    // unpaid: overdue, so that reminders and interest have a subject.
+    static constexpr TTerms kOverdue{-13, -6};
 
     // One record of every kind the modules list: the issuing firm, a
     // contractor, a tax office, every kind of sales document (all of them
@@ -706,7 +828,19 @@ protected:
     // fiscal report, a CRM entry, a product, ZUS contributions.
     void TopUpDataSet()
     {
+        // Mail goes to a server on this machine that takes it, whatever a
+        // settings form confirmed before.
+        Opcje().EmailSimpleMAPI = false;
+        Opcje().EmailSerwer = smtp.Address();
+        Opcje().EmailNazwa = QStringLiteral("Biuro");
+        Opcje().EmailAdresZwrotny = QStringLiteral("biuro@firma.example");
         KeepPartiesAndDocuments(kOverdue);
+        // The issuing firm's owner has the tax data the declarations ask for.
+        if (tVqxList *users = UsersList())
+            for (qsizetype i = 0; i < users->Count(); ++i)
+                if (auto *user = dynamic_cast<tVqxItem *>(users->GetItem(i));
+                    user && SkarboweDaneIncomplete(user->Skarbowe.Value()))
+                    user->Skarbowe = OwnersTaxData();
         Keep(InvoiceArchiveList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("A/1"), kOverdue); });
         Keep(RrInvoicesList(),
              [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"), kOverdue)->SetRrInvoice(true); });
@@ -749,14 +883,18 @@ protected:
             e->SetDataZatrudnienia(Today() - 400);
             l->Add(e);
         });
+        // A trip to settle and one settled.
         Keep(TripsList(), [](tVqxList *l) {
-            auto *trip = new TDelegacja;
-            trip->SetBStr(TripField::Numer, QStringLiteral("D/1/2007"));
-            trip->SetBDate(TripField::DataWystawienia, Today() - 3);
-            trip->SetBDate(TripField::TerminOd, Today() - 2);
-            trip->SetBDate(TripField::TerminDo, Today() - 1);
-            trip->SetBCurr(TripField::ZaliczkaWnioskowana, Money::FromInteger(500));
-            l->Add(trip);
+            for (const bool settled : {false, true}) {
+                auto *trip = new TDelegacja;
+                trip->SetBStr(TripField::Numer, settled ? QStringLiteral("D/2/2007") : QStringLiteral("D/1/2007"));
+                trip->SetBDate(TripField::DataWystawienia, Today() - 3);
+                trip->SetBDate(TripField::TerminOd, Today() - 2);
+                trip->SetBDate(TripField::TerminDo, Today() - 1);
+                trip->SetBCurr(TripField::ZaliczkaWnioskowana, Money::FromInteger(500));
+                trip->SetRozliczona(settled);
+                l->Add(trip);
+            }
         });
         Keep(CarsList(), [](tVqxList *l) {
             auto *car = new TSamochod;
@@ -849,9 +987,29 @@ protected:
         Keep(&SkladkiZUSList(), [](tVqxList *l) { l->Add(new TSkladkiZUS); });
     }
 
-    // One object of each kind the form lists (its class, and for documents
-    // their kind name and whether they are paid in cash): what a command is
-    // tried on.
+    // A sole trader's tax data, whole.
+    static TSkarboweDane OwnersTaxData()
+    {
+        TSkarboweDane r;
+        r.Osoba = 1;
+        r.DataUrodzenia = Today() - 20000;
+        r.Nazwisko = QStringLiteral("Kowalski");
+        r.Imie = QStringLiteral("Jan");
+        r.Kraj = QStringLiteral("Polska");
+        r.Wojewodztwo = QStringLiteral("opolskie");
+        r.Powiat = r.Gmina = r.Miejscowosc = r.Poczta = QStringLiteral("Opole");
+        r.Ulica = QStringLiteral("Polna");
+        r.NrDomu = QStringLiteral("1");
+        r.KodPocztowy = QStringLiteral("45-001");
+        r.NIP = QStringLiteral("725-18-01-126");
+        r.UrzadSkarbowy = QStringLiteral("Urząd Skarbowy w Nysie");
+        r.MiescowoscUrzedu = QStringLiteral("Nysa");
+        return r;
+    }
+
+    // One object of each kind the form lists (its class, for documents
+    // their kind name and whether they are paid in cash, for trips whether
+    // settled): what a command is tried on.
     static QList<tVqxObject *> RowKinds(QWidget &module)
     {
         QList<tVqxObject *> objects;
@@ -860,8 +1018,10 @@ protected:
             for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
                 if (tVqxObject *object = grid->RowObject(row)) {
                     const auto *d = dynamic_cast<const TCustomFaktura *>(object);
+                    const auto *trip = dynamic_cast<const TDelegacja *>(object);
                     const QString kind = object->ClassName() + (d ? d->GetKindName() : QString()) +
-                                         (d && d->IsCashPayment() ? QStringLiteral(u" gotówką") : QString());
+                                         (d && d->IsCashPayment() ? QStringLiteral(u" gotówką") : QString()) +
+                                         (trip && trip->Rozliczona() ? QStringLiteral(u" rozliczona") : QString());
                     if (!kinds.contains(kind)) {
                         kinds << kind;
                         objects << object;
@@ -875,19 +1035,21 @@ protected:
     // The commands of a form, each with what pulls it: its menu items (menus
     // and popup menus, named or not), its clickable labels, its buttons, the
     // kinds of link in its grids' selected rows, a double-click on each grid
-    // and each entry of its choice boxes. The period buttons and the choice
-    // boxes come last: they change what the form lists and so clear the
-    // selection.
+    // and each entry of its choice boxes. What closes the month comes after
+    // the others, so that they have an open month to work in; the period
+    // buttons and the choice boxes come last: they change what the form
+    // lists and so clear the selection.
     static QList<TCommand> Commands(QWidget &module)
     {
-        QList<TCommand> commands, period;
+        QList<TCommand> commands, closing, period;
         QSet<QString> seen;
-        const auto add = [&](const QString &name, std::function<void(QWidget &)> pull) {
+        const auto add = [&](const QString &name, std::function<void(QWidget &)> pull, const QString &caption = {}) {
             if (name.isEmpty() || seen.contains(name))
                 return;
             seen << name;
             const bool last = name == u"bPrevious" || name == u"bCurrent" || name == u"bNext";
-            (last ? period : commands).append({name, std::move(pull)});
+            const bool closes = name.contains(QStringLiteral("ZamknijMiesiac"), Qt::CaseInsensitive);
+            (last ? period : closes ? closing : commands).append({name, std::move(pull), caption});
         };
         for (QAction *a : module.findChildren<QAction *>()) {
             if (a->isSeparator() || a->menu())
@@ -902,14 +1064,14 @@ protected:
                         b->trigger();
                         return;
                     }
-            });
+            }, a->text());
         }
         for (TvqxClickableLabel *l : module.findChildren<TvqxClickableLabel *>())
             if (l->HasOnClick())
                 add(l->objectName(), [name = l->objectName()](QWidget &form) {
                     if (auto *label = form.findChild<TvqxClickableLabel *>(name))
                         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-                });
+                }, l->Caption());
         const auto buttonKey = [](const QPushButton *b) {
             return !b->objectName().isEmpty() ? b->objectName()
                    : !b->text().isEmpty()     ? QStringLiteral("„%1”").arg(b->text())
@@ -922,7 +1084,7 @@ protected:
                         button->click();
                         return;
                     }
-            });
+            }, b->text());
         static const QRegularExpression link(QStringLiteral(R"re(href\s*=\s*"([^"]*)")re"),
                                              QRegularExpression::CaseInsensitiveOption);
         for (TVqxGrid *grid : module.findChildren<TVqxGrid *>()) {
@@ -961,22 +1123,44 @@ protected:
                                        b->setCurrentIndex(i);
                                        Q_EMIT b->activated(i);
                                    }
-                               }});
+                               },
+                               QString()});
         }
-        return commands + period;
+        return commands + closing + period;
     }
 
-    // Pulls one command and notes it dead when anything it said or logged
-    // tells that a part is missing.
-    void Pull(const QString &where, const QString &command, const std::function<void()> &pull)
+    // Pulls one command and notes it dead when anything it said or logged,
+    // or a label of the main window shows after it, tells that a part is
+    // missing. A command of a kind that leaves a trace (kTraces) notes
+    // whether it left one.
+    void Pull(const QString &where, const QString &command, const std::function<void()> &pull,
+              const QString &caption = {}, QWidget *subject = nullptr)
     {
         const qsizetype before = sweepSeam->Shown.size();
         const qsizetype logBefore = LogLines().size();
+        const TTraceKind *trace = TraceOf(command + u' ' + caption);
+        QPointer<QWidget> watched = subject;
+        const TTrace traceBefore = trace ? Measure(*trace, watched) : TTrace{};
         sweepSeam->Budget = 50;
         GuardedCall(pull);
         CloseStrays();
         record.Triggered << where + QStringLiteral(" / ") + command;
         QStringList answered = sweepSeam->Shown.mid(before) + LogLines().mid(logBefore);
+        if (trace) {
+            static const QRegularExpression rowKind(QStringLiteral(R"( \[[^\]]*\]$| \(Tak\))"));
+            const TTrace after = Measure(*trace, watched);
+            // What it said goes along, to tell why a command left no trace.
+            record.Traces << QString(where).remove(rowKind) + QStringLiteral(" / ") + command + u'\t' +
+                                 QString::fromLatin1(trace->Name) + u'\t' +
+                                 QString::number(after.Differs(traceBefore) ? 1 : 0) + u'\t' +
+                                 answered.join(QStringLiteral(" | ")).replace(u'\t', u' ').left(200);
+        }
+        // What the labels of the window newly show counts as said.
+        for (const QString &text : UnavailableLabelTexts())
+            if (!labelsSeen.contains(text)) {
+                labelsSeen << text;
+                answered << text;
+            }
         for (const QString &message : std::as_const(answered))
             if (SaysUnavailable(message)) {
                 const QString updater = QString::fromUtf16(ShellCommands().RunSeparateUpdater.Description());
@@ -987,6 +1171,66 @@ protected:
                                        answered.join(QStringLiteral(" | ")).left(300);
                 break;
             }
+    }
+
+    // The texts of the main window's labels (the start digest's count, the
+    // notice strip, a module's own) that tell that a part is missing, each
+    // with its label's name.
+    QStringList UnavailableLabelTexts() const
+    {
+        QStringList texts;
+        if (!form)
+            return texts;
+        for (TvqxClickableLabel *l : form->findChildren<TvqxClickableLabel *>())
+            if (l->isVisible() && SaysUnavailable(l->Caption()))
+                texts << l->objectName() + QStringLiteral(": ") + l->Caption();
+        for (QLabel *l : form->findChildren<QLabel *>())
+            if (l->isVisible() && SaysUnavailable(l->text()))
+                texts << l->objectName() + QStringLiteral(": ") + l->text();
+        return texts;
+    }
+
+    // What a command of the kind may have left: the printouts ended (on
+    // paper, in a file or as mail), the objects of every data list and of the form's list, the files under the
+    // sweep's folder (names, sizes and times).
+    struct TTrace {
+        int Printouts = 0;
+        qint64 Objects = 0;
+        QByteArray Files;
+        bool Differs(const TTrace &o) const
+        {
+            return Printouts != o.Printouts || Objects != o.Objects || Files != o.Files;
+        }
+    };
+    TTrace Measure(const TTraceKind &kind, QWidget *subject) const
+    {
+        TTrace t;
+        switch (kind.Trace) {
+        case TTraceKind::Printout:
+            // A printout that goes by mail ends at the mail server.
+            t.Printouts = EndedPrintoutCount() + int(smtp.Mails().size());
+            break;
+        case TTraceKind::Objects:
+            for (tVqxList *list : DataListRegister())
+                t.Objects += list->Count();
+            if (subject)
+                if (TVqxGrid *grid = ListGrid(*subject))
+                    t.Objects += grid->RowCount();
+            break;
+        case TTraceKind::File: {
+            QDirIterator it(tmp.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            QStringList files;
+            while (it.hasNext()) {
+                const QFileInfo info(it.next());
+                files << info.filePath() + u'|' + QString::number(info.size()) + u'|' +
+                             QString::number(info.lastModified().toMSecsSinceEpoch());
+            }
+            files.sort();
+            t.Files = QCryptographicHash::hash(files.join(u'\n').toUtf8(), QCryptographicHash::Md5);
+            break;
+        }
+        }
+        return t;
     }
 
     // Every command of each module on a row of every kind the module lists,
@@ -1006,11 +1250,17 @@ protected:
                         GuardedCall([] { ShowStartPage(); });
                     GuardedCall([id] { OpenModule(id); });
                     // The second pass with every option of the module ticked
-                    // (the lines of each document listed among them).
+                    // (the lines of each document listed among them) but a
+                    // filter that leaves nothing listed, which is left as it
+                    // was: the commands need their rows.
                     if (TVqxForm *shown = EmbeddedForm(); shown && confirming)
                         for (QCheckBox *box : shown->findChildren<QCheckBox *>())
-                            if (box->isVisibleTo(shown) && box->isEnabled() && !box->isChecked())
+                            if (box->isVisibleTo(shown) && box->isEnabled() && !box->isChecked()) {
+                                const bool listed = ListGrid(*shown);
                                 GuardedCall([box] { box->click(); });
+                                if (listed && !ListGrid(*shown) && box->isChecked())
+                                    GuardedCall([box] { box->click(); });
+                            }
                     return EmbeddedForm();
                 };
                 const auto isModule = [&formClass](const TVqxForm *f) {
@@ -1026,6 +1276,8 @@ protected:
                 for (const tVqxObject *kind : std::as_const(kinds))
                     rows << (kind ? QStringLiteral(" [%1]").arg(kind->ClassName()) : QString());
                 const QList<TCommand> commands = Commands(*shown);
+                // Whether the module lists rows to work on.
+                bool listing = ListGrid(*shown);
                 for (qsizetype k = 0; k < kinds.size(); ++k) {
                     const tVqxObject *kind = kinds[k];
                     const QString &row = rows[k];
@@ -1038,12 +1290,26 @@ protected:
                             break;
                         }
                         TopUpDataSet();
+                        // or left it listing nothing (its rows deleted, or
+                        // hidden by an option once the command changed them):
+                        // opened again, it lists the data set made whole.
+                        if (listing && !ListGrid(*shown)) {
+                            shown = open();
+                            if (!isModule(shown)) {
+                                record.NotOpened << module + row + QStringLiteral(" / ") + command.Name;
+                                break;
+                            }
+                            listing = ListGrid(*shown);
+                        }
                         SelectRows(*shown, kind);
                         QPointer<TVqxForm> target = shown;
-                        Pull(module + row, command.Name, [&] {
-                            if (target)
-                                command.Pull(*target);
-                        });
+                        Pull(
+                            module + row, command.Name,
+                            [&] {
+                                if (target)
+                                    command.Pull(*target);
+                            },
+                            command.Caption, target);
                     }
                 }
             }
@@ -1071,10 +1337,13 @@ protected:
             TopUpDataSet();
             SelectRows(*shown, nullptr);
             QPointer<TVqxForm> target = shown;
-            Pull(where, command.Name, [&] {
-                if (target)
-                    command.Pull(*target);
-            });
+            Pull(
+                where, command.Name,
+                [&] {
+                    if (target)
+                        command.Pull(*target);
+                },
+                command.Caption, target);
         }
     }
 
@@ -1219,11 +1488,12 @@ protected:
         QStringList lines;
         const auto put = [&lines](const char *what, const QStringList &texts) {
             for (const QString &text : texts)
-                lines << QString::fromUtf8(what) + u'\t' + QString(text).replace(u'\n', u' ');
+                lines << QString::fromUtf8(what) + u'\t' + QString(text).replace(u'\n', u' ').replace(u'\r', u' ');
         };
         put("martwe", record.Dead);
         put("nieotwarty", record.NotOpened);
         put("aktualizator", record.UpdaterAnswers);
+        put("ślad", record.Traces);
         QStringList names, filled;
         for (const TSlot &slot : AllSlots()) {
             if (reached.contains(slot.Address))
@@ -1238,8 +1508,10 @@ protected:
         file.write(lines.join(u'\n').toUtf8());
     }
 
+    morwek::test::SmtpLoopbackServer smtp{{.OfferStartTls = false}};
     std::unique_ptr<TSweepSeam> sweepSeam;
     QSet<const void *> reached; // the slots called
+    QSet<QString> labelsSeen;   // the labels' texts that told a part is missing
     TSweepRecord record;
 };
 
@@ -1324,6 +1596,27 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
             stale << it.key();
     EXPECT_EQ(unreached, QStringList()) << "no command reaches these slots";
     EXPECT_EQ(stale, QStringList()) << "declared out of reach, yet a command reaches them";
+
+    // Every command of a kind that leaves a trace left it at least once.
+    QMap<QString, QString> traceless; // command: its kind and what it said the first time
+    for (const QString &line : found.value(QStringLiteral(u"ślad"))) {
+        const QString command = line.section(u'\t', 0, 0);
+        if (line.section(u'\t', 2, 2) == u"1")
+            traceless[command] = QStringLiteral("ok");
+        else if (!traceless.contains(command))
+            traceless[command] = line.section(u'\t', 1, 1) + QStringLiteral("): ") + line.section(u'\t', 3, 3);
+    }
+    QStringList quiet, tracedAnyway;
+    for (auto it = traceless.cbegin(); it != traceless.cend(); ++it) {
+        const bool excused = kLeavesNoTrace.contains(it.key());
+        if (it.value() != u"ok" && !excused)
+            quiet << it.key() + QStringLiteral(": brak śladu (") + it.value();
+        else if (it.value() == u"ok" && excused)
+            tracedAnyway << it.key();
+    }
+    for (const QString &line : std::as_const(quiet))
+        ADD_FAILURE() << line.toStdString();
+    EXPECT_EQ(tracedAnyway, QStringList()) << "excused from leaving a trace, yet they leave it";
 }
 
 } // namespace

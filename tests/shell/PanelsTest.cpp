@@ -7,7 +7,9 @@
 #include "core/FileHelpers.h"
 #include "core/Options.h"
 #include "core/Settings.h"
+#include "data/DataLists.h"
 #include "data/ListJournal.h"
+#include "data/PartyItem.h"
 #include "shell/HelpPanel.h"
 #include "net/BackupArchives.h"
 #include "shell/InfoPanels.h"
@@ -114,6 +116,32 @@ TEST_F(Panels, TheShowMakesTitleAndHelpPanelsOnce)
     QFile::remove(JournalNameOf(file));
     EXPECT_TRUE(caption.contains(QStringLiteral("\r\n") + SizeToText(fileSize + 2000) + QStringLiteral("\r\n")))
         << caption.toStdString();
+    // A list still read in slices (its module shows what is read so far) is
+    // described without being read whole; once read, with its count.
+    tVqxList *reading = nullptr; // the first party list
+    for (tVqxList *list : DataListRegister())
+        if (!reading && !IsDictionaryKind(list->Kind) &&
+            (&list->ClassType() == &tVqxList::Class || &list->ClassType() == &TVqxList32::Class))
+            reading = list;
+    ASSERT_NE(reading, nullptr);
+    const int readKind = reading->Kind;
+    const qsizetype held = reading->Count();
+    for (int i = 0; i < 50; ++i) {
+        auto *party = new tVqxItem;
+        party->Dane.Firma = party->Dane.Nazwa = QStringLiteral(u"Firma %1").arg(i);
+        reading->AddRaw(party);
+    }
+    ASSERT_TRUE(reading->Save());
+    reading->Unload();
+    ASSERT_TRUE(reading->StartSlicedLoad());
+    FillHelpPanel(&module, readKind);
+    EXPECT_TRUE(HelpPanel()->lbBaza->Caption().endsWith(QStringLiteral(u"pozycji: wczytuję…")))
+        << HelpPanel()->lbBaza->Caption().toStdString();
+    EXPECT_TRUE(reading->SlicedLoadPending());
+    EXPECT_EQ(reading->Count(), held + 50);
+    FillHelpPanel(&module, readKind);
+    EXPECT_TRUE(HelpPanel()->lbBaza->Caption().endsWith(QStringLiteral(u"pozycji: ") + QString::number(held + 50)))
+        << HelpPanel()->lbBaza->Caption().toStdString();
 
     ToggleHelpPanel();
     EXPECT_TRUE(HelpPanelHost()->isHidden());

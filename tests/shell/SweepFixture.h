@@ -113,6 +113,18 @@ protected:
             make(list);
     }
 
+    // Adds the document made by make to the list when no document of the
+    // list has its number.
+    template <class Make> static void KeepDocument(tVqxList *list, const QString &number, Make make)
+    {
+        if (!list)
+            return;
+        for (qsizetype i = 0; i < list->Count(); ++i)
+            if (auto *d = dynamic_cast<const TCustomFaktura *>(list->GetItem(i)); d && d->Number() == number)
+                return;
+        make(list);
+    }
+
     // The issuing firm, a contractor, a tax office, every kind of sales
     // document (an invoice paid by transfer and one in cash), purchases (one
     // in cash), the warehouse notes (a stocktaking prepared and one settled)
@@ -141,18 +153,27 @@ protected:
             l->Add(office);
             l->SetCurrent(office);
         });
-        Keep(InvoicesList(), [terms](tVqxList *sales) {
-            Document<TFaktura>(sales, QStringLiteral("PF/1"), terms)->SetProForma(true);  // pro-forma
-            Document<TFaktura>(sales, QStringLiteral("K/1"), terms)->SetCorrection(true);   // correction
-            Document<TFaktura>(sales, QStringLiteral("R/1"), terms)->SetWithoutVat(true);   // bill
-            Document<TFaktura>(sales, QStringLiteral("ZAL/1"), terms)->SetAdvanceInvoice(true); // advance
-            Document<TFaktura>(sales, QStringLiteral("UE/1"), terms)->SetEuDocument(true);  // intra-EU
-            Document<TParagon>(sales, QStringLiteral("P/1"), terms);
-            Document<TDowodDostawy>(sales, QStringLiteral("DD/1"), terms);
-            Document<TFaVATmarza>(sales, QStringLiteral("M/1"), terms);
-            Document<TFaktura>(sales, QStringLiteral("F/2"), terms)->SetPaymentForm(QStringLiteral(u"gotówka"));
-            Document<TFaktura>(sales, QStringLiteral("F/1"), terms);
-        });
+        // Each sales document apart: a module that lists one kind (the
+        // intra-EU, margin, advance invoices) keeps its row when a command
+        // deleted it, though the others are still there.
+        const auto sale = [terms](const QString &number, auto make, std::function<void(TCustomFaktura *)> mark) {
+            KeepDocument(InvoicesList(), number, [&](tVqxList *l) {
+                TCustomFaktura *d = make(l, number, terms);
+                if (mark)
+                    mark(d);
+            });
+        };
+        sale(QStringLiteral("PF/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetProForma(true); });  // pro-forma
+        sale(QStringLiteral("K/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetCorrection(true); });   // correction
+        sale(QStringLiteral("R/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetWithoutVat(true); });   // bill
+        sale(QStringLiteral("ZAL/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetAdvanceInvoice(true); }); // advance
+        sale(QStringLiteral("UE/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetEuDocument(true); });  // intra-EU
+        sale(QStringLiteral("P/1"), Document<TParagon>, {});
+        sale(QStringLiteral("DD/1"), Document<TDowodDostawy>, {});
+        sale(QStringLiteral("M/1"), Document<TFaVATmarza>, {});
+        sale(QStringLiteral("F/2"), Document<TFaktura>,
+             [](TCustomFaktura *d) { d->SetPaymentForm(QStringLiteral(u"gotówka")); });
+        sale(QStringLiteral("F/1"), Document<TFaktura>, {});
         Keep(PurchasesList(), [terms](tVqxList *l) {
             Document<TFakturaZakupowa>(l, QStringLiteral("FZ/2"), terms)->SetPaymentForm(QStringLiteral(u"gotówka"));
             Document<TFakturaZakupowa>(l, QStringLiteral("FZ/1"), terms);
@@ -164,7 +185,7 @@ protected:
             Document<TRemanent>(warehouse, QStringLiteral("RM/2"), terms)->SetPaid(true); // settled
             Document<TRemanent>(warehouse, QStringLiteral("RM/1"), terms);
         });
-        Keep(CustomerOrdersList(), [terms](tVqxList *l) {
+        KeepDocument(CustomerOrdersList(), QStringLiteral("ZAM/1"), [terms](tVqxList *l) {
             auto *order = Document<TFaktura>(l, QStringLiteral("ZAM/1"), terms);
             order->SetOrderConfirmed(true);
             order->SetOrderDate(Today());

@@ -31,14 +31,14 @@ inline TFaktura *NewRealInvoice(std::mt19937 &rng, int i)
                                              u"Naprawa urządzenia", u"Projekt graficzny"};
     static const char16_t *const kUnits[] = {u"szt.", u"godz.", u"kg", u"m2", u"usł."};
     auto *doc = new TFaktura;
-    doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i + 1));
-    doc->SetBool(0, true);
+    doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i + 1));
+    doc->SetVatInvoice(true);
     // Over this year up to today: the module's default period shows them all.
     const TDateTime first = FirstDayOfYear(Today());
     const TDateTime issued = first + double(rng() % unsigned(Today() - first + 1));
-    doc->SetDate(0, issued);
-    doc->SetDate(1, issued - double(rng() % 4));
-    doc->SetDate(2, issued + (rng() % 2 ? 14 : 30));
+    doc->SetIssueDate(issued);
+    doc->SetSaleDate(issued - double(rng() % 4));
+    doc->SetDueDate(issued + (rng() % 2 ? 14 : 30));
     TDane &k = doc->DaneKontrahenta.Edit();
     std::unique_ptr<tVqxItem> party(NewContractor(rng, i + 1));
     k = party->Dane;
@@ -68,8 +68,8 @@ inline TFaktura *NewRealInvoice(std::mt19937 &rng, int i)
     const bool cash = rng() % 3 == 0;
     doc->Wplaty().AddRaw(
         NewWplata(QStringLiteral(u"wpłata"), paid, issued + double(rng() % 20), cash, false, !cash).release());
-    doc->SetExtFlag(3, 1);
-    doc->SetBool(6, whole);
+    doc->SetPaymentsStored(true);
+    doc->SetPaid(whole);
     return doc;
 }
 

@@ -85,9 +85,9 @@ inline tVqxItem *NewContractor(std::mt19937 &rng, int number)
     if (rng() % 10 == 0)
         d.DodatkoweDane = QStringLiteral(u"Płatność przelewem, faktury wysyłać pocztą.");
     if (rng() % 3 == 0)
-        item->SetStr(9, rng() % 2 ? QStringLiteral("hurt") : QStringLiteral("detal"));
+        item->SetGroup(rng() % 2 ? QStringLiteral("hurt") : QStringLiteral("detal"));
     if (rng() % 4 == 0)
-        item->SetStr(8, Pick(rng, kNames));
+        item->SetSalesperson(Pick(rng, kNames));
     item->StalyTerminPlatnosci = int(rng() % 3) * 7;
     return item;
 }

@@ -130,10 +130,10 @@ void BM_ModuleRefillTenThousandInvoices(benchmark::State &state)
     const int year = ClockToday().year();
     for (int i = 0; i < 10000; ++i) {
         auto *doc = new TFaktura;
-        doc->SetStr(0, QStringLiteral("FV/%1/%2").arg(i + 1).arg(year));
+        doc->SetNumber(QStringLiteral("FV/%1/%2").arg(i + 1).arg(year));
         const TDateTime issued = EncodeDate(year, 1 + i % 12, 1 + i % 28);
-        doc->SetDate(0, issued);
-        doc->SetDate(1, issued);
+        doc->SetIssueDate(issued);
+        doc->SetSaleDate(issued);
         for (int l = 0; l < 3; ++l) {
             TPozycjaFields f;
             f.Name = QStringLiteral("Towar %1").arg((i + l) % 50);

@@ -29,20 +29,20 @@ struct TBenchData : TBenchDocumentLists {
         tVqxList *list = InvoicesList();
         for (int i = 0; i < 100000; ++i) {
             auto *doc = new TFaktura;
-            doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-            doc->SetBool(0, true);
-            doc->SetDate(0, Today() - 60);
-            doc->SetDate(2, Today() + 14 - i % 60);
+            doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+            doc->SetVatInvoice(true);
+            doc->SetIssueDate(Today() - 60);
+            doc->SetDueDate(Today() + 14 - i % 60);
             doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
             doc->DaneKontrahenta.Edit().NIP = Nip(i % 5000, i % 2);
             AddBenchLines(*doc, i);
             if (i % 3 == 0) {
                 doc->Wplaty().AddRaw(
                     NewWplata(QStringLiteral("wpłata"), doc->GetGrossTotal(), Today(), false, false, true).release());
-                doc->SetExtFlag(3, 1);
+                doc->SetPaymentsStored(true);
             }
             list->AddRaw(doc);
-            if (!chosen && i % 5000 == 42 && doc->GetDate(2) < Today() && i % 3 != 0)
+            if (!chosen && i % 5000 == 42 && doc->DueDate() < Today() && i % 3 != 0)
                 chosen = doc;
         }
     }

@@ -18,10 +18,12 @@ namespace {
 // A document whose summary number is its string 0.
 class TBenchDoc : public TvqxGenericItem {
 public:
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &number) { SetStr(0, number); }
     void GetStdDane(TvqxStdDane &dane) const override
     {
         dane = TvqxStdDane();
-        dane.Numer = GetStr(0);
+        dane.Numer = Number();
     }
 };
 
@@ -33,7 +35,7 @@ TVqxList32 &Documents()
         ResetOpcjeToDefaults();
         for (int n = 1; n <= 99998; ++n) {
             auto *doc = new TBenchDoc;
-            doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(n));
+            doc->SetNumber(QStringLiteral("FV/%1/2007").arg(n));
             list.AddRaw(doc);
         }
         list.AddRaw(new TBenchDoc);

@@ -48,7 +48,7 @@ void BM_EarlierTextsOver100000(benchmark::State &state)
     tVqxList *list = InvoicesList();
     for (int i = 0; i < 100000; ++i) {
         auto *d = new TFaktura;
-        d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(i + 1));
+        d->SetNumber(QStringLiteral("Faktura/%1/2007").arg(i + 1));
         list->AddRaw(d);
     }
     for (auto _ : state) {
@@ -64,9 +64,9 @@ void BM_FinalInvoiceFrom20Advances(benchmark::State &state)
     tVqxList *list = InvoicesList();
     for (int a = 0; a < 20; ++a) {
         auto *d = new TFaktura;
-        d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(a + 1));
-        d->SetBool(0, true);
-        d->SetExtFlag(5, 1);
+        d->SetNumber(QStringLiteral("Faktura/%1/2007").arg(a + 1));
+        d->SetVatInvoice(true);
+        d->SetAdvanceInvoice(true);
         d->DaneKontrahenta.Edit().NIP = QStringLiteral("222-222-22-22");
         for (int l = 0; l < 50; ++l) {
             TPozycjaFields f;

@@ -64,13 +64,13 @@ TDane NewParty(std::mt19937 &rng)
 TFaktura *NewInvoice(std::mt19937 &rng, int number, const TDane &seller)
 {
     auto *doc = new TFaktura;
-    doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(number));
-    doc->SetStr(2, QStringLiteral("przelew 14 dni"));
-    doc->SetBool(0, true);
+    doc->SetNumber(QStringLiteral("FV/%1/2007").arg(number));
+    doc->SetPaymentForm(QStringLiteral("przelew 14 dni"));
+    doc->SetVatInvoice(true);
     const TDateTime issued = EncodeDate(2007, 1 + int(rng() % 12), 1 + int(rng() % 28));
-    doc->SetDate(0, issued);
-    doc->SetDate(1, issued);
-    doc->SetDate(2, issued + 14);
+    doc->SetIssueDate(issued);
+    doc->SetSaleDate(issued);
+    doc->SetDueDate(issued + 14);
     doc->DaneFirmy = seller;
     doc->DaneKontrahenta = NewParty(rng);
     static const int rates[] = {22, 7, 3, 0};
@@ -147,7 +147,7 @@ TFaktura &LongDocument()
 {
     static TFaktura *doc = [] {
         auto *d = new TFaktura;
-        d->SetCurr(3, Money::FromInteger(5));
+        d->SetDiscount(Money::FromInteger(5));
         static const int rates[] = {22, 7, 3, 0};
         std::mt19937 rng(17);
         for (int i = 0; i < 1000; ++i) {
@@ -156,7 +156,7 @@ TFaktura &LongDocument()
             f.Quantity = Money::FromUnits(qint64(1 + rng() % 100000));
             f.Price = Money::FromUnits(qint64(rng() % 10000000));
             f.VatRate = Money::FromInteger(rates[i % 4]);
-            d->AddPozycja(f)->SetDate(1, double(rng() % 10));
+            d->AddPozycja(f)->SetDiscount(double(rng() % 10));
         }
         return d;
     }();
@@ -261,13 +261,13 @@ void BM_ListTowaryEx(benchmark::State &state)
     tVqxList goods;
     for (int i = 0; i < 20000; ++i) {
         auto *t = new TTowaryItem;
-        t->SetStr(0, Pick(rng, kGoods) + QStringLiteral(" %1").arg(rng() % 1000));
-        t->SetStr(3, QStringLiteral("szt."));
-        t->SetStr(4, QStringLiteral("K%1").arg(i));
-        t->SetStr(6, Pick(rng, kCities));
-        t->SetStr(7, Pick(rng, kNames));
-        t->SetCurr(0, Money::FromUnits(qint64(rng() % 1000000)));
-        t->SetCurr(2, Money::FromInteger(qint64(rng() % 100)));
+        t->SetName(Pick(rng, kGoods) + QStringLiteral(" %1").arg(rng() % 1000));
+        t->SetUnit(QStringLiteral("szt."));
+        t->SetCode(QStringLiteral("K%1").arg(i));
+        t->SetGroup(Pick(rng, kCities));
+        t->SetProducer(Pick(rng, kNames));
+        t->SetPrice(Money::FromUnits(qint64(rng() % 1000000)));
+        t->SetQuantity(Money::FromInteger(qint64(rng() % 100)));
         goods.AddRaw(t);
     }
     TStringsWithObjects strings;

@@ -59,10 +59,10 @@ void FillInvoices(int count)
     tVqxList *list = InvoicesList();
     for (int i = 0; i < count; ++i) {
         auto *doc = new TFaktura;
-        doc->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(i + 1));
-        doc->SetBool(0, true);
-        doc->SetDate(0, Today() - i % 365);
-        doc->SetDate(2, doc->GetDate(0) + 14);
+        doc->SetNumber(QStringLiteral("Faktura/%1/2007").arg(i + 1));
+        doc->SetVatInvoice(true);
+        doc->SetIssueDate(Today() - i % 365);
+        doc->SetDueDate(doc->IssueDate() + 14);
         doc->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
         doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład Usługowo-Handlowy nr %1").arg(i % 5000);
         doc->DaneKontrahenta.Edit().Adres = QStringLiteral(u"ul. Świętokrzyska %1").arg(i % 200);
@@ -148,7 +148,7 @@ void WholeFileBench(benchmark::State &state, int count)
     for (auto _ : state) {
         state.PauseTiming();
         auto *d = new TFaktura;
-        d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(InvoicesList()->Count() + 1));
+        d->SetNumber(QStringLiteral("Faktura/%1/2007").arg(InvoicesList()->Count() + 1));
         InvoicesList()->Add(d);
         state.ResumeTiming();
         if (!InvoicesList()->Save()) {

@@ -26,8 +26,8 @@ void BM_CorrectionRecalculate(benchmark::State &state)
     RegisterSmallRowClasses();
     RegisterDocumentClasses();
     TFaktura source;
-    source.SetBool(0, true);
-    source.SetStr(0, QStringLiteral("Faktura/1/2007"));
+    source.SetVatInvoice(true);
+    source.SetNumber(QStringLiteral("Faktura/1/2007"));
     const int rates[] = {22, 7, 3, 0};
     for (int i = 0; i < 1000; ++i) {
         TPozycjaFields f;
@@ -48,7 +48,7 @@ void BM_CorrectionRecalculate(benchmark::State &state)
     }
     for (auto _ : state) {
         wizard->Recalculate();
-        benchmark::DoNotOptimize(wizard->Korekta()->GetCurr(3));
+        benchmark::DoNotOptimize(wizard->Korekta()->Discount());
     }
     state.counters["net"] = double(wizard->Korekta()->GetNetTotal().Value());
 }

@@ -43,9 +43,9 @@ struct TBenchData {
                               party(i), i % 7 == 0, Today() - i % 365, Money::FromInteger(i % 900));
         for (int i = 0; invoices && i < 100000; ++i) {
             auto *doc = new TFaktura;
-            doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-            doc->SetBool(0, true);
-            doc->SetDate(0, Today() - i % 365);
+            doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+            doc->SetVatInvoice(true);
+            doc->SetIssueDate(Today() - i % 365);
             doc->DaneKontrahenta = party(i);
             TPozycjaFields f;
             f.Name = QStringLiteral("Towar");

@@ -19,8 +19,8 @@ void FillReports(int count)
     tVqxList *list = FiscalReportsList();
     for (int i = 0; i < count; ++i) {
         auto *report = new TRaportFiskalny;
-        report->SetDate(0, Today());
-        report->SetStr(0, QStringLiteral("R/%1").arg(i));
+        report->SetReportDate(Today());
+        report->SetNumber(QStringLiteral("R/%1").arg(i));
         for (int rate = 0; rate < 3; ++rate) {
             const Money net = Money::FromInteger(100 + (i * 7 + rate) % 900);
             report->SetNetto(rate, net);

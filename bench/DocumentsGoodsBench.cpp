@@ -54,18 +54,18 @@ private:
 TTowaryItem *NewGoods(int n, int group)
 {
     auto *t = new TTowaryItem;
-    t->SetStr(0, QStringLiteral(u"Wkręt stalowy ocynkowany %1").arg(group));
-    t->SetStr(1, QStringLiteral(u"opakowanie zbiorcze"));
-    t->SetStr(3, QStringLiteral("szt."));
-    t->SetStr(4, QStringLiteral("WKR%1").arg(group));
-    t->SetStr(6, QStringLiteral("Grupa %1").arg(group % 40));
-    t->SetStr(7, QStringLiteral("Producent %1").arg(group % 90));
-    t->SetCurr(0, Money::FromUnits(10000 + (group % 977) * 100));
-    t->SetCurr(1, Money::FromInteger(22));
-    t->SetCurr(2, Money::FromInteger(n % 13));
-    t->SetCurr(4, Money::FromUnits(8000 + (group % 977) * 100));
-    t->SetDate(3, n % 50 == 0 ? 20 : 0);
-    t->SetBool(0, n % 100 == 0);
+    t->SetName(QStringLiteral(u"Wkręt stalowy ocynkowany %1").arg(group));
+    t->SetDescription(QStringLiteral(u"opakowanie zbiorcze"));
+    t->SetUnit(QStringLiteral("szt."));
+    t->SetCode(QStringLiteral("WKR%1").arg(group));
+    t->SetGroup(QStringLiteral("Grupa %1").arg(group % 40));
+    t->SetProducer(QStringLiteral("Producent %1").arg(group % 90));
+    t->SetPrice(Money::FromUnits(10000 + (group % 977) * 100));
+    t->SetVatRate(Money::FromInteger(22));
+    t->SetQuantity(Money::FromInteger(n % 13));
+    t->SetPurchasePrice(Money::FromUnits(8000 + (group % 977) * 100));
+    t->SetMinimumStock(n % 50 == 0 ? 20 : 0);
+    t->SetIsService(n % 100 == 0);
     return t;
 }
 
@@ -143,9 +143,9 @@ void BM_GoodsDossier(benchmark::State &state)
     tVqxList *invoices = InvoicesList();
     for (int i = 0; i < 100000; ++i) {
         auto *doc = new TFaktura;
-        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-        doc->SetBool(0, true);
-        doc->SetDate(0, EncodeDate(2007, i % 12 + 1, i % 28 + 1));
+        doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+        doc->SetVatInvoice(true);
+        doc->SetIssueDate(EncodeDate(2007, i % 12 + 1, i % 28 + 1));
         for (int l = 0; l < 3; ++l) {
             TPozycjaFields f;
             f.Name = QStringLiteral("Towar %1").arg((i * 3 + l) % 500);
@@ -153,13 +153,13 @@ void BM_GoodsDossier(benchmark::State &state)
             f.Quantity = Money::FromInteger(l + 1);
             f.Price = Money::FromInteger(i % 300 + 1);
             f.VatRate = Money::FromInteger(22);
-            doc->AddPozycja(f)->SetStr(4, QStringLiteral("T%1").arg((i * 3 + l) % 500));
+            doc->AddPozycja(f)->SetCode(QStringLiteral("T%1").arg((i * 3 + l) % 500));
         }
         invoices->AddRaw(doc);
     }
     auto *item = new TTowaryItem;
-    item->SetStr(0, QStringLiteral("Towar 7"));
-    item->SetStr(4, QStringLiteral("T7"));
+    item->SetName(QStringLiteral("Towar 7"));
+    item->SetCode(QStringLiteral("T7"));
     WarehouseList(1)->AddRaw(item);
     std::unique_ptr<TeERP_DossierTowaru> form(CreateForm<TeERP_DossierTowaru>());
     form->show();

@@ -26,9 +26,9 @@ void FillInvoices()
     for (int i = 0; i < 100000; ++i) {
         auto *doc = new TFaktura;
         const int month = i % 12;
-        doc->SetStr(0, QStringLiteral("FV/%1/%2").arg(100000 - i).arg(month + 1));
-        doc->SetBool(0, true);
-        doc->SetDate(0, (i % 2 ? thisYear : thisYear - 365) + month * 28);
+        doc->SetNumber(QStringLiteral("FV/%1/%2").arg(100000 - i).arg(month + 1));
+        doc->SetVatInvoice(true);
+        doc->SetIssueDate((i % 2 ? thisYear : thisYear - 365) + month * 28);
         doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
         TPozycjaFields f;
         f.Name = QStringLiteral("Towar %1").arg(i % 100);
@@ -50,7 +50,7 @@ void BM_MoveEarlierYearsToArchive(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         const QList<TCustomFaktura *> moving =
-            InvoicesPicked([year](const TCustomFaktura &d) { return YearOf(d.GetDate(0)) < year; });
+            InvoicesPicked([year](const TCustomFaktura &d) { return YearOf(d.IssueDate()) < year; });
         TransferFaktury(moving, InvoicesList(), InvoiceArchiveList());
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["moved"] = double(InvoiceArchiveList()->RawCount());

@@ -75,11 +75,11 @@ void FillInvoices(int monthsBack, int count = 100000)
     tVqxList *list = InvoicesList();
     for (int i = 0; i < count; ++i) {
         auto *doc = new TFaktura;
-        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-        doc->SetBool(0, true);
-        doc->SetBool(6, i % 3 == 0);
-        doc->SetDate(0, Today() - (monthsBack ? (i % monthsBack) * 31 : 0));
-        doc->SetDate(2, doc->GetDate(0) + 14);
+        doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+        doc->SetVatInvoice(true);
+        doc->SetPaid(i % 3 == 0);
+        doc->SetIssueDate(Today() - (monthsBack ? (i % monthsBack) * 31 : 0));
+        doc->SetDueDate(doc->IssueDate() + 14);
         // The buyer as a read file gives it: kept texts, not a record given
         // out to be changed (TSharedDane::Edit).
         TDane buyer;
@@ -156,7 +156,7 @@ void RefreshBench(benchmark::State &state, bool oneMonth, TChange changeFirst = 
         if (changeFirst != TChange::None) {
             state.PauseTiming();
             if (changeFirst == TChange::Value) {
-                changed->SetStr(9, QString::number(++change));
+                changed->SetFreeText(QString::number(++change));
             } else if (changeFirst == TChange::All) {
                 for (qsizetype i = 0, count = InvoicesList()->RawCount(); i < count; ++i)
                     NoteChangeOf(InvoicesList()->RawItem(i));
@@ -350,11 +350,11 @@ void BM_NewInvoiceDialogShown(benchmark::State &state)
     TBenchData data;
     for (int i = 0; i < int(state.range(0)); ++i) {
         auto *goods = new TTowaryItem;
-        goods->SetStr(0, QStringLiteral("Towar %1").arg(i));
-        goods->SetStr(4, QStringLiteral("T%1").arg(i));
-        goods->SetStr(3, QStringLiteral("szt."));
-        goods->SetCurr(0, Money::FromInteger(i % 300 + 1));
-        goods->SetCurr(1, Money::FromInteger(22));
+        goods->SetName(QStringLiteral("Towar %1").arg(i));
+        goods->SetCode(QStringLiteral("T%1").arg(i));
+        goods->SetUnit(QStringLiteral("szt."));
+        goods->SetPrice(Money::FromInteger(i % 300 + 1));
+        goods->SetVatRate(Money::FromInteger(22));
         WarehouseList(1)->AddRaw(goods);
         auto *contractor = new tVqxItem;
         contractor->Dane.Firma = QStringLiteral(u"Zakład nr %1").arg(i);

@@ -21,12 +21,12 @@ struct TBenchData : TBenchDocumentLists {
         tVqxList *list = CustomerOrdersList();
         for (int i = 0; i < 50000; ++i) {
             auto *order = new TFaktura;
-            order->SetStr(0, QStringLiteral("Zam/%1/2007").arg(i + 1));
-            order->SetBool(0, true);
-            order->SetBool(8, i % 2 == 0);
-            order->SetDate(0, Today());
-            order->SetDate(5, Today());
-            order->SetDate(1, Today() + 14 - i % 30);
+            order->SetNumber(QStringLiteral("Zam/%1/2007").arg(i + 1));
+            order->SetVatInvoice(true);
+            order->SetOrderConfirmed(i % 2 == 0);
+            order->SetIssueDate(Today());
+            order->SetOrderDate(Today());
+            order->SetSaleDate(Today() + 14 - i % 30);
             order->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
             order->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
             order->DaneKontrahenta.Edit().Telefon = QStringLiteral("12 345 67 89");
@@ -35,14 +35,14 @@ struct TBenchData : TBenchDocumentLists {
             if (i % 3 == 0) {
                 for (int a = 0; a < 2; ++a) {
                     auto *advance = new TRata;
-                    advance->SetInt(0, a + 1);
-                    advance->SetCurr(0, Money::FromInteger(50));
-                    advance->SetBool(0, a == 0);
+                    advance->SetNumber(a + 1);
+                    advance->SetAmount(Money::FromInteger(50));
+                    advance->SetPaid(a == 0);
                     order->Wplaty().AddRaw(advance);
                 }
                 order->Wplaty().AddRaw(
                     NewWplata(QStringLiteral("karta"), Money::FromInteger(10), Today(), false, true, false).release());
-                order->SetExtFlag(3, 1);
+                order->SetPaymentsStored(true);
             }
             list->AddRaw(order);
         }

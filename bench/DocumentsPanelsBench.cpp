@@ -77,10 +77,10 @@ void BM_FilterDokumenty(benchmark::State &state)
     TVqxList32 invoices;
     for (int i = 0; i < 100000; ++i) {
         auto *doc = new TFaktura;
-        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-        doc->SetBool(0, true);
-        doc->SetBool(6, rng() % 3 == 0);
-        doc->SetDate(0, EncodeDate(2006 + int(rng() % 2), int(rng() % 12) + 1, int(rng() % 28) + 1));
+        doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+        doc->SetVatInvoice(true);
+        doc->SetPaid(rng() % 3 == 0);
+        doc->SetIssueDate(EncodeDate(2006 + int(rng() % 2), int(rng() % 12) + 1, int(rng() % 28) + 1));
         doc->DaneKontrahenta = Party(int(rng() % 5000));
         for (int l = 0; l < 3; ++l) {
             TPozycjaFields f;
@@ -115,7 +115,7 @@ void BM_ContractorChooserRefresh(benchmark::State &state)
     for (int i = 0; i < 20000; ++i) {
         auto *item = new tVqxItem;
         item->Dane = Party(i);
-        item->SetStr(9, i % 3 ? QStringLiteral("hurt") : QStringLiteral("detal"));
+        item->SetGroup(i % 3 ? QStringLiteral("hurt") : QStringLiteral("detal"));
         ContractorsList()->AddRaw(item);
     }
     {

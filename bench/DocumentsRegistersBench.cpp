@@ -25,14 +25,14 @@ template <class T> void FillDocuments(tVqxList *list, int count, int suppliers, 
 {
     for (int i = 0; i < count; ++i) {
         auto *doc = new T;
-        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-        doc->SetStr(2, i % 4 ? QStringLiteral("przelew") : QStringLiteral(u"gotówka"));
-        doc->SetBool(0, true);
-        doc->SetBool(6, !unpaid && i % 3 == 0);
-        doc->SetDate(0, Today());
-        doc->SetDate(1, Today());
-        doc->SetDate(2, Today() - 5 + int((qint64(i) * 104729) % 9) + (unpaid ? 0 : (i * 7919) % 300));
-        doc->SetDate(3, (i % 5) ? Today() - (i * 7907) % 365 : 0);
+        doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+        doc->SetPaymentForm(i % 4 ? QStringLiteral("przelew") : QStringLiteral(u"gotówka"));
+        doc->SetVatInvoice(true);
+        doc->SetPaid(!unpaid && i % 3 == 0);
+        doc->SetIssueDate(Today());
+        doc->SetSaleDate(Today());
+        doc->SetDueDate(Today() - 5 + int((qint64(i) * 104729) % 9) + (unpaid ? 0 : (i * 7919) % 300));
+        doc->SetPaymentDate((i % 5) ? Today() - (i * 7907) % 365 : 0);
         doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % suppliers);
         doc->DaneKontrahenta.Edit().Nazwa = doc->DaneKontrahenta->Firma;
         doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");

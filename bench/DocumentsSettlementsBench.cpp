@@ -40,11 +40,11 @@ struct TBenchData {
         tVqxList *list = InvoicesList();
         for (int i = 0; i < 100000; ++i) {
             auto *doc = new TFaktura;
-            doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-            doc->SetBool(0, true);
-            doc->SetDate(0, Today());
-            doc->SetDate(2, Today() + 14 - i % 30);
-            doc->SetStr(2, i % 2 ? QStringLiteral("przelew") : QStringLiteral(u"gotówka"));
+            doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+            doc->SetVatInvoice(true);
+            doc->SetIssueDate(Today());
+            doc->SetDueDate(Today() + 14 - i % 30);
+            doc->SetPaymentForm(i % 2 ? QStringLiteral("przelew") : QStringLiteral(u"gotówka"));
             doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
             doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
             if (paymentsAndContacts) {
@@ -53,11 +53,11 @@ struct TBenchData {
             }
             AddBenchLines(*doc, i);
             if (i % 3 == 0)
-                doc->SetBool(6, true);
+                doc->SetPaid(true);
             if (i % 3 == 0 && paymentsAndContacts) {
                 doc->Wplaty().AddRaw(
                     NewWplata(QStringLiteral("wpłata"), doc->GetGrossTotal(), Today(), false, false, true).release());
-                doc->SetExtFlag(3, 1);
+                doc->SetPaymentsStored(true);
             }
             list->AddRaw(doc);
         }

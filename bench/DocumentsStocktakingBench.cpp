@@ -53,12 +53,12 @@ void BM_PrepareStocktaking50k(benchmark::State &state)
     TBenchData data;
     for (int i = 0; i < 50000; ++i) {
         auto *t = new TTowaryItem;
-        t->SetStr(0, QStringLiteral(u"Towar nr %1").arg(i));
-        t->SetStr(3, QStringLiteral("szt."));
-        t->SetStr(4, QStringLiteral("KOD%1").arg(i));
-        t->SetCurr(0, Money::FromInteger(i % 300 + 1));
-        t->SetCurr(2, Money::FromInteger(i % 7));
-        t->SetCurr(3, Money::FromInteger(i % 200 + 1));
+        t->SetName(QStringLiteral(u"Towar nr %1").arg(i));
+        t->SetUnit(QStringLiteral("szt."));
+        t->SetCode(QStringLiteral("KOD%1").arg(i));
+        t->SetPrice(Money::FromInteger(i % 300 + 1));
+        t->SetQuantity(Money::FromInteger(i % 7));
+        t->SetRegisterPrice(Money::FromInteger(i % 200 + 1));
         WarehouseList(1)->AddRaw(t);
     }
     qsizetype lines = 0;
@@ -90,9 +90,9 @@ void BM_WarehouseModule50k(benchmark::State &state)
             doc = new TRemanent;
             break;
         }
-        doc->SetStr(0, QStringLiteral("WZ/%1/2007").arg(i));
-        doc->SetDate(0, Today() - i % 300);
-        doc->SetBool(3, true);
+        doc->SetNumber(QStringLiteral("WZ/%1/2007").arg(i));
+        doc->SetIssueDate(Today() - i % 300);
+        doc->SetStockSettled(true);
         doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
         doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
         doc->DaneKontrahenta.Edit().NIP = QStringLiteral("123-456-78-%1").arg(i % 90 + 10);

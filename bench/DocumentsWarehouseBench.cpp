@@ -34,11 +34,11 @@ struct TBase {
         tVqxList *goods = WarehouseList(1);
         for (int i = 0; i < kGoods; ++i) {
             auto *t = new TTowaryItem;
-            t->SetStr(0, QStringLiteral(u"Towar magazynowy nr %1").arg(i));
-            t->SetStr(4, QStringLiteral("KOD%1").arg(i));
-            t->SetStr(3, QStringLiteral("szt."));
-            t->SetCurr(0, Money::FromInteger(10));
-            t->SetCurr(2, Money::FromInteger(1000000));
+            t->SetName(QStringLiteral(u"Towar magazynowy nr %1").arg(i));
+            t->SetCode(QStringLiteral("KOD%1").arg(i));
+            t->SetUnit(QStringLiteral("szt."));
+            t->SetPrice(Money::FromInteger(10));
+            t->SetQuantity(Money::FromInteger(1000000));
             goods->AddRaw(t);
         }
     }
@@ -54,14 +54,14 @@ TBase &Base()
 std::unique_ptr<TWZtka> NewWz(bool linked)
 {
     auto wz = std::make_unique<TWZtka>();
-    wz->SetStr(0, QStringLiteral("WZ/1/2007"));
+    wz->SetNumber(QStringLiteral("WZ/1/2007"));
     tVqxList *goods = WarehouseList(1);
     for (int i = 0; i < kLines; ++i) {
         const int index = (i * 49) % kGoods + i % 49;
         auto *record = static_cast<TTowaryItem *>(goods->RawItem(index));
         TPozycjaFields f;
-        f.Name = record->GetStr(0);
-        f.Code = record->GetStr(4);
+        f.Name = record->Name();
+        f.Code = record->Code();
         f.Unit = QStringLiteral("szt.");
         f.Quantity = Money::FromInteger(2);
         f.Price = Money::FromInteger(10);
@@ -82,7 +82,7 @@ void TakeOff(benchmark::State &state, bool linked)
         QFile::remove(StockLogFile());
         state.ResumeTiming();
         wz->TakeStockOff();
-        benchmark::DoNotOptimize(wz->GetBool(3));
+        benchmark::DoNotOptimize(wz->StockSettled());
     }
     state.counters["lines"] = kLines;
 }

@@ -46,11 +46,11 @@ std::unique_ptr<TWpisKasowy> Entry(int n, const TDane &cashier)
         w = std::make_unique<TKP>();
     else
         w = std::make_unique<TKW>();
-    w->SetStr(0, QStringLiteral("KP/%1/2007").arg(n));
-    w->SetStr(1, QStringLiteral("Faktura VAT nr FV/%1/2007").arg(n));
-    w->SetCurr(1, Money::FromUnits(10000LL * (n % 500 + 1) + 9900));
-    w->SetDate(1, EncodeDate(2007, 1, 1) + (n % 365));
-    w->SetBool(0, n % 97 == 0);
+    w->SetNumer(QStringLiteral("KP/%1/2007").arg(n));
+    w->SetTitleLine(1, QStringLiteral("Faktura VAT nr FV/%1/2007").arg(n));
+    w->SetLineAmount(1, Money::FromUnits(10000LL * (n % 500 + 1) + 9900));
+    w->SetData(EncodeDate(2007, 1, 1) + (n % 365));
+    w->SetAnulowany(n % 97 == 0);
     w->Kasjer = cashier;
     w->Klient = Party(n % 20000);
     return w;
@@ -61,7 +61,7 @@ std::unique_ptr<TKasa> BigDesk(int current)
 {
     auto kasa = std::make_unique<TKasa>();
     kasa->Kasjer = Party(0);
-    kasa->RaportBiezacy().SetInt(0, 1);
+    kasa->RaportBiezacy().SetNumer(1);
     int n = 0;
     for (int r = 0; r < 20; ++r) {
         for (int i = 0; i < 5000; ++i)
@@ -163,8 +163,8 @@ struct TCashSetup {
         UsersList()->AddRaw(user);
         StartKasaLists();
         auto kasa = std::make_unique<TKasa>();
-        kasa->SetBool(0, true);
-        kasa->RaportBiezacy().SetInt(0, 1);
+        kasa->SetBiezaca(true);
+        kasa->RaportBiezacy().SetNumer(1);
         for (int i = 0; i < 10000; ++i)
             kasa->RaportBiezacy().Wpisy().AddRaw(Entry(i, kasa->Kasjer).release());
         KasaList()->Add(kasa.release());
@@ -217,10 +217,10 @@ void BM_KpFilledAndRecorded(benchmark::State &state)
         auto kp = std::make_unique<TKP>();
         kp->Klient = Party(3);
         kp->Kasjer = kasa->Kasjer;
-        kp->SetStr(0, QStringLiteral("KP/1/2007"));
-        kp->SetStr(1, QStringLiteral("Faktura VAT nr FV/3/2007"));
-        kp->SetCurr(1, Money::FromInteger(121));
-        kp->SetDate(1, Today());
+        kp->SetNumer(QStringLiteral("KP/1/2007"));
+        kp->SetTitleLine(1, QStringLiteral("Faktura VAT nr FV/3/2007"));
+        kp->SetLineAmount(1, Money::FromInteger(121));
+        kp->SetData(Today());
         QStringList fields;
         kp->FillStdPola(fields);
         fields << QStringLiteral("CO=KP");

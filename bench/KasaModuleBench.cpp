@@ -44,22 +44,22 @@ struct TBenchKasa {
         TRaportKasowy &raport = kasa->RaportBiezacy();
         for (int i = 0; i < entries; ++i) {
             TWpisKasowy *w = i % 3 == 2 ? static_cast<TWpisKasowy *>(new TKW) : new TKP;
-            w->SetStr(0, QStringLiteral("%1/%2/2007").arg(i % 3 == 2 ? u"KW" : u"KP").arg(i + 1));
-            w->SetStr(1, QStringLiteral("Faktura VAT nr FV/%1/2007").arg(i + 1));
-            w->SetDate(1, FirstDayOfYear(Today()) + i % 365);
-            w->SetCurr(1, Money::FromInteger(i % 700 + 1));
-            w->SetInt(0, i + 1);
-            w->SetInt(1, 1);
-            w->SetBool(0, i % 50 == 0);
+            w->SetNumer(QStringLiteral("%1/%2/2007").arg(i % 3 == 2 ? u"KW" : u"KP").arg(i + 1));
+            w->SetTitleLine(1, QStringLiteral("Faktura VAT nr FV/%1/2007").arg(i + 1));
+            w->SetData(FirstDayOfYear(Today()) + i % 365);
+            w->SetLineAmount(1, Money::FromInteger(i % 700 + 1));
+            w->SetPosition(i + 1);
+            w->SetReportNumber(1);
+            w->SetAnulowany(i % 50 == 0);
             w->Kasjer = kasa->Kasjer;
             w->Klient = party(i);
             raport.Wpisy().AddRaw(w);
         }
         for (int i = 0; i < invoices; ++i) {
             auto *doc = new TFaktura;
-            doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-            doc->SetBool(0, true);
-            doc->SetDate(0, FirstDayOfYear(Today()) + i % 365);
+            doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+            doc->SetVatInvoice(true);
+            doc->SetIssueDate(FirstDayOfYear(Today()) + i % 365);
             doc->DaneKontrahenta = party(i);
             TPozycjaFields f;
             f.Name = QStringLiteral("Towar");

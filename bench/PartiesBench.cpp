@@ -105,8 +105,8 @@ bool SaveToSqlite(const QString &path, const tVqxList &list)
         sqlite3_bind_int(st, c++, item->StalyRabat);
         sqlite3_bind_int(st, c++, item->StalaMarza);
         sqlite3_bind_int(st, c++, item->StalyTerminPlatnosci);
-        BindText(st, c++, item->GetStr(9));
-        BindText(st, c++, item->GetStr(8));
+        BindText(st, c++, item->Group());
+        BindText(st, c++, item->Salesperson());
         ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK;
     }
     sqlite3_finalize(st);
@@ -134,8 +134,8 @@ std::unique_ptr<TVqxList32> LoadFromSqlite(const QString &path)
             item->StalyRabat = sqlite3_column_int(st, c++);
             item->StalaMarza = sqlite3_column_int(st, c++);
             item->StalyTerminPlatnosci = sqlite3_column_int(st, c++);
-            item->SetStr(9, ColumnText(st, c++));
-            item->SetStr(8, ColumnText(st, c++));
+            item->SetGroup(ColumnText(st, c++));
+            item->SetSalesperson(ColumnText(st, c++));
             item->SuppressChanged = 0;
             list->AddRaw(item);
         }

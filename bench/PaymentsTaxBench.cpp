@@ -74,7 +74,7 @@ void MakeData()
         TCustomPrzelew *p = NewPrzelew(0, user->Dane, recipient, QStringLiteral("tytul"),
                                        EncodeDate(2007, 6, 14) - i % 30, Money::FromInteger(i % 500 + 1), i % 7 == 0,
                                        true, true, false);
-        p->SetBool(6, i % 3 == 0);
+        p->SetOnCollectiveOrder(i % 3 == 0);
     }
 }
 

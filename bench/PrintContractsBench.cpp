@@ -23,25 +23,25 @@ namespace {
 std::unique_ptr<TUmowa> Mandate(int bills)
 {
     auto c = std::make_unique<TUmowa>();
-    c->SetMStr(50, QStringLiteral("UM/1/2007"));
-    c->SetMStr(51, QStringLiteral("Opole"));
-    c->SetMStr(57, QStringLiteral(u"prowadzenie zajęć"));
-    c->SetMStr(58, QStringLiteral(u"Pierwsze postanowienie.\r\nDrugie postanowienie."));
-    c->SetMDate(50, EncodeDate(2007, 1, 10));
-    c->SetMDate(59, EncodeDate(2007, 1, 31));
-    c->SetMBool(2, true);
-    c->SetMCurr(3, Money::FromInteger(1000));
-    c->SetMInt(56, bills);
-    c->SetMInt(54, 14);
-    c->SetMInt(51, 2);
-    c->SetMCurr(65, Money::FromInteger(20));
+    c->SetNumer(QStringLiteral("UM/1/2007"));
+    c->SetPlace(QStringLiteral("Opole"));
+    c->SetSubject(QStringLiteral(u"prowadzenie zajęć"));
+    c->SetAdditionalProvisions(QStringLiteral(u"Pierwsze postanowienie.\r\nDrugie postanowienie."));
+    c->SetDrawnUpDate(EncodeDate(2007, 1, 10));
+    c->SetFirstPaymentDate(EncodeDate(2007, 1, 31));
+    c->SetMonthlyPayMode(true);
+    c->SetMonthlyPay(Money::FromInteger(1000));
+    c->SetMonthlyPayments(bills);
+    c->SetDaysToPay(14);
+    c->SetCopies(2);
+    c->SetCostsRate(Money::FromInteger(20));
     c->Zleceniodawca.Firma = QStringLiteral("Pracownia Stron");
     c->Zleceniobiorca.Imie = QStringLiteral("Zleceniobiorca");
     c->Zleceniobiorca.Nazwisko = QStringLiteral("A");
     for (int i = 0; i < bills; ++i) {
         auto bill = std::make_unique<TRachunekUmowy>(c.get());
-        bill->SetStr(3, QStringLiteral("UM/1/2007/%1").arg(i + 1));
-        bill->SetDate(1, EncodeDate(2007, 1, 31) + 30 * i);
+        bill->SetNumer(QStringLiteral("UM/1/2007/%1").arg(i + 1));
+        bill->SetBillDate(EncodeDate(2007, 1, 31) + 30 * i);
         for (int k = 0; k < krKwotCount; ++k)
             bill->SetKwota(k, Money::FromUnits(10000LL * (k + 1) * 37));
         c->AddBill(std::move(bill));

@@ -39,9 +39,9 @@ void ConfirmPreview(const QString &) { PrintState().Printed = true; }
 std::unique_ptr<TFaktura> Invoice(int lines)
 {
     auto doc = std::make_unique<TFaktura>();
-    doc->SetBool(0, true);
-    doc->SetStr(0, QStringLiteral("Faktura/1/2007"));
-    doc->SetStr(2, QStringLiteral("przelew"));
+    doc->SetVatInvoice(true);
+    doc->SetNumber(QStringLiteral("Faktura/1/2007"));
+    doc->SetPaymentForm(QStringLiteral("przelew"));
     doc->DaneFirmy.Edit().Nazwa = QStringLiteral("Pracownia Stron Sp. z o.o.");
     doc->DaneFirmy.Edit().Konto = QStringLiteral("61109010140000071219812874");
     doc->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Klient Handlowy");
@@ -91,10 +91,10 @@ BENCHMARK(BM_InvoiceReplayToPdf)->Unit(benchmark::kMillisecond);
 void BM_TransferO2ToPdf(benchmark::State &state)
 {
     TPrzelew transfer;
-    transfer.SetInt(0, int(state.range(0)));
-    transfer.SetStr(0, QStringLiteral("Faktura/1/2007"));
-    transfer.SetCurr(0, StrToMoney(u"121,99"));
-    transfer.SetBool(2, true);
+    transfer.SetFormKind(int(state.range(0)));
+    transfer.SetTytul(QStringLiteral("Faktura/1/2007"));
+    transfer.SetKwota(StrToMoney(u"121,99"));
+    transfer.SetPrintAmount(true);
     transfer.Odbiorca.Nazwa = QStringLiteral("Pracownia Stron");
     transfer.Odbiorca.Konto = QStringLiteral("61109010140000071219812874");
     const bool pdf = state.range(1) != 0;

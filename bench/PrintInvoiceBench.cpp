@@ -35,12 +35,12 @@ namespace {
 std::unique_ptr<TFaktura> Invoice(int lines)
 {
     auto doc = std::make_unique<TFaktura>();
-    doc->SetBool(0, true);
-    doc->SetStr(0, QStringLiteral("Faktura/1/2007"));
-    doc->SetDate(0, EncodeDate(2007, 6, 14));
-    doc->SetDate(1, EncodeDate(2007, 6, 14));
-    doc->SetDate(2, EncodeDate(2007, 6, 28));
-    doc->SetStr(2, QStringLiteral("przelew"));
+    doc->SetVatInvoice(true);
+    doc->SetNumber(QStringLiteral("Faktura/1/2007"));
+    doc->SetIssueDate(EncodeDate(2007, 6, 14));
+    doc->SetSaleDate(EncodeDate(2007, 6, 14));
+    doc->SetDueDate(EncodeDate(2007, 6, 28));
+    doc->SetPaymentForm(QStringLiteral("przelew"));
     doc->DaneFirmy.Edit().Nazwa = doc->DaneFirmy.Edit().Firma = QStringLiteral("Pracownia Stron Sp. z o.o.");
     doc->DaneFirmy.Edit().NIP = QStringLiteral("526-025-02-74");
     doc->DaneFirmy.Edit().Adres = QStringLiteral("ul. Polna 1");

@@ -94,11 +94,11 @@ void Fill(tVqxList *list, int count, bool everyKind)
         }
         p->Zleceniodawca = Party(0, PayerAccount);
         p->Odbiorca = Party(i, RecipientAccount);
-        p->SetStr(0, QStringLiteral("Faktura FV %1/2007 za usługi informatyczne").arg(i));
-        p->SetDate(0, today - i % 300);
-        p->SetCurr(0, Money::FromUnits(qint64(i % 100000) * 1234 + 1));
-        p->SetBool(8, i % 5 == 0);
-        p->SetBool(9, i % 17 == 0);
+        p->SetTytul(QStringLiteral("Faktura FV %1/2007 za usługi informatyczne").arg(i));
+        p->SetData(today - i % 300);
+        p->SetKwota(Money::FromUnits(qint64(i % 100000) * 1234 + 1));
+        p->SetPlanned(i % 5 == 0);
+        p->SetReturnPayment(i % 17 == 0);
         list->AddRaw(p);
     }
 }

@@ -30,21 +30,21 @@ using Clock = std::chrono::steady_clock;
 TUmowa *MakeContract(int number)
 {
     auto *contract = new TUmowa;
-    contract->SetMStr(50, QStringLiteral("UM/%1/2007").arg(number));
-    contract->SetMStr(51, QStringLiteral("Warszawa"));
-    contract->SetMStr(57, QStringLiteral(u"Prace porządkowe w magazynie nr %1").arg(number % 50));
-    contract->SetMDate(50, EncodeDate(2007, 1, 1) + number % 365);
-    contract->SetMDate(59, EncodeDate(2007, 1, 31));
-    contract->SetMBool(0, true);
-    contract->SetMBool(2, true);
-    contract->SetMBool(50, number % 3 == 0);
-    contract->SetMBool(55, true);
-    contract->SetMBool(58, true);
-    contract->SetMCurr(3, Money::FromInteger(1000 + number % 500));
-    contract->SetMCurr(51, Money::FromUnits(195200));
-    contract->SetMCurr(65, Money::FromInteger(20));
-    contract->SetMInt(54, 14);
-    contract->SetMInt(56, 12);
+    contract->SetNumer(QStringLiteral("UM/%1/2007").arg(number));
+    contract->SetPlace(QStringLiteral("Warszawa"));
+    contract->SetSubject(QStringLiteral(u"Prace porządkowe w magazynie nr %1").arg(number % 50));
+    contract->SetDrawnUpDate(EncodeDate(2007, 1, 1) + number % 365);
+    contract->SetFirstPaymentDate(EncodeDate(2007, 1, 31));
+    contract->SetHasTaxData(true);
+    contract->SetMonthlyPayMode(true);
+    contract->SetDzielo(number % 3 == 0);
+    contract->SetPensionDisabilityDue(true);
+    contract->SetHealthDue(true);
+    contract->SetMonthlyPay(Money::FromInteger(1000 + number % 500));
+    contract->SetPensionRate(Money::FromUnits(195200));
+    contract->SetCostsRate(Money::FromInteger(20));
+    contract->SetDaysToPay(14);
+    contract->SetMonthlyPayments(12);
     contract->Zleceniodawca.Nazwa = contract->Zleceniodawca.Firma = QStringLiteral("Moja Firma");
     contract->Zleceniodawca.ID = QStringLiteral("MOJA");
     contract->Zleceniobiorca.Imie = QStringLiteral("Jan");
@@ -57,11 +57,11 @@ TUmowa *MakeContract(int number)
     contract->DaneSkarbowe.Imie = QStringLiteral("Jan");
     for (int b = 1; b <= 12; ++b) {
         auto *bill = new TRachunekUmowy(contract);
-        bill->SetDate(1, AddMonths(b - 1, EncodeDate(2007, 1, 31)));
-        bill->SetDate(2, bill->GetDate(1) + 14);
+        bill->SetBillDate(AddMonths(b - 1, EncodeDate(2007, 1, 31)));
+        bill->SetDueDate(bill->BillDate() + 14);
         for (int i = 0; i < krKwotCount; ++i)
             bill->Kwoty[size_t(i)] = Money::FromUnits(10000000 - i * 123456);
-        bill->SetBool(6, b < 6);
+        bill->SetZaplacony(b < 6);
         contract->Rachunki().AddRaw(bill);
     }
     return contract;

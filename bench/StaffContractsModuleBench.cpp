@@ -37,17 +37,17 @@ using Clock = std::chrono::steady_clock;
 TUmowa *MakeContract(int number, int bills)
 {
     auto *contract = new TUmowa;
-    contract->SetMStr(50, QStringLiteral("UM/%1/2007").arg(number));
-    contract->SetMStr(57, QStringLiteral(u"Prace porządkowe w magazynie nr %1").arg(number % 50));
-    contract->SetMDate(50, EncodeDate(2007, 1, 1) + number % 365);
-    contract->SetMDate(52, contract->GetMDate(50));
-    contract->SetMDate(53, EncodeDate(2007, 12, 31));
-    contract->SetMBool(0, true);
-    contract->SetMBool(2, true);
-    contract->SetMBool(50, number % 3 == 0);
-    contract->SetMBool(82, number % 6 == 0);
-    contract->SetMCurr(3, Money::FromInteger(1000 + number % 500));
-    contract->SetMInt(56, bills);
+    contract->SetNumer(QStringLiteral("UM/%1/2007").arg(number));
+    contract->SetSubject(QStringLiteral(u"Prace porządkowe w magazynie nr %1").arg(number % 50));
+    contract->SetDrawnUpDate(EncodeDate(2007, 1, 1) + number % 365);
+    contract->SetTermFrom(contract->DrawnUpDate());
+    contract->SetTermTo(EncodeDate(2007, 12, 31));
+    contract->SetHasTaxData(true);
+    contract->SetMonthlyPayMode(true);
+    contract->SetDzielo(number % 3 == 0);
+    contract->SetAuthorsRights(number % 6 == 0);
+    contract->SetMonthlyPay(Money::FromInteger(1000 + number % 500));
+    contract->SetMonthlyPayments(bills);
     contract->Zleceniodawca.Nazwa = contract->Zleceniodawca.Firma = QStringLiteral("Moja Firma");
     TDane &d = contract->Zleceniobiorca;
     d.Imie = QStringLiteral("Jan");
@@ -60,13 +60,13 @@ TUmowa *MakeContract(int number, int bills)
     contract->DaneSkarbowe.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Łódź-Górna");
     for (int b = 1; b <= bills; ++b) {
         auto *bill = new TRachunekUmowy(contract);
-        bill->SetStr(3, contract->Numer() + QStringLiteral("/%1").arg(b));
-        bill->SetDate(1, AddMonths(b - 1, EncodeDate(2007, 1, 31)));
-        bill->SetDate(2, bill->GetDate(1) + 14);
+        bill->SetNumer(contract->Numer() + QStringLiteral("/%1").arg(b));
+        bill->SetBillDate(AddMonths(b - 1, EncodeDate(2007, 1, 31)));
+        bill->SetDueDate(bill->BillDate() + 14);
         for (int i = 0; i < krKwotCount; ++i)
             bill->Kwoty[size_t(i)] = Money::FromUnits(10000000 - i * 123456);
-        bill->SetBool(6, b < 6);
-        bill->SetDate(3, b < 6 ? bill->GetDate(1) : 0);
+        bill->SetZaplacony(b < 6);
+        bill->SetPaymentDate(b < 6 ? bill->BillDate() : 0);
         contract->Rachunki().AddRaw(bill);
     }
     return contract;

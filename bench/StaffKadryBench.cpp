@@ -47,18 +47,18 @@ TPracownik *NewEmployee(std::mt19937 &rng, int number)
     e->DaneSkarbowe.Osoba = 1;
     e->DaneSkarbowe.Nazwisko = e->Dane.Nazwisko;
     e->DaneSkarbowe.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Łódź-Bałuty");
-    e->SetMStr(0, QStringLiteral("Magazynier"));
-    e->SetMDate(0, EncodeDate(2000 + int(rng() % 7), 1 + int(rng() % 12), 1));
+    e->SetStanowisko(QStringLiteral("Magazynier"));
+    e->SetDataZatrudnienia(EncodeDate(2000 + int(rng() % 7), 1 + int(rng() % 12), 1));
     for (int c = 0; c < 3; ++c) {
         auto *contract = new TUmowa;
-        contract->SetMStr(50, QStringLiteral("UM/%1/2007").arg(number * 3 + c + 1));
-        contract->SetMBool(0, true);
-        contract->SetMBool(59, true);
-        contract->SetMBool(2, true);
-        contract->SetMCurr(3, Money::FromInteger(2000 + int(rng() % 3000)));
-        contract->SetMDate(52, EncodeDate(2005 + c, 1, 1));
-        contract->SetMDate(53, EncodeDate(2005 + c, 12, 31));
-        contract->SetMStr(57, QStringLiteral(u"Prace magazynowe i porządkowe"));
+        contract->SetNumer(QStringLiteral("UM/%1/2007").arg(number * 3 + c + 1));
+        contract->SetHasTaxData(true);
+        contract->SetOPrace(true);
+        contract->SetMonthlyPayMode(true);
+        contract->SetMonthlyPay(Money::FromInteger(2000 + int(rng() % 3000)));
+        contract->SetTermFrom(EncodeDate(2005 + c, 1, 1));
+        contract->SetTermTo(EncodeDate(2005 + c, 12, 31));
+        contract->SetSubject(QStringLiteral(u"Prace magazynowe i porządkowe"));
         contract->Zleceniobiorca = e->Dane;
         contract->Zleceniodawca.Nazwa = contract->Zleceniodawca.Firma = QStringLiteral("Moja Firma");
         contract->DaneSkarbowe = e->DaneSkarbowe;

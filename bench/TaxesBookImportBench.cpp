@@ -33,11 +33,11 @@ struct TBenchBook : TBenchDocumentLists {
         const int every = count / inMonth;
         for (int i = 0; i < count; ++i) {
             auto *doc = new T;
-            doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-            doc->SetBool(0, true);
-            doc->SetInt(3, 2);
+            doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+            doc->SetVatInvoice(true);
+            doc->SetPurchaseVatKind(2);
             const bool june = i % every == 0;
-            doc->SetDate(0, june ? EncodeDate(2007, 6, 1 + i % 30) : EncodeDate(2006, 1 + i % 12, 1 + i % 28));
+            doc->SetIssueDate(june ? EncodeDate(2007, 6, 1 + i % 30) : EncodeDate(2006, 1 + i % 12, 1 + i % 28));
             doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
             doc->DaneKontrahenta.Edit().Nazwa = doc->DaneKontrahenta->Firma;
             doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");

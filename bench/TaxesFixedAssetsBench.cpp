@@ -41,20 +41,20 @@ void FillAssets(tVqxList &list)
     const char *rates[] = {"20", "10", "14", "2,5", "4,5", "30"};
     for (int i = 0; i < kAssets; ++i) {
         auto *asset = new TSrodekTrwaly;
-        asset->SetBStr(1, QStringLiteral("INW/%1").arg(i + 1));
-        asset->SetBStr(2, QStringLiteral(u"Środek trwały nr %1").arg(i + 1));
-        asset->SetBStr(3, QStringLiteral("SN-%1").arg(rng() % 1000000));
-        asset->SetBStr(4, QStringLiteral("FZ/%1/2006").arg(i + 1));
-        asset->SetBStr(5, QStringLiteral("KŚT %1").arg(i % 900));
-        asset->SetBDate(1, EncodeDate(2006, 1 + i % 12, 1 + i % 28));
-        asset->SetBDate(2, EncodeDate(2006, 1 + i % 12, 1 + i % 28));
-        asset->SetBBool(1, true);
-        asset->SetBBool(4, i % 20 == 0);
+        asset->SetNumerInwentarzowy(QStringLiteral("INW/%1").arg(i + 1));
+        asset->SetNazwa(QStringLiteral(u"Środek trwały nr %1").arg(i + 1));
+        asset->SetNumerSeryjny(QStringLiteral("SN-%1").arg(rng() % 1000000));
+        asset->SetNumerFakturyZakupu(QStringLiteral("FZ/%1/2006").arg(i + 1));
+        asset->SetNumerKRST(QStringLiteral("KŚT %1").arg(i % 900));
+        asset->SetDataNabycia(EncodeDate(2006, 1 + i % 12, 1 + i % 28));
+        asset->SetDataPrzyjecia(EncodeDate(2006, 1 + i % 12, 1 + i % 28));
+        asset->SetPrzyjety(true);
+        asset->SetSprzedany(i % 20 == 0);
         const Money net = Money::FromUnits(qint64(1000000 + rng() % 500000000));
-        asset->SetBCurr(1, net);
-        asset->SetBCurr(4, Money::FromInteger(22));
-        asset->SetBCurr(2, VatFromNetRounded(net, Money::FromInteger(22)));
-        asset->SetBCurr(3, net + asset->GetBCurr(2));
+        asset->SetWartoscNetto(net);
+        asset->SetStawkaVAT(Money::FromInteger(22));
+        asset->SetKwotaVAT(VatFromNetRounded(net, Money::FromInteger(22)));
+        asset->SetWartoscBrutto(net + asset->KwotaVAT());
         std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, i % 300));
         asset->Dostawca = party->Dane;
         THarmonogramAmortyzacji &h = *asset->Harmonogram;
@@ -62,7 +62,7 @@ void FillAssets(tVqxList &list)
         h.Stawka = StrToMoney(QString::fromLatin1(rates[i % 6]));
         h.Wspolczynnik = Money::FromInteger(i % 3 == 0 ? 2 : 1);
         h.Degresywna = i % 3 == 0;
-        h.EwidencjaOd = asset->GetBDate(2);
+        h.EwidencjaOd = asset->DataPrzyjecia();
         ComputeAmortizationSchedule(h);
         for (int r = 0; r < 12 + i % 24; ++r)
             h.Raty[r].Zaksiegowana = true;

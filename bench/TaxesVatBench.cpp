@@ -113,8 +113,8 @@ void MakeInvoices()
     for (int i = 0; i < 100000; ++i) {
         auto doc = std::make_unique<TFaktura>();
         const bool june = i % 50 == 0;
-        doc->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(i + 1));
-        doc->SetDate(0, june ? EncodeDate(2007, 6, 1 + i % 28) : EncodeDate(2006 + i % 2, 1 + i % 5, 1 + i % 28));
+        doc->SetNumber(QStringLiteral("Faktura/%1/2007").arg(i + 1));
+        doc->SetIssueDate(june ? EncodeDate(2007, 6, 1 + i % 28) : EncodeDate(2006 + i % 2, 1 + i % 5, 1 + i % 28));
         std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, i % 500));
         doc->DaneKontrahenta = party->Dane;
         for (int l = 0; l < 3; ++l) {

@@ -36,14 +36,14 @@ void BM_VatModuleRefreshOfAMonthOf10000Entries(benchmark::State &state)
     TMiesiacVAT &month = module.MiesiacVAT();
     for (int i = 0; i < 10000; ++i) {
         TWpisVAT *w = i % 3 == 2 ? static_cast<TWpisVAT *>(new TVATodZakupow) : new TVATodSprzedazy;
-        w->SetStr(0, QStringLiteral("Faktura VAT"));
-        w->SetStr(1, QStringLiteral("FV/%1/2007").arg(i + 1));
-        w->SetDate(0, first + i % 28);
-        w->SetCurr(1, Money::FromInteger(i % 700 + 1));
-        w->SetCurr(2, Money::FromInteger(i % 4 == 0 ? 7 : 22));
-        w->SetCurr(3, Money::FromInteger((i % 700 + 1) / 5));
-        w->SetBool(0, true);
-        w->SetBool(1, i % 50 == 0);
+        w->SetTytul(QStringLiteral("Faktura VAT"));
+        w->SetNumer(QStringLiteral("FV/%1/2007").arg(i + 1));
+        w->SetData(first + i % 28);
+        w->SetNetto(Money::FromInteger(i % 700 + 1));
+        w->SetStawka(Money::FromInteger(i % 4 == 0 ? 7 : 22));
+        w->SetVat(Money::FromInteger((i % 700 + 1) / 5));
+        w->SetAutomatyczny(true);
+        w->SetSkreslony(i % 50 == 0);
         w->Dane = party(i);
         month.Wpisy->AddRaw(w);
     }

@@ -74,7 +74,7 @@ void TKorespondencja::LoadFromStream(tVqxStream &stream)
     ReadDane(Firma, stream);
     ReadDane(Korespondent, stream);
     // Older versions kept urgency in two other flags.
-    for (int old : {7, 9})
+    for (int old : {bStaraPilna1, bStaraPilna2})
         if (GetBBool(old)) {
             m_b.Bool[size_t(bPilna)] = 1;
             m_b.Bool[size_t(old)] = 0;

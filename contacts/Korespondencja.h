@@ -27,6 +27,8 @@ public:
         cKwota = 1, cOplata, cPobranie,
         bZalatwiona = 1, bPrzychodzaca, bWychodzaca, bPilna = 6, bNiewazna = 8, bUrzedowa = 10, bDoZalatwienia,
         bPozytywnie, bNegatywnie, bReklamacja, bList = 17, bFaks, bEmail, bPaczka, bKurier,
+        // Where older versions kept urgency (reading moves it to bPilna).
+        bStaraPilna1 = 7, bStaraPilna2 = 9,
     };
 
     TDane Firma;          // the issuing firm when the item was saved

@@ -137,23 +137,23 @@ void tVqxItem::LoadFromStream(tVqxStream &stream)
     TvqxGenericItem::LoadFromStream(stream);
 
     // Older files kept these party fields in generic fields.
-    if (Dane.ImieOjcaMatki.isEmpty() && !GetStr(1).isEmpty()) {
+    if (Dane.ImieOjcaMatki.isEmpty() && !OldParentsName().isEmpty()) {
         TDane moved = Dane;
-        moved.ImieOjcaMatki = GetStr(1);
+        moved.ImieOjcaMatki = OldParentsName();
         SetDane(moved);
-        SetStr(1, QString());
+        SetOldParentsName(QString());
     }
-    if (Dane.MiejsceUrodzenia.isEmpty() && !GetStr(3).isEmpty()) {
+    if (Dane.MiejsceUrodzenia.isEmpty() && !OldBirthPlace().isEmpty()) {
         TDane moved = Dane;
-        moved.MiejsceUrodzenia = GetStr(3);
+        moved.MiejsceUrodzenia = OldBirthPlace();
         SetDane(moved);
-        SetStr(3, QString());
+        SetOldBirthPlace(QString());
     }
-    if (Dane.DataUrodzenia == 0 && GetDate(0) > 0) {
+    if (Dane.DataUrodzenia == 0 && OldBirthDate() > 0) {
         TDane moved = Dane;
-        moved.DataUrodzenia = GetDate(0);
+        moved.DataUrodzenia = OldBirthDate();
         SetDane(moved);
-        SetDate(0, 0);
+        SetOldBirthDate(0);
     }
 
     StalyRabat = stream.ReadInt32();

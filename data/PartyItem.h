@@ -69,6 +69,13 @@ public:
     void SetPayByTransfer(bool v) { SetBool(6, v); }
     bool PayInCash() const { return GetBool(7); }
     void SetPayInCash(bool v) { SetBool(7, v); }
+    // Where older files kept party data that reading moves into Dane.
+    QString OldParentsName() const { return GetStr(1); }
+    void SetOldParentsName(const QString &v) { SetStr(1, v); }
+    QString OldBirthPlace() const { return GetStr(3); }
+    void SetOldBirthPlace(const QString &v) { SetStr(3, v); }
+    TDateTime OldBirthDate() const { return GetDate(0); }
+    void SetOldBirthDate(TDateTime v) { SetDate(0, v); }
 
     // Reading moves data of older files, each move through the setters (so
     // the item's list is marked changed and the next save writes the moved

@@ -500,9 +500,11 @@ Money SumTowarUsluga(tVqxList *list)
 Money SumRowsByFlag(tVqxList *list, bool skipPaid)
 {
     Money sum;
-    ForEachRow<tVqxMikroItem>(list, [&](const tVqxMikroItem &row) {
-        if (!row.GetBool(1) && !(skipPaid && row.GetBool(0)))
-            sum += row.GetCurr(0);
+    // Through the instalment's names, which the payments share (amount c0,
+    // paid b0, cancelled b1).
+    ForEachRow<TRata>(list, [&](const TRata &row) {
+        if (!row.Cancelled() && !(skipPaid && row.Paid()))
+            sum += row.Amount();
     });
     return sum;
 }

@@ -235,8 +235,8 @@ QString WplatyText(tVqxList *list, bool needCash, bool needCard, bool needTransf
 Money SumWplaty(tVqxList *list, bool needCash, bool needCard, bool needTransfer);
 // The sum of Value of the goods or service lines of list.
 Money SumTowarUsluga(tVqxList *list);
-// The sum of c0 of the small rows that are not cancelled (b1), leaving out
-// the paid ones (b0) when skipPaid.
+// The sum of the amounts (c0) of the instalments or payments that are not
+// cancelled (b1), leaving out the paid ones (b0) when skipPaid.
 Money SumRowsByFlag(tVqxList *list, bool skipPaid);
 
 // ---- Row operations ----------------------------------------------------------------

@@ -392,10 +392,10 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     pZakupowa->setVisible(purchase);
     pKsiegowanie->setVisible(purchase || d.IsSprzedaz());
     switch (d.PurchaseVatKind()) {
-    case 1: rbKsiegujBrutto->setChecked(true); break;
-    case 2: rbKsiegujNettoVAT->setChecked(true); break;
-    case 3: rbKsiegujNetto->setChecked(true); break;
-    case 4: rbKsiegujVAT->setChecked(true); break;
+    case kzBrutto: rbKsiegujBrutto->setChecked(true); break;
+    case kzNettoVat: rbKsiegujNettoVAT->setChecked(true); break;
+    case kzNetto: rbKsiegujNetto->setChecked(true); break;
+    case kzVat: rbKsiegujVAT->setChecked(true); break;
     default: rbNieKsieguj->setChecked(true); break;
     }
     eDodatkowyTekstPrzed->setPlainText(d.TextBeforeLines());
@@ -659,11 +659,11 @@ void TeEdycjaFaktury::bOKClick()
     d.SetKpirBookingDate(eInnaDataKsiegowaniaDoKPiR->Date());
     d.SetVatBookingDate(eInnaDataKsiegowaniaDoVAT->Date());
     if (!pZakupowa->isHidden())
-        d.SetPurchaseVatKind(rbKsiegujNetto->isChecked()      ? 3
-                    : rbKsiegujNettoVAT->isChecked() ? 2
-                    : rbKsiegujVAT->isChecked()      ? 4
-                    : rbKsiegujBrutto->isChecked()   ? 1
-                                                     : 0);
+        d.SetPurchaseVatKind(rbKsiegujNetto->isChecked()      ? kzNetto
+                             : rbKsiegujNettoVAT->isChecked() ? kzNettoVat
+                             : rbKsiegujVAT->isChecked()      ? kzVat
+                             : rbKsiegujBrutto->isChecked()   ? kzBrutto
+                                                              : kzNieKsieguj);
     gridWystawca->GetDane(d.DaneFirmy.Edit());
     gridNabywca->GetDane(d.DaneKontrahenta.Edit());
     TDane payer;

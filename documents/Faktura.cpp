@@ -346,10 +346,10 @@ bool TCustomFaktura::IsSame(const TvqxGenericItem *other) const
         return TvqxGenericItem::IsSame(other);
     // Two documents are the same whatever their numbers: the generic record
     // is compared with the number taken over from the other one.
-    TvqxGenericItem mine;
-    mine.CopyDataFrom(this);
-    mine.SetStr(0, doc->Number());
-    return mine.IsSame(doc) && DaneEqual(DaneKontrahenta, doc->DaneKontrahenta) &&
+    TCustomFaktura mine;
+    mine.TvqxGenericItem::CopyDataFrom(this);
+    mine.SetNumber(doc->Number());
+    return mine.TvqxGenericItem::IsSame(doc) && DaneEqual(DaneKontrahenta, doc->DaneKontrahenta) &&
            DaneEqual(DaneFirmy, doc->DaneFirmy) && GetLinesText() == doc->GetLinesText();
 }
 
@@ -808,9 +808,9 @@ Money TCustomFaktura::RegisterFigure(const TVatAmounts &a) const
 {
     if (InheritsFrom(TFakturaZakupowa::Class)) {
         const int kind = PurchaseVatKind();
-        if (kind == 1)
+        if (kind == kzBrutto)
             return a.Gross;
-        if (kind != 2 && kind != 3)
+        if (kind != kzNettoVat && kind != kzNetto)
             return Money();
     }
     if (InheritsFrom(TFaVATmarza::Class))

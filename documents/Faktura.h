@@ -67,6 +67,17 @@
 #include <memory>
 
 class TCustomFaktura;
+
+// How a purchase invoice is booked (PurchaseVatKind, the choice of the
+// purchase dialogs): not at all, its gross, its net and VAT, its net only, or
+// its VAT only.
+enum TKsiegowanieZakupu : qint32 {
+    kzNieKsieguj = 0,
+    kzBrutto = 1,
+    kzNettoVat = 2,
+    kzNetto = 3,
+    kzVat = 4,
+};
 class TTowaryItem;
 struct TVatAmounts;
 struct TVatModes;

@@ -171,11 +171,11 @@ void TeNowyCRM::FormShow()
 void TeNowyCRM::pLewyClick()
 {
     // A contractor chosen in the panel brings its representative and group.
-    auto *item = dynamic_cast<TvqxGenericItem *>(panel ? panel->GetItem() : nullptr);
+    tVqxItem *item = panel ? panel->GetItem() : nullptr;
     if (!item)
         return;
-    ePracownik->setCurrentText(item->GetStr(8));
-    cbGrupa->setCurrentText(item->GetStr(9));
+    ePracownik->setCurrentText(item->Salesperson());
+    cbGrupa->setCurrentText(item->Group());
 }
 
 void TeNowyCRM::bPokazFaktureClick()

@@ -901,7 +901,7 @@ void TePanelTowary::AddItem(const TTowaryItem *item, bool withQuantity)
     SetRow(sg->currentRow(), line, withQuantity);
 }
 
-void TePanelTowary::AddMikroItem(const tVqxMikroItem &row)
+void TePanelTowary::AddMikroItem(const TTowarUsluga &row)
 {
     TTowaryItem item;
     SetFromMikroItem(item, row);
@@ -1025,7 +1025,7 @@ void PanelTowaryAddItem(const TTowaryItem *item, bool withQuantity)
         p->AddItem(item, withQuantity);
 }
 
-void PanelTowaryAddMikroItem(const tVqxMikroItem &row)
+void PanelTowaryAddMikroItem(const TTowarUsluga &row)
 {
     if (TePanelTowary *p = CurrentTowary())
         p->AddMikroItem(row);

@@ -20,7 +20,7 @@ class QComboBox;
 class QMenu;
 class QTableWidget;
 class tVqxList;
-class tVqxMikroItem;
+class TTowarUsluga;
 class TCustomFaktura;
 class TTowaryItem;
 class TvqxClickableLabel;
@@ -65,7 +65,7 @@ public:
     // Adds a row below the current one for a copy of the item (with its own
     // quantity when withQuantity, else 1).
     void AddItem(const TTowaryItem *item, bool withQuantity);
-    void AddMikroItem(const tVqxMikroItem &row);
+    void AddMikroItem(const TTowarUsluga &row);
     void SetRow(int row, TTowaryItem *line, bool withQuantity);
     // Raises when a row is neither empty nor complete, or the document has
     // no value.
@@ -156,7 +156,7 @@ TePanelTowary *PanelTowaryCreate(QWidget *host, int kind, int priceMode, int goo
                                  bool showMarginDiscount);
 void PanelTowaryAddItem(const TTowaryItem *item, bool withQuantity);
 inline void PanelTowaryAddGoods(const TTowaryItem *item) { PanelTowaryAddItem(item, false); }
-void PanelTowaryAddMikroItem(const tVqxMikroItem &row);
+void PanelTowaryAddMikroItem(const TTowarUsluga &row);
 void PanelTowaryValidate();
 void PanelTowaryFillDocument(TCustomFaktura &document);
 void PanelTowaryToList(tVqxList &lines, TCustomFaktura *owner);

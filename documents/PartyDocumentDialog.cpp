@@ -120,7 +120,7 @@ void TePartyDocumentDialog::Store(const std::function<void(TPartyGenericItem &)>
     if (numbered) {
         QString number;
         PanelNumerGetNumer(number);
-        work->SetStr(0, number);
+        work->SetNumber(number);
     }
     fill(*work);
     if (print && !print(*work))

@@ -3,6 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
 #include "data/GenericItems.h"
+#include "data/SmallRows.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -200,14 +201,14 @@ TTowaryItem *FindOrCreateTowar(const QString &name, const QString &pkwiu, const 
     return towar;
 }
 
-void SetFromMikroItem(TTowaryItem &towar, const tVqxMikroItem &row)
+void SetFromMikroItem(TTowaryItem &towar, const TTowarUsluga &row)
 {
-    towar.SetIsService(row.GetBool(0));
-    towar.SetName(row.GetStr(0));
-    towar.SetPkwiu(row.GetStr(1));
-    towar.SetUnit(row.GetStr(2));
-    towar.SetCode(row.GetStr(3));
-    towar.SetPrice(row.GetCurr(0));
-    towar.SetQuantity(row.GetCurr(1));
-    towar.SetVatRate(row.GetCurr(2));
+    towar.SetIsService(row.Service());
+    towar.SetName(row.Name());
+    towar.SetPkwiu(row.Pkwiu());
+    towar.SetUnit(row.Unit());
+    towar.SetCode(row.Code());
+    towar.SetPrice(row.Price());
+    towar.SetQuantity(row.Quantity());
+    towar.SetVatRate(row.VatRate());
 }

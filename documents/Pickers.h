@@ -12,7 +12,7 @@
 
 class QComboBox;
 class tVqxList;
-class tVqxMikroItem;
+class TTowarUsluga;
 class TCustomFaktura;
 class TTowaryItem;
 class TGoodsCodeIndex;
@@ -50,4 +50,4 @@ TTowaryItem *FindOrCreateTowar(const QString &name, const QString &pkwiu, const 
                                Money quantity, Money purchasePrice, const QString &producer,
                                TGoodsCodeIndex *index = nullptr);
 // Service flag, name, PKWiU, unit, code, price, quantity and rate of a row.
-void SetFromMikroItem(TTowaryItem &towar, const tVqxMikroItem &row);
+void SetFromMikroItem(TTowaryItem &towar, const TTowarUsluga &row);

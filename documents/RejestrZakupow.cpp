@@ -39,13 +39,13 @@ namespace {
 QString VatKindText(int kind)
 {
     switch (kind) {
-    case 1:
+    case kzBrutto:
         return QStringLiteral("brutto");
-    case 2:
+    case kzNettoVat:
         return QStringLiteral("netto+VAT");
-    case 3:
+    case kzNetto:
         return QStringLiteral("netto");
-    case 4:
+    case kzVat:
         return QStringLiteral("vat");
     default:
         return QStringLiteral("-");

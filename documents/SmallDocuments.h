@@ -13,6 +13,9 @@ class TPartyGenericItem : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
     TDane Dane; // the party the document is sent to
+    // s[0], the number of every document of this kind.
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &value) { SetStr(0, value); }
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
 };
@@ -32,9 +35,7 @@ public:
 class TNotaKorygujaca : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
-    // ---- stored fields, by name (the table above) ----
-    QString Number() const { return GetStr(0); }
-    void SetNumber(const QString &value) { SetStr(0, value); }
+    // ---- stored fields, by name (the table above; Number is the base's) ----
     QString WrongText() const { return GetStr(1); }
     void SetWrongText(const QString &value) { SetStr(1, value); }
     QString CorrectText() const { return GetStr(2); }
@@ -73,9 +74,7 @@ public:
 class TZamowienieOgolne : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
-    // ---- stored fields, by name (the table above) ----
-    QString Number() const { return GetStr(0); }
-    void SetNumber(const QString &value) { SetStr(0, value); }
+    // ---- stored fields, by name (the table above; Number is the base's) ----
     QString Text() const { return GetStr(1); }
     void SetText(const QString &value) { SetStr(1, value); }
     QString Remarks() const { return GetStr(2); }

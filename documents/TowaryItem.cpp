@@ -15,6 +15,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/GoodsLookup.h"
+#include "documents/Produkcja.h"
 
 #include <QSet>
 
@@ -376,6 +377,17 @@ namespace {
 // The plain decimal text of the stock log: "10", "-3", "12,5", "0".
 QString LogNumber(Money amount) { return amount == Money() ? QStringLiteral("0") : CurrToStrShort(amount); }
 
+// What a stock-log line names its source by: a document's number, or the
+// name of a product taken off or into stock without a document.
+QString StockSourceText(const TvqxGenericItem &source)
+{
+    if (const auto *document = dynamic_cast<const TCustomFaktura *>(&source))
+        return document->Number();
+    if (const auto *product = dynamic_cast<const TProdukt *>(&source))
+        return product->Name();
+    return QString();
+}
+
 } // namespace
 
 void TTowaryItem::ZmienStan(const TvqxGenericItem *source, Money delta)
@@ -387,7 +399,7 @@ void TTowaryItem::ZmienStan(const TvqxGenericItem *source, Money delta)
     line += LogNumber(before) + tab + LogNumber(delta) + tab + LogNumber(before + delta) + tab;
     line += LogNumber(Price()) + tab + LogNumber(RegisterPrice()) + tab + LogNumber(PurchasePrice()) + tab;
     if (source)
-        line += source->ClassName() + QLatin1Char('#') + source->GetStr(0);
+        line += source->ClassName() + QLatin1Char('#') + StockSourceText(*source);
     line += tab + QString::number(ExtraInt) + tab;
     AppendLineToFile(StockLogFile(), line);
     SetQuantity(before + delta);

@@ -209,9 +209,11 @@ namespace {
 // The payment names the cash document that settled it: its number and date.
 void TakeCashDocument(TWplata &payment, tVqxObject *recorded)
 {
-    if (const auto *entry = dynamic_cast<const TvqxGenericItem *>(recorded)) {
-        payment.SetCashDocumentNumber(entry->GetStr(0));
-        payment.SetCashDocumentDate(entry->GetDate(1));
+    if (const auto *entry = dynamic_cast<const TVqxCustomCommonObject *>(recorded)) {
+        TvqxStdDane dane;
+        entry->GetStdDane(dane);
+        payment.SetCashDocumentNumber(dane.Numer);
+        payment.SetCashDocumentDate(dane.Data);
     }
 }
 

@@ -120,14 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TPrzelew ordinary;
     ordinary.Zleceniodawca = payer;
     ordinary.Odbiorca = recipient;
-    ordinary.SetStr(0, title);
-    ordinary.SetCurr(0, amount);
+    ordinary.SetTytul(title);
+    ordinary.SetKwota(amount);
     CheckVideotel(ordinary, 9);
 
     TPrzelewPodatki tax;
     tax.Zleceniodawca = payer;
     tax.Odbiorca = recipient;
-    tax.SetCurr(0, amount);
+    tax.SetKwota(amount);
     for (int i = 1; i <= 5; ++i)
         tax.SetStr(i, texts[13 + i]);
     CheckVideotel(tax, 14);
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TPrzelewZUS zus;
     zus.Zleceniodawca = payer;
     zus.Odbiorca = recipient;
-    zus.SetCurr(0, amount);
+    zus.SetKwota(amount);
     for (int i = 1; i <= 5; ++i)
         zus.SetStr(i, texts[13 + i]);
     CheckVideotel(zus, 14);

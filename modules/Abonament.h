@@ -151,13 +151,21 @@ public:
     bool OldLinePresent(int k) const { return GetBBool(11 + k); }
     void SetOldLinePresent(int k, bool v) { SetBBool(11 + k, v); }
     QString OldLineName(int k) const { return GetBStr(11 + k); }
+    void SetOldLineName(int k, const QString &v) { SetBStr(11 + k, v); }
     QString OldLinePkwiu(int k) const { return GetBStr(16 + k); }
+    void SetOldLinePkwiu(int k, const QString &v) { SetBStr(16 + k, v); }
     QString OldLineUnit(int k) const { return GetBStr(21 + k); }
+    void SetOldLineUnit(int k, const QString &v) { SetBStr(21 + k, v); }
     Money OldLinePrice(int k) const { return GetBCurr(11 + k); }
+    void SetOldLinePrice(int k, Money v) { SetBCurr(11 + k, v); }
     Money OldLineQuantity(int k) const { return GetBCurr(16 + k); }
+    void SetOldLineQuantity(int k, Money v) { SetBCurr(16 + k, v); }
     Money OldLineRate(int k) const { return GetBCurr(3 + k); }
+    void SetOldLineRate(int k, Money v) { SetBCurr(3 + k, v); }
     QString OldPkwiu() const { return GetBStr(2); }
+    void SetOldPkwiu(const QString &v) { SetBStr(2, v); }
     Money OldRate() const { return GetBCurr(2); }
+    void SetOldRate(Money v) { SetBCurr(2, v); }
     qint32 OldDiscount() const { return GetBInt(3); }
     // The period mode of the flags (full next months when none is set).
     TBillingMode Tryb() const;

@@ -12,22 +12,10 @@
 #   scripts/check-layers.sh [source root [folder...]]
 # Without folders, the order is read from the top CMakeLists.txt.
 set -euo pipefail
-root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
-shift || true
-if [ "$#" -gt 0 ]; then
-  layers="$*"
-else
-  layers="$(sed -n 's/^set(MORWEK_LAYERS \(.*\))$/\1/p' "$root/CMakeLists.txt")"
-fi
-[ -n "$layers" ] || { echo "check-layers: no folder order found" >&2; exit 2; }
-cd "$root"
+check=check-layers
 # Relative includes are refused everywhere, tests and tools included; the
 # order binds the program's folders.
-read -r -a folders <<<"$layers"
-scan=()
-for d in "${folders[@]}" tests bench fuzz; do
-  [ -d "$d" ] && scan+=("$d")
-done
+. "$(dirname "${BASH_SOURCE[0]}")/source-folders.sh"
 status=0
 misplaced=""
 for test in tests/*/*Test.cpp; do

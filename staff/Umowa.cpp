@@ -311,53 +311,55 @@ void TUmowa::MigrateOldRecord()
     if (!HasTaxData()) {
         DaneToSkarboweDane(Zleceniobiorca, DaneSkarbowe);
         DaneSkarbowe.Osoba = 1;
-        if (!GetMStr(54).isEmpty()) {
-            DaneSkarbowe.UrzadSkarbowy = GetMStr(54);
-            DaneSkarbowe.AdresUrzedu = GetMStr(55);
+        if (!OldOfficeName().isEmpty()) {
+            DaneSkarbowe.UrzadSkarbowy = OldOfficeName();
+            DaneSkarbowe.AdresUrzedu = OldOfficeAddress();
             // The tax data do not store the PIT account: string 56 keeps it.
             DaneSkarbowe.KontoUrzedu3 = OldOfficeAccount();
-            SetMStr(54, QString());
-            SetMStr(55, QString());
+            SetOldOfficeName(QString());
+            SetOldOfficeAddress(QString());
         }
         SetHasTaxData(true);
         Changed();
     }
-    if (Zleceniobiorca.ImieOjcaMatki.isEmpty() && !GetMStr(66).isEmpty()) {
-        Zleceniobiorca.ImieOjcaMatki = GetMStr(66);
-        SetMStr(66, QString());
+    if (Zleceniobiorca.ImieOjcaMatki.isEmpty() && !OldParentsName().isEmpty()) {
+        Zleceniobiorca.ImieOjcaMatki = OldParentsName();
+        SetOldParentsName(QString());
     }
-    if (Zleceniobiorca.MiejsceUrodzenia.isEmpty() && !GetMStr(53).isEmpty()) {
-        Zleceniobiorca.MiejsceUrodzenia = GetMStr(53);
-        SetMStr(53, QString());
+    if (Zleceniobiorca.MiejsceUrodzenia.isEmpty() && !OldBirthPlace().isEmpty()) {
+        Zleceniobiorca.MiejsceUrodzenia = OldBirthPlace();
+        SetOldBirthPlace(QString());
     }
-    if (Zleceniobiorca.DataUrodzenia == 0 && GetMDate(51) != 0) {
-        Zleceniobiorca.DataUrodzenia = GetMDate(51);
-        SetMDate(51, 0);
+    if (Zleceniobiorca.DataUrodzenia == 0 && OldBirthDate() != 0) {
+        Zleceniobiorca.DataUrodzenia = OldBirthDate();
+        SetOldBirthDate(0);
     }
-    if (GetMDate(56) == 0)
-        SetMDate(56, GetMDate(58));
+    if (OldPaymentDate() == 0)
+        SetOldPaymentDate(OldFormerPaymentDate());
     if (WorkDoneDate() == 0)
-        SetWorkDoneDate(GetMDate(57));
+        SetWorkDoneDate(OldBillDate());
     if (WorkDoneDate() == 0 && WorkDone())
         SetWorkDoneDate(TermTo());
     if (WorkDoneDate() != 0)
         SetWorkDone(true);
-    if (GetMDate(56) != 0)
+    if (OldPaymentDate() != 0)
         SetOldPaid(true);
 
-    if (BillCount() == 0 && (GetMCurr(50) != Money() || GetMCurr(71) != Money())) {
+    if (BillCount() == 0 && (OldGross() != Money() || OldNet() != Money())) {
         auto bill = std::make_unique<TRachunekUmowy>();
         bill->SetZaplacony(OldPaid());
-        bill->SetBillNote(GetMStr(59));
-        bill->SetBillDate(GetMDate(57));
-        bill->SetDueDate(GetMDate(55));
-        bill->SetPaymentDate(GetMDate(56));
+        bill->SetBillNote(OldBillNote());
+        bill->SetBillDate(OldBillDate());
+        bill->SetDueDate(OldDueDate());
+        bill->SetPaymentDate(OldPaymentDate());
         for (int i = 0; i < krKwotCount; ++i) {
             bill->Kwoty[size_t(i)] = GetMCurr(kOldAmountFields[i]);
             SetMCurr(kOldAmountFields[i], Money());
         }
-        for (int field : {55, 56, 57, 58})
-            SetMDate(field, 0);
+        SetOldDueDate(0);
+        SetOldPaymentDate(0);
+        SetOldBillDate(0);
+        SetOldFormerPaymentDate(0);
         m_bills->AddRaw(bill.release());
         Changed();
     }

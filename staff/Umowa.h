@@ -267,6 +267,33 @@ public:
     void SetMonthlyPayments(qint32 v) { SetMInt(56, v); }
     // The tax office's account of an old record.
     QString OldOfficeAccount() const { return GetMStr(56); }
+    void SetOldOfficeAccount(const QString &v) { SetMStr(56, v); }
+    // The other fields of old records, which reading moves to their present
+    // place: the tax office's name and address, the contractor's parents'
+    // names, birthplace and birth date, and the one settlement of the old form
+    // (its note, bill, due, payment and former payment dates, gross and net).
+    QString OldOfficeName() const { return GetMStr(54); }
+    void SetOldOfficeName(const QString &v) { SetMStr(54, v); }
+    QString OldOfficeAddress() const { return GetMStr(55); }
+    void SetOldOfficeAddress(const QString &v) { SetMStr(55, v); }
+    QString OldParentsName() const { return GetMStr(66); }
+    void SetOldParentsName(const QString &v) { SetMStr(66, v); }
+    QString OldBirthPlace() const { return GetMStr(53); }
+    void SetOldBirthPlace(const QString &v) { SetMStr(53, v); }
+    TDateTime OldBirthDate() const { return GetMDate(51); }
+    void SetOldBirthDate(TDateTime v) { SetMDate(51, v); }
+    QString OldBillNote() const { return GetMStr(59); }
+    void SetOldBillNote(const QString &v) { SetMStr(59, v); }
+    TDateTime OldDueDate() const { return GetMDate(55); }
+    void SetOldDueDate(TDateTime v) { SetMDate(55, v); }
+    TDateTime OldPaymentDate() const { return GetMDate(56); }
+    void SetOldPaymentDate(TDateTime v) { SetMDate(56, v); }
+    TDateTime OldBillDate() const { return GetMDate(57); }
+    void SetOldBillDate(TDateTime v) { SetMDate(57, v); }
+    TDateTime OldFormerPaymentDate() const { return GetMDate(58); }
+    void SetOldFormerPaymentDate(TDateTime v) { SetMDate(58, v); }
+    Money OldGross() const { return GetMCurr(50); }
+    Money OldNet() const { return GetMCurr(71); }
     // Employment clause 1..8: pay confidential, work regulations,
     // non-competition, professional secrecy, use of the computer, use of the
     // Internet, good name of the employer, notice.

@@ -191,7 +191,7 @@ bool FillFromInvoice(TWpisKsiazki &entry, TCustomFaktura &document)
     entry.SetDataWpisu(bookDate);
     entry.SetDataZdarzenia(bookDate);
     entry.SetZFakturyVat(document.VatInvoice());
-    if (document.IsFakturaZakupowa() && document.PurchaseVatKind() == 0)
+    if (document.IsFakturaZakupowa() && document.PurchaseVatKind() == kzNieKsieguj)
         return false;
     const int defaultCode = purchase ? Opcje().DomyslnaKsiazkaZakup : Opcje().DomyslnaKsiazkaSprzedaz;
     // The parts add up to the document's złoty figures as the invoice and
@@ -322,7 +322,7 @@ int ImportSales(bool quiet, TMiesiacKsiazka *month)
 int ImportPurchases(bool quiet, TMiesiacKsiazka *month)
 {
     return ImportDocuments(
-        quiet, month, PurchasesList(), [](const TCustomFaktura &d) { return d.PurchaseVatKind() != 0; },
+        quiet, month, PurchasesList(), [](const TCustomFaktura &d) { return d.PurchaseVatKind() != kzNieKsieguj; },
         QStringLiteral(u"*Zassałem zakupy.\r\nIlość nowych wpisów: "));
 }
 

@@ -64,24 +64,24 @@ qsizetype TMiesiacRejestru::EntryCount() const
 // ---------------------------------------------------------------------------
 // The months of a register
 
-tVqxMegaItem *FindRegisterMonth(const TVqxSubList &months, bool raiseIfMissing, TDateTime date)
+TMiesiacRejestru *FindRegisterMonth(const TVqxSubList &months, bool raiseIfMissing, TDateTime date)
 {
     if (const tVqxList *list = months.IfMade())
         for (qsizetype i = 0; i < list->RawCount(); ++i)
-            if (auto *month = dynamic_cast<tVqxMegaItem *>(list->RawItem(i));
-                month && IsSameMonth(month->GetMDate(1), date))
+            if (auto *month = dynamic_cast<TMiesiacRejestru *>(list->RawItem(i));
+                month && IsSameMonth(month->Miesiac(), date))
                 return month;
     if (raiseIfMissing)
         RaiseError(QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(date));
     return nullptr;
 }
 
-tVqxMegaItem *AddRegisterMonth(TVqxSubList &months, std::unique_ptr<tVqxMegaItem> month, TDateTime date)
+TMiesiacRejestru *AddRegisterMonth(TVqxSubList &months, std::unique_ptr<TMiesiacRejestru> month, TDateTime date)
 {
-    tVqxMegaItem *added = month.get();
+    TMiesiacRejestru *added = month.get();
     if (!added)
         return nullptr;
-    added->SetMDate(1, FirstDayOfMonth(date));
+    added->SetMiesiac(FirstDayOfMonth(date));
     if (months->Add(added) < 0)
         return nullptr;
     month.release();

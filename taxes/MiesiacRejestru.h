@@ -92,10 +92,10 @@ protected:
 // The first month of the list whose md[1] lies in the date's month and year;
 // missing: with raiseIfMissing the error "Nie ma miesiąca dla tej daty! " +
 // the long date, else nullptr.
-tVqxMegaItem *FindRegisterMonth(const TVqxSubList &months, bool raiseIfMissing, TDateTime date);
+TMiesiacRejestru *FindRegisterMonth(const TVqxSubList &months, bool raiseIfMissing, TDateTime date);
 // Appends the month after dating it the first day of the date's month.
 // Returns it; nullptr when the list refused it.
-tVqxMegaItem *AddRegisterMonth(TVqxSubList &months, std::unique_ptr<tVqxMegaItem> month, TDateTime date);
+TMiesiacRejestru *AddRegisterMonth(TVqxSubList &months, std::unique_ptr<TMiesiacRejestru> month, TDateTime date);
 
 // The months of a register, kept beside the register's own item base (the
 // registers derive from different items). M is the register's month class.

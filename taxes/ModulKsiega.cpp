@@ -282,9 +282,12 @@ void TeModulKsiega::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &str
 
 TMiesiacKsiazka &TeModulKsiega::MiesiacKsiazki() { return MonthAs<TMiesiacKsiazka>(); }
 
-QString TeModulKsiega::EntryTitle(const TvqxGenericItem &entry) const { return entry.GetStr(1); }
+QString TeModulKsiega::EntryTitle(const TvqxGenericItem &entry) const
+{
+    return dynamic_cast<const TWpisKsiazki &>(entry).Opis();
+}
 
-void TeModulKsiega::StrikeOut(TvqxGenericItem &entry) { entry.SetBool(0, true); }
+void TeModulKsiega::StrikeOut(TvqxGenericItem &entry) { dynamic_cast<TWpisKsiazki &>(entry).SetAnulowany(true); }
 
 QString TeModulKsiega::ListingTitle() const
 {

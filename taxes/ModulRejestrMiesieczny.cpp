@@ -28,6 +28,10 @@
 
 namespace {
 
+// A register's month as the month base that names its fields: every register
+// keeps months of its own month class.
+TMiesiacRejestru &RegisterMonth(tVqxMegaItem &month) { return dynamic_cast<TMiesiacRejestru &>(month); }
+
 // A question; No ends the command quietly.
 bool confirmed(const QString &question) { return UiHooks().MessageDialog(question); }
 
@@ -104,7 +108,7 @@ void TeModulRejestrMiesieczny::SetCurrentDate(TDateTime date)
     RefreshList();
 }
 
-bool TeModulRejestrMiesieczny::MonthClosed() const { return m_month && m_month->GetMBool(1); }
+bool TeModulRejestrMiesieczny::MonthClosed() const { return m_month && RegisterMonth(*m_month).Zamkniety(); }
 
 tVqxMegaItem &TeModulRejestrMiesieczny::Month()
 {
@@ -160,7 +164,7 @@ void TeModulRejestrMiesieczny::AfterFill()
 void TeModulRejestrMiesieczny::RequireChange(TRight right, const QString &closedMessage)
 {
     RequireRight(List(), right);
-    if (Month().GetMBool(1))
+    if (RegisterMonth(Month()).Zamkniety())
         RaiseError(closedMessage);
 }
 
@@ -270,7 +274,7 @@ void TeModulRejestrMiesieczny::bZamknijMiesiacClick()
 {
     RequireChange(TRight::Edit, QStringLiteral(u"Miesiąc jest już zamknięty!"));
     tVqxMegaItem &month = Month();
-    const TDateTime first = month.GetMDate(1);
+    const TDateTime first = RegisterMonth(month).Miesiac();
     if (Today() <= LastDayOfMonth(first) &&
         !confirmed(QStringLiteral(u"Ten miesiąc jeszcze trwa.") + kCrLfText +
                    QStringLiteral(u"Czy jesteś pewien, że chcesz go zamknąć?")))
@@ -281,12 +285,12 @@ void TeModulRejestrMiesieczny::bZamknijMiesiacClick()
     // never opened and months of earlier years do not count.
     for (int back = MonthOf(first) - 1; back >= 1; --back) {
         tVqxMegaItem *earlier = FindMonth(EncodeDate(YearOf(first), back, 1));
-        if (earlier && earlier != &month && !earlier->GetMBool(1))
+        if (earlier && earlier != &month && !RegisterMonth(*earlier).Zamkniety())
             RaiseError(QStringLiteral(u"Nie mogę zamknąć miesiąca: ") + MonthName(month) + kCrLfText +
                        QStringLiteral(u"ponieważ jest nie zamknięty miesiac ") + MonthName(*earlier));
     }
     BeforeClosing(month);
-    month.SetMBool(1, true);
+    RegisterMonth(month).SetZamkniety(true);
     month.Changed();
     RefreshList();
     if (UiHooks().MessageDialog(Texts().PrintAfterClosing))
@@ -297,12 +301,12 @@ void TeModulRejestrMiesieczny::Otwrzmiesiczpowrotem1Click()
 {
     RequireRight(List(), TRight::Edit);
     tVqxMegaItem &month = Month();
-    if (!month.GetMBool(1))
+    if (!RegisterMonth(month).Zamkniety())
         RaiseError(QStringLiteral(u"Ten miesiąc nie jest jescze zamknięty!"));
     if (!confirmed(QStringLiteral(u"Czy odemknąć ten miesiąc?") + kCrLfText +
                    QStringLiteral(u"Użyj ten funkcji tylko w razie problemów. Możesz stracić dane.")))
         return;
-    month.SetMBool(1, false);
+    RegisterMonth(month).SetZamkniety(false);
     month.Changed();
     RefreshList();
 }

@@ -259,9 +259,12 @@ QString TeModulRejestrVAT::ListingTitle() const
     return title + QStringLiteral(" za ") + FormatDateTime(u"mmmm yyyy", CurrentDate());
 }
 
-QString TeModulRejestrVAT::EntryTitle(const TvqxGenericItem &entry) const { return entry.GetStr(0); }
+QString TeModulRejestrVAT::EntryTitle(const TvqxGenericItem &entry) const
+{
+    return dynamic_cast<const TWpisVAT &>(entry).Tytul();
+}
 
-void TeModulRejestrVAT::StrikeOut(TvqxGenericItem &entry) { entry.SetBool(1, true); }
+void TeModulRejestrVAT::StrikeOut(TvqxGenericItem &entry) { dynamic_cast<TWpisVAT &>(entry).SetSkreslony(true); }
 
 const TMonthRegisterTexts &TeModulRejestrVAT::Texts() const
 {

@@ -191,9 +191,12 @@ QString TeModulRyczalt::ExportSubtitle() const
     return user ? HtmlToText(DaneShortHtml(user->Dane)) : QString();
 }
 
-QString TeModulRyczalt::EntryTitle(const TvqxGenericItem &entry) const { return entry.GetStr(1); }
+QString TeModulRyczalt::EntryTitle(const TvqxGenericItem &entry) const
+{
+    return dynamic_cast<const TWpisRyczalt &>(entry).Tresc();
+}
 
-void TeModulRyczalt::StrikeOut(TvqxGenericItem &entry) { entry.SetBool(0, true); }
+void TeModulRyczalt::StrikeOut(TvqxGenericItem &entry) { dynamic_cast<TWpisRyczalt &>(entry).SetSkreslony(true); }
 
 const TMonthRegisterTexts &TeModulRyczalt::Texts() const
 {

@@ -374,11 +374,11 @@ int ImportSalesInvoices(TMiesiacVAT *month)
 
 int ImportPurchaseInvoices(TMiesiacVAT *month)
 {
-    // Only the booking modes that book the VAT: 2 (net and VAT), 4 (VAT only).
+    // Only the booking modes that book the VAT: net and VAT, VAT only.
     return ImportDocuments<TVATodZakupow>(month, month ? PurchasesList() : nullptr,
                                           [](const TCustomFaktura &document) {
                                               const qint32 mode = document.PurchaseVatKind();
-                                              return mode == 2 || mode == 4;
+                                              return mode == kzNettoVat || mode == kzVat;
                                           });
 }
 

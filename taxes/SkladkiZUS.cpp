@@ -40,16 +40,16 @@ Money TSkladkiZUS::LabourFundTotal() const { return Kwota(szFunduszPracy); }
 
 void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record)
 {
-    month.SetMCurr(45, record.Kwota(szEmerytalna));
-    month.SetMCurr(46, record.Kwota(szRentowa));
-    month.SetMCurr(44, record.Kwota(szChorobowa));
-    month.SetMCurr(49, record.Kwota(szWypadkowa));
-    month.SetMCurr(47, record.Kwota(szFunduszPracy));
-    month.SetMCurr(42, record.Kwota(szZdrowotna));
-    month.SetMCurr(43, record.Kwota(szZdrowotnaOdl));
-    month.SetMCurr(71, record.SocialTotal());
-    month.SetMCurr(73, record.LabourFundTotal());
-    month.SetMCurr(72, record.HealthTotal());
+    month.SetMCurr(zmEmerytalna, record.Kwota(szEmerytalna));
+    month.SetMCurr(zmRentowa, record.Kwota(szRentowa));
+    month.SetMCurr(zmChorobowa, record.Kwota(szChorobowa));
+    month.SetMCurr(zmWypadkowa, record.Kwota(szWypadkowa));
+    month.SetMCurr(zmFunduszPracy, record.Kwota(szFunduszPracy));
+    month.SetMCurr(zmZdrowotna, record.Kwota(szZdrowotna));
+    month.SetMCurr(zmZdrowotnaOdl, record.Kwota(szZdrowotnaOdl));
+    month.SetMCurr(zmKonto51, record.SocialTotal());
+    month.SetMCurr(zmKonto53, record.LabourFundTotal());
+    month.SetMCurr(zmKonto52, record.HealthTotal());
 }
 
 QString TSkladkiZUS::GetKrotkaNazwa() const

@@ -135,11 +135,23 @@ TSkladkiZUS *FindSkladkiZUS(TDateTime date);
 // to dateTo (a bound of 0 is open), in list order.
 void FilterSkladkiZUS(QList<TSkladkiZUS *> &target, TDateTime dateTo, TDateTime dateFrom);
 
+// Where a month of the book or of the lump-sum register keeps the ZUS
+// record's contributions (the same mega money fields in both).
+enum TZusMonthField : int {
+    zmZdrowotna = 42,    // health
+    zmZdrowotnaOdl = 43, // its deductible part
+    zmChorobowa = 44,    // sickness
+    zmEmerytalna = 45,   // pension
+    zmRentowa = 46,      // disability
+    zmFunduszPracy = 47, // Labour Fund
+    zmWypadkowa = 49,    // accident
+    zmKonto51 = 71,      // account 51: sickness + accident + pension + disability
+    zmKonto52 = 72,      // account 52: health
+    zmKonto53 = 73,      // account 53: Labour Fund
+};
+
 // The record's contributions taken into a month of the book or of the
-// lump-sum register (the same mega money fields in both): 42 health, 43 its
-// deductible part, 44 sickness, 45 pension, 46 disability, 47 Labour Fund,
-// 49 accident, 71 account 51 (sickness + accident + pension + disability),
-// 72 account 52 (health), 73 account 53 (Labour Fund).
+// lump-sum register, each in its field above.
 void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record);
 
 // A new record edited in the dialog, appended on OK.

@@ -31,7 +31,7 @@ tVqxItem *party(const QString &nazwa, const QString &firma, const QString &imie,
     item->Dane.Adres = QStringLiteral("Polna 1");
     item->Dane.Kod = QStringLiteral("00-950");
     item->Dane.Miasto = QStringLiteral("Warszawa");
-    item->SetStr(9, group);
+    item->SetGroup(group);
     item->Domyslny = isDefault;
     return item;
 }

@@ -47,7 +47,7 @@ TEST_F(ContractorPhoto, TheEditorShowsThePictureOfTheFileAndStoresTheFileName)
     const QString photo = Picture(QStringLiteral("twarz.png"), 600, 800);
     auto *item = new tVqxItem;
     item->Dane.Firma = QStringLiteral("Alfa");
-    item->SetStr(5, photo);
+    item->SetPhotoFile(photo);
     ContractorsList()->Add(item);
 
     seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [&](TVqxForm &form) {
@@ -73,7 +73,7 @@ TEST_F(ContractorPhoto, TheEditorShowsThePictureOfTheFileAndStoresTheFileName)
         f.bZastosujClick();
     });
     ASSERT_TRUE(EditDaneItem(item));
-    EXPECT_EQ(item->GetStr(5), m_home.Root() + QStringLiteral("druga.png")) << "string 5 keeps the file name";
+    EXPECT_EQ(item->PhotoFile(), m_home.Root() + QStringLiteral("druga.png")) << "string 5 keeps the file name";
 
     // The chooser's details show it too, and nothing for a contractor without one.
     auto *other = new tVqxItem;

@@ -48,7 +48,7 @@ protected:
         item->Dane.Firma = firma;
         item->Dane.Nazwa = firma;
         item->Dane.Miasto = miasto;
-        item->SetStr(9, group);
+        item->SetGroup(group);
         ContractorsList()->Add(item);
         return item;
     }

@@ -117,7 +117,7 @@ TEST_F(Korespondencja, KindTextsArrowsAndOldUrgencyFlags)
     }
 
     // Old data kept urgency in big booleans 7 and 9.
-    for (int old : {7, 9}) {
+    for (int old : {K::bStaraPilna1, K::bStaraPilna2}) {
         K k;
         k.SetBBool(old, true);
         k.Korespondent = client;
@@ -129,8 +129,8 @@ TEST_F(Korespondencja, KindTextsArrowsAndOldUrgencyFlags)
         auto *read = dynamic_cast<K *>(back.get());
         ASSERT_NE(read, nullptr);
         EXPECT_TRUE(read->GetBBool(K::bPilna));
-        EXPECT_FALSE(read->GetBBool(7));
-        EXPECT_FALSE(read->GetBBool(9));
+        EXPECT_FALSE(read->GetBBool(K::bStaraPilna1));
+        EXPECT_FALSE(read->GetBBool(K::bStaraPilna2));
         EXPECT_EQ(read->Korespondent.Firma, client.Firma);
         EXPECT_EQ(read->GetBStr(K::sDotyczy), u"umowa"_qs);
     }

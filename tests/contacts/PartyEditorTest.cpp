@@ -254,7 +254,7 @@ TEST_F(PartyEditor, PeselBirthDateAndTradeTermsOfAnItem)
 {
     tVqxItem *item = AddContractor(QStringLiteral("Beta"));
     item->StalyRabat = 5;
-    item->SetBool(6, true);
+    item->SetPayByTransfer(true);
     seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [](TVqxForm &form) {
         auto &f = static_cast<TeEdycjaDanych &>(form);
         EXPECT_EQ(f.ceStalyRabat->Value(), Money::FromInteger(5));
@@ -272,8 +272,8 @@ TEST_F(PartyEditor, PeselBirthDateAndTradeTermsOfAnItem)
     EXPECT_TRUE(EditDaneItem(item));
     EXPECT_EQ(item->Dane.DataUrodzenia, EncodeDate(1944, 5, 14));
     EXPECT_EQ(item->StalaMarza, 12);
-    EXPECT_TRUE(item->GetBool(2));
-    EXPECT_EQ(item->GetStr(7), QString()) << "the second account only with its box";
+    EXPECT_TRUE(item->PriceLevel3());
+    EXPECT_EQ(item->OtherAccount(), QString()) << "the second account only with its box";
 
     // A bare record never gets a birth date from the PESEL.
     TDane bare;

@@ -87,8 +87,8 @@ protected:
     static TZbiorowka *AddList(const QString &number)
     {
         auto *z = new TZbiorowka;
-        z->SetStr(0, number);
-        z->SetDate(0, Today());
+        z->SetNumber(number);
+        z->SetListDate(Today());
         PostBookList()->Add(z);
         return z;
     }
@@ -102,11 +102,11 @@ protected:
         p->Dane.Adres = QStringLiteral("Polna 1");
         p->Dane.Kod = QStringLiteral("48-300");
         p->Dane.Miasto = QStringLiteral("Nysa");
-        p->SetBool(0, !cod);
-        p->SetBool(1, cod);
-        p->SetCurr(4, Money::FromInteger(grams));
-        p->SetCurr(2, Zl(fee));
-        p->SetCurr(1, Zl(amount));
+        p->SetRegistered(!cod);
+        p->SetCashOnDelivery(cod);
+        p->SetWeight(Money::FromInteger(grams));
+        p->SetFee(Zl(fee));
+        p->SetCodAmount(Zl(amount));
         z->Pozycje->Add(p);
         return p;
     }
@@ -115,8 +115,8 @@ protected:
     static TZbiorowka *ExampleList()
     {
         TZbiorowka *z = AddList(QStringLiteral("1/2007"));
-        z->SetStr(1, QStringLiteral("Wysyłka <czerwiec>"));
-        AddItem(z, QStringLiteral("Adresat Jeden"), 20, "3,55")->SetStr(0, QStringLiteral("R123"));
+        z->SetNote(QStringLiteral("Wysyłka <czerwiec>"));
+        AddItem(z, QStringLiteral("Adresat Jeden"), 20, "3,55")->SetPostalNumber(QStringLiteral("R123"));
         AddItem(z, QStringLiteral("Adresat & Dwa"), 700, "10,00", true, "150,00");
         return z;
     }
@@ -140,9 +140,9 @@ TEST_F(PostBook, ListAndItemTextsAndSums)
 {
     TZbiorowka *z = ExampleList();
     TPozycjaZbiorowki *cod = z->Pozycja(1);
-    cod->SetBool(2, true);
-    cod->SetBool(4, true);
-    cod->SetCurr(3, Zl("2,00"));
+    cod->SetPriority(true);
+    cod->SetReturnReceipt(true);
+    cod->SetCodFee(Zl("2,00"));
     EXPECT_EQ(cod->RodzajText(), QStringLiteral("<b>POBRANIE</b><br>Priorytet <br>ZPO"));
     EXPECT_EQ(z->Pozycja(0)->RodzajText(), QStringLiteral("<b>list R</b>"));
     EXPECT_EQ(z->GetKrotkaNazwa(), QStringLiteral(u"Zbiorówka 1/2007 z dnia 14-06-2007"));
@@ -152,8 +152,8 @@ TEST_F(PostBook, ListAndItemTextsAndSums)
     EXPECT_EQ(z->Pobrania(), Zl("150"));
     EXPECT_EQ(z->OplatyZaPobranie(), Zl("2"));
     EXPECT_EQ(z->Waga(), Money::FromInteger(720));
-    cod->SetCurr(4, Money::FromInteger(1500));
-    EXPECT_EQ(WeightText(cod->GetCurr(4)), QStringLiteral("1,5 kg"));
+    cod->SetWeight(Money::FromInteger(1500));
+    EXPECT_EQ(WeightText(cod->Weight()), QStringLiteral("1,5 kg"));
     EXPECT_EQ(WeightText(Money::FromInteger(2000)), QStringLiteral("2 kg"));
     EXPECT_EQ(WeightText(Money::FromInteger(999)), QStringLiteral("999 g"));
 }
@@ -161,8 +161,8 @@ TEST_F(PostBook, ListAndItemTextsAndSums)
 TEST_F(PostBook, TheDataFileWritesBackByteIdentical)
 {
     TZbiorowka *z = ExampleList();
-    z->SetBool(0, true);
-    z->Pozycja(1)->SetStr(2, QStringLiteral("opis ąę"));
+    z->SetSent(true);
+    z->Pozycja(1)->SetDescription(QStringLiteral("opis ąę"));
     AddList(QStringLiteral("2/2007"));
     tVqxList *book = PostBookList();
     ASSERT_TRUE(book->Save());
@@ -176,9 +176,9 @@ TEST_F(PostBook, TheDataFileWritesBackByteIdentical)
     auto *read = dynamic_cast<TZbiorowka *>(book->GetItem(0));
     ASSERT_TRUE(read);
     ASSERT_EQ(read->PozycjeCount(), 2);
-    EXPECT_EQ(read->Pozycja(0)->GetStr(0), QStringLiteral("R123"));
+    EXPECT_EQ(read->Pozycja(0)->PostalNumber(), QStringLiteral("R123"));
     EXPECT_EQ(read->Pozycja(1)->Dane.Firma, QStringLiteral("Adresat & Dwa"));
-    EXPECT_EQ(read->Pozycja(1)->GetCurr(1), Zl("150"));
+    EXPECT_EQ(read->Pozycja(1)->CodAmount(), Zl("150"));
     EXPECT_TRUE(DaneIsEmpty(read->Nadawca));
     book->MarkModified();
     ASSERT_TRUE(book->Save());
@@ -189,25 +189,25 @@ TEST_F(PostBook, TheItemEditorComputesAMissingFeeAndKeepsAnEnteredOne)
 {
     TZbiorowka *z = AddList(QStringLiteral("1"));
     std::unique_ptr<TPozycjaZbiorowki> first = NewPozycjaZbiorowki();
-    EXPECT_EQ(first->GetCurr(4), Money()); // a new run starts at 0 g
+    EXPECT_EQ(first->Weight(), Money()); // a new run starts at 0 g
     seam.ExpectForm(QStringLiteral("TeNowaPozycjaZbiorowki"),
                     [](TVqxForm &form) { FillEditor(form, QStringLiteral("350"), QStringLiteral("0")); });
     ASSERT_TRUE(EditAndAdd(*z->Pozycje, std::move(first)));
     TPozycjaZbiorowki *p = z->Pozycja(0);
-    EXPECT_EQ(p->GetCurr(2), Zl("3,90"));
-    EXPECT_TRUE(p->GetBool(0));
+    EXPECT_EQ(p->Fee(), Zl("3,90"));
+    EXPECT_TRUE(p->Registered());
     EXPECT_EQ(LastPostBookWeight(), 350);
 
     // The stored fee for the cash on delivery is folded into the fee.
-    p->SetCurr(3, Zl("1,00"));
+    p->SetCodFee(Zl("1,00"));
     seam.ExpectForm(QStringLiteral("TeNowaPozycjaZbiorowki"), [](TVqxForm &form) {
         EXPECT_EQ(FindControl<TvqxRxCalcEdit>(form, QStringLiteral("eOplata"))->Value(), Zl("4,90"));
         FillEditor(form, QStringLiteral("20"), QStringLiteral("7,25"));
     });
     ASSERT_TRUE(p->Edytuj());
-    EXPECT_EQ(p->GetCurr(2), Zl("7,25"));
-    EXPECT_EQ(p->GetCurr(3), Money());
-    EXPECT_EQ(NewPozycjaZbiorowki()->GetCurr(4), Money::FromInteger(20));
+    EXPECT_EQ(p->Fee(), Zl("7,25"));
+    EXPECT_EQ(p->CodFee(), Money());
+    EXPECT_EQ(NewPozycjaZbiorowki()->Weight(), Money::FromInteger(20));
 
     // Cancel leaves the new item out.
     seam.ExpectForm(QStringLiteral("TeNowaPozycjaZbiorowki"),
@@ -295,7 +295,7 @@ TEST_F(PostBook, ALetterWithThePostBookChoiceAddsAnItemToTheLastList)
     EXPECT_TRUE(ShowLetterFormFor(recipient));
     ASSERT_EQ(last->PozycjeCount(), 1);
     EXPECT_EQ(last->Pozycja(0)->Dane.Firma, QStringLiteral("Odbiorca"));
-    EXPECT_EQ(last->Pozycja(0)->GetCurr(2), Zl("3,55"));
+    EXPECT_EQ(last->Pozycja(0)->Fee(), Zl("3,55"));
     EXPECT_TRUE(seam.AllAnswered());
 }
 
@@ -311,16 +311,16 @@ TEST_F(PostBook, AnEmptyBookOffersAFirstListBeforeTheItem)
     ASSERT_EQ(PostBookList()->Count(), 1);
     auto *z = dynamic_cast<TZbiorowka *>(PostBookList()->GetItem(0));
     ASSERT_TRUE(z);
-    EXPECT_EQ(z->GetStr(0), QStringLiteral("7/2007"));
-    EXPECT_EQ(z->GetDate(0), Today());
+    EXPECT_EQ(z->Number(), QStringLiteral("7/2007"));
+    EXPECT_EQ(z->ListDate(), Today());
     EXPECT_EQ(z->PozycjeCount(), 1);
 }
 
 TEST_F(PostBook, TheModuleListsTheListsAndTheItemsOfTheSelectedOne)
 {
     TZbiorowka *z = ExampleList();
-    z->SetBool(0, true);
-    z->Pozycja(0)->SetStr(1, QStringLiteral("T-9"));
+    z->SetSent(true);
+    z->Pozycja(0)->SetTransactionNumber(QStringLiteral("T-9"));
     AddList(QStringLiteral("2/2007"));
     PostBookList()->SetCurrent(z);
     EXPECT_TRUE(IsModuleFormRegistered(223));

@@ -69,10 +69,10 @@ protected:
     static TFaktura *Invoice(const QString &number, const char *gross, const QString &nip, TDateTime due)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, D(2007, 4, 1));
-        d->SetDate(2, due);
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(D(2007, 4, 1));
+        d->SetDueDate(due);
         d->DaneKontrahenta.Edit().Firma = QStringLiteral("Nabywca ") + number;
         d->DaneKontrahenta.Edit().Nazwa = d->DaneKontrahenta->Firma;
         d->DaneKontrahenta.Edit().NIP = nip;
@@ -246,7 +246,7 @@ TEST_F(Wezwania, CollectiveDemandOpensOnlyForAnUnpaidOverdueInvoiceOfABuyerWithN
     Invoice(QStringLiteral("F/7"), "100", QStringLiteral("1234563218"), 0); // no due date
     // In forints without a rate: no złoty figure to demand.
     TFaktura *forints = Invoice(QStringLiteral("F/8"), "100", QStringLiteral("1234563218"), D(2007, 5, 1));
-    forints->SetInt(1, 19);
+    forints->SetCurrencyIndex(19);
 
     EXPECT_EQ(CollectiveDemandInvoices(QStringLiteral("1234563218")), (QList<TCustomFaktura *>{a, b}));
 

@@ -12,13 +12,15 @@ namespace {
 // its summary.
 class TNumberedDoc : public TvqxGenericItem {
 public:
-    explicit TNumberedDoc(const QString &number, bool broken = false) : m_broken(broken) { SetStr(0, number); }
+    explicit TNumberedDoc(const QString &number, bool broken = false) : m_broken(broken) { SetNumber(number); }
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &number) { SetStr(0, number); }
     void GetStdDane(TvqxStdDane &dane) const override
     {
         if (m_broken)
             throw Exception(QStringLiteral("uszkodzony"));
         TvqxGenericItem::GetStdDane(dane);
-        dane.Numer = GetStr(0);
+        dane.Numer = Number();
     }
 
 private:

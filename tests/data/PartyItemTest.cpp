@@ -115,8 +115,8 @@ TEST_F(PartyItemTest, StoredFormRoundTripsWithTaxRecordAndReservedBytes)
     item.Skarbowe->Nazwisko = S(u"Kowalski");
     item.Skarbowe->UrzadSkarbowy = S(u"Urząd Skarbowy Warszawa-Mokotów");
     item.Skarbowe->ResString(20) = S(u"ostatni");
-    item.SetStr(9, S(u"hurt"));
-    item.SetBool(6, true);
+    item.SetGroup(S(u"hurt"));
+    item.SetPayByTransfer(true);
     item.Lista1->AddRaw(new tVqxItem); // transient: never stored
 
     const QByteArray bytes = SavedBytes(item);
@@ -144,8 +144,8 @@ TEST_F(PartyItemTest, StoredFormRoundTripsWithTaxRecordAndReservedBytes)
     EXPECT_EQ(back.StalyTerminPlatnosci, 14);
     EXPECT_EQ(back.Rezerwa, item.Rezerwa);
     EXPECT_EQ(back.Skarbowe, item.Skarbowe);
-    EXPECT_EQ(back.GetStr(9), S(u"hurt"));
-    EXPECT_TRUE(back.GetBool(6));
+    EXPECT_EQ(back.Group(), S(u"hurt"));
+    EXPECT_TRUE(back.PayByTransfer());
     EXPECT_TRUE(back.IsSame(&item));
     EXPECT_EQ(back.Lista1->RawCount(), 0);
     EXPECT_EQ(back.Lista2->RawCount(), 0);
@@ -228,22 +228,22 @@ TEST_F(PartyItemTest, OlderItemsMoveGenericFieldsIntoThePartyAndMarkTheirList)
     const double born = EncodeDate(1950, 3, 1);
     const TCase cases[] = {
         {"string 1 to parents' names",
-         [](tVqxItem &i) { i.SetStr(1, S(u"Jan i Anna")); },
+         [](tVqxItem &i) { i.SetOldParentsName(S(u"Jan i Anna")); },
          [](const tVqxItem &i) {
              EXPECT_EQ(i.Dane.ImieOjcaMatki, S(u"Jan i Anna"));
-             EXPECT_EQ(i.GetStr(1), QString());
+             EXPECT_EQ(i.OldParentsName(), QString());
          }},
         {"string 3 to birthplace",
-         [](tVqxItem &i) { i.SetStr(3, S(u"Kraków")); },
+         [](tVqxItem &i) { i.SetOldBirthPlace(S(u"Kraków")); },
          [](const tVqxItem &i) {
              EXPECT_EQ(i.Dane.MiejsceUrodzenia, S(u"Kraków"));
-             EXPECT_EQ(i.GetStr(3), QString());
+             EXPECT_EQ(i.OldBirthPlace(), QString());
          }},
         {"date 0 to birth date",
-         [born](tVqxItem &i) { i.SetDate(0, born); },
+         [born](tVqxItem &i) { i.SetOldBirthDate(born); },
          [born](const tVqxItem &i) {
              EXPECT_EQ(i.Dane.DataUrodzenia, born);
-             EXPECT_EQ(i.GetDate(0), 0);
+             EXPECT_EQ(i.OldBirthDate(), 0);
          }},
     };
     for (const TCase &c : cases) {
@@ -268,12 +268,12 @@ TEST_F(PartyItemTest, OlderItemsMoveGenericFieldsIntoThePartyAndMarkTheirList)
     // A field already set in the party keeps the generic one where it is.
     tVqxItem *kept = NewParty(S(u"Nowsza"));
     kept->Dane.ImieOjcaMatki = S(u"Adam");
-    kept->SetStr(1, S(u"inne"));
+    kept->SetOldParentsName(S(u"inne"));
     WriteList(3, {kept});
     auto list = tVqxList::CreateForKind(3);
     auto *read = static_cast<tVqxItem *>(list->GetItem(0));
     EXPECT_EQ(read->Dane.ImieOjcaMatki, S(u"Adam"));
-    EXPECT_EQ(read->GetStr(1), S(u"inne"));
+    EXPECT_EQ(read->OldParentsName(), S(u"inne"));
     EXPECT_FALSE(list->DataChanged);
 }
 
@@ -443,8 +443,8 @@ TEST_F(PartyItemTest, FiltersKeepThePartiesThatPassEveryTest)
         ContractorsList()->Add(new tVqxItem);
         auto *item = static_cast<tVqxItem *>(ContractorsList()->GetCurrent());
         item->Dane = d;
-        item->SetStr(9, group);
-        item->SetStr(8, seller);
+        item->SetGroup(group);
+        item->SetSalesperson(seller);
     };
     add(S(u"Łódzka Spółka"), S(u"Nowak"), S(u"hurt"), S(u"Ewa"));
     add(QString(), S(u"Lis"), S(u"detal"), S(u"Piotr"));
@@ -488,8 +488,8 @@ TEST_F(PartyItemTest, ComparePartyItemsBySelectedField)
     tVqxItem a, b;
     a.Dane = Party(S(u"Łukasz"));
     b.Dane = Party(S(u"lucyna"));
-    a.SetStr(9, S(u"detal"));
-    b.SetStr(9, S(u"Hurt"));
+    a.SetGroup(S(u"detal"));
+    b.SetGroup(S(u"Hurt"));
     b.Dane.Miasto = S(u"WARSZAWA");
 
     PartySortField = 1; // Polish order ignoring case: L before Ł
@@ -560,7 +560,7 @@ TEST_F(PartyItemTest, CopyAndComparison)
     source.Znacznik = 9;
     source.Rezerwa[0] = 0xAB;
     source.Skarbowe->REGON = S(u"012345675");
-    source.SetStr(8, S(u"Ewa"));
+    source.SetSalesperson(S(u"Ewa"));
 
     tVqxItem copy;
     copy.CopyDataFrom(&source);
@@ -569,7 +569,7 @@ TEST_F(PartyItemTest, CopyAndComparison)
     EXPECT_EQ(copy.Domyslny, 1);
     EXPECT_EQ(copy.Znacznik, 9);
     EXPECT_EQ(copy.Rezerwa, source.Rezerwa);
-    EXPECT_EQ(copy.GetStr(8), S(u"Ewa"));
+    EXPECT_EQ(copy.Salesperson(), S(u"Ewa"));
     EXPECT_TRUE(copy.IsSame(&source));
 
     copy.StalyTerminPlatnosci = 7;

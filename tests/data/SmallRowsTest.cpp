@@ -55,8 +55,8 @@ TEST_F(SmallRows, StreamIdsAndLayouts)
 TEST_F(SmallRows, NoteKeepsItsAddressee)
 {
     TDokument note;
-    note.SetStr(0, QStringLiteral("Wezwanie"));
-    note.SetStr(3, QStringLiteral("W/1/2007"));
+    note.SetName(QStringLiteral("Wezwanie"));
+    note.SetNumber(QStringLiteral("W/1/2007"));
     note.Dane.Nazwa = QStringLiteral(u"Łukasz Żak");
     note.Dane.Imie = QStringLiteral(u"Łukasz");
     note.Dane.Nazwisko = QStringLiteral(u"Żak");
@@ -70,7 +70,7 @@ TEST_F(SmallRows, NoteKeepsItsAddressee)
     const auto *back = dynamic_cast<TDokument *>(read.get());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(r.Remaining(), 0);
-    EXPECT_EQ(back->GetStr(0), QStringLiteral("Wezwanie"));
+    EXPECT_EQ(back->Name(), QStringLiteral("Wezwanie"));
     EXPECT_EQ(back->Dane, note.Dane);
 }
 
@@ -79,8 +79,8 @@ TEST_F(SmallRows, Values)
     auto line = NewTowarUsluga(QStringLiteral("Śruba"), QStringLiteral("S1"), QStringLiteral("szt."), QString(),
                                Zl("0,125"), Zl("3"), Zl("22"));
     EXPECT_EQ(line->Value(), Zl("0,38")); // 0,375 rounded half up
-    line->SetCurr(0, Zl("0,0033"));
-    line->SetCurr(1, Zl("1,5"));
+    line->SetPrice(Zl("0,0033"));
+    line->SetQuantity(Zl("1,5"));
     EXPECT_EQ(line->Value(), Money()); // 0,00495 rounded once, not through 0,0050
 
     struct TCase {
@@ -90,10 +90,10 @@ TEST_F(SmallRows, Values)
                            TCase{"0", "0,5", "1", "0", "0,01"}, TCase{"0", "-0,5", "1", "0", "-0,01"},
                            TCase{"0", "0,33", "1,5", "0", "0"}, TCase{"0,01", "1", "1", "-50", "0,01"}}) {
         TSkladnik part;
-        part.SetCurr(3, Zl(c.fixed));
-        part.SetCurr(0, Zl(c.base));
-        part.SetCurr(1, Zl(c.rate));
-        part.SetCurr(2, Zl(c.markup));
+        part.SetFixedAmount(Zl(c.fixed));
+        part.SetBaseAmount(Zl(c.base));
+        part.SetRatePercent(Zl(c.rate));
+        part.SetMarkupPercent(Zl(c.markup));
         EXPECT_EQ(part.Value(), Zl(c.value)) << c.markup;
     }
 }
@@ -126,10 +126,10 @@ TEST_F(SmallRows, InstalmentRows)
 {
     tVqxList parent;
     TRata paid;
-    paid.SetInt(0, 2);
-    paid.SetCurr(0, Zl("100"));
-    paid.SetBool(0, true);
-    paid.SetDate(0, EncodeDate(2007, 6, 1));
+    paid.SetNumber(2);
+    paid.SetAmount(Zl("100"));
+    paid.SetPaid(true);
+    paid.SetRowDate(EncodeDate(2007, 6, 1));
     paid.SetSgRow(row, sums);
     EXPECT_EQ(row.Cells[2], QStringLiteral("OK"));
     EXPECT_EQ(row.Cells[4], QStringLiteral("1-06-2007")); // plain: paid
@@ -137,15 +137,15 @@ TEST_F(SmallRows, InstalmentRows)
     EXPECT_EQ(sums[3], Zl("100"));
 
     TRata due;
-    due.SetCurr(0, Zl("30"));
-    due.SetDate(0, EncodeDate(2007, 6, 1));
+    due.SetAmount(Zl("30"));
+    due.SetRowDate(EncodeDate(2007, 6, 1));
     due.SetSgRow(row, sums);
     EXPECT_TRUE(row.Cells[4].contains(QStringLiteral("<b>1-06-2007</b>"))); // overdue: coloured
     EXPECT_EQ(sums[3], Zl("130"));
 
     TRata cancelled;
-    cancelled.SetCurr(0, Zl("50"));
-    cancelled.SetBool(1, true);
+    cancelled.SetAmount(Zl("50"));
+    cancelled.SetCancelled(true);
     cancelled.SetSgRow(row, sums);
     for (int c = 1; c <= 6; ++c)
         EXPECT_TRUE(row.Cells[c].contains(QStringLiteral("<s>"))) << c;
@@ -162,7 +162,7 @@ TEST_F(SmallRows, GoodsAndComponentRows)
     fields.Quantity = Zl("3");
     fields.VatRate = Money::FromInteger(kVatExempt);
     auto *line = NewTowarUsluga(fields).release();
-    line->SetBool(0, true);
+    line->SetService(true);
     lines.Add(line);
     line->SetSgRow(row, sums);
     EXPECT_EQ(row.Cells[1], QStringLiteral("U"));
@@ -174,12 +174,12 @@ TEST_F(SmallRows, GoodsAndComponentRows)
 
     // Texts from data cannot open a tag in the cell.
     TObiekt named;
-    named.SetStr(0, QStringLiteral("<b>Kowalski & syn"));
+    named.SetName(QStringLiteral("<b>Kowalski & syn"));
     named.SetSgRow(row, sums);
     EXPECT_EQ(row.Cells[2], QStringLiteral("&lt;b>Kowalski &amp; syn"));
 
     TSkladnik part;
-    part.SetCurr(3, Zl("10"));
+    part.SetFixedAmount(Zl("10"));
     part.SetSgRow(row, sums);
     EXPECT_EQ(row.Cells[1], QString()); // a rate of 0 shows nothing
     EXPECT_TRUE(row.Cells[4].contains(QStringLiteral(u"10,00 zł")));
@@ -192,9 +192,9 @@ TEST_F(SmallRows, SumsOverLists)
     for (auto [amount, paid, cancelled] : {std::tuple{"100", true, false}, std::tuple{"50", false, true},
                                            std::tuple{"30", false, false}}) {
         auto *r = new TRata;
-        r->SetCurr(0, Zl(amount));
-        r->SetBool(0, paid);
-        r->SetBool(1, cancelled);
+        r->SetAmount(Zl(amount));
+        r->SetPaid(paid);
+        r->SetCancelled(cancelled);
         rates.Add(r);
     }
     EXPECT_EQ(SumRowsByFlag(&rates, false), Zl("130"));
@@ -236,7 +236,7 @@ TEST_F(SmallRows, ConfirmAndRemove)
     tVqxList list;
     list.FileName = QStringLiteral("/dane/firma/Faktury.dat");
     auto *note = new TDokument;
-    note->SetStr(0, QStringLiteral("Pismo"));
+    note->SetName(QStringLiteral("Pismo"));
     list.Add(note);
 
     TDokument stranger;
@@ -266,6 +266,8 @@ public:
     explicit TScriptedRow(bool ok, int *freed) : m_ok(ok), m_freed(freed) {}
     ~TScriptedRow() override { ++*m_freed; }
     bool Edytuj() override { return m_ok; }
+    QString Name() const { return GetStr(0); }
+    void SetName(const QString &name) { SetStr(0, name); }
 
 private:
     bool m_ok;
@@ -275,9 +277,9 @@ private:
 TEST_F(SmallRows, CopyEditAndAdd)
 {
     tVqxList list;
-    TvqxGenericItem source;
-    source.SetStr(0, QStringLiteral("wzór"));
-    int freed = 0;
+    int freed = 0, sourceFreed = 0;
+    TScriptedRow source(true, &sourceFreed);
+    source.SetName(QStringLiteral("wzór"));
 
     EXPECT_FALSE(CopyEditAndAdd(list, std::make_unique<TScriptedRow>(false, &freed), &source));
     EXPECT_EQ(freed, 1);
@@ -286,7 +288,7 @@ TEST_F(SmallRows, CopyEditAndAdd)
 
     EXPECT_TRUE(CopyEditAndAdd(list, std::make_unique<TScriptedRow>(true, &freed), &source));
     ASSERT_EQ(list.RawCount(), 1);
-    EXPECT_EQ(static_cast<TvqxGenericItem *>(list.GetItem(0))->GetStr(0), QStringLiteral("wzór"));
+    EXPECT_EQ(static_cast<TScriptedRow *>(list.GetItem(0))->Name(), QStringLiteral("wzór"));
     EXPECT_TRUE(list.IsModified());
     list.FreeItems();
     EXPECT_EQ(freed, 2);
@@ -308,17 +310,17 @@ TEST_F(SmallRows, EditingInTheInputBox)
         },
         QStringLiteral(u"Wpłata"));
     EXPECT_TRUE(payment.Edytuj());
-    EXPECT_EQ(payment.GetStr(0), QStringLiteral("Rata 1"));
-    EXPECT_EQ(payment.GetCurr(0), Zl("12,5"));
-    EXPECT_TRUE(payment.GetBool(2));
+    EXPECT_EQ(payment.Title(), QStringLiteral("Rata 1"));
+    EXPECT_EQ(payment.Amount(), Zl("12,5"));
+    EXPECT_TRUE(payment.Transfer());
 
     ui.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &res) { res.OK = false; });
-    payment.SetStr(0, QStringLiteral("bez zmian"));
+    payment.SetTitle(QStringLiteral("bez zmian"));
     EXPECT_FALSE(payment.Edytuj());
-    EXPECT_EQ(payment.GetStr(0), QStringLiteral("bez zmian"));
+    EXPECT_EQ(payment.Title(), QStringLiteral("bez zmian"));
 
     TRata cancelled;
-    cancelled.SetBool(1, true);
+    cancelled.SetCancelled(true);
     try {
         cancelled.Edytuj();
         ADD_FAILURE() << "no error";
@@ -330,7 +332,7 @@ TEST_F(SmallRows, EditingInTheInputBox)
 TEST_F(SmallRows, GoodsEditorOffersTheUnitsOfMeasure)
 {
     TTowarUsluga line;
-    line.SetCurr(2, Money::FromInteger(22));
+    line.SetVatRate(Money::FromInteger(22));
     // Without the text lists the editor cannot run.
     EXPECT_THROW(line.Edytuj(), Exception);
 
@@ -350,17 +352,17 @@ TEST_F(SmallRows, GoodsEditorOffersTheUnitsOfMeasure)
         },
         QStringLiteral(u"Towar lub usługa"));
     EXPECT_TRUE(line.Edytuj());
-    EXPECT_EQ(line.GetStr(2), QStringLiteral("m2"));
-    EXPECT_EQ(line.GetCurr(2), Money::FromInteger(kVatExempt));
+    EXPECT_EQ(line.Unit(), QStringLiteral("m2"));
+    EXPECT_EQ(line.VatRate(), Money::FromInteger(kVatExempt));
     EXPECT_EQ(line.Value(), Zl("7"));
 }
 
 TEST_F(SmallRows, NotePrintsAsALetter)
 {
     TDokument note;
-    note.SetStr(0, QStringLiteral("Wezwanie"));
-    note.SetStr(1, QStringLiteral(u"Treść pisma"));
-    note.SetStr(3, QStringLiteral("W/1/2007"));
+    note.SetName(QStringLiteral("Wezwanie"));
+    note.SetContent(QStringLiteral(u"Treść pisma"));
+    note.SetNumber(QStringLiteral("W/1/2007"));
     note.Dane.Nazwisko = QStringLiteral("Nowak");
     EXPECT_THROW(note.Drukuj(), Exception); // no print service yet
 
@@ -372,7 +374,7 @@ TEST_F(SmallRows, NotePrintsAsALetter)
     EXPECT_EQ(printed, (QStringList{QStringLiteral("Nowak"), QStringLiteral("W/1/2007"),
                                     QStringLiteral(u"<titlefont>Wezwanie</font><hr>\r\nTreść pisma")}));
     printed.clear();
-    note.SetDate(0, EncodeDate(2007, 6, 14));
+    note.SetNoteDate(EncodeDate(2007, 6, 14));
     note.Drukuj();
     EXPECT_EQ(printed.value(2), QStringLiteral(u"<titlefont>Wezwanie</font><hr>\r\n<right>14 czerwca 2007<br><left>"
                                                u"\r\nTreść pisma"));

@@ -63,7 +63,7 @@ protected:
         QStringList numbers;
         for (qsizetype i = 0; i < InvoicesList()->Count(); ++i) {
             auto *d = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(i));
-            numbers << (d ? d->GetStr(0) : QString());
+            numbers << (d ? d->Number() : QString());
         }
         QString next;
         NextDocumentNumber(Opcje().NumerFa, InvoicesList(), next);

@@ -27,9 +27,9 @@ TEST_F(CalculationTest, LineValuesAreBoundedAndRoundedTwice)
     };
     for (const Case &c : cases) {
         TTowaryItem line;
-        line.SetCurr(2, Zl(c.quantity));
-        line.SetCurr(0, Zl(c.price));
-        line.SetDate(1, c.discount);
+        line.SetQuantity(Zl(c.quantity));
+        line.SetPrice(Zl(c.price));
+        line.SetDiscount(c.discount);
         EXPECT_EQ(line.GetWartosc(), Zl(c.value)) << c.quantity << " x " << c.price;
     }
 }
@@ -47,7 +47,7 @@ TEST_F(CalculationTest, NetPricesOneLine)
 TEST_F(CalculationTest, GrossPricesTakeTheVatOutOfTheValue)
 {
     TFaktura doc;
-    doc.SetBool(7, true);
+    doc.SetGrossPrices(true);
     TTowaryItem *line = AddLine(doc, "1", "100", 22);
     EXPECT_EQ(doc.GetVatTotal(), Zl("18,03"));
     EXPECT_EQ(doc.GetNetTotal(), Zl("81,97"));
@@ -63,7 +63,7 @@ TEST_F(CalculationTest, VatPerRateOrPerLine)
     AddLine(doc, "1", "0,15", 22);
     AddLine(doc, "1", "0,15", 22);
     EXPECT_EQ(doc.GetVatTotal(), Zl("0,07"));
-    doc.SetBool(10, true);
+    doc.SetVatPerLine(true);
     EXPECT_EQ(doc.GetVatTotal(), Zl("0,06"));
     EXPECT_EQ(doc.GetGrossTotal(), Zl("0,36"));
 }
@@ -71,7 +71,7 @@ TEST_F(CalculationTest, VatPerRateOrPerLine)
 TEST_F(CalculationTest, WithoutVatEveryVatIsZero)
 {
     TFaktura doc;
-    doc.SetBool(4, true);
+    doc.SetWithoutVat(true);
     AddLine(doc, "2", "10", 22);
     EXPECT_EQ(doc.GetVatTotal(), Money());
     EXPECT_EQ(doc.GetVatTotalInCurrency(), Money());
@@ -83,9 +83,9 @@ TEST_F(CalculationTest, WithoutVatEveryVatIsZero)
 TEST_F(CalculationTest, MarginDocumentTaxesOnlyTheMargin)
 {
     TFaVATmarza doc;
-    doc.SetBool(7, true);
+    doc.SetGrossPrices(true);
     TTowaryItem *line = AddLine(doc, "1", "1000", 22);
-    line->SetCurr(4, Zl("800"));
+    line->SetPurchasePrice(Zl("800"));
     EXPECT_EQ(line->GetVat(), Zl("36,07"));
     EXPECT_EQ(line->GetNet(), Zl("163,93"));
     EXPECT_EQ(line->GetGross(), Zl("1000"));
@@ -99,8 +99,8 @@ TEST_F(CalculationTest, MarginDocumentTaxesOnlyTheMargin)
 TEST_F(CalculationTest, EuroDocumentConvertsEachRow)
 {
     TFaktura doc;
-    doc.SetInt(1, 1);
-    doc.SetCurr(6, Zl("4,0123"));
+    doc.SetCurrencyIndex(1);
+    doc.SetExchangeRate(Zl("4,0123"));
     AddLine(doc, "1", "10", 22);
     AddLine(doc, "1", "10", 7);
     EXPECT_EQ(doc.GetNetTotal(), Zl("80,24")); // 40,12 per row, not R(80,246)
@@ -116,27 +116,27 @@ TEST_F(CalculationTest, ExchangeRateUsesTheQuotationUnits)
 {
     TFaktura doc;
     EXPECT_TRUE(doc.GetExchangeRate().IsOne());
-    doc.SetInt(1, 10); // quoted per 100, kept as quoted
-    doc.SetCurr(6, Zl("3,21"));
+    doc.SetCurrencyIndex(10); // quoted per 100, kept as quoted
+    doc.SetExchangeRate(Zl("3,21"));
     EXPECT_EQ(doc.GetExchangeRate().Rate, Zl("3,21"));
     EXPECT_EQ(doc.GetExchangeRate().Units, 100);
-    doc.SetCurr(6, Money());
+    doc.SetExchangeRate(Money());
     EXPECT_TRUE(doc.GetExchangeRate().IsOne());
 }
 
 TEST_F(CalculationTest, CorrectionReportsTheDifference)
 {
     TFaktura doc;
-    doc.SetBool(2, true);
+    doc.SetCorrection(true);
     TTowaryItem *line = AddLine(doc, "3", "10", 22);
-    line->SetCurr(7, Zl("5"));
-    line->SetCurr(5, Zl("10"));
-    line->SetCurr(6, Zl("22"));
+    line->SetQuantityBefore(Zl("5"));
+    line->SetPriceBefore(Zl("10"));
+    line->SetVatRateBefore(Zl("22"));
     EXPECT_EQ(doc.GetNetTotal(), Zl("-20"));
     EXPECT_EQ(doc.GetVatTotal(), Zl("-4,40"));
     EXPECT_EQ(doc.GetGrossTotal(), Zl("-24,40"));
     EXPECT_EQ(doc.GetGrossTotalBefore(), Zl("61"));
-    line->SetCurr(2, Zl("5"));
+    line->SetQuantity(Zl("5"));
     EXPECT_EQ(doc.GetNetTotal(), Money());
     EXPECT_EQ(doc.GetVatTotal(), Money());
     EXPECT_EQ(doc.GetGrossTotal(), Money());
@@ -156,16 +156,16 @@ TEST_F(CalculationTest, DiscountAmount)
 {
     TFaktura doc;
     AddLine(doc, "1", "100", 22);
-    doc.SetCurr(3, Zl("10"));
+    doc.SetDiscount(Zl("10"));
     EXPECT_EQ(doc.GetNetTotal(), Zl("90"));
     EXPECT_EQ(doc.GetDiscountAmount(false), Zl("10"));
-    doc.SetCurr(3, Zl("100"));
+    doc.SetDiscount(Zl("100"));
     EXPECT_EQ(doc.GetNetTotal(), Money());
     EXPECT_EQ(doc.GetDiscountAmount(false), Zl("100"));
     // In złoty, per rate at the exchange rate.
     AddLine(doc, "3", "0,35", 7);
-    doc.SetInt(1, 1);
-    doc.SetCurr(6, Zl("4,0123"));
+    doc.SetCurrencyIndex(1);
+    doc.SetExchangeRate(Zl("4,0123"));
     EXPECT_EQ(doc.GetDiscountAmount(false), Zl("405,44")) << "401,23 + 4,21";
 }
 
@@ -177,7 +177,7 @@ TEST_F(CalculationTest, SummaryRowsKeepTheirFirstSeenOrder)
     doc.RebuildPodsumowanie();
     auto rate = [&](int i) { return static_cast<TPodsumowanieStawek *>(doc.Podsumowanie().RawItem(i))->Stawka; };
     EXPECT_EQ(rate(0), Zl("7"));
-    first->SetCurr(1, Zl("5"));
+    first->SetVatRate(Zl("5"));
     AddLine(doc, "1", "10", 7);
     doc.RebuildPodsumowanie();
     ASSERT_EQ(doc.Podsumowanie().RawCount(), 3);
@@ -189,56 +189,56 @@ TEST_F(CalculationTest, SummaryRowsKeepTheirFirstSeenOrder)
 TEST_F(CalculationTest, CopyingIntoACurrencyDocumentConvertsOnlyOtherCurrencies)
 {
     TFaktura euro;
-    euro.SetInt(1, 1);
-    euro.SetCurr(6, Zl("4"));
+    euro.SetCurrencyIndex(1);
+    euro.SetExchangeRate(Zl("4"));
     TTowaryItem goods;
-    goods.SetCurr(0, Zl("10"));
+    goods.SetPrice(Zl("10"));
     TTowaryItem line(&euro);
     line.CopyDataFrom(&goods);
-    EXPECT_EQ(line.GetCurr(0), Zl("2,50"));
-    EXPECT_EQ(line.GetCurr(10), Zl("2,50"));
+    EXPECT_EQ(line.Price(), Zl("2,50"));
+    EXPECT_EQ(line.EuroPrice(), Zl("2,50"));
 
     TTowaryItem *euroLine = AddLine(euro, "1", "10", 22);
     TFaktura copy;
     copy.CopyDataFrom(&euro);
     ASSERT_EQ(copy.LineCount(), 1);
-    EXPECT_EQ(copy.Line(0)->GetCurr(0), euroLine->GetCurr(0));
+    EXPECT_EQ(copy.Line(0)->Price(), euroLine->Price());
     EXPECT_EQ(copy.GetNetTotalInCurrency(), Zl("10"));
 }
 
 TEST_F(CalculationTest, LineValueForRegisters)
 {
     TFaktura doc;
-    doc.SetInt(1, 1);
-    doc.SetCurr(6, Zl("4"));
+    doc.SetCurrencyIndex(1);
+    doc.SetExchangeRate(Zl("4"));
     TTowaryItem *line = AddLine(doc, "1", "10", 22);
     EXPECT_EQ(line->GetValuePln(), Zl("40"));
     TFakturaZakupowa purchase;
     TTowaryItem *bought = AddLine(purchase, "1", "10", 22);
     for (int kind : {0, 4}) {
-        purchase.SetInt(3, kind);
+        purchase.SetPurchaseVatKind(kind);
         EXPECT_EQ(bought->GetValuePln(), Money()) << kind;
     }
-    purchase.SetInt(3, 1);
+    purchase.SetPurchaseVatKind(1);
     EXPECT_EQ(bought->GetValuePln(), Zl("12,20"));
 
     // The registers book what the document shows in złoty: a currency quoted
     // per 100 units goes at the rate as quoted ...
     TFaktura yen;
     ASSERT_EQ(CurrencyDefinition(10).Jednostki, 100);
-    yen.SetInt(1, 10);
-    yen.SetCurr(6, Zl("3,2155"));
+    yen.SetCurrencyIndex(10);
+    yen.SetExchangeRate(Zl("3,2155"));
     TTowaryItem *yenLine = AddLine(yen, "1", "10000", 22);
     EXPECT_EQ(yenLine->GetValuePln(), Zl("321,55")) << "not 322 at 0,0322 per yen";
     EXPECT_EQ(yenLine->GetValuePln(), yen.GetNetTotal());
     // ... and a correction's value before takes the discount before.
     TFaktura correction;
-    correction.SetBool(2, true);
-    correction.SetCurr(3, Zl("10"));
+    correction.SetCorrection(true);
+    correction.SetDiscount(Zl("10"));
     TTowaryItem *corrected = AddLine(correction, "2", "10", 22);
-    corrected->SetCurr(7, Zl("3"));
-    corrected->SetCurr(5, Zl("10"));
-    corrected->SetCurr(6, Zl("22"));
+    corrected->SetQuantityBefore(Zl("3"));
+    corrected->SetPriceBefore(Zl("10"));
+    corrected->SetVatRateBefore(Zl("22"));
     EXPECT_EQ(correction.GetNetTotal(), Zl("-12"));
     EXPECT_EQ(corrected->GetValuePln(), Zl("-12")) << "not 10 % off the difference";
 }
@@ -250,12 +250,12 @@ TEST_F(CalculationTest, TheThreeTotalsAtOnceEqualTheirGetters)
         AddLine(doc, "3", "33,33", 22);
         AddLine(doc, "1", "10", 7);
         if (kind == 1)
-            doc.SetBool(4, true); // without VAT
+            doc.SetWithoutVat(true); // without VAT
         if (kind == 2) {
-            doc.SetBool(2, true); // a correction: after minus before
-            doc.Line(0)->SetCurr(7, Zl("4"));
-            doc.Line(0)->SetCurr(5, Zl("33,33"));
-            doc.Line(0)->SetCurr(6, Zl("22"));
+            doc.SetCorrection(true); // a correction: after minus before
+            doc.Line(0)->SetQuantityBefore(Zl("4"));
+            doc.Line(0)->SetPriceBefore(Zl("33,33"));
+            doc.Line(0)->SetVatRateBefore(Zl("22"));
         }
         Money net, vat, gross;
         doc.GetTotals(net, vat, gross);
@@ -289,7 +289,7 @@ TEST_F(CalculationTest, AmountsBeyondTheRangeRaiseInsteadOfLeavingALineOut)
         for (bool perLine : {false, true}) {
             SCOPED_TRACE(std::string(c.What) + (perLine ? ", VAT per line" : ""));
             TFaktura doc;
-            doc.SetBool(10, perLine);
+            doc.SetVatPerLine(perLine);
             for (const TTypedLine &l : c.Lines)
                 AddLine(doc, l.Quantity, l.Price, l.Rate);
             EXPECT_THROW(doc.RebuildPodsumowanie(), EAmountOutOfRange);
@@ -322,7 +322,7 @@ TEST_F(CalculationTest, AmountsUpToTheRangeStayExact)
     for (const auto &c : cases) {
         for (bool perLine : {false, true}) {
             TFaktura doc;
-            doc.SetBool(10, perLine);
+            doc.SetVatPerLine(perLine);
             AddLine(doc, c.Line.Quantity, c.Line.Price, c.Line.Rate);
             EXPECT_NO_THROW(doc.CheckAmounts());
             EXPECT_EQ(doc.GetNetTotal(), Zl(c.Net)) << c.Line.Price;
@@ -365,11 +365,11 @@ TEST_F(CalculationTest, VatPerLineWithADocumentDiscount)
     };
     for (const auto &c : cases) {
         TFaktura doc;
-        doc.SetBool(10, true);
-        doc.SetBool(7, c.Gross);
+        doc.SetVatPerLine(true);
+        doc.SetGrossPrices(c.Gross);
         for (const char *price : c.Prices)
             AddLine(doc, "1", price, 22);
-        doc.SetCurr(3, Zl(c.Discount));
+        doc.SetDiscount(Zl(c.Discount));
         EXPECT_EQ(doc.GetNetTotal(), Zl(c.Net)) << c.Prices[0];
         EXPECT_EQ(doc.GetVatTotal(), Zl(c.Vat)) << c.Prices[0];
         EXPECT_EQ(doc.GetGrossTotal(), Zl(c.GrossTotal)) << c.Prices[0];
@@ -379,11 +379,11 @@ TEST_F(CalculationTest, VatPerLineWithADocumentDiscount)
     // taxed is 900 - 800 and the row's net leaves the purchase out, as the
     // line's net does without a discount.
     TFaVATmarza margin;
-    margin.SetBool(7, true);
-    margin.SetBool(10, true);
-    AddLine(margin, "1", "1000", 22)->SetCurr(4, Zl("800"));
+    margin.SetGrossPrices(true);
+    margin.SetVatPerLine(true);
+    AddLine(margin, "1", "1000", 22)->SetPurchasePrice(Zl("800"));
     EXPECT_EQ(margin.GetNetTotal(), Zl("163,93"));
-    margin.SetCurr(3, Zl("10"));
+    margin.SetDiscount(Zl("10"));
     EXPECT_EQ(margin.GetVatTotal(), Zl("18,03"));
     EXPECT_EQ(margin.GetGrossTotal(), Zl("900"));
     EXPECT_EQ(margin.GetNetTotal(), Zl("81,97"));
@@ -399,9 +399,9 @@ TEST_F(CalculationTest, VatPerLineRowsAddUpAfterADocumentDiscount)
         TFaktura doc;
         const bool gross = n % 2 == 1;
         const bool correction = n % 5 == 0;
-        doc.SetBool(10, true);
-        doc.SetBool(7, gross);
-        doc.SetBool(2, correction);
+        doc.SetVatPerLine(true);
+        doc.SetGrossPrices(gross);
+        doc.SetCorrection(correction);
         const int lines = pick(1, 8);
         for (int i = 0; i < lines; ++i) {
             TPozycjaFields f;
@@ -412,12 +412,12 @@ TEST_F(CalculationTest, VatPerLineRowsAddUpAfterADocumentDiscount)
             f.Discount = Money::FromInteger(pick(0, 3) == 0 ? pick(1, 30) : 0);
             TTowaryItem *line = doc.AddPozycjaEx(f);
             if (correction) {
-                line->SetCurr(7, Money::FromUnits(pick(1, 500) * 1000));
-                line->SetCurr(5, Money::FromUnits(pick(1, 500000) * 100));
-                line->SetCurr(6, Money::FromInteger(rates[pick(0, 4)]));
+                line->SetQuantityBefore(Money::FromUnits(pick(1, 500) * 1000));
+                line->SetPriceBefore(Money::FromUnits(pick(1, 500000) * 100));
+                line->SetVatRateBefore(Money::FromInteger(rates[pick(0, 4)]));
             }
         }
-        doc.SetCurr(3, Money::FromUnits(pick(1, 5000) * 100)); // 0,01 % .. 50 %
+        doc.SetDiscount(Money::FromUnits(pick(1, 5000) * 100)); // 0,01 % .. 50 %
         doc.RebuildPodsumowanie();
         for (qsizetype i = 0; i < doc.Podsumowanie().RawCount(); ++i) {
             const auto &r = *static_cast<TPodsumowanieStawek *>(doc.Podsumowanie().RawItem(i));
@@ -466,9 +466,9 @@ TEST_F(CalculationTest, RowsKeptForAPrintoutServeOnlyThatDocumentAndOnlyMeanwhil
     // Afterwards a change of the lines shows at once, even one that tells
     // the document nothing.
     auto *line = new TTowaryItem(&printed);
-    line->SetCurr(2, Zl("1"));
-    line->SetCurr(0, Zl("50"));
-    line->SetCurr(1, Money::FromInteger(22));
+    line->SetQuantity(Zl("1"));
+    line->SetPrice(Zl("50"));
+    line->SetVatRate(Money::FromInteger(22));
     printed.Pozycje().AddRaw(line);
     EXPECT_EQ(printed.GetGrossTotal(), Zl("183"));
 }

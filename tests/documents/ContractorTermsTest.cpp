@@ -119,7 +119,7 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
     Start();
     tVqxItem *transfer = ContractorNamed(QStringLiteral("Odbiorca"));
     ASSERT_NE(transfer, nullptr);
-    EXPECT_TRUE(transfer->GetBool(6));
+    EXPECT_TRUE(transfer->PayByTransfer());
     EXPECT_EQ(transfer->StalyTerminPlatnosci, 14);
     ContractorsList()->SetCurrent(transfer);
 
@@ -140,12 +140,12 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
         EXPECT_TRUE(shown.Przelew);
         auto *made = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->GetStr(2), QStringLiteral("przelewem"));
-        EXPECT_EQ(made->GetDate(0), Today());
-        EXPECT_EQ(made->GetDate(2), Today() + 14);
-        EXPECT_EQ(made->GetDate(3), 0.0);
-        EXPECT_EQ(made->GetExtFlag(4), 0) << "not paid";
-        EXPECT_FALSE(made->GetBool(6));
+        EXPECT_EQ(made->PaymentForm(), QStringLiteral("przelewem"));
+        EXPECT_EQ(made->IssueDate(), Today());
+        EXPECT_EQ(made->DueDate(), Today() + 14);
+        EXPECT_EQ(made->PaymentDate(), 0.0);
+        EXPECT_FALSE(made->MarkedPaid()) << "not paid";
+        EXPECT_FALSE(made->Paid());
         EXPECT_EQ(made->Wplaty().Count(), 0) << "no payment recorded";
     }
     auto *source = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
@@ -153,7 +153,7 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
 
     // A copy for the same buyer keeps the source's terms, even when they
     // were changed on the invoice and another contractor is current.
-    source->SetDate(2, source->GetDate(0) + 30);
+    source->SetDueDate(source->IssueDate() + 30);
     ContractorsList()->SetCurrent(ContractorNamed(QStringLiteral(u"Gotówkowy")));
     seam.ExpectMessage(true, QStringLiteral(u"Czy skopiować także dane Nabywcy?"));
     TPlatnosc shown;
@@ -163,9 +163,9 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
     auto *copy = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
     ASSERT_NE(copy, source);
     EXPECT_EQ(copy->DaneKontrahenta->Firma, QStringLiteral("Odbiorca"));
-    EXPECT_EQ(copy->GetStr(2), QStringLiteral("przelewem"));
-    EXPECT_EQ(copy->GetDate(2), Today() + 30);
-    EXPECT_EQ(copy->GetExtFlag(4), 0);
+    EXPECT_EQ(copy->PaymentForm(), QStringLiteral("przelewem"));
+    EXPECT_EQ(copy->DueDate(), Today() + 30);
+    EXPECT_FALSE(copy->MarkedPaid());
 
     // For the current contractor instead: its own terms (cash, 3 days).
     seam.ExpectMessage(false, QStringLiteral(u"Czy skopiować także dane Nabywcy?"));
@@ -174,8 +174,8 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
     ASSERT_TRUE(seam.AllAnswered());
     auto *forOther = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
     EXPECT_EQ(forOther->DaneKontrahenta->Firma, QStringLiteral(u"Gotówkowy"));
-    EXPECT_EQ(forOther->GetStr(2), QStringLiteral(u"gotówką"));
-    EXPECT_EQ(forOther->GetDate(2), Today() + 3);
+    EXPECT_EQ(forOther->PaymentForm(), QStringLiteral(u"gotówką"));
+    EXPECT_EQ(forOther->DueDate(), Today() + 3);
 }
 
 TEST_F(ContractorTerms, TheQuickWizardTakesTheTermsOfTheCopiedContractor)
@@ -205,9 +205,9 @@ TEST_F(ContractorTerms, TheQuickWizardTakesTheTermsOfTheCopiedContractor)
     ASSERT_TRUE(seam.AllAnswered());
     auto *made = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetStr(2), QStringLiteral("przelewem"));
-    EXPECT_EQ(made->GetDate(2), Today() + 14);
-    EXPECT_EQ(made->GetExtFlag(4), 0);
+    EXPECT_EQ(made->PaymentForm(), QStringLiteral("przelewem"));
+    EXPECT_EQ(made->DueDate(), Today() + 14);
+    EXPECT_FALSE(made->MarkedPaid());
 }
 
 TEST_F(ContractorTerms, ACopyOfAPaidInvoiceIsPaidAtIssue)
@@ -216,13 +216,13 @@ TEST_F(ContractorTerms, ACopyOfAPaidInvoiceIsPaidAtIssue)
     user->Dane.Firma = QStringLiteral("Moja Firma");
     UsersList()->Add(user);
     auto *source = new TFaktura;
-    source->SetBool(0, true);
-    source->SetStr(0, QStringLiteral("Faktura/9/2007"));
-    source->SetDate(0, Today() - 10);
-    source->SetDate(2, Today() - 10);
-    source->SetDate(3, Today() - 10);
-    source->SetStr(2, QStringLiteral(u"gotówką"));
-    source->SetExtFlag(4, 1);
+    source->SetVatInvoice(true);
+    source->SetNumber(QStringLiteral("Faktura/9/2007"));
+    source->SetIssueDate(Today() - 10);
+    source->SetDueDate(Today() - 10);
+    source->SetPaymentDate(Today() - 10);
+    source->SetPaymentForm(QStringLiteral(u"gotówką"));
+    source->SetMarkedPaid(true);
     source->DaneKontrahenta.Edit().Firma = QStringLiteral("Klient");
     AddLine(*source, "1", "10", 22);
     InvoicesList()->Add(source);
@@ -235,8 +235,8 @@ TEST_F(ContractorTerms, ACopyOfAPaidInvoiceIsPaidAtIssue)
     EXPECT_TRUE(shown.Gotowka);
     auto *copy = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
     ASSERT_NE(copy, source);
-    EXPECT_EQ(copy->GetExtFlag(4), 1);
-    EXPECT_EQ(copy->GetDate(3), Today());
+    EXPECT_TRUE(copy->MarkedPaid());
+    EXPECT_EQ(copy->PaymentDate(), Today());
     EXPECT_EQ(copy->Wplaty().Count(), 1);
 }
 

@@ -20,10 +20,10 @@ protected:
     TFaktura *Invoice(const char *quantity, const char *price)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, QStringLiteral("Faktura/1/2007"));
-        d->SetDate(0, EncodeDate(2007, 6, 1));
-        d->SetDate(1, EncodeDate(2007, 6, 1));
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("Faktura/1/2007"));
+        d->SetIssueDate(EncodeDate(2007, 6, 1));
+        d->SetSaleDate(EncodeDate(2007, 6, 1));
         d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca Łąka");
         d->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
         AddLine(*d, quantity, price, 22, QStringLiteral("Krzesło"));
@@ -48,7 +48,7 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
     source->TakeStockOff();
     ASSERT_EQ(WarehouseList(1)->Count(), 1);
     auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
-    const Money afterInvoice = goods->GetCurr(2);
+    const Money afterInvoice = goods->Quantity();
     const int logBefore = LogLines();
 
     for (const bool settled : {false, true}) {
@@ -74,12 +74,12 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
         ASSERT_TRUE(seam.AllAnswered());
         TFaktura *k = Made();
         ASSERT_NE(k, source);
-        EXPECT_EQ(k->GetStr(0), QStringLiteral("FV-Kor/%1/2007").arg(settled ? 2 : 1));
+        EXPECT_EQ(k->Number(), QStringLiteral("FV-Kor/%1/2007").arg(settled ? 2 : 1));
         EXPECT_EQ(k->GetKindName(), QStringLiteral("Faktura VAT korekta"));
-        EXPECT_EQ(k->GetStr(4), QStringLiteral("Faktura/1/2007"));
-        EXPECT_EQ(k->GetDate(4), source->GetDate(0));
+        EXPECT_EQ(k->FollowUpDocument(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(k->CorrectedIssueDate(), source->IssueDate());
         EXPECT_EQ(k->DaneKontrahenta->Firma, QStringLiteral(u"Nabywca Łąka"));
-        EXPECT_TRUE(k->GetStr(7).contains(QStringLiteral("nr <b>Faktura/1/2007</b> z dnia 1 czerwca 2007")));
+        EXPECT_TRUE(k->TextBeforeLines().contains(QStringLiteral("nr <b>Faktura/1/2007</b> z dnia 1 czerwca 2007")));
         EXPECT_EQ(k->GetNetTotal(), Zl("-20"));
         EXPECT_EQ(k->GetVatTotal(), Zl("-4,40"));
         EXPECT_EQ(k->GetGrossTotal(), Zl("-24,40"));
@@ -87,14 +87,14 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
             ASSERT_EQ(k->Wplaty().Count(), 1);
             auto *payment = dynamic_cast<TWplata *>(k->Wplaty().GetItem(0));
             ASSERT_NE(payment, nullptr);
-            EXPECT_EQ(payment->GetStr(0), QStringLiteral("rozliczenie korekty"));
-            EXPECT_TRUE(payment->GetBool(0)) << "cash";
+            EXPECT_EQ(payment->Title(), QStringLiteral("rozliczenie korekty"));
+            EXPECT_TRUE(payment->Cash()) << "cash";
             EXPECT_EQ(k->GetPaymentsTotal(), Zl("-24,40"));
-            EXPECT_EQ(k->GetStr(2), QStringLiteral(u"gotówką"));
-            EXPECT_TRUE(k->GetBool(6));
+            EXPECT_EQ(k->PaymentForm(), QStringLiteral(u"gotówką"));
+            EXPECT_TRUE(k->Paid());
         } else {
             EXPECT_EQ(k->Wplaty().Count(), 0);
-            EXPECT_FALSE(k->GetBool(6));
+            EXPECT_FALSE(k->Paid());
         }
     }
     EXPECT_EQ(printed, 2);
@@ -102,16 +102,16 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
     EXPECT_EQ(Opcje().NumerFaKor.Numer, 2);
     // The first correction put the 5 back and took 3 off; the second found
     // the invoice's stock already put back.
-    EXPECT_EQ(goods->GetCurr(2), afterInvoice + Zl("2"));
+    EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("2"));
     EXPECT_EQ(LogLines(), logBefore + 2);
 }
 
 TEST_F(Correction, EuroInvoiceIsCorrectedAtItsRate)
 {
     TFaktura *source = Invoice("2", "100");
-    source->SetInt(1, 1);
-    source->SetCurr(6, Zl("4"));
-    source->SetStr(5, QStringLiteral("Tabela 1/A/NBP/2007"));
+    source->SetCurrencyIndex(1);
+    source->SetExchangeRate(Zl("4"));
+    source->SetRateTable(QStringLiteral("Tabela 1/A/NBP/2007"));
     EXPECT_EQ(source->GetNetTotal(), Zl("800"));
     seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
         auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
@@ -123,8 +123,8 @@ TEST_F(Correction, EuroInvoiceIsCorrectedAtItsRate)
     });
     EXPECT_TRUE(ShowNowaFakturaKorygujaca(source));
     TFaktura *k = Made();
-    EXPECT_EQ(k->GetInt(1), 1);
-    EXPECT_EQ(k->GetStr(5), QStringLiteral("Tabela 1/A/NBP/2007"));
+    EXPECT_EQ(k->CurrencyIndex(), 1);
+    EXPECT_EQ(k->RateTable(), QStringLiteral("Tabela 1/A/NBP/2007"));
     EXPECT_EQ(k->GetNetTotalInCurrency(), Zl("-100"));
     EXPECT_EQ(k->GetNetTotal(), Zl("-400"));
     EXPECT_EQ(k->GetVatTotal(), Zl("-88"));
@@ -163,13 +163,13 @@ TEST_F(Correction, TheRateColumnShowsAndReadsRatesByName)
 TEST_F(Correction, GoingBackRebuildsAndWithoutVatTheRateStaysZero)
 {
     TFaktura *source = Invoice("5", "10");
-    source->SetBool(4, true);
+    source->SetWithoutVat(true);
     seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
         auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
         PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
         Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, QStringLiteral("4"));
         Type(w, 0, TeNowaFakturaKorygujaca::colVAT, QStringLiteral("22"));
-        EXPECT_EQ(w.Korekta()->Line(0)->GetCurr(1), Money());
+        EXPECT_EQ(w.Korekta()->Line(0)->VatRate(), Money());
         EXPECT_EQ(w.ceSumaBrutto->Value(), Zl("-10"));
         PressButton(form, QStringLiteral("vqxDalejWsteczButton1"));
         PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
@@ -225,7 +225,7 @@ TEST_F(Correction, AFailureAfterTheAddClosesWithOneCorrection)
     EXPECT_TRUE(failing.AllAnswered());
     EXPECT_TRUE(closedByOk);
     EXPECT_EQ(InvoicesList()->Count(), 2);
-    EXPECT_EQ(Made()->GetStr(0), QStringLiteral("FV-Kor/1/2007"));
+    EXPECT_EQ(Made()->Number(), QStringLiteral("FV-Kor/1/2007"));
     EXPECT_EQ(Opcje().NumerFaKor.Numer, 1);
 }
 
@@ -233,8 +233,8 @@ TEST_F(Correction, WithoutASourceTheUserPicksAVatInvoice)
 {
     Invoice("1", "10");
     auto *bill = new TFaktura;
-    bill->SetBool(4, true);
-    bill->SetStr(0, QStringLiteral("RK/1/2007"));
+    bill->SetWithoutVat(true);
+    bill->SetNumber(QStringLiteral("RK/1/2007"));
     AddLine(*bill, "1", "5", -2);
     InvoicesList()->Add(bill);
     // The bill is newer, yet the first (only) entry offered is the invoice.
@@ -242,7 +242,7 @@ TEST_F(Correction, WithoutASourceTheUserPicksAVatInvoice)
     seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
         auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
         ASSERT_NE(w.Source(), nullptr);
-        EXPECT_EQ(w.Source()->GetStr(0), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(w.Source()->Number(), QStringLiteral("Faktura/1/2007"));
         PressButton(form, QStringLiteral("vqxDalejWsteczButton1"));
     });
     EXPECT_FALSE(ShowNowaFakturaKorygujaca(nullptr));

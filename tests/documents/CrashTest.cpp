@@ -112,10 +112,10 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
             EXPECT_NE(d, nullptr) << i;
             if (!d)
                 break;
-            EXPECT_EQ(NumberOf(d->GetStr(0)), i + 1) << d->GetStr(0).toStdString();
+            EXPECT_EQ(NumberOf(d->Number()), i + 1) << d->Number().toStdString();
             EXPECT_EQ(d->LineCount(), 1);
             if (d->LineCount() == 1)
-                EXPECT_EQ(d->Line(0)->GetStr(0), QStringLiteral("Projekt strony"));
+                EXPECT_EQ(d->Line(0)->Name(), QStringLiteral("Projekt strony"));
         }
         // Before or after the invoice in flight: nothing that was there
         // before, and no invoice whose dialog closed, is missing.
@@ -150,7 +150,7 @@ TEST_F(KilledWhileIssuing, ACounterBehindTheNumbersOnFileCatchesUpWhenTheFileIsR
     for (const char *number : {"Faktura/1/2007", "faktura/12/2007", "Faktura/3/2007", "Faktura/40/2006",
                                "Faktura/x/2007", "FVW/7/2007", "FVW/2/2007"}) {
         auto *d = new TFaktura;
-        d->SetStr(0, QString::fromLatin1(number));
+        d->SetNumber(QString::fromLatin1(number));
         InvoicesList()->Add(d);
     }
     ASSERT_TRUE(InvoicesList()->Save());
@@ -181,9 +181,9 @@ TEST_F(KilledWhileIssuing, ADeletionConfirmedInTheModuleIsOnDiskAtOnce)
     CreatePartyLists();
     for (int number : {1, 2}) {
         auto *d = new TFaktura;
-        d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(number));
-        d->SetBool(0, true);
-        d->SetDate(0, Today());
+        d->SetNumber(QStringLiteral("Faktura/%1/2007").arg(number));
+        d->SetVatInvoice(true);
+        d->SetIssueDate(Today());
         AddLine(*d, "1", "10", 22);
         InvoicesList()->Add(d);
     }
@@ -201,7 +201,7 @@ TEST_F(KilledWhileIssuing, ADeletionConfirmedInTheModuleIsOnDiskAtOnce)
     FreeDocumentLists();
     StartDocumentLists();
     ASSERT_EQ(InvoicesList()->Count(), 1);
-    EXPECT_EQ(static_cast<TCustomFaktura *>(InvoicesList()->GetItem(0))->GetStr(0), QStringLiteral("Faktura/2/2007"));
+    EXPECT_EQ(static_cast<TCustomFaktura *>(InvoicesList()->GetItem(0))->Number(), QStringLiteral("Faktura/2/2007"));
     FreePartyLists();
 }
 
@@ -219,9 +219,9 @@ TEST_F(KilledWhileIssuing, TwoCopiesOnOneFolderLoseNoInvoiceAndGiveNoNumberTwice
         NextDocumentNumber(Opcje().NumerFa, InvoicesList(), number);
         EXPECT_EQ(number, expected);
         auto *d = new TFaktura;
-        d->SetStr(0, number);
-        d->SetBool(0, true);
-        d->SetDate(0, Today());
+        d->SetNumber(number);
+        d->SetVatInvoice(true);
+        d->SetIssueDate(Today());
         AddLine(*d, "1", "10", 22);
         InvoicesList()->Add(d);
         return CommitChangedData();
@@ -239,7 +239,7 @@ TEST_F(KilledWhileIssuing, TwoCopiesOnOneFolderLoseNoInvoiceAndGiveNoNumberTwice
         FreeDocumentLists();
         StartDocumentLists();
         for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
-            numbers << static_cast<TCustomFaktura *>(InvoicesList()->GetItem(i))->GetStr(0);
+            numbers << static_cast<TCustomFaktura *>(InvoicesList()->GetItem(i))->Number();
         return numbers;
     };
 
@@ -292,10 +292,10 @@ protected:
         StartDocumentLists();
         for (int i = 1; i <= count; ++i) {
             auto *d = new TFaktura;
-            d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(i));
-            d->SetBool(0, true);
-            d->SetDate(0, Today());
-            d->SetDate(2, Today() + 14);
+            d->SetNumber(QStringLiteral("Faktura/%1/2007").arg(i));
+            d->SetVatInvoice(true);
+            d->SetIssueDate(Today());
+            d->SetDueDate(Today() + 14);
             AddLine(*d, "1", "81,97", 22);
             InvoicesList()->Add(d);
         }

@@ -112,16 +112,16 @@ TEST_F(Crm, EditorRefusesDateZeroAndTheTreeAddsTodaysEntryForTheCurrentContracto
     ASSERT_EQ(CrmList()->Count(), 1);
     auto *e = dynamic_cast<TCRM *>(CrmList()->GetItem(0));
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->GetStr(0), QStringLiteral("Oferta"));
-    EXPECT_EQ(e->GetDate(0), Today());
+    EXPECT_EQ(e->Subject(), QStringLiteral("Oferta"));
+    EXPECT_EQ(e->EntryDate(), Today());
     EXPECT_EQ(e->Dane.Firma, QStringLiteral("Alfa Sp."));
-    EXPECT_TRUE(e->GetBool(2));
+    EXPECT_TRUE(e->Important());
     EXPECT_EQ(CurrentCrmEntry(), e);
     // Saved with the dialog: after a restart the entry is in the journal.
     FreeCrm();
     StartCrm();
     ASSERT_EQ(CrmList()->Count(), 1);
-    EXPECT_EQ(dynamic_cast<TCRM *>(CrmList()->GetItem(0))->GetStr(0), QStringLiteral("Oferta"));
+    EXPECT_EQ(dynamic_cast<TCRM *>(CrmList()->GetItem(0))->Subject(), QStringLiteral("Oferta"));
 }
 
 TEST_F(Crm, ModuleListsFiltersColoursAndTotals)
@@ -225,7 +225,7 @@ TEST_F(Crm, ContentFromAFileIsTakenBackWhenTheEditorIsCancelled)
     });
     m->Wprowadtrepismazpliku1Click();
     ASSERT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(a->GetStr(3), QStringLiteral("Treść Telefon A"));
+    EXPECT_EQ(a->Content(), QStringLiteral("Treść Telefon A"));
 }
 
 TEST_F(Crm, SchedulerExportOnceUntilTheEntryChanges)
@@ -246,7 +246,7 @@ TEST_F(Crm, SchedulerExportOnceUntilTheEntryChanges)
     EXPECT_EQ(ErrorTextOf([this] { ExportCrmToScheduler(a); }),
               QString::fromUtf16(u"Ten wpis został już wyeksportowany do Terminarza!\r\nCRM: Telefon A|14-06-2007|"
                                  u"1.234,56 zł"));
-    a->SetCurr(0, Zl("1000"));
+    a->SetAmount(Zl("1000"));
     seam.ExpectMessage(true, QString::fromUtf16(u"pomyślnie"));
     ExportCrmToScheduler(a);
     ASSERT_TRUE(seam.AllAnswered());
@@ -261,8 +261,8 @@ TEST_F(Crm, DossierMergesTheListsOldestFirstAndNamesAListThatFailed)
     Invoice(InvoicesList(), QStringLiteral("F/3"), QStringLiteral("Gamma"));
     for (TFaktura *f : {f1, f2, old})
         f->DaneKontrahenta = client;
-    f1->SetDate(0, Today() - 3);
-    old->SetDate(0, Today() - 300);
+    f1->SetIssueDate(Today() - 3);
+    old->SetIssueDate(Today() - 300);
     Entry(QStringLiteral("Rozmowa"), Today() - 1, "50", {4});
 
     TStringsWithObjects found;

@@ -33,8 +33,8 @@ Money ExpectedZloty(Money amount, Money rate, qint64 units)
 // złoty each converted once from the currency, gross their sum.
 void ExpectRowsFollowTheRate(const TCustomFaktura &doc)
 {
-    const Money rate = doc.GetCurr(6);
-    const qint64 units = CurrencyDefinition(doc.GetInt(1)).Jednostki;
+    const Money rate = doc.ExchangeRate();
+    const qint64 units = CurrencyDefinition(doc.CurrencyIndex()).Jednostki;
     doc.RebuildPodsumowanie();
     Money net, vat, netBefore, vatBefore;
     for (qsizetype i = 0; i < doc.Podsumowanie().RawCount(); ++i) {
@@ -52,7 +52,7 @@ void ExpectRowsFollowTheRate(const TCustomFaktura &doc)
         vatBefore += r.PrzedKorektaKwotaPln;
     }
     // The totals are sums of the rows (after less before for a correction).
-    const bool correction = doc.GetBool(2);
+    const bool correction = doc.Correction();
     EXPECT_EQ(doc.GetNetTotal(), correction ? net - netBefore : net);
     EXPECT_EQ(doc.GetVatTotal(), correction ? vat - vatBefore : vat);
     EXPECT_EQ(doc.GetGrossTotal(), doc.GetNetTotal() + doc.GetVatTotal());
@@ -79,14 +79,14 @@ TEST_F(CurrencyDocument, ZlotyFiguresFollowTheRateAsPrinted)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
         TFaktura doc;
-        doc.SetInt(1, c.Currency);
-        doc.SetCurr(6, Zl(c.Rate));
+        doc.SetCurrencyIndex(c.Currency);
+        doc.SetExchangeRate(Zl(c.Rate));
         TTowaryItem *line = AddLine(doc, c.Quantity, c.Price, 23);
         if (c.QuantityBefore) {
-            doc.SetBool(2, true);
-            line->SetCurr(7, Zl(c.QuantityBefore));
-            line->SetCurr(5, Zl(c.Price));
-            line->SetCurr(6, Money::FromInteger(23));
+            doc.SetCorrection(true);
+            line->SetQuantityBefore(Zl(c.QuantityBefore));
+            line->SetPriceBefore(Zl(c.Price));
+            line->SetVatRateBefore(Money::FromInteger(23));
         }
         EXPECT_EQ(doc.GetNetTotal(), Zl(c.Net));
         EXPECT_EQ(doc.GetVatTotal(), Zl(c.Vat));
@@ -107,25 +107,25 @@ TEST_F(CurrencyDocument, CopiedLinesConvertAtTheRatesAsQuoted)
     // 118,36 zł at 1,1836 / 100 HUF is 10 000 HUF (not 10 030,5085 at a
     // rate cut to 0,0118 per forint).
     TFaktura forint;
-    forint.SetInt(1, kHuf);
-    forint.SetCurr(6, Zl("1,1836"));
+    forint.SetCurrencyIndex(kHuf);
+    forint.SetExchangeRate(Zl("1,1836"));
     TTowaryItem goods;
-    goods.SetCurr(0, Zl("118,36"));
-    goods.SetCurr(4, Zl("0,01"));
+    goods.SetPrice(Zl("118,36"));
+    goods.SetPurchasePrice(Zl("0,01"));
     TTowaryItem line(&forint);
     line.CopyDataFrom(&goods);
-    EXPECT_EQ(line.GetCurr(0), Zl("10000"));
-    EXPECT_EQ(line.GetCurr(4), Zl("0,8449")); // 0,844880... once to 0,0001
+    EXPECT_EQ(line.Price(), Zl("10000"));
+    EXPECT_EQ(line.PurchasePrice(), Zl("0,8449")); // 0,844880... once to 0,0001
 
     // A line of a yen invoice copied into a forint one goes through the
     // złoty at both rates as quoted, rounded once.
     TFaktura yen;
-    yen.SetInt(1, kJpy);
-    yen.SetCurr(6, Zl("2,2012"));
+    yen.SetCurrencyIndex(kJpy);
+    yen.SetExchangeRate(Zl("2,2012"));
     TTowaryItem *yenLine = AddLine(yen, "1", "1000", 23);
     TTowaryItem fromYen(&forint);
     fromYen.CopyDataFrom(yenLine);
-    EXPECT_EQ(fromYen.GetCurr(0), Zl("1859,7499")); // 22,012 zł / 0,011836 = 1859,74991...
+    EXPECT_EQ(fromYen.Price(), Zl("1859,7499")); // 22,012 zł / 0,011836 = 1859,74991...
 }
 
 // Random currency documents of every pricing: each złoty row adds up and
@@ -144,30 +144,30 @@ TEST_F(CurrencyDocument, EveryZlotyRowAddsUp)
     const int vatRates[] = {23, 8, 5, 0, kVatExempt, kVatNotSubject, 22, 7};
     for (int n = 0; n < 400; ++n) {
         TFaktura doc;
-        doc.SetInt(1, currencies[pick(0, 5)]);
-        doc.SetCurr(6, amount(1000, 99999, 4)); // 0,1000 .. 9,9999
-        doc.SetBool(7, pick(0, 1));
-        doc.SetBool(10, pick(0, 1));
+        doc.SetCurrencyIndex(currencies[pick(0, 5)]);
+        doc.SetExchangeRate(amount(1000, 99999, 4)); // 0,1000 .. 9,9999
+        doc.SetGrossPrices(pick(0, 1));
+        doc.SetVatPerLine(pick(0, 1));
         if (pick(0, 2) == 0)
-            doc.SetCurr(3, amount(1, 3000, 2)); // 0,01 .. 30 %
+            doc.SetDiscount(amount(1, 3000, 2)); // 0,01 .. 30 %
         const bool correction = pick(0, 2) == 0;
-        doc.SetBool(2, correction);
+        doc.SetCorrection(correction);
         if (correction && pick(0, 1))
-            doc.SetCurr(4, amount(1, 3000, 2));
+            doc.SetDiscountBefore(amount(1, 3000, 2));
         for (int l = pick(1, 6); l > 0; --l) {
             const int rate = vatRates[pick(0, 7)];
             TTowaryItem *line = doc.AddPozycja({});
-            line->SetCurr(2, amount(1, 20000, 3));   // 0,001 .. 20
-            line->SetCurr(0, amount(1, 5000000, 2)); // 0,01 .. 50 000
-            line->SetCurr(1, Money::FromInteger(rate));
+            line->SetQuantity(amount(1, 20000, 3));   // 0,001 .. 20
+            line->SetPrice(amount(1, 5000000, 2)); // 0,01 .. 50 000
+            line->SetVatRate(Money::FromInteger(rate));
             if (pick(0, 3) == 0)
-                line->SetDate(1, pick(1, 99) / 2.0);
+                line->SetDiscount(pick(1, 99) / 2.0);
             if (correction) {
-                line->SetCurr(7, amount(0, 20000, 3));
-                line->SetCurr(5, amount(1, 5000000, 2));
-                line->SetCurr(6, Money::FromInteger(pick(0, 1) ? rate : vatRates[pick(0, 7)]));
+                line->SetQuantityBefore(amount(0, 20000, 3));
+                line->SetPriceBefore(amount(1, 5000000, 2));
+                line->SetVatRateBefore(Money::FromInteger(pick(0, 1) ? rate : vatRates[pick(0, 7)]));
                 if (pick(0, 3) == 0)
-                    line->SetDate(2, pick(1, 99) / 2.0);
+                    line->SetDiscountBefore(pick(1, 99) / 2.0);
             }
         }
         SCOPED_TRACE("document " + std::to_string(n));

@@ -186,12 +186,12 @@ void FillInvoicesOf(tVqxList &list, int lines, bool paid)
     static const int rates[] = {22, 7, 3, 0};
     for (int n = 1; n <= 12; ++n) {
         auto *doc = new TFaktura;
-        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(n));
-        doc->SetStr(2, QStringLiteral("przelew 14 dni"));
-        doc->SetBool(0, true);
+        doc->SetNumber(QStringLiteral("FV/%1/2007").arg(n));
+        doc->SetPaymentForm(QStringLiteral("przelew 14 dni"));
+        doc->SetVatInvoice(true);
         const TDateTime issued = EncodeDate(2007, 1 + int(rng() % 12), 1 + int(rng() % 28));
-        doc->SetDate(0, issued);
-        doc->SetDate(2, issued + 14);
+        doc->SetIssueDate(issued);
+        doc->SetDueDate(issued + 14);
         doc->DaneFirmy = seller;
         doc->DaneKontrahenta = NewParty(rng);
         for (int i = 0; i < lines; ++i) {
@@ -222,7 +222,7 @@ void FillContractors(tVqxList &list)
         auto *item = new tVqxItem;
         item->Dane = NewParty(rng);
         if (n % 7 == 0)
-            item->SetStr(9, QStringLiteral("Hurt"));
+            item->SetGroup(QStringLiteral("Hurt"));
         list.Add(item);
     }
 }
@@ -313,8 +313,8 @@ TEST_F(DamagedFilesTest, AnInvoiceWhoseLinesWereCutIsNotCountedAsRead)
             for (qsizetype i = 0; i < read; ++i) {
                 auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
                 ASSERT_NE(d, nullptr) << "entry " << i << " read as something else than an invoice";
-                EXPECT_EQ(d->LineCount(), c.Lines) << d->GetStr(0).toStdString();
-                EXPECT_EQ(d->Wplaty().RawCount(), c.Paid ? 1 : 0) << d->GetStr(0).toStdString();
+                EXPECT_EQ(d->LineCount(), c.Lines) << d->Number().toStdString();
+                EXPECT_EQ(d->Wplaty().RawCount(), c.Paid ? 1 : 0) << d->Number().toStdString();
             }
             const QString told = hooks.Messages.join(u'\n');
             if (read < 12)
@@ -499,7 +499,7 @@ TEST_F(DamagedFilesTest, ADamagedObjectIsNeitherKeptNorCounted)
         for (const QString &name : folder.entryList(QDir::Files))
             folder.remove(name);
         const auto nameOf = [&](TVqxPersistent *o) {
-            return c.Invoices ? dynamic_cast<TCustomFaktura *>(o)->GetStr(0) : dynamic_cast<tVqxItem *>(o)->Dane.Firma;
+            return c.Invoices ? dynamic_cast<TCustomFaktura *>(o)->Number() : dynamic_cast<tVqxItem *>(o)->Dane.Firma;
         };
         const auto open = [&] {
             return c.Invoices ? tVqxList::CreateForKind<TDocumentsList>(c.Kind) : tVqxList::CreateForKind<tVqxList>(c.Kind);

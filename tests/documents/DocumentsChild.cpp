@@ -108,7 +108,7 @@ int issueInvoices(const QString &folder, int count)
             return 3;
         }
         auto *made = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
-        SayToParent(QStringLiteral("CLOSED ") + (made ? made->GetStr(0) : QString()));
+        SayToParent(QStringLiteral("CLOSED ") + (made ? made->Number() : QString()));
         if (--count == 0)
             doneAndWait();
     }
@@ -168,7 +168,7 @@ int payInvoices(const QString &folder, int count)
         });
         // As the invoices module gives its "Zapłata" command.
         RunCommand([d] { d->ShowPayments(); });
-        SayToParent(QStringLiteral("PAID ") + d->GetStr(0));
+        SayToParent(QStringLiteral("PAID ") + d->Number());
         if (--count == 0)
             doneAndWait();
     }

@@ -55,9 +55,9 @@ protected:
     TFaktura *Invoice(const char *price)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, QStringLiteral("Faktura/7/2007"));
-        d->SetDate(0, Today());
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("Faktura/7/2007"));
+        d->SetIssueDate(Today());
         AddLine(*d, "1", price, 22, QStringLiteral("Alfa"));
         InvoicesList()->Add(d);
         return d;
@@ -65,7 +65,7 @@ protected:
     static void AddPayment(TCustomFaktura &d, const char *amount)
     {
         d.Wplaty().AddRaw(NewWplata(QStringLiteral("zaliczka"), Zl(amount), Today(), true, false, false).release());
-        d.SetExtFlag(3, 1);
+        d.SetPaymentsStored(true);
     }
     TScriptedDialogSeam seam;
 };
@@ -74,14 +74,14 @@ TEST_F(Editors, CurrencyIsKeptOrClearedOnOk)
 {
     const int eur = 22;
     TFaktura *d = Invoice("10");
-    d->SetInt(1, eur);
-    d->SetCurr(6, Zl("3,9"));
-    d->SetStr(5, QStringLiteral("7/A/NBP/2007"));
+    d->SetCurrencyIndex(eur);
+    d->SetExchangeRate(Zl("3,9"));
+    d->SetRateTable(QStringLiteral("7/A/NBP/2007"));
     seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
     EXPECT_TRUE(EdytujFakture(d));
-    EXPECT_EQ(d->GetInt(1), eur);
-    EXPECT_EQ(d->GetCurr(6), Zl("3,9"));
-    EXPECT_EQ(d->GetStr(5), QStringLiteral("7/A/NBP/2007"));
+    EXPECT_EQ(d->CurrencyIndex(), eur);
+    EXPECT_EQ(d->ExchangeRate(), Zl("3,9"));
+    EXPECT_EQ(d->RateTable(), QStringLiteral("7/A/NBP/2007"));
 
     seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [](TVqxForm &form) {
         auto &e = static_cast<TeEdycjaFaktury &>(form);
@@ -89,9 +89,9 @@ TEST_F(Editors, CurrencyIsKeptOrClearedOnOk)
         PressButton(form, QStringLiteral("bOK"));
     });
     EXPECT_TRUE(EdytujFakture(d));
-    EXPECT_EQ(d->GetInt(1), 0);
-    EXPECT_EQ(d->GetCurr(6), Money());
-    EXPECT_EQ(d->GetStr(5), QString());
+    EXPECT_EQ(d->CurrencyIndex(), 0);
+    EXPECT_EQ(d->ExchangeRate(), Money());
+    EXPECT_EQ(d->RateTable(), QString());
 }
 
 TEST_F(Editors, PayerSalespersonAdvanceAndBookingAreWrittenBack)
@@ -100,8 +100,8 @@ TEST_F(Editors, PayerSalespersonAdvanceAndBookingAreWrittenBack)
     TDane payer;
     payer.Firma = QStringLiteral(u"Płatnik sp. z o.o.");
     payer.NIP = QStringLiteral("1234567890");
-    d->SetStr(6, DaneToTextRow(payer));
-    d->SetStr(9, QStringLiteral("Jan"));
+    d->SetPayerText(DaneToTextRow(payer));
+    d->SetFreeText(QStringLiteral("Jan"));
     {
         TeEdycjaFaktury editor(d);
         EXPECT_TRUE(editor.cbInnyPlatnik->isChecked());
@@ -114,41 +114,41 @@ TEST_F(Editors, PayerSalespersonAdvanceAndBookingAreWrittenBack)
         editor.bOKClick();
     }
     TDane kept;
-    DaneFromTextRow(d->GetStr(6), kept);
+    DaneFromTextRow(d->PayerText(), kept);
     EXPECT_EQ(kept.Firma, payer.Firma) << "the payer kept";
     EXPECT_EQ(kept.NIP, payer.NIP);
-    EXPECT_EQ(d->GetStr(9), QStringLiteral("Anna"));
-    EXPECT_EQ(d->GetExtFlag(5), 1);
-    EXPECT_EQ(d->GetExtFlag(6), 0);
-    EXPECT_EQ(d->GetDate(10), Today() + 5);
-    EXPECT_EQ(d->GetDate(8), TDateTime());
+    EXPECT_EQ(d->FreeText(), QStringLiteral("Anna"));
+    EXPECT_TRUE(d->AdvanceInvoice());
+    EXPECT_FALSE(d->AdvanceSettled());
+    EXPECT_EQ(d->VatBookingDate(), Today() + 5);
+    EXPECT_EQ(d->KpirBookingDate(), TDateTime());
     {
         TeEdycjaFaktury editor(d);
         editor.cbInnyPlatnik->setChecked(false);
         editor.bOKClick();
     }
-    EXPECT_EQ(d->GetStr(6), QString()) << "no other payer";
+    EXPECT_EQ(d->PayerText(), QString()) << "no other payer";
 
     TFakturaZakupowa purchase;
     AddLine(purchase, "1", "10", 22, QStringLiteral("Alfa"));
-    purchase.SetInt(3, 1);
+    purchase.SetPurchaseVatKind(1);
     TeEdycjaFaktury editor(&purchase);
     EXPECT_FALSE(editor.pZakupowa->isHidden());
     EXPECT_TRUE(editor.rbKsiegujBrutto->isChecked());
     editor.rbKsiegujNetto->setChecked(true);
     editor.bOKClick();
-    EXPECT_EQ(purchase.GetInt(3), 3);
+    EXPECT_EQ(purchase.PurchaseVatKind(), 3);
 }
 
 TEST_F(Editors, TheOldPaidAmountIsShownAndAPaymentFormPickedFromTheMenuIsStored)
 {
     TFaktura *d = Invoice("10");
-    d->SetStr(2, QStringLiteral(u"gotówką"));
+    d->SetPaymentForm(QStringLiteral(u"gotówką"));
     {
         TeEdycjaFaktury editor(d);
         EXPECT_EQ(editor.lb_Pozostaje->text(), QString()) << "nothing for a document without it";
     }
-    d->SetCurr(5, Zl("45,5"));
+    d->SetOldAmountToPay(Zl("45,5"));
     TeEdycjaFaktury editor(d);
     EXPECT_EQ(editor.lb_Pozostaje->text(), MoneyToText(Zl("45,5")));
     EXPECT_EQ(editor.eFormaPlatnosci->currentText(), QStringLiteral(u"gotówką"));
@@ -156,15 +156,15 @@ TEST_F(Editors, TheOldPaidAmountIsShownAndAPaymentFormPickedFromTheMenuIsStored)
     ASSERT_NE(form, nullptr);
     form->trigger();
     editor.bOKClick();
-    EXPECT_EQ(d->GetStr(2), QStringLiteral(u"przelewem za pobraniem"));
-    EXPECT_EQ(d->GetCurr(5), Zl("45,5")) << "shown, never changed";
+    EXPECT_EQ(d->PaymentForm(), QStringLiteral(u"przelewem za pobraniem"));
+    EXPECT_EQ(d->OldAmountToPay(), Zl("45,5")) << "shown, never changed";
 }
 
 TEST_F(Editors, LineCommandsKeepTheStockInStep)
 {
     TFaktura *d = Invoice("10");
     d->TakeStockOff();
-    ASSERT_TRUE(d->GetBool(3));
+    ASSERT_TRUE(d->StockSettled());
     const auto logLines = [] {
         return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())).split(QStringLiteral("\r\n"),
                                                                                  Qt::SkipEmptyParts);
@@ -189,7 +189,7 @@ TEST_F(Editors, LineCommandsKeepTheStockInStep)
     EXPECT_TRUE(log[before].contains(QStringLiteral("\t1\t1\t")));
     EXPECT_TRUE(log[before + 1].contains(QStringLiteral("\t1\t-1\t0\t")));
     EXPECT_TRUE(log[before + 2].contains(QStringLiteral("BETA\t2\t-2\t0\t")));
-    EXPECT_TRUE(d->GetBool(3));
+    EXPECT_TRUE(d->StockSettled());
 
     seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć tę pozycję faktury?"));
     SelectGridObject(editor.sg, d->Line(1));
@@ -216,7 +216,7 @@ TEST_F(Editors, ADoubleClickOnALineEditsThatLine)
     });
     Q_EMIT editor.sg->doubleClicked(editor.sg->currentIndex());
     ASSERT_EQ(d->LineCount(), 1);
-    EXPECT_EQ(d->Line(0)->GetCurr(2), Zl("3"));
+    EXPECT_EQ(d->Line(0)->Quantity(), Zl("3"));
     EXPECT_TRUE(seam.AllAnswered());
 }
 
@@ -314,7 +314,7 @@ TEST_F(Editors, TextsConfirmedInAGoodsRecordOrAnInvoiceLineAreOfferedTheNextTime
 TEST_F(Editors, OrderAndDeliveryDatesAreEditedAndStored)
 {
     TFaktura *d = Invoice("10");
-    d->SetDate(5, Today() - 7);
+    d->SetOrderDate(Today() - 7);
     seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [](TVqxForm &form) {
         auto &e = static_cast<TeEdycjaFaktury &>(form);
         EXPECT_TRUE(e.cbDataZamowienia->isChecked());
@@ -346,14 +346,14 @@ TEST_F(Editors, OrderAndDeliveryDatesAreEditedAndStored)
     ASSERT_EQ(InvoicesList()->Count(), 1);
     auto *again = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->GetDate(6), Today() + 3);
-    EXPECT_EQ(again->GetDate(5), Today() - 7);
+    EXPECT_EQ(again->DispatchDate(), Today() + 3);
+    EXPECT_EQ(again->OrderDate(), Today() - 7);
 
     TeEdycjaFaktury editor(again);
     editor.cbDataZamowienia->setChecked(false);
     editor.bOKClick();
-    EXPECT_EQ(again->GetDate(5), TDateTime()) << "an unchecked date is none";
-    EXPECT_EQ(again->GetDate(6), Today() + 3);
+    EXPECT_EQ(again->OrderDate(), TDateTime()) << "an unchecked date is none";
+    EXPECT_EQ(again->DispatchDate(), Today() + 3);
 }
 
 TEST_F(Editors, TheSellerAndTheBuyerAreTakenAnew)
@@ -399,8 +399,8 @@ TEST_F(Editors, EarlierTextsFillTheTextsBeforeAndAfterTheLines)
     ClearExtraTexts();
     const auto clearTexts = qScopeGuard([] { ClearExtraTexts(); });
     TFaktura *earlier = Invoice("10");
-    earlier->SetStr(7, QStringLiteral(u"Zamówienie nr 5\r\nz 1 czerwca"));
-    earlier->SetStr(3, QStringLiteral(u"Dziękujemy"));
+    earlier->SetTextBeforeLines(QStringLiteral(u"Zamówienie nr 5\r\nz 1 czerwca"));
+    earlier->SetTextAfterLines(QStringLiteral(u"Dziękujemy"));
     TFaktura *d = Invoice("20");
     TeEdycjaFaktury editor(d);
     seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
@@ -410,8 +410,8 @@ TEST_F(Editors, EarlierTextsFillTheTextsBeforeAndAfterTheLines)
     editor.Label2Click();
     editor.bOKClick();
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(d->GetStr(3), QStringLiteral(u"Dziękujemy"));
-    EXPECT_TRUE(d->GetStr(7).startsWith(QStringLiteral(u"Zamówienie nr 5")));
+    EXPECT_EQ(d->TextAfterLines(), QStringLiteral(u"Dziękujemy"));
+    EXPECT_TRUE(d->TextBeforeLines().startsWith(QStringLiteral(u"Zamówienie nr 5")));
 }
 
 TEST_F(Editors, ACorrectionShowsTheValuesBeforeItInTheLastColumns)
@@ -422,11 +422,11 @@ TEST_F(Editors, ACorrectionShowsTheValuesBeforeItInTheLastColumns)
         for (int col = 9; col <= 11; ++col)
             EXPECT_TRUE(editor.sg->IsHiddenColumn(col)) << col;
     }
-    d->SetBool(2, true);
+    d->SetCorrection(true);
     TTowaryItem *line = d->Line(0);
-    line->SetCurr(7, Zl("3"));
-    line->SetCurr(5, Zl("12"));
-    line->SetCurr(6, Money::FromInteger(7));
+    line->SetQuantityBefore(Zl("3"));
+    line->SetPriceBefore(Zl("12"));
+    line->SetVatRateBefore(Money::FromInteger(7));
     TeEdycjaFaktury editor(d);
     ASSERT_EQ(editor.sg->ColCount(), 12);
     for (int col = 9; col <= 11; ++col)
@@ -445,17 +445,17 @@ TEST_F(Editors, TheLineEditorsFurtherFieldsRoundTrip)
     FillBookColumns(bookColumns);
     ASSERT_GE(lumpSums.size(), 2);
     ASSERT_GE(bookColumns.size(), 2);
-    line->SetStr(6, QStringLiteral(u"Narzędzia"));
-    line->SetStr(7, QStringLiteral("Fabryka"));
-    line->SetStr(8, QStringLiteral("karton"));
-    line->SetInt(5, 4);
-    line->SetInt(6, 2);
-    line->SetInt(1, lumpSums[1].Index);
-    line->SetInt(2, 77); // a column this list does not know
-    line->SetCurr(5, Zl("9,5"));
-    line->SetCurr(7, Zl("2"));
-    line->SetDate(2, 5.0);
-    line->SetCurr(6, Money::FromInteger(7));
+    line->SetGroup(QStringLiteral(u"Narzędzia"));
+    line->SetProducer(QStringLiteral("Fabryka"));
+    line->SetPackaging(QStringLiteral("karton"));
+    line->SetPiecesPerPackage(4);
+    line->SetParts(2);
+    line->SetLumpSumCategory(lumpSums[1].Index);
+    line->SetBookColumn(77); // a column this list does not know
+    line->SetPriceBefore(Zl("9,5"));
+    line->SetQuantityBefore(Zl("2"));
+    line->SetDiscountBefore(5.0);
+    line->SetVatRateBefore(Money::FromInteger(7));
     {
         TeEdycjaPozycjiFaktury editor(line, d);
         EXPECT_EQ(editor.cbGrupa->currentText(), QStringLiteral(u"Narzędzia"));
@@ -484,20 +484,20 @@ TEST_F(Editors, TheLineEditorsFurtherFieldsRoundTrip)
         editor.bOKClick();
         EXPECT_EQ(editor.ModalResult(), mrOk);
     }
-    EXPECT_EQ(line->GetStr(6), QStringLiteral(u"Narzędzia"));
-    EXPECT_EQ(line->GetStr(7), QStringLiteral("Inna"));
-    EXPECT_EQ(line->GetStr(8), QStringLiteral("karton"));
-    EXPECT_EQ(line->GetStr(3), QStringLiteral("kg"));
-    EXPECT_EQ(line->GetCurr(2), Zl("1234,125")) << "quantities and prices keep four decimals";
-    EXPECT_EQ(line->GetCurr(0), Zl("12,3456"));
-    EXPECT_EQ(line->GetInt(5), 4);
-    EXPECT_EQ(line->GetInt(6), 3);
-    EXPECT_EQ(line->GetInt(1), lumpSums[0].Index);
-    EXPECT_EQ(line->GetInt(2), 77) << "kept as it was";
-    EXPECT_EQ(line->GetCurr(5), Zl("9,5"));
-    EXPECT_EQ(line->GetCurr(7), Zl("1,25"));
-    EXPECT_EQ(line->GetDate(2), 2.5);
-    EXPECT_EQ(line->GetCurr(6), Money::FromInteger(7));
+    EXPECT_EQ(line->Group(), QStringLiteral(u"Narzędzia"));
+    EXPECT_EQ(line->Producer(), QStringLiteral("Inna"));
+    EXPECT_EQ(line->Packaging(), QStringLiteral("karton"));
+    EXPECT_EQ(line->Unit(), QStringLiteral("kg"));
+    EXPECT_EQ(line->Quantity(), Zl("1234,125")) << "quantities and prices keep four decimals";
+    EXPECT_EQ(line->Price(), Zl("12,3456"));
+    EXPECT_EQ(line->PiecesPerPackage(), 4);
+    EXPECT_EQ(line->Parts(), 3);
+    EXPECT_EQ(line->LumpSumCategory(), lumpSums[0].Index);
+    EXPECT_EQ(line->BookColumn(), 77) << "kept as it was";
+    EXPECT_EQ(line->PriceBefore(), Zl("9,5"));
+    EXPECT_EQ(line->QuantityBefore(), Zl("1,25"));
+    EXPECT_EQ(line->DiscountBefore(), 2.5);
+    EXPECT_EQ(line->VatRateBefore(), Money::FromInteger(7));
 }
 
 TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
@@ -517,11 +517,11 @@ TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
             PressButton(form, QStringLiteral("bOK"));
         });
         EXPECT_TRUE(ShowZaplataZaFakture(d));
-        EXPECT_TRUE(d->GetBool(6)) << extra;
-        EXPECT_EQ(d->GetExtFlag(3), 1);
+        EXPECT_TRUE(d->Paid()) << extra;
+        EXPECT_TRUE(d->PaymentsStored());
     }
     TFaktura *advance = Invoice("10");
-    advance->SetExtFlag(5, 1);
+    advance->SetAdvanceInvoice(true);
     EXPECT_EQ(ErrorTextOf([advance] { ShowZaplataZaFakture(advance); }),
               QStringLiteral(u"Faktura zaliczkowa może potwierdzać tylko pojedynczą płatność!"));
 }
@@ -532,7 +532,7 @@ TEST_F(Editors, PaymentsOfACurrencyInvoiceWithoutARateCountNoZloty)
     // forints only, so nothing of it is shown or proposed as złoty.
     const int huf = 19;
     TFaktura *d = Invoice("1000000");
-    d->SetInt(1, huf);
+    d->SetCurrencyIndex(huf);
     AddPayment(*d, "40");
     ASSERT_TRUE(d->LacksExchangeRate());
     seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [this](TVqxForm &form) {
@@ -601,15 +601,25 @@ TEST_F(Editors, APaymentIsOneJournalledImagePerOkAndReadBack)
     EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
+// Stands for the receipt the cash wizard records: its summary gives its
+// number and date, as a cash entry's does.
+class TStandInReceipt : public TvqxGenericItem {
+public:
+    void GetStdDane(TvqxStdDane &dane) const override
+    {
+        TvqxGenericItem::GetStdDane(dane);
+        dane.Numer = QStringLiteral("KP/3/2007");
+        dane.Data = EncodeDate(2007, 6, 13);
+    }
+};
+
 TEST_F(Editors, AReceiptForAPaymentNamesTheCashDocumentItMade)
 {
     TFaktura *d = Invoice("81,97");
     AddPayment(*d, "40");
     auto *payment = dynamic_cast<TWplata *>(d->Wplaty().RawItem(0));
     ASSERT_TRUE(payment);
-    TvqxGenericItem kp; // stands for the receipt the cash wizard records
-    kp.SetStr(0, QStringLiteral("KP/3/2007"));
-    kp.SetDate(1, EncodeDate(2007, 6, 13));
+    TStandInReceipt kp;
     QList<Money> asked;
     bool recorded = false;
     DocumentsServices().ShowNewKPFor.Register([&](const TDane &, const QString &, Money amount) {
@@ -622,16 +632,16 @@ TEST_F(Editors, AReceiptForAPaymentNamesTheCashDocumentItMade)
         SelectGridObject(z.sg, payment);
         // Cancelled in the wizard: the payment stays as it was.
         z.bDrukujKPClick();
-        EXPECT_FALSE(payment->GetBool(4));
+        EXPECT_FALSE(payment->CashDocumentMade());
         recorded = true;
         z.bDrukujKPClick();
         PressButton(form, QStringLiteral("bOK"));
     });
     EXPECT_TRUE(ShowZaplataZaFakture(d));
     EXPECT_EQ(asked, (QList<Money>{Zl("40"), Zl("40")}));
-    EXPECT_TRUE(payment->GetBool(4));
-    EXPECT_EQ(payment->GetStr(2), QStringLiteral("KP/3/2007"));
-    EXPECT_EQ(payment->GetDate(1), EncodeDate(2007, 6, 13));
+    EXPECT_TRUE(payment->CashDocumentMade());
+    EXPECT_EQ(payment->CashDocumentNumber(), QStringLiteral("KP/3/2007"));
+    EXPECT_EQ(payment->CashDocumentDate(), EncodeDate(2007, 6, 13));
 }
 
 // Lines typed in the line editor: the document's existing lines, then the
@@ -669,11 +679,11 @@ TEST_F(Editors, TheLineEditorRefusesAmountsBeyondTheRange)
         const QString error = ErrorTextOf([&] { editor.bOKClick(); });
         if (*c.Error) {
             EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.Error))) << error.toStdString();
-            EXPECT_EQ(line.GetCurr(0), Money()) << "nothing written";
-            EXPECT_EQ(line.GetStr(0), QString());
+            EXPECT_EQ(line.Price(), Money()) << "nothing written";
+            EXPECT_EQ(line.Name(), QString());
         } else {
             EXPECT_EQ(error, QString());
-            EXPECT_EQ(line.GetCurr(0), Zl(c.Price));
+            EXPECT_EQ(line.Price(), Zl(c.Price));
         }
     }
 }
@@ -681,16 +691,16 @@ TEST_F(Editors, TheLineEditorRefusesAmountsBeyondTheRange)
 TEST_F(Editors, TheDocumentEditorRefusesADiscountThatTakesTheTotalBeyondTheRange)
 {
     TFaktura *d = Invoice("10");
-    d->Line(0)->SetCurr(2, Zl("1000000000"));
-    d->Line(0)->SetCurr(0, Zl("500000"));
-    d->Line(0)->SetCurr(1, Money());
+    d->Line(0)->SetQuantity(Zl("1000000000"));
+    d->Line(0)->SetPrice(Zl("500000"));
+    d->Line(0)->SetVatRate(Money());
     TeEdycjaFaktury editor(d);
     editor.eRabat->SetValue(Zl("-90")); // a surcharge of 90 %
     editor.ceNumerFaktury->setText(QStringLiteral("Faktura/8/2007"));
     const QString error = ErrorTextOf([&] { editor.bOKClick(); });
     EXPECT_TRUE(error.startsWith(QStringLiteral("Suma dokumentu przekracza zakres kwot programu"))) << error.toStdString();
-    EXPECT_EQ(d->GetCurr(3), Money()) << "nothing written";
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("Faktura/7/2007"));
+    EXPECT_EQ(d->Discount(), Money()) << "nothing written";
+    EXPECT_EQ(d->Number(), QStringLiteral("Faktura/7/2007"));
     editor.eRabat->SetValue(Zl("-80"));
     EXPECT_EQ(ErrorTextOf([&] { editor.bOKClick(); }), QString());
     EXPECT_EQ(d->GetGrossTotal(), Zl("900000000000000"));
@@ -749,9 +759,9 @@ TEST_F(Editors, TheRateKeepsTheDecimalsTypedAndTheDocumentFollowsIt)
         const QString typed = QString::fromUtf16(c.typed);
         TFaktura *d = Invoice("1000000");
         d->Line(0)->SetVatRate(Money::FromInteger(23));
-        d->SetInt(1, huf);
-        d->SetCurr(6, Zl("1,2"));
-        d->SetStr(5, QStringLiteral("240/A/NBP/2007"));
+        d->SetCurrencyIndex(huf);
+        d->SetExchangeRate(Zl("1,2"));
+        d->SetRateTable(QStringLiteral("240/A/NBP/2007"));
         TeEdycjaFaktury editor(d);
         editor.eKurs->setText(typed);
         QFocusEvent out(QEvent::FocusOut);
@@ -781,9 +791,9 @@ TEST_F(Editors, ACurrencyDocumentIsNotLetGoWithoutARate)
     };
     for (const auto &c : cases) {
         TFaktura *d = Invoice("1000000");
-        d->SetInt(1, huf);
-        d->SetCurr(6, Zl(c.stored));
-        d->SetStr(5, QStringLiteral("240/A/NBP/2007"));
+        d->SetCurrencyIndex(huf);
+        d->SetExchangeRate(Zl(c.stored));
+        d->SetRateTable(QStringLiteral("240/A/NBP/2007"));
         TeEdycjaFaktury editor(d);
         editor.show();
         EXPECT_TRUE(editor.cbFakturaWalutowa->isChecked()) << c.stored;

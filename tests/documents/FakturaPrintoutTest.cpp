@@ -111,7 +111,7 @@ TEST_F(FakturaPrint, VatByRateOrByLine)
     ASSERT_TRUE(PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); }));
     EXPECT_TRUE(All(0).contains(QStringLiteral("22,00")));
     EXPECT_TRUE(All(0).contains(QStringLiteral("121,99")));
-    m_doc.SetBool(10, true);
+    m_doc.SetVatPerLine(true);
     ASSERT_TRUE(PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); }));
     EXPECT_TRUE(All(0).contains(QStringLiteral("21,99")));
     EXPECT_TRUE(All(0).contains(QStringLiteral("121,98")));
@@ -136,14 +136,14 @@ TEST_F(FakturaPrint, CopiesMarkingsAndSwitches)
     EXPECT_TRUE(All(0).contains(QStringLiteral("duplikat - wykonany")));
     EXPECT_TRUE(All(1).contains(QStringLiteral("kopia")) && All(2).contains(QStringLiteral("kopia")));
 
-    m_doc.SetBool(1, true); // pro-forma: one unmarked page whatever is set
+    m_doc.SetProForma(true); // pro-forma: one unmarked page whatever is set
     SuppressOriginal = true;
     PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, false); });
     ASSERT_EQ(Pages().size(), 1u);
     EXPECT_FALSE(All(0).contains(QStringLiteral(u"oryginał")));
     EXPECT_FALSE(SuppressOriginal || SuppressCopies);
 
-    m_doc.SetBool(1, false);
+    m_doc.SetProForma(false);
     o.IleKopii = 0;
     SuppressOriginal = true; // copies only, and no copies: no job at all
     PrintState().Printed = false;
@@ -194,7 +194,7 @@ TEST_F(FakturaPrint, TwoHalvesPutAShortCopyOnTheSameSheet)
 TEST_F(FakturaPrint, MarkupInTheNumberPrintsAsTextOnContinuationPages)
 {
     const QString number = QStringLiteral("<b>1</b><font size=72>2<br>3<hr>4");
-    m_doc.SetStr(0, number);
+    m_doc.SetNumber(number);
     for (int i = 0; i < 80; ++i)
         AddLine(m_doc, "1", "1", 22, QStringLiteral("Pozycja %1").arg(i));
     Opcje().IleKopii = 0;
@@ -211,23 +211,23 @@ TEST_F(FakturaPrint, MarkupInTheNumberPrintsAsTextOnContinuationPages)
 
 TEST_F(FakturaPrint, PaymentBlockShowsWhatIsOpen)
 {
-    m_doc.SetExtFlag(4, 0);
-    m_doc.SetStr(2, QStringLiteral("przelew"));
-    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
+    m_doc.SetMarkedPaid(false);
+    m_doc.SetPaymentForm(QStringLiteral("przelew"));
+    m_doc.SetDueDate(EncodeDate(2007, 6, 28));
     PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
     EXPECT_TRUE(All(0).contains(QStringLiteral(u"termin płatności:")));
     EXPECT_FALSE(All(0).contains(QStringLiteral(u"pozostaje do zapłaty:")));
-    m_doc.SetStr(2, QString());
-    m_doc.SetDate(2, 0);
+    m_doc.SetPaymentForm(QString());
+    m_doc.SetDueDate(0);
     PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
     EXPECT_FALSE(All(0).contains(QStringLiteral(u"forma płatności:")));
 }
 
 TEST_F(FakturaPrint, TheAccountLineNamesTheBankOnlyWhenItIsKnown)
 {
-    m_doc.SetExtFlag(4, 0);
-    m_doc.SetStr(2, QStringLiteral("przelewem"));
-    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
+    m_doc.SetMarkedPaid(false);
+    m_doc.SetPaymentForm(QStringLiteral("przelewem"));
+    m_doc.SetDueDate(EncodeDate(2007, 6, 28));
     // What the payment block prints under the own firm's account.
     const auto underTheAccount = [this] {
         PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
@@ -248,7 +248,7 @@ TEST_F(FakturaPrint, TheAccountLineNamesTheBankOnlyWhenItIsKnown)
 TEST_F(FakturaPrint, TheF2OriginalCarriesTheTransferCoupon)
 {
     Opcje().FakturyTloF2 = true;
-    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
+    m_doc.SetDueDate(EncodeDate(2007, 6, 28));
     PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 1); });
     ASSERT_EQ(Pages().size(), 2u);
     const QString page1 = All(0);
@@ -262,8 +262,8 @@ TEST_F(FakturaPrint, TheF2OriginalCarriesTheTransferCoupon)
 
 TEST_F(FakturaPrint, EuroInvoiceByTheRegulation)
 {
-    m_doc.SetInt(1, 1);
-    m_doc.SetCurr(6, Zl("4"));
+    m_doc.SetCurrencyIndex(1);
+    m_doc.SetExchangeRate(Zl("4"));
     Opcje().FakturaWalutowaWgRozporzadzenia = true;
     PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
     const QString page = All(0);
@@ -281,9 +281,9 @@ TEST_F(FakturaPrint, ForintInvoicePrintsTheRateItWasGivenAndFollowsIt)
 {
     m_doc.Pozycje().Clear();
     AddLine(m_doc, "1", "1000000", 23, QStringLiteral(u"Usługa projektowa"));
-    m_doc.SetInt(1, 19);
-    m_doc.SetCurr(6, Zl("1,1836"));
-    m_doc.SetStr(5, QStringLiteral("Tabela nr 240/A/NBP/2007"));
+    m_doc.SetCurrencyIndex(19);
+    m_doc.SetExchangeRate(Zl("1,1836"));
+    m_doc.SetRateTable(QStringLiteral("Tabela nr 240/A/NBP/2007"));
     Opcje().FakturaWalutowaWgRozporzadzenia = true;
     PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
     ASSERT_FALSE(Pages().empty());
@@ -301,8 +301,8 @@ TEST_F(FakturaPrint, ForintInvoicePrintsTheRateItWasGivenAndFollowsIt)
 TEST_F(FakturaPrint, CorrectionPrintsBeforeAfterAndTheDifference)
 {
     m_doc.Pozycje().Clear();
-    m_doc.SetBool(2, true);
-    m_doc.SetExtFlag(4, 0);
+    m_doc.SetCorrection(true);
+    m_doc.SetMarkedPaid(false);
     TTowaryItem *line = nullptr;
     {
         TPozycjaFields f;
@@ -313,9 +313,9 @@ TEST_F(FakturaPrint, CorrectionPrintsBeforeAfterAndTheDifference)
         f.VatRate = Money::FromInteger(22);
         line = m_doc.AddPozycja(f);
     }
-    line->SetCurr(7, Zl("5"));
-    line->SetCurr(5, Zl("10"));
-    line->SetCurr(6, Money::FromInteger(22));
+    line->SetQuantityBefore(Zl("5"));
+    line->SetPriceBefore(Zl("10"));
+    line->SetVatRateBefore(Money::FromInteger(22));
     PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
     const QString page = All(0);
     for (const char16_t *t : {u"Przed korektą:", u"(50,00 zł)", u"Po korekcie:", u"Podsumowanie korekty",
@@ -344,7 +344,7 @@ TEST_F(FakturaPrint, ACorrectionWithVatPerLinePrintsItsDueByTheRatesBefore)
         m_doc.SetVatPerLine(true);
         m_doc.SetDiscount(Zl(c.Discount));
         m_doc.SetDiscountBefore(Money());
-        m_doc.SetExtFlag(4, 0);
+        m_doc.SetMarkedPaid(false);
         TPozycjaFields f;
         f.Name = QStringLiteral("Towar");
         f.Unit = QStringLiteral("szt.");
@@ -366,7 +366,7 @@ TEST_F(FakturaPrint, ACorrectionWithVatPerLinePrintsItsDueByTheRatesBefore)
 TEST_F(FakturaPrint, DocumentKindsChangeTheBody)
 {
     TWZtka note;
-    note.SetStr(0, QStringLiteral("WZ/1/2007"));
+    note.SetNumber(QStringLiteral("WZ/1/2007"));
     AddLine(note, "2", "5", 22, QStringLiteral("Śruba"));
     AddLine(note, "3", "5", 22, QStringLiteral("Nakrętka"));
     PrintQuietly([&] { return PrintFakturaForm(&note, false, 0); });
@@ -383,7 +383,7 @@ TEST_F(FakturaPrint, DocumentKindsChangeTheBody)
 
     // RR: the parties come from the document's blocks, the farmer with the
     // identity card, the issuing buyer with its account, in both layouts.
-    m_doc.SetBool(9, true);
+    m_doc.SetRrInvoice(true);
     m_doc.DaneFirmy.Edit().Dowod = QStringLiteral("ABC123456");
     m_doc.DaneKontrahenta.Edit().Konto = QStringLiteral("62109010140000071219812874");
     for (int variant : {0, 1}) {
@@ -433,12 +433,12 @@ TEST_F(FakturaPrint, AnUnreasonableLogoScaleBecomesAHundred)
 TEST_F(FakturaPrint, StocktakingSheets)
 {
     TRemanent stock;
-    stock.SetDate(1, EncodeDate(2007, 6, 14));
+    stock.SetSaleDate(EncodeDate(2007, 6, 14));
     for (const char *name : {"A", "B", "C"})
         AddLine(stock, "2", "0", 22, QString::fromLatin1(name));
-    stock.Line(0)->SetCurr(3, Zl("1,5"));
-    stock.Line(2)->SetCurr(2, Money()); // counted nothing
-    stock.Line(2)->SetCurr(3, Zl("4"));
+    stock.Line(0)->SetRegisterPrice(Zl("1,5"));
+    stock.Line(2)->SetQuantity(Money()); // counted nothing
+    stock.Line(2)->SetRegisterPrice(Zl("4"));
     PrintQuietly([&] { return PrintSpisZNatury(&stock); });
     EXPECT_EQ(PrintState().Kind, 46);
     EXPECT_TRUE(All(Pages().size() - 1).contains(QStringLiteral(u"Spis zakończono na pozycji: 3, wykreślono pozycji: 0")));
@@ -457,7 +457,7 @@ TEST_F(FakturaPrint, StocktakingSheets)
         return true;
     });
     EXPECT_EQ(printouts, 10); // then the one settlement page
-    EXPECT_TRUE(stock.GetBool(1) && stock.GetBool(2));
+    EXPECT_TRUE(stock.ProForma() && stock.Correction());
 }
 
 } // namespace

@@ -21,10 +21,10 @@ protected:
     TFaktura *RrInvoice(const QString &number, const QString &farmer)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetBool(9, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today());
+        d->SetVatInvoice(true);
+        d->SetRrInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today());
         d->DaneFirmy.Edit().Firma = farmer;
         d->DaneFirmy.Edit().Nazwa = farmer;
         d->DaneKontrahenta.Edit().Firma = QStringLiteral("Moja Firma");
@@ -71,32 +71,32 @@ TEST_F(FakturaRR, TheDialogStoresTheFlatRateAndThePartiesTheOtherWayRound)
     auto *d = dynamic_cast<TFaktura *>(RrInvoicesList()->GetItem(0));
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->LineCount(), 1);
-    EXPECT_EQ(d->Line(0)->GetCurr(1), Money::FromInteger(5));
+    EXPECT_EQ(d->Line(0)->VatRate(), Money::FromInteger(5));
     EXPECT_EQ(d->GetNetTotal(), Zl("150"));
     EXPECT_EQ(d->GetVatTotal(), Zl("7,50"));
     EXPECT_EQ(d->DaneFirmy->Firma, QStringLiteral("Jan Rolnik"));
     EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral("Moja Firma"));
-    EXPECT_TRUE(d->GetBool(0) && d->GetBool(9) && d->IsRR());
-    EXPECT_FALSE(d->GetBool(1) || d->GetBool(4) || d->GetBool(7));
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("FV-RR/1/2007"));
+    EXPECT_TRUE(d->VatInvoice() && d->RrInvoice() && d->IsRR());
+    EXPECT_FALSE(d->ProForma() || d->WithoutVat() || d->GrossPrices());
+    EXPECT_EQ(d->Number(), QStringLiteral("FV-RR/1/2007"));
     auto *proForma = dynamic_cast<TFaktura *>(RrInvoicesList()->GetItem(1));
     ASSERT_NE(proForma, nullptr);
-    EXPECT_TRUE(proForma->GetBool(1) && proForma->GetBool(9));
+    EXPECT_TRUE(proForma->ProForma() && proForma->RrInvoice());
     EXPECT_EQ(Opcje().NumerFaRR.Numer, 2);
     // The farmer's produce is now in stock.
     TTowaryItem *goods = d->Line(0)->GetPowiazanyTowar();
     ASSERT_NE(goods, nullptr);
     EXPECT_EQ(WarehouseList(1)->IndexOf(goods), 0);
-    EXPECT_EQ(goods->GetCurr(2), Zl("100"));
-    EXPECT_TRUE(d->GetBool(3));
+    EXPECT_EQ(goods->Quantity(), Zl("100"));
+    EXPECT_TRUE(d->StockSettled());
 }
 
 TEST_F(FakturaRR, TheModuleWritesTheStatementAndListsOnlyUnpaidWhenAsked)
 {
     TFaktura *plain = RrInvoice(QStringLiteral("RR/1"), QStringLiteral("<i>Jan</i> Rolnik"));
     TFaktura *own = RrInvoice(QStringLiteral("RR/2"), QStringLiteral("Anna Sad"));
-    own->SetStr(3, QStringLiteral(u"Własny tekst"));
-    own->SetBool(6, true);
+    own->SetTextAfterLines(QStringLiteral(u"Własny tekst"));
+    own->SetPaid(true);
     own->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("21"), Today(), true, false, false).release());
     RrInvoicesList()->Save();
     ASSERT_FALSE(RrInvoicesList()->DataChanged);
@@ -104,9 +104,9 @@ TEST_F(FakturaRR, TheModuleWritesTheStatementAndListsOnlyUnpaidWhenAsked)
     auto *m = Open<TeModulFakturyRR>(230);
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->sg->RowCount(), 4);
-    EXPECT_EQ(plain->GetStr(3), RrFarmerStatement());
-    EXPECT_TRUE(plain->GetStr(3).startsWith(QStringLiteral(u"Oświadczenie sprzedawcy: Oświadczam")));
-    EXPECT_EQ(own->GetStr(3), QStringLiteral(u"Własny tekst"));
+    EXPECT_EQ(plain->TextAfterLines(), RrFarmerStatement());
+    EXPECT_TRUE(plain->TextAfterLines().startsWith(QStringLiteral(u"Oświadczenie sprzedawcy: Oświadczam")));
+    EXPECT_EQ(own->TextAfterLines(), QStringLiteral(u"Własny tekst"));
     EXPECT_TRUE(RrInvoicesList()->DataChanged);
     const int row = RowOf(*m->sg, plain);
     EXPECT_TRUE(Plain(m->sg->Cell(row, 3)).startsWith(QStringLiteral("<i>Jan</i> Rolnik")));
@@ -124,7 +124,7 @@ TEST_F(FakturaRR, DeletingAsksAndTakesTheAddedGoodsBackOff)
     d->AddStock();
     auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
     ASSERT_NE(goods, nullptr);
-    ASSERT_EQ(goods->GetCurr(2), Zl("10"));
+    ASSERT_EQ(goods->Quantity(), Zl("10"));
     auto *m = Open<TeModulFakturyRR>(230);
     ASSERT_NE(m, nullptr);
     m->sg->SelectRow(1);
@@ -134,13 +134,13 @@ TEST_F(FakturaRR, DeletingAsksAndTakesTheAddedGoodsBackOff)
     seam.ExpectMessage(false, QStringLiteral(u"Stany magazynowe zostaną zaktulizowane."));
     m->bUsunFaktureClick();
     EXPECT_EQ(RrInvoicesList()->Count(), 1);
-    EXPECT_EQ(goods->GetCurr(2), Zl("10"));
+    EXPECT_EQ(goods->Quantity(), Zl("10"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
     m->bUsunFaktureClick();
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(RrInvoicesList()->Count(), 0);
-    EXPECT_EQ(goods->GetCurr(2), Money());
+    EXPECT_EQ(goods->Quantity(), Money());
 }
 
 TEST_F(FakturaRR, PayingByTransferAsksForAPaidInvoiceAndMarksOnlyAnUnpaidOne)
@@ -166,8 +166,8 @@ TEST_F(FakturaRR, PayingByTransferAsksForAPaidInvoiceAndMarksOnlyAnUnpaidOne)
     EXPECT_EQ(calls[0].Amount, Zl("21"));
     EXPECT_EQ(calls[0].Date, Today());
     EXPECT_TRUE(calls[0].Title.contains(QStringLiteral("RR/1")));
-    EXPECT_TRUE(d->GetBool(6));
-    EXPECT_EQ(d->GetDate(3), Today());
+    EXPECT_TRUE(d->Paid());
+    EXPECT_EQ(d->PaymentDate(), Today());
 
     // Paid already: one question first, and none about marking it.
     seam.ExpectMessage(false, QStringLiteral(u"Ta faktura jest już oznaczona jako rozliczona."));

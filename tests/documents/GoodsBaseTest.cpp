@@ -37,12 +37,12 @@ protected:
     static TTowaryItem *Goods(const QString &name, const char *price, const char *stock, int warehouse = 1)
     {
         auto *t = new TTowaryItem;
-        t->SetStr(0, name);
-        t->SetStr(3, QStringLiteral("szt."));
-        t->SetStr(4, name.left(3).toUpper());
-        t->SetCurr(0, Zl(price));
-        t->SetCurr(1, Money::FromInteger(22));
-        t->SetCurr(2, Zl(stock));
+        t->SetName(name);
+        t->SetUnit(QStringLiteral("szt."));
+        t->SetCode(name.left(3).toUpper());
+        t->SetPrice(Zl(price));
+        t->SetVatRate(Money::FromInteger(22));
+        t->SetQuantity(Zl(stock));
         WarehouseList(warehouse)->Add(t);
         return t;
     }
@@ -69,10 +69,10 @@ protected:
 TEST_F(GoodsBase, FilterByKindStockAndTexts)
 {
     TTowaryItem *nails = Goods(QStringLiteral("Gwoździe"), "1", "5");
-    nails->SetStr(6, QStringLiteral("Metale"));
+    nails->SetGroup(QStringLiteral("Metale"));
     TTowaryItem *empty = Goods(QStringLiteral("Śruby"), "2", "0");
     TTowaryItem *service = Goods(QStringLiteral("Montaż"), "50", "0");
-    service->SetBool(0, true);
+    service->SetIsService(true);
 
     TGoodsFilter f;
     EXPECT_EQ(Listed(f), (QList<tVqxObject *>{nails, empty, service}));
@@ -104,11 +104,11 @@ TEST_F(GoodsBase, BelowMinimumRowsShowTheWarningAndTheColour)
     QList<TTowaryItem *> goods;
     for (const auto &c : cases) {
         TTowaryItem *t = Goods(QStringLiteral("Towar %1").arg(goods.size()), "2", c.stock);
-        t->SetDate(3, c.minimum);
+        t->SetMinimumStock(c.minimum);
         goods << t;
     }
     TTowaryItem *service = Goods(QStringLiteral("Usługa"), "100", "2");
-    service->SetBool(0, true);
+    service->SetIsService(true);
     auto f = Module();
     const QColor below = ColorFromWin(0x3DD9FF);
     for (int i = 0; i < goods.size(); ++i) {
@@ -132,7 +132,7 @@ TEST_F(GoodsBase, BelowMinimumRowsShowTheWarningAndTheColour)
 TEST_F(GoodsBase, CellsEscapeTheGoodsTexts)
 {
     TTowaryItem *t = Goods(QStringLiteral("<b>Młotek & co"), "10", "1");
-    t->SetStr(6, QStringLiteral("<i>grupa"));
+    t->SetGroup(QStringLiteral("<i>grupa"));
     auto f = Module();
     const int row = f->sg->RowOfObject(t);
     EXPECT_TRUE(f->sg->Cell(row, 2).contains(QStringLiteral("&lt;b>Młotek &amp; co")));
@@ -157,18 +157,18 @@ TEST_F(GoodsBase, PriceChangeByMarginAndRounding)
         change.Round = c.round;
         change.RoundTo = Zl("9,9");
         EXPECT_EQ(ApplyPriceChange(WarehouseList(1), change), 1);
-        EXPECT_EQ(t->GetCurr(0), Zl(c.expected));
+        EXPECT_EQ(t->Price(), Zl(c.expected));
     }
 }
 
 TEST_F(GoodsBase, PriceChangeThroughTheFormOffersTheBackupAndCounts)
 {
     TTowaryItem *a = Goods(QStringLiteral("Aaa"), "10", "1");
-    a->SetCurr(4, Zl("8"));
+    a->SetPurchasePrice(Zl("8"));
     TTowaryItem *b = Goods(QStringLiteral("Bbb"), "10", "0");
-    b->SetCurr(3, Zl("4"));
+    b->SetRegisterPrice(Zl("4"));
     TTowaryItem *s = Goods(QStringLiteral("Ccc"), "10", "5");
-    s->SetBool(0, true);
+    s->SetIsService(true);
     auto f = Module();
     seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &r) { r.Bool[0] = false; },
                         QStringLiteral("Zmiana ceny: cena podstawowa"));
@@ -176,8 +176,8 @@ TEST_F(GoodsBase, PriceChangeThroughTheFormOffersTheBackupAndCounts)
     f->bPrzecenaClick();
     EXPECT_EQ(backups, 1);
     // From the purchase price (the register price when there is none) + 15 %.
-    EXPECT_EQ(a->GetCurr(0), Zl("9,2"));
-    EXPECT_EQ(b->GetCurr(0), Zl("4,6"));
+    EXPECT_EQ(a->Price(), Zl("9,2"));
+    EXPECT_EQ(b->Price(), Zl("4,6"));
 
     // Only goods in stock: the service and the empty record stay.
     seam.ExpectInputBox(
@@ -188,7 +188,7 @@ TEST_F(GoodsBase, PriceChangeThroughTheFormOffersTheBackupAndCounts)
         QStringLiteral("Zmiana ceny"));
     seam.ExpectMessage(true, QStringLiteral(u"Zmieniłem ceny 1 towarów"));
     f->bPrzecenaClick();
-    EXPECT_EQ(b->GetCurr(0), Zl("4,6"));
+    EXPECT_EQ(b->Price(), Zl("4,6"));
 
     // A purchase or register price column is not a sales price.
     f->rbCenaZakupu->setChecked(true);
@@ -203,15 +203,15 @@ TEST_F(GoodsBase, PriceChangeThroughTheFormOffersTheBackupAndCounts)
 TEST_F(GoodsBase, EuroPriceWithoutARateStopsBeforeTheBackup)
 {
     TTowaryItem *t = Goods(QStringLiteral("Towar"), "10", "1");
-    t->SetCurr(4, Zl("8"));
-    t->SetCurr(10, Zl("3"));
+    t->SetPurchasePrice(Zl("8"));
+    t->SetEuroPrice(Zl("3"));
     auto f = Module();
     f->rbCenaEUR->setChecked(true);
     seam.ExpectInputBox(nullptr, QStringLiteral("cena EUR po kursie"));
     EXPECT_EQ(ErrorTextOf([&] { f->bPrzecenaClick(); }),
               QStringLiteral(u"Brak kursu euro w bieżącej tabeli kursów. Pobierz lub wpisz kursy walut."));
     EXPECT_EQ(backups, 0);
-    EXPECT_EQ(t->GetCurr(10), Zl("3"));
+    EXPECT_EQ(t->EuroPrice(), Zl("3"));
 
     // With a rate of 4 zł the purchase price 8 + 15 % is 2,30 EUR, rounded up to 9,90.
     CurrentRates.SetRate(22, Zl("4"));
@@ -220,7 +220,7 @@ TEST_F(GoodsBase, EuroPriceWithoutARateStopsBeforeTheBackup)
     change.Margin = Zl("15");
     change.Round = false;
     EXPECT_EQ(ApplyPriceChange(WarehouseList(1), change), 1);
-    EXPECT_EQ(t->GetCurr(10), Zl("2,3"));
+    EXPECT_EQ(t->EuroPrice(), Zl("2,3"));
 }
 
 TEST_F(GoodsBase, CompactionJoinsDuplicatesIntoTheLast)
@@ -229,7 +229,7 @@ TEST_F(GoodsBase, CompactionJoinsDuplicatesIntoTheLast)
     TTowaryItem *other = Goods(QStringLiteral("Mąka"), "3,5", "7"); // another price
     TTowaryItem *second = Goods(QStringLiteral("Mąka"), "3", "2");
     TTowaryItem *lower = Goods(QStringLiteral("Mąka"), "3", "9");
-    lower->SetStr(4, QStringLiteral("mąk")); // the code compares with its case
+    lower->SetCode(QStringLiteral("mąk")); // the code compares with its case
     TTowaryItem *last = Goods(QStringLiteral("Mąka"), "3", "3");
     // A document line linked to a record that goes keeps no dangling link.
     TFaktura doc;
@@ -245,7 +245,7 @@ TEST_F(GoodsBase, CompactionJoinsDuplicatesIntoTheLast)
     EXPECT_EQ(list.GetItem(0), other);
     EXPECT_EQ(list.GetItem(1), lower);
     EXPECT_EQ(list.GetItem(2), last);
-    EXPECT_EQ(last->GetCurr(2), Zl("6"));
+    EXPECT_EQ(last->Quantity(), Zl("6"));
     EXPECT_EQ(line->GetPowiazanyTowar(), nullptr);
     EXPECT_TRUE(list.NeedsSave());
     (void)first;
@@ -257,8 +257,8 @@ TEST_F(GoodsBase, SortingIsStableAndIgnoresCase)
     TTowaryItem *a = Goods(QStringLiteral("Żwir"), "1", "1");
     TTowaryItem *b2 = Goods(QStringLiteral("Beton"), "1", "1");
     TTowaryItem *c = Goods(QStringLiteral("cegła"), "1", "1");
-    a->SetStr(6, QStringLiteral("A"));
-    c->SetStr(6, QStringLiteral("B"));
+    a->SetGroup(QStringLiteral("A"));
+    c->SetGroup(QStringLiteral("B"));
     SortTowary(WarehouseList(1), 0);
     tVqxList &list = *WarehouseList(1);
     EXPECT_EQ((QList<tVqxObject *>{list.GetItem(0), list.GetItem(1), list.GetItem(2), list.GetItem(3)}),
@@ -322,7 +322,7 @@ TEST_F(GoodsBase, GoodsFromIssuedInvoicesKeepEachDistinctTextOnce)
 {
     for (const char *number : {"FV/1", "FV/2"}) {
         auto *d = new TFaktura;
-        d->SetStr(0, QString::fromLatin1(number));
+        d->SetNumber(QString::fromLatin1(number));
         AddLine(*d, "2", "10", 22, QStringLiteral("Cegła"));
         AddLine(*d, "1", "10", 22, QStringLiteral("CEGŁA"));
         AddLine(*d, "1", "12", 22, QStringLiteral("Cegła"));
@@ -340,9 +340,9 @@ TEST_F(GoodsBase, GoodsFromIssuedInvoicesKeepEachDistinctTextOnce)
     f->zjuwystawionychfaktur1Click();
     tVqxList &goods = *WarehouseList(1);
     ASSERT_EQ(goods.Count(), 2);
-    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(0))->GetCurr(0), Zl("10"));
-    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(1))->GetCurr(0), Zl("12"));
-    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(0))->GetStr(0), QStringLiteral("Cegła"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(0))->Price(), Zl("10"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(1))->Price(), Zl("12"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(0))->Name(), QStringLiteral("Cegła"));
 
     InvoicesList()->Clear();
     EXPECT_EQ(ErrorTextOf([&] { f->zjuwystawionychfaktur1Click(); }),

@@ -38,8 +38,8 @@ protected:
     static TTowaryItem *Goods(int warehouse, const QString &code, const QString &name = QStringLiteral("Towar"))
     {
         auto *t = new TTowaryItem;
-        t->SetStr(0, name);
-        t->SetStr(4, code);
+        t->SetName(name);
+        t->SetCode(code);
         WarehouseList(warehouse)->Add(t);
         return t;
     }
@@ -52,7 +52,7 @@ TEST_F(GoodsDialogs, CodesAreMadeAndKeptUnique)
     auto f = Editor(QStringLiteral(u"Śruba stalowa M8"));
     f->bOKClick();
     ASSERT_TRUE(f->Towar());
-    EXPECT_EQ(f->Towar()->GetStr(4), QStringLiteral("SRUSTA"));
+    EXPECT_EQ(f->Towar()->Code(), QStringLiteral("SRUSTA"));
     EXPECT_EQ(f->ModalResult(), mrOk);
     delete f->Towar();
 
@@ -136,7 +136,7 @@ TEST_F(GoodsDialogs, PricesByKind)
     service->eCenaEwidencyjna->SetValue(Money());
     EXPECT_EQ(ErrorTextOf([&] { service->bOKClick(); }), QString());
     ASSERT_TRUE(service->Towar());
-    EXPECT_TRUE(service->Towar()->GetBool(0));
+    EXPECT_TRUE(service->Towar()->IsService());
     delete service->Towar();
 
     auto bought = Editor(QStringLiteral("Kupowany"));
@@ -172,11 +172,11 @@ TEST_F(GoodsDialogs, PricesByKind)
 TEST_F(GoodsDialogs, ChangingACodeAsksAndEditingKeepsTheRecord)
 {
     TTowaryItem *t = Goods(1, QStringLiteral("MLO"), QStringLiteral(u"Młotek"));
-    t->SetStr(3, QStringLiteral("szt."));
-    t->SetCurr(0, Zl("20"));
-    t->SetCurr(4, Zl("15"));
-    t->SetCurr(3, Zl("15"));
-    t->SetCurr(1, Zl("22"));
+    t->SetUnit(QStringLiteral("szt."));
+    t->SetPrice(Zl("20"));
+    t->SetPurchasePrice(Zl("15"));
+    t->SetRegisterPrice(Zl("15"));
+    t->SetVatRate(Zl("22"));
     DocumentsServices().EditTowar.Register([](tVqxObject *o) { return EditTowar(dynamic_cast<TTowaryItem *>(o)); });
     seam.ExpectForm(QStringLiteral("TeEdycjaDanychTowaru"), [](TVqxForm &form) {
         auto &f = static_cast<TeEdycjaDanychTowaru &>(form);
@@ -186,7 +186,7 @@ TEST_F(GoodsDialogs, ChangingACodeAsksAndEditingKeepsTheRecord)
     });
     seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno chcesz zmienić kod towaru?"));
     EXPECT_TRUE(t->Edytuj());
-    EXPECT_EQ(t->GetStr(4), QStringLiteral("MLOT"));
+    EXPECT_EQ(t->Code(), QStringLiteral("MLOT"));
 }
 
 TEST_F(GoodsDialogs, PickerCheckedWinOverSelected)
@@ -232,11 +232,11 @@ TEST_F(GoodsDialogs, TextsOfEarlierInvoices)
     EXPECT_THROW(ChooseTextBeforeLines(), Exception) << "nothing to choose: a silent stop";
     EXPECT_TRUE(seam.Messages().isEmpty());
     auto *older = new TFaktura;
-    older->SetStr(7, QStringLiteral("Zamówienie nr 5\r\nz dnia 3 marca"));
+    older->SetTextBeforeLines(QStringLiteral("Zamówienie nr 5\r\nz dnia 3 marca"));
     InvoicesList()->Add(older);
     auto *newer = new TFaktura;
-    newer->SetStr(7, QStringLiteral("Umowa 12"));
-    newer->SetStr(3, QStringLiteral("Dziękujemy"));
+    newer->SetTextBeforeLines(QStringLiteral("Umowa 12"));
+    newer->SetTextAfterLines(QStringLiteral("Dziękujemy"));
     InvoicesList()->Add(newer);
     ClearExtraTexts();
     seam.ExpectPick(1, QStringLiteral(u"Wybierz jeden z tekstów"));

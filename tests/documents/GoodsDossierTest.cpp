@@ -23,10 +23,10 @@ protected:
     T *Document(tVqxList *list, const char *number, const QString &code, const char *quantity, int day = 10)
     {
         auto *d = new T;
-        d->SetStr(0, QString::fromLatin1(number));
-        d->SetDate(0, EncodeDate(2007, 6, day));
+        d->SetNumber(QString::fromLatin1(number));
+        d->SetIssueDate(EncodeDate(2007, 6, day));
         TTowaryItem *line = AddLine(*d, quantity, "5", 22, QStringLiteral("Mąka"));
-        line->SetStr(4, code);
+        line->SetCode(code);
         list->Add(d);
         return d;
     }
@@ -48,8 +48,8 @@ protected:
     TTowaryItem *Item(const QString &code)
     {
         auto *t = new TTowaryItem;
-        t->SetStr(0, QStringLiteral("Mąka"));
-        t->SetStr(4, code);
+        t->SetName(QStringLiteral("Mąka"));
+        t->SetCode(code);
         WarehouseList(1)->Add(t);
         return t;
     }
@@ -78,11 +78,11 @@ TEST_F(GoodsDossier, IncomingKindsAndMovesBetweenWarehouses)
 {
     Document<TFakturaZakupowa>(PurchasesList(), "FZ/1", QStringLiteral("K"), "4");
     auto *pw = Document<TPZtka>(WarehouseNotesList(), "PW/1", QStringLiteral("K"), "2");
-    pw->SetBool(0, true);
+    pw->SetVatInvoice(true);
     Document<TMMka>(WarehouseNotesList(), "MM/1", QStringLiteral("K"), "3");
     Document<TWZtka>(WarehouseNotesList(), "WZ/1", QStringLiteral("K"), "1");
     auto *rr = Document<TFaktura>(RrInvoicesList(), "RR/1", QStringLiteral("K"), "5");
-    rr->SetBool(9, true);
+    rr->SetRrInvoice(true);
     auto f = Dossier(Item(QStringLiteral("K")));
     // Notes first (PW, MM, WZ), then the purchase register, then the RR invoices.
     EXPECT_EQ(Column(*f, 7), (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1"),

@@ -15,7 +15,7 @@ TEST_F(GoodsTextsTest, GoodsCodesFromNames)
     EXPECT_EQ(MakeKodTowaru(QStringLiteral(u"Śruba stalowa M8"), false), QStringLiteral("SRUSTA"));
     EXPECT_EQ(MakeKodTowaru(QStringLiteral(u"Młotek"), true), QStringLiteral("MLO"));
     auto *t = new TTowaryItem;
-    t->SetStr(4, QStringLiteral("mlo"));
+    t->SetCode(QStringLiteral("mlo"));
     WarehouseList(1)->Add(t);
     EXPECT_EQ(MakeKodTowaru(QStringLiteral(u"Młotek"), true), QStringLiteral("MLO1"));
     EXPECT_EQ(FindTowarByCode(WarehouseList(1), QStringLiteral("MLO"), false), t);
@@ -23,7 +23,7 @@ TEST_F(GoodsTextsTest, GoodsCodesFromNames)
     EXPECT_FALSE(IsKodTowaruUsed(WarehouseList(1), t, QStringLiteral("MLO")));
     EXPECT_THROW(FindTowarByCode(WarehouseList(1), QStringLiteral("XYZ"), true), Exception);
     auto *twin = new TTowaryItem;
-    twin->SetStr(4, QStringLiteral("MLO"));
+    twin->SetCode(QStringLiteral("MLO"));
     WarehouseList(1)->Add(twin);
     TScriptedUiHooks ui;
     ui.ExpectMessage(true, QStringLiteral(u"Uwaga: są dwa towary o tym samym kodzie!"));
@@ -33,19 +33,19 @@ TEST_F(GoodsTextsTest, GoodsCodesFromNames)
 TEST_F(GoodsTextsTest, DataTextsAreEscapedInMarkup)
 {
     TTowaryItem t;
-    t.SetStr(0, QStringLiteral("<b>Kabel</b> & wtyk"));
-    t.SetStr(3, QStringLiteral("m"));
-    t.SetStr(4, QStringLiteral("KAB"));
-    t.SetStr(6, QStringLiteral("Elektryka"));
-    t.SetCurr(0, Zl("2,5"));
-    t.SetCurr(1, Zl("22"));
-    t.SetCurr(2, Zl("-2"));
+    t.SetName(QStringLiteral("<b>Kabel</b> & wtyk"));
+    t.SetUnit(QStringLiteral("m"));
+    t.SetCode(QStringLiteral("KAB"));
+    t.SetGroup(QStringLiteral("Elektryka"));
+    t.SetPrice(Zl("2,5"));
+    t.SetVatRate(Zl("22"));
+    t.SetQuantity(Zl("-2"));
     const QString html = t.OpisHtmlDoListy();
     EXPECT_TRUE(html.startsWith(QStringLiteral("[KAB] <b>&lt;b>Kabel&lt;/b> &amp; wtyk</b><br>cena: 2,50 zł/m, "
                                                "VAT <b>22%</b>, ilość: ")))
         << html.toStdString();
     EXPECT_TRUE(html.endsWith(QStringLiteral("<br>grupa: Elektryka")));
-    t.SetBool(0, true);
+    t.SetIsService(true);
     EXPECT_TRUE(t.OpisHtmlDoListy().contains(QStringLiteral(u"- usługa -")));
     QStringList fields;
     t.GetStdPola(QStringLiteral("TOWAR"), fields);
@@ -58,7 +58,7 @@ TEST_F(GoodsTextsTest, DataTextsAreEscapedInMarkup)
 TEST_F(GoodsTextsTest, LinesText)
 {
     TFaktura doc;
-    AddLine(doc, "1,5", "10", 22, QStringLiteral("Kabel"))->SetStr(4, QStringLiteral("KAB"));
+    AddLine(doc, "1,5", "10", 22, QStringLiteral("Kabel"))->SetCode(QStringLiteral("KAB"));
     AddLine(doc, "2", "10", 22, QStringLiteral("Wtyk"));
     EXPECT_EQ(doc.GetLinesText(), QStringLiteral("[KAB] Kabel (1,5 szt.)\r\nWtyk (2 szt.)"));
     Opcje().KodyTowarowNaListach = false;
@@ -89,14 +89,14 @@ TEST_F(GoodsTextsTest, FindOrCreateTowarUpdatesAKnownCode)
     StartDocumentLists();
     TTowaryItem *made = FindOrCreateTowar(QStringLiteral(u"Młotek"), QString(), QStringLiteral("szt."), QString(),
                                           QString(), Zl("10"), Zl("22"), Zl("5"), Zl("7"), QString());
-    EXPECT_EQ(made->GetStr(4), QStringLiteral("MLO"));
+    EXPECT_EQ(made->Code(), QStringLiteral("MLO"));
     TTowaryItem *again = FindOrCreateTowar(QStringLiteral(u"Młotek duży"), QString(), QStringLiteral("szt."),
                                            QString(), QStringLiteral("mlo"), Zl("12"), Zl("22"), Zl("6"), Zl("8"),
                                            QString());
     EXPECT_EQ(again, made);
     EXPECT_EQ(WarehouseList(1)->Count(), 1);
-    EXPECT_EQ(made->GetCurr(0), Zl("12"));
-    EXPECT_EQ(made->GetStr(0), QStringLiteral(u"Młotek duży"));
+    EXPECT_EQ(made->Price(), Zl("12"));
+    EXPECT_EQ(made->Name(), QStringLiteral(u"Młotek duży"));
     EXPECT_EQ(WarehouseFromKindIndex(1), 3);
     EXPECT_EQ(WarehouseFromKindIndex(4), 0);
 }

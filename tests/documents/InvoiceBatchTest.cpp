@@ -42,14 +42,14 @@ protected:
     TFaktura *Dated(const QString &number, TDateTime issued)
     {
         TFaktura *d = Invoice(InvoicesList(), number, QStringLiteral("Alfa"));
-        d->SetDate(0, issued);
+        d->SetIssueDate(issued);
         return d;
     }
     static QStringList Numbers(tVqxList *list)
     {
         QStringList numbers;
         for (qsizetype i = 0; i < list->Count(); ++i)
-            numbers.append(static_cast<TCustomFaktura *>(list->GetItem(i))->GetStr(0));
+            numbers.append(static_cast<TCustomFaktura *>(list->GetItem(i))->Number());
         return numbers;
     }
     static QStringList ErrorLogLines()
@@ -224,7 +224,7 @@ TEST_F(InvoiceBatch, RemindersBeforeTheDueDateAreAskedAboutOnceForTheBatch)
 {
     Invoices(3);
     InstallProgramTemplates();
-    static_cast<TFaktura *>(InvoicesList()->GetItem(1))->SetDate(2, Today() + 14);
+    static_cast<TFaktura *>(InvoicesList()->GetItem(1))->SetDueDate(Today() + 14);
     QStringList mailed;
     ShellCommands().SendMail.Register([&mailed](const QString &, const QString &address, const QString &,
                                                 const QString &, const QString &) {
@@ -265,9 +265,9 @@ TEST_F(InvoiceBatch, PrintingAsksForThePrinterOnceAndNoDocumentAsksAgain)
         EXPECT_TRUE(PrintState().DialogSuppressed);
         EXPECT_TRUE(duplicate);
         auto *d = static_cast<TCustomFaktura *>(document);
-        if (d->GetStr(0) == QStringLiteral("F/2"))
+        if (d->Number() == QStringLiteral("F/2"))
             throw Exception(QStringLiteral("Brak papieru"));
-        printed.append(d->GetStr(0));
+        printed.append(d->Number());
         return true;
     });
     // Cancelling the printer dialog ends the action before any document.
@@ -384,7 +384,7 @@ TEST_F(InvoiceBatch, AnArchiveThatCannotBeSavedKeepsTheDocumentsOnTheInvoicesLis
     tVqxList *archive = InvoiceArchiveList();
     archive->Count();
     auto *kept = new TFaktura;
-    kept->SetStr(0, QStringLiteral("A/1"));
+    kept->SetNumber(QStringLiteral("A/1"));
     archive->AddRaw(kept);
     ASSERT_TRUE(archive->Save());
     // The archive's new file vanishes before it can take the old one's place.
@@ -399,7 +399,7 @@ TEST_F(InvoiceBatch, AnArchiveThatCannotBeSavedKeepsTheDocumentsOnTheInvoicesLis
     });
     seam.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
     try {
-        MoveInvoicesToArchive([](const TCustomFaktura &d) { return YearOf(d.GetDate(0)) < 2007; });
+        MoveInvoicesToArchive([](const TCustomFaktura &d) { return YearOf(d.IssueDate()) < 2007; });
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral(u"faktury zostały na liście"))) << e.Message().toStdString();
@@ -417,8 +417,8 @@ TEST_F(InvoiceBatch, AnArchiveThatCannotBeSavedKeepsTheDocumentsOnTheInvoicesLis
 TEST_F(InvoiceBatch, OlderThanADateMovesOnlyThePaidOnesWhenAsked)
 {
     TFaktura *paid = Dated(QStringLiteral("F/1"), EncodeDate(2007, 3, 10));
-    paid->SetBool(6, true);
-    paid->SetExtFlag(4, 1);
+    paid->SetPaid(true);
+    paid->SetMarkedPaid(true);
     Dated(QStringLiteral("F/2"), EncodeDate(2007, 4, 30));
     Dated(QStringLiteral("F/3"), EncodeDate(2007, 5, 1));
     ShellCommands().MakeBackup.Register([](bool, bool, bool, bool dictionaries, bool) { EXPECT_TRUE(dictionaries); });

@@ -72,11 +72,11 @@ TEST_F(InvoicesGridRows, ACurrencyDocumentWithoutARateIsNamedInItsCurrencyAndLef
                      {"FV/3/2007", "1000000", "0", huf}};
     for (const auto &c : documents) {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, QString::fromLatin1(c.number));
-        d->SetDate(0, Today());
-        d->SetInt(1, c.currency);
-        d->SetCurr(6, Zl(c.rate));
+        d->SetVatInvoice(true);
+        d->SetNumber(QString::fromLatin1(c.number));
+        d->SetIssueDate(Today());
+        d->SetCurrencyIndex(c.currency);
+        d->SetExchangeRate(Zl(c.rate));
         AddLine(*d, "1", c.price, 22);
         InvoicesList()->AddRaw(d);
     }
@@ -157,14 +157,14 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
     const int count = 2100;
     for (int i = 0; i < count; ++i) {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, i == 1500 ? QStringLiteral("FV/1500/2007/DŁUGI-NUMER-ODDZIAŁU") : QStringLiteral("FV/%1/2007").arg(i % 400));
-        d->SetBool(6, i % 3 == 0);
-        d->SetDate(0, Today() - i % 10);
-        d->SetDate(1, Today() - i % 4);
-        d->SetDate(2, i % 5 ? Today() + 14 - i % 30 : 0);
+        d->SetVatInvoice(true);
+        d->SetNumber(i == 1500 ? QStringLiteral("FV/1500/2007/DŁUGI-NUMER-ODDZIAŁU") : QStringLiteral("FV/%1/2007").arg(i % 400));
+        d->SetPaid(i % 3 == 0);
+        d->SetIssueDate(Today() - i % 10);
+        d->SetSaleDate(Today() - i % 4);
+        d->SetDueDate(i % 5 ? Today() + 14 - i % 30 : 0);
         if (i % 11 == 0)
-            d->SetDate(5, Today() - 20);
+            d->SetOrderDate(Today() - 20);
         TDane &buyer = d->DaneKontrahenta.Edit();
         buyer.Firma = i == 1900 ? QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe <Kowalski & Synowie>")
                                 : QStringLiteral(u"Nowak & syn %1").arg(i % 37);
@@ -228,10 +228,10 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
     std::vector<TFaktura *> docs;
     for (int i = 0; i < count; ++i) {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-        d->SetDate(0, Today() - i % 10);
-        d->SetDate(2, Today() + 14 - i % 30);
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+        d->SetIssueDate(Today() - i % 10);
+        d->SetDueDate(Today() + 14 - i % 30);
         TDane buyer;
         buyer.Firma = buyer.Nazwa = QStringLiteral(u"Nabywca %1").arg(i % 37);
         buyer.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 90);
@@ -265,7 +265,7 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
     };
     const TRoad roads[] = {
         {"a line's price, not told",
-         [&] { quietly(*docs[5]->Line(0), [&] { docs[5]->Line(0)->SetCurr(0, Zl("123456,78")); }); }},
+         [&] { quietly(*docs[5]->Line(0), [&] { docs[5]->Line(0)->SetPrice(Zl("123456,78")); }); }},
         {"a payment added",
          [&] { docs[6]->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("2"), Today(), true, false, false).release()); }},
         {"a document set aside while a new name sorted first", [&] {
@@ -325,9 +325,9 @@ TEST_F(InvoicesGridRows, WhatTheFirstSortsNeedIsMadeWhileTheListIsLookedAt)
     std::vector<TFaktura *> docs;
     const auto add = [&docs](int i) {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-        d->SetDate(0, Today() - i % 10);
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+        d->SetIssueDate(Today() - i % 10);
         TDane buyer;
         if (i % 3) {
             buyer.Firma = buyer.Nazwa = QStringLiteral(u"Łódzka Spółdzielnia %1 & syn").arg(i % 700);
@@ -391,9 +391,9 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
     const int count = 3000;
     for (int i = 0; i < count; ++i) {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
-        d->SetDate(0, Today() - i % 10);
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
+        d->SetIssueDate(Today() - i % 10);
         d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
         AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
         InvoicesList()->AddRaw(d);
@@ -511,10 +511,10 @@ TEST_F(InvoicesGridRows, ColumnsCountedTogetherShowAChangeMadeBetweenTheirAsks)
     std::vector<TFaktura *> docs;
     for (int i = 0; i < 40; ++i) {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-        d->SetDate(0, Today() - i % 10);
-        d->SetDate(2, Today() + 14);
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+        d->SetIssueDate(Today() - i % 10);
+        d->SetDueDate(Today() + 14);
         TDane buyer; // given, as a read file gives it: a kept party
         buyer.Firma = buyer.Nazwa = QStringLiteral(u"Nabywca %1").arg(i);
         buyer.Adres = QStringLiteral(u"ul. Krótka %1").arg(i);
@@ -545,10 +545,10 @@ TEST_F(InvoicesGridRows, ColumnsCountedTogetherShowAChangeMadeBetweenTheirAsks)
         {"the due date cleared, not told", docs[4], 10,
          [&] {
              docs[4]->SuppressChanged = 1;
-             docs[4]->SetDate(2, 0);
+             docs[4]->SetDueDate(0);
              docs[4]->SuppressChanged = 0;
          }},
-        {"the paid mark", docs[5], 2, [&] { docs[5]->SetBool(6, true); }},
+        {"the paid mark", docs[5], 2, [&] { docs[5]->SetPaid(true); }},
         {"a buyer's record given out and renamed through it", docs[6], 4,
          [&] {
              givenOut = &docs[6]->DaneKontrahenta.Edit();
@@ -606,10 +606,10 @@ TEST_F(InvoicesGridRows, AmountCellsOfEveryLengthAndSignSizeTheirColumnsAsWritte
         InvoicesList()->Clear();
         for (int i = 0; i < count; ++i) {
             auto *d = new TFaktura;
-            d->SetBool(0, true);
-            d->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
-            d->SetDate(0, Today());
-            d->SetDate(2, Today() + 14);
+            d->SetVatInvoice(true);
+            d->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
+            d->SetIssueDate(Today());
+            d->SetDueDate(Today() + 14);
             const bool special = i == count / 2;
             AddLine(*d, special ? c.Quantity : "1", special ? c.Price : "5", special ? c.Rate : 22);
             if (special && c.Paid)
@@ -742,7 +742,7 @@ TEST_F(ListingTotals, SummedFromTheLinesAsGetTotalsGivesThem)
         {"net, two rates, a line discount",
          [&] {
              auto d = std::make_unique<TFaktura>();
-             line(*d, "3", "33,33", 22)->SetDate(1, 7.5);
+             line(*d, "3", "33,33", 22)->SetDiscount(7.5);
              line(*d, "1", "0,15", 7);
              line(*d, "2", "0,15", 22);
              return d;
@@ -750,8 +750,8 @@ TEST_F(ListingTotals, SummedFromTheLinesAsGetTotalsGivesThem)
         {"gross prices, document discount",
          [&] {
              auto d = std::make_unique<TFaktura>();
-             d->SetBool(7, true);
-             d->SetCurr(3, Zl("12,5"));
+             d->SetGrossPrices(true);
+             d->SetDiscount(Zl("12,5"));
              line(*d, "1", "12,38", 23);
              line(*d, "4", "0,99", 5);
              return d;
@@ -759,8 +759,8 @@ TEST_F(ListingTotals, SummedFromTheLinesAsGetTotalsGivesThem)
         {"VAT per line, discount",
          [&] {
              auto d = std::make_unique<TFaktura>();
-             d->SetBool(10, true);
-             d->SetCurr(3, Zl("50"));
+             d->SetVatPerLine(true);
+             d->SetDiscount(Zl("50"));
              line(*d, "1", "0,65", 23);
              line(*d, "1", "0,15", 23);
              return d;
@@ -768,22 +768,22 @@ TEST_F(ListingTotals, SummedFromTheLinesAsGetTotalsGivesThem)
         {"without VAT",
          [&] {
              auto d = std::make_unique<TFaktura>();
-             d->SetBool(4, true);
+             d->SetWithoutVat(true);
              line(*d, "2", "10,01", kVatNotSubject);
              return d;
          }},
         {"margin",
          [&] {
              auto d = std::make_unique<TFaVATmarza>();
-             d->SetBool(7, true);
-             line(*d, "1", "123", 23)->SetCurr(4, Zl("100"));
+             d->SetGrossPrices(true);
+             line(*d, "1", "123", 23)->SetPurchasePrice(Zl("100"));
              return d;
          }},
         {"in euro at 4,0123, five rates",
          [&] {
              auto d = std::make_unique<TFaktura>();
-             d->SetInt(1, 1);
-             d->SetCurr(6, Zl("4,0123"));
+             d->SetCurrencyIndex(1);
+             d->SetExchangeRate(Zl("4,0123"));
              for (int rate : {22, 7, 5, 3, 0})
                  line(*d, "1", "10,07", rate);
              return d;
@@ -791,25 +791,25 @@ TEST_F(ListingTotals, SummedFromTheLinesAsGetTotalsGivesThem)
         {"correction in euro, a rate changed",
          [&] {
              auto d = std::make_unique<TFaktura>();
-             d->SetBool(2, true);
-             d->SetInt(1, 1);
-             d->SetCurr(6, Zl("3,9"));
-             d->SetCurr(4, Zl("5"));
+             d->SetCorrection(true);
+             d->SetCurrencyIndex(1);
+             d->SetExchangeRate(Zl("3,9"));
+             d->SetDiscountBefore(Zl("5"));
              TTowaryItem *l = line(*d, "3", "10", 22);
-             l->SetCurr(7, Zl("5"));
-             l->SetCurr(5, Zl("10,10"));
-             l->SetCurr(6, Money::FromInteger(7));
-             l->SetDate(2, 2.5);
+             l->SetQuantityBefore(Zl("5"));
+             l->SetPriceBefore(Zl("10,10"));
+             l->SetVatRateBefore(Money::FromInteger(7));
+             l->SetDiscountBefore(2.5);
              return d;
          }},
         {"correction without VAT",
          [&] {
              auto d = std::make_unique<TFaktura>();
-             d->SetBool(2, true);
-             d->SetBool(4, true);
+             d->SetCorrection(true);
+             d->SetWithoutVat(true);
              TTowaryItem *l = line(*d, "1", "8", kVatNotSubject);
-             l->SetCurr(7, Zl("2"));
-             l->SetCurr(5, Zl("8"));
+             l->SetQuantityBefore(Zl("2"));
+             l->SetPriceBefore(Zl("8"));
              return d;
          }},
         {"a sum beyond the range of money",
@@ -876,7 +876,7 @@ TEST_F(ListingTotals, KeptUntilAStoredValueChangesByAnyRoad)
     };
     TFaktura other;
     AddLine(other, "3", "7,77", 23);
-    other.SetCurr(3, Zl("5"));
+    other.SetDiscount(Zl("5"));
     tVqxStream record;
     other.SaveToStream(record);
     struct TRoad {
@@ -884,17 +884,17 @@ TEST_F(ListingTotals, KeptUntilAStoredValueChangesByAnyRoad)
         std::function<void()> Change;
     };
     const TRoad roads[] = {
-        {"a line's quantity, not told", [&] { quietly(*second, [&] { second->SetCurr(2, Zl("4")); }); }},
-        {"no VAT, not told", [&] { quietly(d, [&] { d.SetBool(4, true); }); }},
-        {"VAT again", [&] { d.SetBool(4, false); }},
-        {"the document's discount, not told", [&] { quietly(d, [&] { d.SetCurr(3, Zl("10")); }); }},
+        {"a line's quantity, not told", [&] { quietly(*second, [&] { second->SetQuantity(Zl("4")); }); }},
+        {"no VAT, not told", [&] { quietly(d, [&] { d.SetWithoutVat(true); }); }},
+        {"VAT again", [&] { d.SetWithoutVat(false); }},
+        {"the document's discount, not told", [&] { quietly(d, [&] { d.SetDiscount(Zl("10")); }); }},
         {"a line added raw",
          [&] {
              auto *line = new TTowaryItem(&d);
              quietly(*line, [&] {
-                 line->SetCurr(2, Zl("1"));
-                 line->SetCurr(0, Zl("100"));
-                 line->SetCurr(1, Money::FromInteger(22));
+                 line->SetQuantity(Zl("1"));
+                 line->SetPrice(Zl("100"));
+                 line->SetVatRate(Money::FromInteger(22));
              });
              d.Pozycje().AddRaw(line);
          }},
@@ -902,7 +902,7 @@ TEST_F(ListingTotals, KeptUntilAStoredValueChangesByAnyRoad)
          [&] {
              auto *payment = dynamic_cast<TWplata *>(d.Wplaty().RawItem(0));
              ASSERT_NE(payment, nullptr);
-             quietly(*payment, [&] { payment->SetCurr(0, Zl("30")); });
+             quietly(*payment, [&] { payment->SetAmount(Zl("30")); });
          }},
         {"a payment added",
          [&] { d.Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("1"), Today(), true, false, false).release()); }},
@@ -932,12 +932,12 @@ TEST_F(ListingTotals, KeptUntilAStoredValueChangesByAnyRoad)
     // another document owns is held here as well, its changes are not told
     // here: only a change of nothing at all keeps them.
     listed();
-    other.SetCurr(3, Zl("7"));
+    other.SetDiscount(Zl("7"));
     EXPECT_TRUE(d.ListedTotalsKept());
     TTowaryItem *borrowed = other.Line(0);
     d.Pozycje().AddRaw(borrowed);
     listed();
-    borrowed->SetCurr(0, Zl("99"));
+    borrowed->SetPrice(Zl("99"));
     EXPECT_FALSE(d.ListedTotalsKept());
     listed();
     EXPECT_EQ(d.Pozycje().Remove(borrowed), nullptr) << "not owned here";

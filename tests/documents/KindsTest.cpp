@@ -23,9 +23,9 @@ TEST_F(KindsTest, KindNames)
         const char16_t *Name;
     };
     auto advance = Doc<TFaktura>({0, 2});
-    advance->SetExtFlag(5, 1);
+    advance->SetAdvanceInvoice(true);
     auto internal = Doc<TFaktura>({0});
-    internal->SetExtFlag(2, 1);
+    internal->SetInternalInvoice(true);
     auto refund = Doc<TFaktura>({1});
     AddLine(*refund, "-1", "10", 22);
     Case cases[] = {
@@ -71,12 +71,12 @@ TEST_F(KindsTest, SmallTaxpayerMarkOnlyOnVatInvoicesFromOctober2002)
 {
     Opcje().FakturyMP = true;
     TFaktura doc;
-    doc.SetBool(0, true);
-    doc.SetDate(0, EncodeDate(2002, 9, 30));
+    doc.SetVatInvoice(true);
+    doc.SetIssueDate(EncodeDate(2002, 9, 30));
     EXPECT_EQ(doc.GetKindName(), QStringLiteral("Faktura VAT"));
-    doc.SetDate(0, EncodeDate(2002, 10, 1));
+    doc.SetIssueDate(EncodeDate(2002, 10, 1));
     EXPECT_EQ(doc.GetKindName(), QStringLiteral("Faktura VAT-MP"));
-    doc.SetBool(0, false);
+    doc.SetVatInvoice(false);
     EXPECT_EQ(doc.GetKindName(), QStringLiteral("Rachunek"));
 }
 
@@ -101,7 +101,7 @@ TEST_F(KindsTest, KindTests)
     TFaktura doc;
     EXPECT_TRUE(doc.IsTransferPayment());
     EXPECT_FALSE(doc.IsCashPayment());
-    doc.SetStr(2, QStringLiteral(u"Gotówka"));
+    doc.SetPaymentForm(QStringLiteral(u"Gotówka"));
     EXPECT_TRUE(doc.IsCashPayment());
     EXPECT_FALSE(doc.IsTransferPayment());
 }
@@ -109,14 +109,14 @@ TEST_F(KindsTest, KindTests)
 TEST_F(KindsTest, BookingDatesWithinAYear)
 {
     TFaktura doc;
-    doc.SetDate(0, EncodeDate(2007, 1, 10));
-    EXPECT_EQ(doc.GetVatBookingDate(), doc.GetDate(0));
-    doc.SetDate(10, doc.GetDate(0) + 365);
-    EXPECT_EQ(doc.GetVatBookingDate(), doc.GetDate(0) + 365);
-    doc.SetDate(10, doc.GetDate(0) + 366);
-    EXPECT_EQ(doc.GetVatBookingDate(), doc.GetDate(0));
-    doc.SetDate(8, doc.GetDate(0) - 365);
-    EXPECT_EQ(doc.GetKpirBookingDate(), doc.GetDate(0) - 365);
+    doc.SetIssueDate(EncodeDate(2007, 1, 10));
+    EXPECT_EQ(doc.GetVatBookingDate(), doc.IssueDate());
+    doc.SetVatBookingDate(doc.IssueDate() + 365);
+    EXPECT_EQ(doc.GetVatBookingDate(), doc.IssueDate() + 365);
+    doc.SetVatBookingDate(doc.IssueDate() + 366);
+    EXPECT_EQ(doc.GetVatBookingDate(), doc.IssueDate());
+    doc.SetKpirBookingDate(doc.IssueDate() - 365);
+    EXPECT_EQ(doc.GetKpirBookingDate(), doc.IssueDate() - 365);
 }
 
 TEST_F(KindsTest, CaptionsAndTitles)
@@ -138,22 +138,22 @@ TEST_F(KindsTest, CaptionsAndTitles)
         EXPECT_EQ(c.Doc->GetKontrahentCaption(), QString::fromUtf16(c.Kontrahent));
     }
     TFaktura doc;
-    doc.SetBool(0, true);
-    doc.SetStr(0, QStringLiteral("FV/3/2007"));
-    doc.SetDate(0, EncodeDate(2007, 6, 5));
+    doc.SetVatInvoice(true);
+    doc.SetNumber(QStringLiteral("FV/3/2007"));
+    doc.SetIssueDate(EncodeDate(2007, 6, 5));
     EXPECT_EQ(doc.GetCaptionWithDue(), QStringLiteral("Faktura VAT FV/3/2007 z 5-06-2007"));
-    doc.SetDate(2, EncodeDate(2007, 6, 19));
+    doc.SetDueDate(EncodeDate(2007, 6, 19));
     EXPECT_EQ(doc.GetCaptionWithDue(), QStringLiteral("Faktura VAT FV/3/2007 z 5-06-2007 (termin 19-06-2007)"));
     EXPECT_TRUE(doc.GetTitle().startsWith(QStringLiteral("Faktura VAT nr FV/3/2007 z dnia ")));
     EXPECT_EQ(doc.GetStatusCaption(), Opcje().TrescPokwitowaniaPlatnosc);
-    doc.SetBool(6, true);
+    doc.SetPaid(true);
     EXPECT_EQ(doc.GetStatusCaption(), Opcje().TrescPokwitowaniaZwyklego);
 }
 
 TEST_F(KindsTest, StandardSummarySignsSalesAndPurchases)
 {
     TFaktura sale;
-    sale.SetStr(0, QStringLiteral("FV/1"));
+    sale.SetNumber(QStringLiteral("FV/1"));
     AddLine(sale, "1", "100", 22);
     TvqxStdDane d;
     sale.GetStdDane(d);
@@ -169,16 +169,16 @@ TEST_F(KindsTest, StandardSummarySignsSalesAndPurchases)
 TEST_F(KindsTest, SameDocumentWhateverItsNumber)
 {
     TFaktura a, b;
-    a.SetStr(0, QStringLiteral("FV/1"));
-    b.SetStr(0, QStringLiteral("FV/2"));
+    a.SetNumber(QStringLiteral("FV/1"));
+    b.SetNumber(QStringLiteral("FV/2"));
     for (TFaktura *d : {&a, &b}) {
         d->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Klient");
         AddLine(*d, "2", "10", 22, QStringLiteral("Kabel"));
     }
     EXPECT_TRUE(a.IsSame(&b));
-    b.Line(0)->SetCurr(2, Zl("3"));
+    b.Line(0)->SetQuantity(Zl("3"));
     EXPECT_FALSE(a.IsSame(&b));
-    b.Line(0)->SetCurr(2, Zl("2"));
+    b.Line(0)->SetQuantity(Zl("2"));
     b.DaneKontrahenta.Edit().Nazwa = QStringLiteral("Inny");
     EXPECT_FALSE(a.IsSame(&b));
 }
@@ -194,7 +194,7 @@ TEST_F(KindsTest, CompactMergesEqualLines)
     ui.ExpectMessage(true, QStringLiteral(u"Było pozycji: 3\r\nPozostało: 2"));
     EXPECT_TRUE(doc.Compact());
     ASSERT_EQ(doc.LineCount(), 2);
-    EXPECT_EQ(doc.Line(1)->GetCurr(2), Zl("4"));
+    EXPECT_EQ(doc.Line(1)->Quantity(), Zl("4"));
     ui.ExpectMessage(true).ExpectMessage(true);
     EXPECT_FALSE(doc.Compact());
 }

@@ -29,7 +29,7 @@ TEST_F(LineTextsTest, LinksUnitsAndQuantityColumns)
     EXPECT_TRUE(html.endsWith(QStringLiteral(" ...i inne</>"))) << html.toStdString();
     EXPECT_FALSE(doc.ShowsQuantities());
     EXPECT_FALSE(doc.GetLinesGridHeader().contains(QStringLiteral(u"ilość")));
-    doc.SetBool(9, true);
+    doc.SetRrInvoice(true);
     EXPECT_TRUE(doc.ShowsQuantities());
     EXPECT_TRUE(doc.GetLinesGridHeader().contains(QStringLiteral(u"<right>ilość|jm")));
 
@@ -47,8 +47,8 @@ TEST_F(LineTextsTest, GridRowsMatchTheHeaderAndEscapeTexts)
 {
     TFaktura doc;
     TTowaryItem *line = AddUnitLine(doc, QStringLiteral("Kabel <b>|</b> & wtyk"), "2", QStringLiteral("m"));
-    line->SetDate(1, 10);
-    doc.SetBool(10, true);
+    line->SetDiscount(10);
+    doc.SetVatPerLine(true);
     const QString header = doc.GetLinesGridHeader();
     const QString row = line->GetGridRow(doc, 1);
     EXPECT_EQ(header.count(QLatin1Char('|')), row.count(QLatin1Char('|'))) << row.toStdString();
@@ -64,18 +64,18 @@ TEST_F(LineTextsTest, KindAndPaymentFlags)
     tVqxList *invoices = InvoicesList();
     auto add = [&](auto *doc, bool paid) {
         AddLine(*doc, "1", "100", 22);
-        doc->SetBool(6, paid);
-        doc->SetDate(0, EncodeDate(2007, 3, 1));
+        doc->SetPaid(paid);
+        doc->SetIssueDate(EncodeDate(2007, 3, 1));
         invoices->Add(doc);
         return doc;
     };
     TFaktura *plain = add(new TFaktura, false);
     TFaktura *correction = add(new TFaktura, true);
-    correction->SetBool(2, true);
+    correction->SetCorrection(true);
     TFaktura *proForma = add(new TFaktura, true);
-    proForma->SetBool(1, true);
+    proForma->SetProForma(true);
     TFaktura *eu = add(new TFaktura, true);
-    eu->SetExtFlag(0, 1);
+    eu->SetEuDocument(true);
     TFaktura *paid = add(new TFaktura, true);
 
     auto target = tVqxList::CreateWorkList();
@@ -131,7 +131,7 @@ TEST_F(LineTextsTest, GroupingByQuarter)
     for (auto [month, day] : {std::pair{2, 15}, std::pair{3, 30}, std::pair{4, 2}}) {
         auto *doc = new TFaktura;
         AddLine(*doc, "1", "100", 22);
-        doc->SetDate(1, EncodeDate(2007, month, day));
+        doc->SetSaleDate(EncodeDate(2007, month, day));
         InvoicesList()->Add(doc);
     }
     tVqxList groups;
@@ -168,18 +168,18 @@ TEST_F(LineTextsTest, GroupsCountLinesAfterTheDocumentDiscountInZloty)
 {
     StartDocumentLists();
     auto *euro = new TFaktura;
-    euro->SetInt(1, 1);
-    euro->SetCurr(6, Zl("4"));
-    euro->SetCurr(3, Zl("10"));
+    euro->SetCurrencyIndex(1);
+    euro->SetExchangeRate(Zl("4"));
+    euro->SetDiscount(Zl("10"));
     AddLine(*euro, "1", "100", 22);
     AddLine(*euro, "3", "0,35", 7);
-    euro->SetDate(1, EncodeDate(2007, 5, 4));
+    euro->SetSaleDate(EncodeDate(2007, 5, 4));
     InvoicesList()->Add(euro);
     auto *perLine = new TFaktura;
-    perLine->SetBool(10, true);
-    perLine->SetCurr(3, Zl("50"));
+    perLine->SetVatPerLine(true);
+    perLine->SetDiscount(Zl("50"));
     AddLine(*perLine, "1", "0,65", 23);
-    perLine->SetDate(1, EncodeDate(2007, 5, 5));
+    perLine->SetSaleDate(EncodeDate(2007, 5, 5));
     InvoicesList()->Add(perLine);
 
     tVqxList groups;

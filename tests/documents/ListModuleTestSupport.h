@@ -55,10 +55,10 @@ protected:
     TFaktura *Invoice(tVqxList *list, const QString &number, const QString &contractor, TDateTime due = 0)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today());
-        d->SetDate(2, due);
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today());
+        d->SetDueDate(due);
         d->DaneKontrahenta.Edit().Firma = contractor;
         d->DaneKontrahenta.Edit().Nazwa = contractor;
         AddLine(*d, "1", "10", 22, QStringLiteral("Alfa"));

@@ -36,9 +36,9 @@ TEST_F(ModulArchiwumFaktur, MovingBackSavesBothListsAndLeavesTheArchive)
     FreeRetiredObjects();
     StartDocumentLists();
     ASSERT_EQ(InvoicesList()->Count(), 2);
-    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->GetItem(1))->GetStr(0), QStringLiteral("F/2"));
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->GetItem(1))->Number(), QStringLiteral("F/2"));
     ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
-    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoiceArchiveList()->GetItem(0))->GetStr(0), QStringLiteral("F/1"));
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoiceArchiveList()->GetItem(0))->Number(), QStringLiteral("F/1"));
 }
 
 TEST_F(ModulArchiwumFaktur, ADocumentLeavesTheArchiveOnlyOnceTheInvoicesListIsSaved)
@@ -68,10 +68,10 @@ TEST_F(ModulArchiwumFaktur, DeletingNeverTouchesStockAndTheFooterSumsNetTotals)
     Opcje().StanyMagazynowe = true;
     TFaktura *sold = Invoice(InvoiceArchiveList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
     sold->TakeStockOff();
-    ASSERT_TRUE(sold->GetBool(3));
+    ASSERT_TRUE(sold->StockSettled());
     auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
     ASSERT_NE(goods, nullptr);
-    const Money stock = goods->GetCurr(2);
+    const Money stock = goods->Quantity();
     TFaktura *other = Invoice(InvoiceArchiveList(), QStringLiteral("F/2"), QStringLiteral("<b>Beta</b>"));
     AddLine(*other, "2", "50", 7);
 
@@ -90,7 +90,7 @@ TEST_F(ModulArchiwumFaktur, DeletingNeverTouchesStockAndTheFooterSumsNetTotals)
     m->Usutfaktur1Click();
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoiceArchiveList()->Count(), 1);
-    EXPECT_EQ(goods->GetCurr(2), stock);
+    EXPECT_EQ(goods->Quantity(), stock);
     EXPECT_EQ(sg.RowCount(), 3);
 }
 

@@ -33,18 +33,18 @@ protected:
     static TTowaryItem *Goods(int warehouse, const QString &code, const char *stock)
     {
         auto *t = new TTowaryItem;
-        t->SetStr(0, QStringLiteral("Towar ") + code);
-        t->SetStr(4, code);
-        t->SetCurr(2, Zl(stock));
+        t->SetName(QStringLiteral("Towar ") + code);
+        t->SetCode(code);
+        t->SetQuantity(Zl(stock));
         WarehouseList(warehouse)->Add(t);
         return t;
     }
     template <class T> T *Note(const QString &number, const char *quantity, const QString &code, int day = 14)
     {
         auto *d = new T;
-        d->SetStr(0, number);
-        d->SetDate(0, EncodeDate(2007, 6, day));
-        AddLine(*d, quantity, "5", 22, QStringLiteral("Towar ") + code)->SetStr(4, code);
+        d->SetNumber(number);
+        d->SetIssueDate(EncodeDate(2007, 6, day));
+        AddLine(*d, quantity, "5", 22, QStringLiteral("Towar ") + code)->SetCode(code);
         WarehouseNotesList()->Add(d);
         return d;
     }
@@ -53,7 +53,7 @@ protected:
         QStringList numbers;
         for (int row = 1; row <= module->sg->Model().LastBodyRow(); ++row)
             if (auto *d = dynamic_cast<TCustomFaktura *>(module->sg->RowObject(row)))
-                numbers << d->GetStr(0);
+                numbers << d->Number();
         return numbers;
     }
     void Show()
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(ModulMagazyn, KindAndCoverageBoxesFilter)
 {
-    Note<TWZtka>(QStringLiteral("WZ/1/2007"), "1", QStringLiteral("A"))->SetStr(4, QStringLiteral("FV/1/2007"));
+    Note<TWZtka>(QStringLiteral("WZ/1/2007"), "1", QStringLiteral("A"))->SetFollowUpDocument(QStringLiteral("FV/1/2007"));
     Note<TPZtka>(QStringLiteral("PZ/1/2007"), "1", QStringLiteral("A"));
     Note<TMMka>(QStringLiteral("MM/1/2007"), "1", QStringLiteral("A"));
     Note<TRemanent>(QStringLiteral("RM/1/2007"), "1", QStringLiteral("A"));
@@ -95,7 +95,7 @@ TEST_F(ModulMagazyn, KindAndCoverageBoxesFilter)
     // The kind, marks and the escaped contractor in the row.
     auto *wz = dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(0));
     wz->DaneKontrahenta.Edit().Firma = QStringLiteral("<b>Zły</b>");
-    wz->SetBool(3, true);
+    wz->SetStockSettled(true);
     module->RefreshList();
     const int row = module->sg->RowOfObject(wz);
     EXPECT_TRUE(module->sg->Cell(row, 1).contains(QStringLiteral("WZ: Wydanie na zewnątrz")));
@@ -109,38 +109,38 @@ TEST_F(ModulMagazyn, DeletingUndoesEachKindOfStockEffect)
     auto *wz = Note<TWZtka>(QStringLiteral("WZ/1/2007"), "3", QStringLiteral("A"));
     wz->TakeStockOff();
     auto *mm = Note<TMMka>(QStringLiteral("MM/1/2007"), "2", QStringLiteral("A"));
-    mm->SetInt(5, 1);
-    mm->SetInt(6, 2);
+    mm->SetSourceWarehouse(1);
+    mm->SetTargetWarehouse(2);
     mm->MoveStock(WarehouseList(1), WarehouseList(2));
     TTowaryItem *a2 = FindTowarByCode(WarehouseList(2), QStringLiteral("A"), false);
     ASSERT_TRUE(a2);
-    EXPECT_EQ(a->GetCurr(2), Zl("5"));
+    EXPECT_EQ(a->Quantity(), Zl("5"));
     // A corrected stocktaking: the counted stock stays when it goes.
     auto *rm = Note<TRemanent>(QStringLiteral(""), "5", QStringLiteral("A"));
-    rm->SetBool(3, true);
-    rm->SetBool(6, true);
+    rm->SetStockSettled(true);
+    rm->SetPaid(true);
     Show();
     const int logged = int(LogLines().size());
 
     Select(mm);
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten dokument?"));
     module->bUsunDokumentClick();
-    EXPECT_EQ(a->GetCurr(2), Zl("7"));
-    EXPECT_EQ(a2->GetCurr(2), Zl("0"));
+    EXPECT_EQ(a->Quantity(), Zl("7"));
+    EXPECT_EQ(a2->Quantity(), Zl("0"));
     EXPECT_EQ(LogLines().size(), logged + 2);
 
     Select(rm);
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten dokument?"));
     module->bUsunDokumentClick();
-    EXPECT_EQ(a->GetCurr(2), Zl("7"));
+    EXPECT_EQ(a->Quantity(), Zl("7"));
 
     Select(wz);
     seam.ExpectMessage(false, QStringLiteral(u"Czy usunąć ten dokument?"));
     module->bUsunDokumentClick();
-    EXPECT_EQ(a->GetCurr(2), Zl("7"));
+    EXPECT_EQ(a->Quantity(), Zl("7"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten dokument?"));
     module->bUsunDokumentClick();
-    EXPECT_EQ(a->GetCurr(2), Zl("10"));
+    EXPECT_EQ(a->Quantity(), Zl("10"));
     EXPECT_EQ(WarehouseNotesList()->Count(), 0);
     EXPECT_EQ(LogLines().size(), logged + 3);
 }
@@ -149,23 +149,23 @@ TEST_F(ModulMagazyn, StockCommandsOnMovesAndStocktakings)
 {
     TTowaryItem *a = Goods(1, QStringLiteral("A"), "10");
     auto *mm = Note<TMMka>(QStringLiteral("MM/1/2007"), "4", QStringLiteral("A"));
-    mm->SetInt(5, 1);
-    mm->SetInt(6, 2);
+    mm->SetSourceWarehouse(1);
+    mm->SetTargetWarehouse(2);
     auto *rm = Note<TRemanent>(QStringLiteral(""), "5", QStringLiteral("A"));
     Show();
     Select(mm);
     module->zdejmij1Click();
-    EXPECT_EQ(a->GetCurr(2), Zl("6"));
-    EXPECT_TRUE(mm->GetBool(3));
+    EXPECT_EQ(a->Quantity(), Zl("6"));
+    EXPECT_TRUE(mm->StockSettled());
     module->przywr1Click();
-    EXPECT_EQ(a->GetCurr(2), Zl("10"));
-    EXPECT_FALSE(mm->GetBool(3));
+    EXPECT_EQ(a->Quantity(), Zl("10"));
+    EXPECT_FALSE(mm->StockSettled());
 
     Select(rm);
     EXPECT_EQ(ErrorTextOf([this] { module->zdejmij1Click(); }),
               QStringLiteral(u"Zdejmowanie stanów magazynowych nie dotyczy remanentów."));
     EXPECT_TRUE(ErrorTextOf([this] { module->przywr1Click(); }).contains(QStringLiteral("remanent")));
-    EXPECT_EQ(a->GetCurr(2), Zl("10"));
+    EXPECT_EQ(a->Quantity(), Zl("10"));
 
     Select(mm);
     EXPECT_EQ(ErrorTextOf([this] { module->bRozliczRemanentClick(); }),
@@ -176,15 +176,15 @@ TEST_F(ModulMagazyn, SortingByNumberAndDateKeepsEqualKeysInOrder)
 {
     Note<TWZtka>(QStringLiteral("WZ/10/2007"), "1", QStringLiteral("A"), 20);
     Note<TWZtka>(QStringLiteral("WZ/2/2007"), "1", QStringLiteral("A"), 21);
-    Note<TWZtka>(QStringLiteral("WZ/7/2007"), "1", QStringLiteral("A"), 1)->SetDate(0, EncodeDate(2007, 5, 30));
+    Note<TWZtka>(QStringLiteral("WZ/7/2007"), "1", QStringLiteral("A"), 1)->SetIssueDate(EncodeDate(2007, 5, 30));
     Note<TPZtka>(QStringLiteral("PZ/1/2007"), "1", QStringLiteral("A"), 21);
-    Note<TRemanent>(QStringLiteral("B"), "1", QStringLiteral("A"))->SetDate(0, 0);
+    Note<TRemanent>(QStringLiteral("B"), "1", QStringLiteral("A"))->SetIssueDate(0);
     Show();
     module->Posortujwgnumerw1Click();
     const auto stored = [] {
         QStringList numbers;
         for (qsizetype i = 0; i < WarehouseNotesList()->Count(); ++i)
-            numbers << dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(i))->GetStr(0);
+            numbers << dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(i))->Number();
         return numbers;
     };
     EXPECT_EQ(stored(), QStringList({QStringLiteral("B"), QStringLiteral("WZ/7/2007"), QStringLiteral("PZ/1/2007"),

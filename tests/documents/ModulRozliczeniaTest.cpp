@@ -35,7 +35,7 @@ protected:
         QList<QString> numbers;
         for (int row = 0; row < sg.RowCount(); ++row)
             if (auto *d = dynamic_cast<TCustomFaktura *>(sg.RowObject(row)))
-                numbers.append(d->GetStr(0));
+                numbers.append(d->Number());
         return numbers;
     }
     static void Choose(TeModulRozliczenia &m, const QString &entry)
@@ -55,9 +55,9 @@ TEST_F(ModulRozliczenia, FiltersByContractorAndShowsWhatIsStillToPay)
     alfa->DaneKontrahenta.Edit().NIP = QStringLiteral("1234567890");
     alfa->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Alfa po zmianie nazwy");
     TFaktura *beta = Invoice(InvoicesList(), QStringLiteral("F/2"), QStringLiteral("Beta"), Today() + 20);
-    beta->SetBool(6, true);
+    beta->SetPaid(true);
     beta->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("12,20"), Today(), true, false, false).release());
-    beta->SetExtFlag(3, 1);
+    beta->SetPaymentsStored(true);
     Invoice(InvoicesList(), QStringLiteral("F/3"), QStringLiteral("Gamma Trans"));
 
     auto *m = Open<TeModulRozliczenia>(229);
@@ -103,9 +103,9 @@ TEST_F(ModulRozliczenia, ACurrencyInvoiceWithoutARateIsNamedInItsCurrencyAndLeft
     const int huf = 19;
     Invoice(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
     TFaktura *forints = Invoice(InvoicesList(), QStringLiteral("F/2"), QStringLiteral("Beta"));
-    forints->SetInt(1, huf);
+    forints->SetCurrencyIndex(huf);
     forints->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
-    forints->SetExtFlag(3, 1);
+    forints->SetPaymentsStored(true);
     ASSERT_TRUE(forints->LacksExchangeRate());
     auto *m = Open<TeModulRozliczenia>(229);
     ASSERT_NE(m, nullptr);
@@ -144,7 +144,7 @@ TEST_F(ModulRozliczenia, DeletingPutsTheGoodsBackOnlyWhenConfirmedAndLogsIt)
     d->TakeStockOff();
     auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
     ASSERT_NE(goods, nullptr);
-    const Money stock = goods->GetCurr(2);
+    const Money stock = goods->Quantity();
     auto *m = Open<TeModulRozliczenia>(229);
     ASSERT_NE(m, nullptr);
     m->sg->SelectRow(1);
@@ -152,13 +152,13 @@ TEST_F(ModulRozliczenia, DeletingPutsTheGoodsBackOnlyWhenConfirmedAndLogsIt)
     seam.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
     m->Command(QStringLiteral("Usufaktur2"));
     EXPECT_EQ(InvoicesList()->Count(), 1);
-    EXPECT_EQ(goods->GetCurr(2), stock);
+    EXPECT_EQ(goods->Quantity(), stock);
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
     m->bUsunFaktureClick();
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 0);
-    EXPECT_EQ(goods->GetCurr(2), stock + Zl("1"));
+    EXPECT_EQ(goods->Quantity(), stock + Zl("1"));
     const QString log = DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile()));
     EXPECT_TRUE(log.contains(QStringLiteral("\t1\t"))) << log.toStdString();
     EXPECT_EQ(ErrorTextOf([m] { m->bUsunFaktureClick(); }), QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
@@ -169,7 +169,7 @@ TEST_F(ModulRozliczenia, TheCrmCopyTakesTheListedDocumentsOnly)
     Invoice(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
     TFaktura *part = Invoice(InvoicesList(), QStringLiteral("F/2"), QStringLiteral("Beta"));
     part->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("2,20"), Today(), true, false, false).release());
-    part->SetExtFlag(3, 1);
+    part->SetPaymentsStored(true);
     auto *m = Open<TeModulRozliczenia>(229);
     ASSERT_NE(m, nullptr);
 

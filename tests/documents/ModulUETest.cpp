@@ -16,12 +16,12 @@ class ModulUE : public ListModuleTest {};
 TEST_F(ModulUE, ListsOnlyEuInvoicesAndShowsPaidInBothLayouts)
 {
     TFaktura *eu = Invoice(InvoicesList(), QStringLiteral("UE/1"), QStringLiteral("Kunde GmbH"));
-    eu->SetExtFlag(0, 1);
-    eu->SetBool(6, true);
+    eu->SetEuDocument(true);
+    eu->SetPaid(true);
     eu->DaneKontrahenta.Edit().euNIP = QStringLiteral("DE123456789");
     TFaktura *vat = Invoice(InvoicesList(), QStringLiteral("F/2"), QStringLiteral("Krajowy"));
     TFaktura *proForma = Invoice(InvoicesList(), QStringLiteral("PF/3"), QStringLiteral("Krajowy"));
-    proForma->SetBool(1, true);
+    proForma->SetProForma(true);
 
     auto *m = Open<TeModulUE>(237);
     ASSERT_NE(m, nullptr);

@@ -19,8 +19,8 @@ protected:
     TFaktura *Doc(const QString &number, bool advance, bool settled)
     {
         TFaktura *d = Invoice(InvoicesList(), number, QStringLiteral("Odbiorca"));
-        d->SetExtFlag(5, advance);
-        d->SetExtFlag(6, settled);
+        d->SetAdvanceInvoice(advance);
+        d->SetAdvanceSettled(settled);
         return d;
     }
     static QList<QString> Numbers(const TVqxGrid &sg)
@@ -28,7 +28,7 @@ protected:
         QList<QString> numbers;
         for (int row = 0; row < sg.RowCount(); ++row)
             if (auto *d = dynamic_cast<TCustomFaktura *>(sg.RowObject(row)))
-                numbers.append(d->GetStr(0));
+                numbers.append(d->Number());
         std::sort(numbers.begin(), numbers.end());
         return numbers;
     }
@@ -39,7 +39,7 @@ TEST_F(ModulZaliczki, TheBoxesChooseAdvancesAndFinalInvoices)
     Doc(QStringLiteral("Z/1"), true, false);
     TFaktura *settled = Doc(QStringLiteral("Z/2"), true, true);
     TFaktura *final = Doc(QStringLiteral("F/3"), false, true);
-    settled->SetStr(4, final->GetStr(0));
+    settled->SetFollowUpDocument(final->Number());
     Doc(QStringLiteral("F/4"), false, false);
 
     auto *m = Open<TeModulZaliczki>(247);
@@ -59,7 +59,7 @@ TEST_F(ModulZaliczki, ASettledAdvanceLinksItsFinalInvoice)
     TFaktura *open = Doc(QStringLiteral("Z/1"), true, false);
     TFaktura *settled = Doc(QStringLiteral("Z/2"), true, true);
     TFaktura *final = Doc(QStringLiteral("F/3"), false, true);
-    settled->SetStr(4, QStringLiteral("F/3"));
+    settled->SetFollowUpDocument(QStringLiteral("F/3"));
     QList<tVqxObject *> printed;
     DocumentsServices().PrintFakturaFormAuto.Register([&printed](tVqxObject *d, bool) {
         printed.append(d);

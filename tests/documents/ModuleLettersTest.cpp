@@ -47,11 +47,11 @@ protected:
     template <class T> T *Paid(const QString &number)
     {
         auto *d = new T;
-        d->SetBool(0, true);
-        d->SetBool(6, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today());
-        d->SetDate(2, Today() - 1);
+        d->SetVatInvoice(true);
+        d->SetPaid(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today());
+        d->SetDueDate(Today() - 1);
         d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         d->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Odbiorca");
         d->DaneKontrahenta.Edit().Email = QStringLiteral("odbiorca@example.com");
@@ -70,7 +70,7 @@ protected:
         auto *sg = m->findChild<TVqxGrid *>(QStringLiteral("sg"));
         ASSERT_NE(sg, nullptr);
         const int row = RowOf(*sg, d);
-        ASSERT_GE(row, 0) << d->GetStr(0).toStdString();
+        ASSERT_GE(row, 0) << d->Number().toStdString();
         for (const TLetter &letter : letters) {
             SCOPED_TRACE(letter.Item);
             sg->SelectRow(row);
@@ -94,11 +94,11 @@ protected:
 TEST_F(ModuleLetters, EachMailLetterOfTheAdvanceMarginAndEuModulesReachesTheBuyer)
 {
     auto *advance = Paid<TFaktura>(QStringLiteral("ZAL/1"));
-    advance->SetExtFlag(5, 1);
+    advance->SetAdvanceInvoice(true);
     SendEach(247, advance, kCommonLetters);
     SendEach(221, Paid<TFaVATmarza>(QStringLiteral("M/1")), kCommonLetters);
     auto *eu = Paid<TFaktura>(QStringLiteral("UE/1"));
-    eu->SetExtFlag(0, 1);
+    eu->SetEuDocument(true);
     SendEach(237, eu, kCommonLetters);
     SendEach(237, eu, kEuLetters);
 }

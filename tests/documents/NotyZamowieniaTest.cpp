@@ -64,10 +64,10 @@ protected:
     TFaktura *Invoice(const QString &number)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, EncodeDate(2007, 6, 10));
-        d->SetDate(1, EncodeDate(2007, 6, 9));
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(EncodeDate(2007, 6, 10));
+        d->SetSaleDate(EncodeDate(2007, 6, 9));
         d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         AddLine(*d, "1", "10", 22);
         InvoicesList()->Add(d);
@@ -114,12 +114,12 @@ TEST_F(NotyZamowienia, NoteForASalesInvoicePrintedTwiceIsStoredOnce)
     ASSERT_EQ(CorrectionNotesList()->Count(), 1);
     auto *note = dynamic_cast<TNotaKorygujaca *>(CorrectionNotesList()->GetItem(0));
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->GetStr(0), QStringLiteral("Nota/1/2007"));
-    EXPECT_EQ(note->GetStr(3), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(note->GetStr(4), QStringLiteral("Faktura VAT"));
-    EXPECT_TRUE(note->GetBool(0));
-    EXPECT_EQ(note->GetDate(0), EncodeDate(2007, 6, 14));
-    EXPECT_EQ(note->GetDate(1), EncodeDate(2007, 6, 10));
+    EXPECT_EQ(note->Number(), QStringLiteral("Nota/1/2007"));
+    EXPECT_EQ(note->InvoiceNumber(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(note->InvoiceKind(), QStringLiteral("Faktura VAT"));
+    EXPECT_TRUE(note->Returned());
+    EXPECT_EQ(note->NoteDate(), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(note->InvoiceIssueDate(), EncodeDate(2007, 6, 10));
     EXPECT_EQ(note->Dane.Firma, QStringLiteral("Odbiorca"));
     EXPECT_EQ(Opcje().NumerNota.Numer, 1);
     // The list text names the corrected invoice after "do faktury" (escaped).
@@ -127,7 +127,9 @@ TEST_F(NotyZamowienia, NoteForASalesInvoicePrintedTwiceIsStoredOnce)
         QStringLiteral("Nota korygujaca Nota/1/2007 do faktury Faktura/1/2007<br>ul. Polna 1 => ul. Polna 11<br>")));
 
     // Editing keeps the number and every field not shown; the number panel is hidden.
-    note->SetInt(2, 77);
+    // An integer slot no field of a note names.
+    constexpr int kUnnamedInt = 2;
+    note->SetInt(kUnnamedInt, 77);
     seam.ExpectForm(QStringLiteral("TeNowaNotaKorygujaca"), [](TVqxForm &form) {
         auto &f = static_cast<TeNowaNotaKorygujaca &>(form);
         EXPECT_FALSE(f.pNumer->isVisibleTo(&f));
@@ -138,9 +140,9 @@ TEST_F(NotyZamowienia, NoteForASalesInvoicePrintedTwiceIsStoredOnce)
     });
     EXPECT_TRUE(note->Edytuj());
     EXPECT_EQ(CorrectionNotesList()->Count(), 1);
-    EXPECT_EQ(note->GetStr(0), QStringLiteral("Nota/1/2007"));
-    EXPECT_EQ(note->GetInt(2), 77);
-    EXPECT_TRUE(note->GetBool(3));
+    EXPECT_EQ(note->Number(), QStringLiteral("Nota/1/2007"));
+    EXPECT_EQ(note->GetInt(kUnnamedInt), 77);
+    EXPECT_TRUE(note->Done());
     EXPECT_EQ(Opcje().NumerNota.Numer, 1);
 }
 
@@ -148,7 +150,7 @@ TEST_F(NotyZamowienia, NoteWithoutItsPrintoutOrWithATakenNumberIsNotStored)
 {
     // A note for a purchase invoice is not a returned one; closed unstored: Cancel.
     auto *purchase = new TFakturaZakupowa;
-    purchase->SetStr(0, QStringLiteral("ZAK/5"));
+    purchase->SetNumber(QStringLiteral("ZAK/5"));
     PurchasesList()->Add(purchase);
     seam.ExpectForm(QStringLiteral("TeNowaNotaKorygujaca"), [](TVqxForm &form) {
         auto &f = static_cast<TeNowaNotaKorygujaca &>(form);
@@ -161,7 +163,7 @@ TEST_F(NotyZamowienia, NoteWithoutItsPrintoutOrWithATakenNumberIsNotStored)
 
     // A note numbered as one in the list is refused unless renumbered.
     auto *taken = new TNotaKorygujaca;
-    taken->SetStr(0, QStringLiteral("Nota/1/2007"));
+    taken->SetNumber(QStringLiteral("Nota/1/2007"));
     CorrectionNotesList()->Add(taken);
     seam.ExpectForm(QStringLiteral("TeNowaNotaKorygujaca"), [this](TVqxForm &form) {
         seam.ExpectMessage(false, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 2."));
@@ -216,7 +218,7 @@ TEST_F(NotyZamowienia, ANoteMadeInItsDialogPrintsBothCopiesAndIsStored)
     EXPECT_TRUE(OpenNewDocument(28));
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(CorrectionNotesList()->Count(), 1);
-    EXPECT_EQ(dynamic_cast<TNotaKorygujaca *>(CorrectionNotesList()->GetItem(0))->GetStr(3), QStringLiteral("FV/3/2007"));
+    EXPECT_EQ(dynamic_cast<TNotaKorygujaca *>(CorrectionNotesList()->GetItem(0))->InvoiceNumber(), QStringLiteral("FV/3/2007"));
     ASSERT_EQ(LastPrintoutPages().size(), 1u);
     const QString page = PageTexts(*LastPrintoutPages().front()).join(u'\n');
     for (const char16_t *text : {u"Nota korygująca Nota/1/2007", u"Potwierdzenie noty korygującej Nota/1/2007",
@@ -232,12 +234,12 @@ TEST_F(NotyZamowienia, GeneralOrderSavesWithoutPrintingAndPrintsAsALetter)
         letters << dane.Firma + u'|' + heading + u'|' + text;
     });
     auto *a = new TTowaryItem;
-    a->SetStr(0, QStringLiteral("Alfa"));
-    a->SetStr(4, QStringLiteral("A1"));
+    a->SetName(QStringLiteral("Alfa"));
+    a->SetCode(QStringLiteral("A1"));
     WarehouseList(1)->Add(a);
     auto *b = new TTowaryItem;
-    b->SetStr(0, QStringLiteral("Beta <b>"));
-    b->SetStr(4, QStringLiteral("B2"));
+    b->SetName(QStringLiteral("Beta <b>"));
+    b->SetCode(QStringLiteral("B2"));
     WarehouseList(1)->Add(b);
 
     seam.ExpectForm(QStringLiteral("TeNoweZamowienieOgolne"), [this, &letters](TVqxForm &form) {
@@ -260,7 +262,7 @@ TEST_F(NotyZamowienia, GeneralOrderSavesWithoutPrintingAndPrintsAsALetter)
     ASSERT_EQ(GeneralOrdersList()->Count(), 1);
     auto *order = dynamic_cast<TZamowienieOgolne *>(GeneralOrdersList()->GetItem(0));
     ASSERT_NE(order, nullptr);
-    EXPECT_EQ(order->GetStr(0), QStringLiteral("ZamO/1/2007"));
+    EXPECT_EQ(order->Number(), QStringLiteral("ZamO/1/2007"));
     EXPECT_EQ(order->Dane.Firma, QStringLiteral("Odbiorca"));
     EXPECT_EQ(Opcje().NumerZamOgolne.Numer, 1);
 
@@ -277,7 +279,7 @@ TEST_F(NotyZamowienia, GeneralOrderSavesWithoutPrintingAndPrintsAsALetter)
     });
     EXPECT_TRUE(order->Edytuj());
     EXPECT_EQ(GeneralOrdersList()->Count(), 1);
-    EXPECT_EQ(order->GetStr(0), QStringLiteral("ZamO/1/2007"));
+    EXPECT_EQ(order->Number(), QStringLiteral("ZamO/1/2007"));
     ASSERT_EQ(letters.size(), 2);
     const QString &letter = letters[0];
     EXPECT_TRUE(letter.startsWith(QStringLiteral(u"Odbiorca|Zamówienie ogólne ZamO/1/2007|<opisfont>Zamawiający:\r\n")));
@@ -293,8 +295,8 @@ TEST_F(NotyZamowienia, GeneralOrderSelectionAndFiscalSums)
     const auto order = [](const char *firm, const char *text, TDateTime date) {
         auto *o = new TZamowienieOgolne;
         o->Dane.Firma = QString::fromUtf8(firm);
-        o->SetStr(1, QString::fromUtf8(text));
-        o->SetDate(0, date);
+        o->SetText(QString::fromUtf8(text));
+        o->SetOrderDate(date);
         GeneralOrdersList()->Add(o);
         return o;
     };

@@ -198,16 +198,16 @@ TEST_F(NowaFaktura, MainRoadFromTheModuleToAStoredInvoice)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->LineCount(), 1);
     EXPECT_EQ(again->GetPaidAmount(), Zl("121,99"));
-    EXPECT_EQ(again->GetExtFlag(3), 1);
+    EXPECT_TRUE(again->PaymentsStored());
     // The party was given its identifier when it was stored, and reads back with it.
     EXPECT_FALSE(before.DaneFirmy->ID.isEmpty());
     EXPECT_EQ(before.DaneFirmy->ID, again->DaneFirmy->ID);
     EXPECT_TRUE(again->IsSame(&before));
-    EXPECT_EQ(again->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(again->Number(), QStringLiteral("Faktura/1/2007"));
     ASSERT_EQ(WarehouseList(1)->Count(), 1);
     auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
     ASSERT_NE(goods, nullptr);
-    EXPECT_EQ(goods->GetCurr(2), Money());
+    EXPECT_EQ(goods->Quantity(), Money());
     TeModulFaktury *reopened = OpenInvoices();
     ASSERT_NE(reopened, nullptr);
     checkRow(*reopened);
@@ -260,9 +260,9 @@ TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
     UsersList()->Add(user);
     AddBuyer();
     auto *existing = new TFaktura;
-    existing->SetStr(0, QStringLiteral("Faktura/1/2007"));
-    existing->SetBool(0, true);
-    existing->SetDate(0, EncodeDate(2007, 6, 1));
+    existing->SetNumber(QStringLiteral("Faktura/1/2007"));
+    existing->SetVatInvoice(true);
+    existing->SetIssueDate(EncodeDate(2007, 6, 1));
     AddLine(*existing, "1", "10", 22);
     InvoicesList()->Add(existing);
     Opcje().NumerFa.Numer = 0;
@@ -292,8 +292,8 @@ TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
     ASSERT_TRUE(seam.AllAnswered());
     auto *made = dynamic_cast<TFaktura *>(InvoicesList()->GetCurrent());
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetStr(0), QStringLiteral("Faktura/2/2007"));
-    EXPECT_TRUE(made->GetBool(7));
+    EXPECT_EQ(made->Number(), QStringLiteral("Faktura/2/2007"));
+    EXPECT_TRUE(made->GrossPrices());
     EXPECT_EQ(made->GetVatTotal(), Zl("18,03"));
     EXPECT_EQ(made->GetGrossTotal(), Zl("100"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 2);
@@ -342,7 +342,7 @@ TEST_F(NowaFaktura, AFailureAfterAddingClosesTheDialogWithOneInvoice)
     ASSERT_EQ(InvoicesList()->Count(), 1);
     auto *made = dynamic_cast<TFaktura *>(InvoicesList()->GetCurrent());
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(made->Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 1);
     EXPECT_EQ(WarehouseList(1)->Count(), 0) << "no stock taken off";
 }
@@ -356,10 +356,10 @@ protected:
     TFaktura *Invoice(const QString &number, const QString &contractor, TDateTime due = 0)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today());
-        d->SetDate(2, due);
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today());
+        d->SetDueDate(due);
         d->DaneKontrahenta.Edit().Firma = contractor;
         AddLine(*d, "1", "10", 22, QStringLiteral("Alfa"));
         InvoicesList()->Add(d);
@@ -371,7 +371,7 @@ TEST_F(ModulFaktury, ListsEscapesAndColoursTheInvoices)
 {
     Invoice(QStringLiteral("F/1"), QStringLiteral("<b>X</b>"), Today() - 3);
     auto *paid = Invoice(QStringLiteral("F/2"), QStringLiteral("Beta"));
-    paid->SetBool(6, true);
+    paid->SetPaid(true);
     paid->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("12,20"), Today(), true, false, false).release());
     TeModulFaktury *m = OpenInvoices();
     ASSERT_NE(m, nullptr);
@@ -447,19 +447,19 @@ TEST_F(ModulFaktury, DeletingPutsTheGoodsBackOnlyWhenConfirmed)
     d->TakeStockOff();
     auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
     ASSERT_NE(goods, nullptr);
-    const Money stock = goods->GetCurr(2);
+    const Money stock = goods->Quantity();
     TeModulFaktury *m = OpenInvoices();
     ASSERT_NE(m, nullptr);
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
     seam.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
     m->bUsunFaktureClick();
     EXPECT_EQ(InvoicesList()->Count(), 1);
-    EXPECT_EQ(goods->GetCurr(2), stock);
+    EXPECT_EQ(goods->Quantity(), stock);
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
     m->bUsunFaktureClick();
     EXPECT_EQ(InvoicesList()->Count(), 0);
-    EXPECT_EQ(goods->GetCurr(2), stock + Zl("1"));
+    EXPECT_EQ(goods->Quantity(), stock + Zl("1"));
     EXPECT_EQ(m->sg->RowCount(), 3) << "an empty row and the footer";
     EXPECT_EQ(ErrorTextOf([m] { m->bUsunFaktureClick(); }), QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
 }
@@ -474,7 +474,7 @@ TEST_F(ModulFaktury, ArchiveMoveSavesTheArchiveFirst)
     m->Przeniezaznaczonfakturdoarchiwum1Click();
     EXPECT_EQ(InvoicesList()->Count(), 1);
     ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
-    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoiceArchiveList()->GetItem(0))->GetStr(0), QStringLiteral("F/2"));
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoiceArchiveList()->GetItem(0))->Number(), QStringLiteral("F/2"));
     EXPECT_TRUE(QFile::exists(CurrentIdentityFolder + QStringLiteral("Archiwum Faktur.dat")));
     EXPECT_EQ(m->sg->RowCount(), 3);
 }
@@ -535,8 +535,8 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     DocumentsServices().ShowDossierTowaru.Register([&](tVqxObject *towar) { dossier = towar; });
     m->sgAnchorClick(row, QStringLiteral("T:0"));
     EXPECT_EQ(dossier, invoice->Line(0));
-    invoice->SetBool(0, false);
-    invoice->SetBool(4, true);
+    invoice->SetVatInvoice(false);
+    invoice->SetWithoutVat(true);
     seam.ExpectMessage(false, QStringLiteral(u"Czy skopiować także dane Nabywcy?"));
     seam.ExpectForm(QStringLiteral("TeNowyRachunek"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     m->bSklonujClick();

@@ -120,11 +120,11 @@ protected:
     TFaktura *Advance(const QString &number, const char *price, bool gross, const QString &nip, int rate = 22)
     {
         auto *d = new TFaktura;
-        d->SetStr(0, number);
-        d->SetBool(0, true);
-        d->SetBool(7, gross);
-        d->SetExtFlag(5, 1);
-        d->SetDate(0, Today());
+        d->SetNumber(number);
+        d->SetVatInvoice(true);
+        d->SetGrossPrices(gross);
+        d->SetAdvanceInvoice(true);
+        d->SetIssueDate(Today());
         d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         d->DaneKontrahenta.Edit().NIP = nip;
         AddLine(*d, "1", price, rate, QStringLiteral("Dom"));
@@ -159,9 +159,9 @@ TEST_F(NoweDokumenty, ProFormaIsNumberedAsSuchAndTakesNoStock)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(InvoicesList()->Count(), 1);
     TCustomFaktura *d = LastOf(InvoicesList());
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("FP/1/2007"));
-    EXPECT_TRUE(d->GetBool(1));
-    EXPECT_TRUE(d->GetBool(0));
+    EXPECT_EQ(d->Number(), QStringLiteral("FP/1/2007"));
+    EXPECT_TRUE(d->ProForma());
+    EXPECT_TRUE(d->VatInvoice());
     EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral("Odbiorca"));
     EXPECT_EQ(Opcje().NumerProForma.Numer, 1);
     EXPECT_EQ(Opcje().NumerFa.Numer, 0);
@@ -185,12 +185,12 @@ TEST_F(NoweDokumenty, InternalInvoiceParties)
         });
         ASSERT_TRUE(NowaFakturaWewnetrzna());
         TCustomFaktura *d = LastOf(InvoicesList());
-        EXPECT_EQ(d->GetExtFlag(2), 1);
-        EXPECT_EQ(d->GetExtFlag(0), unijna ? 1 : 0);
+        EXPECT_TRUE(d->InternalInvoice());
+        EXPECT_EQ(d->EuDocument(), unijna);
         EXPECT_EQ(d->DaneFirmy->Firma, unijna ? QStringLiteral("Odbiorca") : QStringLiteral("Moja Firma"));
         EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral("Moja Firma"));
     }
-    EXPECT_EQ(LastOf(InvoicesList())->GetStr(0), QStringLiteral("FVW/2/2007"));
+    EXPECT_EQ(LastOf(InvoicesList())->Number(), QStringLiteral("FVW/2/2007"));
 }
 
 TEST_F(NoweDokumenty, EuInvoiceShowsTheEuNipAndTakesStock)
@@ -207,9 +207,9 @@ TEST_F(NoweDokumenty, EuInvoiceShowsTheEuNipAndTakesStock)
     ASSERT_TRUE(NowaFakturaUE(nullptr, nullptr));
     TCustomFaktura *d = LastOf(InvoicesList());
     EXPECT_EQ(d->DaneFirmy->NIP, QStringLiteral("PL1111111111"));
-    EXPECT_EQ(d->GetExtFlag(0), 1);
-    EXPECT_EQ(d->GetExtFlag(1), 1);
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_TRUE(d->EuDocument());
+    EXPECT_TRUE(d->EuSecondKind());
+    EXPECT_EQ(d->Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(WarehouseList(1)->Count(), 1) << "the goods were taken off stock";
 }
 
@@ -228,9 +228,9 @@ TEST_F(NoweDokumenty, AnonymousReceiptHasNoPartyAndGrossPrices)
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->DaneKontrahenta->Firma.isEmpty());
     EXPECT_TRUE(d->DaneKontrahenta->NIP.isEmpty());
-    EXPECT_TRUE(d->GetBool(7));
+    EXPECT_TRUE(d->GrossPrices());
     EXPECT_EQ(d->GetGrossTotal(), Zl("6,10"));
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("PAR/1/2007"));
+    EXPECT_EQ(d->Number(), QStringLiteral("PAR/1/2007"));
     EXPECT_EQ(printed, 1) << "a receipt is always printed";
 }
 
@@ -262,7 +262,7 @@ TEST_F(NoweDokumenty, DeliveryNoteGoesToTheWarehouseNotesAndIsNumberedThere)
     seam.ExpectMessage(true, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 2."));
     ASSERT_TRUE(NowyDowodDostawy(nullptr, nullptr));
     ASSERT_EQ(WarehouseNotesList()->Count(), 2);
-    EXPECT_EQ(LastOf(WarehouseNotesList())->GetStr(0), QStringLiteral("DD/2/2007"));
+    EXPECT_EQ(LastOf(WarehouseNotesList())->Number(), QStringLiteral("DD/2/2007"));
     for (qsizetype i = 0; i < 2; ++i) {
         auto *d = dynamic_cast<TDowodDostawy *>(WarehouseNotesList()->GetItem(i));
         ASSERT_NE(d, nullptr);
@@ -285,11 +285,11 @@ TEST_F(NoweDokumenty, BillIsWithoutVatAndRecordsNoPayment)
     ASSERT_TRUE(DocumentsServices().NowyRachunek(nullptr));
     EXPECT_TRUE(seam.AllAnswered()) << "no cash receipt asked for";
     TCustomFaktura *d = LastOf(InvoicesList());
-    EXPECT_TRUE(d->GetBool(4));
-    EXPECT_FALSE(d->GetBool(0));
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("RK/1/2007"));
+    EXPECT_TRUE(d->WithoutVat());
+    EXPECT_FALSE(d->VatInvoice());
+    EXPECT_EQ(d->Number(), QStringLiteral("RK/1/2007"));
     ASSERT_EQ(d->LineCount(), 1);
-    EXPECT_EQ(VatRateText(d->Line(0)->GetCurr(1)), QStringLiteral("nie podl."));
+    EXPECT_EQ(VatRateText(d->Line(0)->VatRate()), QStringLiteral("nie podl."));
     EXPECT_EQ(d->GetGrossTotal(), Zl("200"));
     EXPECT_EQ(d->GetVatTotal(), Money());
     EXPECT_EQ(d->Wplaty().Count(), 0);
@@ -297,7 +297,7 @@ TEST_F(NoweDokumenty, BillIsWithoutVatAndRecordsNoPayment)
 
     // Cloned by its own dialog; only a bill can be its source.
     auto *vat = new TFaktura;
-    vat->SetBool(0, true);
+    vat->SetVatInvoice(true);
     InvoicesList()->Add(vat);
     EXPECT_EQ(ErrorTextOf([vat] { NowyRachunekFrom(vat); }),
               QStringLiteral(u"Dokument źródłowy nie jest rachunkiem bez VAT!"));
@@ -323,8 +323,8 @@ TEST_F(NoweDokumenty, MarginInvoiceNeedsAContractor)
     ASSERT_TRUE(OpenNewDocument(7));
     auto *d = dynamic_cast<TFaVATmarza *>(LastOf(InvoicesList()));
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("FVM/1/2007"));
-    EXPECT_TRUE(d->GetBool(7));
+    EXPECT_EQ(d->Number(), QStringLiteral("FVM/1/2007"));
+    EXPECT_TRUE(d->GrossPrices());
 }
 
 // A seam whose answer to the stock question fails, as a stock operation
@@ -397,7 +397,7 @@ TEST_F(NoweDokumenty, AFailureAfterAddingAPurchaseOrAFinalInvoiceKeepsOneDocumen
     seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [this](TVqxForm &form) {
         auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
         PressButton(form, QStringLiteral("bDalej1"));
-        w.Faktura()->Line(0)->SetCurr(0, Zl("300"));
+        w.Faktura()->Line(0)->SetPrice(Zl("300"));
         PressButton(form, QStringLiteral("bDalej1"));
         seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"),
                         [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
@@ -409,7 +409,7 @@ TEST_F(NoweDokumenty, AFailureAfterAddingAPurchaseOrAFinalInvoiceKeepsOneDocumen
     ASSERT_NE(final, nullptr);
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 2);
-    EXPECT_EQ(advance->GetStr(4), final->GetStr(0));
+    EXPECT_EQ(advance->FollowUpDocument(), final->Number());
     EXPECT_EQ(final->GetGrossTotal(), Zl("244"));
 }
 
@@ -418,8 +418,8 @@ TEST_F(NoweDokumenty, PurchaseInvoiceWithATakenNumberNeedsYes)
     Opcje().StanyMagazynowe = true;
     MakeCurrentContractor(buyer);
     auto *earlier = new TFakturaZakupowa;
-    earlier->SetStr(0, QStringLiteral("123/2007"));
-    earlier->SetDate(0, Today());
+    earlier->SetNumber(QStringLiteral("123/2007"));
+    earlier->SetIssueDate(Today());
     PurchasesList()->Add(earlier);
     const TOpcje before = Opcje();
     const auto drive = [this](bool answer) {
@@ -456,15 +456,15 @@ TEST_F(NoweDokumenty, PurchaseInvoiceWithATakenNumberNeedsYes)
     ASSERT_EQ(PurchasesList()->Count(), 2);
     auto *d = dynamic_cast<TFakturaZakupowa *>(LastOf(PurchasesList()));
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("123/2007"));
-    EXPECT_TRUE(d->GetBool(7));
+    EXPECT_EQ(d->Number(), QStringLiteral("123/2007"));
+    EXPECT_TRUE(d->GrossPrices());
     ASSERT_EQ(d->LineCount(), 1);
     // Item 2 of the columns "-", 3, 4 … is column 4.
-    EXPECT_EQ(d->Line(0)->GetInt(2), 4);
+    EXPECT_EQ(d->Line(0)->BookColumn(), 4);
     for (const auto &[numer, name] : {std::pair{&TOpcje::NumerFa, "NumerFa"}, {&TOpcje::NumerKorIn, "NumerKorIn"}})
         EXPECT_EQ((Opcje().*numer).Numer, (before.*numer).Numer) << name;
     ASSERT_EQ(WarehouseList(1)->Count(), 1);
-    EXPECT_EQ(dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0))->GetCurr(2), Zl("10"));
+    EXPECT_EQ(dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0))->Quantity(), Zl("10"));
     const QString log = DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile()));
     EXPECT_TRUE(log.contains(QStringLiteral("\tPAP\t0\t10\t10\t"))) << log.toStdString();
 }
@@ -552,11 +552,11 @@ TEST_F(NoweDokumenty, EarlierTextsAreTheNewestElevenDistinctSorted)
     for (int i = 1; i <= 15; ++i) {
         auto *d = new TFaktura;
         // Texts "t01" … "t15", each of the newest given twice, one in two lines.
-        d->SetStr(7, i == 15 ? QStringLiteral("t15\r\ndruga") : QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')));
+        d->SetTextBeforeLines(i == 15 ? QStringLiteral("t15\r\ndruga") : QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')));
         InvoicesList()->Add(d);
         if (i >= 13) {
             auto *twin = new TFaktura;
-            twin->SetStr(7, d->GetStr(7));
+            twin->SetTextBeforeLines(d->TextBeforeLines());
             InvoicesList()->Add(twin);
         }
         InvoicesList()->Add(new TFaktura); // no text
@@ -619,15 +619,15 @@ TEST_F(NoweDokumenty, AdvanceRoadToTheFinalInvoice)
     ASSERT_TRUE(NowaFakturaZaliczkowa(nullptr, &buyer));
     ASSERT_TRUE(seam.AllAnswered());
     TCustomFaktura *advance = LastOf(InvoicesList());
-    EXPECT_EQ(advance->GetStr(0), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(advance->GetExtFlag(5), 1);
-    EXPECT_TRUE(advance->GetBool(7));
+    EXPECT_EQ(advance->Number(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_TRUE(advance->AdvanceInvoice());
+    EXPECT_TRUE(advance->GrossPrices());
     EXPECT_EQ(advance->GetNetTotal(), Zl("1000"));
     EXPECT_EQ(advance->GetVatTotal(), Zl("220"));
     EXPECT_EQ(printed, 1) << "an advance invoice is always printed";
     // A paid advance: the final invoice must not inherit that.
-    advance->SetBool(6, true);
-    advance->SetExtFlag(4, 1);
+    advance->SetPaid(true);
+    advance->SetMarkedPaid(true);
 
     seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [this](TVqxForm &form) {
         auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
@@ -638,14 +638,14 @@ TEST_F(NoweDokumenty, AdvanceRoadToTheFinalInvoice)
         PressButton(form, QStringLiteral("bDalej1"));
         TFaktura &f = *w.Faktura();
         ASSERT_EQ(f.LineCount(), 2);
-        EXPECT_EQ(f.Line(1)->GetStr(0), QStringLiteral("zaliczka z faktury Faktura/1/2007"));
-        EXPECT_EQ(f.Line(1)->GetCurr(0), Zl("-1220"));
+        EXPECT_EQ(f.Line(1)->Name(), QStringLiteral("zaliczka z faktury Faktura/1/2007"));
+        EXPECT_EQ(f.Line(1)->Price(), Zl("-1220"));
         EXPECT_EQ(w.lbPozycje->Count(), 1);
         EXPECT_EQ(w.lbPoprzednieZaliczki->Count(), 1);
         seam.ExpectMessage(true, QStringLiteral(u"Faktura zamykająca ma sens tylko wtedy, gdy pozostała należność "
                                                 u"do zapłaty!"));
         PressButton(form, QStringLiteral("bDalej1"));
-        f.Line(0)->SetCurr(0, Zl("3660"));
+        f.Line(0)->SetPrice(Zl("3660"));
         PressButton(form, QStringLiteral("bDalej1"));
         seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"),
                         [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
@@ -656,16 +656,16 @@ TEST_F(NoweDokumenty, AdvanceRoadToTheFinalInvoice)
     EXPECT_EQ(printed, 2);
 
     const auto check = [](TCustomFaktura &advance, TCustomFaktura &final) {
-        EXPECT_EQ(final.GetStr(0), QStringLiteral("Faktura/2/2007"));
+        EXPECT_EQ(final.Number(), QStringLiteral("Faktura/2/2007"));
         EXPECT_EQ(final.GetGrossTotal(), Zl("2440"));
         EXPECT_EQ(final.GetVatTotal(), Zl("440"));
         EXPECT_EQ(final.GetNetTotal(), Zl("2000"));
-        EXPECT_FALSE(final.GetBool(6));
-        EXPECT_EQ(final.GetExtFlag(4), 0);
-        EXPECT_EQ(final.GetExtFlag(5), 0);
-        EXPECT_EQ(final.GetExtFlag(6), 1);
-        EXPECT_EQ(advance.GetExtFlag(6), 1);
-        EXPECT_EQ(advance.GetStr(4), QStringLiteral("Faktura/2/2007"));
+        EXPECT_FALSE(final.Paid());
+        EXPECT_FALSE(final.MarkedPaid());
+        EXPECT_FALSE(final.AdvanceInvoice());
+        EXPECT_TRUE(final.AdvanceSettled());
+        EXPECT_TRUE(advance.AdvanceSettled());
+        EXPECT_EQ(advance.FollowUpDocument(), QStringLiteral("Faktura/2/2007"));
     };
     ASSERT_EQ(InvoicesList()->Count(), 2);
     check(*dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0)), *LastOf(InvoicesList()));
@@ -711,16 +711,16 @@ TEST_F(NoweDokumenty, FinalInvoiceRefusesMixedAdvances)
          sameBuyer},
         {"currencies",
          [this] {
-             Advance(QStringLiteral("Z/1"), "100", false, QStringLiteral("2222222222"))->SetInt(1, 1);
-             Advance(QStringLiteral("Z/2"), "100", false, QStringLiteral("2222222222"))->SetInt(1, 2);
+             Advance(QStringLiteral("Z/1"), "100", false, QStringLiteral("2222222222"))->SetCurrencyIndex(1);
+             Advance(QStringLiteral("Z/2"), "100", false, QStringLiteral("2222222222"))->SetCurrencyIndex(2);
          },
          QStringLiteral(u"Wszystkie wybrane faktury zaliczkowe muszą być w tej samej walucie!")},
         {"rates",
          [this] {
-             Advance(QStringLiteral("Z/1"), "100", false, QStringLiteral("2222222222"))->SetInt(1, 1);
-             Advance(QStringLiteral("Z/2"), "100", false, QStringLiteral("2222222222"))->SetInt(1, 1);
-             static_cast<TFaktura *>(InvoicesList()->GetItem(0))->SetCurr(6, Zl("4"));
-             static_cast<TFaktura *>(InvoicesList()->GetItem(1))->SetCurr(6, Zl("4,1"));
+             Advance(QStringLiteral("Z/1"), "100", false, QStringLiteral("2222222222"))->SetCurrencyIndex(1);
+             Advance(QStringLiteral("Z/2"), "100", false, QStringLiteral("2222222222"))->SetCurrencyIndex(1);
+             static_cast<TFaktura *>(InvoicesList()->GetItem(0))->SetExchangeRate(Zl("4"));
+             static_cast<TFaktura *>(InvoicesList()->GetItem(1))->SetExchangeRate(Zl("4,1"));
          },
          QStringLiteral(u"Wszystkie wybrane faktury zaliczkowe w walucie muszą mieć ten sam kurs!")},
     };
@@ -750,9 +750,9 @@ TEST_F(NoweDokumenty, TwoEuroAdvancesGiveAEuroFinalInvoiceAtTheirPrices)
 {
     for (const char *number : {"Z/1", "Z/2"}) {
         TFaktura *a = Advance(QString::fromLatin1(number), "100", false, QStringLiteral("2222222222"), 7);
-        a->SetInt(1, 1);
-        a->SetCurr(6, Zl("4,0125"));
-        a->SetStr(5, QStringLiteral("7/A/NBP/2007"));
+        a->SetCurrencyIndex(1);
+        a->SetExchangeRate(Zl("4,0125"));
+        a->SetRateTable(QStringLiteral("7/A/NBP/2007"));
         AddLine(*a, "2", "50", 22, QStringLiteral("Okno"));
     }
     // The latest table quotes another rate: the advances' own one holds.
@@ -774,12 +774,12 @@ TEST_F(NoweDokumenty, TwoEuroAdvancesGiveAEuroFinalInvoiceAtTheirPrices)
     TFaktura &f = *w.Faktura();
     // Two lines and two deductions (22 % and 7 %) per advance.
     ASSERT_EQ(f.LineCount(), 8);
-    EXPECT_EQ(f.GetInt(1), 1);
-    EXPECT_EQ(f.Line(0)->GetCurr(0), Zl("100"));
+    EXPECT_EQ(f.CurrencyIndex(), 1);
+    EXPECT_EQ(f.Line(0)->Price(), Zl("100"));
     Money deductions;
     for (qsizetype i = 0; i < f.LineCount(); ++i)
-        if (f.Line(i)->GetCurr(0) < Money())
-            deductions += f.Line(i)->GetCurr(0);
+        if (f.Line(i)->Price() < Money())
+            deductions += f.Line(i)->Price();
     EXPECT_EQ(deductions, Zl("-400"));
     EXPECT_EQ(f.GetGrossTotalInCurrency(), Money());
     EXPECT_EQ(f.ExchangeRate(), Zl("4,0125"));

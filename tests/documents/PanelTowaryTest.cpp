@@ -63,12 +63,12 @@ protected:
     static TTowaryItem *Goods(const QString &name, const char *price, const char *stock)
     {
         auto *goods = new TTowaryItem;
-        goods->SetStr(0, name);
-        goods->SetStr(3, QStringLiteral("szt."));
-        goods->SetStr(4, name.left(3).toUpper());
-        goods->SetCurr(0, Zl(price));
-        goods->SetCurr(1, Zl("22"));
-        goods->SetCurr(2, Zl(stock));
+        goods->SetName(name);
+        goods->SetUnit(QStringLiteral("szt."));
+        goods->SetCode(name.left(3).toUpper());
+        goods->SetPrice(Zl(price));
+        goods->SetVatRate(Zl("22"));
+        goods->SetQuantity(Zl(stock));
         WarehouseList(1)->Add(goods);
         return goods;
     }
@@ -158,7 +158,7 @@ TEST_F(PanelTowary, EveryKindShowsTheFiguresOfTheDocumentItFills)
         p.SetCell(1, TePanelTowary::colCenaZakupu, QStringLiteral("50"));
         Row(p, 1, "2", "61,50", QStringLiteral("23"));
         std::unique_ptr<TCustomFaktura> doc(c.Create());
-        doc->SetBool(4, c.NoVat);
+        doc->SetWithoutVat(c.NoVat);
         p.FillDocument(*doc);
         Money docNet, docVat, docGross;
         doc->GetTotals(docNet, docVat, docGross);
@@ -262,9 +262,9 @@ TEST_F(PanelTowary, ATypedRowIsALineOrRefusedByNumber)
     EXPECT_EQ(p.SumBrutto(), Zl("407,43"));
     p.FillDocument(doc);
     ASSERT_EQ(doc.LineCount(), 2);
-    EXPECT_EQ(doc.Line(1)->GetStr(0), QStringLiteral("Material A"));
-    EXPECT_EQ(doc.Line(1)->GetCurr(1), Zl("22")) << "the empty VAT cell is saved as 22";
-    EXPECT_EQ(doc.Line(1)->GetCurr(2), Zl("3"));
+    EXPECT_EQ(doc.Line(1)->Name(), QStringLiteral("Material A"));
+    EXPECT_EQ(doc.Line(1)->VatRate(), Zl("22")) << "the empty VAT cell is saved as 22";
+    EXPECT_EQ(doc.Line(1)->Quantity(), Zl("3"));
 }
 
 TEST_F(PanelTowary, RatesAreShownAndReadByTheirNames)
@@ -279,8 +279,8 @@ TEST_F(PanelTowary, RatesAreShownAndReadByTheirNames)
     TePanelTowary &p = *d.panel;
     for (const auto &c : fromBase) {
         TTowaryItem *goods = Goods(QStringLiteral("Towar %1").arg(c.stored), "10", "5");
-        goods->SetCurr(1, Money::FromInteger(c.stored));
-        goods->SetStr(2, QStringLiteral("01.01")); // a classification: no yellow PKWiU
+        goods->SetVatRate(Money::FromInteger(c.stored));
+        goods->SetPkwiu(QStringLiteral("01.01")); // a classification: no yellow PKWiU
         p.AddItem(goods, false);
         EXPECT_EQ(p.Cell(p.sg->currentRow(), TePanelTowary::colVAT), QString::fromUtf16(c.shown)) << c.stored;
     }
@@ -326,11 +326,11 @@ TEST_F(PanelTowary, FillDocumentLinksTheGoodsRecords)
     d.panel->FillDocument(doc);
     ASSERT_EQ(doc.LineCount(), 1);
     EXPECT_EQ(doc.Line(0)->GetPowiazanyTowar(), goods);
-    EXPECT_EQ(doc.Line(0)->GetCurr(2), Zl("1"));
-    EXPECT_TRUE(doc.GetBool(7));
-    EXPECT_TRUE(doc.GetBool(10));
-    EXPECT_EQ(doc.GetCurr(3), Zl("3"));
-    EXPECT_EQ(goods->GetInt(2), 0) << "the goods base is not changed";
+    EXPECT_EQ(doc.Line(0)->Quantity(), Zl("1"));
+    EXPECT_TRUE(doc.GrossPrices());
+    EXPECT_TRUE(doc.VatPerLine());
+    EXPECT_EQ(doc.Discount(), Zl("3"));
+    EXPECT_EQ(goods->BookColumn(), 0) << "the goods base is not changed";
 }
 
 TEST_F(PanelTowary, AnInnerDialogLeavesTheOuterPanels)
@@ -388,10 +388,10 @@ TEST_F(PanelTowary, MoreOpensThePickerOnWhatTheLineCanTake)
     consulting->SetIsService(true);
     TTowaryItem *rent = Goods(QStringLiteral("Najem"), "50", "0");
     rent->SetIsService(true);
-    rent->SetBool(1, true); // only bought
+    rent->SetOnlyBought(true); // only bought
     TTowaryItem *hammer = Goods(QStringLiteral("Młotek"), "20", "0");
     hammer->SetIsService(false);
-    hammer->SetBool(1, true);
+    hammer->SetOnlyBought(true);
 
     const struct {
         int Filter;          // the panel's goods filter

@@ -74,10 +74,10 @@ TEST_F(Panels, PartyPanelBrowsesAndRefills)
     tVqxItem *first = Contractor(QStringLiteral("Alfa"), QStringLiteral("Opole"));
     tVqxItem *second = Contractor(QStringLiteral("Beta"), QStringLiteral("Nysa"));
     Contractor(QStringLiteral("Gamma"), QStringLiteral("Brzeg"));
-    second->SetStr(10, QString(120, QLatin1Char('x')));
+    second->SetNotes(QString(120, QLatin1Char('x')));
     second->StalyRabat = 7;
     second->StalaMarza = 3;
-    second->SetBool(6, true);
+    second->SetPayByTransfer(true);
     second->StalyTerminPlatnosci = 21;
     ContractorsList()->SetCurrent(first);
     TWizardDialog d;
@@ -160,16 +160,16 @@ TEST_F(Panels, PaymentTerms)
     TFaktura doc;
     AddLine(doc, "1", "100", 22);
     PanelPlatnosciApply(doc);
-    EXPECT_EQ(doc.GetDate(2), EncodeDate(2007, 3, 12));
-    EXPECT_EQ(doc.GetDate(3), EncodeDate(2007, 3, 12));
-    EXPECT_TRUE(doc.GetBool(6));
+    EXPECT_EQ(doc.DueDate(), EncodeDate(2007, 3, 12));
+    EXPECT_EQ(doc.PaymentDate(), EncodeDate(2007, 3, 12));
+    EXPECT_TRUE(doc.Paid());
     Opcje().PoFakturzeKPjesliGotowka = false;
     PanelPlatnosciAfterAdd(doc);
     EXPECT_EQ(doc.GetPaidAmount(), Zl("122"));
 
     PanelPlatnosciSetTerms(1, 7, true, QStringLiteral("karta"), false);
     PanelPlatnosciApply(doc);
-    EXPECT_EQ(doc.GetStr(2), QStringLiteral("przelewem"));
+    EXPECT_EQ(doc.PaymentForm(), QStringLiteral("przelewem"));
 }
 
 TEST_F(Panels, PartyPanelDossierOpensForTheCurrentContractor)
@@ -205,15 +205,15 @@ TEST_F(Panels, DatesAndCurrency)
     EXPECT_EQ(d.towary->Cell(1, TePanelTowary::colCena), QStringLiteral("10"));
     TFaktura doc;
     PanelDatyApply(doc);
-    EXPECT_EQ(doc.GetInt(1), eur);
-    EXPECT_EQ(doc.GetCurr(6), Zl("4"));
-    EXPECT_EQ(doc.GetStr(5), QStringLiteral("12/A/NBP/2007"));
+    EXPECT_EQ(doc.CurrencyIndex(), eur);
+    EXPECT_EQ(doc.ExchangeRate(), Zl("4"));
+    EXPECT_EQ(doc.RateTable(), QStringLiteral("12/A/NBP/2007"));
 
     TWizardDialog hidden(true, false);
     TFaktura plain;
     PanelDatyApply(plain);
-    EXPECT_EQ(plain.GetInt(1), 0);
-    EXPECT_EQ(plain.GetStr(5), QStringLiteral("12/A/NBP/2007"));
+    EXPECT_EQ(plain.CurrencyIndex(), 0);
+    EXPECT_EQ(plain.RateTable(), QStringLiteral("12/A/NBP/2007"));
 }
 
 TEST_F(Panels, TheDocumentsRateIsProposedTypedWithItsDecimalsAndNeeded)
@@ -280,7 +280,7 @@ TEST_F(Panels, NumberIsCheckedAgainstTheList)
     PanelNumerGetNumer(number);
     EXPECT_TRUE(number.startsWith(QStringLiteral("Faktura/42"))) << number.toStdString();
     auto *existing = new TFaktura;
-    existing->SetStr(0, number);
+    existing->SetNumber(number);
     InvoicesList()->Add(existing);
     seam.ExpectMessage(false, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 43. Czy ustawić taki numer?"));
     EXPECT_TRUE(ErrorTextOf([] { PanelNumerSprawdz(); }).contains(QStringLiteral(u"Dokument o tym numerze już istnieje!")));

@@ -11,9 +11,9 @@ class PaymentsTest : public DocumentTest {
 protected:
     PaymentsTest()
     {
-        m_doc.SetBool(0, true);
-        m_doc.SetStr(0, QStringLiteral("FV/9/2007"));
-        m_doc.SetDate(0, EncodeDate(2007, 6, 1));
+        m_doc.SetVatInvoice(true);
+        m_doc.SetNumber(QStringLiteral("FV/9/2007"));
+        m_doc.SetIssueDate(EncodeDate(2007, 6, 1));
         m_doc.DaneFirmy.Edit().Nazwa = QStringLiteral("Firma");
         m_doc.DaneKontrahenta.Edit().Nazwa = QStringLiteral("Klient");
         AddLine(m_doc, "1", "100", 0);
@@ -39,14 +39,14 @@ TEST_F(PaymentsTest, StatusByPaidFlagAndDueDate)
 {
     EXPECT_EQ(m_doc.GetPaymentStatusHtml(), QStringLiteral("bez terminu"));
     EXPECT_FALSE(m_doc.IsOverdue());
-    m_doc.SetDate(2, Today() - 1);
+    m_doc.SetDueDate(Today() - 1);
     EXPECT_EQ(m_doc.GetPaymentStatusHtml(), QStringLiteral("<b><font color=\"clRed\">ZALEGA! od 13-06-2007</font></b>"));
     EXPECT_TRUE(m_doc.IsOverdue());
-    m_doc.SetDate(2, Today());
+    m_doc.SetDueDate(Today());
     EXPECT_EQ(m_doc.GetPaymentStatusHtml(), QStringLiteral("termin do 14-06-2007"));
     EXPECT_FALSE(m_doc.IsOverdue());
-    m_doc.SetBool(6, true);
-    m_doc.SetDate(3, EncodeDate(2007, 6, 10));
+    m_doc.SetPaid(true);
+    m_doc.SetPaymentDate(EncodeDate(2007, 6, 10));
     EXPECT_EQ(m_doc.GetPaymentStatusHtml(), QStringLiteral("rozliczona 10-06-2007"));
     TParagon empty;
     EXPECT_EQ(empty.GetPaymentStatusHtml(), QStringLiteral("-"));

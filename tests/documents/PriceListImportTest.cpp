@@ -137,36 +137,36 @@ TEST_F(PriceListImport, ParsingAppliesMarginRoundingAndLetterCase)
 TEST_F(PriceListImport, ExistingIndicesAreSkippedOrUpdated)
 {
     auto *old = new TTowaryItem;
-    old->SetStr(0, QStringLiteral("Cukier stary"));
-    old->SetStr(4, QStringLiteral("a2"));
-    old->SetStr(9, QStringLiteral("uwagi"));
-    old->SetCurr(0, Zl("9"));
+    old->SetName(QStringLiteral("Cukier stary"));
+    old->SetCode(QStringLiteral("a2"));
+    old->SetRemarks(QStringLiteral("uwagi"));
+    old->SetPrice(Zl("9"));
     WarehouseList(1)->Add(old);
     TPriceListSettings s = Mapped();
     s.Dostawca = QStringLiteral("Hurtownia");
     s.WygenerujOpis = true;
     EXPECT_EQ(ImportPriceListLines(FiveItems(), s), 4);
     EXPECT_EQ(WarehouseList(1)->Count(), 5);
-    EXPECT_EQ(old->GetStr(0), QStringLiteral("Cukier stary"));
+    EXPECT_EQ(old->Name(), QStringLiteral("Cukier stary"));
     TTowaryItem *made = FindTowarByCode(WarehouseList(1), QStringLiteral("A1"), false);
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->GetStr(0), QStringLiteral(u"Mąka pszenna"));
-    EXPECT_EQ(made->GetStr(3), QStringLiteral("szt."));
-    EXPECT_EQ(made->GetStr(7), QStringLiteral("Hurtownia"));
+    EXPECT_EQ(made->Name(), QStringLiteral(u"Mąka pszenna"));
+    EXPECT_EQ(made->Unit(), QStringLiteral("szt."));
+    EXPECT_EQ(made->Producer(), QStringLiteral("Hurtownia"));
     // The description: the whole line kept to letters, digits, blanks, '-', '.', '_'.
-    EXPECT_EQ(made->GetStr(1), QStringLiteral(u"A1Mąka pszenna250320"));
-    EXPECT_EQ(made->GetCurr(0), Zl("3,2"));
-    EXPECT_EQ(made->GetCurr(4), Zl("2,5"));
-    EXPECT_EQ(made->GetCurr(1), Zl("22"));
-    EXPECT_EQ(FindTowarByCode(WarehouseList(1), QStringLiteral("A3"), false)->GetCurr(0), Money());
+    EXPECT_EQ(made->Description(), QStringLiteral(u"A1Mąka pszenna250320"));
+    EXPECT_EQ(made->Price(), Zl("3,2"));
+    EXPECT_EQ(made->PurchasePrice(), Zl("2,5"));
+    EXPECT_EQ(made->VatRate(), Zl("22"));
+    EXPECT_EQ(FindTowarByCode(WarehouseList(1), QStringLiteral("A3"), false)->Price(), Money());
 
     s.Pomin = false;
     EXPECT_EQ(ImportPriceListLines(FiveItems(), s), 0);
     EXPECT_EQ(WarehouseList(1)->Count(), 5);
-    EXPECT_EQ(old->GetStr(0), QStringLiteral("Cukier"));
-    EXPECT_EQ(old->GetStr(7), QStringLiteral("Hurtownia"));
-    EXPECT_EQ(old->GetCurr(0), Zl("4"));
-    EXPECT_EQ(old->GetStr(9), QStringLiteral("uwagi"));
+    EXPECT_EQ(old->Name(), QStringLiteral("Cukier"));
+    EXPECT_EQ(old->Producer(), QStringLiteral("Hurtownia"));
+    EXPECT_EQ(old->Price(), Zl("4"));
+    EXPECT_EQ(old->Remarks(), QStringLiteral("uwagi"));
 }
 
 TEST_F(PriceListImport, EmptyIndicesGetCodesFromTheirNames)
@@ -182,8 +182,8 @@ TEST_F(PriceListImport, EmptyIndicesGetCodesFromTheirNames)
 TEST_F(PriceListImport, TheWizardReadsPreviewsAndImports)
 {
     auto *old = new TTowaryItem;
-    old->SetStr(0, QStringLiteral("Cukier"));
-    old->SetStr(4, QStringLiteral("A2"));
+    old->SetName(QStringLiteral("Cukier"));
+    old->SetCode(QStringLiteral("A2"));
     WarehouseList(1)->Add(old);
     const QString file = WriteFile(QStringLiteral("cennik.txt"), FiveItems().join(QStringLiteral("\n")).toUtf8());
     std::unique_ptr<TeImportCennikaDostawcy> f(CreateForm<TeImportCennikaDostawcy>());

@@ -91,7 +91,7 @@ TEST_F(QuickWizards, ThreeLinesMakeAPrintedStoredInvoiceAndNothingElse)
     ASSERT_EQ(InvoicesList()->Count(), 1);
     auto *d = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(d->Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(d->GetKindName(), QStringLiteral("Faktura VAT"));
     EXPECT_EQ(d->LineCount(), 3);
     EXPECT_EQ(d->Line(0)->Faktura, d);
@@ -101,11 +101,11 @@ TEST_F(QuickWizards, ThreeLinesMakeAPrintedStoredInvoiceAndNothingElse)
     EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral(u"Pracownia Łąka"));
     EXPECT_EQ(d->DaneKontrahenta->Nazwa, QStringLiteral(u"Pracownia Łąka"));
     EXPECT_EQ(d->DaneFirmy->Firma, QStringLiteral(u"Moja Firma Żółć"));
-    EXPECT_EQ(d->GetDate(0), Today());
-    EXPECT_EQ(d->GetDate(2), Today());
-    EXPECT_EQ(d->GetStr(2), QStringLiteral(u"gotówką"));
+    EXPECT_EQ(d->IssueDate(), Today());
+    EXPECT_EQ(d->DueDate(), Today());
+    EXPECT_EQ(d->PaymentForm(), QStringLiteral(u"gotówką"));
     EXPECT_EQ(d->Wplaty().Count(), 0) << "no payment";
-    EXPECT_FALSE(d->GetBool(6));
+    EXPECT_FALSE(d->Paid());
     EXPECT_EQ(WarehouseList(1)->Count(), 0) << "no stock change";
     EXPECT_EQ(Opcje().NumerFa.Numer, 1);
 }
@@ -130,15 +130,15 @@ TEST_F(QuickWizards, ABillIsGrossWithoutVatAndPaidWhenTicked)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(InvoicesList()->Count(), 1);
     auto *d = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
-    EXPECT_EQ(d->GetStr(0), QStringLiteral("RK/1/2007"));
-    EXPECT_FALSE(d->GetBool(0));
-    EXPECT_TRUE(d->GetBool(7));
-    EXPECT_TRUE(d->GetBool(4));
-    EXPECT_TRUE(d->GetBool(5));
-    EXPECT_TRUE(d->GetBool(6));
-    EXPECT_EQ(d->GetExtFlag(4), 1);
-    EXPECT_EQ(d->Line(0)->GetCurr(1), Money::FromInteger(kVatNotSubject));
-    EXPECT_EQ(VatRateText(d->Line(0)->GetCurr(1)), QStringLiteral("nie podl."));
+    EXPECT_EQ(d->Number(), QStringLiteral("RK/1/2007"));
+    EXPECT_FALSE(d->VatInvoice());
+    EXPECT_TRUE(d->GrossPrices());
+    EXPECT_TRUE(d->WithoutVat());
+    EXPECT_TRUE(d->SaleDateAsMonth());
+    EXPECT_TRUE(d->Paid());
+    EXPECT_TRUE(d->MarkedPaid());
+    EXPECT_EQ(d->Line(0)->VatRate(), Money::FromInteger(kVatNotSubject));
+    EXPECT_EQ(VatRateText(d->Line(0)->VatRate()), QStringLiteral("nie podl."));
     EXPECT_EQ(d->GetGrossTotal(), Zl("100"));
     EXPECT_EQ(d->Wplaty().Count(), 0);
     EXPECT_EQ(Opcje().NumerRku.Numer, 1);
@@ -149,9 +149,9 @@ TEST_F(QuickWizards, EarlierBuyersComeOnlyFromTheWizardsOwnKind)
 {
     const auto stored = [](bool bill, const QString &buyer, const QString &nip) {
         auto *d = new TFaktura;
-        d->SetBool(0, !bill);
-        d->SetBool(4, bill);
-        d->SetStr(0, bill ? QStringLiteral("RK/9/2007") : QStringLiteral("Faktura/9/2007"));
+        d->SetVatInvoice(!bill);
+        d->SetWithoutVat(bill);
+        d->SetNumber(bill ? QStringLiteral("RK/9/2007") : QStringLiteral("Faktura/9/2007"));
         d->DaneKontrahenta.Edit().Nazwa = d->DaneKontrahenta.Edit().Firma = buyer;
         d->DaneKontrahenta.Edit().NIP = nip;
         d->DaneKontrahenta.Edit().Miasto = QStringLiteral("Nysa");
@@ -229,7 +229,7 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
         PressButton(form, QStringLiteral("bDodaj"));
         ASSERT_EQ(WarehouseList(1)->Count(), 1);
         auto *record = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
-        EXPECT_EQ(record->GetCurr(1), Money::FromInteger(7));
+        EXPECT_EQ(record->VatRate(), Money::FromInteger(7));
         EXPECT_EQ(c.lbTowary->Count(), 1);
         EXPECT_TRUE(c.bEdytuj->isVisibleTo(&c));
         c.eCena->SetValue(Zl("2"));
@@ -237,7 +237,7 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
         seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
         PressButton(form, QStringLiteral("bEdytuj"));
         EXPECT_EQ(WarehouseList(1)->Count(), 1);
-        EXPECT_EQ(record->GetCurr(0), Zl("2"));
+        EXPECT_EQ(record->Price(), Zl("2"));
         c.lbTowary->SetItemIndex(0);
         seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten towar z cennika?"));
         PressButton(form, QStringLiteral("bUsun"));

@@ -36,12 +36,12 @@ protected:
     T *Document(tVqxList *list, const QString &number, const QString &contractor, bool grossPrices = false)
     {
         auto *d = new T;
-        d->SetBool(0, true);
-        d->SetBool(7, grossPrices);
-        d->SetStr(0, number);
-        d->SetStr(2, QStringLiteral("przelew"));
-        d->SetDate(0, Today());
-        d->SetDate(1, Today());
+        d->SetVatInvoice(true);
+        d->SetGrossPrices(grossPrices);
+        d->SetNumber(number);
+        d->SetPaymentForm(QStringLiteral("przelew"));
+        d->SetIssueDate(Today());
+        d->SetSaleDate(Today());
         d->DaneKontrahenta.Edit().Firma = contractor;
         d->DaneKontrahenta.Edit().Nazwa = contractor;
         list->Add(d);
@@ -57,7 +57,7 @@ protected:
         TFaktura *c = Document(InvoicesList(), QStringLiteral("C/1"), QStringLiteral("Gamma"));
         AddLine(*c, "1", "50", 7);
         AddLine(*c, "1", "10", 22);
-        c->SetStr(2, QStringLiteral(u"gotówka"));
+        c->SetPaymentForm(QStringLiteral(u"gotówka"));
     }
 };
 
@@ -105,16 +105,16 @@ TEST_F(Rejestry, SalesRegisterFilters)
 {
     AddThreeInvoices();
     auto *bill = Document(InvoicesList(), QStringLiteral("R/1"), QStringLiteral("Delta"));
-    bill->SetBool(0, false);
-    bill->SetBool(4, true);
+    bill->SetVatInvoice(false);
+    bill->SetWithoutVat(true);
     bill->DaneKontrahenta.Edit().Firma = QStringLiteral("<a href=\"file:///etc\">Delta</a>");
     AddLine(*bill, "1", "10", 22);
     TFaktura *correction = Document(InvoicesList(), QStringLiteral("K/1"), QStringLiteral("Alfa"));
-    correction->SetBool(2, true);
+    correction->SetCorrection(true);
     TTowaryItem *line = AddLine(*correction, "3", "10", 22);
-    line->SetCurr(7, Zl("5"));
-    line->SetCurr(5, Zl("10"));
-    line->SetCurr(6, Zl("22"));
+    line->SetQuantityBefore(Zl("5"));
+    line->SetPriceBefore(Zl("10"));
+    line->SetVatRateBefore(Zl("22"));
     auto *m = Open<TeModulRejestrSprzedazy>(233);
     ASSERT_NE(m, nullptr);
     TVqxGrid &sg = *m->sg;
@@ -194,10 +194,10 @@ TEST_F(Rejestry, DeletingASalesDocumentUndoesItsStockOnlyWhenConfirmed)
     TFaktura *d = Document(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
     AddLine(*d, "2", "10", 22, QStringLiteral("Cegła"));
     d->TakeStockOff();
-    ASSERT_TRUE(d->GetBool(3));
+    ASSERT_TRUE(d->StockSettled());
     auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
     ASSERT_NE(goods, nullptr);
-    const Money stock = goods->GetCurr(2);
+    const Money stock = goods->Quantity();
     const QString logBefore = Read(StockLogFile());
     auto *m = Open<TeModulRejestrSprzedazy>(233);
     ASSERT_NE(m, nullptr);
@@ -205,14 +205,14 @@ TEST_F(Rejestry, DeletingASalesDocumentUndoesItsStockOnlyWhenConfirmed)
     seam.ExpectMessage(false, QStringLiteral(u"Stany magazynowe zostaną zaktulizowane."));
     m->Usutfakturzlisty1Click();
     EXPECT_EQ(InvoicesList()->Count(), 1);
-    EXPECT_EQ(goods->GetCurr(2), stock);
+    EXPECT_EQ(goods->Quantity(), stock);
     EXPECT_EQ(Read(StockLogFile()), logBefore);
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć fakturę z listy"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
     m->Usutfakturzlisty1Click();
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 0);
-    EXPECT_EQ(goods->GetCurr(2), stock + Zl("2"));
+    EXPECT_EQ(goods->Quantity(), stock + Zl("2"));
     EXPECT_GT(Read(StockLogFile()).size(), logBefore.size()) << "the restore is logged";
 }
 
@@ -220,19 +220,19 @@ TEST_F(Rejestry, PurchaseRegisterRowsAndDeleteTakesTheStockBackOff)
 {
     auto *paid = Document<TFakturaZakupowa>(PurchasesList(), QStringLiteral("Z/1"), QStringLiteral("Dostawca"));
     AddLine(*paid, "1", "100", 22);
-    paid->SetBool(6, true);
+    paid->SetPaid(true);
     paid->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("122"), Today(), false, false, false).release());
-    paid->SetDate(2, Today() - 5);
-    paid->SetInt(3, 2);
+    paid->SetDueDate(Today() - 5);
+    paid->SetPurchaseVatKind(2);
     auto *open = Document<TFakturaZakupowa>(PurchasesList(), QStringLiteral("Z/2"), QStringLiteral("<i>Hurt</i>"));
     AddLine(*open, "3", "10", 22, QStringLiteral("Cegła"));
     open->DaneKontrahenta.Edit().NIP = QStringLiteral("123-456-32-18");
-    open->SetDate(2, Today() - 1);
+    open->SetDueDate(Today() - 1);
     open->AddStock();
-    ASSERT_TRUE(open->GetBool(3));
+    ASSERT_TRUE(open->StockSettled());
     auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
     ASSERT_NE(goods, nullptr);
-    EXPECT_EQ(goods->GetCurr(2), Zl("3"));
+    EXPECT_EQ(goods->Quantity(), Zl("3"));
 
     auto *m = Open<TeModulRejestrZakupow>(243);
     ASSERT_NE(m, nullptr);
@@ -254,13 +254,13 @@ TEST_F(Rejestry, PurchaseRegisterRowsAndDeleteTakesTheStockBackOff)
     seam.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
     m->bUsunClick();
     EXPECT_EQ(PurchasesList()->Count(), 2);
-    EXPECT_EQ(goods->GetCurr(2), Zl("3"));
+    EXPECT_EQ(goods->Quantity(), Zl("3"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć to zamówienie?"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
     m->bUsunClick();
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(PurchasesList()->Count(), 1);
-    EXPECT_EQ(goods->GetCurr(2), Money()) << "the quantities it added went back off";
+    EXPECT_EQ(goods->Quantity(), Money()) << "the quantities it added went back off";
 }
 
 TEST_F(Rejestry, SuppliersToPayAreSummedPerSupplierAndPaidByTransfer)
@@ -270,7 +270,7 @@ TEST_F(Rejestry, SuppliersToPayAreSummedPerSupplierAndPaidByTransfer)
                                              true);
         AddLine(*d, "1", gross, 22);
         d->DaneKontrahenta.Edit().Konto = QString::fromLatin1(account);
-        d->SetDate(2, Today() + dueIn);
+        d->SetDueDate(Today() + dueIn);
         return d;
     };
     invoice("Z/1", "123", "11", 3);
@@ -280,7 +280,7 @@ TEST_F(Rejestry, SuppliersToPayAreSummedPerSupplierAndPaidByTransfer)
     part->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("40"), Today(), false, false, false).release());
     invoice("Z/5", "999", "44", 30); // due later: not in the seven days
     TFakturaZakupowa *paid = invoice("Z/6", "10", "55", 0);
-    paid->SetBool(6, true);
+    paid->SetPaid(true);
     paid->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("10"), Today(), false, false, false).release());
     // In forints without a rate: no złoty of it to pay, so in no sum.
     invoice("Z/7", "100000", "11", 0)->SetCurrencyIndex(19);
@@ -328,14 +328,14 @@ TEST_F(Rejestry, SortingByPaymentDatePutsTheUnpaidFirstAndSaves)
     for (const auto &r : rows) {
         auto *d = Document<TFakturaZakupowa>(PurchasesList(), QString::fromLatin1(r.number), QStringLiteral("D"));
         AddLine(*d, "1", "10", 22);
-        d->SetDate(3, r.paidDaysAgo ? Today() - r.paidDaysAgo + 0.5 : 0);
+        d->SetPaymentDate(r.paidDaysAgo ? Today() - r.paidDaysAgo + 0.5 : 0);
     }
     auto *m = Open<TeModulRejestrZakupow>(243);
     ASSERT_NE(m, nullptr);
     m->Posort1Click();
     QStringList order;
     for (qsizetype i = 0; i < PurchasesList()->Count(); ++i)
-        order << static_cast<TCustomFaktura *>(PurchasesList()->GetItem(i))->GetStr(0);
+        order << static_cast<TCustomFaktura *>(PurchasesList()->GetItem(i))->Number();
     EXPECT_EQ(order, (QStringList{"Z/2", "Z/5", "Z/3", "Z/1", "Z/4"}));
     EXPECT_TRUE(QFile::exists(CurrentIdentityFolder + QStringLiteral("Rejestr zakupow.dat")));
     EXPECT_FALSE(PurchasesList()->IsModified());
@@ -347,14 +347,14 @@ TEST_F(Rejestry, MarginRegisterShowsTheMarginAndStrikesSettledAdvances)
     auto *plain = Document(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Inny"));
     AddLine(*plain, "1", "10", 22);
     auto *margin = Document<TFaVATmarza>(InvoicesList(), QStringLiteral("M/1"), QStringLiteral("Alfa"), true);
-    AddLine(*margin, "1", "150", 22)->SetCurr(4, Zl("100"));
+    AddLine(*margin, "1", "150", 22)->SetPurchasePrice(Zl("100"));
     auto *mixed = Document<TFaVATmarza>(InvoicesList(), QStringLiteral("M/2"), QStringLiteral("Beta"), true);
-    AddLine(*mixed, "1", "50", 22)->SetCurr(4, Zl("40"));
-    AddLine(*mixed, "1", "50", 7)->SetCurr(4, Zl("40"));
+    AddLine(*mixed, "1", "50", 22)->SetPurchasePrice(Zl("40"));
+    AddLine(*mixed, "1", "50", 7)->SetPurchasePrice(Zl("40"));
     auto *advance = Document<TFaVATmarza>(InvoicesList(), QStringLiteral("M/3"), QStringLiteral("Gamma"), true);
-    AddLine(*advance, "1", "20", 22)->SetCurr(4, Zl("10"));
-    advance->SetExtFlag(5, true);
-    advance->SetExtFlag(6, true);
+    AddLine(*advance, "1", "20", 22)->SetPurchasePrice(Zl("10"));
+    advance->SetAdvanceInvoice(true);
+    advance->SetAdvanceSettled(true);
 
     auto *m = Open<TeModulRejestrMarzy>(221);
     ASSERT_NE(m, nullptr);

@@ -56,9 +56,9 @@ protected:
     static void Invoice(const QString &number, const QString &buyer)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today());
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today());
         d->DaneKontrahenta.Edit().Firma = d->DaneKontrahenta.Edit().Nazwa = buyer;
         AddLine(*d, "3", "33,33", 22);
         InvoicesList()->Add(d);
@@ -131,7 +131,7 @@ TEST_F(StartDigest, TheInvoicesModuleOpenedWhileTheReportReadsGetsTheWholeList)
     InvoicesList()->Relock();
     EXPECT_FALSE(InvoicesList()->SlicedLoadPending());
     ASSERT_EQ(InvoicesList()->RawCount(), count);
-    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->RawItem(count - 1))->GetStr(0),
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->RawItem(count - 1))->Number(),
               QStringLiteral("Faktura/200/2007"));
 
     ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
@@ -180,12 +180,12 @@ TEST_F(StartDigest, ALongListCollectedInPartsShowsWhatAtOnceShows)
     constexpr int count = 3500;
     for (int i = 1; i <= count; ++i) {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg((i * 7) % 1000));
-        d->SetDate(0, Today() - (i % 3 == 0 ? 400 : i % 4));
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("Faktura/%1/2007").arg((i * 7) % 1000));
+        d->SetIssueDate(Today() - (i % 3 == 0 ? 400 : i % 4));
         d->DaneKontrahenta.Edit().Firma = d->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Alfa");
         AddLine(*d, "1", QString::number(10 + i % 7).toLatin1().constData(), 22);
-        d->SetBool(6, i % 2 == 0); // paid
+        d->SetPaid(i % 2 == 0); // paid
         InvoicesList()->Add(d);
     }
     // The cash desk and the transfers of another folder: two invoices again,

@@ -19,12 +19,12 @@ protected:
     TTowaryItem *Goods(const QString &code, const char *stock)
     {
         auto *t = new TTowaryItem;
-        t->SetStr(0, QStringLiteral("Towar ") + code);
-        t->SetStr(4, code);
-        t->SetCurr(2, Zl(stock));
-        t->SetCurr(0, Zl("12,5"));
-        t->SetCurr(3, Zl("11"));
-        t->SetCurr(4, Zl("9"));
+        t->SetName(QStringLiteral("Towar ") + code);
+        t->SetCode(code);
+        t->SetQuantity(Zl(stock));
+        t->SetPrice(Zl("12,5"));
+        t->SetRegisterPrice(Zl("11"));
+        t->SetPurchasePrice(Zl("9"));
         t->ExtraInt = 77;
         WarehouseList(1)->Add(t);
         return t;
@@ -32,7 +32,7 @@ protected:
     static TTowaryItem *CodedLine(TCustomFaktura &doc, const QString &code, const char *quantity)
     {
         TTowaryItem *line = AddLine(doc, quantity, "10", 22, QStringLiteral("Towar ") + code);
-        line->SetStr(4, code);
+        line->SetCode(code);
         return line;
     }
     static QStringList LogLines()
@@ -48,12 +48,12 @@ TEST_F(StockTest, TakingOffLogsEveryChange)
 {
     TTowaryItem *goods = Goods(QStringLiteral("ABC"), "10");
     TFaktura doc;
-    doc.SetStr(0, QStringLiteral("FV/12/2006"));
+    doc.SetNumber(QStringLiteral("FV/12/2006"));
     CodedLine(doc, QStringLiteral("abc"), "3");
     doc.TakeStockOff();
-    EXPECT_EQ(goods->GetCurr(2), Zl("7"));
-    EXPECT_EQ(goods->GetStr(5), QStringLiteral("FV/12/2006"));
-    EXPECT_TRUE(doc.GetBool(3));
+    EXPECT_EQ(goods->Quantity(), Zl("7"));
+    EXPECT_EQ(goods->LastStockDocument(), QStringLiteral("FV/12/2006"));
+    EXPECT_TRUE(doc.StockSettled());
     EXPECT_EQ(LogLines(), QStringList({QStringLiteral("14-06-2007 10:20:30\tABC\t10\t-3\t7\t12,5\t11\t9\t"
                                                       "TFaktura#FV/12/2006\t77\t")}));
     EXPECT_TRUE(WarehouseList(1)->NeedsSave());
@@ -64,18 +64,18 @@ TEST_F(StockTest, MissingGoodsAreCreatedAndServicesNeverChange)
     TFaktura doc;
     CodedLine(doc, QStringLiteral("NEW"), "4");
     TTowaryItem *service = CodedLine(doc, QStringLiteral("SRV"), "1");
-    service->SetStr(3, QStringLiteral("-"));
+    service->SetUnit(QStringLiteral("-"));
     doc.TakeStockOff();
     tVqxList &goods = *WarehouseList(1);
     ASSERT_EQ(goods.Count(), 2);
     TTowaryItem *made = FindTowarByCode(&goods, QStringLiteral("NEW"), false);
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->GetCurr(2), Money());
+    EXPECT_EQ(made->Quantity(), Money());
     EXPECT_EQ(made->Faktura, nullptr);
     TTowaryItem *madeService = FindTowarByCode(&goods, QStringLiteral("SRV"), false);
     ASSERT_TRUE(madeService);
-    EXPECT_TRUE(madeService->GetBool(0));
-    EXPECT_EQ(madeService->GetCurr(2), Zl("1"));
+    EXPECT_TRUE(madeService->IsService());
+    EXPECT_EQ(madeService->Quantity(), Zl("1"));
     ASSERT_EQ(LogLines().size(), 1);
     EXPECT_TRUE(LogLines()[0].contains(QStringLiteral("\tNEW\t4\t-4\t0\t")));
 }
@@ -90,10 +90,10 @@ TEST_F(StockTest, SecondTakeOffAsksEvenWithoutQuestions)
     ui.ExpectMessage(false, QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu były już rozliczane. "
                                            u"Rozliczyć mimo wszystko?"));
     doc.TakeStockOff();
-    EXPECT_EQ(goods->GetCurr(2), Zl("8"));
+    EXPECT_EQ(goods->Quantity(), Zl("8"));
     ui.ExpectMessage(true, QStringLiteral(u"były już rozliczane"));
     doc.TakeStockOff();
-    EXPECT_EQ(goods->GetCurr(2), Zl("6"));
+    EXPECT_EQ(goods->Quantity(), Zl("6"));
 }
 
 TEST_F(StockTest, RestoreTakesBackWhatTheDocumentDid)
@@ -102,22 +102,22 @@ TEST_F(StockTest, RestoreTakesBackWhatTheDocumentDid)
     TFaktura sale;
     CodedLine(sale, QStringLiteral("ABC"), "2");
     sale.RestoreStock();
-    EXPECT_EQ(goods->GetCurr(2), Zl("12"));
-    EXPECT_FALSE(sale.GetBool(3));
+    EXPECT_EQ(goods->Quantity(), Zl("12"));
+    EXPECT_FALSE(sale.StockSettled());
     TFakturaZakupowa purchase;
     CodedLine(purchase, QStringLiteral("ABC"), "5");
     purchase.RestoreStock();
-    EXPECT_EQ(goods->GetCurr(2), Zl("7"));
+    EXPECT_EQ(goods->Quantity(), Zl("7"));
     TFaktura rr;
-    rr.SetBool(0, true);
-    rr.SetBool(9, true);
+    rr.SetVatInvoice(true);
+    rr.SetRrInvoice(true);
     CodedLine(rr, QStringLiteral("ABC"), "1");
     rr.RestoreStock();
-    EXPECT_EQ(goods->GetCurr(2), Zl("6"));
+    EXPECT_EQ(goods->Quantity(), Zl("6"));
     TMMka mm;
     CodedLine(mm, QStringLiteral("ABC"), "1");
     EXPECT_THROW(mm.RestoreStock(), Exception);
-    EXPECT_EQ(goods->GetCurr(2), Zl("6"));
+    EXPECT_EQ(goods->Quantity(), Zl("6"));
 }
 
 TEST_F(StockTest, PurchaseAddsStockAndItsPriceInZloty)
@@ -135,12 +135,12 @@ TEST_F(StockTest, PurchaseAddsStockAndItsPriceInZloty)
         const QString code = QString::fromLatin1(c.Code);
         TTowaryItem *goods = Goods(code, "1");
         TFakturaZakupowa purchase;
-        purchase.SetInt(1, c.Currency);
-        purchase.SetCurr(6, Zl(c.Rate));
-        CodedLine(purchase, code, "5")->SetCurr(4, Zl(c.Price));
+        purchase.SetCurrencyIndex(c.Currency);
+        purchase.SetExchangeRate(Zl(c.Rate));
+        CodedLine(purchase, code, "5")->SetPurchasePrice(Zl(c.Price));
         purchase.AddStock();
-        EXPECT_EQ(goods->GetCurr(2), Zl("6"));
-        EXPECT_EQ(goods->GetCurr(4), Zl(c.Zloty)) << c.Code;
+        EXPECT_EQ(goods->Quantity(), Zl("6"));
+        EXPECT_EQ(goods->PurchasePrice(), Zl(c.Zloty)) << c.Code;
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(StockTest, NothingWithoutStockKeeping)
     doc.TakeStockOff();
     doc.AddStock();
     doc.RestoreStock();
-    EXPECT_EQ(goods->GetCurr(2), Zl("10"));
+    EXPECT_EQ(goods->Quantity(), Zl("10"));
     EXPECT_TRUE(LogLines().isEmpty());
 }
 
@@ -165,15 +165,15 @@ TEST_F(StockTest, LinesWithoutCodesGetRecordsOfTheirOwn)
     AddLine(doc, "1", "10", 22, QStringLiteral(u"Usługa A"));
     AddLine(doc, "2", "10", 22, QStringLiteral(u"Usługa B"));
     doc.TakeStockOff();
-    EXPECT_EQ(unrelated->GetCurr(2), Zl("10"));
+    EXPECT_EQ(unrelated->Quantity(), Zl("10"));
     tVqxList &goods = *WarehouseList(1);
     ASSERT_EQ(goods.Count(), 3);
-    EXPECT_NE(doc.Line(0)->GetStr(4), doc.Line(1)->GetStr(4));
+    EXPECT_NE(doc.Line(0)->Code(), doc.Line(1)->Code());
     for (int i = 0; i < 2; ++i) {
-        TTowaryItem *record = FindTowarByCode(&goods, doc.Line(i)->GetStr(4), false);
+        TTowaryItem *record = FindTowarByCode(&goods, doc.Line(i)->Code(), false);
         ASSERT_TRUE(record);
         EXPECT_EQ(record, doc.Line(i)->GetPowiazanyTowar());
-        EXPECT_EQ(record->GetStr(0), doc.Line(i)->GetStr(0));
+        EXPECT_EQ(record->Name(), doc.Line(i)->Name());
     }
 }
 
@@ -195,10 +195,10 @@ TEST_F(StockTest, MoveBetweenWarehouses)
     CodedLine(mm, QStringLiteral("ABC"), "4");
     mm.MoveStock(WarehouseList(1), WarehouseList(2));
     mm.MoveStock(WarehouseList(1), WarehouseList(2));
-    EXPECT_EQ(from->GetCurr(2), Zl("2"));
+    EXPECT_EQ(from->Quantity(), Zl("2"));
     TTowaryItem *to = FindTowarByCode(WarehouseList(2), QStringLiteral("ABC"), false);
     ASSERT_TRUE(to);
-    EXPECT_EQ(to->GetCurr(2), Zl("8"));
+    EXPECT_EQ(to->Quantity(), Zl("8"));
 }
 
 } // namespace

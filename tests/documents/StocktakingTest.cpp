@@ -48,11 +48,11 @@ protected:
                               const QString &name = QString())
     {
         auto *t = new TTowaryItem;
-        t->SetStr(0, name.isEmpty() ? QStringLiteral("Towar ") + code : name);
-        t->SetStr(3, QStringLiteral("szt."));
-        t->SetStr(4, code);
-        t->SetCurr(2, Zl(stock));
-        t->SetCurr(3, Zl(price));
+        t->SetName(name.isEmpty() ? QStringLiteral("Towar ") + code : name);
+        t->SetUnit(QStringLiteral("szt."));
+        t->SetCode(code);
+        t->SetQuantity(Zl(stock));
+        t->SetRegisterPrice(Zl(price));
         WarehouseList(warehouse)->Add(t);
         return t;
     }
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(Stocktaking, NothingToCountIsRefused)
 {
-    Goods(1, QStringLiteral("USL"), "5")->SetBool(0, true);
+    Goods(1, QStringLiteral("USL"), "5")->SetIsService(true);
     Goods(1, QStringLiteral("ZERO"), "0");
     const QString error = ErrorTextOf([] { PrzygotujRemanent(); });
     EXPECT_TRUE(error.contains(QStringLiteral(u"Nie znalazłem w bazie żadnych towarów o niezerowym stanie")));
@@ -102,11 +102,11 @@ TEST_F(Stocktaking, SharedCodesAskAndNoPreparesAnyway)
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->IsRemanent());
     EXPECT_EQ(r->LineCount(), 3);
-    EXPECT_EQ(r->GetDate(7), Today());
+    EXPECT_EQ(r->StockDate(), Today());
     EXPECT_EQ(r->DaneFirmy->Firma, QStringLiteral("Moja Firma"));
-    EXPECT_FALSE(r->GetBool(6));
-    EXPECT_EQ(r->Line(1)->GetCurr(7), Zl("3"));
-    EXPECT_EQ(r->Line(1)->GetCurr(5), Zl("5"));
+    EXPECT_FALSE(r->Paid());
+    EXPECT_EQ(r->Line(1)->QuantityBefore(), Zl("3"));
+    EXPECT_EQ(r->Line(1)->PriceBefore(), Zl("5"));
 
     // Cancel in the goods editor ends the preparation without a stocktaking.
     seam.ExpectMessage(true, QStringLiteral(u"Czy chcesz teraz poprawić ten towar?"));
@@ -149,9 +149,9 @@ TEST_F(Stocktaking, CountingCorrectsTheStockThroughTheLog)
     seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));
     seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem i rozliczyłem stany magazynowe."));
     EXPECT_TRUE(RozliczRemanent(r));
-    EXPECT_EQ(goods->GetCurr(2), Zl("8"));
-    EXPECT_TRUE(r->GetBool(6));
-    EXPECT_TRUE(r->GetBool(3));
+    EXPECT_EQ(goods->Quantity(), Zl("8"));
+    EXPECT_TRUE(r->Paid());
+    EXPECT_TRUE(r->StockSettled());
     EXPECT_EQ(r->GetKindName(), QStringLiteral("RM: Remanent rozliczony"));
     const TRemanentValues v = RemanentValues(*r);
     EXPECT_EQ(v.Book, Zl("50"));
@@ -166,7 +166,7 @@ TEST_F(Stocktaking, CountingCorrectsTheStockThroughTheLog)
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bZmien")); });
     EXPECT_TRUE(EdytujRemanent(r));
-    EXPECT_EQ(goods->GetCurr(2), Zl("8"));
+    EXPECT_EQ(goods->Quantity(), Zl("8"));
     EXPECT_EQ(LogLines().size(), 1);
 }
 
@@ -183,19 +183,19 @@ TEST_F(Stocktaking, ClosingTheSettlingDialogLeavesItUnsettled)
         PressKey(form, Qt::Key_Escape);
     });
     EXPECT_FALSE(RozliczRemanent(r));
-    EXPECT_FALSE(r->GetBool(6));
-    EXPECT_EQ(r->GetDate(3), 0);
-    EXPECT_EQ(r->Line(0)->GetCurr(2), Zl("10"));
+    EXPECT_FALSE(r->Paid());
+    EXPECT_EQ(r->PaymentDate(), 0);
+    EXPECT_EQ(r->Line(0)->Quantity(), Zl("10"));
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) { form.close(); });
     EXPECT_FALSE(RozliczRemanent(r));
-    EXPECT_FALSE(r->GetBool(6));
+    EXPECT_FALSE(r->Paid());
     // Still open for settling.
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bWprowadzArkuszRoznic")); });
     seam.ExpectMessage(false, QStringLiteral(u"Poprawić stany magazynowe?"));
     EXPECT_TRUE(RozliczRemanent(r));
-    EXPECT_TRUE(r->GetBool(6));
-    EXPECT_FALSE(r->GetBool(3));
+    EXPECT_TRUE(r->Paid());
+    EXPECT_FALSE(r->StockSettled());
 }
 
 TEST_F(Stocktaking, RenamedOrMissingGoodsAskForANewRecord)
@@ -204,7 +204,7 @@ TEST_F(Stocktaking, RenamedOrMissingGoodsAskForANewRecord)
     TTowaryItem *gone = Goods(1, QStringLiteral("BBB"), "1", "3");
     TCustomFaktura *r = Prepare();
     ASSERT_TRUE(r);
-    renamed->SetStr(0, QStringLiteral("Nowa nazwa"));
+    renamed->SetName(QStringLiteral("Nowa nazwa"));
     RetireObject(WarehouseList(1)->Remove(gone));
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
         auto &f = static_cast<TeMagazynEdycjaRemanentu &>(form);
@@ -220,11 +220,11 @@ TEST_F(Stocktaking, RenamedOrMissingGoodsAskForANewRecord)
     seam.ExpectMessage(true, QStringLiteral(u"nie udało się znaleźć odpowiednika"));
     seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem"));
     EXPECT_TRUE(RozliczRemanent(r));
-    EXPECT_EQ(renamed->GetCurr(2), Zl("4"));
+    EXPECT_EQ(renamed->Quantity(), Zl("4"));
     TTowaryItem *made = FindTowarByCode(WarehouseList(1), QStringLiteral("BBB"), false);
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->GetCurr(2), Zl("2"));
-    EXPECT_EQ(made->GetStr(0), QStringLiteral("Towar BBB"));
+    EXPECT_EQ(made->Quantity(), Zl("2"));
+    EXPECT_EQ(made->Name(), QStringLiteral("Towar BBB"));
     EXPECT_TRUE(LogLines().last().contains(QStringLiteral("\tBBB\t0\t2\t2\t")));
 }
 
@@ -247,7 +247,7 @@ TEST_F(Stocktaking, ReachedThroughTheRegistries)
     seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));
     seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem"));
     EXPECT_TRUE(RozliczRemanent(r));
-    EXPECT_EQ(goods->GetCurr(2), Zl("9"));
+    EXPECT_EQ(goods->Quantity(), Zl("9"));
     // The document editor gives a stocktaking its own dialog.
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bZmien")); });
@@ -283,8 +283,8 @@ TEST_F(Stocktaking, APreparedOnePrintsItsCountSheetASettledOneItsSettlement)
     // Settled: the valued sheet. The journal names every printout: this
     // print adds the valued sheet and no count sheet; the job is that sheet,
     // not the document's own form.
-    r->SetBool(6, true);
-    r->SetDate(3, Today());
+    r->SetPaid(true);
+    r->SetPaymentDate(Today());
     const auto journal = [] { return DecodeCp1250(TTempProgramFolder::ReadFile(JournalFileName())); };
     const qsizetype journalBefore = journal().size();
     OpcjeProgramu().DziennikZapisujDrukowanie = true;
@@ -313,16 +313,16 @@ TEST_F(Stocktaking, MoveIsUndoneByTheReverseMove)
 {
     TTowaryItem *maka = Goods(1, QStringLiteral("MAKA"), "7");
     auto *mm = new TMMka;
-    mm->SetStr(0, QStringLiteral("MM/1/2007"));
-    mm->SetStr(7, QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: Magazyn podstawowy\r\ndo magazynu: "
+    mm->SetNumber(QStringLiteral("MM/1/2007"));
+    mm->SetTextBeforeLines(QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: Magazyn podstawowy\r\ndo magazynu: "
                                  u"Magazyn dodatkowy nr 2"));
-    mm->SetInt(5, 1);
-    mm->SetInt(6, 2);
+    mm->SetSourceWarehouse(1);
+    mm->SetTargetWarehouse(2);
     TTowaryItem *line = AddLine(*mm, "2", "5", 22, QStringLiteral("Mąka"));
-    line->SetStr(4, QStringLiteral("MAKA"));
+    line->SetCode(QStringLiteral("MAKA"));
     WarehouseNotesList()->Add(mm);
     mm->MoveStock(WarehouseList(1), WarehouseList(2));
-    EXPECT_EQ(maka->GetCurr(2), Zl("5"));
+    EXPECT_EQ(maka->Quantity(), Zl("5"));
     for (int kind : {1, 2})
         ASSERT_TRUE(WarehouseList(kind)->Save());
     ASSERT_TRUE(WarehouseNotesList()->Save());
@@ -331,11 +331,11 @@ TEST_F(Stocktaking, MoveIsUndoneByTheReverseMove)
 
     auto *stored = dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(0));
     ASSERT_TRUE(stored && stored->IsMMka());
-    EXPECT_TRUE(stored->GetBool(3));
+    EXPECT_TRUE(stored->StockSettled());
     EXPECT_TRUE(UndoMMStock(*stored));
-    EXPECT_FALSE(stored->GetBool(3));
-    EXPECT_EQ(FindTowarByCode(WarehouseList(1), QStringLiteral("MAKA"), false)->GetCurr(2), Zl("7"));
-    EXPECT_EQ(FindTowarByCode(WarehouseList(2), QStringLiteral("MAKA"), false)->GetCurr(2), Zl("0"));
+    EXPECT_FALSE(stored->StockSettled());
+    EXPECT_EQ(FindTowarByCode(WarehouseList(1), QStringLiteral("MAKA"), false)->Quantity(), Zl("7"));
+    EXPECT_EQ(FindTowarByCode(WarehouseList(2), QStringLiteral("MAKA"), false)->Quantity(), Zl("0"));
     const QStringList log = LogLines();
     ASSERT_EQ(log.size(), 4);
     EXPECT_TRUE(log[2].contains(QStringLiteral("\tMAKA\t2\t-2\t0\t")));
@@ -349,26 +349,26 @@ TEST_F(Stocktaking, OlderMovesAreMatchedByTheirWarehouseNames)
     TTowaryItem *from = Goods(3, QStringLiteral("X"), "1");
     TTowaryItem *to = Goods(1, QStringLiteral("X"), "4");
     TMMka mm;
-    mm.SetStr(7, QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: MAGAZYN DODATKOWY NR 3\r\ndo magazynu: "
+    mm.SetTextBeforeLines(QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: MAGAZYN DODATKOWY NR 3\r\ndo magazynu: "
                                 u"Magazyn podstawowy"));
-    mm.SetBool(3, true);
-    AddLine(mm, "3", "5", 22, QStringLiteral("Towar X"))->SetStr(4, QStringLiteral("X"));
+    mm.SetStockSettled(true);
+    AddLine(mm, "3", "5", 22, QStringLiteral("Towar X"))->SetCode(QStringLiteral("X"));
     int source = 0, target = 0;
     ASSERT_TRUE(GetMMWarehouses(mm, source, target));
     EXPECT_EQ(source, 3);
     EXPECT_EQ(target, 1);
     UndoDocumentStock(mm);
-    EXPECT_EQ(from->GetCurr(2), Zl("4"));
-    EXPECT_EQ(to->GetCurr(2), Zl("1"));
+    EXPECT_EQ(from->Quantity(), Zl("4"));
+    EXPECT_EQ(to->Quantity(), Zl("1"));
 
     // Names no warehouse bears: the stock stays and the user is told.
-    mm.SetStr(7, QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: Piwnica\r\ndo magazynu: Strych"));
-    mm.SetBool(3, true);
+    mm.SetTextBeforeLines(QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: Piwnica\r\ndo magazynu: Strych"));
+    mm.SetStockSettled(true);
     seam.ExpectMessage(true, QStringLiteral(u"Nie mogę cofnąć przesunięcia MM!"));
     EXPECT_FALSE(UndoMMStock(mm));
-    EXPECT_TRUE(mm.GetBool(3));
-    EXPECT_EQ(from->GetCurr(2), Zl("4"));
-    EXPECT_EQ(to->GetCurr(2), Zl("1"));
+    EXPECT_TRUE(mm.StockSettled());
+    EXPECT_EQ(from->Quantity(), Zl("4"));
+    EXPECT_EQ(to->Quantity(), Zl("1"));
 }
 
 } // namespace

@@ -42,44 +42,44 @@ protected:
     void FillInvoices(tVqxList &list)
     {
         auto *vat = new TFaktura;
-        vat->SetStr(0, QStringLiteral("FV/1/2007"));
-        vat->SetStr(2, QStringLiteral(u"przelew"));
-        vat->SetBool(0, true);
-        vat->SetDate(0, EncodeDate(2007, 6, 1));
-        vat->SetDate(2, EncodeDate(2007, 6, 15));
+        vat->SetNumber(QStringLiteral("FV/1/2007"));
+        vat->SetPaymentForm(QStringLiteral(u"przelew"));
+        vat->SetVatInvoice(true);
+        vat->SetIssueDate(EncodeDate(2007, 6, 1));
+        vat->SetDueDate(EncodeDate(2007, 6, 15));
         vat->DaneFirmy = Party(QStringLiteral("Sprzedawca"));
         vat->DaneKontrahenta = Party(QStringLiteral(u"Nabywca Łódź"));
-        AddLine(*vat, "3", "33,33", 22, QStringLiteral(u"Śruba stalowa"))->SetStr(4, QStringLiteral("SRUSTA"));
-        AddLine(*vat, "1", "10", 7, QStringLiteral(u"Usługa"))->SetStr(4, QStringLiteral("USL"));
+        AddLine(*vat, "3", "33,33", 22, QStringLiteral(u"Śruba stalowa"))->SetCode(QStringLiteral("SRUSTA"));
+        AddLine(*vat, "1", "10", 7, QStringLiteral(u"Usługa"))->SetCode(QStringLiteral("USL"));
         vat->Wplaty().Add(NewWplata(QStringLiteral("zaliczka"), Zl("50"), EncodeDate(2007, 6, 2), false, false, true)
                               .release());
         list.Add(vat);
 
         auto *euro = new TFaktura;
-        euro->SetStr(0, QStringLiteral("FV/2/2007"));
-        euro->SetBool(0, true);
-        euro->SetBool(7, true);
-        euro->SetInt(1, 1);
-        euro->SetCurr(6, Zl("3,8765"));
-        euro->SetDate(0, EncodeDate(2007, 6, 3));
+        euro->SetNumber(QStringLiteral("FV/2/2007"));
+        euro->SetVatInvoice(true);
+        euro->SetGrossPrices(true);
+        euro->SetCurrencyIndex(1);
+        euro->SetExchangeRate(Zl("3,8765"));
+        euro->SetIssueDate(EncodeDate(2007, 6, 3));
         euro->DaneFirmy = Party(QStringLiteral("Sprzedawca"));
         euro->DaneKontrahenta = Party(QStringLiteral("Kunde GmbH"));
-        AddLine(*euro, "2", "122", 22, QStringLiteral("Maszyna"))->SetStr(4, QStringLiteral("MAS"));
+        AddLine(*euro, "2", "122", 22, QStringLiteral("Maszyna"))->SetCode(QStringLiteral("MAS"));
         list.Add(euro);
 
         auto *correction = new TFaktura;
-        correction->SetStr(0, QStringLiteral("KOR/1/2007"));
-        correction->SetStr(1, QStringLiteral(u"Zwrot części towaru"));
-        correction->SetBool(0, true);
-        correction->SetBool(2, true);
-        correction->SetDate(0, EncodeDate(2007, 6, 10));
+        correction->SetNumber(QStringLiteral("KOR/1/2007"));
+        correction->SetCorrectionTitle(QStringLiteral(u"Zwrot części towaru"));
+        correction->SetVatInvoice(true);
+        correction->SetCorrection(true);
+        correction->SetIssueDate(EncodeDate(2007, 6, 10));
         correction->DaneFirmy = Party(QStringLiteral("Sprzedawca"));
         correction->DaneKontrahenta = Party(QStringLiteral(u"Nabywca Łódź"));
         TTowaryItem *line = AddLine(*correction, "3", "10", 22, QStringLiteral("Towar"));
-        line->SetStr(4, QStringLiteral("TOW"));
-        line->SetCurr(5, Zl("10"));
-        line->SetCurr(6, Zl("22"));
-        line->SetCurr(7, Zl("5"));
+        line->SetCode(QStringLiteral("TOW"));
+        line->SetPriceBefore(Zl("10"));
+        line->SetVatRateBefore(Zl("22"));
+        line->SetQuantityBefore(Zl("5"));
         list.Add(correction);
     }
 };
@@ -92,7 +92,7 @@ TEST_F(StorageTest, InvoicesListOfMoreThan32767DocumentsIsSavedAndReadBack)
     StartDocumentLists();
     for (int i = 1; i <= count; ++i) {
         auto *doc = new TFaktura;
-        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
+        doc->SetNumber(QStringLiteral("FV/%1/2007").arg(i));
         InvoicesList()->Add(doc);
     }
     ASSERT_TRUE(InvoicesList()->Save());
@@ -101,7 +101,7 @@ TEST_F(StorageTest, InvoicesListOfMoreThan32767DocumentsIsSavedAndReadBack)
     tVqxList &list = *InvoicesList();
     ASSERT_EQ(list.Count(), count);
     for (int i = 0; i < count; ++i)
-        ASSERT_EQ(dynamic_cast<TFaktura *>(list.GetItem(i))->GetStr(0), QStringLiteral("FV/%1/2007").arg(i + 1));
+        ASSERT_EQ(dynamic_cast<TFaktura *>(list.GetItem(i))->Number(), QStringLiteral("FV/%1/2007").arg(i + 1));
 }
 
 TEST_F(StorageTest, InvoicesListIsReadBackFieldForFieldAndRewrittenByteForByte)
@@ -120,21 +120,21 @@ TEST_F(StorageTest, InvoicesListIsReadBackFieldForFieldAndRewrittenByteForByte)
     auto *euro = dynamic_cast<TFaktura *>(list.GetItem(1));
     auto *correction = dynamic_cast<TFaktura *>(list.GetItem(2));
     ASSERT_TRUE(vat && euro && correction);
-    EXPECT_EQ(vat->GetStr(0), QStringLiteral("FV/1/2007"));
+    EXPECT_EQ(vat->Number(), QStringLiteral("FV/1/2007"));
     EXPECT_EQ(vat->DaneKontrahenta, Party(QStringLiteral(u"Nabywca Łódź")));
     EXPECT_EQ(vat->DaneFirmy, Party(QStringLiteral("Sprzedawca")));
     ASSERT_EQ(vat->LineCount(), 2);
-    EXPECT_EQ(vat->Line(0)->GetStr(0), QStringLiteral(u"Śruba stalowa"));
+    EXPECT_EQ(vat->Line(0)->Name(), QStringLiteral(u"Śruba stalowa"));
     EXPECT_EQ(vat->GetGrossTotal(), Zl("132,69"));
-    EXPECT_EQ(vat->GetExtFlag(3), 1);
+    EXPECT_TRUE(vat->PaymentsStored());
     EXPECT_EQ(vat->GetPaidAmount(), Zl("50"));
     EXPECT_EQ(vat->GetPaymentsText(), QStringLiteral("2-06-2007: 50,00 zł"));
-    EXPECT_EQ(euro->GetExtFlag(3), 0);
+    EXPECT_FALSE(euro->PaymentsStored());
     EXPECT_EQ(euro->Wplaty().RawCount(), 0);
     EXPECT_EQ(euro->GetGrossTotalInCurrency(), Zl("244"));
     EXPECT_EQ(euro->GetExchangeRate().Rate, Zl("3,8765"));
     EXPECT_EQ(correction->GetGrossTotal(), Zl("-24,40"));
-    EXPECT_EQ(correction->GetStr(1), QStringLiteral(u"Zwrot części towaru"));
+    EXPECT_EQ(correction->CorrectionTitle(), QStringLiteral(u"Zwrot części towaru"));
     EXPECT_FALSE(list.NeedsSave());
 
     list.MarkModified();
@@ -157,26 +157,26 @@ TEST_F(StorageTest, InvoicesListIsReadBackFieldForFieldAndRewrittenByteForByte)
     // Nor does a change of a copied document reach the original.
     TFaktura copy;
     copy.CopyDataFrom(vat);
-    copy.SetDate(0, EncodeDate(2008, 1, 2));
-    copy.SetCurr(3, Zl("5"));
+    copy.SetIssueDate(EncodeDate(2008, 1, 2));
+    copy.SetDiscount(Zl("5"));
     copy.DaneKontrahenta.Edit().Nazwa = QStringLiteral("Inny");
-    copy.Line(0)->SetStr(0, QStringLiteral("Inny towar"));
-    EXPECT_NE(vat->GetDate(0), EncodeDate(2008, 1, 2));
-    EXPECT_EQ(vat->GetCurr(3), Money());
+    copy.Line(0)->SetName(QStringLiteral("Inny towar"));
+    EXPECT_NE(vat->IssueDate(), EncodeDate(2008, 1, 2));
+    EXPECT_EQ(vat->Discount(), Money());
     EXPECT_EQ(vat->DaneKontrahenta, buyer);
-    EXPECT_EQ(vat->Line(0)->GetStr(0), QStringLiteral(u"Śruba stalowa"));
+    EXPECT_EQ(vat->Line(0)->Name(), QStringLiteral(u"Śruba stalowa"));
 }
 
 TEST_F(StorageTest, PaymentsPartOnlyWithPayments)
 {
     TFaktura doc;
-    doc.SetExtFlag(3, 1); // stale: no payments any more
+    doc.SetPaymentsStored(true); // stale: no payments any more
     AddLine(doc, "1", "10", 22);
     const QByteArray without = SavedBytes(doc);
-    EXPECT_EQ(doc.GetExtFlag(3), 0);
+    EXPECT_FALSE(doc.PaymentsStored());
     doc.Wplaty().Add(NewWplata(QStringLiteral("a"), Zl("1"), 0, true, false, false).release());
     const QByteArray with = SavedBytes(doc);
-    EXPECT_EQ(doc.GetExtFlag(3), 1);
+    EXPECT_TRUE(doc.PaymentsStored());
     EXPECT_GT(with.size(), without.size());
     tVqxStream in(with);
     TFaktura back;
@@ -199,11 +199,11 @@ TEST_F(StorageTest, OldRecordsGetTheirPayments)
     };
     for (const Case &c : cases) {
         TFaktura old;
-        old.SetStr(0, QStringLiteral("FV/7/2005"));
-        old.SetStr(2, QStringLiteral(u"gotówka"));
-        old.SetDate(3, EncodeDate(2005, 3, 1));
-        old.SetCurr(5, Zl(c.toPay));
-        old.SetBool(6, c.paid);
+        old.SetNumber(QStringLiteral("FV/7/2005"));
+        old.SetPaymentForm(QStringLiteral(u"gotówka"));
+        old.SetPaymentDate(EncodeDate(2005, 3, 1));
+        old.SetOldAmountToPay(Zl(c.toPay));
+        old.SetPaid(c.paid);
         AddLine(old, "1", "1000", 0);
         const QByteArray bytes = SavedBytes(old);
         tVqxStream in(bytes);
@@ -212,13 +212,13 @@ TEST_F(StorageTest, OldRecordsGetTheirPayments)
         ASSERT_EQ(back.Wplaty().RawCount(), c.payments.size()) << c.toPay << c.paid;
         for (int i = 0; i < c.payments.size(); ++i) {
             auto *w = static_cast<TWplata *>(back.Wplaty().RawItem(i));
-            EXPECT_EQ(w->GetCurr(0), c.payments[i]);
-            EXPECT_EQ(w->GetStr(0), QStringLiteral("[AUTO] ") + back.GetTitle());
-            EXPECT_EQ(w->GetDate(0), EncodeDate(2005, 3, 1));
-            EXPECT_TRUE(w->GetBool(0)); // cash by the form of payment
+            EXPECT_EQ(w->Amount(), c.payments[i]);
+            EXPECT_EQ(w->Title(), QStringLiteral("[AUTO] ") + back.GetTitle());
+            EXPECT_EQ(w->RowDate(), EncodeDate(2005, 3, 1));
+            EXPECT_TRUE(w->Cash()); // cash by the form of payment
         }
-        EXPECT_EQ(back.GetExtFlag(3), c.payments.isEmpty() ? 0 : 1);
-        EXPECT_EQ(back.GetCurr(5), c.payments.isEmpty() ? Zl(c.toPay) : Money());
+        EXPECT_EQ(back.PaymentsStored(), !c.payments.isEmpty());
+        EXPECT_EQ(back.OldAmountToPay(), c.payments.isEmpty() ? Zl(c.toPay) : Money());
     }
     const QByteArray log = TTempProgramFolder::ReadFile(ErrorLogFileName());
     EXPECT_TRUE(log.contains(" - Dopisa\xb3""em Wplaty 600,00 z\xb3")) << log.constData();
@@ -228,7 +228,7 @@ TEST_F(StorageTest, OldRecordsGetTheirPayments)
 TEST_F(StorageTest, WithoutVatEveryLineReadsAtNotSubject)
 {
     TFaktura doc;
-    doc.SetBool(4, true);
+    doc.SetWithoutVat(true);
     AddLine(doc, "1", "10", 22);
     AddLine(doc, "1", "10", -2);
     const QByteArray bytes = SavedBytes(doc);
@@ -236,7 +236,7 @@ TEST_F(StorageTest, WithoutVatEveryLineReadsAtNotSubject)
     TFaktura back;
     back.LoadFromStream(in);
     for (qsizetype i = 0; i < back.LineCount(); ++i)
-        EXPECT_EQ(back.Line(i)->GetCurr(1), Money::FromInteger(-2));
+        EXPECT_EQ(back.Line(i)->VatRate(), Money::FromInteger(-2));
 }
 
 TEST_F(StorageTest, ClassesAreWrittenUnderTheirIds)
@@ -290,7 +290,7 @@ TEST_F(StorageTest, SmallDocumentsAndTheExtendedInvoiceKeepEveryField)
     EXPECT_EQ(exBack->LineCount(), 1);
 
     TNotaKorygujaca note;
-    note.SetStr(3, QStringLiteral("FV/1/2007"));
+    note.SetInvoiceNumber(QStringLiteral("FV/1/2007"));
     note.Dane = Party(QStringLiteral("Adresat"));
     tVqxStream noteIn(SavedBytes(note));
     TNotaKorygujaca noteBack;
@@ -304,7 +304,7 @@ TEST_F(StorageTest, RetiredExportFileMovesIntoTheArchiveOnce)
     {
         tVqxList old;
         auto *doc = new TFaEksport;
-        doc->SetStr(0, QStringLiteral("EX/1/2005"));
+        doc->SetNumber(QStringLiteral("EX/1/2005"));
         AddLine(*doc, "1", "100", 0);
         old.AddRaw(doc);
         tVqxStream s;
@@ -318,7 +318,7 @@ TEST_F(StorageTest, RetiredExportFileMovesIntoTheArchiveOnce)
         ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
         auto *moved = dynamic_cast<TFaEksport *>(InvoiceArchiveList()->GetItem(0));
         ASSERT_TRUE(moved);
-        EXPECT_EQ(moved->GetStr(0), QStringLiteral("EX/1/2005"));
+        EXPECT_EQ(moved->Number(), QStringLiteral("EX/1/2005"));
         EXPECT_EQ(moved->GetKindName(), QStringLiteral("Faktura VAT Eksport"));
     }
     EXPECT_EQ(QFileInfo(PathOf(34)).size(), 6);
@@ -344,11 +344,11 @@ TEST_F(StorageTest, GoodsReadRepairOldDiscountsAndEmptyCodes)
         tVqxList old;
         for (const char16_t *name : {u"Młotek", u"Młotek duży", u"Młotek"}) {
             auto *t = new TTowaryItem;
-            t->SetStr(0, QString::fromUtf16(name));
+            t->SetName(QString::fromUtf16(name));
             old.AddRaw(t);
         }
-        static_cast<TTowaryItem *>(old.RawItem(1))->SetStr(4, QStringLiteral("MLO"));
-        static_cast<TTowaryItem *>(old.RawItem(0))->SetInt(0, 5);
+        static_cast<TTowaryItem *>(old.RawItem(1))->SetCode(QStringLiteral("MLO"));
+        static_cast<TTowaryItem *>(old.RawItem(0))->SetOldDiscount(5);
         tVqxStream s;
         old.SaveDataImage(s);
         m_home.WriteFile(QStringLiteral("dane/Firma/Towary.dat"), s.TakeBytes());
@@ -357,10 +357,10 @@ TEST_F(StorageTest, GoodsReadRepairOldDiscountsAndEmptyCodes)
     tVqxList &goods = *WarehouseList(1);
     ASSERT_EQ(goods.Count(), 3);
     auto *first = static_cast<TTowaryItem *>(goods.GetItem(0));
-    EXPECT_EQ(first->GetDate(1), 5.0);
-    EXPECT_EQ(first->GetInt(0), 0);
-    EXPECT_EQ(first->GetStr(4), QStringLiteral("MLO1"));
-    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(2))->GetStr(4), QStringLiteral("MLO2"));
+    EXPECT_EQ(first->Discount(), 5.0);
+    EXPECT_EQ(first->OldDiscount(), 0);
+    EXPECT_EQ(first->Code(), QStringLiteral("MLO1"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(2))->Code(), QStringLiteral("MLO2"));
 }
 
 TEST_F(StorageTest, DocumentLinesWithoutCodesGetCodesFreeInWarehouseOne)
@@ -374,8 +374,8 @@ TEST_F(StorageTest, DocumentLinesWithoutCodesGetCodesFreeInWarehouseOne)
         m_home.WriteFile(QStringLiteral("dane/Firma/") + name, s.TakeBytes());
     };
     auto *goods = new TTowaryItem;
-    goods->SetStr(0, QStringLiteral("Inny"));
-    goods->SetStr(4, QStringLiteral("MLO"));
+    goods->SetName(QStringLiteral("Inny"));
+    goods->SetCode(QStringLiteral("MLO"));
     write(QStringLiteral("Towary.dat"), {goods});
     auto *first = new TFaktura;
     AddLine(*first, "1", "10", 22, QStringLiteral(u"Młotek"));
@@ -388,9 +388,9 @@ TEST_F(StorageTest, DocumentLinesWithoutCodesGetCodesFreeInWarehouseOne)
     ASSERT_EQ(InvoicesList()->Count(), 2);
     auto *a = static_cast<TFaktura *>(InvoicesList()->GetItem(0));
     auto *b = static_cast<TFaktura *>(InvoicesList()->GetItem(1));
-    EXPECT_EQ(a->Line(0)->GetStr(4), QStringLiteral("MLO1"));
-    EXPECT_EQ(a->Line(1)->GetStr(4), QStringLiteral("MLO2"));
-    EXPECT_EQ(b->Line(0)->GetStr(4), QStringLiteral("MLO1"));
+    EXPECT_EQ(a->Line(0)->Code(), QStringLiteral("MLO1"));
+    EXPECT_EQ(a->Line(1)->Code(), QStringLiteral("MLO2"));
+    EXPECT_EQ(b->Line(0)->Code(), QStringLiteral("MLO1"));
 }
 
 class GoodsListsTest : public DocumentTest {
@@ -406,16 +406,16 @@ protected:
              const char *stock, bool service)
     {
         auto *t = new TTowaryItem;
-        t->SetStr(0, QString::fromUtf16(name));
-        t->SetStr(3, QStringLiteral("szt."));
-        t->SetStr(4, QString::fromUtf16(code));
-        t->SetStr(6, QString::fromUtf16(group));
-        t->SetStr(7, QString::fromUtf16(producer));
-        t->SetCurr(0, Zl("10"));
-        t->SetCurr(4, Zl("7"));
-        t->SetCurr(9, Zl("9"));
-        t->SetCurr(2, Zl(stock));
-        t->SetBool(0, service);
+        t->SetName(QString::fromUtf16(name));
+        t->SetUnit(QStringLiteral("szt."));
+        t->SetCode(QString::fromUtf16(code));
+        t->SetGroup(QString::fromUtf16(group));
+        t->SetProducer(QString::fromUtf16(producer));
+        t->SetPrice(Zl("10"));
+        t->SetPurchasePrice(Zl("7"));
+        t->SetThirdPrice(Zl("9"));
+        t->SetQuantity(Zl(stock));
+        t->SetIsService(service);
         m_goods.AddRaw(t);
     }
     static QStringList Texts(const TStringsWithObjects &strings)

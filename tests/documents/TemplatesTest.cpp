@@ -28,11 +28,11 @@ protected:
     static std::unique_ptr<TFaktura> MainRoadInvoice()
     {
         auto d = std::make_unique<TFaktura>();
-        d->SetBool(0, true);
-        d->SetStr(0, QStringLiteral("Faktura/1/2007"));
-        d->SetDate(0, Today());
-        d->SetDate(1, Today());
-        d->SetDate(2, Today());
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("Faktura/1/2007"));
+        d->SetIssueDate(Today());
+        d->SetSaleDate(Today());
+        d->SetDueDate(Today());
         d->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
         d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         d->DaneKontrahenta.Edit().NIP = QStringLiteral("526-000-12-46");
@@ -100,7 +100,7 @@ TEST_F(Templates, PrintFieldsFollowTheDocument)
     EXPECT_FALSE(fields.contains(QStringLiteral("JEST-WALUTA=TAK")));
     EXPECT_EQ(PrintFieldValue(fields, QStringLiteral("BRUTTO")), MoneyToText(Zl("121,99")));
     EXPECT_EQ(PrintFieldValue(fields, QStringLiteral("CENY")), QStringLiteral("netto"));
-    d->SetStr(0, QStringLiteral("<b>1</b>"));
+    d->SetNumber(QStringLiteral("<b>1</b>"));
     d->GetPolaWydruku(fields);
     EXPECT_EQ(PrintFieldValue(fields, QStringLiteral("NUMER")), QStringLiteral("&lt;b>1&lt;/b>"));
 
@@ -111,7 +111,7 @@ TEST_F(Templates, PrintFieldsFollowTheDocument)
     f.Price = Zl("10");
     f.VatRate = VatRateFromText(u"zw");
     noVat.AddPozycja(f);
-    noVat.SetBool(4, true);
+    noVat.SetWithoutVat(true);
     noVat.GetPolaWydruku(fields);
     EXPECT_FALSE(fields.contains(QStringLiteral("STOPKA=TAK")));
 
@@ -163,7 +163,7 @@ TEST_F(Templates, PartyBlocksOfThePrintout)
     // An RR invoice: the own-firm party is the farmer, with the identity card
     // and PESEL; the issuing buyer's account prints for the payment.
     Services().FormatAccountNumber.Register([](const QString &konto) { return konto; });
-    d->SetBool(9, true);
+    d->SetRrInvoice(true);
     firma.AdresWysylki.clear();
     firma.DowodDataW = QStringLiteral("01-02-2003");
     firma.DowodWystawca = QStringLiteral("Prezydent Miasta Opola");
@@ -174,7 +174,7 @@ TEST_F(Templates, PartyBlocksOfThePrintout)
         QStringLiteral(u"<br>Numer dowodu osobistego: ABC123456 wydany 01-02-2003 wydany przez Prezydent Miasta Opola"
                        u"<br>PESEL: 70010112345")));
     EXPECT_TRUE(d->GetKontrahentBlock().contains(QStringLiteral("konto: ")));
-    d->SetBool(9, false);
+    d->SetRrInvoice(false);
     EXPECT_FALSE(d->GetFirmaBlock().contains(QStringLiteral("dowodu")));
 
     // Data never turns into markup.
@@ -184,7 +184,7 @@ TEST_F(Templates, PartyBlocksOfThePrintout)
     EXPECT_TRUE(block.contains(QStringLiteral("<b>&lt;b>X&lt;/b> &amp; Syn</b>"))) << block.toStdString();
     EXPECT_TRUE(block.contains(QStringLiteral("48-300 &lt;br>Nysa")));
     firma.DowodWystawca = QStringLiteral("<i>Urząd</i>");
-    d->SetBool(9, true);
+    d->SetRrInvoice(true);
     EXPECT_TRUE(d->GetFirmaBlock().contains(QStringLiteral(u"wydany przez &lt;i>Urząd&lt;/i>")));
 }
 

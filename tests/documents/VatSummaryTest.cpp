@@ -111,10 +111,10 @@ std::unique_ptr<TCustomFaktura> DocumentOf(const TCase &c)
         doc = std::make_unique<TFaVATmarza>();
     else
         doc = std::make_unique<TFaktura>();
-    doc->SetBool(4, modes.NoVat);
-    doc->SetBool(7, modes.GrossPrices);
-    doc->SetBool(10, modes.PerLine);
-    doc->SetCurr(3, modes.Discount);
+    doc->SetWithoutVat(modes.NoVat);
+    doc->SetGrossPrices(modes.GrossPrices);
+    doc->SetVatPerLine(modes.PerLine);
+    doc->SetDiscount(modes.Discount);
     for (const TLine &l : c.Lines) {
         TPozycjaFields f;
         f.Name = QStringLiteral("Towar");

@@ -106,12 +106,12 @@ protected:
     static TTowaryItem *AddGoods(const QString &code, const QString &name, const char *stock)
     {
         auto *t = new TTowaryItem;
-        t->SetStr(0, name);
-        t->SetStr(4, code);
-        t->SetStr(3, QStringLiteral("kg"));
-        t->SetCurr(0, Zl("2"));
-        t->SetCurr(1, Money::FromInteger(22));
-        t->SetCurr(2, Zl(stock));
+        t->SetName(name);
+        t->SetCode(code);
+        t->SetUnit(QStringLiteral("kg"));
+        t->SetPrice(Zl("2"));
+        t->SetVatRate(Money::FromInteger(22));
+        t->SetQuantity(Zl(stock));
         WarehouseList(1)->Add(t);
         return t;
     }
@@ -153,7 +153,7 @@ TEST_F(WarehouseNotes, RoadFromPzThroughWzToMmAndBackAfterARestart)
     ASSERT_TRUE(ShowNowePZ());
     TTowaryItem *maka = Record(1, QStringLiteral("MAKA"));
     ASSERT_NE(maka, nullptr);
-    EXPECT_EQ(maka->GetCurr(2), Zl("10"));
+    EXPECT_EQ(maka->Quantity(), Zl("10"));
     EXPECT_TRUE(Log().contains(QStringLiteral("\tMAKA\t0\t10\t10\t"))) << Log().toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("\tTPZtka#PZ/1/2007\t")));
     EXPECT_EQ(Opcje().NumerPZ.Numer, 1);
@@ -167,12 +167,12 @@ TEST_F(WarehouseNotes, RoadFromPzThroughWzToMmAndBackAfterARestart)
         PressButton(form, QStringLiteral("bOK"));
     });
     ASSERT_TRUE(ShowNoweWZ());
-    EXPECT_EQ(maka->GetCurr(2), Zl("7"));
+    EXPECT_EQ(maka->Quantity(), Zl("7"));
     auto *wz = dynamic_cast<TWZtka *>(WarehouseNotesList()->GetCurrent());
     ASSERT_NE(wz, nullptr);
     EXPECT_EQ(wz->GetKindName(), QStringLiteral(u"WZ: Wydanie na zewnątrz"));
-    EXPECT_TRUE(wz->GetBool(3));
-    EXPECT_TRUE(wz->GetBool(6));
+    EXPECT_TRUE(wz->StockSettled());
+    EXPECT_TRUE(wz->Paid());
 
     seam.ExpectForm(QStringLiteral("TeNoweMM"), [maka](TVqxForm &form) {
         auto &mm = static_cast<TeNoweMM &>(form);
@@ -192,13 +192,13 @@ TEST_F(WarehouseNotes, RoadFromPzThroughWzToMmAndBackAfterARestart)
     ASSERT_TRUE(ShowNoweMM());
     auto *mm = dynamic_cast<TMMka *>(WarehouseNotesList()->GetCurrent());
     ASSERT_NE(mm, nullptr);
-    EXPECT_EQ(mm->GetStr(7), QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: Magazyn podstawowy\r\n"
+    EXPECT_EQ(mm->TextBeforeLines(), QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: Magazyn podstawowy\r\n"
                                             u"do magazynu: Magazyn dodatkowy nr 2"));
-    EXPECT_EQ(mm->GetInt(5), 1);
-    EXPECT_EQ(mm->GetInt(6), 2);
-    EXPECT_EQ(maka->GetCurr(2), Zl("5"));
+    EXPECT_EQ(mm->SourceWarehouse(), 1);
+    EXPECT_EQ(mm->TargetWarehouse(), 2);
+    EXPECT_EQ(maka->Quantity(), Zl("5"));
     ASSERT_NE(Record(2, QStringLiteral("MAKA")), nullptr);
-    EXPECT_EQ(Record(2, QStringLiteral("MAKA"))->GetCurr(2), Zl("2"));
+    EXPECT_EQ(Record(2, QStringLiteral("MAKA"))->Quantity(), Zl("2"));
     EXPECT_TRUE(Log().contains(QStringLiteral("\tMAKA\t0\t2\t2\t"))) << Log().toStdString();
 
     // A restart reads the notes and both warehouses back.
@@ -209,29 +209,29 @@ TEST_F(WarehouseNotes, RoadFromPzThroughWzToMmAndBackAfterARestart)
         EXPECT_TRUE(QFile::exists(folder + QString::fromLatin1(file))) << file;
     Start();
     ASSERT_EQ(WarehouseNotesList()->Count(), 3);
-    EXPECT_EQ(Record(1, QStringLiteral("MAKA"))->GetCurr(2), Zl("5"));
-    EXPECT_EQ(Record(2, QStringLiteral("MAKA"))->GetCurr(2), Zl("2"));
+    EXPECT_EQ(Record(1, QStringLiteral("MAKA"))->Quantity(), Zl("5"));
+    EXPECT_EQ(Record(2, QStringLiteral("MAKA"))->Quantity(), Zl("2"));
     auto *again = dynamic_cast<TMMka *>(WarehouseNotesList()->GetItem(2));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->GetInt(5), 1);
-    EXPECT_EQ(again->GetInt(6), 2);
-    EXPECT_TRUE(again->GetBool(3));
+    EXPECT_EQ(again->SourceWarehouse(), 1);
+    EXPECT_EQ(again->TargetWarehouse(), 2);
+    EXPECT_TRUE(again->StockSettled());
 }
 
 TEST_F(WarehouseNotes, KindsTheInvoiceFinderAndEarlierTexts)
 {
     auto *invoice = new TFaktura;
-    invoice->SetBool(0, true);
-    invoice->SetStr(0, QStringLiteral("Faktura/5/2007"));
-    invoice->SetDate(0, Today());
-    AddLine(*invoice, "4", "10", 22, QStringLiteral("Cukier"))->SetStr(4, QStringLiteral("CUK"));
-    AddLine(*invoice, "1", "3", 22, QStringLiteral("Sól"))->SetStr(4, QStringLiteral("SOL"));
+    invoice->SetVatInvoice(true);
+    invoice->SetNumber(QStringLiteral("Faktura/5/2007"));
+    invoice->SetIssueDate(Today());
+    AddLine(*invoice, "4", "10", 22, QStringLiteral("Cukier"))->SetCode(QStringLiteral("CUK"));
+    AddLine(*invoice, "1", "3", 22, QStringLiteral("Sól"))->SetCode(QStringLiteral("SOL"));
     InvoicesList()->Add(invoice);
     for (int i = 0; i < 60; ++i) {
         auto *old = new TWZtka;
-        old->SetStr(0, QStringLiteral("WZ/%1/2006").arg(i + 100));
-        old->SetStr(7, QStringLiteral("Tekst %1").arg(59 - i, 2, 10, QLatin1Char('0')));
-        old->SetStr(3, i % 2 ? QStringLiteral("Po A") : QStringLiteral("Po B"));
+        old->SetNumber(QStringLiteral("WZ/%1/2006").arg(i + 100));
+        old->SetTextBeforeLines(QStringLiteral("Tekst %1").arg(59 - i, 2, 10, QLatin1Char('0')));
+        old->SetTextAfterLines(i % 2 ? QStringLiteral("Po A") : QStringLiteral("Po B"));
         WarehouseNotesList()->Add(old);
     }
     const QStringList before = EarlierWarehouseTexts(true);
@@ -257,14 +257,14 @@ TEST_F(WarehouseNotes, KindsTheInvoiceFinderAndEarlierTexts)
     auto *rw = dynamic_cast<TWZtka *>(WarehouseNotesList()->GetCurrent());
     ASSERT_NE(rw, nullptr);
     EXPECT_EQ(rw->GetKindName(), QStringLiteral(u"RW: Rozchód wewnętrzny"));
-    EXPECT_EQ(rw->GetStr(4), QStringLiteral("Faktura/5/2007"));
-    EXPECT_EQ(rw->GetStr(3), QStringLiteral("Po B"));
+    EXPECT_EQ(rw->FollowUpDocument(), QStringLiteral("Faktura/5/2007"));
+    EXPECT_EQ(rw->TextAfterLines(), QStringLiteral("Po B"));
     ASSERT_EQ(rw->LineCount(), 2);
-    EXPECT_EQ(rw->Line(0)->GetCurr(2), Zl("4"));
-    EXPECT_EQ(rw->Line(1)->GetStr(4), QStringLiteral("SOL"));
+    EXPECT_EQ(rw->Line(0)->Quantity(), Zl("4"));
+    EXPECT_EQ(rw->Line(1)->Code(), QStringLiteral("SOL"));
     // Goods missing from the base are added as they are issued.
     ASSERT_NE(Record(1, QStringLiteral("CUK")), nullptr);
-    EXPECT_EQ(Record(1, QStringLiteral("CUK"))->GetCurr(2), Money());
+    EXPECT_EQ(Record(1, QStringLiteral("CUK"))->Quantity(), Money());
 }
 
 TEST_F(WarehouseNotes, ALongNoteFindsTheFirstRecordOfACodeAndMakesAMissingOneOnce)
@@ -272,15 +272,15 @@ TEST_F(WarehouseNotes, ALongNoteFindsTheFirstRecordOfACodeAndMakesAMissingOneOnc
     TTowaryItem *first = AddGoods(QStringLiteral("abc"), QStringLiteral("Pierwszy"), "100");
     TTowaryItem *second = AddGoods(QStringLiteral("ABC"), QStringLiteral("Drugi"), "100");
     TWZtka wz;
-    wz.SetStr(0, QStringLiteral("WZ/9/2007"));
+    wz.SetNumber(QStringLiteral("WZ/9/2007"));
     for (int i = 0; i < 20; ++i)
-        AddLine(wz, "1", "10", 22)->SetStr(4, i % 2 ? QStringLiteral("Abc") : QStringLiteral("NOWY"));
+        AddLine(wz, "1", "10", 22)->SetCode(i % 2 ? QStringLiteral("Abc") : QStringLiteral("NOWY"));
     wz.TakeStockOff();
-    EXPECT_EQ(first->GetCurr(2), Zl("90"));
-    EXPECT_EQ(second->GetCurr(2), Zl("100"));
+    EXPECT_EQ(first->Quantity(), Zl("90"));
+    EXPECT_EQ(second->Quantity(), Zl("100"));
     ASSERT_EQ(WarehouseList(1)->Count(), 3) << "one record made for the ten lines of a new code";
     // Made with the first line's quantity, then each line taken off.
-    EXPECT_EQ(Record(1, QStringLiteral("NOWY"))->GetCurr(2), Zl("-9"));
+    EXPECT_EQ(Record(1, QStringLiteral("NOWY"))->Quantity(), Zl("-9"));
 }
 
 class WzInvoice : public WarehouseNotes {
@@ -288,12 +288,12 @@ protected:
     TWZtka *Note(const QString &number, const QString &nip, const char *quantity, const QString &code)
     {
         auto *wz = new TWZtka;
-        wz->SetStr(0, number);
-        wz->SetDate(0, Today() - 3);
+        wz->SetNumber(number);
+        wz->SetIssueDate(Today() - 3);
         wz->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         wz->DaneKontrahenta.Edit().NIP = nip;
-        AddLine(*wz, quantity, "10", 22, QStringLiteral("Towar ") + code)->SetStr(4, code);
-        wz->SetBool(3, true);
+        AddLine(*wz, quantity, "10", 22, QStringLiteral("Towar ") + code)->SetCode(code);
+        wz->SetStockSettled(true);
         WarehouseNotesList()->Add(wz);
         return wz;
     }
@@ -304,8 +304,8 @@ TEST_F(WzInvoice, TwoNotesOfOneBuyerGiveOneInvoiceWithTheFirstFreeNumber)
 {
     AddGoods(QStringLiteral("A"), QStringLiteral("Towar A"), "5");
     auto *taken = new TFaktura;
-    taken->SetBool(0, true);
-    taken->SetStr(0, QStringLiteral("Faktura/1/2007"));
+    taken->SetVatInvoice(true);
+    taken->SetNumber(QStringLiteral("Faktura/1/2007"));
     InvoicesList()->Add(taken);
     TWZtka *first = Note(QStringLiteral("WZ/1/2007"), QStringLiteral("123-456-32-18"), "2", QStringLiteral("A"));
     TWZtka *second = Note(QStringLiteral("WZ/2/2007"), QStringLiteral("1234563218"), "3", QStringLiteral("B"));
@@ -339,15 +339,15 @@ TEST_F(WzInvoice, TwoNotesOfOneBuyerGiveOneInvoiceWithTheFirstFreeNumber)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_NE(invoice, nullptr);
     EXPECT_EQ(InvoicesList()->Count(), 2);
-    EXPECT_EQ(invoice->GetStr(0), QStringLiteral("Faktura/2/2007"));
+    EXPECT_EQ(invoice->Number(), QStringLiteral("Faktura/2/2007"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 2);
-    EXPECT_FALSE(invoice->GetBool(3));
-    EXPECT_TRUE(invoice->GetBool(0));
+    EXPECT_FALSE(invoice->StockSettled());
+    EXPECT_TRUE(invoice->VatInvoice());
     EXPECT_EQ(invoice->LineCount(), 2);
     EXPECT_EQ(printed, 1);
-    EXPECT_EQ(first->GetStr(4), invoice->GetStr(0));
-    EXPECT_EQ(second->GetStr(4), invoice->GetStr(0));
-    EXPECT_TRUE(other->GetStr(4).isEmpty());
+    EXPECT_EQ(first->FollowUpDocument(), invoice->Number());
+    EXPECT_EQ(second->FollowUpDocument(), invoice->Number());
+    EXPECT_TRUE(other->FollowUpDocument().isEmpty());
     TStringsWithObjects open;
     FilterWarehouseDocs(nullptr, open, true, false, false, true, false, QString(), QString(), QString(), QString(),
                         Today() - 60, Today(), false);
@@ -365,7 +365,7 @@ TEST_F(WzInvoice, TwoNotesOfOneBuyerGiveOneInvoiceWithTheFirstFreeNumber)
     module->bUsunFaktureClick();
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 1);
-    EXPECT_EQ(Record(1, QStringLiteral("A"))->GetCurr(2), Zl("5"));
+    EXPECT_EQ(Record(1, QStringLiteral("A"))->Quantity(), Zl("5"));
 }
 
 TEST_F(WzInvoice, StepZeroRefusesNothingTickedAndNoValue)
@@ -389,7 +389,7 @@ TEST_F(WzInvoice, StepZeroRefusesNothingTickedAndNoValue)
     EXPECT_EQ(NowaFakturaDoWztki(empty, false), nullptr);
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 0);
-    EXPECT_TRUE(empty->GetStr(4).isEmpty());
+    EXPECT_TRUE(empty->FollowUpDocument().isEmpty());
 }
 
 class Production : public WarehouseNotes {
@@ -397,11 +397,11 @@ protected:
     TProdukt *Bread()
     {
         auto *p = new TProdukt;
-        p->SetStr(0, QStringLiteral("Chleb"));
-        p->SetStr(1, QStringLiteral("szt."));
-        p->SetStr(5, QStringLiteral("CHLEB"));
-        p->SetCurr(0, Zl("150"));
-        p->SetCurr(1, Money::FromInteger(22));
+        p->SetName(QStringLiteral("Chleb"));
+        p->SetUnit(QStringLiteral("szt."));
+        p->SetCode(QStringLiteral("CHLEB"));
+        p->SetPrice(Zl("150"));
+        p->SetVatRate(Money::FromInteger(22));
         TTowarUslugaFields flour;
         flour.Name = QStringLiteral("Mąka");
         flour.Code = QStringLiteral("MAKA");
@@ -415,7 +415,7 @@ protected:
         work.Price = Zl("0");
         work.Quantity = Zl("1");
         std::unique_ptr<TTowarUsluga> service = NewTowarUsluga(work);
-        service->SetBool(0, true);
+        service->SetService(true);
         p->Skladniki().Add(service.release());
         ProductsList()->Add(p);
         return p;
@@ -454,25 +454,25 @@ TEST_F(Production, ProducingTakesComponentsOffWithThePwReceiptInTheLog)
     seam.ExpectMessage(true, QStringLiteral(u"Dodałem produkcję do magazynu."));
     module->bWyprodukujNaMagazynClick();
     ASSERT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(flour->GetCurr(2), Zl("4"));
+    EXPECT_EQ(flour->Quantity(), Zl("4"));
     EXPECT_EQ(Record(1, QStringLiteral("PRACA")), nullptr) << "a service changes no stock";
     TTowaryItem *record = Record(1, QStringLiteral("CHLEB"));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->GetCurr(2), Zl("3"));
-    EXPECT_EQ(record->GetCurr(4), Zl("100"));
-    EXPECT_EQ(record->GetInt(1), 2);
+    EXPECT_EQ(record->Quantity(), Zl("3"));
+    EXPECT_EQ(record->PurchasePrice(), Zl("100"));
+    EXPECT_EQ(record->LumpSumCategory(), 2);
     auto *pw = dynamic_cast<TPZtka *>(WarehouseNotesList()->GetCurrent());
     ASSERT_NE(pw, nullptr);
     EXPECT_EQ(pw->GetKindName(), QStringLiteral(u"PW: Przyjęcie z produkcji"));
     ASSERT_EQ(pw->LineCount(), 1);
-    EXPECT_EQ(pw->Line(0)->GetCurr(2), Zl("3"));
-    EXPECT_TRUE(pw->GetBool(3));
-    EXPECT_EQ(pw->GetExtFlag(4), 1);
-    EXPECT_EQ(pw->GetStr(10), QStringLiteral("produkcja"));
+    EXPECT_EQ(pw->Line(0)->Quantity(), Zl("3"));
+    EXPECT_TRUE(pw->StockSettled());
+    EXPECT_TRUE(pw->MarkedPaid());
+    EXPECT_EQ(pw->DeliveryForm(), QStringLiteral("produkcja"));
     const QString log = Log();
     EXPECT_TRUE(log.contains(QStringLiteral("\tMAKA\t10\t-6\t4\t"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("\tCHLEB\t0\t3\t3\t"))) << log.toStdString();
-    EXPECT_EQ(log.count(QStringLiteral("TPZtka#") + pw->GetStr(0)), 2);
+    EXPECT_EQ(log.count(QStringLiteral("TPZtka#") + pw->Number()), 2);
 
     // Producing again into the matching record adds to it.
     seam.ExpectInputBox(
@@ -483,9 +483,11 @@ TEST_F(Production, ProducingTakesComponentsOffWithThePwReceiptInTheLog)
         QStringLiteral("Wyprodukuj na magazyn"));
     seam.ExpectMessage(true, QStringLiteral(u"Dodałem produkcję do magazynu."));
     module->bWyprodukujNaMagazynClick();
-    EXPECT_EQ(record->GetCurr(2), Zl("4"));
-    EXPECT_EQ(flour->GetCurr(2), Zl("2"));
+    EXPECT_EQ(record->Quantity(), Zl("4"));
+    EXPECT_EQ(flour->Quantity(), Zl("2"));
     EXPECT_EQ(WarehouseList(1)->Count(), 2);
+    // Without a receipt the log lines name the product itself.
+    EXPECT_EQ(Log().count(QStringLiteral("\tTProdukt#Chleb\t")), 2) << Log().toStdString();
 }
 
 TEST_F(Production, SellingAProductWithoutStockTakesItsComponentsOff)
@@ -504,12 +506,12 @@ TEST_F(Production, SellingAProductWithoutStockTakesItsComponentsOff)
     module->bSprzedajNaFaktureClick();
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(InvoicesList()->Count(), 1);
-    EXPECT_EQ(flour->GetCurr(2), Zl("6"));
+    EXPECT_EQ(flour->Quantity(), Zl("6"));
     auto *invoice = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0));
     ASSERT_NE(invoice, nullptr);
     const QString log = Log();
     EXPECT_TRUE(log.contains(QStringLiteral("\tMAKA\t10\t-4\t6\t"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("TFaktura#") + invoice->GetStr(0))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("TFaktura#") + invoice->Number())) << log.toStdString();
 }
 
 TEST_F(Production, ProductsAndTheirComponentsReadBackAfterARestart)
@@ -524,7 +526,7 @@ TEST_F(Production, ProductsAndTheirComponentsReadBackAfterARestart)
     ASSERT_EQ(ProductsList()->Count(), 1);
     auto *bread = dynamic_cast<TProdukt *>(ProductsList()->GetItem(0));
     ASSERT_NE(bread, nullptr);
-    EXPECT_EQ(bread->GetStr(5), QStringLiteral("CHLEB"));
+    EXPECT_EQ(bread->Code(), QStringLiteral("CHLEB"));
     ASSERT_EQ(bread->Skladniki().Count(), 2);
     EXPECT_EQ(bread->GetComponentsCost(), Zl("100"));
 }
@@ -549,9 +551,9 @@ TEST_F(Production, TheCardRequiresNameAndCode)
         PressButton(form, QStringLiteral("bOK"));
     });
     EXPECT_TRUE(EditProdukt(&product));
-    EXPECT_EQ(product.GetStr(0), QStringLiteral("Chleb"));
-    EXPECT_EQ(product.GetStr(5), QStringLiteral("5900000000001"));
-    EXPECT_EQ(product.GetCurr(0), Zl("12,5"));
+    EXPECT_EQ(product.Name(), QStringLiteral("Chleb"));
+    EXPECT_EQ(product.Code(), QStringLiteral("5900000000001"));
+    EXPECT_EQ(product.Price(), Zl("12,5"));
 }
 
 } // namespace

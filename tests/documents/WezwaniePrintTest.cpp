@@ -51,10 +51,10 @@ protected:
     static std::unique_ptr<TFaktura> Invoice(const char *gross, int daysOverdue)
     {
         auto doc = std::make_unique<TFaktura>();
-        doc->SetStr(0, QStringLiteral("7/2007"));
+        doc->SetNumber(QStringLiteral("7/2007"));
         doc->DaneKontrahenta.Edit().Firma = QStringLiteral("Kupiec");
         doc->DaneKontrahenta.Edit().Email = QStringLiteral("kupiec@example.com");
-        doc->SetDate(2, daysOverdue < 0 ? 0 : Today() - daysOverdue);
+        doc->SetDueDate(daysOverdue < 0 ? 0 : Today() - daysOverdue);
         TPozycjaFields f;
         f.Name = QStringLiteral("Usługa");
         f.Unit = QStringLiteral("szt.");
@@ -236,7 +236,7 @@ TEST_F(WezwaniePrintTest, AReminderBeforeTheDueDateIsAskedAboutOnce)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<TFaktura> doc = Invoice("100", 0);
-        doc->SetDate(2, Today() + c.dueInDays);
+        doc->SetDueDate(Today() + c.dueInDays);
         TScriptedDialogSeam seam;
         if (c.asked)
             seam.ExpectMessage(c.answer, question);
@@ -259,7 +259,7 @@ TEST_F(WezwaniePrintTest, ThePrintedReminderIsTitledWithItsKindAndTheDocument)
 {
     TPrintSwitches switches(true, true);
     std::unique_ptr<TFaktura> doc = Invoice("100", 10);
-    doc->SetStr(0, QStringLiteral("Faktura/1/2026"));
+    doc->SetNumber(QStringLiteral("Faktura/1/2026"));
     TScriptedDialogSeam seam;
     seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {}, QStringLiteral(u"Wezwanie do zapłaty"));
     EXPECT_TRUE(AskWezwanieDoZaplaty(doc.get(), false));

@@ -30,10 +30,10 @@ protected:
     TZamowienieDlaDostawcy *Order(const QString &supplier, bool settled, bool paid)
     {
         auto *d = new TZamowienieDlaDostawcy;
-        d->SetStr(0, supplier);
-        d->SetDate(0, Today());
-        d->SetDate(5, Today());
-        d->SetBool(6, settled);
+        d->SetNumber(supplier);
+        d->SetIssueDate(Today());
+        d->SetOrderDate(Today());
+        d->SetPaid(settled);
         d->DaneKontrahenta.Edit().Firma = supplier;
         AddLine(*d, "1", "10", 22, QStringLiteral("Papier"));
         if (paid)
@@ -44,9 +44,9 @@ protected:
     TZamowienieOgolne *General(const QString &text, bool done)
     {
         auto *o = new TZamowienieOgolne;
-        o->SetStr(1, text);
-        o->SetDate(0, Today());
-        o->SetBool(0, done);
+        o->SetText(text);
+        o->SetOrderDate(Today());
+        o->SetDone(done);
         o->Dane.Firma = QStringLiteral("Hurtownia");
         GeneralOrdersList()->Add(o);
         return o;
@@ -84,12 +84,12 @@ TEST_F(ZamowieniaDostawcy, TheNewOrderCarriesTheDatesOfItsPanelAndIsListed)
     ASSERT_EQ(SupplierOrdersList()->Count(), 1);
     auto *d = dynamic_cast<TZamowienieDlaDostawcy *>(SupplierOrdersList()->GetItem(0));
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->GetDate(0), issued);
-    EXPECT_EQ(d->GetDate(5), ordered);
-    EXPECT_EQ(d->GetDate(6), delivery);
-    EXPECT_EQ(d->GetStr(3), QStringLiteral("pilne"));
+    EXPECT_EQ(d->IssueDate(), issued);
+    EXPECT_EQ(d->OrderDate(), ordered);
+    EXPECT_EQ(d->DispatchDate(), delivery);
+    EXPECT_EQ(d->TextAfterLines(), QStringLiteral("pilne"));
     EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral("Dostawca"));
-    EXPECT_FALSE(d->GetStr(0).isEmpty());
+    EXPECT_FALSE(d->Number().isEmpty());
     EXPECT_EQ(d->GetGrossTotal(), Zl("24,40"));
 
     auto *m = Open<TeModulDostawcyZamowienia>(210);

@@ -61,11 +61,11 @@ protected:
     TFaktura *Order(const QString &number, std::initializer_list<std::tuple<const char *, const char *, int>> lines)
     {
         auto *d = new TFaktura;
-        d->SetBool(0, true);
-        d->SetBool(8, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today());
-        d->SetDate(5, Today());
+        d->SetVatInvoice(true);
+        d->SetOrderConfirmed(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today());
+        d->SetOrderDate(Today());
         d->DaneKontrahenta = buyer;
         d->DaneFirmy = user->Dane;
         for (const auto &[q, p, r] : lines)
@@ -76,8 +76,8 @@ protected:
     static TRata *AddAdvance(TCustomFaktura &order, const char *amount)
     {
         auto *advance = new TRata;
-        advance->SetCurr(0, Zl(amount));
-        advance->SetInt(0, ZaliczkiCount(order) + 1);
+        advance->SetAmount(Zl(amount));
+        advance->SetNumber(ZaliczkiCount(order) + 1);
         order.Wplaty().Add(advance);
         UpdateZaliczkiFlag(order);
         return advance;
@@ -132,9 +132,9 @@ TEST_F(Zamowienia, OrderRoadFromEntryToTheSingleLineInvoice)
     ASSERT_EQ(CustomerOrdersList()->Count(), 1);
     auto *order = dynamic_cast<TCustomFaktura *>(CustomerOrdersList()->GetItem(0));
     ASSERT_NE(order, nullptr);
-    EXPECT_EQ(order->GetStr(0), QStringLiteral("Zam/1/2007"));
-    EXPECT_TRUE(order->GetBool(8));
-    EXPECT_TRUE(order->GetBool(0));
+    EXPECT_EQ(order->Number(), QStringLiteral("Zam/1/2007"));
+    EXPECT_TRUE(order->OrderConfirmed());
+    EXPECT_TRUE(order->VatInvoice());
     EXPECT_EQ(order->GetNetTotal(), Zl("200"));
     EXPECT_EQ(order->GetVatTotal(), Zl("44"));
     EXPECT_EQ(order->GetGrossTotal(), Zl("244"));
@@ -149,16 +149,16 @@ TEST_F(Zamowienia, OrderRoadFromEntryToTheSingleLineInvoice)
     ASSERT_TRUE(Fulfil(order, [](TeRealizacjaZamowienia &f) { f.cbFakturaJednopozycyjna->setChecked(true); }));
     TCustomFaktura *invoice = LastInvoice();
     ASSERT_NE(invoice, nullptr);
-    EXPECT_EQ(invoice->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(invoice->Number(), QStringLiteral("Faktura/1/2007"));
     ASSERT_EQ(invoice->LineCount(), 1);
-    EXPECT_EQ(invoice->Line(0)->GetStr(3), QStringLiteral("kpl."));
-    EXPECT_EQ(invoice->Line(0)->GetCurr(2), Zl("1"));
-    EXPECT_EQ(invoice->Line(0)->GetCurr(0), Zl("200"));
+    EXPECT_EQ(invoice->Line(0)->Unit(), QStringLiteral("kpl."));
+    EXPECT_EQ(invoice->Line(0)->Quantity(), Zl("1"));
+    EXPECT_EQ(invoice->Line(0)->Price(), Zl("200"));
     EXPECT_EQ(invoice->GetGrossTotal(), Zl("244"));
-    EXPECT_FALSE(invoice->GetBool(8));
-    EXPECT_FALSE(order->GetBool(8));
-    EXPECT_EQ(order->GetStr(4), QStringLiteral("Faktura/1/2007"));
-    EXPECT_FALSE(order->GetBool(3)) << "no stock taken with the box unchecked";
+    EXPECT_FALSE(invoice->OrderConfirmed());
+    EXPECT_FALSE(order->OrderConfirmed());
+    EXPECT_EQ(order->FollowUpDocument(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_FALSE(order->StockSettled()) << "no stock taken with the box unchecked";
     m->RefreshList();
     EXPECT_EQ(Plain(m->sg->Cell(RowOf(*m->sg, order), 3)), QStringLiteral("OK"));
     EXPECT_EQ(Plain(m->sg->Cell(RowOf(*m->sg, order), 9)), QStringLiteral("Faktura/1/2007"));
@@ -187,8 +187,8 @@ TEST_F(Zamowienia, SingleLineInvoiceNeedsOneRateOf22)
             order, [](TeRealizacjaZamowienia &f) { f.cbFakturaJednopozycyjna->setChecked(true); },
             QString::fromUtf16(c.Message)));
         EXPECT_EQ(InvoicesList()->Count(), 0);
-        EXPECT_TRUE(order->GetBool(8));
-        EXPECT_TRUE(order->GetStr(4).isEmpty());
+        EXPECT_TRUE(order->OrderConfirmed());
+        EXPECT_TRUE(order->FollowUpDocument().isEmpty());
     }
     EXPECT_TRUE(seam.AllAnswered());
 }
@@ -202,10 +202,10 @@ TEST_F(Zamowienia, BillsOnlyFulfilmentMakesABill)
     }));
     TCustomFaktura *bill = LastInvoice();
     ASSERT_NE(bill, nullptr);
-    EXPECT_EQ(bill->GetStr(0), QStringLiteral("RK/1/2007"));
-    EXPECT_TRUE(bill->GetBool(4));
-    EXPECT_FALSE(bill->GetBool(0));
-    EXPECT_EQ(order->GetStr(4), QStringLiteral("RK/1/2007"));
+    EXPECT_EQ(bill->Number(), QStringLiteral("RK/1/2007"));
+    EXPECT_TRUE(bill->WithoutVat());
+    EXPECT_FALSE(bill->VatInvoice());
+    EXPECT_EQ(order->FollowUpDocument(), QStringLiteral("RK/1/2007"));
 }
 
 TEST_F(Zamowienia, PastedLinesFillThePartyByTheirNames)
@@ -276,11 +276,11 @@ TEST_F(Zamowienia, PastedOrderWizardMakesTheOrderAndTheContractorOnce)
     }
     ASSERT_EQ(CustomerOrdersList()->Count(), 2);
     auto *order = dynamic_cast<TCustomFaktura *>(CustomerOrdersList()->GetItem(1));
-    EXPECT_EQ(order->GetStr(0), QStringLiteral("Zam/2/2007"));
+    EXPECT_EQ(order->Number(), QStringLiteral("Zam/2/2007"));
     EXPECT_EQ(order->DaneKontrahenta->Miasto, QStringLiteral(u"Kraków"));
     EXPECT_EQ(order->DaneKontrahenta->Email, QStringLiteral("jan@example.com"));
     EXPECT_EQ(order->GetGrossTotal(), Zl("24,40"));
-    EXPECT_TRUE(order->GetBool(8));
+    EXPECT_TRUE(order->OrderConfirmed());
     int found = 0;
     for (qsizetype i = 0; i < ContractorsList()->Count(); ++i)
         if (auto *c = dynamic_cast<tVqxItem *>(ContractorsList()->GetItem(i)))
@@ -315,19 +315,19 @@ TEST_F(Zamowienia, AdvancesInTheModule)
 {
     TFaktura *withCard = Order(QStringLiteral("Zam/1/2007"), {{"1", "100", 22}});
     auto *card = new TWplata;
-    card->SetCurr(0, Zl("50"));
-    card->SetBool(1, true); // card: an advance's b[1] would mean cancelled
+    card->SetAmount(Zl("50"));
+    card->SetCard(true); // card: an advance's b[1] would mean cancelled
     withCard->Wplaty().Add(card);
     UpdateZaliczkiFlag(*withCard);
     TFaktura *order = Order(QStringLiteral("Zam/2/2007"), {{"1", "100", 22}});
     TRata *paid = AddAdvance(*order, "30");
-    paid->SetBool(0, true);
+    paid->SetPaid(true);
     TRata *cancelled = AddAdvance(*order, "5");
-    cancelled->SetBool(1, true);
+    cancelled->SetCancelled(true);
     order->Wplaty().Add([] {
         auto *p = new TWplata;
-        p->SetCurr(0, Zl("7"));
-        p->SetBool(1, true);
+        p->SetAmount(Zl("7"));
+        p->SetCard(true);
         return p;
     }());
 
@@ -438,9 +438,9 @@ TEST_F(Zamowienia, CopyOfAFulfilledOrderIsPendingWithTheNextFreeNumber)
     m->bSkopiujClick();
     ASSERT_EQ(CustomerOrdersList()->Count(), 2);
     auto *copy = dynamic_cast<TCustomFaktura *>(CustomerOrdersList()->GetItem(1));
-    EXPECT_EQ(copy->GetStr(0), QStringLiteral("Zam/2/2007"));
-    EXPECT_TRUE(copy->GetBool(8));
-    EXPECT_TRUE(copy->GetStr(4).isEmpty());
+    EXPECT_EQ(copy->Number(), QStringLiteral("Zam/2/2007"));
+    EXPECT_TRUE(copy->OrderConfirmed());
+    EXPECT_TRUE(copy->FollowUpDocument().isEmpty());
     EXPECT_EQ(ZaliczkiCount(*copy), 0);
     EXPECT_EQ(Opcje().NumerZam.Numer, 1) << "the counter stays";
 

@@ -98,7 +98,7 @@ TEST_F(KanalRSS, AFeedReadIntoNews)
     EXPECT_EQ(channel.Opis(), QStringLiteral("Serwis testowy"));
     EXPECT_EQ(channel.Copyright(), QStringLiteral("(c) Gazeta"));
     EXPECT_EQ(DateOnly(channel.DataBudowy()), EncodeDate(2007, 6, 14));
-    EXPECT_TRUE(channel.GetStr(4).isEmpty());
+    EXPECT_TRUE(channel.SurowyKanal().isEmpty());
 
     struct Expected {
         const char16_t *title, *text, *link, *picture;

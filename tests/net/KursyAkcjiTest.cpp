@@ -89,13 +89,13 @@ TEST_F(KursyAkcji, TheArchiveStoresOnlyRealDaysOf2001To2010AndFillsGapsBackwards
         EXPECT_FALSE(k.Store(r.y, r.m, r.d, Zl("1"))) << r.y << '-' << r.m << '-' << r.d;
         EXPECT_EQ(k.Read(r.y, r.m, r.d), Money());
     }
-    EXPECT_FALSE(k.GetBool(1));
+    EXPECT_FALSE(k.Used());
     ASSERT_TRUE(k.Store(2006, 12, 29, Zl("3.5")));
     ASSERT_TRUE(k.Store(2007, 6, 13, Zl("12.25")));
     ASSERT_TRUE(k.Store(2010, 12, 31, Zl("7")));
-    EXPECT_TRUE(k.GetBool(1));
-    EXPECT_EQ(k.GetDate(1), EncodeDate(2006, 12, 29));
-    EXPECT_EQ(k.GetDate(2), EncodeDate(2010, 12, 31));
+    EXPECT_TRUE(k.Used());
+    EXPECT_EQ(k.FirstDay(), EncodeDate(2006, 12, 29));
+    EXPECT_EQ(k.LastDay(), EncodeDate(2010, 12, 31));
     EXPECT_EQ(k.Read(2007, 6, 14), Money()) << "no gap filling";
     k.SetFillsGaps(true);
     EXPECT_EQ(k.Read(2007, 6, 13), Zl("12.25"));

@@ -50,9 +50,9 @@ TEST_F(MailMainRoad, AnInvoiceMailedToTheBuyerAndItsPrintoutMailedFromThePreview
     SmtpLoopbackServer server;
     UseServer(server);
     TFaktura invoice;
-    invoice.SetBool(0, true);
-    invoice.SetStr(0, QStringLiteral("1/06/2007"));
-    invoice.SetDate(0, EncodeDate(2007, 6, 14));
+    invoice.SetVatInvoice(true);
+    invoice.SetNumber(QStringLiteral("1/06/2007"));
+    invoice.SetIssueDate(EncodeDate(2007, 6, 14));
     invoice.DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca Łąka");
     invoice.DaneKontrahenta.Edit().Email = QStringLiteral("nabywca@laka.example");
     for (int i = 0; i < 3; ++i) {
@@ -68,7 +68,7 @@ TEST_F(MailMainRoad, AnInvoiceMailedToTheBuyerAndItsPrintoutMailedFromThePreview
     ASSERT_EQ(MoneyToText(invoice.GetVatTotal()), QStringLiteral(u"22,00 zł"));
     ASSERT_EQ(MoneyToText(invoice.GetGrossTotal()), QStringLiteral(u"121,99 zł"));
 
-    const QString subject = QStringLiteral("Faktura VAT ") + invoice.GetStr(0);
+    const QString subject = QStringLiteral("Faktura VAT ") + invoice.Number();
     const QString body = QStringLiteral(u"Do zapłaty: ") + MoneyToText(invoice.GetGrossTotal());
     seam.ExpectMessage(true, QStringLiteral(u"Czy wysłać mail do klienta?\r\nnabywca@laka.example"));
     seam.ExpectMessage(true, QStringLiteral(u"Mail wysłano pomyślnie."));
@@ -113,10 +113,10 @@ TEST_F(MailMainRoad, AnOrderConfirmationTravelsWithTheOrderAsAPdfPage)
     InstallProgramTemplates();
     Opcje().IleKopii = 1;
     TFaktura order;
-    order.SetBool(0, true);
-    order.SetBool(8, true); // pending
-    order.SetStr(0, QStringLiteral("Zam/5/2007"));
-    order.SetDate(0, EncodeDate(2007, 6, 14));
+    order.SetVatInvoice(true);
+    order.SetOrderConfirmed(true); // pending
+    order.SetNumber(QStringLiteral("Zam/5/2007"));
+    order.SetIssueDate(EncodeDate(2007, 6, 14));
     order.DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca Łąka");
     order.DaneKontrahenta.Edit().Email = QStringLiteral("nabywca@laka.example");
     TPozycjaFields line;

@@ -49,8 +49,8 @@ protected:
                                 const char *gross)
     {
         auto *report = new TRaportFiskalny;
-        report->SetDate(0, day);
-        report->SetStr(0, QString::fromLatin1(number));
+        report->SetReportDate(day);
+        report->SetNumber(QString::fromLatin1(number));
         report->SetNetto(rate, Zl(net));
         report->SetVat(rate, Zl(vat));
         report->SetBrutto(rate, Zl(gross));
@@ -95,9 +95,9 @@ TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)
         PressButton(form, QStringLiteral("bOK"));
     });
     EXPECT_TRUE(DocumentsServices().EditRaportFiskalny(report.get()));
-    EXPECT_EQ(report->GetDate(0), EncodeDate(2007, 6, 13));
-    EXPECT_EQ(report->GetStr(0), QStringLiteral("R/13"));
-    EXPECT_EQ(report->GetStr(1), QStringLiteral("zmiana 1"));
+    EXPECT_EQ(report->ReportDate(), EncodeDate(2007, 6, 13));
+    EXPECT_EQ(report->Number(), QStringLiteral("R/13"));
+    EXPECT_EQ(report->Remarks(), QStringLiteral("zmiana 1"));
     EXPECT_EQ(report->GetNetto(1), Zl("1000"));
     EXPECT_EQ(report->GetVat(1), Zl("70"));
     EXPECT_EQ(report->GetBrutto(1), Zl("1234,56"));
@@ -148,9 +148,11 @@ TEST_F(FiscalReports, GrossAmountsSurviveAReloadToTheGrosz)
         const char *gross;
     } read[] = {{1234.56, "1234,56"}, {1234.5599999, "1234,56"}, {0.1 + 0.2, "0,30"}, {99999999.99, "99999999,99"},
                 {-12.34, "-12,34"}, {1234.56004, "1234,5600"}};
+    // The date slot the gross amount of rate 0 is kept in, written raw.
+    constexpr int kGrossOfRate0 = 1;
     for (const auto &c : read) {
         TRaportFiskalny report;
-        report.SetDate(1, c.stored);
+        report.SetDate(kGrossOfRate0, c.stored);
         EXPECT_EQ(report.GetBrutto(0), Zl(c.gross)) << c.gross;
     }
     TRaportFiskalny *report = Add(EncodeDate(2007, 6, 1), "1", 0, "1003,71", "220,82", "1234,56");
@@ -221,7 +223,7 @@ TEST_F(FiscalReports, ThePeriodBoundsAreWholeDays)
         CollectRaportyFiskalne(FiscalReportsList(), c.from, c.to, found);
         QString numbers;
         for (const auto &entry : found)
-            numbers += static_cast<TRaportFiskalny *>(entry.Object)->GetStr(0);
+            numbers += static_cast<TRaportFiskalny *>(entry.Object)->Number();
         EXPECT_EQ(numbers, QString::fromLatin1(c.numbers));
     }
 }

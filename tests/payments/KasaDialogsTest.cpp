@@ -93,10 +93,10 @@ TEST_F(KasaDialogsTest, APrefilledReceiptIsNumberedPrintedAndRecorded)
     EXPECT_EQ(kp->Klient.Firma, buyer.Firma);
     EXPECT_EQ(kp->Kasjer.Firma, QStringLiteral("Moja Firma"));
     EXPECT_EQ(kp->Data(), Today());
-    EXPECT_EQ(kp->GetInt(0), 1);
-    EXPECT_EQ(kp->GetInt(1), 1);
+    EXPECT_EQ(kp->Position(), 1);
+    EXPECT_EQ(kp->ReportNumber(), 1);
     EXPECT_FALSE(kp->Zewnetrzny());
-    EXPECT_EQ(kp->GetCurr(6), Zl("121,99"));
+    EXPECT_EQ(kp->RunningBalance(), Zl("121,99"));
     EXPECT_EQ(Opcje().NumerKP.Numer, 1);
     EXPECT_EQ(LastKP(), kp);
     EXPECT_EQ(DocumentsServices().LastKP(), kp);
@@ -203,8 +203,8 @@ TEST_F(KasaDialogsTest, AnOutsideReceiptIsSavedWithoutNumberOrPrintout)
 TEST_F(KasaDialogsTest, ACancelledPrinterDialogOrATakenNumberRecordsNothing)
 {
     auto taken = std::make_unique<TKP>();
-    taken->SetStr(0, QStringLiteral("KP/1/2007"));
-    taken->SetCurr(1, Zl("1"));
+    taken->SetNumer(QStringLiteral("KP/1/2007"));
+    taken->SetLineAmount(1, Zl("1"));
     DodajWpis(*DefaultKasa(), std::move(taken));
     seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [this](TVqxForm &form) {
         Fill(form, "Sprzedaż", {"40"});
@@ -233,7 +233,7 @@ TEST_F(KasaDialogsTest, ACancelledPrinterDialogOrATakenNumberRecordsNothing)
     EXPECT_TRUE(OpenNewDocument(50));
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(Report().Wpisy().RawCount(), 2);
-    EXPECT_EQ(Report().Wpis(1)->GetInt(0), 2);
+    EXPECT_EQ(Report().Wpis(1)->Position(), 2);
 }
 
 } // namespace
@@ -248,13 +248,13 @@ TEST_F(KasaDialogsTest, TheCashTemplatesUseOnlyTheEntrysFields)
             w = std::make_unique<TKP>();
         else
             w = std::make_unique<TKW>();
-        w->SetStr(0, QStringLiteral("K/1"));
-        w->SetStr(1, QStringLiteral("Tytuł <b>1</b>"));
-        w->SetCurr(1, Zl("3"));
-        w->SetStr(7, QStringLiteral("P1"));
-        w->SetBool(0, true);
-        w->SetInt(0, 4);
-        w->SetInt(1, 2);
+        w->SetNumer(QStringLiteral("K/1"));
+        w->SetTitleLine(1, QStringLiteral("Tytuł <b>1</b>"));
+        w->SetLineAmount(1, Zl("3"));
+        w->SetCashPlanCode(QStringLiteral("P1"));
+        w->SetAnulowany(true);
+        w->SetPosition(4);
+        w->SetReportNumber(2);
         w->Klient = Party("Klient");
         QStringList fields;
         w->FillStdPola(fields);
@@ -298,7 +298,7 @@ TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDes
     EXPECT_TRUE(otherDesk->RaportBiezacy().Zamkniety());
 
     // Closing a report shows the new report's dialog once.
-    DodajWpis(*current, std::make_unique<TKP>())->SetCurr(1, Zl("10"));
+    DodajWpis(*current, std::make_unique<TKP>())->SetLineAmount(1, Zl("10"));
     seam.ExpectForm(QStringLiteral("TeNowyRaportKasowy"), [](TVqxForm &form) {
         EXPECT_EQ(static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QStringLiteral("eStanPoczatkowy")))->Value(),
                   Zl("10"));
@@ -313,7 +313,7 @@ TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDes
 
     // The entry editor: every amount updates the total; Cancel changes nothing.
     TWpisKasowy *w = DodajWpis(*current, std::make_unique<TKW>());
-    w->SetCurr(1, Zl("5"));
+    w->SetLineAmount(1, Zl("5"));
     seam.ExpectForm(QStringLiteral("TeNowyWpisKasowy"), [this](TVqxForm &form) {
         auto amount = [&form](const char *name) {
             return static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QString::fromLatin1(name)));
@@ -334,7 +334,7 @@ TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDes
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(w->Wyplaty(), Zl("6"));
     EXPECT_TRUE(w->Anulowany());
-    EXPECT_EQ(w->GetCurr(6), Zl("12,5")) << "the balances follow the edit";
+    EXPECT_EQ(w->RunningBalance(), Zl("12,5")) << "the balances follow the edit";
 }
 
 } // namespace

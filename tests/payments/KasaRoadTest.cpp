@@ -103,7 +103,7 @@ TEST_F(KasaRoad, ACashInvoiceEndsInItsPrintedAndRecordedReceipt)
     EXPECT_EQ(LastKP(), kp);
     EXPECT_EQ(kp->Numer(), QStringLiteral("KP/1/2007"));
     EXPECT_EQ(kp->Wplaty(), Zl("121,99"));
-    EXPECT_EQ(kp->GetCurr(6), Zl("121,99"));
+    EXPECT_EQ(kp->RunningBalance(), Zl("121,99"));
     EXPECT_EQ(Opcje().NumerKP.Numer, 1);
     EXPECT_EQ(kasa->OpisHtmlDoListy(), QStringLiteral("(bez nazwy): Moja Firma"));
     EXPECT_TRUE(kasa->RaportBiezacy().GetSummaryText().endsWith(
@@ -127,8 +127,8 @@ TEST_F(KasaRoad, ACashInvoiceEndsInItsPrintedAndRecordedReceipt)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Numer(), QStringLiteral("KP/1/2007"));
     EXPECT_EQ(again->Klient.Firma, buyer.Firma);
-    EXPECT_EQ(again->GetInt(0), 1);
-    EXPECT_EQ(again->GetInt(1), 1);
+    EXPECT_EQ(again->Position(), 1);
+    EXPECT_EQ(again->ReportNumber(), 1);
 }
 
 } // namespace

@@ -35,17 +35,17 @@ protected:
     template <class T> static std::unique_ptr<T> Entry(const char *amount, const char *title = "Tytuł", bool cancelled = false)
     {
         auto w = std::make_unique<T>();
-        w->SetCurr(1, Zl(amount));
-        w->SetStr(1, QString::fromUtf8(title));
-        w->SetDate(1, EncodeDate(2007, 6, 14));
-        w->SetBool(0, cancelled);
+        w->SetLineAmount(1, Zl(amount));
+        w->SetTitleLine(1, QString::fromUtf8(title));
+        w->SetData(EncodeDate(2007, 6, 14));
+        w->SetAnulowany(cancelled);
         return w;
     }
     static std::vector<Money> Balances(const TRaportKasowy &r)
     {
         std::vector<Money> out;
         for (qsizetype i = 0; i < r.Wpisy().RawCount(); ++i)
-            out.push_back(r.Wpis(i)->GetCurr(6));
+            out.push_back(r.Wpis(i)->RunningBalance());
         return out;
     }
 
@@ -56,7 +56,7 @@ TEST_F(KasaTest, ReportTotalsBalancesAndClosingCarryTheBalanceOver)
 {
     TKasa *kasa = DefaultKasa();
     TRaportKasowy &r = kasa->RaportBiezacy();
-    r.SetCurr(1, Zl("100"));
+    r.SetSaldoPoczatkowe(Zl("100"));
     DodajWpis(*kasa, Entry<TKP>("50"));
     DodajWpis(*kasa, Entry<TKW>("30", "zwrot", true));
     DodajWpis(*kasa, Entry<TKW>("20"));
@@ -78,7 +78,7 @@ TEST_F(KasaTest, ClosingAReportOpensTheNextOneAtTheClosingBalanceWithTheTime)
 {
     TKasa *kasa = DefaultKasa();
     TRaportKasowy &first = kasa->RaportBiezacy();
-    first.SetCurr(1, Zl("100"));
+    first.SetSaldoPoczatkowe(Zl("100"));
     DodajWpis(*kasa, Entry<TKP>("50"));
     DodajWpis(*kasa, Entry<TKW>("20"));
     KasaList()->DataChanged = 0;
@@ -98,8 +98,8 @@ TEST_F(KasaTest, ClosingAReportOpensTheNextOneAtTheClosingBalanceWithTheTime)
     EXPECT_TRUE(KasaList()->IsModified());
     // A new entry lands in the new report with its number.
     TWpisKasowy *w = DodajWpis(*kasa, Entry<TKP>("1"));
-    EXPECT_EQ(w->GetInt(1), 2);
-    EXPECT_EQ(w->GetInt(0), 1);
+    EXPECT_EQ(w->ReportNumber(), 2);
+    EXPECT_EQ(w->Position(), 1);
 }
 
 TEST_F(KasaTest, DefaultKasaMakesOneAndKeepsExactlyOneOpenCurrentDesk)
@@ -114,20 +114,20 @@ TEST_F(KasaTest, DefaultKasaMakesOneAndKeepsExactlyOneOpenCurrentDesk)
     EXPECT_EQ(made->Kasjer.Firma, QStringLiteral("Moja Firma"));
     EXPECT_EQ(made->RaportBiezacy().Numer(), 1);
     EXPECT_EQ(made->RaportBiezacy().SaldoPoczatkowe(), Money());
-    EXPECT_EQ(made->GetDate(1), Today());
+    EXPECT_EQ(made->DataOtwarcia(), Today());
     EXPECT_EQ(made->OpisHtmlDoListy(), QStringLiteral("(bez nazwy): Moja Firma"));
     EXPECT_EQ(DefaultKasa(), made);
 
     // Two desks marked current in an old file: the first wins.
     auto second = NewKasa();
-    second->SetBool(0, true);
+    second->SetBiezaca(true);
     TKasa *secondDesk = second.get();
     KasaList()->Add(second.release());
     EXPECT_EQ(DefaultKasa(), made);
     EXPECT_FALSE(secondDesk->Biezaca());
 
     // A closed desk marked current loses the mark to an open one.
-    made->SetBool(1, true);
+    made->SetZamknieta(true);
     EXPECT_EQ(DefaultKasa(), secondDesk);
     EXPECT_FALSE(made->Biezaca());
     EXPECT_TRUE(secondDesk->Biezaca());
@@ -136,7 +136,7 @@ TEST_F(KasaTest, DefaultKasaMakesOneAndKeepsExactlyOneOpenCurrentDesk)
     EXPECT_EQ(ErrorTextOf([&] { secondDesk->Zamknij(); }).left(35),
               QStringLiteral(u"Nie możesz zamknąć bieżącej kasy! U"));
     // Every desk closed: a new one.
-    secondDesk->SetBool(1, true);
+    secondDesk->SetZamknieta(true);
     TKasa *third = DefaultKasa();
     EXPECT_NE(third, made);
     EXPECT_NE(third, secondDesk);
@@ -174,7 +174,7 @@ TEST_F(KasaTest, PositionsFollowTheHighestAndNeverRepeatAfterARemoval)
     UsunWpis(*r.Wpis(2));
     EXPECT_EQ(r.Wpisy().RawCount(), 6);
     EXPECT_EQ(r.NextPosition(), 8);
-    EXPECT_EQ(DodajWpis(*kasa, Entry<TKW>("1"))->GetInt(0), 8);
+    EXPECT_EQ(DodajWpis(*kasa, Entry<TKW>("1"))->Position(), 8);
 }
 
 TEST_F(KasaTest, EntryKindsTextsAndSignedAmounts)
@@ -195,8 +195,8 @@ TEST_F(KasaTest, EntryKindsTextsAndSignedAmounts)
         {Entry<TWpisKasowy>("5"), false, u"-", u"-", u"KW wypłata", u"-", "0"},
     };
     for (Case &c : cases) {
-        c.Entry->SetStr(0, QStringLiteral("KP/1"));
-        c.Entry->SetBool(1, c.Outside);
+        c.Entry->SetNumer(QStringLiteral("KP/1"));
+        c.Entry->SetZewnetrzny(c.Outside);
         SCOPED_TRACE(QString::fromUtf16(c.Kind).toStdString());
         EXPECT_EQ(c.Entry->GetRodzajText(), QString::fromUtf16(c.Kind));
         EXPECT_EQ(c.Entry->GetKodRodzaju(), QString::fromUtf16(c.Code));
@@ -216,11 +216,11 @@ TEST_F(KasaTest, EntryKindsTextsAndSignedAmounts)
 TEST_F(KasaTest, PrintFieldsMarkOnlyTheLinesInUse)
 {
     auto kp = Entry<TKP>("10");
-    kp->SetCurr(3, Zl("2,50"));
-    kp->SetCurr(5, Zl("0,01"));
-    kp->SetStr(1, QString());
-    kp->SetStr(0, QStringLiteral("KP/1/2007"));
-    kp->SetInt(0, 3);
+    kp->SetLineAmount(3, Zl("2,50"));
+    kp->SetLineAmount(5, Zl("0,01"));
+    kp->SetTitleLine(1, QString());
+    kp->SetNumer(QStringLiteral("KP/1/2007"));
+    kp->SetPosition(3);
     kp->Klient.Firma = kp->Klient.Nazwa = QStringLiteral("<b>X</b> & Co");
     EXPECT_EQ(kp->Wplaty(), Zl("12,51"));
     QStringList fields;
@@ -243,8 +243,8 @@ TEST_F(KasaTest, OutsideOperationsAreNeverPrintedAsCashDocuments)
 {
     std::unique_ptr<TWpisKasowy> outside[] = {Entry<TKP>("1"), Entry<TKW>("1"), Entry<TWplataBlankietowa>("1"),
                                               Entry<TWyplataBlankietowa>("1")};
-    outside[0]->SetBool(1, true);
-    outside[1]->SetBool(1, true);
+    outside[0]->SetZewnetrzny(true);
+    outside[1]->SetZewnetrzny(true);
     for (auto &w : outside)
         EXPECT_EQ(ErrorTextOf([&] { w->Drukuj(); }), ZewnetrznyDowodMessage());
 }
@@ -253,8 +253,8 @@ TEST_F(KasaTest, CollectingEntriesFiltersAndRecomputesBalances)
 {
     TKasa *kasa = DefaultKasa();
     auto add = [&](auto entry, const char *number, int day, const char *client) {
-        entry->SetStr(0, QString::fromLatin1(number));
-        entry->SetDate(1, EncodeDate(2007, 6, day));
+        entry->SetNumer(QString::fromLatin1(number));
+        entry->SetData(EncodeDate(2007, 6, day));
         entry->Klient.Nazwa = entry->Klient.Firma = QString::fromUtf8(client);
         return DodajWpis(*kasa, std::move(entry));
     };
@@ -264,7 +264,7 @@ TEST_F(KasaTest, CollectingEntriesFiltersAndRecomputesBalances)
     add(Entry<TKW>("5", "Zakup", true), "KW/1", 12, "Alfa");
     add(Entry<TKW>("7", "Zakup"), "KW/2", 20, "Gamma");
     auto closedDesk = NewKasa();
-    closedDesk->SetBool(1, true);
+    closedDesk->SetZamknieta(true);
     closedDesk->RaportBiezacy().Wpisy().Add(Entry<TKP>("99").release());
     KasaList()->Add(closedDesk.release());
 
@@ -297,9 +297,9 @@ TEST_F(KasaTest, CollectingEntriesFiltersAndRecomputesBalances)
         EXPECT_EQ(numbers(*target), c.Expected);
     }
     // One report only, balances recomputed on the way.
-    kasa->RaportBiezacy().Wpis(2)->SetCurr(6, Money());
+    kasa->RaportBiezacy().Wpis(2)->SetRunningBalance(Money());
     EXPECT_EQ(CollectWpisyKasowe(*target, nullptr, &kasa->RaportBiezacy(), 0, 0, {}, {}, {}, true), 3);
-    EXPECT_EQ(kasa->RaportBiezacy().Wpis(2)->GetCurr(6), Zl("23"));
+    EXPECT_EQ(kasa->RaportBiezacy().Wpis(2)->RunningBalance(), Zl("23"));
 }
 
 // Two desks (one closed), an archived report, the four classes, a cancelled
@@ -307,7 +307,7 @@ TEST_F(KasaTest, CollectingEntriesFiltersAndRecomputesBalances)
 void BuildSample()
 {
     TKasa *kasa = DefaultKasa();
-    kasa->SetStr(0, QStringLiteral(u"Kasa główna"));
+    kasa->SetNazwa(QStringLiteral(u"Kasa główna"));
     kasa->Kasjer.Firma = kasa->Kasjer.Nazwa = QStringLiteral("Moja Firma");
     kasa->Kasjer.NIP = QStringLiteral("5260250274");
     kasa->Kasjer.ID = QStringLiteral("FIRMA");
@@ -316,24 +316,24 @@ void BuildSample()
     client.Miasto = QStringLiteral(u"Łódź");
     client.ID = QStringLiteral("X-CO");
     auto entry = [&](std::unique_ptr<TWpisKasowy> w, const char *number, const char *amount, bool cancelled) {
-        w->SetStr(0, QString::fromLatin1(number));
-        w->SetStr(1, QStringLiteral(u"Zapłata za fakturę"));
-        w->SetCurr(1, StrToMoney(QString::fromLatin1(amount)));
-        w->SetDate(1, EncodeDate(2007, 6, 14));
-        w->SetBool(0, cancelled);
+        w->SetNumer(QString::fromLatin1(number));
+        w->SetTitleLine(1, QStringLiteral(u"Zapłata za fakturę"));
+        w->SetLineAmount(1, StrToMoney(QString::fromLatin1(amount)));
+        w->SetData(EncodeDate(2007, 6, 14));
+        w->SetAnulowany(cancelled);
         w->Kasjer = kasa->Kasjer;
         w->Klient = client;
         DodajWpis(*kasa, std::move(w));
     };
-    kasa->RaportBiezacy().SetCurr(1, StrToMoney(QStringLiteral("100")));
+    kasa->RaportBiezacy().SetSaldoPoczatkowe(StrToMoney(QStringLiteral("100")));
     entry(std::make_unique<TKP>(), "KP/1/2007", "121,99", false);
     entry(std::make_unique<TKW>(), "KW/1/2007", "30", true);
     kasa->ZamknijRaport(false);
     entry(std::make_unique<TWplataBlankietowa>(), "", "5,5", false);
     entry(std::make_unique<TWyplataBlankietowa>(), "", "0,01", false);
     auto closed = NewKasa();
-    closed->SetStr(0, QStringLiteral("Stara"));
-    closed->SetBool(1, true);
+    closed->SetNazwa(QStringLiteral("Stara"));
+    closed->SetZamknieta(true);
     KasaList()->Add(closed.release());
 }
 

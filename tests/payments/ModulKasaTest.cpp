@@ -72,12 +72,12 @@ protected:
     {
         TKasa *kasa = DefaultKasa();
         auto w = std::make_unique<T>();
-        w->SetStr(0, number);
-        w->SetStr(1, QStringLiteral("Faktura VAT nr ") + number);
-        w->SetDate(1, Today());
-        w->SetCurr(1, Zl(amount));
-        w->SetBool(0, cancelled);
-        w->SetBool(1, outside);
+        w->SetNumer(number);
+        w->SetTitleLine(1, QStringLiteral("Faktura VAT nr ") + number);
+        w->SetData(Today());
+        w->SetLineAmount(1, Zl(amount));
+        w->SetAnulowany(cancelled);
+        w->SetZewnetrzny(outside);
         w->Kasjer = kasa->Kasjer;
         w->Klient = Client();
         return static_cast<T *>(DodajWpis(*kasa, std::move(w)));
@@ -117,7 +117,7 @@ TEST_F(KasaModule, MainRoadListsTheReceiptWithItsBalanceAndSummary)
     // The firm is the cashier: the desk made on first use carries its name.
     AddFirm();
     TKP *kp = Entry<TKP>("121,99", QStringLiteral("KP/1/2007"));
-    kp->SetStr(1, QStringLiteral("Faktura VAT nr Faktura/1/2007 z dnia 14 czerwca 2007"));
+    kp->SetTitleLine(1, QStringLiteral("Faktura VAT nr Faktura/1/2007 z dnia 14 czerwca 2007"));
     TeModulKasa *m = OpenKasa();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->cbKasy->currentText(), QStringLiteral("(bez nazwy): Moja Firma"));
@@ -160,9 +160,9 @@ TEST_F(KasaModule, MainRoadListsTheReceiptWithItsBalanceAndSummary)
 TEST_F(KasaModule, DigestListsTheInvoiceThenTheReceiptAndTheDossierTheReceipt)
 {
     auto *invoice = new TFaktura;
-    invoice->SetBool(0, true);
-    invoice->SetStr(0, QStringLiteral("Faktura/1/2007"));
-    invoice->SetDate(0, Today());
+    invoice->SetVatInvoice(true);
+    invoice->SetNumber(QStringLiteral("Faktura/1/2007"));
+    invoice->SetIssueDate(Today());
     invoice->DaneKontrahenta = Client();
     AddLine(*invoice, "1", "99,99", 22);
     InvoicesList()->Add(invoice);
@@ -261,7 +261,7 @@ TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
     seam.ExpectForm(QStringLiteral("TeNowyRaportKasowy"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
     m->bZamknijRaportClick();
     ASSERT_EQ(m->cbRaportyKasowe->Count(), 2);
-    EXPECT_EQ(DefaultKasa()->RaportBiezacy().GetCurr(1), Zl("100"));
+    EXPECT_EQ(DefaultKasa()->RaportBiezacy().SaldoPoczatkowe(), Zl("100"));
     EXPECT_EQ(GridRowObject(m->sg, 1), nullptr); // the new report is empty
     // The current report renumbered by hand; a cancelled box changes nothing.
     seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &result) {
@@ -288,7 +288,7 @@ TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
     m->bNoweKPClick();
     m->sg->SelectRow(1);
     m->bAnulujClick();
-    EXPECT_FALSE(static_cast<TWpisKasowy *>(GridRowObject(m->sg, 1))->GetBool(0));
+    EXPECT_FALSE(static_cast<TWpisKasowy *>(GridRowObject(m->sg, 1))->Anulowany());
     m->bDrukujRaportClick();
     EXPECT_EQ(printed.size(), 1);
     const QString file = m_home.Root() + QStringLiteral("raport.htm");
@@ -299,7 +299,7 @@ TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
 
 TEST_F(KasaModule, CancellingUpdatesBalancesSummaryAndFooterAtOnce)
 {
-    DefaultKasa()->RaportBiezacy().SetCurr(1, Zl("100"));
+    DefaultKasa()->RaportBiezacy().SetSaldoPoczatkowe(Zl("100"));
     Entry<TKP>("50", QStringLiteral("KP/1"));
     Entry<TKW>("30", QStringLiteral("KW/1"));
     Entry<TKW>("20", QStringLiteral("KW/2"));
@@ -390,8 +390,8 @@ TEST_F(KasaModule, ClosingADeskWithAnOpenReportHidesItUntilClosedDesksAreShown)
     seam.ExpectMessage(true, QStringLiteral(u"Ta kasa ma nie zamknięty raport kasowy!"))
         .ExpectMessage(true, QStringLiteral(u"Czy na pewno zamknąć tę kasę?"));
     m->bZamknijKaseClick();
-    EXPECT_TRUE(second->GetBool(1));
-    EXPECT_TRUE(second->RaportBiezacy().GetBool(1));
+    EXPECT_TRUE(second->Zamknieta());
+    EXPECT_TRUE(second->RaportBiezacy().Zamkniety());
     EXPECT_EQ(m->cbKasy->Count(), 1);
     m->PokazZamknieteClick();
     EXPECT_EQ(m->cbKasy->Count(), 2);
@@ -406,7 +406,7 @@ TEST_F(KasaModule, ClosingADeskWithAnOpenReportHidesItUntilClosedDesksAreShown)
 TEST_F(KasaModule, DataFromUsersIsShownAsTyped)
 {
     TKasa *kasa = DefaultKasa();
-    kasa->SetStr(0, QStringLiteral("<b>X</b> & Co"));
+    kasa->SetNazwa(QStringLiteral("<b>X</b> & Co"));
     TKP *kp = Entry<TKP>("1", QStringLiteral("<i>1</i>"));
     kp->Klient.Firma = kp->Klient.Nazwa = QStringLiteral("<b>X</b> & Co");
     TeModulKasa *m = OpenKasa();

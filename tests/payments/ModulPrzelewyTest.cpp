@@ -72,7 +72,7 @@ protected:
     {
         TPrzelew *p = NewPrzelew(0, Firm(), Contractor(), QStringLiteral("Faktura"), date, Zl(amount), false, true,
                                  true, false);
-        p->SetBool(9, ret);
+        p->SetReturnPayment(ret);
         return p;
     }
     // The list files read again from disk.
@@ -159,12 +159,12 @@ TEST_F(ModulPrzelewyTest, PlannedRowsFiltersAndTheFooterWhereReturnsSubtract)
 TEST_F(ModulPrzelewyTest, DuplicatesAreOrdinaryTaxOrZusAndPlannedUnconfirmedCopies)
 {
     TPrzelew *confirmed = Transfer("50", EncodeDate(2007, 6, 10));
-    confirmed->SetBool(7, true);
-    confirmed->SetBool(6, true);
+    confirmed->SetConfirmed(true);
+    confirmed->SetOnCollectiveOrder(true);
     TPrzekazPocztowy *order = NewPrzekazPocztowy(Firm(), Contractor(), QStringLiteral("t"), EncodeDate(2007, 6, 11),
                                                  Zl("1"));
     auto *tenant = new TPrzelewLokator;
-    tenant->SetDate(0, EncodeDate(2007, 6, 12));
+    tenant->SetData(EncodeDate(2007, 6, 12));
     PrzelewyList()->Add(tenant);
     auto *m = Open<TeModulPrzelewy>(227);
     ASSERT_NE(m, nullptr);
@@ -185,8 +185,8 @@ TEST_F(ModulPrzelewyTest, DuplicatesAreOrdinaryTaxOrZusAndPlannedUnconfirmedCopi
     EXPECT_EQ(&copy->ClassType(), &TPrzelew::Class);
     EXPECT_EQ(copy->Kwota(), Zl("50"));
     EXPECT_EQ(copy->Odbiorca, confirmed->Odbiorca);
-    EXPECT_FALSE(copy->GetBool(7) || copy->GetBool(6));
-    EXPECT_TRUE(copy->GetBool(8));
+    EXPECT_FALSE(copy->Confirmed() || copy->OnCollectiveOrder());
+    EXPECT_TRUE(copy->Planned());
     const int row = RowOf(sg, copy);
     EXPECT_EQ(sg.currentIndex().row(), row);
     EXPECT_EQ(Plain(sg.Cell(row, 2)), QString());
@@ -325,14 +325,14 @@ TEST_F(ModulPrzelewyTest, PrintingAPlannedTransferAgainOffersToMarkItDone)
     seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_THROW(m->DrukujPonownieClick(), EVqxIntBreak);
-    EXPECT_TRUE(tax->GetBool(8));
+    EXPECT_TRUE(tax->Planned());
     seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
     seam.ExpectSaveFile(m_home.Root() + QStringLiteral("podatek.pdf"));
     seam.ExpectMessage(true, QStringLiteral("Czy oznaczyć ten przelew jako wykonany?"));
     m->Command(QStringLiteral("Drukujponownie1"));
     EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_FALSE(tax->GetBool(8));
+    EXPECT_FALSE(tax->Planned());
     EXPECT_EQ(Plain(m->sg->Cell(RowOf(*m->sg, tax), 5)), QStringLiteral("25-06-2007"));
     EXPECT_TRUE(PrzelewyList()->IsModified());
     ResetPrinters();

@@ -151,8 +151,8 @@ TEST_F(NowePrzelewy, CtrlShiftPPrintsTheTransferOnABlankSheetAndRemembersIt)
     EXPECT_EQ(p->FormKind(), 0);
     EXPECT_EQ(p->Data(), EncodeDate(2007, 6, 14));
     EXPECT_EQ(p->Kwota(), Zl("121,99"));
-    EXPECT_FALSE(p->GetBool(8));
-    EXPECT_TRUE(p->GetBool(2) && p->GetBool(3));
+    EXPECT_FALSE(p->Planned());
+    EXPECT_TRUE(p->PrintAmount() && p->PrintDate());
     EXPECT_EQ(p->Zleceniodawca.Firma, S(u"Pracownia Komputerowa Żagiel"));
     EXPECT_EQ(p->Odbiorca.Firma, QStringLiteral("Testowo Sp. z o.o."));
     const QString text = PdfText(pdf);
@@ -208,14 +208,14 @@ TEST_F(NowePrzelewy, AnInvalidAccountIsAskedAboutOnceAndNoMakesNothing)
     ASSERT_EQ(Count(), 1);
     auto *p = dynamic_cast<TPrzelew *>(PrzelewyList()->GetItem(0));
     EXPECT_EQ(p->Odbiorca.Konto, QStringLiteral("12 3456"));
-    EXPECT_TRUE(p->GetBool(8)) << "planned, not printed";
+    EXPECT_TRUE(p->Planned()) << "planned, not printed";
     EXPECT_EQ(LastPrzelew(), p);
 }
 
 TEST_F(NowePrzelewy, AReturnPaymentSwapsThePartiesAndTheContractorsOwnAccountIsTheFirms)
 {
     // The firm's own account kept for this contractor.
-    contractor->SetStr(7, QStringLiteral("26 1020 1026 0000 1102 0000 0123"));
+    contractor->SetOtherAccount(QStringLiteral("26 1020 1026 0000 1102 0000 0123"));
     seam.ExpectForm(QStringLiteral("TeNowyPrzelew"), [&](TVqxForm &form) {
         auto &w = static_cast<TeNowyPrzelew &>(form);
         Fill(w, QStringLiteral("Zwrot"), "50");
@@ -229,7 +229,7 @@ TEST_F(NowePrzelewy, AReturnPaymentSwapsThePartiesAndTheContractorsOwnAccountIsT
     EXPECT_EQ(p->Zleceniodawca.Firma, QStringLiteral("Testowo Sp. z o.o."));
     EXPECT_EQ(p->Odbiorca.Firma, S(u"Pracownia Komputerowa Żagiel"));
     EXPECT_EQ(p->Odbiorca.Konto, QStringLiteral("26 1020 1026 0000 1102 0000 0123"));
-    EXPECT_TRUE(p->GetBool(9));
+    EXPECT_TRUE(p->ReturnPayment());
     EXPECT_EQ(p->Kwota(), Zl("50"));
 }
 
@@ -279,7 +279,7 @@ TEST_F(NowePrzelewy, ACancelledPrinterDialogLeavesTheListUnchangedInEveryPrintin
     ASSERT_TRUE(order);
     EXPECT_EQ(LastPrzelew(), order);
     EXPECT_EQ(order->FormKind(), 5);
-    EXPECT_TRUE(order->GetBool(9));
+    EXPECT_TRUE(order->ReturnPayment());
     EXPECT_EQ(order->Zleceniodawca.Firma, QStringLiteral("Testowo Sp. z o.o."));
 
     seam.ExpectForm(QStringLiteral("TeNowyPrzelewZUS"), [&](TVqxForm &form) {
@@ -363,7 +363,7 @@ TEST_F(NowePrzelewy, TheQuickWizardCopiesAContractorAndPrintsAtOnce)
     EXPECT_EQ(LastPrzelew(), p);
     EXPECT_EQ(p->Tytul(), QStringLiteral("Faktura 3"));
     EXPECT_EQ(p->Kwota(), Money());
-    EXPECT_FALSE(p->GetBool(2)) << "amount 0: the form leaves it empty";
+    EXPECT_FALSE(p->PrintAmount()) << "amount 0: the form leaves it empty";
     EXPECT_EQ(p->Odbiorca.Konto, QStringLiteral("34 1240 1053 0000 1234 5678 9012"));
     EXPECT_EQ(p->Zleceniodawca.Konto, QStringLiteral("61 1090 1014 0000 0712 1981 2874"));
     EXPECT_EQ(p->Data(), EncodeDate(2007, 6, 14));
@@ -422,7 +422,7 @@ TEST_F(NowePrzelewy, TheZusTransferOfTwoContributionsPrintsTwoFormsAndStoresTheD
     EXPECT_EQ(p->zusIDuzup(), QStringLiteral("123456785"));
     EXPECT_EQ(p->zusTypWplaty(), QStringLiteral("S"));
     EXPECT_EQ(p->FormKind(), 3);
-    EXPECT_TRUE(p->GetBool(2));
+    EXPECT_TRUE(p->PrintAmount());
     EXPECT_EQ(p->Tytul().section(QStringLiteral("\r\n"), 1), QStringLiteral("51: **300,00, 52: **0,00, 53: **20,00"));
     EXPECT_EQ(PdfPageCount(pdf), 2) << "one form per contribution";
 }
@@ -470,8 +470,8 @@ TEST_F(NowePrzelewy, ShowNewPrzelewZUSForSetsTheMonthAndBoxesOnlyForAmounts)
     auto *p = dynamic_cast<TPrzelewZUS *>(PrzelewyList()->GetItem(0));
     EXPECT_EQ(p->zusTypIDuzup(), QStringLiteral("P"));
     EXPECT_EQ(p->Kwota(), Zl("-5"));
-    EXPECT_FALSE(p->GetBool(2)) << "a sum of 0 or less is not printed";
-    EXPECT_TRUE(p->GetBool(8));
+    EXPECT_FALSE(p->PrintAmount()) << "a sum of 0 or less is not printed";
+    EXPECT_TRUE(p->Planned());
 }
 
 TEST_F(NowePrzelewy, TheZusTransferNeedsThePayersNipAndIdentifier)

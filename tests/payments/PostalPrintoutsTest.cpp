@@ -35,7 +35,7 @@ TEST_F(PostalPrintouts, ThePostalOrderPrintsTheAmountInTheOrderAndBothCoupons)
     TPrzekazPocztowy order;
     order.Zleceniodawca = PostalParty(QStringLiteral("Nadawca"));
     order.Odbiorca = PostalParty(QStringLiteral("Adresat"));
-    order.SetCurr(0, StrToMoney(QStringLiteral("123,45")));
+    order.SetKwota(StrToMoney(QStringLiteral("123,45")));
     {
         TPrintSwitches quiet(true, true);
         EXPECT_TRUE(order.PrintStandardForm());
@@ -187,7 +187,7 @@ TEST_F(PostalPrintouts, QuickReturnTransfersAskForThePrinterOnce)
         EXPECT_EQ(Transfer(i)->Odbiorca.Nazwa, QStringLiteral("Moja Firma"));
         EXPECT_EQ(Transfer(i)->Zleceniodawca.Nazwa, QStringLiteral("Klient %1").arg(QChar(u'A' + i)));
         EXPECT_EQ(Transfer(i)->Kwota(), StrToMoney(QStringLiteral("10,50")));
-        EXPECT_TRUE(Transfer(i)->GetBool(1)); // no account
+        EXPECT_TRUE(Transfer(i)->CashDeposit()); // no account
     }
     // The next printout asks again.
     ExpectPrinterDialog(seam, QString(), false);

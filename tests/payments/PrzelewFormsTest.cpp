@@ -22,15 +22,15 @@ class PrzelewForms : public TInvoicePrintTest {
 protected:
     TPrzelew &Transfer(int kind)
     {
-        m_transfer.SetInt(0, kind);
+        m_transfer.SetFormKind(kind);
         m_transfer.Zleceniodawca.Nazwa = QStringLiteral("Pracownia stron");
         m_transfer.Zleceniodawca.Konto = QStringLiteral("61109010140000071219812874");
         m_transfer.Odbiorca.Nazwa = QStringLiteral(u"Łódzka spółka");
-        m_transfer.SetStr(0, QStringLiteral("Faktura 1/2007"));
-        m_transfer.SetCurr(0, Zl("121,99"));
-        m_transfer.SetDate(0, EncodeDate(2007, 6, 14));
-        m_transfer.SetBool(2, true);
-        m_transfer.SetBool(3, true);
+        m_transfer.SetTytul(QStringLiteral("Faktura 1/2007"));
+        m_transfer.SetKwota(Zl("121,99"));
+        m_transfer.SetData(EncodeDate(2007, 6, 14));
+        m_transfer.SetPrintAmount(true);
+        m_transfer.SetPrintDate(true);
         return m_transfer;
     }
     // The position of the first recorded text equal to text.
@@ -66,13 +66,13 @@ TEST_F(PrzelewForms, CashDepositMarksAndAmounts)
 {
     Opcje().DrukujX = true;
     TPrzelew &t = Transfer(26);
-    t.SetBool(1, true);
+    t.SetCashDeposit(true);
     PrintQuietly([&] { return PrintPrzelewStandardForm(&t); });
     QString all = All(0);
     EXPECT_NE(At(QStringLiteral("X")), QPoint(-1, -1));
     EXPECT_TRUE(all.contains(UpperText(AmountInDigitWords(Zl("121,99")))));
     EXPECT_FALSE(all.contains(QStringLiteral("61 1090 1014")));
-    t.SetBool(2, false);
+    t.SetPrintAmount(false);
     PrintQuietly([&] { return PrintPrzelewStandardForm(&t); });
     EXPECT_FALSE(All(0).contains(QStringLiteral("**121,99")));
 }
@@ -80,10 +80,10 @@ TEST_F(PrzelewForms, CashDepositMarksAndAmounts)
 TEST_F(PrzelewForms, ZusPrintsOneSheetPerContribution)
 {
     TPrzelewZUS zus;
-    zus.SetInt(0, 25);
-    zus.SetCurr(1, Zl("100"));
-    zus.SetCurr(3, Zl("2,45"));
-    zus.SetStr(2, QStringLiteral("ABCDEFGHIJKLMNO"));
+    zus.SetFormKind(25);
+    zus.SetzusKwota51(Zl("100"));
+    zus.SetzusKwota53(Zl("2,45"));
+    zus.SetzusIDuzup(QStringLiteral("ABCDEFGHIJKLMNO"));
     PrintQuietly([&] { return PrintZusForm(&zus); });
     ASSERT_EQ(Pages().size(), 2u);
     EXPECT_TRUE(All(0).contains(QStringLiteral("**100,00")));
@@ -117,7 +117,7 @@ TEST_F(PrzelewForms, AnUnreadableDrawingIsNamed)
 TEST_F(PrzelewForms, F2TextsAloneStandInTheLowerPartOfTheSheet)
 {
     Opcje().FakturyTloF2 = false;
-    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
+    m_doc.SetDueDate(EncodeDate(2007, 6, 28));
     PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 1); });
     const QPoint at = At(QStringLiteral("**121,99"));
     ASSERT_NE(at, QPoint(-1, -1));

@@ -155,7 +155,7 @@ TEST_F(TaxTransferTest, VatForMayPlannedToTheOfficeOfTheFirm)
     EXPECT_EQ(p->Tytul(), QStringLiteral("VAT7 07M05 1239876548"));
     EXPECT_EQ(p->Kwota(), Zl("1000"));
     EXPECT_EQ(p->Data(), EncodeDate(2007, 6, 25));
-    EXPECT_TRUE(p->GetBool(8));
+    EXPECT_TRUE(p->Planned());
     EXPECT_EQ(p->FormKind(), 36);
     EXPECT_EQ(p->podTypID(), QStringLiteral("N"));
     EXPECT_EQ(p->Odbiorca.Konto, QStringLiteral("43101010780001232222000000"));
@@ -268,7 +268,7 @@ TEST_F(TaxTransferTest, PrintedAtOnceOrTakenOutAgainWhenThePrinterDialogIsCancel
     EXPECT_TRUE(ShowNewPrzelewPodatki());
     ASSERT_EQ(PrzelewyList()->Count(), 1);
     auto *p = static_cast<TCustomPrzelew *>(PrzelewyList()->GetItem(0));
-    EXPECT_FALSE(p->GetBool(8));
+    EXPECT_FALSE(p->Planned());
     EXPECT_EQ(LastPrzelew(), p);
 }
 

@@ -23,7 +23,7 @@ TEST_F(PrzelewyTest, MakersStoreTheirFieldsAndAddToTheTransfersList)
     EXPECT_EQ(p->Odbiorca, client);
     EXPECT_EQ(p->Tytul(), QStringLiteral("Faktura 1"));
     EXPECT_EQ(p->Kwota(), Zl("150"));
-    EXPECT_TRUE(p->GetBool(1) && p->GetBool(2) && !p->GetBool(3) && p->GetBool(8));
+    EXPECT_TRUE(p->CashDeposit() && p->PrintAmount() && !p->PrintDate() && p->Planned());
     EXPECT_EQ(list->Count(), 1);
     EXPECT_TRUE(list->IsModified());
 
@@ -48,7 +48,7 @@ TEST_F(PrzelewyTest, MakersStoreTheirFieldsAndAddToTheTransfersList)
     TPrzekazPocztowy *order = NewPrzekazPocztowy(firm, client, QStringLiteral("Zwrot"), EncodeDate(2007, 6, 1),
                                                  Zl("10"));
     EXPECT_EQ(order->FormKind(), 5);
-    EXPECT_TRUE(order->GetBool(1) && order->GetBool(2) && order->GetBool(3) && !order->GetBool(8));
+    EXPECT_TRUE(order->CashDeposit() && order->PrintAmount() && order->PrintDate() && !order->Planned());
     EXPECT_THROW(order->VideoTelString(), Exception);
     EXPECT_EQ(list->Count(), 4);
 }
@@ -137,9 +137,9 @@ TEST_F(PrzelewyTest, EveryKindIsWrittenAndReadBackFieldForField)
                       Zl("4"), false, true, false, false);
     NewPrzekazPocztowy(Party("Firma"), Party("Adresat"), QStringLiteral("p"), EncodeDate(2007, 6, 4), Zl("5"));
     auto *tenant = new TPrzelewLokator;
-    tenant->SetStr(1, QStringLiteral("L12"));
-    tenant->SetInt(1, 2007);
-    tenant->SetCurr(2, Zl("7"));
+    tenant->SetlokNumerEw(QStringLiteral("L12"));
+    tenant->SetlokRR(2007);
+    tenant->SetlokFunduszRem(Zl("7"));
     list->Add(tenant);
     ASSERT_TRUE(list->Save());
 
@@ -178,8 +178,8 @@ TEST_F(PrzelewyTest, QuickCorrectionWritesBackWhatChanged)
     EXPECT_EQ(p->Kwota(), Zl("12,50"));
     EXPECT_EQ(p->Tytul(), QStringLiteral("tytuł"));
     EXPECT_EQ(p->Data(), EncodeDate(2007, 6, 1));
-    EXPECT_TRUE(p->GetBool(2));
-    EXPECT_FALSE(p->GetBool(8));
+    EXPECT_TRUE(p->PrintAmount());
+    EXPECT_FALSE(p->Planned());
 
     ui.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &res) { res.OK = false; });
     EXPECT_FALSE(p->Edytuj());

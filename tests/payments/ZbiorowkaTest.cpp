@@ -49,7 +49,7 @@ TEST_F(TaxTransferTest, CollectiveCandidatesSkipCashZeroOldAndPlacedOnes)
     Transfer(8, "30", true);
     Transfer(9, "0");
     TCustomPrzelew *placed = Transfer(10, "40");
-    placed->SetBool(6, true);
+    placed->SetOnCollectiveOrder(true);
     const TDateTime order = EncodeDate(2007, 6, 14);
 
     const QList<TZbiorowkaKandydat> week = ZbiorowkaCandidates(PrzelewyList(), order, true, false, false);
@@ -102,19 +102,19 @@ TEST_F(TaxTransferTest, CollectiveOrderMarksItsTransfersOnlyWhenPrinted)
     seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(ShowNewZbiorowka());
-    EXPECT_FALSE(a->GetBool(6));
-    EXPECT_FALSE(b->GetBool(6));
+    EXPECT_FALSE(a->OnCollectiveOrder());
+    EXPECT_FALSE(b->OnCollectiveOrder());
 
     seam.ExpectForm(QStringLiteral("TeNowaZbiorowka"), drive(false));
     seam.ExpectMessage(true, S(u"Zbiorówka"));
     EXPECT_TRUE(ShowNewZbiorowka());
-    EXPECT_TRUE(a->GetBool(6));
-    EXPECT_TRUE(b->GetBool(6));
+    EXPECT_TRUE(a->OnCollectiveOrder());
+    EXPECT_TRUE(b->OnCollectiveOrder());
 }
 
 TEST_F(TaxTransferTest, CollectiveOrderWithoutFreshTransfersOffersTheOthers)
 {
-    Transfer(12, "100")->SetBool(6, true);
+    Transfer(12, "100")->SetOnCollectiveOrder(true);
     seam.ExpectForm(QStringLiteral("TeNowaZbiorowka"), [&](TVqxForm &f) {
         auto &form = static_cast<TeNowaZbiorowka &>(f);
         PressButton(form, QStringLiteral("bZakoncz"));

@@ -154,14 +154,14 @@ TEST_F(DwaOdcinki, ACorrectionNoteNamesItsSidesAndAReturnNoteSwapsThem)
     RegisterDocumentClasses();
     TNotaKorygujaca note;
     note.Dane = client;
-    note.SetStr(0, u"Nota/1/2007"_qs);
-    note.SetStr(1, u"ul. Polna 1"_qs);
-    note.SetStr(2, u"ul. Polna 11"_qs);
-    note.SetStr(3, u"FV/7/2007"_qs);
-    note.SetStr(4, u"Faktura VAT"_qs);
-    note.SetDate(0, EncodeDate(2007, 6, 14));
-    note.SetDate(1, EncodeDate(2007, 6, 10));
-    note.SetDate(2, EncodeDate(2007, 6, 9));
+    note.SetNumber(u"Nota/1/2007"_qs);
+    note.SetWrongText(u"ul. Polna 1"_qs);
+    note.SetCorrectText(u"ul. Polna 11"_qs);
+    note.SetInvoiceNumber(u"FV/7/2007"_qs);
+    note.SetInvoiceKind(u"Faktura VAT"_qs);
+    note.SetNoteDate(EncodeDate(2007, 6, 14));
+    note.SetInvoiceIssueDate(EncodeDate(2007, 6, 10));
+    note.SetInvoiceSaleDate(EncodeDate(2007, 6, 9));
     EXPECT_TRUE(Quietly([&] { return DocumentsServices().PrintDocument(&note); }));
     EXPECT_EQ(TwoCopyRows(),
               (QStringList{u"Nazwa dokumentu|Numer|Data wystawienia|Data sprzedaży"_qs,
@@ -176,7 +176,7 @@ TEST_F(DwaOdcinki, ACorrectionNoteNamesItsSidesAndAReturnNoteSwapsThem)
     const qsizetype clientFirst = all.indexOf(u"Klient & Syn"_qs);
     EXPECT_LT(ownFirst, clientFirst) << "issuer before the recipient on copy 1";
 
-    note.SetBool(0, true);
+    note.SetReturned(true);
     Quietly([&] { return DocumentsServices().PrintDocument(&note); });
     all = AllPages();
     EXPECT_TRUE(all.contains(u"Anna Kowalska"_qs)) << "a return note is signed by the contractor";
@@ -276,15 +276,15 @@ protected:
     {
         auto *z = new TZgloszenieReklamacyjne;
         z->Dane = client;
-        z->SetStr(0, u"R/1"_qs);
-        z->SetStr(2, u"pęknięta obudowa"_qs);
-        z->SetStr(5, u"wymiana"_qs);
-        z->SetStr(7, u"Czajnik <Lux>"_qs);
-        z->SetStr(8, u"1 szt."_qs);
-        z->SetCurr(0, Zl("89,99"));
-        z->SetDate(0, EncodeDate(2007, 6, 14));
-        z->SetDate(1, EncodeDate(2007, 6, 1));
-        z->SetDate(2, EncodeDate(2007, 6, 28));
+        z->SetNumber(u"R/1"_qs);
+        z->SetReason(u"pęknięta obudowa"_qs);
+        z->SetDemand(u"wymiana"_qs);
+        z->SetGoods(u"Czajnik <Lux>"_qs);
+        z->SetQuantity(u"1 szt."_qs);
+        z->SetGoodsValue(Zl("89,99"));
+        z->SetAcceptedDate(EncodeDate(2007, 6, 14));
+        z->SetPurchaseDate(EncodeDate(2007, 6, 1));
+        z->SetDeadline(EncodeDate(2007, 6, 28));
         ComplaintsList()->Add(z);
         return z;
     }
@@ -295,8 +295,8 @@ TEST_F(Zgloszenia, TheComplaintIsStoredInItsListAndPrintedWithItsCopy)
     ASSERT_NE(ComplaintsList(), nullptr);
     EXPECT_TRUE(ComplaintsList()->FileName.endsWith(u"ZgloszeniaReklamacyjne.dat"_qs));
     TZgloszenieReklamacyjne *z = Complaint();
-    z->SetBool(2, true);
-    z->SetBool(3, true);
+    z->SetAddReceipt(true);
+    z->SetSettled(true);
 
     // Stored with its party under its own class.
     tVqxStream out;
@@ -307,7 +307,7 @@ TEST_F(Zgloszenia, TheComplaintIsStoredInItsListAndPrintedWithItsCopy)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Dane.Firma, client.Firma);
     EXPECT_EQ(copy->Dane.Nazwisko, client.Nazwisko);
-    EXPECT_EQ(copy->GetStr(7), u"Czajnik <Lux>"_qs);
+    EXPECT_EQ(copy->Goods(), u"Czajnik <Lux>"_qs);
     TvqxStdDane std;
     copy->GetStdDane(std);
     EXPECT_EQ(std.Kwota, Zl("89,99"));

@@ -12,16 +12,26 @@
 class TAdminTestDoc : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
+    QString PartyName() const { return GetStr(1); }
+    void SetPartyName(const QString &v) { SetStr(1, v); }
+    QString Title() const { return GetStr(2); }
+    void SetTitle(const QString &v) { SetStr(2, v); }
+    QString Number() const { return GetStr(3); }
+    void SetNumber(const QString &v) { SetStr(3, v); }
+    TDateTime DocDate() const { return GetDate(1); }
+    void SetDocDate(TDateTime v) { SetDate(1, v); }
+    Money Amount() const { return GetCurr(1); }
+    void SetAmount(Money v) { SetCurr(1, v); }
     void GetStdDane(TvqxStdDane &dane) const override
     {
         dane = TvqxStdDane();
-        dane.Dane.Nazwa = GetStr(1);
-        dane.Tytul = GetStr(2);
-        dane.Numer = GetStr(3);
-        dane.Data = GetDate(1);
-        dane.Kwota = GetCurr(1);
+        dane.Dane.Nazwa = PartyName();
+        dane.Tytul = Title();
+        dane.Numer = Number();
+        dane.Data = DocDate();
+        dane.Kwota = Amount();
     }
-    QString GetKrotkaNazwa() const override { return GetStr(2); }
+    QString GetKrotkaNazwa() const override { return Title(); }
 };
 
 inline TAdminTestDoc *NewAdminDoc(const QString &title, TDateTime date, int zloty = 100,
@@ -29,11 +39,11 @@ inline TAdminTestDoc *NewAdminDoc(const QString &title, TDateTime date, int zlot
                                   const QString &number = QStringLiteral("1/2007"))
 {
     auto *doc = new TAdminTestDoc;
-    doc->SetStr(1, party);
-    doc->SetStr(2, title);
-    doc->SetStr(3, number);
-    doc->SetDate(1, date);
-    doc->SetCurr(1, Money::FromInteger(zloty));
+    doc->SetPartyName(party);
+    doc->SetTitle(title);
+    doc->SetNumber(number);
+    doc->SetDocDate(date);
+    doc->SetAmount(Money::FromInteger(zloty));
     return doc;
 }
 
@@ -46,7 +56,7 @@ protected:
     {
         QStringList titles;
         for (qsizetype i = 0; i < list.Count(); ++i)
-            titles << static_cast<TAdminTestDoc *>(list.GetItem(i))->GetStr(2);
+            titles << static_cast<TAdminTestDoc *>(list.GetItem(i))->Title();
         return titles;
     }
 

@@ -843,44 +843,44 @@ protected:
                     user->Skarbowe = OwnersTaxData();
         Keep(InvoiceArchiveList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("A/1"), kOverdue); });
         Keep(RrInvoicesList(),
-             [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"), kOverdue)->SetBool(9, true); });
+             [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"), kOverdue)->SetRrInvoice(true); });
         Keep(CorrectionNotesList(), [](tVqxList *l) {
             auto *note = new TNotaKorygujaca;
-            note->SetStr(0, QStringLiteral("NK/1"));
-            note->SetStr(3, QStringLiteral("F/1"));
-            note->SetDate(0, Today());
+            note->SetNumber(QStringLiteral("NK/1"));
+            note->SetInvoiceNumber(QStringLiteral("F/1"));
+            note->SetNoteDate(Today());
             note->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(note);
         });
         Keep(FiscalReportsList(), [](tVqxList *l) {
             auto *report = new TRaportFiskalny;
-            report->SetDate(0, Today());
+            report->SetReportDate(Today());
             report->SetNetto(0, Money::FromInteger(100));
             l->Add(report);
         });
         Keep(ContractsList(), [](tVqxList *l) {
             auto *c = new TUmowa;
-            c->SetMStr(50, QStringLiteral("UM/1/2007"));
-            c->SetMStr(57, QStringLiteral("Prace porządkowe"));
-            c->SetMDate(50, Today() - 30);
-            c->SetMBool(0, true);
-            c->SetMBool(2, true);
-            c->SetMCurr(3, Money::FromInteger(1000));
-            c->SetMDate(59, Today());
-            c->SetMInt(54, 14);
-            c->SetMInt(56, 3);
+            c->SetNumer(QStringLiteral("UM/1/2007"));
+            c->SetSubject(QStringLiteral("Prace porządkowe"));
+            c->SetDrawnUpDate(Today() - 30);
+            c->SetHasTaxData(true);
+            c->SetMonthlyPayMode(true);
+            c->SetMonthlyPay(Money::FromInteger(1000));
+            c->SetFirstPaymentDate(Today());
+            c->SetDaysToPay(14);
+            c->SetMonthlyPayments(3);
             c->Zleceniobiorca = Party(QStringLiteral("Jan Kowalski"), QStringLiteral("Opole"));
             c->Zleceniodawca = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
             l->Add(c);
             auto bill = std::make_unique<TRachunekUmowy>(c);
-            bill->SetDate(1, Today());
+            bill->SetBillDate(Today());
             c->AddBill(std::move(bill));
         });
         Keep(KadryList(), [](tVqxList *l) {
             auto *e = new TPracownik;
             e->Dane = Party(QStringLiteral("Jan Kowalski"), QStringLiteral("Opole"));
-            e->SetMStr(0, QStringLiteral("Magazynier"));
-            e->SetMDate(0, Today() - 400);
+            e->SetStanowisko(QStringLiteral("Magazynier"));
+            e->SetDataZatrudnienia(Today() - 400);
             l->Add(e);
         });
         // A trip to settle and one settled.
@@ -904,15 +904,15 @@ protected:
         });
         Keep(&SrodkiTrwaleList(), [](tVqxList *l) {
             auto *asset = new TSrodekTrwaly;
-            asset->SetBStr(2, QStringLiteral("Komputer"));
-            asset->SetBCurr(1, Money::FromInteger(4000));
-            asset->SetBCurr(3, Money::FromInteger(4000));
+            asset->SetNazwa(QStringLiteral("Komputer"));
+            asset->SetWartoscNetto(Money::FromInteger(4000));
+            asset->SetWartoscBrutto(Money::FromInteger(4000));
             l->Add(asset);
         });
         Keep(&WyposazenieList(), [](tVqxList *l) {
             auto *item = new TWyposazenie;
-            item->SetBStr(2, QStringLiteral("Biurko"));
-            item->SetBCurr(1, Money::FromInteger(400));
+            item->SetNazwa(QStringLiteral("Biurko"));
+            item->SetWartoscNetto(Money::FromInteger(400));
             l->Add(item);
         });
         Keep(KanalyRssList(), [](tVqxList *l) {
@@ -929,13 +929,13 @@ protected:
         });
         if (TKasa *kasa = KasaList() ? DefaultKasa() : nullptr; kasa && kasa->RaportBiezacy().Wpisy().Count() == 0) {
             auto entry = std::make_unique<TKP>();
-            entry->SetStr(0, QStringLiteral("KP/1/2007"));
-            entry->SetCurr(1, Money::FromInteger(10));
+            entry->SetNumer(QStringLiteral("KP/1/2007"));
+            entry->SetLineAmount(1, Money::FromInteger(10));
             DodajWpis(*kasa, std::move(entry));
         }
         Keep(PrzelewyList(), [](tVqxList *l) {
             auto *t = new TPrzelew;
-            t->SetStr(0, QStringLiteral("Zapłata"));
+            t->SetTytul(QStringLiteral("Zapłata"));
             l->Add(t);
         });
         Keep(ArchiwumPrzelewowList(), [](tVqxList *l) { l->Add(new TPrzelew); });
@@ -979,7 +979,7 @@ protected:
         Keep(ComplaintsList(), [](tVqxList *l) { l->Add(new TZgloszenieReklamacyjne); });
         Keep(CrmList(), [](tVqxList *l) {
             auto *c = new TCRM;
-            c->SetDate(0, Today());
+            c->SetEntryDate(Today());
             c->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(c);
         });

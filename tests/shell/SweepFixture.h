@@ -84,11 +84,11 @@ protected:
     template <class T> static T *Document(tVqxList *list, const QString &number, TTerms terms)
     {
         auto *d = new T;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today() + terms.Issued);
-        d->SetDate(1, Today() + terms.Issued);
-        d->SetDate(2, Today() + terms.Due);
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today() + terms.Issued);
+        d->SetSaleDate(Today() + terms.Issued);
+        d->SetDueDate(Today() + terms.Due);
         d->DaneFirmy = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
         d->DaneKontrahenta = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
         TPozycjaFields f;
@@ -120,7 +120,7 @@ protected:
         if (!list)
             return;
         for (qsizetype i = 0; i < list->Count(); ++i)
-            if (auto *d = dynamic_cast<const TCustomFaktura *>(list->GetItem(i)); d && d->GetStr(0) == number)
+            if (auto *d = dynamic_cast<const TCustomFaktura *>(list->GetItem(i)); d && d->Number() == number)
                 return;
         make(list);
     }
@@ -163,32 +163,32 @@ protected:
                     mark(d);
             });
         };
-        sale(QStringLiteral("PF/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetBool(1, true); });  // pro-forma
-        sale(QStringLiteral("K/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetBool(2, true); });   // correction
-        sale(QStringLiteral("R/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetBool(4, true); });   // bill
-        sale(QStringLiteral("ZAL/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetExtFlag(5, 1); }); // advance
-        sale(QStringLiteral("UE/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetExtFlag(0, 1); });  // intra-EU
+        sale(QStringLiteral("PF/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetProForma(true); });  // pro-forma
+        sale(QStringLiteral("K/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetCorrection(true); });   // correction
+        sale(QStringLiteral("R/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetWithoutVat(true); });   // bill
+        sale(QStringLiteral("ZAL/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetAdvanceInvoice(true); }); // advance
+        sale(QStringLiteral("UE/1"), Document<TFaktura>, [](TCustomFaktura *d) { d->SetEuDocument(true); });  // intra-EU
         sale(QStringLiteral("P/1"), Document<TParagon>, {});
         sale(QStringLiteral("DD/1"), Document<TDowodDostawy>, {});
         sale(QStringLiteral("M/1"), Document<TFaVATmarza>, {});
         sale(QStringLiteral("F/2"), Document<TFaktura>,
-             [](TCustomFaktura *d) { d->SetStr(2, QStringLiteral(u"gotówka")); });
+             [](TCustomFaktura *d) { d->SetPaymentForm(QStringLiteral(u"gotówka")); });
         sale(QStringLiteral("F/1"), Document<TFaktura>, {});
         Keep(PurchasesList(), [terms](tVqxList *l) {
-            Document<TFakturaZakupowa>(l, QStringLiteral("FZ/2"), terms)->SetStr(2, QStringLiteral(u"gotówka"));
+            Document<TFakturaZakupowa>(l, QStringLiteral("FZ/2"), terms)->SetPaymentForm(QStringLiteral(u"gotówka"));
             Document<TFakturaZakupowa>(l, QStringLiteral("FZ/1"), terms);
         });
         Keep(WarehouseNotesList(), [terms](tVqxList *warehouse) {
             Document<TWZtka>(warehouse, QStringLiteral("WZ/1"), terms);
             Document<TPZtka>(warehouse, QStringLiteral("PZ/1"), terms);
             Document<TMMka>(warehouse, QStringLiteral("MM/1"), terms);
-            Document<TRemanent>(warehouse, QStringLiteral("RM/2"), terms)->SetBool(6, true); // settled
+            Document<TRemanent>(warehouse, QStringLiteral("RM/2"), terms)->SetPaid(true); // settled
             Document<TRemanent>(warehouse, QStringLiteral("RM/1"), terms);
         });
         KeepDocument(CustomerOrdersList(), QStringLiteral("ZAM/1"), [terms](tVqxList *l) {
             auto *order = Document<TFaktura>(l, QStringLiteral("ZAM/1"), terms);
-            order->SetBool(8, true);
-            order->SetDate(5, Today());
+            order->SetOrderConfirmed(true);
+            order->SetOrderDate(Today());
         });
         Keep(SupplierOrdersList(),
              [terms](tVqxList *l) { Document<TZamowienieDlaDostawcy>(l, QStringLiteral("ZD/1"), terms); });

@@ -38,19 +38,19 @@ protected:
         // The mandate of the main road: 1.000,00 a month, three payments from
         // 31-01-2007, 14 days, in cash.
         c = std::make_unique<TUmowa>();
-        c->SetMStr(50, QStringLiteral("UM/1/2007"));
-        c->SetMStr(51, QStringLiteral("Opole"));
-        c->SetMStr(57, QStringLiteral("prowadzenie zajęć"));
-        c->SetMDate(50, EncodeDate(2007, 1, 10));
-        c->SetMDate(52, EncodeDate(2007, 1, 10));
-        c->SetMDate(53, EncodeDate(2007, 3, 31));
-        c->SetMDate(59, EncodeDate(2007, 1, 31));
-        c->SetMBool(2, true);
-        c->SetMCurr(3, Zl("1000"));
-        c->SetMInt(56, 3);
-        c->SetMInt(54, 14);
-        c->SetMInt(51, 2);
-        c->SetMCurr(65, Zl("20"));
+        c->SetNumer(QStringLiteral("UM/1/2007"));
+        c->SetPlace(QStringLiteral("Opole"));
+        c->SetSubject(QStringLiteral("prowadzenie zajęć"));
+        c->SetDrawnUpDate(EncodeDate(2007, 1, 10));
+        c->SetTermFrom(EncodeDate(2007, 1, 10));
+        c->SetTermTo(EncodeDate(2007, 3, 31));
+        c->SetFirstPaymentDate(EncodeDate(2007, 1, 31));
+        c->SetMonthlyPayMode(true);
+        c->SetMonthlyPay(Zl("1000"));
+        c->SetMonthlyPayments(3);
+        c->SetDaysToPay(14);
+        c->SetCopies(2);
+        c->SetCostsRate(Zl("20"));
         c->Zleceniodawca.Firma = QStringLiteral("Pracownia Stron");
         c->Zleceniodawca.Imie = QStringLiteral("Jan");
         c->Zleceniodawca.Nazwisko = QStringLiteral("Nowak");
@@ -63,8 +63,8 @@ protected:
     TRachunekUmowy &AddBill(int number, TDateTime billDate)
     {
         auto bill = std::make_unique<TRachunekUmowy>(c.get());
-        bill->SetStr(3, QStringLiteral("UM/1/2007/") + QString::number(number));
-        bill->SetDate(1, billDate);
+        bill->SetNumer(QStringLiteral("UM/1/2007/") + QString::number(number));
+        bill->SetBillDate(billDate);
         const char *amounts[krKwotCount] = {"1000",  "97.6", "97.6", "65",   "65",  "24.5",  "18",
                                             "187.1", "206.6", "69.1", "63",   "162.58", "650", "123.5",
                                             "61",    "682.8", "61",   "462.8", "24.5", "1.5"};
@@ -101,16 +101,16 @@ TEST_F(ContractDocuments, TheMandateKeyList)
 
 TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
 {
-    c->SetMInt(56, 1);
+    c->SetMonthlyPayments(1);
     EXPECT_TRUE(Has(ContractTextFields(*c), u"FORMUŁA-PŁATNOŚCI=przez 1 miesiąc od 31 stycznia 2007"));
-    c->SetMInt(56, 5);
+    c->SetMonthlyPayments(5);
     EXPECT_TRUE(Has(ContractTextFields(*c), u"FORMUŁA-PŁATNOŚCI=przez 5 miesięcy od 31 stycznia 2007"));
 
     // Specific work, fixed pay, by transfer, every clause.
-    c->SetMBool(50, true);
-    c->SetMBool(1, true);
-    c->SetMCurr(1, Zl("2500"));
-    c->SetMBool(63, true);
+    c->SetDzielo(true);
+    c->SetFixedPayMode(true);
+    c->SetFixedPay(Zl("2500"));
+    c->SetByTransfer(true);
     for (int flag : {82, 71, 51, 72, 52, 53, 54})
         c->SetMBool(flag, true);
     QStringList f = ContractTextFields(*c);
@@ -124,14 +124,14 @@ TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
     EXPECT_EQ(ContractTemplateMask(*c), QStringLiteral("wzorzec_umowa_o_dzielo*.vqx"));
 
     // Employment without an end, by rate, the employment clauses.
-    c->SetMBool(50, false);
-    c->SetMBool(59, true);
-    c->SetMBool(1, false);
-    c->SetMBool(2, false);
-    c->SetMBool(3, true);
-    c->SetMCurr(2, Zl("25"));
-    c->SetMStr(2, QStringLiteral("godzinę"));
-    c->SetMDate(53, 0);
+    c->SetDzielo(false);
+    c->SetOPrace(true);
+    c->SetFixedPayMode(false);
+    c->SetMonthlyPayMode(false);
+    c->SetRateMode(true);
+    c->SetPayRate(Zl("25"));
+    c->SetRateDescription(QStringLiteral("godzinę"));
+    c->SetTermTo(0);
     for (int flag = 91; flag <= 98; ++flag)
         c->SetMBool(flag, true);
     f = ContractTextFields(*c);
@@ -144,12 +144,12 @@ TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
         EXPECT_TRUE(Has(f, line)) << QString::fromUtf16(line).toStdString();
     EXPECT_EQ(ContractTemplateMask(*c), QStringLiteral("wzorzec_umowa_o_prace*.vqx"));
     // A mandate without an end keeps an empty end.
-    c->SetMBool(59, false);
+    c->SetOPrace(false);
     EXPECT_TRUE(Has(ContractTextFields(*c), u"TERMIN-DO="));
 
     // Described pay: its description is the formula; data escaped.
-    c->SetMBool(3, false);
-    c->SetMStr(1, QStringLiteral("<b>X</b> & Co"));
+    c->SetRateMode(false);
+    c->SetPayDescription(QStringLiteral("<b>X</b> & Co"));
     f = ContractTextFields(*c);
     EXPECT_TRUE(Has(f, u"WYNAGRODZENIE-OPISOWE=TAK"));
     EXPECT_EQ(Value(f, u"FORMUŁA-PŁATNOŚCI"), QStringLiteral("&lt;b>X&lt;/b> &amp; Co"));
@@ -158,7 +158,7 @@ TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
 
 TEST_F(ContractDocuments, AdditionalProvisionsAreParagraphsOfOneValue)
 {
-    c->SetMStr(58, QStringLiteral("Pierwsze\r\nDrugie <i> & Co"));
+    c->SetAdditionalProvisions(QStringLiteral("Pierwsze\r\nDrugie <i> & Co"));
     EXPECT_EQ(Value(ContractTextFields(*c), u"DODATKOWE"),
               QStringLiteral(u"</b>[§] Pierwsze\r\n</b>[§] Drugie &lt;i> &amp; Co"));
 }
@@ -167,10 +167,10 @@ TEST_F(ContractDocuments, EveryContractTemplateFillsLeavingNoKey)
 {
     for (const char *name : {"wzorzec_umowa_zlecenie.vqx", "wzorzec_umowa_o_dzielo.vqx", "wzorzec_umowa_o_prace.vqx"})
         ASSERT_TRUE(QFile::exists(ProgramFolder() + QString::fromLatin1(name))) << name;
-    c->SetMStr(58, QStringLiteral("Pierwsze\r\nDrugie"));
+    c->SetAdditionalProvisions(QStringLiteral("Pierwsze\r\nDrugie"));
     for (int kind = 0; kind < 3; ++kind) {
-        c->SetMBool(50, kind == 1);
-        c->SetMBool(59, kind == 2);
+        c->SetDzielo(kind == 1);
+        c->SetOPrace(kind == 2);
         const QString file = ProgramFolder() + ContractTemplateMask(*c).remove(QLatin1Char('*'));
         const QString text = FillPrintTemplate(DecodeCp1250(TTempProgramFolder::ReadFile(file)), ContractTextFields(*c));
         EXPECT_TRUE(NoKeyLeft(text)) << text.toStdString();
@@ -183,7 +183,7 @@ TEST_F(ContractDocuments, EveryContractTemplateFillsLeavingNoKey)
         EXPECT_EQ(m.captured(2).toInt(), m.captured(1).toInt() + 1);
     }
     // Two copies per side: two printed.
-    c->SetMBool(59, false);
+    c->SetOPrace(false);
     EXPECT_EQ(ProposedCopies(tmp.Root() + QStringLiteral("umowa.pdf"), [&] { return PrintContractText(*c); }), 2);
     EXPECT_EQ(CurrentPrinter().copyCount(), 1);
 }
@@ -203,13 +203,13 @@ TEST_F(ContractDocuments, TheBillsPaymentParagraphFollowsItsDates)
         {0, EncodeDate(2007, 2, 20), &p6},
     };
     for (const auto &k : cases) {
-        bill.SetDate(1, k.BillDate);
-        bill.SetDate(2, k.DueDate);
+        bill.SetBillDate(k.BillDate);
+        bill.SetDueDate(k.DueDate);
         const QString text = BillMarkup(*c, bill);
         for (const QString *p : {&p4, &p5, &p6})
             EXPECT_EQ(text.contains(*p), p == k.Shown) << p->toStdString() << "\n" << text.toStdString();
     }
-    c->SetMInt(54, 1);
+    c->SetDaysToPay(1);
     EXPECT_TRUE(BillMarkup(*c, bill).contains(QStringLiteral(u"w ciągu 1 dnia od daty")));
 }
 
@@ -228,27 +228,27 @@ TEST_F(ContractDocuments, TheReceiptSectionOnlyInCashNumberedAgain)
     EXPECT_TRUE(text.mid(receipt).contains(QStringLiteral(u"<b> § 3</b>")));
     EXPECT_FALSE(text.mid(receipt).contains(QStringLiteral(u"<b> § 4</b>")));
     // Paid by transfer: no receipt; the account and its bank.
-    bill.SetBool(5, true);
-    c->SetMBool(63, true);
+    bill.SetByTransfer(true);
+    c->SetByTransfer(true);
     c->Zleceniobiorca.Konto = QStringLiteral("12 1020 0000");
     Services().BankBranchName.Register([](const QString &) { return QStringLiteral("Bank <Testowy>"); });
     text = BillMarkup(*c, bill);
     EXPECT_FALSE(text.contains(QStringLiteral("Pokwitowanie")));
     EXPECT_TRUE(text.contains(QStringLiteral(u"rachunek bankowy Wykonawcy - <b>12 1020 0000</b> w Bank &lt;Testowy>.")));
-    c->SetMBool(63, false);
+    c->SetByTransfer(false);
 
     text = ReceiptMarkup(*c, bill);
     EXPECT_TRUE(text.contains(QStringLiteral("do rachunku UM/1/2007/1 z dnia 31 stycznia 2007")));
     EXPECT_TRUE(text.contains(QStringLiteral(u"Wynagrodzenie otrzymałem w gotówce.")));
-    c->SetMBool(63, true);
+    c->SetByTransfer(true);
     EXPECT_FALSE(ReceiptMarkup(*c, bill).contains(QStringLiteral(u"otrzymałem w gotówce")));
 }
 
 TEST_F(ContractDocuments, SettlementsOfABillAndOfTheContract)
 {
     TRachunekUmowy &bill = AddBill(1, EncodeDate(2007, 1, 31));
-    bill.SetBool(6, true);
-    bill.SetDate(3, EncodeDate(2007, 1, 31));
+    bill.SetZaplacony(true);
+    bill.SetPaymentDate(EncodeDate(2007, 1, 31));
     AddBill(2, EncodeDate(2007, 2, 28));
     QString text = BillSettlementMarkup(*c, bill);
     EXPECT_TRUE(text.contains(QStringLiteral(u"Suma dla ZUS:|<p align=\"alRight\"></>462,80 zł")));

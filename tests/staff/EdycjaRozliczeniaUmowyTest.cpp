@@ -37,12 +37,12 @@ protected:
         RegisterBillSettlement();
         // A mandate of 1.000,00 a month with every contribution, the default
         // rates and a 19 % advance.
-        contract.SetMStr(50, QStringLiteral("UM/1/2007"));
-        contract.SetMStr(57, QStringLiteral("Prace porządkowe"));
-        contract.SetMDate(50, EncodeDate(2007, 1, 10));
+        contract.SetNumer(QStringLiteral("UM/1/2007"));
+        contract.SetSubject(QStringLiteral("Prace porządkowe"));
+        contract.SetDrawnUpDate(EncodeDate(2007, 1, 10));
         contract.Zleceniobiorca.Nazwa = contract.Zleceniobiorca.Firma = QStringLiteral("Zleceniobiorca A");
-        contract.SetMBool(2, true);
-        contract.SetMCurr(3, Zl("1000"));
+        contract.SetMonthlyPayMode(true);
+        contract.SetMonthlyPay(Zl("1000"));
         for (int flag : {55, 56, 57, 58, 74, 75})
             contract.SetMBool(flag, true);
         const struct {
@@ -53,8 +53,8 @@ protected:
         for (const auto &r : rates)
             contract.SetMCurr(r.Field, Zl(r.Rate));
         auto made = std::make_unique<TRachunekUmowy>(&contract);
-        made->SetDate(1, EncodeDate(2007, 1, 31));
-        made->SetDate(2, EncodeDate(2007, 2, 14));
+        made->SetBillDate(EncodeDate(2007, 1, 31));
+        made->SetDueDate(EncodeDate(2007, 2, 14));
         bill = contract.AddBill(std::move(made));
     }
     ~EdycjaRozliczeniaUmowy() override
@@ -116,14 +116,14 @@ TEST_F(EdycjaRozliczeniaUmowy, AllBoxesAtTheDefaultRatesSettleTheBillAndOkStores
     });
     ASSERT_TRUE(bill->Edytuj());
     EXPECT_TRUE(bill->Zaplacony());
-    EXPECT_EQ(bill->GetDate(3), EncodeDate(2007, 1, 31));
-    EXPECT_EQ(bill->GetStr(1), QStringLiteral("za styczeń"));
+    EXPECT_EQ(bill->PaymentDate(), EncodeDate(2007, 1, 31));
+    EXPECT_EQ(bill->BillNote(), QStringLiteral("za styczeń"));
     const char *stored[] = {"1000",   "97,60",  "97,60", "65",  "65", "24,50", "18",     "187,10", "206,60", "69,10",
                             "63",     "162,58", "650",   "123,50", "61", "682,80", "61", "462,80", "24,50",  "1,50"};
     for (int i = 0; i < krKwotCount; ++i)
         EXPECT_EQ(bill->Kwota(i), Zl(stored[i])) << i;
-    EXPECT_EQ(contract.GetMCurr(68), Zl("19"));
-    EXPECT_TRUE(contract.GetMBool(55));
+    EXPECT_EQ(contract.AdvanceRate(), Zl("19"));
+    EXPECT_TRUE(contract.PensionDisabilityDue());
 }
 
 TEST_F(EdycjaRozliczeniaUmowy, EveryChangeRecomputes)
@@ -180,15 +180,15 @@ TEST_F(EdycjaRozliczeniaUmowy, EveryChangeRecomputes)
         EXPECT_FALSE(EditBillSettlement(contract, *bill));
         EXPECT_EQ(bill->Kwota(krNetto), Money()) << "Cancel keeps the bill";
     }
-    EXPECT_EQ(contract.GetMCurr(68), Zl("19")) << "Cancel keeps the contract";
+    EXPECT_EQ(contract.AdvanceRate(), Zl("19")) << "Cancel keeps the contract";
 }
 
 TEST_F(EdycjaRozliczeniaUmowy, AReopenedBillFollowsTheContractsNewRates)
 {
     bill->SetKwota(krBrutto, Zl("1000"));
     bill->SetKwota(krNetto, Zl("682,80"));
-    contract.SetMCurr(68, Zl("30"));
-    contract.SetMBool(58, false);
+    contract.SetAdvanceRate(Zl("30"));
+    contract.SetHealthDue(false);
     seam.ExpectForm(QStringLiteral("TeEdycjaRozliczeniaUmowy"), [](TVqxForm &form) {
         ExpectTexts(Editor(form), {{"ceZdrowotne", "0,00"}, {"cePodatek", "195,00"}, {"ceZaliczka", "195,00"},
                                    {"ceNetto", "617,90"}});
@@ -233,7 +233,7 @@ TEST_F(EdycjaRozliczeniaUmowy, OkRefusesAnIncompleteBillAndChangesNothing)
     }
     EXPECT_EQ(bill->Kwota(krBrutto), Zl("1000"));
     EXPECT_EQ(bill->Kwota(krNetto), Money());
-    EXPECT_FALSE(contract.GetMCurr(57) == Zl("100"));
+    EXPECT_FALSE(contract.SicknessRate() == Zl("100"));
 }
 
 TEST_F(EdycjaRozliczeniaUmowy, NewBillIsAddedOnlyOnOkAndPrintSettingsOpen)
@@ -260,9 +260,9 @@ TEST_F(EdycjaRozliczeniaUmowy, NewBillIsAddedOnlyOnOkAndPrintSettingsOpen)
 
 TEST_F(EdycjaRozliczeniaUmowy, AutomaticBillsTakeTheSettlementOfTheFirst)
 {
-    contract.SetMInt(56, 3);
-    contract.SetMInt(54, 14);
-    contract.SetMDate(59, EncodeDate(2007, 1, 31));
+    contract.SetMonthlyPayments(3);
+    contract.SetDaysToPay(14);
+    contract.SetFirstPaymentDate(EncodeDate(2007, 1, 31));
     seam.ExpectMessage(true, QStringLiteral(u"Czy wystawić automatycznie rachunki"));
     seam.ExpectMessage(true, QStringLiteral(u"Są już rachunki do tej umowy!"));
     seam.ExpectForm(QStringLiteral("TeEdycjaRozliczeniaUmowy"), [](TVqxForm &form) {
@@ -281,7 +281,7 @@ TEST_F(EdycjaRozliczeniaUmowy, AutomaticBillsTakeTheSettlementOfTheFirst)
         EXPECT_EQ(b.Kwota(krDlaZUS), Zl("462,80")) << i;
         EXPECT_EQ(b.Zaplacony(), i == 0) << i;
     }
-    EXPECT_EQ(contract.Bill(0)->GetDate(3), EncodeDate(2007, 1, 31));
+    EXPECT_EQ(contract.Bill(0)->PaymentDate(), EncodeDate(2007, 1, 31));
 }
 
 } // namespace

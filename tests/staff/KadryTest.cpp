@@ -50,13 +50,13 @@ qsizetype FirstDifference(const QByteArray &a, const QByteArray &b)
 std::unique_ptr<TUmowa> EmploymentContract(const char *number, TDateTime from)
 {
     auto c = std::make_unique<TUmowa>();
-    c->SetMStr(50, QString::fromLatin1(number));
-    c->SetMBool(0, true);
-    c->SetMBool(59, true);
-    c->SetMBool(2, true);
-    c->SetMCurr(3, Zl("2500"));
-    c->SetMDate(52, from);
-    c->SetMStr(71, QStringLiteral("Magazynier"));
+    c->SetNumer(QString::fromLatin1(number));
+    c->SetHasTaxData(true);
+    c->SetOPrace(true);
+    c->SetMonthlyPayMode(true);
+    c->SetMonthlyPay(Zl("2500"));
+    c->SetTermFrom(from);
+    c->SetJobTitle(QStringLiteral("Magazynier"));
     c->Zleceniodawca.Nazwa = c->Zleceniodawca.Firma = QStringLiteral("Moja Firma");
     c->Zleceniodawca.ID = QStringLiteral("MOJA");
     c->Zleceniobiorca.ID = QStringLiteral("KOWAL");
@@ -84,8 +84,8 @@ TPracownik *AddEmployee()
     e->DaneSkarbowe.Osoba = 1;
     e->DaneSkarbowe.Nazwisko = QStringLiteral("Kowalski");
     e->DaneSkarbowe.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Łódź-Bałuty");
-    e->SetMStr(0, QStringLiteral("Magazynier"));
-    e->SetMDate(0, EncodeDate(2006, 3, 1));
+    e->SetStanowisko(QStringLiteral("Magazynier"));
+    e->SetDataZatrudnienia(EncodeDate(2006, 3, 1));
     for (size_t i = 0; i < TPracownik::ReservedSize; ++i)
         e->Rezerwa[i] = quint8(i * 7 + 3);
     e->Umowy().Add(EmploymentContract("UM/1/2006", EncodeDate(2006, 3, 1)).release());
@@ -216,8 +216,8 @@ TEST_F(Kadry, AnEmploymentContractFromTheModuleJoinsTheEmployeeWithoutBills)
     EXPECT_EQ(c->BillCount(), 0);
     EXPECT_EQ(c->Zleceniobiorca.Nazwisko, QStringLiteral("Kowalski"));
     EXPECT_EQ(c->DaneSkarbowe.UrzadSkarbowy, e->DaneSkarbowe.UrzadSkarbowy);
-    EXPECT_FALSE(c->GetMBool(1));
-    EXPECT_EQ(c->GetMCurr(1), Money());
+    EXPECT_FALSE(c->FixedPayMode());
+    EXPECT_EQ(c->FixedPay(), Money());
     EXPECT_EQ(m->sgUmowy->RowCount(), 1 + 1 + 1);
     EXPECT_TRUE(m->sgUmowy->Cell(1, 2).contains(QStringLiteral(u"o pracę")));
 }

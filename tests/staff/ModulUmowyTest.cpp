@@ -35,22 +35,22 @@ protected:
     {
         auto bill = std::make_unique<TRachunekUmowy>(&contract);
         const TDateTime date = LastDayOfMonth(EncodeDate(2007, month, 1));
-        bill->SetDate(1, date);
-        bill->SetDate(2, date + 14);
+        bill->SetBillDate(date);
+        bill->SetDueDate(date + 14);
         bill->Kwoty[krBrutto] = Zl("1000");
         bill->Kwoty[krDlaZUS] = Zl("462,80");
         bill->Kwoty[krDlaUrzedu] = Zl("61");
         bill->Kwoty[krNetto] = Zl("682,80");
-        bill->SetBool(6, paid);
-        bill->SetDate(3, paid ? date : 0);
+        bill->SetZaplacony(paid);
+        bill->SetPaymentDate(paid ? date : 0);
         return contract.AddBill(std::move(bill));
     }
     // A second contract "UM/2/2007" drawn up on the day, in the list.
     static TUmowa *Second(int day)
     {
         auto contract = std::make_unique<TUmowa>();
-        contract->SetMStr(50, QStringLiteral("UM/2/2007"));
-        contract->SetMDate(50, EncodeDate(2007, 1, day));
+        contract->SetNumer(QStringLiteral("UM/2/2007"));
+        contract->SetDrawnUpDate(EncodeDate(2007, 1, day));
         TUmowa *made = contract.get();
         ContractsList()->Add(contract.release());
         return made;
@@ -73,7 +73,7 @@ TEST_F(ModulUmowy, ListsContractsWithTheirTotalsAndShowsTheBillsOfTheSelectedOne
     TUmowa &contract = Mandate();
     for (int month = 1; month <= 3; ++month)
         Bill(contract, month, month == 1);
-    Second(12)->SetMBool(50, true);
+    Second(12)->SetDzielo(true);
     Open();
 
     ASSERT_EQ(module->sg->RowCount(), 4); // titles, two contracts, footer
@@ -111,7 +111,7 @@ TEST_F(ModulUmowy, EachTextFilterLooksAtItsOwnField)
 {
     TUmowa &a = Mandate();
     TUmowa *b = Second(11);
-    b->SetMStr(57, QStringLiteral("Zlecenie dla Zleceniobiorca A"));
+    b->SetSubject(QStringLiteral("Zlecenie dla Zleceniobiorca A"));
     b->Zleceniobiorca.Nazwa = QStringLiteral("Kowalski");
     b->Zleceniodawca.Nazwa = QStringLiteral("Moja Firma");
     Open();
@@ -141,8 +141,8 @@ TEST_F(ModulUmowy, EachTextFilterLooksAtItsOwnField)
 TEST_F(ModulUmowy, ACopyOneMonthLaterMovesEveryDateAndStartsItsBillsUnpaid)
 {
     TUmowa &source = Mandate();
-    source.SetMDate(52, EncodeDate(2007, 1, 10));
-    source.SetMDate(53, EncodeDate(2007, 3, 31));
+    source.SetTermFrom(EncodeDate(2007, 1, 10));
+    source.SetTermTo(EncodeDate(2007, 3, 31));
     for (int month = 1; month <= 3; ++month)
         Bill(source, month, month == 1);
     Open();
@@ -159,19 +159,19 @@ TEST_F(ModulUmowy, ACopyOneMonthLaterMovesEveryDateAndStartsItsBillsUnpaid)
     auto *copy = dynamic_cast<TUmowa *>(ContractsList()->GetItem(1));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->Numer(), QStringLiteral("UM/2/2007"));
-    EXPECT_EQ(copy->GetMDate(50), EncodeDate(2007, 2, 10));
-    EXPECT_EQ(copy->GetMDate(52), EncodeDate(2007, 2, 10));
-    EXPECT_EQ(copy->GetMDate(53), EncodeDate(2007, 4, 30));
-    EXPECT_EQ(copy->GetMDate(54), 0);
+    EXPECT_EQ(copy->DrawnUpDate(), EncodeDate(2007, 2, 10));
+    EXPECT_EQ(copy->TermFrom(), EncodeDate(2007, 2, 10));
+    EXPECT_EQ(copy->TermTo(), EncodeDate(2007, 4, 30));
+    EXPECT_EQ(copy->WorkDoneDate(), 0);
     ASSERT_EQ(copy->BillCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const TRachunekUmowy *bill = copy->Bill(i);
         const TRachunekUmowy *old = source.Bill(i);
         EXPECT_EQ(bill->Numer(), old->Numer());
-        EXPECT_EQ(bill->GetDate(1), AddMonths(1, old->GetDate(1)));
-        EXPECT_EQ(bill->GetDate(2), AddMonths(1, old->GetDate(2)));
+        EXPECT_EQ(bill->BillDate(), AddMonths(1, old->BillDate()));
+        EXPECT_EQ(bill->DueDate(), AddMonths(1, old->DueDate()));
         EXPECT_FALSE(bill->Zaplacony());
-        EXPECT_EQ(bill->GetDate(3), 0);
+        EXPECT_EQ(bill->PaymentDate(), 0);
         EXPECT_EQ(bill->Kwota(krNetto), Zl("682,80"));
     }
     EXPECT_TRUE(source.Bill(0)->Zaplacony());
@@ -189,7 +189,7 @@ TEST_F(ModulUmowy, TheEditorRefusesAnotherContractsNumberButKeepsItsOwn)
 {
     TUmowa &first = Mandate();
     TUmowa *other = Second(10);
-    other->SetMStr(1, QStringLiteral("według faktur"));
+    other->SetPayDescription(QStringLiteral("według faktur"));
 
     seam.ExpectForm(QStringLiteral("TeEdycjaUmowy"), [&](TVqxForm &form) {
         auto &editor = static_cast<TeEdycjaUmowy &>(form);
@@ -205,7 +205,7 @@ TEST_F(ModulUmowy, TheEditorRefusesAnotherContractsNumberButKeepsItsOwn)
     EXPECT_TRUE(EditContract(*other));
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(other->Numer(), QStringLiteral("UM/2/2007"));
-    EXPECT_EQ(other->GetMStr(57), QStringLiteral("Nowy przedmiot"));
+    EXPECT_EQ(other->Subject(), QStringLiteral("Nowy przedmiot"));
     EXPECT_EQ(first.Numer(), QStringLiteral("UM/1/2007"));
 }
 
@@ -262,7 +262,7 @@ TEST_F(ModulUmowy, BillsArePaidOnTheirDateAndAPaidBillIsNeverDeleted)
     module->bOznaczZaplaconoClick();
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_TRUE(bill->Zaplacony());
-    EXPECT_EQ(bill->GetDate(3), EncodeDate(2007, 1, 31));
+    EXPECT_EQ(bill->PaymentDate(), EncodeDate(2007, 1, 31));
     EXPECT_EQ(BillCell(1, 3), QStringLiteral("OK"));
 
     SelectGridObject(module->sgRachunki, bill);

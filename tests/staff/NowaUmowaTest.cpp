@@ -92,20 +92,20 @@ TEST_F(NowaUmowa, AMonthlyMandateWalksThePagesAndGetsItsThreeBills)
     EXPECT_EQ(c->Numer(), QStringLiteral("UM/1/2007"));
     EXPECT_EQ(c->Zleceniobiorca.Nazwisko, QStringLiteral("Zleceniobiorca"));
     EXPECT_EQ(c->Zleceniodawca.Nazwa, QStringLiteral("Moja Firma"));
-    EXPECT_EQ(c->GetMStr(57), QStringLiteral("Projekt strony internetowej"));
-    EXPECT_TRUE(c->GetMBool(0) && c->GetMBool(2) && !c->GetMBool(1) && !c->GetMBool(50) && !c->GetMBool(59));
-    EXPECT_FALSE(c->GetMBool(82));
-    EXPECT_EQ(c->GetMCurr(3), Zl("1000"));
-    EXPECT_EQ(c->GetMInt(56), 3);
-    EXPECT_EQ(c->GetMInt(51), 2);
-    EXPECT_EQ(c->GetMInt(54), 14);
-    EXPECT_EQ(c->GetMCurr(65), Zl("20"));
-    EXPECT_EQ(c->GetMCurr(68), Zl("19"));
-    EXPECT_EQ(c->GetMCurr(79), Zl("0,15"));
+    EXPECT_EQ(c->Subject(), QStringLiteral("Projekt strony internetowej"));
+    EXPECT_TRUE(c->HasTaxData() && c->MonthlyPayMode() && !c->FixedPayMode() && !c->IsDzielo() && !c->IsOPrace());
+    EXPECT_FALSE(c->AuthorsRights());
+    EXPECT_EQ(c->MonthlyPay(), Zl("1000"));
+    EXPECT_EQ(c->MonthlyPayments(), 3);
+    EXPECT_EQ(c->Copies(), 2);
+    EXPECT_EQ(c->DaysToPay(), 14);
+    EXPECT_EQ(c->CostsRate(), Zl("20"));
+    EXPECT_EQ(c->AdvanceRate(), Zl("19"));
+    EXPECT_EQ(c->GuaranteedFundRate(), Zl("0,15"));
     for (int flag : {55, 56, 57, 58, 74, 75})
         EXPECT_TRUE(c->GetMBool(flag)) << flag;
     ASSERT_EQ(c->BillCount(), 3);
-    EXPECT_EQ(c->Bill(2)->GetDate(1), EncodeDate(2007, 3, 31));
+    EXPECT_EQ(c->Bill(2)->BillDate(), EncodeDate(2007, 3, 31));
     EXPECT_EQ(CurrentContract(), c);
     EXPECT_EQ(NextContractNumber(), QStringLiteral("UM/2/2007"));
 }

@@ -45,13 +45,13 @@ void AddContractWithBills()
 {
     auto contract = std::make_unique<TUmowa>();
     TUmowa &c = *contract;
-    c.SetMStr(50, QStringLiteral("UM/1/2007"));
-    c.SetMStr(57, QStringLiteral(u"Prace porządkowe"));
-    c.SetMDate(50, EncodeDate(2007, 1, 10));
-    c.SetMBool(0, true);
-    c.SetMBool(2, true);
-    c.SetMCurr(3, Zl("1000"));
-    c.SetMInt(56, 3);
+    c.SetNumer(QStringLiteral("UM/1/2007"));
+    c.SetSubject(QStringLiteral(u"Prace porządkowe"));
+    c.SetDrawnUpDate(EncodeDate(2007, 1, 10));
+    c.SetHasTaxData(true);
+    c.SetMonthlyPayMode(true);
+    c.SetMonthlyPay(Zl("1000"));
+    c.SetMonthlyPayments(3);
     c.Zleceniodawca = StoredParty("MOJA", "Moja Firma", false);
     c.Zleceniobiorca = StoredParty("ZLEC", "Zleceniobiorca A", true);
     c.DaneSkarbowe.Osoba = 1;
@@ -59,13 +59,13 @@ void AddContractWithBills()
     c.DaneSkarbowe.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Warszawa-Śródmieście");
     for (int n = 1; n <= 3; ++n) {
         auto bill = std::make_unique<TRachunekUmowy>(&c);
-        bill->SetDate(1, AddMonths(n - 1, EncodeDate(2007, 1, 31)));
+        bill->SetBillDate(AddMonths(n - 1, EncodeDate(2007, 1, 31)));
         for (int i = 0; i < krKwotCount; ++i)
             bill->Kwoty[size_t(i)] = Money::FromUnits(qint64(n) * 10000 * (i + 1) - i);
         if (n == 3)
             for (int i = 0; i < TRachunekUmowy::TailSize; ++i)
                 bill->Reszta[size_t(i)] = quint8(i * 3 + 1);
-        bill->SetBool(6, n == 1);
+        bill->SetZaplacony(n == 1);
         c.AddBill(std::move(bill));
     }
     ContractsList()->Add(contract.release());
@@ -75,10 +75,10 @@ void AddContractWithBills()
 void AddContractWithoutBills()
 {
     auto contract = std::make_unique<TUmowa>();
-    contract->SetMStr(50, QStringLiteral("UM/2/2007"));
-    contract->SetMBool(0, true);
-    contract->SetMBool(50, true);
-    contract->SetMCurr(1, Zl("2500"));
+    contract->SetNumer(QStringLiteral("UM/2/2007"));
+    contract->SetHasTaxData(true);
+    contract->SetDzielo(true);
+    contract->SetFixedPay(Zl("2500"));
     contract->Zleceniodawca = StoredParty("MOJA", "Moja Firma", false);
     contract->Zleceniobiorca = StoredParty("WYKO", "Wykonawca Dzieła", true);
     ContractsList()->Add(contract.release());
@@ -130,7 +130,7 @@ TEST_F(UmowyFile, TheGoldenContractsAreWrittenAndReadBackByteForByte)
         auto *contract = dynamic_cast<TUmowa *>(ContractsList()->GetItem(0));
         ASSERT_NE(contract, nullptr);
         EXPECT_EQ(contract->BillCount(), c.bills);
-        EXPECT_EQ(contract->GetMBool(49), c.bills > 0);
+        EXPECT_EQ(contract->HasBills(), c.bills > 0);
         if (c.bills == 0) {
             EXPECT_EQ(contract->RachunkiIfMade(), nullptr);
         }
@@ -162,20 +162,20 @@ TEST_F(UmowyFile, TheGoldenContractsAreWrittenAndReadBackByteForByte)
 TEST_F(UmowyFile, AnOldRecordBecomesOneBillAndStaysOneAfterSaving)
 {
     auto old = std::make_unique<TUmowa>();
-    old->SetMStr(50, QStringLiteral("UM/7/2005"));
-    old->SetMStr(54, QStringLiteral("US Warszawa"));
-    old->SetMStr(55, QStringLiteral("ul. Skarbowa 1"));
-    old->SetMStr(56, QStringLiteral("11 2222 3333"));
-    old->SetMStr(59, QStringLiteral("uwaga"));
-    old->SetMDate(57, EncodeDate(2005, 3, 31));
-    old->SetMDate(56, EncodeDate(2005, 4, 5));
+    old->SetNumer(QStringLiteral("UM/7/2005"));
+    old->SetOldOfficeName(QStringLiteral("US Warszawa"));
+    old->SetOldOfficeAddress(QStringLiteral("ul. Skarbowa 1"));
+    old->SetOldOfficeAccount(QStringLiteral("11 2222 3333"));
+    old->SetOldBillNote(QStringLiteral("uwaga"));
+    old->SetOldBillDate(EncodeDate(2005, 3, 31));
+    old->SetOldPaymentDate(EncodeDate(2005, 4, 5));
     static constexpr int fields[krKwotCount] = {50, 52, 53, 55, 56, 58, 60, 61, 62, 64,
                                                 76, 66, 67, 69, 70, 71, 72, 73, 78, 80};
     for (int i = 0; i < krKwotCount; ++i)
         old->SetMCurr(fields[i], Money::FromInteger(i + 1));
     old->Zleceniobiorca.Nazwa = QStringLiteral("Dawny Zleceniobiorca");
     old->Zleceniobiorca.NIP = QStringLiteral("5260250274");
-    ASSERT_FALSE(old->GetMBool(0)); // stored in the old form: no tax data, no bills
+    ASSERT_FALSE(old->HasTaxData()); // stored in the old form: no tax data, no bills
     ContractsList()->Add(old.release());
     const QByteArray oldFile = Written();
 
@@ -190,16 +190,16 @@ TEST_F(UmowyFile, AnOldRecordBecomesOneBillAndStaysOneAfterSaving)
         ASSERT_EQ(contract->BillCount(), 1);
         const TRachunekUmowy &bill = *contract->Bill(0);
         EXPECT_TRUE(bill.Zaplacony()); // flag 65 from the payment date
-        EXPECT_EQ(bill.GetStr(1), QStringLiteral("uwaga"));
-        EXPECT_EQ(bill.GetDate(1), EncodeDate(2005, 3, 31));
-        EXPECT_EQ(bill.GetDate(3), EncodeDate(2005, 4, 5));
+        EXPECT_EQ(bill.BillNote(), QStringLiteral("uwaga"));
+        EXPECT_EQ(bill.BillDate(), EncodeDate(2005, 3, 31));
+        EXPECT_EQ(bill.PaymentDate(), EncodeDate(2005, 4, 5));
         for (int i = 0; i < krKwotCount; ++i)
             EXPECT_EQ(bill.Kwota(i), Money::FromInteger(i + 1)) << i;
-        EXPECT_EQ(contract->GetMCurr(50), Money());
-        EXPECT_TRUE(contract->GetMBool(0));
+        EXPECT_EQ(contract->OldGross(), Money());
+        EXPECT_TRUE(contract->HasTaxData());
         EXPECT_EQ(contract->DaneSkarbowe.UrzadSkarbowy, QStringLiteral("US Warszawa"));
-        EXPECT_EQ(contract->GetMStr(54), QString());
-        EXPECT_EQ(contract->GetMStr(56), QStringLiteral("11 2222 3333")); // kept
+        EXPECT_EQ(contract->OldOfficeName(), QString());
+        EXPECT_EQ(contract->OldOfficeAccount(), QStringLiteral("11 2222 3333")); // kept
         EXPECT_EQ(contract->KontoPIT(), QStringLiteral("11 2222 3333"));
         bytes = Written();
     }

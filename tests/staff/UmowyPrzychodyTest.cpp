@@ -18,19 +18,19 @@ protected:
                      const char *advance, TDateTime paidOn)
     {
         auto contract = std::make_unique<TUmowa>();
-        contract->SetMStr(50, QString::fromLatin1(number));
-        contract->SetMBool(50, authors);
-        contract->SetMBool(82, authors);
+        contract->SetNumer(QString::fromLatin1(number));
+        contract->SetDzielo(authors);
+        contract->SetAuthorsRights(authors);
         contract->Zleceniobiorca = Person("Zleceniobiorca A");
         contract->DaneSkarbowe.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Łódź-Górna");
         auto bill = std::make_unique<TRachunekUmowy>(contract.get());
-        bill->SetDate(1, paidOn != 0 ? paidOn : EncodeDate(2007, 3, 10));
+        bill->SetBillDate(paidOn != 0 ? paidOn : EncodeDate(2007, 3, 10));
         bill->Kwoty[krBrutto] = Zl(gross);
         bill->Kwoty[krKoszty] = Zl(costs);
         bill->Kwoty[krDochod] = Zl(income);
         bill->Kwoty[krZaliczka] = Zl(advance);
-        bill->SetBool(6, paidOn != 0);
-        bill->SetDate(3, paidOn);
+        bill->SetZaplacony(paidOn != 0);
+        bill->SetPaymentDate(paidOn);
         contract->AddBill(std::move(bill));
         TUmowa *made = contract.get();
         ContractsList()->Add(contract.release());

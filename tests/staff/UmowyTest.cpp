@@ -34,12 +34,12 @@ TEST_F(UmowyTest, MonthlyBillsFollowTheFirstAndOnlyTheFirstIsPaid)
         SCOPED_TRACE(i);
         const TRachunekUmowy &bill = *contract.Bill(i);
         EXPECT_EQ(bill.Numer(), QString::fromUtf8(expected[i].number));
-        EXPECT_EQ(bill.GetDate(1), expected[i].date);
-        EXPECT_EQ(bill.GetDate(2), expected[i].date + 14);
+        EXPECT_EQ(bill.BillDate(), expected[i].date);
+        EXPECT_EQ(bill.DueDate(), expected[i].date + 14);
         EXPECT_EQ(bill.Kwota(krBrutto), Zl("1000"));
         EXPECT_EQ(bill.Kwota(krNetto), Zl("682,80"));
         EXPECT_EQ(bill.Zaplacony(), i == 0);
-        EXPECT_EQ(bill.GetDate(3), i == 0 ? EncodeDate(2007, 1, 31) : 0.0);
+        EXPECT_EQ(bill.PaymentDate(), i == 0 ? EncodeDate(2007, 1, 31) : 0.0);
         EXPECT_EQ(&bill.OwnerContract(), &contract);
     }
     EXPECT_EQ(m_editorRuns, 1);
@@ -47,22 +47,22 @@ TEST_F(UmowyTest, MonthlyBillsFollowTheFirstAndOnlyTheFirstIsPaid)
     EXPECT_TRUE(m_ui.AllAnswered());
 
     // in a leap year February has its 29th
-    contract.SetMDate(59, EncodeDate(2008, 1, 31));
+    contract.SetFirstPaymentDate(EncodeDate(2008, 1, 31));
     m_ui.ExpectMessage(true, kConfirm).ExpectMessage(true, kReplace);
     EXPECT_EQ(contract.MakeAutomaticBills(), 3);
-    EXPECT_EQ(contract.Bill(1)->GetDate(1), EncodeDate(2008, 2, 29));
+    EXPECT_EQ(contract.Bill(1)->BillDate(), EncodeDate(2008, 2, 29));
 }
 
 TEST_F(UmowyTest, PayByRateOrInWordsMakesNoBillsAndAnsweringNoChangesNothing)
 {
     TUmowa &contract = Mandate();
     Editor(true);
-    contract.SetMBool(2, false);
+    contract.SetMonthlyPayMode(false);
     for (int rate : {3, -1}) {
-        contract.SetMBool(3, rate == 3);
+        contract.SetRateMode(rate == 3);
         EXPECT_EQ(contract.MakeAutomaticBills(), 0);
     }
-    contract.SetMBool(2, true);
+    contract.SetMonthlyPayMode(true);
     m_ui.ExpectMessage(false, kConfirm);
     EXPECT_EQ(contract.MakeAutomaticBills(), 0);
     EXPECT_EQ(contract.BillCount(), 0);
@@ -110,7 +110,7 @@ TEST_F(UmowyTest, ThePrintedPitAccountComesFromTheTaxDataThenStringFiftySixThenT
     for (const auto &c : cases) {
         SCOPED_TRACE(c.account);
         contract.DaneSkarbowe.KontoUrzedu3 = QString::fromUtf8(c.taxData);
-        contract.SetMStr(56, QString::fromUtf8(c.string56));
+        contract.SetOldOfficeAccount(QString::fromUtf8(c.string56));
         contract.Zleceniobiorca.NIP = QString::fromUtf8(c.nip);
         EXPECT_EQ(contract.KontoPIT(), QString::fromUtf8(c.account));
     }
@@ -119,7 +119,7 @@ TEST_F(UmowyTest, ThePrintedPitAccountComesFromTheTaxDataThenStringFiftySixThenT
 TEST_F(UmowyTest, ABillWithoutContractAndACancelledChooserSayWhy)
 {
     TRachunekUmowy loose;
-    loose.SetDate(1, EncodeDate(2007, 1, 31));
+    loose.SetBillDate(EncodeDate(2007, 1, 31));
     EXPECT_EQ(ErrorTextOf([&] { loose.OwnerContract(); }),
               QStringLiteral(u"Rachunek nie jest powiązany z umową!\r\nRachunek z dnia 31-01-2007 - "));
     EXPECT_EQ(ErrorTextOf([&] { loose.Edytuj(); }).left(36), QStringLiteral(u"Rachunek nie jest powiązany z umową!"));
@@ -149,7 +149,7 @@ TEST_F(UmowyTest, MarkupFromDataIsEscapedAndTitlesArePlainText)
 {
     TUmowa &contract = Mandate();
     contract.Zleceniobiorca.Nazwa = QStringLiteral("<b>X</b> & Co");
-    contract.SetMStr(57, QStringLiteral(u"Usługi A & B"));
+    contract.SetSubject(QStringLiteral(u"Usługi A & B"));
     EXPECT_EQ(contract.OpisHtmlDoListy(), QStringLiteral(u"Umowa zlecenie nr UM/1/2007 z 10-01-2007 - "
                                                          u"&lt;b>X&lt;/b> &amp; Co, Usługi A &amp; B"));
     EXPECT_EQ(HtmlToText(contract.OpisHtmlDoListy()),
@@ -184,11 +184,11 @@ TEST_F(UmowyTest, TheFilterTestsEachBoxPairTheTextAndTheDates)
 {
     TUmowa &mandate = Mandate();
     TUmowa &work = Mandate();
-    work.SetMStr(50, QStringLiteral("UM/2/2007"));
-    work.SetMBool(50, true);
-    work.SetMBool(64, true);
-    work.SetMBool(63, true);
-    work.SetMDate(50, EncodeDate(2007, 3, 1));
+    work.SetNumer(QStringLiteral("UM/2/2007"));
+    work.SetDzielo(true);
+    work.SetWorkDone(true);
+    work.SetByTransfer(true);
+    work.SetDrawnUpDate(EncodeDate(2007, 3, 1));
     work.Zleceniobiorca.Nazwa = QStringLiteral("Wykonawca Dzieła");
 
     struct Case {

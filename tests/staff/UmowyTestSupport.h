@@ -64,15 +64,15 @@ protected:
     static TUmowa &Mandate()
     {
         auto contract = std::make_unique<TUmowa>();
-        contract->SetMStr(50, QStringLiteral("UM/1/2007"));
-        contract->SetMStr(57, QStringLiteral("Prace porządkowe"));
-        contract->SetMDate(50, EncodeDate(2007, 1, 10));
-        contract->SetMBool(0, true);
-        contract->SetMBool(2, true);
-        contract->SetMCurr(3, Zl("1000"));
-        contract->SetMDate(59, EncodeDate(2007, 1, 31));
-        contract->SetMInt(54, 14);
-        contract->SetMInt(56, 3);
+        contract->SetNumer(QStringLiteral("UM/1/2007"));
+        contract->SetSubject(QStringLiteral("Prace porządkowe"));
+        contract->SetDrawnUpDate(EncodeDate(2007, 1, 10));
+        contract->SetHasTaxData(true);
+        contract->SetMonthlyPayMode(true);
+        contract->SetMonthlyPay(Zl("1000"));
+        contract->SetFirstPaymentDate(EncodeDate(2007, 1, 31));
+        contract->SetDaysToPay(14);
+        contract->SetMonthlyPayments(3);
         contract->Zleceniobiorca = Person("Zleceniobiorca A");
         contract->Zleceniodawca.Nazwa = QStringLiteral("Moja Firma");
         TUmowa *made = contract.get();
@@ -89,9 +89,9 @@ protected:
             if (!answer)
                 return false;
             bill.SetKwota(krNetto, Zl("682,80"));
-            bill.SetBool(6, paid);
+            bill.SetZaplacony(paid);
             if (paid)
-                bill.SetDate(3, bill.GetDate(1));
+                bill.SetPaymentDate(bill.BillDate());
             return true;
         });
     }

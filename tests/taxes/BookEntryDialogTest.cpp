@@ -178,7 +178,7 @@ TEST_F(BookEntryDialog, TheEntryPrintsAsAnInternalReceipt)
     EXPECT_TRUE(ErrorTextOf([&] { f->eNumerDokumentuButtonClick(); })
                     .startsWith(QStringLiteral(u"Nie znalazłem dokumentu o numerze FV/404/2007")));
     auto invoice = std::make_unique<TFaktura>();
-    invoice->SetStr(0, QStringLiteral("FV/404/2007"));
+    invoice->SetNumber(QStringLiteral("FV/404/2007"));
     InvoicesList()->Add(invoice.release());
     int printed = 0;
     DocumentsServices().PrintFakturaFormAuto.Register([&printed](tVqxObject *, bool) {

@@ -42,9 +42,9 @@ protected:
     template <class T> static T &Document(tVqxList *list, const char *number, TDateTime issued)
     {
         auto doc = std::make_unique<T>();
-        doc->SetStr(0, QString::fromUtf8(number));
-        doc->SetDate(0, issued);
-        doc->SetBool(0, true);
+        doc->SetNumber(QString::fromUtf8(number));
+        doc->SetIssueDate(issued);
+        doc->SetVatInvoice(true);
         doc->DaneKontrahenta = Party("Klient Handlowy");
         T *added = doc.get();
         list->Add(doc.release());
@@ -57,7 +57,7 @@ protected:
     static TFakturaZakupowa &Purchase(const char *number, TDateTime issued, int vatKind = 2)
     {
         TFakturaZakupowa &doc = Document<TFakturaZakupowa>(PurchasesList(), number, issued);
-        doc.SetInt(3, vatKind);
+        doc.SetPurchaseVatKind(vatKind);
         return doc;
     }
     // A line of one piece at the net price with the book code.
@@ -105,7 +105,7 @@ TEST_F(KsiazkaImport, ASaleFillsOneEntryAndALineWithoutCodeTakesTheOptionsColumn
         KsiazkaList()->Clear();
         Opcje().DomyslnaKsiazkaSprzedaz = c.defaultCode;
         TFaktura &invoice = Invoice("Faktura/1/2007", kJune14);
-        invoice.SetDate(8, EncodeDate(2007, 6, 20)); // the book date
+        invoice.SetKpirBookingDate(EncodeDate(2007, 6, 20)); // the book date
         Line(invoice, "Projekt strony", "100", 1);
         Line(invoice, "Odsetki", "20", 2);
         TTowaryItem *third = Line(invoice, "Hosting", "3,50", 0);
@@ -131,7 +131,7 @@ TEST_F(KsiazkaImport, ASaleFillsOneEntryAndALineWithoutCodeTakesTheOptionsColumn
         EXPECT_TRUE(entry.Uwagi().isEmpty());
 
         // the code written into the line is saved with the invoice
-        EXPECT_EQ(third->GetInt(2), c.defaultCode);
+        EXPECT_EQ(third->BookColumn(), c.defaultCode);
         EXPECT_EQ(InvoicesList()->DataChanged != 0, c.defaultCode != 0);
         ASSERT_TRUE(InvoicesList()->Save());
         FreeDocumentLists();
@@ -139,7 +139,7 @@ TEST_F(KsiazkaImport, ASaleFillsOneEntryAndALineWithoutCodeTakesTheOptionsColumn
         StartDocumentLists();
         auto *reread = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0));
         ASSERT_NE(reread, nullptr);
-        EXPECT_EQ(reread->Line(2)->GetInt(2), c.defaultCode);
+        EXPECT_EQ(reread->Line(2)->BookColumn(), c.defaultCode);
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(KsiazkaImport, PurchaseCodesGoToTheirColumnsAndEightOrNineToTheOtherAmoun
     TTowaryItem *line = Line(Purchase("FZ/8", kJune14), "Towar", "10", 0);
     EXPECT_EQ(ImportPurchases(true, &june), 1);
     EXPECT_EQ(Amounts(*june.Entry(0)), Column(3, "10"));
-    EXPECT_EQ(line->GetInt(2), 3);
+    EXPECT_EQ(line->BookColumn(), 3);
 }
 
 TEST_F(KsiazkaImport, WhichDocumentsAreImported)
@@ -254,10 +254,10 @@ TEST_F(KsiazkaImport, WhichDocumentsAreImported)
     TMiesiacKsiazka &june = Month(2007, 6);
     Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
     TFaktura &proForma = Invoice("PF/1", kJune14);
-    proForma.SetBool(1, true);
+    proForma.SetProForma(true);
     Line(proForma, "Usługa", "11", 1);
     TParagon &receipt = Document<TParagon>(InvoicesList(), "P/1", kJune14);
-    receipt.SetBool(1, true);
+    receipt.SetProForma(true);
     Line(receipt, "Usługa", "12", 1);
     TFaVATmarza &margin = Document<TFaVATmarza>(InvoicesList(), "FM/1", kJune14);
     Line(margin, "Wycieczka", "13", 1)->SetPurchasePrice(Zl("5,80"));
@@ -309,12 +309,12 @@ TEST_F(KsiazkaImport, ACurrencyDocumentWithoutARateIsRefusedNotBookedAsZloty)
     TMiesiacKsiazka &june = Month(2007, 6);
     TFaktura &forints = Invoice("F/1", kJune14);
     Line(forints, "Usługa", "1000000", 1);
-    forints.SetInt(1, 19);
+    forints.SetCurrencyIndex(19);
     const QString error = ErrorTextOf([&] { ImportSales(true, &june); });
     EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie mogę zassać dokumentu "))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral(u"w walucie HUF bez kursu"))) << error.toStdString();
     EXPECT_EQ(june.EntryCount(), 0);
-    forints.SetCurr(6, Zl("1,1836"));
+    forints.SetExchangeRate(Zl("1,1836"));
     EXPECT_EQ(ImportSales(true, &june), 1);
 }
 
@@ -323,7 +323,7 @@ TEST_F(KsiazkaImport, ADocumentBeyondTheRangeOfMoneyIsRefusedByName)
     TMiesiacKsiazka &june = Month(2007, 6);
     // 999 999 999,99 x 1 000 000: the line's value leaves the range of money.
     TTowaryItem *line = Line(Invoice("F/1", kJune14), "Usługa", "999999999,99", 1);
-    line->SetCurr(2, Zl("1000000"));
+    line->SetQuantity(Zl("1000000"));
     const QString error = ErrorTextOf([&] { ImportSales(false, &june); });
     EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie mogę zassać dokumentu "))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral(u"Wartość pozycji „Usługa” przekracza zakres kwot programu")));
@@ -384,7 +384,7 @@ TEST_F(KsiazkaImport, OnlyAutomaticEntriesEqualInEveryComparedFieldAreDuplicates
     }
 
     // a document changed since the import adds a second entry beside the old one
-    line->SetCurr(0, Zl("12"));
+    line->SetPrice(Zl("12"));
     EXPECT_EQ(ImportSales(true, &june), 1);
     EXPECT_EQ(june.EntryCount(), 3);
 }

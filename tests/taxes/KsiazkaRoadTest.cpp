@@ -132,7 +132,7 @@ protected:
     static int LineCode()
     {
         auto *invoice = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0));
-        return invoice && invoice->LineCount() ? invoice->Line(0)->GetInt(2) : -1;
+        return invoice && invoice->LineCount() ? invoice->Line(0)->BookColumn() : -1;
     }
 
     TScriptedDialogSeam seam;

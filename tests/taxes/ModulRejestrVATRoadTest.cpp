@@ -35,7 +35,7 @@ protected:
 
 TEST_F(VatModuleRoad, JunesInvoiceImportedClosedPaidAndKept)
 {
-    Sale("Faktura/1/2007", EncodeDate(2007, 6, 14), "99,99", "22", Party("Klient Handlowy")).SetBool(0, true);
+    Sale("Faktura/1/2007", EncodeDate(2007, 6, 14), "99,99", "22", Party("Klient Handlowy")).SetVatInvoice(true);
     {
         TeModulRejestrVAT m;
         m.resize(1200, 700);

@@ -61,10 +61,10 @@ protected:
     template <class T> T &Add(TMiesiacVAT &month, const char *net, const char *rate, const char *vat)
     {
         auto entry = std::make_unique<T>();
-        entry->SetDate(0, month.GetMDate(1));
-        entry->SetCurr(1, Zl(net));
-        entry->SetCurr(2, Zl(rate));
-        entry->SetCurr(3, Zl(vat));
+        entry->SetData(month.Miesiac());
+        entry->SetNetto(Zl(net));
+        entry->SetStawka(Zl(rate));
+        entry->SetVat(Zl(vat));
         T &made = *entry;
         month.Wpisy->Add(entry.release());
         return made;
@@ -92,7 +92,7 @@ TEST_F(VatModule, AFixedAssetPurchaseTypedByHandCountsAsAFixedAsset)
     EXPECT_EQ(Figure("lbZakupyNettoSrodkiTrwale"), QStringLiteral(u"1.000,00 zł"));
     EXPECT_EQ(Figure("lbZakupyVATSrodkiTrwale"), QStringLiteral(u"220,00 zł"));
     EXPECT_EQ(Figure("lbZakupyNettoTowary"), QStringLiteral(u"0,00 zł"));
-    EXPECT_EQ(m.MiesiacVAT().GetMCurr(20), Zl("220"));
+    EXPECT_EQ(m.MiesiacVAT().Mc(20), Zl("220"));
 
 }
 
@@ -138,16 +138,16 @@ TEST_F(VatModule, ClosingRecomputesFirstAndFollowsTheEarlierMonthsRule)
     m.cbPrzeliczajAutomatycznie->setChecked(false);
     m.RefreshList();
     // Imported after the last recompute.
-    Add<TVATodSprzedazy>(march, "100", "22", "22").SetBool(0, true);
+    Add<TVATodSprzedazy>(march, "100", "22", "22").SetAutomatyczny(true);
     seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?\r\nmarzec 2007"));
     EXPECT_EQ(ErrorTextOf([&] { m.bZamknijMiesiacClick(); }),
               QStringLiteral(u"Nie mogę zamknąć miesiąca: marzec 2007 \r\nponieważ jest nie zamknięty miesiac luty 2007 "));
-    february.SetMBool(1, true);
+    february.SetZamkniety(true);
     seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć")).ExpectMessage(false, QStringLiteral(u"Czy wydrukować rejestr?"));
     m.bZamknijMiesiacClick();
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_TRUE(march.GetMBool(1));
-    EXPECT_EQ(march.GetMCurr(8), Zl("22"));
+    EXPECT_TRUE(march.Zamkniety());
+    EXPECT_EQ(march.Mc(8), Zl("22"));
     EXPECT_EQ(Figure("lbDoZaplaty"), QStringLiteral(u"22,00 zł"));
 
     m.bPrzelewdlaUSClick();
@@ -166,7 +166,7 @@ TEST_F(VatModule, TheRefundStaysWithinTheExcessOfInputVat)
     TeModulRejestrVAT &m = Open(2007, 6);
     Add<TVATodZakupow>(m.MiesiacVAT(), "500", "22", "110");
     m.RefreshList();
-    EXPECT_EQ(m.MiesiacVAT().GetMCurr(22), Zl("110"));
+    EXPECT_EQ(m.MiesiacVAT().Mc(22), Zl("110"));
     const auto refund = [&](const char *total, const char *in180, const char *in60) {
         seam.ExpectInputBox(
             [=](const TInputBoxRequest &request, TInputBoxResult &result) {
@@ -180,10 +180,10 @@ TEST_F(VatModule, TheRefundStaysWithinTheExcessOfInputVat)
     EXPECT_EQ(refund("-1", "0", "0"), QStringLiteral(u"Kwota do zwrotu musi mieścić się między 0 a 110,– zł!"));
     EXPECT_EQ(refund("100", "60", "50"),
               QStringLiteral(u"Kwoty zwrotu w terminach 180 i 60 dni nie mogą przekraczać kwoty do zwrotu!"));
-    EXPECT_EQ(m.MiesiacVAT().GetMCurr(7), Money());
+    EXPECT_EQ(m.MiesiacVAT().Mc(7), Money());
     EXPECT_EQ(refund("100", "60", "40"), QString());
-    EXPECT_EQ(m.MiesiacVAT().GetMCurr(7), Zl("100"));
-    EXPECT_EQ(m.MiesiacVAT().GetMCurr(6), Zl("10"));
+    EXPECT_EQ(m.MiesiacVAT().Mc(7), Zl("100"));
+    EXPECT_EQ(m.MiesiacVAT().Mc(6), Zl("10"));
     EXPECT_EQ(Figure("lbDoPrzeniesienia"), QStringLiteral(u"10,00 zł"));
 }
 

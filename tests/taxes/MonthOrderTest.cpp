@@ -171,15 +171,15 @@ protected:
     {
         for (int m = 1; m <= months; ++m) {
             const TDateTime date = EncodeDate(c.Year, m, 1);
-            tVqxMegaItem *month = c.Kind == TRegister::Book ? static_cast<tVqxMegaItem *>(
-                                                                  GetKsiazka().GetMonth(date, false, false))
-                                  : c.Kind == TRegister::Vat ? static_cast<tVqxMegaItem *>(
-                                                                   GetRejestrVAT().FindMonth(false, date))
-                                                             : GetRyczalt().FindMonth(false, date);
+            TMiesiacRejestru *month = c.Kind == TRegister::Book ? static_cast<TMiesiacRejestru *>(
+                                                                      GetKsiazka().GetMonth(date, false, false))
+                                      : c.Kind == TRegister::Vat ? static_cast<TMiesiacRejestru *>(
+                                                                       GetRejestrVAT().FindMonth(false, date))
+                                                                 : GetRyczalt().FindMonth(false, date);
             if (!month)
                 continue;
             Compute(c, m);
-            month->SetMBool(1, true);
+            month->SetZamkniety(true);
         }
     }
 

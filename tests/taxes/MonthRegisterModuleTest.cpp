@@ -41,8 +41,11 @@ protected:
     tVqxMegaItem *OpenMonth(TDateTime date) override { return GetKsiazka().GetMonth(date, false, true); }
     tVqxMegaItem *FindMonth(TDateTime date) override { return GetKsiazka().GetMonth(date, false, false); }
     tVqxList &Entries(tVqxMegaItem &month) override { return *static_cast<TMiesiacKsiazka &>(month).Wpisy; }
-    QString EntryTitle(const TvqxGenericItem &entry) const override { return entry.GetStr(1); }
-    void StrikeOut(TvqxGenericItem &entry) override { entry.SetBool(0, true); }
+    QString EntryTitle(const TvqxGenericItem &entry) const override
+    {
+        return dynamic_cast<const TWpisKsiazki &>(entry).Opis();
+    }
+    void StrikeOut(TvqxGenericItem &entry) override { dynamic_cast<TWpisKsiazki &>(entry).SetAnulowany(true); }
     QString ListingTitle() const override { return QStringLiteral("Rejestr za ") + lbMiesiac->Caption(); }
     const TMonthRegisterTexts &Texts() const override
     {
@@ -104,13 +107,13 @@ TEST_F(MonthRegisterModule, ShowsTodaysMonthAndMovesByMonths)
     EXPECT_EQ(module->bPoprzedni->Caption(), QStringLiteral(u" « czerwiec 2007"));
     EXPECT_EQ(module->bNastepny->Caption(), QStringLiteral(u"sierpień 2007 » "));
     ASSERT_NE(module->CurrentMonth(), nullptr);
-    EXPECT_EQ(module->CurrentMonth()->GetMDate(1), EncodeDate(2007, 7, 1));
+    EXPECT_EQ(static_cast<TMiesiacRejestru *>(module->CurrentMonth())->Miesiac(), EncodeDate(2007, 7, 1));
     module->bPoprzedniClick();
     module->bPoprzedniClick();
-    EXPECT_EQ(module->CurrentMonth()->GetMDate(1), EncodeDate(2007, 5, 1));
+    EXPECT_EQ(static_cast<TMiesiacRejestru *>(module->CurrentMonth())->Miesiac(), EncodeDate(2007, 5, 1));
     EXPECT_EQ(module->lbCaption->Caption(), QStringLiteral("Rejestr za <b></>maj 2007"));
     module->lbMiesiacClick();
-    EXPECT_EQ(module->CurrentMonth()->GetMDate(1), EncodeDate(2007, 7, 1));
+    EXPECT_EQ(static_cast<TMiesiacRejestru *>(module->CurrentMonth())->Miesiac(), EncodeDate(2007, 7, 1));
     // Opening a month made it; May and June were opened on the way.
     EXPECT_EQ(GetKsiazka().MonthCount(), 3);
     EXPECT_GT(module->FiguresShown, 0);

@@ -60,8 +60,8 @@ TEST_F(RejestrVatTest, SalesOfTheMonthEnterOnceByRowAndProFormaAndOtherMonthsSta
     AddLine(sale, "2", "50", "7");
     Sale("Faktura/2/2007", Day(2007, 7, 1), "10", "22");
     TFaktura &booked = Sale("Faktura/3/2007", Day(2007, 7, 1), "30", "22");
-    booked.SetDate(10, Day(2007, 6, 30)); // booked for VAT in June
-    Sale("PF/1/2007", Day(2007, 6, 3), "40", "22").SetBool(1, true);
+    booked.SetVatBookingDate(Day(2007, 6, 30)); // booked for VAT in June
+    Sale("PF/1/2007", Day(2007, 6, 3), "40", "22").SetProForma(true);
 
     EXPECT_EQ(ImportSalesInvoices(&june), 3);
     ASSERT_EQ(june.EntryCount(), 3);
@@ -134,7 +134,7 @@ TEST_F(RejestrVatTest, ADocumentBeyondTheRangeOfMoneyStopsTheImportByName)
     Sale("Faktura/1/2007", Day(2007, 6, 14), "100", "22");
     // 800 000 000 000 000 net at 22 %: the line's gross leaves the range of money.
     TFaktura &huge = Sale("Faktura/2/2007", Day(2007, 6, 15), "800000", "22");
-    huge.Line(0)->SetCurr(2, VatZl("1000000000"));
+    huge.Line(0)->SetQuantity(VatZl("1000000000"));
     const QString error = ErrorTextOf([&] { ImportSalesInvoices(&june); });
     EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie mogę zassać dokumentu "))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("Faktura/2/2007")));
@@ -143,7 +143,7 @@ TEST_F(RejestrVatTest, ADocumentBeyondTheRangeOfMoneyStopsTheImportByName)
     ASSERT_EQ(june.EntryCount(), 1) << "nothing of the refused document";
     EXPECT_EQ(june.Entry(0)->Numer(), QStringLiteral("Faktura/1/2007"));
 
-    huge.Line(0)->SetCurr(2, VatZl("1"));
+    huge.Line(0)->SetQuantity(VatZl("1"));
     EXPECT_EQ(ImportSalesInvoices(&june), 1) << "the rest comes in once it is put right";
 }
 
@@ -153,15 +153,15 @@ TEST_F(RejestrVatTest, ACurrencyDocumentWithoutARateIsRefusedNotBookedAsZloty)
     Sale("Faktura/1/2007", Day(2007, 6, 14), "100", "22");
     // 1 000 000 HUF issued without a rate: no złoty figure exists.
     TFaktura &forints = Sale("Faktura/2/2007", Day(2007, 6, 15), "1000000", "22");
-    forints.SetInt(1, 19);
-    forints.SetCurr(6, Money());
+    forints.SetCurrencyIndex(19);
+    forints.SetExchangeRate(Money());
     const QString error = ErrorTextOf([&] { ImportSalesInvoices(&june); });
     EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie mogę zassać dokumentu "))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("Faktura/2/2007")));
     EXPECT_TRUE(error.contains(QStringLiteral(u"w walucie HUF bez kursu"))) << error.toStdString();
     ASSERT_EQ(june.EntryCount(), 1) << "nothing of the refused document";
 
-    forints.SetCurr(6, VatZl("1,1836"));
+    forints.SetExchangeRate(VatZl("1,1836"));
     EXPECT_EQ(ImportSalesInvoices(&june), 1);
     ASSERT_EQ(june.EntryCount(), 2);
     EXPECT_EQ(june.Entry(1)->Netto(), VatZl("11836"));
@@ -203,14 +203,14 @@ TEST_F(RejestrVatTest, ForeignCurrencyAndCorrectionsEnterInZloty)
 {
     TMiesiacVAT &june = Month(2007, 6);
     TFaktura &euro = Sale("FA/EUR/1", Day(2007, 6, 10), "100", "22");
-    euro.SetInt(1, 1);            // EUR
-    euro.SetCurr(6, VatZl("4")); // 4,0000 zł per euro
+    euro.SetCurrencyIndex(1);            // EUR
+    euro.SetExchangeRate(VatZl("4")); // 4,0000 zł per euro
     TFaktura &correction = Sale("KOR/1", Day(2007, 6, 11), "20", "22");
     TTowaryItem &line = *correction.Line(0);
-    line.SetCurr(2, Money());         // quantity after: 0
-    line.SetCurr(7, VatZl("1"));      // quantity before: 1
-    line.SetCurr(5, VatZl("20"));     // price before
-    line.SetCurr(6, VatZl("22"));     // rate before
+    line.SetQuantity(Money());         // quantity after: 0
+    line.SetQuantityBefore(VatZl("1"));      // quantity before: 1
+    line.SetPriceBefore(VatZl("20"));     // price before
+    line.SetVatRateBefore(VatZl("22"));     // rate before
 
     EXPECT_EQ(ImportSalesInvoices(&june), 2);
     ASSERT_EQ(june.EntryCount(), 2);

@@ -74,8 +74,8 @@ protected:
                        const TDane &party = Party("Odbiorca"))
     {
         auto doc = std::make_unique<D>();
-        doc->SetStr(0, QString::fromUtf8(number));
-        doc->SetDate(0, date);
+        doc->SetNumber(QString::fromUtf8(number));
+        doc->SetIssueDate(date);
         doc->DaneKontrahenta = party;
         AddLine(*doc, "1", net, rate);
         D *added = doc.get();
@@ -91,7 +91,7 @@ protected:
                                       int bookingMode, const TDane &party = Party("Dostawca"))
     {
         TFakturaZakupowa &doc = Document<TFakturaZakupowa>(PurchasesList(), number, date, net, rate, party);
-        doc.SetInt(3, bookingMode);
+        doc.SetPurchaseVatKind(bookingMode);
         return doc;
     }
     // A daily report: the net, VAT and gross of rate slot 0 (22 %) and 1 (7 %).
@@ -99,7 +99,7 @@ protected:
                                    const char *net7 = "0", const char *vat7 = "0", const char *gross7 = "0")
     {
         auto report = std::make_unique<TRaportFiskalny>();
-        report->SetDate(0, date);
+        report->SetReportDate(date);
         report->SetNetto(0, VatZl(net22));
         report->SetVat(0, VatZl(vat22));
         report->SetBrutto(0, VatZl(gross22));

@@ -203,7 +203,7 @@ TEST_F(VatTest, TheQuarterSumsItsMonthsAndRoundsLikeTheMonth)
 TEST_F(VatTest, TheSettlementPageGoesToThePrintoutWithItsDataEscaped)
 {
     TMiesiacVAT &june = Month(2007, 6);
-    june.SetMStr(1, QStringLiteral("<b>&"));
+    june.SetDopisek(QStringLiteral("<b>&"));
     Sale(june, "100,00", 22, "22,00");
     Purchase(june, "10,00", "2,20", true);
     RecalcMonth(&june);

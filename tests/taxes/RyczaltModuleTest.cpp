@@ -84,9 +84,9 @@ TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
     ASSERT_EQ(june.Wpisy->Count(), 1);
     auto *entry = dynamic_cast<TWpisRyczalt *>(june.Wpisy->GetItem(0));
     ASSERT_NE(entry, nullptr);
-    EXPECT_FALSE(entry->GetBool(1)) << "hand-made";
-    EXPECT_EQ(entry->GetCurr(7), Zl("1000"));
-    EXPECT_EQ(entry->GetCurr(2), Money());
+    EXPECT_FALSE(entry->Automatyczny()) << "hand-made";
+    EXPECT_EQ(entry->Przychod(6), Zl("1000"));
+    EXPECT_EQ(entry->Przychod(1), Money());
     EXPECT_EQ(Cell(1, 3), QStringLiteral("R/7"));
     EXPECT_EQ(Cell(1, 10), QStringLiteral(u"1.000,00 zł"));
     EXPECT_EQ(Cell(1, 9), QString()) << "nothing in the five columns";
@@ -113,7 +113,7 @@ TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
     m.bEdycjaClick();
     ASSERT_TRUE(m_seam.AllAnswered());
     ASSERT_EQ(june.Wpisy->Count(), 1);
-    EXPECT_EQ(entry->GetCurr(2), Zl("200"));
+    EXPECT_EQ(entry->Przychod(1), Zl("200"));
     EXPECT_EQ(Cell(1, 9), QStringLiteral("200,00 zł"));
     EXPECT_EQ(Cell(1, 8), QStringLiteral("200,00 zł"));
 
@@ -162,10 +162,10 @@ TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)
         EXPECT_EQ(ErrorTextOf([&] { m.bZassijZUSClick(); }), QString::fromUtf16(c.Error));
         EXPECT_TRUE(m_seam.AllAnswered());
         const TMiesiacRyczalt &may = m.MiesiacRyczalt();
-        EXPECT_EQ(may.GetMCurr(41), Zl(c.Deduction));
+        EXPECT_EQ(may.Mc(41), Zl(c.Deduction));
         EXPECT_EQ(Figure("lbDochodZUSOdlMc"), MoneyToText(Zl(c.Deduction)));
         if (c.Paid) {
-            EXPECT_EQ(may.GetMCurr(43), Zl("170"));
+            EXPECT_EQ(may.Mc(43), Zl("170"));
             EXPECT_EQ(Figure("lbZUS51"), QStringLiteral(u"600,00 zł"));
             EXPECT_EQ(Figure("lbZUS52"), QStringLiteral(u"200,00 zł"));
             EXPECT_EQ(Figure("lbZUS53"), QStringLiteral(u"20,00 zł"));

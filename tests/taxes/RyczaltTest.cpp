@@ -144,8 +144,8 @@ TEST_F(RyczaltTest, TheImportTakesTheMonthsInvoicesOnceAndGivesLinesTheDefaultCa
 {
     Opcje().DomyslnyRyczalt = 1;
     TFaktura &invoice = Sale("Faktura/1/2007", EncodeDate(2007, 6, 14), "99,99");
-    invoice.SetDate(1, EncodeDate(2007, 6, 10));
-    Sale("Faktura/2/2007", EncodeDate(2007, 6, 20), "50", 5).SetBool(1, true); // pro-forma
+    invoice.SetSaleDate(EncodeDate(2007, 6, 10));
+    Sale("Faktura/2/2007", EncodeDate(2007, 6, 20), "50", 5).SetProForma(true); // pro-forma
     Sale("Faktura/3/2007", EncodeDate(2007, 7, 1), "70", 3);                  // July
     ASSERT_TRUE(InvoicesList()->Save());
     ASSERT_FALSE(InvoicesList()->DataChanged);
@@ -168,7 +168,7 @@ TEST_F(RyczaltTest, TheImportTakesTheMonthsInvoicesOnceAndGivesLinesTheDefaultCa
     EXPECT_EQ(e.Dane.Nazwa, QStringLiteral("Odbiorca"));
     // the default category is written into the invoice's line, and the
     // invoices list is to be saved with it
-    EXPECT_EQ(invoice.Line(0)->GetInt(1), 1);
+    EXPECT_EQ(invoice.Line(0)->LumpSumCategory(), 1);
     EXPECT_TRUE(InvoicesList()->DataChanged);
 
     GetRyczalt().RecalcMonth(&june);
@@ -268,7 +268,7 @@ TEST_F(RyczaltTest, AnInvoiceWithoutRevenueIsOfferedForEditingAndAClosedMonthRef
     EXPECT_EQ(ImportRyczaltInvoices(&june), 1);
     ASSERT_EQ(june.EntryCount(), 1);
     EXPECT_EQ(june.Entry(0)->Numer(), QStringLiteral("FA/2"));
-    EXPECT_EQ(static_cast<TFaktura *>(InvoicesList()->GetItem(0))->Line(0)->GetInt(1), 0);
+    EXPECT_EQ(static_cast<TFaktura *>(InvoicesList()->GetItem(0))->Line(0)->LumpSumCategory(), 0);
 
     june.SetZamkniety(true);
     EXPECT_EQ(ErrorTextOf([&] { ImportRyczaltInvoices(&june); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
@@ -302,7 +302,7 @@ TEST_F(RyczaltTest, TheSettlementPageIsPrintedUnderItsTitleWithTheDataEscaped)
 {
     User->Dane.Nazwa = User->Dane.Firma = QStringLiteral("Kowalski & <Syn>");
     TMiesiacRyczalt &m = Month(2007, 6);
-    m.SetMStr(1, QStringLiteral("<i>"));
+    m.SetDopisek(QStringLiteral("<i>"));
     Entry(m, 1, "1000");
     Entry(m, 5, "3000");
     SetZus(m);

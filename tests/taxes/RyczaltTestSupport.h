@@ -60,9 +60,9 @@ protected:
                           const char *name = "Projekt strony")
     {
         auto doc = std::make_unique<TFaktura>();
-        doc->SetStr(0, QString::fromUtf8(number));
-        doc->SetDate(0, issued);
-        doc->SetDate(1, issued);
+        doc->SetNumber(QString::fromUtf8(number));
+        doc->SetIssueDate(issued);
+        doc->SetSaleDate(issued);
         doc->DaneKontrahenta.Edit().Nazwa = doc->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         doc->DaneKontrahenta.Edit().NIP = QStringLiteral("5260250274");
         TPozycjaFields f;

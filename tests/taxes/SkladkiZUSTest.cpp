@@ -215,8 +215,11 @@ TEST_F(SkladkiZUS, TheReducedBaseSurvivesItsDateFieldToTheGrosz)
         r.SetPodstawaObnizona(Zl(base));
         EXPECT_EQ(r.PodstawaObnizona(), Zl(base)) << base;
     }
+    // The date slot the reduced base is kept in, written raw: what a
+    // truncating writer may have left.
+    constexpr int kReducedBaseSlot = 4;
     TSkladkiZUS r;
-    r.SetDate(4, 1234.5599999); // what a truncating writer may have left
+    r.SetDate(kReducedBaseSlot, 1234.5599999);
     EXPECT_EQ(r.PodstawaObnizona(), Zl("1234,56"));
 }
 

@@ -45,9 +45,9 @@ protected:
     TSrodekTrwaly *AddAsset(const char *name, const char *net)
     {
         auto *asset = new TSrodekTrwaly;
-        asset->SetBStr(2, QString::fromUtf8(name));
-        asset->SetBCurr(1, Zl(net));
-        asset->SetBCurr(3, Zl(net));
+        asset->SetNazwa(QString::fromUtf8(name));
+        asset->SetWartoscNetto(Zl(net));
+        asset->SetWartoscBrutto(Zl(net));
         asset->Dostawca = Party("Stary Dostawca");
         SrodkiTrwaleList().Add(asset);
         return asset;
@@ -93,10 +93,10 @@ TEST_F(SrodkiTrwaleForms, ANewFixedAssetTakesItsVatFromTheTypedRateAndNeedsAName
     auto *asset = dynamic_cast<TSrodekTrwaly *>(SrodkiTrwaleList().GetItem(0));
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->Nazwa(), QStringLiteral("Koparka"));
-    EXPECT_EQ(asset->GetBCurr(2), Zl("220"));
-    EXPECT_EQ(asset->GetBCurr(1), Zl("1000"));
-    EXPECT_TRUE(asset->GetBBool(3));
-    EXPECT_TRUE(asset->GetBBool(6));
+    EXPECT_EQ(asset->KwotaVAT(), Zl("220"));
+    EXPECT_EQ(asset->WartoscNetto(), Zl("1000"));
+    EXPECT_TRUE(asset->VATodliczony());
+    EXPECT_TRUE(asset->WartoscNiematerialna());
     EXPECT_TRUE(SrodkiTrwaleList().IsModified());
 
     // equipment: no schedule panel, its own list; Cancel makes nothing
@@ -294,9 +294,9 @@ TEST_F(SrodkiTrwaleModule, EveryAssetIsListedAndADoubleClickOnAnEmptyGridOpensAN
     EXPECT_EQ(m.sgSrodkiTrwale->PlainCell(1, 3), QStringLiteral("Koparka"));
 
     TSrodekTrwaly *sold = AddAsset("Sprzedany", "200");
-    sold->SetBBool(4, true);
+    sold->SetSprzedany(true);
     TSrodekTrwaly *liquidated = AddAsset("Zlikwidowany", "300");
-    liquidated->SetBBool(5, true);
+    liquidated->SetZlikwidowany(true);
     m.rbSrodkiTrwaleUzywane->click();
     ASSERT_EQ(m.sgSrodkiTrwale->RowCount(), 5) << "three rows, the titles and the footer";
     EXPECT_EQ(m.sgSrodkiTrwale->PlainCell(2, 3), QStringLiteral("Sprzedany"));
@@ -328,7 +328,7 @@ TEST_F(SrodkiTrwaleModule, DeletingAsksWithTheDescriptionAndAdvisesSelling)
     EXPECT_EQ(SrodkiTrwaleList().Count(), 0);
 
     auto *item = new TWyposazenie;
-    item->SetBStr(2, QStringLiteral("Biurko"));
+    item->SetNazwa(QStringLiteral("Biurko"));
     WyposazenieList().Add(item);
     auto &w = Show<TeModulWyposazenie>();
     EXPECT_EQ(w.rbUzytkowane->text(), QStringLiteral("Wszystkie"));
@@ -342,7 +342,7 @@ TEST_F(SrodkiTrwaleModule, DeletingAsksWithTheDescriptionAndAdvisesSelling)
 TEST_F(SrodkiTrwaleModule, TheListPrintsLandscapeToThePdfPrinterWithItsFooters)
 {
     TSrodekTrwaly *asset = AddAsset("Koparka", "12000");
-    asset->SetBCurr(3, Zl("14640"));
+    asset->SetWartoscBrutto(Zl("14640"));
     *asset->Harmonogram = THarmonogramAmortyzacji();
     asset->Harmonogram->WartoscPoczatkowa = Zl("12000");
     asset->Harmonogram->Stawka = Zl("20");

@@ -119,7 +119,7 @@ TEST_F(SrodkiTrwale, DegressiveAmountsAreBookableGroszeAndSwitchToLinearTheJanua
 TEST_F(SrodkiTrwale, BookedRowsGiveTheNetBookValueAndARecomputedShorterScheduleDropsTheRest)
 {
     TSrodekTrwaly asset;
-    asset.SetBCurr(1, Zl("12000"));
+    asset.SetWartoscNetto(Zl("12000"));
     THarmonogramAmortyzacji &h = *asset.Harmonogram;
     h = Schedule("12000", "10", EncodeDate(2007, 1, 1));
     ComputeAmortizationSchedule(h);
@@ -150,17 +150,17 @@ TEST_F(SrodkiTrwale, BookedRowsGiveTheNetBookValueAndARecomputedShorterScheduleD
 TEST_F(SrodkiTrwale, DescriptionAndGridRowsOfBothKinds)
 {
     TSrodekTrwaly asset;
-    asset.SetBStr(1, QStringLiteral("INW/1"));
-    asset.SetBStr(2, QStringLiteral("Koparka <b>"));
-    asset.SetBStr(3, QStringLiteral("SN-7"));
-    asset.SetBStr(5, QStringLiteral("KŚT 5"));
-    asset.SetBDate(1, EncodeDate(2007, 1, 10));
-    asset.SetBDate(2, EncodeDate(2007, 1, 15));
-    asset.SetBBool(1, true);
-    asset.SetBDate(11, EncodeDate(2007, 6, 30));
-    asset.SetBBool(4, true);
-    asset.SetBCurr(1, Zl("1000"));
-    asset.SetBCurr(3, Zl("1220"));
+    asset.SetNumerInwentarzowy(QStringLiteral("INW/1"));
+    asset.SetNazwa(QStringLiteral("Koparka <b>"));
+    asset.SetNumerSeryjny(QStringLiteral("SN-7"));
+    asset.SetNumerKRST(QStringLiteral("KŚT 5"));
+    asset.SetDataNabycia(EncodeDate(2007, 1, 10));
+    asset.SetDataPrzyjecia(EncodeDate(2007, 1, 15));
+    asset.SetPrzyjety(true);
+    asset.SetDataSprzedazy(EncodeDate(2007, 6, 30));
+    asset.SetSprzedany(true);
+    asset.SetWartoscNetto(Zl("1000"));
+    asset.SetWartoscBrutto(Zl("1220"));
     *asset.Harmonogram = Schedule("1000", "20", EncodeDate(2007, 1, 15));
     ComputeAmortizationSchedule(*asset.Harmonogram);
     asset.Harmonogram->Raty[0].Zaksiegowana = true;
@@ -186,11 +186,11 @@ TEST_F(SrodkiTrwale, DescriptionAndGridRowsOfBothKinds)
     EXPECT_EQ(sums[9], Zl("983,33"));
 
     TWyposazenie item;
-    item.SetBStr(2, QStringLiteral("Biurko"));
-    item.SetBCurr(1, Zl("500"));
+    item.SetNazwa(QStringLiteral("Biurko"));
+    item.SetWartoscNetto(Zl("500"));
     item.Dostawca = Party("Meble");
-    item.SetBBool(5, true);
-    item.SetBDate(12, EncodeDate(2007, 5, 2));
+    item.SetZlikwidowany(true);
+    item.SetDataLikwidacji(EncodeDate(2007, 5, 2));
     TRowsWriter row2;
     TGridSums sums2{};
     item.SetSgRow(row2, sums2);
@@ -218,10 +218,10 @@ TEST_F(SrodkiTrwale, TheGoldenFileIsReadAndWrittenBackByteForByte)
     auto *asset = dynamic_cast<TSrodekTrwaly *>(list.GetItem(0));
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->Nazwa(), QStringLiteral(u"Koparka łańcuchowa"));
-    EXPECT_EQ(asset->GetBStr(8), QStringLiteral("FS/2/2007"));
-    EXPECT_EQ(asset->GetBDate(12), EncodeDate(2007, 7, 1));
-    EXPECT_EQ(asset->GetBCurr(4), Zl("22"));
-    EXPECT_TRUE(asset->GetBBool(6));
+    EXPECT_EQ(asset->NumerFakturySprzedazy(), QStringLiteral("FS/2/2007"));
+    EXPECT_EQ(asset->DataLikwidacji(), EncodeDate(2007, 7, 1));
+    EXPECT_EQ(asset->StawkaVAT(), Zl("22"));
+    EXPECT_TRUE(asset->WartoscNiematerialna());
     EXPECT_EQ(asset->Dostawca.Nazwa, QStringLiteral("Maszyny"));
     EXPECT_EQ(asset->Rezerwa[197], 0x5a);
     const THarmonogramAmortyzacji &h = asset->Harmonogram.Value();
@@ -265,7 +265,7 @@ TEST_F(SrodkiTrwale, TheGoldenFileIsReadAndWrittenBackByteForByte)
 TEST_F(SrodkiTrwale, AnItemStoredWithoutAScheduleReadsAZeroScheduleAndTheRestOfItsFields)
 {
     TSrodekTrwaly asset;
-    asset.SetBStr(2, QStringLiteral("Stary"));
+    asset.SetNazwa(QStringLiteral("Stary"));
     asset.Dostawca = Party("Dostawca");
     tVqxStream out;
     asset.SaveToStream(out);

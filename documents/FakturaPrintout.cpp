@@ -430,7 +430,9 @@ void vatTable(TFakturaPage &p, bool before)
     const TCustomFaktura &doc = p.Doc;
     doc.RebuildPodsumowanie();
     TDeviceRect rect = p.Rect;
-    rect.Left = int(RoundTiesUp((long double)(p.Rect.Left + p.Rect.Right) * 0.4L));
+    // A currency document's amounts carry their code and, under them, the
+    // złoty figure: its table takes more of the width so that neither wraps.
+    rect.Left = int(RoundTiesUp((long double)(p.Rect.Left + p.Rect.Right) * (doc.CurrencyIndex() != 0 ? 0.2L : 0.4L)));
     QStringList rows{QStringLiteral(u"<right>wg stawek VAT|<right>wartość netto|<right>kwota VAT|<right>wartość brutto")};
     const bool regulation = regulationMode(doc, before);
     tVqxList &summary = doc.Podsumowanie();

@@ -296,6 +296,9 @@ TEST_F(FakturaPrint, ForintInvoicePrintsTheRateItWasGivenAndFollowsIt)
                               u"1.230.000,00 HUF", u"14.558,28 zł", u"czternaście tysięcy pięćset pięćdziesiąt osiem 28/100"})
         EXPECT_TRUE(text.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString() << "\n"
                                                           << text.toStdString();
+    // The VAT table's gross, its total and the sum to pay, each on one line
+    // (the table's amounts wrapped their code under them).
+    EXPECT_EQ(All(0).count(QStringLiteral(u"1.230.000,00 HUF")), 3) << All(0).toStdString();
 }
 
 TEST_F(FakturaPrint, CorrectionPrintsBeforeAfterAndTheDifference)

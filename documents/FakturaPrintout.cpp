@@ -572,8 +572,10 @@ void printBody(TFakturaPage &p)
     }
     linesTable(p, false);
     if (correction && doc.Discount() != doc.DiscountBefore())
-        textBlock(p, Format(u" Rabat przed korektą: %s%%", {CurrToStrShort(doc.DiscountBefore())}), tfRight | words,
-                  textFont());
+        textBlock(p,
+                  Format(u" Rabat przed korektą: %s%%",
+                         {doc.DiscountBefore() == Money() ? QStringLiteral("0") : CurrToStrShort(doc.DiscountBefore())}),
+                  tfRight | words, textFont());
     p.Y += mmY(10);
     if (!doc.MovesStock()) {
         if (vat)

@@ -337,7 +337,8 @@ TEST_F(FakturaPrint, ACorrectionWithVatPerLinePrintsItsDueByTheRatesBefore)
         const char *Discount;
         std::vector<const char16_t *> Texts;
     } cases[] = {
-        {"a 10 % discount granted", 23, 23, "10", {u"-10,00 zł", u"-2,30 zł", u"-12,30 zł"}},
+        {"a 10 % discount granted", 23, 23, "10",
+         {u"-10,00 zł", u"-2,30 zł", u"-12,30 zł", u"Rabat przed korektą: 0%"}},
         {"8 % -> 0 %", 0, 8, "0", {u"0,00 zł", u"-8,00 zł"}},
     };
     for (const auto &c : cases) {

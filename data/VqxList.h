@@ -314,8 +314,8 @@ public:
     bool StartSlicedLoad();
     bool ContinueSlicedLoad(qint64 budgetNs);
     bool SlicedLoadPending() const { return m_file.Value().Sliced != nullptr; }
-    // What a read in slices under way has read so far, for a view that shows
-    // it while the read goes on (the list itself stays unread until the end).
+    // A read in slices under way seen while it goes on, by a view that shows
+    // what is read so far (the list itself stays unread until the end).
     // The read's identity while it is under way (nullptr: none); a hold on it
     // keeps the objects it read alive even when the read is dropped, and
     // finished they are the list's own entries, the same objects.

@@ -24,6 +24,7 @@
 #include "core/Money.h"
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
+#include "data/SmallRows.h"
 #include "documents/Crm.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentsParts.h"
@@ -56,6 +57,7 @@
 #include "staff/Pracownik.h"
 #include "staff/StaffSlots.h"
 #include "staff/Umowa.h"
+#include "taxes/Ryczalt.h"
 #include "taxes/SkladkiZUS.h"
 #include "taxes/SrodkiTrwale.h"
 #include "taxes/ZrodlaKsiazki.h"
@@ -68,6 +70,8 @@
 #include "ui/DialogSeam.h"
 #include "ui/QtUiHooks.h"
 #include "ui/SlotGuard.h"
+#include "ui/TabSet.h"
+#include "ui/Notebook.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
 
@@ -362,74 +366,23 @@ const QMap<QString, QString> kLeavesNoTrace = [] {
         for (const char16_t *command : commands)
             excused.insert(QString::fromUtf16(command), QString::fromUtf16(why));
     };
-    excuse(u"answers that no row is chosen, or that the chosen one does not qualify (a trip not settled): "
-           u"the module lists none it can work on when the sweep confirms",
-           {u"203 Archiwum przelewów / Drukujponownie1",
-            u"203 Archiwum przelewów / bDrukujPonownie",
-            u"209 Delegacje / Drukujrozliczenie1",
-            u"209 Delegacje / bdrukujrozliczenie",
-            u"214 Kasa / Wydrukuj1",
-            u"214 Kasa / bWydrukuj",
-            u"218 Korespondencja / Arkuszprzewodni1",
-            u"218 Korespondencja / List1",
-            u"218 Korespondencja / bDrukujArkuszPrzewodni",
-            u"235 Terminarz / bDrukujWniosek"});
-    excuse(u"the labels need addresses chosen in a list the sweep leaves empty",
-           {u"208 CRM / bDrukujNalepki",
-            u"223 Poczta / bDrukujNalepkiAdresowe"});
-    excuse(u"not explained yet: answered Tak to the question whether to mail the buyer, it sends no mail and "
-           u"says nothing",
-           {u"212 Faktury / DrukujfakturpoangielskuInvoice2",
-            u"212 Faktury / DrukujfakturponiemieckuRechnung2",
-            u"237 UE / DrukujfakturpoangielskuInvoice2",
-            u"237 UE / DrukujfakturponiemieckuRechnung2"});
-    excuse(u"not explained yet: the cash receipt form is confirmed, and no receipt is printed",
-           {u"212 Faktury / bDrukujKPdoFaktury",
-            u"229 Rozliczenia / bDrukujKPdoFaktury",
-            u"237 UE / bDrukujKPdoFaktury"});
-    excuse(u"the sweep's day is in December, for which the book prints PIT-B and the annual return in place of PIT-5",
-           {u"219 Książka / DrukujPIT51",
-            u"219 Książka / DrukujPIT5L1",
-            u"219 Książka / bDrukujPIT5",
-            u"219 Książka / bDrukujPIT5L"});
-    excuse(u"the mileage register covers 2002-2010, and the sweep's day is in 2026",
+    excuse(u"the mileage register covers 2002-2010: on the sweep's days within it the data set's car has no "
+           u"month of the register closed with costs to book, and on its day in 2026 the register refuses the year",
            {u"219 Książka / Zassijkilometrwk1"});
-    excuse(u"finds nothing new to take: the data set holds no contract bills or purchases of the month the book "
-           u"has not taken",
-           {u"219 Książka / Zassijwynagrodzeniazumw1",
-            u"219 Książka / bWstawiZassij",
-            u"219 Książka / bZassijZakupy"});
-    excuse(u"the program knows the tax scales of 2000-2008, and the sweep's day is in 2026",
-           {u"219 Książka / bPIT36"});
-    excuse(u"the data set's post book has no entries",
-           {u"223 Poczta / Drukujzbiorwk1",
-            u"223 Poczta / Drukujzbiorwk2",
-            u"223 Poczta / bDrukujZbiorowke"});
-    excuse(u"the data set has one product, for which there is no printout",
+    excuse(u"takes everything again: it deletes the entries it made and adds them anew, and by the time it runs "
+           u"the commands before it took all there is, so the book holds as many entries as before",
+           {u"219 Książka / bWstawiZassij"});
+    excuse(u"the program has no printout of a single product (its list prints by the list command)",
            {u"226 Produkcja / bDrukuj"});
-    excuse(u"reads a file the user picks; the sweep's open-file dialog picks none",
+    excuse(u"reads a file the user picks (a dBase table, a supplier's price list); the sweep's open-file dialog "
+           u"picks none of these",
            {u"227 Przelewy / ImportzDbf1",
-            u"236 Towary / ImportCennika1",
-            u"239 VAT / WydrukujdeklaracjVAT7zpliku1"});
-    excuse(u"the flat-rate annual return reads every month of the year; the data set has only the current one",
-           {u"231 Ryczałt / bDrukujPIT28",
-            u"231 Ryczałt / bDrukujPIT28A"});
+            u"236 Towary / ImportCennika1"});
     excuse(u"the contributions to import come from the maker's site, which the sweep does not reach",
            {u"231 Ryczałt / bZassijZUS"});
-    excuse(u"the data set's service order gives no warranty and has no inspection due",
-           {u"232 Serwis / Drukujgwarancje1",
-            u"232 Serwis / Drukujgwarancje2",
-            u"232 Serwis / Drukujprzypomnienie1",
-            u"232 Serwis / Drukujprzypomnienie2"});
-    excuse(u"prints reminders only for buyers without an e-mail address; the data set's buyer has one",
-           {u"237 UE / Drukujwezwaniadlatychconiemajmaila1"});
-    excuse(u"the data set's ZUS contributions have no amounts",
-           {u"245 ZUS / bDrukuj"});
     excuse(u"the data set has no print template to choose",
            {u"okno główne / Edycja wzorców wydruku... / Wydrukujwzorzec1",
             u"okno główne / Edycja wzorców wydruku... / bDrukuj"});
-    excuse(u"not explained yet: writes nothing under the sweep's folder",
-           {u"okno główne / bZapiszDane"});
     return excused;
 }();
 
@@ -509,6 +462,26 @@ void SelectRows(QWidget &module, const tVqxObject *object)
     }
 }
 
+// Brings the page the control sits on to the front, as the user does who
+// chooses its tab (a tab strip's notebook through the strip, which fills the
+// page it shows).
+void ShowPageOf(QWidget *control, QWidget &form)
+{
+    for (QWidget *w = control; w && w != &form; w = w->parentWidget())
+        if (auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget())) {
+            TvqxTabSet *strip = nullptr;
+            for (TvqxTabSet *candidate : form.findChildren<TvqxTabSet *>())
+                if (candidate->Notebook() == pages)
+                    strip = candidate;
+            if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
+                GuardedCall([tabs, w] { tabs->setCurrentWidget(w); });
+            else if (strip && pages->currentWidget() != w)
+                GuardedCall([strip, pages, w] { strip->SetTabIndex(pages->indexOf(w)); });
+            else
+                GuardedCall([pages, w] { pages->setCurrentWidget(w); });
+        }
+}
+
 // The dialogs of the sweep. The first pass answers every question "Nie" and
 // cancels every form unseen; the second answers "Tak", takes the first entry
 // of a list and the offered values of an input box, shows each form and
@@ -578,7 +551,20 @@ public:
     bool ShowTextList(QStringList &, const QString &, const QString &) override { return Confirms(); }
     bool AskPeriod(double &, double &) override { return Confirms(); }
     bool AskPassword(const QString &, const std::function<bool(const QString &)> &) override { return false; }
-    QString AskOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
+    // The one file picked is a declaration's data file the dialog offers,
+    // where the program wrote it or where the save dialog put it before: the
+    // declaration printed from it. Others are picked by none (a backup
+    // restored would take the data set away).
+    QString AskOpenFileName(const QString &, const QString &fileName, const QString &) override
+    {
+        const QString name = QFileInfo(fileName).fileName();
+        if (!name.startsWith(QStringLiteral("dane_")))
+            return {};
+        for (const QString &file : {fileName, m_folder + name})
+            if (QFileInfo(file).isFile())
+                return Confirms() ? file : QString();
+        return {};
+    }
     QString AskSaveFileName(const QString &, const QString &fileName, const QString &) override
     {
         if (!Confirms())
@@ -623,17 +609,20 @@ private:
 
     // Every option ticked, so that what hangs on one runs too; the form's
     // own buttons and side labels first, each on a row of every list, those
-    // that close it aside (only when pressOwn); then its confirming button.
+    // that close it aside and another confirming one (a form's "Zapisz" next
+    // to its "Drukuj i zapisz": pressed first it would end the form without
+    // the printout) (only when pressOwn); then its confirming button.
     void PressButtons(TVqxForm &form, bool pressOwn)
     {
         QPointer<QAbstractButton> ok = ConfirmingButton(form);
         if (pressOwn) {
             for (QCheckBox *box : form.findChildren<QCheckBox *>())
-                if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked())
+                if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked() && !SkipsPrintout(*box))
                     GuardedCall([box] { box->setChecked(true); });
             QList<QPointer<QWidget>> own;
             for (QAbstractButton *b : form.findChildren<QAbstractButton *>())
-                if (b != ok && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) && !Closes(*b))
+                if (b != ok && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) && !Closes(*b) &&
+                    !(ok && HasConfirmingName(*b)))
                     own << b;
             for (TvqxClickableLabel *l : form.findChildren<TvqxClickableLabel *>())
                 if (l->HasOnClick())
@@ -660,21 +649,29 @@ private:
                 PickFromPopups(form);
             }
         }
-        if (form.ModalResult() == mrNone && ok && ok->isEnabled())
+        else
+            // A chooser from one list into another takes the whole list.
+            for (QAbstractButton *all : form.findChildren<QAbstractButton *>(QStringLiteral("IncAllBtn")))
+                if (all->isVisibleTo(&form) && all->isEnabled())
+                    GuardedCall([all] { all->click(); });
+        // A wizard's "Dalej" is pressed page after page to its end, until
+        // it closes or refuses.
+        const bool wizard = ok && ok->objectName() == u"bDalej";
+        for (int page = 0; page < (wizard ? 10 : 1); ++page) {
+            if (form.ModalResult() != mrNone || !ok || !ok->isEnabled())
+                break;
+            const qsizetype said = Shown.size();
             GuardedCall([&ok] { ok->click(); });
+            if (Shown.size() != said)
+                break;
+        }
     }
 
-    // Brings the page the control sits on to the front, as the user does who
-    // chooses its tab.
-    static void ShowPageOf(QWidget *control, QWidget &form)
+    // An option that saves without the printout ("zapisz bez drukowania"),
+    // which the sweep leaves as it is: the print commands are to print.
+    static bool SkipsPrintout(const QCheckBox &box)
     {
-        for (QWidget *w = control; w && w != &form; w = w->parentWidget())
-            if (auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget())) {
-                if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
-                    GuardedCall([tabs, w] { tabs->setCurrentWidget(w); });
-                else
-                    GuardedCall([pages, w] { pages->setCurrentWidget(w); });
-            }
+        return box.text().contains(QStringLiteral("bez drukowania"), Qt::CaseInsensitive);
     }
 
     // Each item of the popup menu of each control of the form that has one
@@ -725,6 +722,19 @@ private:
         GuardedCall([&dialog] { dialog.bWydrukuj->click(); });
     }
 
+    // The usual names of the buttons that confirm a form, the first found
+    // first.
+    static constexpr const char *kConfirmingNames[] = {"bOK",       "bOk",      "OKBtn",     "nOK",     "bZapisz",
+                                                       "bAkceptuj", "bZastosuj", "bWydrukuj", "bDrukuj", "bUtworz",
+                                                       "bWystaw",   "bDalej",   "bGotowe"};
+    static bool HasConfirmingName(const QAbstractButton &b)
+    {
+        for (const char *name : kConfirmingNames)
+            if (b.objectName() == QLatin1String(name))
+                return true;
+        return false;
+    }
+
     // The button that confirms the form: one that closes it with OK or Yes,
     // else one of the usual names, else the default button.
     static QAbstractButton *ConfirmingButton(TVqxForm &form)
@@ -733,8 +743,7 @@ private:
         for (TvqxColorButton *b : form.findChildren<TvqxColorButton *>())
             if (usable(b) && (b->ModalResult() == mrOk || b->ModalResult() == mrYes))
                 return b;
-        for (const char *name : {"bOK", "bOk", "OKBtn", "nOK", "bZapisz", "bAkceptuj", "bZastosuj", "bWydrukuj",
-                                 "bDrukuj", "bUtworz", "bWystaw", "bDalej", "bGotowe"})
+        for (const char *name : kConfirmingNames)
             for (QAbstractButton *b : form.findChildren<QAbstractButton *>(QString::fromLatin1(name)))
                 if (usable(b))
                     return b;
@@ -834,6 +843,10 @@ protected:
         Opcje().EmailSerwer = smtp.Address();
         Opcje().EmailNazwa = QStringLiteral("Biuro");
         Opcje().EmailAdresZwrotny = QStringLiteral("biuro@firma.example");
+        // The server takes mail without a login; a login a settings form
+        // left would be refused over its plain connection (and rightly so).
+        Opcje().EmailLogin.clear();
+        Opcje().EmailHaslo.clear();
         KeepPartiesAndDocuments(kOverdue);
         // The issuing firm's owner has the tax data the declarations ask for.
         if (tVqxList *users = UsersList())
@@ -874,6 +887,9 @@ protected:
             l->Add(c);
             auto bill = std::make_unique<TRachunekUmowy>(c);
             bill->SetBillDate(Today());
+            // Paid this month: the book takes the pay among its costs.
+            bill->SetZaplacony(true);
+            bill->SetPaymentDate(Today());
             c->AddBill(std::move(bill));
         });
         Keep(KadryList(), [](tVqxList *l) {
@@ -883,9 +899,16 @@ protected:
             e->SetDataZatrudnienia(Today() - 400);
             l->Add(e);
         });
-        // A trip to settle and one settled.
-        Keep(TripsList(), [](tVqxList *l) {
+        // A trip to settle and one settled (a command may have deleted
+        // either).
+        if (tVqxList *trips = TripsList())
             for (const bool settled : {false, true}) {
+                bool listed = false;
+                for (qsizetype i = 0; i < trips->Count() && !listed; ++i)
+                    if (auto *trip = dynamic_cast<TDelegacja *>(trips->GetItem(i)))
+                        listed = trip->Rozliczona() == settled;
+                if (listed)
+                    continue;
                 auto *trip = new TDelegacja;
                 trip->SetBStr(TripField::Numer, settled ? QStringLiteral("D/2/2007") : QStringLiteral("D/1/2007"));
                 trip->SetBDate(TripField::DataWystawienia, Today() - 3);
@@ -893,9 +916,8 @@ protected:
                 trip->SetBDate(TripField::TerminDo, Today() - 1);
                 trip->SetBCurr(TripField::ZaliczkaWnioskowana, Money::FromInteger(500));
                 trip->SetRozliczona(settled);
-                l->Add(trip);
+                trips->Add(trip);
             }
-        });
         Keep(CarsList(), [](tVqxList *l) {
             auto *car = new TSamochod;
             car->SetNumerRejestracyjny(QStringLiteral("OP 12345"));
@@ -927,9 +949,17 @@ protected:
             e->SetWhat(QStringLiteral("Spotkanie"));
             l->Add(e);
         });
-        if (TKasa *kasa = KasaList() ? DefaultKasa() : nullptr; kasa && kasa->RaportBiezacy().Wpisy().Count() == 0) {
+        // A cash entry not cancelled (a command may have cancelled it).
+        const auto cancelled = [](tVqxList &entries) {
+            for (qsizetype i = 0; i < entries.Count(); ++i)
+                if (auto *entry = dynamic_cast<TWpisKasowy *>(entries.GetItem(i)); entry && !entry->Anulowany())
+                    return false;
+            return true;
+        };
+        if (TKasa *kasa = KasaList() ? DefaultKasa() : nullptr; kasa && cancelled(kasa->RaportBiezacy().Wpisy())) {
             auto entry = std::make_unique<TKP>();
             entry->SetNumer(QStringLiteral("KP/1/2007"));
+            entry->SetData(Today());
             entry->SetLineAmount(1, Money::FromInteger(10));
             DodajWpis(*kasa, std::move(entry));
         }
@@ -938,7 +968,13 @@ protected:
             t->SetTytul(QStringLiteral("Zapłata"));
             l->Add(t);
         });
-        Keep(ArchiwumPrzelewowList(), [](tVqxList *l) { l->Add(new TPrzelew); });
+        Keep(ArchiwumPrzelewowList(), [](tVqxList *l) {
+            auto *t = new TPrzelew;
+            t->SetTytul(QStringLiteral("Czynsz"));
+            t->SetData(Today());
+            t->SetKwota(Money::FromInteger(200));
+            l->Add(t);
+        });
         Keep(SubscriptionsList(), [](tVqxList *l) {
             auto *a = new TAbonament;
             a->SetNewFormat(true);
@@ -971,11 +1007,50 @@ protected:
             o->SetNumer(QStringLiteral("S/1"));
             o->SetOrderDate(Today());
             o->Klient = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            // The service is under warranty and wants an inspection.
+            o->SetWarrantyGranted(true);
+            o->SetWarrantyUntil(Today() + 365);
+            o->SetInspectionRequired(true);
+            o->SetInspectionDue(Today() + 180);
+            o->SetInspectionPrice(Money::FromInteger(80));
             l->Add(o);
         });
         Keep(PrenumerataList(), [](tVqxList *l) { l->Add(new TPrenumerata); });
-        Keep(CorrespondenceList(), [](tVqxList *l) { l->Add(new TKorespondencja); });
-        Keep(PostBookList(), [](tVqxList *l) { l->Add(new TZbiorowka); });
+        Keep(CorrespondenceList(), [](tVqxList *l) {
+            auto *letter = new TKorespondencja;
+            letter->SetNumer(QStringLiteral("K/1"));
+            letter->SetOutgoing(true);
+            letter->SetDataSporzadzenia(Today());
+            letter->SetTresc(QStringLiteral("Zapytanie ofertowe"));
+            letter->Korespondent = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            l->Add(letter);
+        });
+        // A post book with a registered letter in it (a command may have
+        // taken the letter off).
+        Keep(PostBookList(), [](tVqxList *l) {
+            auto *book = new TZbiorowka;
+            book->SetNumber(QStringLiteral("Z/1"));
+            book->SetListDate(Today());
+            l->Add(book);
+        });
+        if (tVqxList *books = PostBookList(); books && books->Count() > 0)
+            if (auto *book = dynamic_cast<TZbiorowka *>(books->GetItem(0)); book && book->PozycjeCount() == 0) {
+                auto *item = new TPozycjaZbiorowki;
+                item->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+                item->SetPostalNumber(QStringLiteral("R"));
+                item->SetRegistered(true);
+                item->SetFee(Money::FromInteger(5));
+                book->Pozycje->Add(item);
+            }
+        Keep(DocumentsList(), [](tVqxList *l) {
+            auto *note = new TDokument;
+            note->SetNumber(QStringLiteral("DOK/1"));
+            note->SetNoteDate(Today());
+            note->SetName(QStringLiteral("Wniosek"));
+            note->SetContent(QStringLiteral("Proszę o wydanie zaświadczenia."));
+            note->Dane = Party(QStringLiteral("Urząd"), QStringLiteral("Nysa"));
+            l->Add(note);
+        });
         Keep(ComplaintsList(), [](tVqxList *l) { l->Add(new TZgloszenieReklamacyjne); });
         Keep(CrmList(), [](tVqxList *l) {
             auto *c = new TCRM;
@@ -984,7 +1059,44 @@ protected:
             l->Add(c);
         });
         Keep(ProductsList(), [](tVqxList *l) { l->Add(new TProdukt); });
-        Keep(&SkladkiZUSList(), [](tVqxList *l) { l->Add(new TSkladkiZUS); });
+        // The month's contributions with their amounts, also in a month the
+        // program made without them.
+        // An intra-EU invoice to a buyer without an e-mail address: the
+        // reminders go to such buyers on paper.
+        KeepDocument(InvoicesList(), QStringLiteral("UE/2"), [](tVqxList *l) {
+            TFaktura *d = Document<TFaktura>(l, QStringLiteral("UE/2"), kOverdue);
+            d->SetEuDocument(true);
+            // Paid in cash: a row of its own kind, so that the commands that
+            // mail the buyer have the other one.
+            d->SetPaymentForm(QStringLiteral(u"gotówka"));
+            TDane buyer = Party(QStringLiteral("Kunde"), QStringLiteral("Berlin"));
+            buyer.Email.clear();
+            d->DaneKontrahenta = buyer;
+        });
+        // The purchases are booked (net and VAT), as the purchase dialogs
+        // offer.
+        if (tVqxList *purchases = PurchasesList())
+            for (qsizetype i = 0; i < purchases->Count(); ++i)
+                if (auto *d = dynamic_cast<TCustomFaktura *>(purchases->GetItem(i));
+                    d && d->PurchaseVatKind() == kzNieKsieguj)
+                    d->SetPurchaseVatKind(kzNettoVat);
+        // The flat-rate register kept from January to this month.
+        if (RyczaltList())
+            for (int month = 1; month <= MonthOf(Today()); ++month)
+                GetRyczalt().FindOrAddMonth(EncodeDate(YearOf(Today()), month, 1));
+        Keep(&SkladkiZUSList(), [](tVqxList *l) {
+            auto *month = new TSkladkiZUS;
+            month->SetMiesiac(Today());
+            month->SetTerminPlatnosci(Today() + 10);
+            l->Add(month);
+        });
+        for (qsizetype i = 0; i < SkladkiZUSList().Count(); ++i)
+            if (auto *month = dynamic_cast<TSkladkiZUS *>(SkladkiZUSList().GetItem(i));
+                month && month->SocialTotal() == Money() && month->HealthTotal() == Money()) {
+                month->SetKwota(szEmerytalna, Money::FromInteger(400));
+                month->SetKwota(szZdrowotna, Money::FromInteger(300));
+                month->SetKwota(szFunduszPracy, Money::FromInteger(30));
+            }
     }
 
     // A sole trader's tax data, whole.
@@ -1007,9 +1119,28 @@ protected:
         return r;
     }
 
-    // One object of each kind the form lists (its class, for documents
-    // their kind name and whether they are paid in cash, for trips whether
-    // settled): what a command is tried on.
+    // The kind of a row: its class, for documents their kind name and
+    // whether they are paid in cash, for trips whether settled.
+    static QString KindOf(const tVqxObject &object)
+    {
+        const auto *d = dynamic_cast<const TCustomFaktura *>(&object);
+        const auto *trip = dynamic_cast<const TDelegacja *>(&object);
+        return object.ClassName() + (d ? d->GetKindName() : QString()) +
+               (d && d->IsCashPayment() ? QStringLiteral(u" gotówką") : QString()) +
+               (trip && trip->Rozliczona() ? QStringLiteral(u" rozliczona") : QString());
+    }
+
+    // The first row of the kind the form's list shows, if any.
+    static tVqxObject *FirstOfKind(QWidget &module, const QString &kind)
+    {
+        if (TVqxGrid *grid = ListGrid(module))
+            for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+                if (tVqxObject *object = grid->RowObject(row); object && KindOf(*object) == kind)
+                    return object;
+        return nullptr;
+    }
+
+    // One object of each kind the form lists: what a command is tried on.
     static QList<tVqxObject *> RowKinds(QWidget &module)
     {
         QList<tVqxObject *> objects;
@@ -1017,11 +1148,7 @@ protected:
         if (TVqxGrid *grid = ListGrid(module))
             for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
                 if (tVqxObject *object = grid->RowObject(row)) {
-                    const auto *d = dynamic_cast<const TCustomFaktura *>(object);
-                    const auto *trip = dynamic_cast<const TDelegacja *>(object);
-                    const QString kind = object->ClassName() + (d ? d->GetKindName() : QString()) +
-                                         (d && d->IsCashPayment() ? QStringLiteral(u" gotówką") : QString()) +
-                                         (trip && trip->Rozliczona() ? QStringLiteral(u" rozliczona") : QString());
+                    const QString kind = KindOf(*object);
                     if (!kinds.contains(kind)) {
                         kinds << kind;
                         objects << object;
@@ -1149,11 +1276,13 @@ protected:
         if (trace) {
             static const QRegularExpression rowKind(QStringLiteral(R"( \[[^\]]*\]$| \(Tak\))"));
             const TTrace after = Measure(*trace, watched);
-            // What it said goes along, to tell why a command left no trace.
+            // What it said goes along, to tell why a command left no trace:
+            // its start and its end, where a failure after a long question
+            // shows.
             record.Traces << QString(where).remove(rowKind) + QStringLiteral(" / ") + command + u'\t' +
                                  QString::fromLatin1(trace->Name) + u'\t' +
                                  QString::number(after.Differs(traceBefore) ? 1 : 0) + u'\t' +
-                                 answered.join(QStringLiteral(" | ")).replace(u'\t', u' ').left(200);
+                                 Abridged(answered.join(QStringLiteral(" | ")).replace(u'\t', u' '));
         }
         // What the labels of the window newly show counts as said.
         for (const QString &text : UnavailableLabelTexts())
@@ -1171,6 +1300,11 @@ protected:
                                        answered.join(QStringLiteral(" | ")).left(300);
                 break;
             }
+    }
+
+    static QString Abridged(const QString &text)
+    {
+        return text.size() <= 400 ? text : text.left(150) + QStringLiteral(u" … ") + text.right(250);
     }
 
     // The texts of the main window's labels (the start digest's count, the
@@ -1211,8 +1345,7 @@ protected:
             t.Printouts = EndedPrintoutCount() + int(smtp.Mails().size());
             break;
         case TTraceKind::Objects:
-            for (tVqxList *list : DataListRegister())
-                t.Objects += list->Count();
+            t.Objects = ObjectCount();
             if (subject)
                 if (TVqxGrid *grid = ListGrid(*subject))
                     t.Objects += grid->RowCount();
@@ -1233,6 +1366,15 @@ protected:
         return t;
     }
 
+    // The objects of every data list.
+    static qint64 ObjectCount()
+    {
+        qint64 count = 0;
+        for (tVqxList *list : DataListRegister())
+            count += list->Count();
+        return count;
+    }
+
     // Every command of each module on a row of every kind the module lists,
     // in both passes (the second with the module's options ticked).
     void SweepModules(const QList<int> &ids)
@@ -1251,14 +1393,15 @@ protected:
                     GuardedCall([id] { OpenModule(id); });
                     // The second pass with every option of the module ticked
                     // (the lines of each document listed among them) but a
-                    // filter that leaves nothing listed, which is left as it
-                    // was: the commands need their rows.
+                    // filter that leaves fewer kinds of row listed (a settled
+                    // trip hidden), which is left as it was: the commands
+                    // need their rows.
                     if (TVqxForm *shown = EmbeddedForm(); shown && confirming)
                         for (QCheckBox *box : shown->findChildren<QCheckBox *>())
                             if (box->isVisibleTo(shown) && box->isEnabled() && !box->isChecked()) {
-                                const bool listed = ListGrid(*shown);
+                                const qsizetype kinds = ListGrid(*shown) ? RowKinds(*shown).size() : 0;
                                 GuardedCall([box] { box->click(); });
-                                if (listed && !ListGrid(*shown) && box->isChecked())
+                                if ((ListGrid(*shown) ? RowKinds(*shown).size() : 0) < kinds && box->isChecked())
                                     GuardedCall([box] { box->click(); });
                             }
                     return EmbeddedForm();
@@ -1272,14 +1415,18 @@ protected:
                     continue;
                 }
                 const QList<tVqxObject *> kinds = RowKinds(*shown);
-                QStringList rows; // named before any command may free the object
-                for (const tVqxObject *kind : std::as_const(kinds))
+                // Named before any command may free the object; a command
+                // that deleted it (and the data set made whole again) leaves
+                // the next one a row of its kind.
+                QStringList rows, kindNames;
+                for (const tVqxObject *kind : std::as_const(kinds)) {
                     rows << (kind ? QStringLiteral(" [%1]").arg(kind->ClassName()) : QString());
+                    kindNames << (kind ? KindOf(*kind) : QString());
+                }
                 const QList<TCommand> commands = Commands(*shown);
                 // Whether the module lists rows to work on.
                 bool listing = ListGrid(*shown);
                 for (qsizetype k = 0; k < kinds.size(); ++k) {
-                    const tVqxObject *kind = kinds[k];
                     const QString &row = rows[k];
                     for (const TCommand &command : commands) {
                         // A command may have closed the module or shown another one.
@@ -1289,11 +1436,16 @@ protected:
                             record.NotOpened << module + row + QStringLiteral(" / ") + command.Name;
                             break;
                         }
+                        const qint64 objects = ObjectCount();
                         TopUpDataSet();
-                        // or left it listing nothing (its rows deleted, or
-                        // hidden by an option once the command changed them):
-                        // opened again, it lists the data set made whole.
-                        if (listing && !ListGrid(*shown)) {
+                        // or deleted a record the data set was given again,
+                        // or left it listing nothing or no row of the kind
+                        // (its rows deleted, or hidden by an option once the
+                        // command changed them): opened again, it lists the
+                        // data set made whole.
+                        if (ObjectCount() != objects ||
+                            (listing && (!ListGrid(*shown) ||
+                                         (!kindNames[k].isEmpty() && !FirstOfKind(*shown, kindNames[k]))))) {
                             shown = open();
                             if (!isModule(shown)) {
                                 record.NotOpened << module + row + QStringLiteral(" / ") + command.Name;
@@ -1301,7 +1453,11 @@ protected:
                             }
                             listing = ListGrid(*shown);
                         }
-                        SelectRows(*shown, kind);
+                        // The user presses a button on the page it sits on,
+                        // with a row of that page's lists chosen.
+                        if (auto *control = shown->findChild<QWidget *>(command.Name))
+                            ShowPageOf(control, *shown);
+                        SelectRows(*shown, kindNames[k].isEmpty() ? nullptr : FirstOfKind(*shown, kindNames[k]));
                         QPointer<TVqxForm> target = shown;
                         Pull(
                             module + row, command.Name,
@@ -1335,6 +1491,10 @@ protected:
             if (!isShown(shown))
                 break;
             TopUpDataSet();
+            // A user who saves all data has changed some since the last save:
+            // an entry of the scheduler edited.
+            if (tVqxList *entries = SchedulerList(); entries && entries->Count() > 0)
+                entries->GetItem(0)->Changed();
             SelectRows(*shown, nullptr);
             QPointer<TVqxForm> target = shown;
             Pull(
@@ -1517,10 +1677,22 @@ protected:
 
 // The sweep runs in groups side by side, each in a process of its own (the
 // groups are the disabled test below, which only the sweep runs): four of
-// modules, then the main window's, then the start-up's roads.
+// modules, then the main window's, then the start-up's roads, then the
+// modules whose declarations and registers the program keeps for the years
+// of its tax tables (2000-2010, the scales to 2008) once more on working days
+// within them: one in November (in December the book prints PIT-B and the
+// annual return in place of the monthly one) and one in December (the annual
+// return).
 constexpr int kGroups = 4;
 constexpr int kMainWindowGroup = kGroups;
 constexpr int kStartRoadsGroup = kGroups + 1;
+struct TTaxDay {
+    QDate Day;
+    QList<int> Modules;
+};
+const TTaxDay kTaxDays[] = {{QDate(2008, 11, 14), {219, 231}}, {QDate(2008, 12, 15), {219}}};
+constexpr int kFirstTaxDayGroup = kGroups + 2;
+constexpr int kLastGroup = kFirstTaxDayGroup + int(std::size(kTaxDays)) - 1;
 const char kGroupVariable[] = "MORWEK_SWEEP_GROUP";
 const char kRecordVariable[] = "MORWEK_SWEEP_RECORD";
 
@@ -1538,7 +1710,11 @@ TEST_F(CommandSweep, DISABLED_Group)
     const int group = qEnvironmentVariableIntValue(kGroupVariable);
     if (group == kStartRoadsGroup)
         SweepStartRoads(qEnvironmentVariable(kRecordVariable));
-    else if (group == kMainWindowGroup)
+    else if (group >= kFirstTaxDayGroup && group <= kLastGroup) {
+        const TTaxDay &day = kTaxDays[group - kFirstTaxDayGroup];
+        SetFixedClock(QDateTime(day.Day, QTime(9, 30)));
+        Sweep(day.Modules, false, qEnvironmentVariable(kRecordVariable));
+    } else if (group == kMainWindowGroup)
         Sweep({}, true, qEnvironmentVariable(kRecordVariable));
     else
         Sweep(GroupModules(group), false, qEnvironmentVariable(kRecordVariable));
@@ -1551,7 +1727,7 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
 {
     QTemporaryDir records;
     std::vector<std::unique_ptr<QProcess>> runs;
-    for (int group = 0; group <= kStartRoadsGroup; ++group) {
+    for (int group = 0; group <= kLastGroup; ++group) {
         auto run = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kGroupVariable), QString::number(group));
@@ -1564,7 +1740,7 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
         runs.push_back(std::move(run));
     }
     QMap<QString, QStringList> found;
-    for (int group = 0; group <= kStartRoadsGroup; ++group) {
+    for (int group = 0; group <= kLastGroup; ++group) {
         QProcess &run = *runs[size_t(group)];
         ASSERT_TRUE(run.waitForFinished(-1));
         const QString output = QString::fromUtf8(run.readAll());

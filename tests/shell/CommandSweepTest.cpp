@@ -71,6 +71,7 @@
 #include "ui/QtUiHooks.h"
 #include "ui/SlotGuard.h"
 #include "ui/TabSet.h"
+#include "ui/HtmlListBox.h"
 #include "ui/Notebook.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
@@ -380,9 +381,6 @@ const QMap<QString, QString> kLeavesNoTrace = [] {
             u"236 Towary / ImportCennika1"});
     excuse(u"the contributions to import come from the maker's site, which the sweep does not reach",
            {u"231 Ryczałt / bZassijZUS"});
-    excuse(u"the data set has no print template to choose",
-           {u"okno główne / Edycja wzorców wydruku... / Wydrukujwzorzec1",
-            u"okno główne / Edycja wzorców wydruku... / bDrukuj"});
     return excused;
 }();
 
@@ -1491,11 +1489,21 @@ protected:
             if (!isShown(shown))
                 break;
             TopUpDataSet();
-            // A user who saves all data has changed some since the last save:
-            // an entry of the scheduler edited.
-            if (tVqxList *entries = SchedulerList(); entries && entries->Count() > 0)
-                entries->GetItem(0)->Changed();
+            // A user who saves has changed some data since the last save: an
+            // entry of the scheduler edited (before a save only: a change
+            // makes the program write its data again on the way).
+            if (const TTraceKind *trace = TraceOf(command.Name + u' ' + command.Caption);
+                trace && trace->Trace == TTraceKind::File)
+                if (tVqxList *entries = SchedulerList(); entries && entries->Count() > 0)
+                    entries->GetItem(0)->Changed();
             SelectRows(*shown, nullptr);
+            // and the first entry of a list box with none chosen (a print
+            // template among the files listed), clicked as the user does.
+            for (TvqxCustomListBox *box : shown->findChildren<TvqxCustomListBox *>())
+                if (box->isVisibleTo(shown) && box->Count() > 0 && box->ItemIndex() < 0) {
+                    box->SetItemIndex(0);
+                    GuardedCall([box] { Q_EMIT box->Click(); });
+                }
             QPointer<TVqxForm> target = shown;
             Pull(
                 where, command.Name,
@@ -1733,7 +1741,11 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
         env.insert(QString::fromLatin1(kGroupVariable), QString::number(group));
         env.insert(QString::fromLatin1(kRecordVariable), records.filePath(QStringLiteral("%1.txt").arg(group)));
         run->setProcessEnvironment(env);
+        // Into a file each: a pipe read only once the groups before it end
+        // would hold a group that writes much (the offscreen platform's
+        // notes on popups) until then.
         run->setProcessChannelMode(QProcess::MergedChannels);
+        run->setStandardOutputFile(records.filePath(QStringLiteral("%1.log").arg(group)));
         run->start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--gtest_filter=CommandSweep.DISABLED_Group"),
                     QStringLiteral("--gtest_also_run_disabled_tests")});
@@ -1743,7 +1755,8 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
     for (int group = 0; group <= kLastGroup; ++group) {
         QProcess &run = *runs[size_t(group)];
         ASSERT_TRUE(run.waitForFinished(-1));
-        const QString output = QString::fromUtf8(run.readAll());
+        QFile log(records.filePath(QStringLiteral("%1.log").arg(group)));
+        const QString output = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
         EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
         for (const QString &line : output.split(u'\n'))
             if (line.startsWith(QStringLiteral("[sweep]")))

@@ -41,6 +41,7 @@
 // changed < 100 ms, after a read < 200 ms; each click < 100 ms; the dialog
 // < 100 ms at 20,000.
 #include "BenchDocumentLists.h"
+#include "BenchFileLoad.h"
 #include "BenchInvoices.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
@@ -69,8 +70,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -347,41 +346,21 @@ void BM_SortReplayByDate(benchmark::State &state) { SortBench(state, 5, TClick::
 void BM_SortReplayByGross(benchmark::State &state) { SortBench(state, 8, TClick::Replay); }
 
 // In a child process of its own (the invoices read there into the lists
-// made, nothing kept by an earlier sort): how far the module in use raises the peak resident memory
-// above the read list, in bytes; -1 when it could not be measured.
+// made, nothing kept by an earlier sort): how far the module in use raises
+// the peak resident memory above the read list, in bytes; -1 when it could
+// not be measured.
 qint64 PeakRiseInUse(int count)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        qint64 rise = -1;
-        {
-            ReadInvoices(count);
-            bench::ResetPeak();
-            const qint64 before = bench::StatusBytes("VmRSS:");
-            std::unique_ptr<TeModulFaktury> module = OpenModule();
-            for (int i = 0; i < 15; ++i) {
-                module->RefreshList();
-                QApplication::processEvents();
-            }
-            static constexpr int kColumns[] = {1, 4, 5, 8};
-            for (int i = 0; i < 40; ++i)
-                Click(*module, kColumns[(i / 2) % 4], i % 2 == 0);
-            rise = bench::StatusBytes("VmHWM:") - before;
-            [[maybe_unused]] auto written = write(pipeFds[1], &rise, sizeof rise);
+    return bench::PeakRiseInChild([count] { ReadInvoices(count); }, [] {
+        std::unique_ptr<TeModulFaktury> module = OpenModule();
+        for (int i = 0; i < 15; ++i) {
+            module->RefreshList();
+            QApplication::processEvents();
         }
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    qint64 rise = -1;
-    if (read(pipeFds[0], &rise, sizeof rise) != sizeof rise)
-        rise = -1;
-    close(pipeFds[0]);
-    waitpid(child, nullptr, 0);
-    return rise;
+        static constexpr int kColumns[] = {1, 4, 5, 8};
+        for (int i = 0; i < 40; ++i)
+            Click(*module, kColumns[(i / 2) % 4], i % 2 == 0);
+    });
 }
 
 void BM_PeakInUse(benchmark::State &state)

@@ -233,6 +233,14 @@ void TBuyerNameOrder::KnowPlaces()
     m_placesKnown = true;
 }
 
+bool TBuyerNameOrder::Knows(const QString &text)
+{
+    if (m_sorted.empty())
+        return false;
+    KnowPlaces();
+    return PlaceOf(text, qHash(text)) >= 0;
+}
+
 int TBuyerNameOrder::PlaceOf(const QString &text, size_t hash) const
 {
     const size_t mask = m_placeSlots.size() - 1;
@@ -262,6 +270,10 @@ bool TBuyerNamePrep::Step(qint64 budgetNs)
                 continue;
             QString &text = m_ahead.Texts[m_next];
             text = BuyerSortText(party);
+            // A name placed before (the file read anew) is looked up, not
+            // collated again.
+            if (order.Knows(text))
+                continue;
             if (!TBuyerNameOrder::Collate(text, int(m_next), m_ahead.Names))
                 return true; // a sort ranks these names as they come
         }

@@ -56,6 +56,9 @@ public:
         return place >= 0 ? m_rank[size_t(place)] : -1;
     }
 
+    // Whether the sort text is placed in the order.
+    bool Knows(const QString &text);
+
     // The name of a sort text collated into names; false when it is not a
     // plain name.
     static bool Collate(const QString &text, int of, std::vector<TName> &names);

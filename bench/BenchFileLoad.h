@@ -28,8 +28,9 @@ inline double LoadSeconds(const QString &file)
     return Seconds(start);
 }
 
-// In a child process: how far one load raises the peak resident memory.
-inline qint64 PeakRiseOfLoad(const QString &file)
+// In a child process: how far work raises the peak resident memory, after
+// prepare (which counts for nothing); -1 when it could not be measured.
+template <class Prepare, class Work> qint64 PeakRiseInChild(Prepare prepare, Work work)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -37,22 +38,30 @@ inline qint64 PeakRiseOfLoad(const QString &file)
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
+        prepare();
         ResetPeak();
         const qint64 before = StatusBytes("VmRSS:");
-        {
-            tVqxList list;
-            list.LoadFromFile(file, false);
-            const qint64 rise = StatusBytes("VmHWM:") - before;
-            [[maybe_unused]] auto written = write(pipeFds[1], &rise, sizeof rise);
-        }
+        work();
+        const qint64 rise = StatusBytes("VmHWM:") - before;
+        [[maybe_unused]] auto written = write(pipeFds[1], &rise, sizeof rise);
         _exit(0);
     }
     close(pipeFds[1]);
     qint64 rise = -1;
-    [[maybe_unused]] auto got = read(pipeFds[0], &rise, sizeof rise);
+    if (read(pipeFds[0], &rise, sizeof rise) != sizeof rise)
+        rise = -1;
     close(pipeFds[0]);
     waitpid(child, nullptr, 0);
     return rise;
+}
+
+// In a child process: how far one load raises the peak resident memory.
+inline qint64 PeakRiseOfLoad(const QString &file)
+{
+    return PeakRiseInChild([] {}, [&file] {
+        tVqxList list;
+        list.LoadFromFile(file, false);
+    });
 }
 
 } // namespace bench

@@ -22,6 +22,13 @@
 //    the first click of a run); SortAfterListingBy*: a click
 //    after the list was made again (a refresh); SortReplayBy*: a click on
 //    the column sorted last (the other direction), each to grow as n log n;
+//  - PeakInUse: the module opened, its list made again 15 times and sorted
+//    40 times (by number, buyer, date and gross amount, each way), each time
+//    in a process of its own whose invoices file was just read: counter
+//    "peak_per_file" is how far that raises the peak resident memory above
+//    what the read list holds, against the file's size (the sorts' keys and
+//    ranks are most of it); it runs first, so nothing a sort of another
+//    benchmark kept serves;
 //  - Easy*: the module opened and refreshed with the easier data of whole
 //    prices of 500 kinds, one rate and one date, made in memory (beside the
 //    above, it shows what distinct values cost);
@@ -29,10 +36,12 @@
 // 1,000 / 100,000 of each); OK of a 10-line invoice into a list of 100,000.
 //
 // Goals at 100,000 invoices (one core: taskset -c N): opened < 300 ms with
-// at most +50 % of the file's size; refreshed < 100 ms, after a buyer
+// at most +50 % of the file's size, and while in use a peak at most half
+// the file's size above the read list; refreshed < 100 ms, after a buyer
 // changed < 100 ms, after a read < 200 ms; each click < 100 ms; the dialog
 // < 100 ms at 20,000.
 #include "BenchDocumentLists.h"
+#include "BenchFileLoad.h"
 #include "BenchInvoices.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
@@ -336,6 +345,44 @@ void BM_SortReplayByBuyer(benchmark::State &state) { SortBench(state, 4, TClick:
 void BM_SortReplayByDate(benchmark::State &state) { SortBench(state, 5, TClick::Replay); }
 void BM_SortReplayByGross(benchmark::State &state) { SortBench(state, 8, TClick::Replay); }
 
+// In a child process of its own (the invoices read there into the lists
+// made, nothing kept by an earlier sort): how far the module in use raises
+// the peak resident memory above the read list, in bytes; -1 when it could
+// not be measured.
+qint64 PeakRiseInUse(int count)
+{
+    return bench::PeakRiseInChild([count] { ReadInvoices(count); }, [] {
+        std::unique_ptr<TeModulFaktury> module = OpenModule();
+        for (int i = 0; i < 15; ++i) {
+            module->RefreshList();
+            QApplication::processEvents();
+        }
+        static constexpr int kColumns[] = {1, 4, 5, 8};
+        for (int i = 0; i < 40; ++i)
+            Click(*module, kColumns[(i / 2) % 4], i % 2 == 0);
+    });
+}
+
+void BM_PeakInUse(benchmark::State &state)
+{
+    TBenchData data;
+    const int count = int(state.range(0));
+    const double fileSize = double(QFileInfo(bench::RealInvoicesFile(count)).size());
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const qint64 rise = PeakRiseInUse(count);
+        if (rise < 0) {
+            state.SkipWithError("the child process measured nothing");
+            return;
+        }
+        ratios.push_back(double(rise) / fileSize);
+    }
+    state.counters["peak_per_file"] = bench::Median(ratios);
+    state.counters["min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["file_MB"] = fileSize / 1e6;
+}
+
 // The counts of real-looking invoices the module's benchmarks run with.
 void Counts(benchmark::internal::Benchmark *b)
 {
@@ -407,6 +454,7 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_PeakInUse)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_OpenedDuringStartRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_EasyOpened)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);

@@ -101,6 +101,9 @@ public:
         m_mask = mask;
     }
     bool IsEmpty() const { return m_mask == 0; }
+    // Asks the processor to fetch the block the texts are kept in (reads
+    // nothing, changes nothing).
+    void Prefetch() const { __builtin_prefetch(m_items.get()); }
     bool operator==(const TvqxSparseTexts &other) const
     {
         if (m_mask != other.m_mask)

@@ -427,6 +427,24 @@ const QString &TSharedDane::Text(QString TDane::*field) const
     return m_body->Texts[index];
 }
 
+void TSharedDane::PrefetchName(int stage) const
+{
+    if (stage == 0) {
+        __builtin_prefetch(m_body.data());
+        return;
+    }
+    if (!m_body || m_body->Edited)
+        return;
+    if (stage == 1) {
+        m_body->Texts.Prefetch();
+        return;
+    }
+    static const size_t kName[] = {BodyTextIndex(&TDane::Firma), BodyTextIndex(&TDane::Nazwisko),
+                                   BodyTextIndex(&TDane::Imie)};
+    for (const size_t index : kName)
+        __builtin_prefetch(m_body->Texts[index].constData());
+}
+
 TDaneFields TSharedDane::operator->() const
 {
     const TDane &whole = m_body && m_body->Edited ? *m_body->Edited : NoPartyRecord();

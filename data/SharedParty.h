@@ -90,6 +90,14 @@ public:
         }
     }
 
+    // Asks the processor to fetch what reading the party's name (the firm,
+    // surname and first name) needs, one stage of it: 0 the body, 1 the
+    // block of its texts (the body fetched), 2 the three texts' characters
+    // (the block fetched). A walk over many parties calls the stages for
+    // parties ahead of the one it reads, so their fetches overlap. Reads
+    // only what the stage before fetched; changes nothing.
+    void PrefetchName(int stage) const;
+
     // The number of text fields of a party.
     static constexpr size_t TextCount = 37;
     // The body of a party: its non-empty texts, or, once changed through

@@ -6,6 +6,7 @@
 #include "data/PartyTexts.h"
 
 #include <QElapsedTimer>
+#include <QHashFunctions>
 
 #include <algorithm>
 
@@ -33,6 +34,20 @@ int TBuyerNameOrder::Compare(const TName &a, const TName &b)
     return a.Key.compare(b.Key);
 }
 
+namespace {
+
+// How far ahead of the party a walk over many parties reads it asks for
+// each stage of what it reads (TSharedDane::PrefetchName): its place in its
+// document, its body, the block of its texts, the name's characters. A
+// party read from a file anew is far from the one before it in memory, and
+// 100,000 of them wait on memory more than they compute.
+constexpr size_t kAheadParty = 32, kAheadBody = 16, kAheadTexts = 8, kAheadName = 4;
+// The same for looking a text's place up: the slot, the place's entry, its
+// text's characters.
+constexpr size_t kAheadSlot = 8, kAheadPlace = 4, kAheadText = 2;
+
+} // namespace
+
 bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std::vector<int> &rank, int &ranks,
                            TAhead *ahead)
 {
@@ -41,26 +56,56 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
     // else its name is collated and placed.
     std::vector<int> place(count, -1);
     std::vector<int> unknown;
+    std::vector<QString> texts;
+    std::vector<size_t> hashes; // of texts
+    const auto made = [ahead](size_t i) {
+        return ahead && i < ahead->Texts.size() && !ahead->Texts[i].isNull() ? &ahead->Texts[i] : nullptr;
+    };
     for (size_t i = 0; i < count; ++i) {
+        if (i + kAheadParty < count)
+            __builtin_prefetch(parties[i + kAheadParty]);
+        if (i + kAheadBody < count)
+            parties[i + kAheadBody]->PrefetchName(0);
+        // The name is read only of a buyer whose place is not noted.
+        for (const auto &[distance, stage] : {std::pair{kAheadTexts, 1}, std::pair{kAheadName, 2}})
+            if (i + distance < count && parties[i + distance]->KeptNumber(m_mark) < 0)
+                parties[i + distance]->PrefetchName(stage);
         place[i] = parties[i]->KeptNumber(m_mark);
-        if (place[i] < 0)
-            unknown.push_back(int(i));
+        if (place[i] >= 0)
+            continue;
+        if (texts.empty()) {
+            texts.resize(count);
+            hashes.resize(count);
+        }
+        const QString *text = made(i);
+        texts[i] = text ? *text : BuyerSortText(*parties[i]);
+        hashes[i] = qHash(texts[i]);
+        unknown.push_back(int(i));
     }
     if (!unknown.empty()) {
-        std::vector<QString> texts(count);
-        for (const int i : unknown) {
-            const QString *made = ahead && size_t(i) < ahead->Texts.size() && !ahead->Texts[size_t(i)].isNull()
-                                      ? &ahead->Texts[size_t(i)]
-                                      : nullptr;
-            texts[size_t(i)] = made ? *made : BuyerSortText(*parties[size_t(i)]);
-        }
         // The first sort of a process finds none placed and looks nothing up.
         if (!m_sorted.empty()) {
             KnowPlaces();
-            for (const int i : unknown) {
-                const auto at = m_place.constFind(texts[size_t(i)]);
-                if (at != m_place.constEnd())
-                    place[size_t(i)] = *at;
+            // Each look-up's slot, and the text it holds, fetched ahead.
+            const size_t mask = m_placeSlots.size() - 1;
+            const size_t n = unknown.size();
+            for (size_t u = 0; u < n; ++u) {
+                if (u + kAheadSlot < n)
+                    __builtin_prefetch(&m_placeSlots[hashes[size_t(unknown[u + kAheadSlot])] & mask]);
+                if (u + kAheadPlace < n) {
+                    const int held = m_placeSlots[hashes[size_t(unknown[u + kAheadPlace])] & mask];
+                    if (held >= 0) {
+                        __builtin_prefetch(&m_placeHash[size_t(held)]);
+                        __builtin_prefetch(&m_sorted[size_t(held)]);
+                    }
+                }
+                if (u + kAheadText < n) {
+                    const int held = m_placeSlots[hashes[size_t(unknown[u + kAheadText])] & mask];
+                    if (held >= 0)
+                        __builtin_prefetch(m_sorted[size_t(held)].Text.constData());
+                }
+                const size_t i = size_t(unknown[u]);
+                place[i] = PlaceOf(texts[i], hashes[i]);
             }
         }
         // The names collated ahead serve the rows they were made for.
@@ -93,8 +138,13 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
             for (size_t i = 0; i < count; ++i)
                 place[i] = place[i] >= 0 ? oldAt[size_t(place[i])] : newPlace[i];
         }
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAheadParty < count)
+                __builtin_prefetch(parties[i + kAheadParty]);
+            if (i + kAheadBody < count)
+                parties[i + kAheadBody]->PrefetchName(0);
             parties[i]->KeepNumber(m_mark, place[i]);
+        }
     }
     rank.resize(count);
     for (size_t i = 0; i < count; ++i)
@@ -158,7 +208,8 @@ void TBuyerNameOrder::Renumber()
     m_rank.assign(m_sorted.size(), 0);
     for (size_t i = 1; i < m_sorted.size(); ++i)
         m_rank[i] = m_rank[i - 1] + (Compare(m_sorted[i - 1], m_sorted[i]) == 0 ? 0 : 1);
-    m_place.clear();
+    m_placeSlots.clear();
+    m_placeHash.clear();
     m_placesKnown = false;
 }
 
@@ -166,10 +217,38 @@ void TBuyerNameOrder::KnowPlaces()
 {
     if (m_placesKnown)
         return;
-    m_place.reserve(qsizetype(m_sorted.size()));
-    for (size_t i = 0; i < m_sorted.size(); ++i)
-        m_place.insert(m_sorted[i].Text, int(i));
+    size_t slots = 16;
+    while (slots < 2 * m_sorted.size())
+        slots *= 2;
+    m_placeSlots.assign(slots, -1);
+    m_placeHash.resize(m_sorted.size());
+    for (size_t i = 0; i < m_sorted.size(); ++i) {
+        const size_t hash = qHash(m_sorted[i].Text);
+        m_placeHash[i] = hash;
+        size_t at = hash & (slots - 1);
+        while (m_placeSlots[at] >= 0)
+            at = (at + 1) & (slots - 1);
+        m_placeSlots[at] = int(i);
+    }
     m_placesKnown = true;
+}
+
+bool TBuyerNameOrder::Knows(const QString &text)
+{
+    if (m_sorted.empty())
+        return false;
+    KnowPlaces();
+    return PlaceOf(text, qHash(text)) >= 0;
+}
+
+int TBuyerNameOrder::PlaceOf(const QString &text, size_t hash) const
+{
+    const size_t mask = m_placeSlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const int place = m_placeSlots[at];
+        if (place < 0 || (m_placeHash[size_t(place)] == hash && m_sorted[size_t(place)].Text == text))
+            return place;
+    }
 }
 
 TBuyerNamePrep::TBuyerNamePrep(std::vector<TSharedDane> parties) : m_parties(std::move(parties))
@@ -191,6 +270,10 @@ bool TBuyerNamePrep::Step(qint64 budgetNs)
                 continue;
             QString &text = m_ahead.Texts[m_next];
             text = BuyerSortText(party);
+            // A name placed before (the file read anew) is looked up, not
+            // collated again.
+            if (order.Knows(text))
+                continue;
             if (!TBuyerNameOrder::Collate(text, int(m_next), m_ahead.Names))
                 return true; // a sort ranks these names as they come
         }

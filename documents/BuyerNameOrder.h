@@ -14,7 +14,6 @@
 #include "data/SharedParty.h"
 
 #include <QCollatorSortKey>
-#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -57,6 +56,9 @@ public:
         return place >= 0 ? m_rank[size_t(place)] : -1;
     }
 
+    // Whether the sort text is placed in the order.
+    bool Knows(const QString &text);
+
     // The name of a sort text collated into names; false when it is not a
     // plain name.
     static bool Collate(const QString &text, int of, std::vector<TName> &names);
@@ -75,7 +77,12 @@ private:
 
     std::vector<TName> m_sorted; // in the grid's order
     std::vector<int> m_rank;     // by place in m_sorted
-    QHash<QString, int> m_place; // a text's place in m_sorted, once known
+    // A text's place in m_sorted, once known (KnowPlaces): open addressing
+    // over the texts' hashes (each slot a place, or -1), so that a sort's
+    // look-ups are fetched ahead of their turn. -1 when it has none.
+    int PlaceOf(const QString &text, size_t hash) const;
+    std::vector<int> m_placeSlots;
+    std::vector<size_t> m_placeHash; // by place
     bool m_placesKnown = true;
     quint64 m_mark = 0; // under which the bodies' places are noted
 };

@@ -46,6 +46,11 @@
 #include <QStringBuilder>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <unordered_map>
+
 namespace {
 
 QString MoneyCell(Money amount) { return kCellRight % MoneyHtmlCell(amount); }
@@ -745,11 +750,73 @@ namespace {
 // again, or in a module opened again, ranks the kept keys and reads only the
 // documents' stamps. Each key stays while its document has not changed
 // since it was made (UnchangedSince of its stamp).
+//
+// Kept small, as they are kept for 100,000 documents in five columns: an
+// amount's key as its amount in grosz alone (MoneyGridSortKey: every such
+// key is an amount, and amounts rank by that value), the dates' key as the
+// place of its pair of dates among the distinct pairs' keys, a number's key
+// as its five fields when it is a plain document number (DocPlain, no date:
+// such keys rank by those fields, empty ones first), else whole.
 struct TKeptSortKeys {
     std::vector<const tVqxObject *> Documents;
     std::vector<quint64> Stamps;
-    std::vector<TGridSortKey> Keys;
+    std::vector<std::array<int, 5>> Fields; // a plain number's
+    std::vector<char> Whole;                // the number's key is in Keys (else: empty, or Fields)
+    std::vector<char> Empty;
+    std::unordered_map<size_t, TGridSortKey> Keys;
+    std::vector<qint64> Units; // an amount's
+    std::vector<int> DatesAt;       // the dates': their place in Dates
+    std::vector<TGridSortKey> Dates;
+    QHash<QPair<double, double>, int> DatesPlace;
 };
+
+// Ranks by value (order: each value with its item, in any order; rank: by
+// item): equal values share one; the items left out of order (empty keys)
+// hold 0, and the ranks of the others start at 1 when there are any.
+template <class Value>
+void RankByValues(std::vector<std::pair<Value, int>> &order, size_t count, std::vector<int> &rank)
+{
+    std::sort(order.begin(), order.end());
+    rank.assign(count, 0);
+    int next = order.size() < count ? 0 : -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || order[i - 1].first != order[i].first)
+            ++next;
+        rank[size_t(order[i].second)] = next;
+    }
+}
+
+// The ranks of the first count values (0, 1, ...), equal values sharing one:
+// the ranks RankGridSortKeys gives their amounts' keys.
+void RankValues(const std::vector<qint64> &values, size_t count, std::vector<int> &rank)
+{
+    std::vector<std::pair<qint64, int>> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = {values[i], int(i)};
+    RankByValues(order, count, rank);
+}
+
+// The ranks RankGridSortKeys gives the keys of the first count numbers:
+// plain numbers alone (and empty ones) rank by their fields; with any other
+// among them, every key is made whole again from its number and ranked.
+void RankNumbers(const TKeptSortKeys &kept, size_t count, std::vector<int> &rank,
+                 const std::function<QString(size_t item)> &number)
+{
+    const auto whole = kept.Whole.begin();
+    if (std::find(whole, whole + qsizetype(count), 1) == whole + qsizetype(count)) {
+        std::vector<std::pair<std::array<int, 5>, int>> order;
+        order.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            if (!kept.Empty[i])
+                order.emplace_back(kept.Fields[i], int(i));
+        RankByValues(order, count, rank);
+        return;
+    }
+    std::vector<TGridSortKey> keys(count);
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = kept.Whole[i] ? kept.Keys.at(i) : MakeGridSortKey(number(i));
+    rank = RankGridSortKeys(keys);
+}
 
 TKeptSortKeys *KeptSortKeysOf(int col)
 {
@@ -782,12 +849,17 @@ qsizetype TeModulFaktury::KeepSortKeys(int col, size_t from, qint64 budgetNs)
     const size_t count = size_t(m_items.size());
     kept->Documents.resize(count, nullptr);
     kept->Stamps.resize(count, 0);
-    kept->Keys.resize(count);
+    if (col == 5)
+        kept->DatesAt.resize(count, -1);
+    else if (col >= 6 && col <= 8)
+        kept->Units.resize(count, 0);
+    else {
+        kept->Fields.resize(count);
+        kept->Whole.resize(count, 0);
+        kept->Empty.resize(count, 0);
+    }
     const quint64 stamp = DataChangeStamp();
     QString text;
-    // The dates' cells are shared by the rows of one pair of dates: the key
-    // of each is made once.
-    QHash<QPair<double, double>, TGridSortKey> dateKeys;
     constexpr size_t kBetweenLooks = 512; // keys made between looks at the clock
     for (size_t i = from; i < count; ++i) {
         if (budgetNs >= 0 && (i - from) % kBetweenLooks == kBetweenLooks - 1 && timer.nsecsElapsed() >= budgetNs)
@@ -802,20 +874,34 @@ qsizetype TeModulFaktury::KeepSortKeys(int col, size_t from, qint64 budgetNs)
         }
         kept->Documents[i] = nullptr; // until its key is made
         if (col == 5) {
+            // The dates' cells are shared by the rows of one pair of dates:
+            // the key of each is made once.
             const QPair<double, double> dates(d->IssueDate(), d->SaleDate());
-            auto at = dateKeys.find(dates);
-            if (at == dateKeys.end())
-                at = dateKeys.insert(dates, MakeGridSortKey(IssueDatesCell(dates.first, dates.second)));
-            kept->Keys[i] = *at;
+            auto at = kept->DatesPlace.find(dates);
+            if (at == kept->DatesPlace.end()) {
+                at = kept->DatesPlace.insert(dates, int(kept->Dates.size()));
+                kept->Dates.push_back(MakeGridSortKey(IssueDatesCell(dates.first, dates.second)));
+            }
+            kept->DatesAt[i] = *at;
         } else if (col >= 6 && col <= 8) {
             const TRowTotals *t = TotalsOf(int(i));
             if (!t || t->Failed)
                 return -1;
-            kept->Keys[i] = MoneyGridSortKey(col == 6 ? t->Net : col == 7 ? t->Vat : t->Gross);
+            kept->Units[i] = RoundMoney(col == 6 ? t->Net : col == 7 ? t->Vat : t->Gross).Units();
         } else {
             if (!SortText(object, int(i), col, text))
                 return -1;
-            kept->Keys[i] = MakeGridSortKey(text);
+            TGridSortKey key = MakeGridSortKey(text);
+            const bool empty = !key.Failed && key.Text.isEmpty();
+            const bool plain = !key.Failed && !empty && key.HasSlash && key.DocPlain && !key.IsDate;
+            kept->Empty[i] = empty;
+            kept->Whole[i] = !empty && !plain;
+            if (plain)
+                kept->Fields[i] = key.DocFields;
+            if (kept->Whole[i])
+                kept->Keys[i] = std::move(key);
+            else
+                kept->Keys.erase(i);
         }
         kept->Documents[i] = object;
         kept->Stamps[i] = stamp;
@@ -828,7 +914,23 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
     if (TKeptSortKeys *kept = KeptSortKeysOf(col)) {
         if (KeepSortKeys(col, 0, -1) < 0)
             return false;
-        rankByItem = RankGridSortKeys(kept->Keys);
+        const size_t count = size_t(m_items.size());
+        if (col == 5) {
+            const std::vector<int> rankOfDates = RankGridSortKeys(kept->Dates);
+            rankByItem.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                rankByItem[i] = rankOfDates[size_t(kept->DatesAt[i])];
+        } else if (col >= 6 && col <= 8) {
+            RankValues(kept->Units, count, rankByItem);
+        } else {
+            QString text;
+            RankNumbers(*kept, count, rankByItem, [&](size_t item) {
+                text.clear();
+                SortText(m_items.at(qsizetype(item)).Object, int(item), col, text);
+                return text;
+            });
+        }
+        rankByItem.resize(count);
         ranks = rankByItem.empty() ? 0 : *std::max_element(rankByItem.begin(), rankByItem.end()) + 1;
         return true;
     }
@@ -839,6 +941,8 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
     const size_t count = size_t(m_items.size());
     std::vector<const TSharedDane *> parties(count);
     for (size_t i = 0; i < count; ++i) {
+        if (i + 16 < count)
+            __builtin_prefetch(m_items.at(qsizetype(i) + 16).Object); // its class is read here
         const TCustomFaktura *d = AsFaktura(m_items.at(qsizetype(i)).Object);
         if (!d)
             return false;

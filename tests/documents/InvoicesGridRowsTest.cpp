@@ -382,6 +382,114 @@ TEST_F(InvoicesGridRows, WhatTheFirstSortsNeedIsMadeWhileTheListIsLookedAt)
     EXPECT_EQ(sortedAsWrittenAtOnce(), 0);
 }
 
+// A sort by buyer is the Polish order of the buyers' names (a letter with a
+// diacritic after its plain letter, lower case before upper, digits before
+// letters and compared one by one, no name first, equal names in the order
+// they had) by every road the order is found: the first sort, one after the
+// file was read anew (new records, names placed before), one after a buyer
+// was given another name and one after a name was changed through a record
+// given out.
+TEST_F(InvoicesGridRows, BuyersSortInPolishOrderByEveryRoadTheirPlacesAreFound)
+{
+    const auto listOf = [](std::initializer_list<const char16_t *> texts) {
+        QStringList list;
+        for (const char16_t *text : texts)
+            list << QString::fromUtf16(text);
+        return list;
+    };
+    // Given in this scrambled order; the unnamed buyer has an address only.
+    const QStringList names = listOf({u"Żuk", u"sól", u"Łąka", u"Ab", u"9 Sklep", u"Zet", u"śruba", u"laka", u"",
+                                      u"Zakład 2", u"ab", u"Śruba", u"Łąka", u"Lama", u"zakład 2", u"Ąb", u"10 Sklep",
+                                      u"Źródło", u"Laka", u"sruba", u"łąka", u"Szewc", u"Zakład 10"});
+    QStringList expected = listOf({u"", u"10 Sklep", u"9 Sklep", u"ab", u"Ab", u"Ąb", u"laka", u"Laka", u"Lama",
+                                   u"łąka", u"Łąka", u"Łąka", u"sól", u"sruba", u"Szewc", u"śruba", u"Śruba",
+                                   u"Zakład 10", u"zakład 2", u"Zakład 2", u"Zet", u"Źródło", u"Żuk"});
+    for (int i = 0; i < names.size(); ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i + 1));
+        d->SetIssueDate(Today());
+        TDane buyer;
+        buyer.Firma = buyer.Nazwa = names[i];
+        buyer.Adres = QStringLiteral(u"ul. Długa %1").arg(i);
+        d->DaneKontrahenta = std::move(buyer);
+        AddLine(*d, "1", "10", 22);
+        InvoicesList()->AddRaw(d);
+    }
+    const auto sortedNames = [](TeModulFaktury &m, bool ascending) {
+        TVqxGrid &sg = *m.sg;
+        sg.SortByColumn(4, ascending);
+        QStringList shown;
+        for (int row = 1; row < sg.RowCount() - 1; ++row)
+            shown << AsFaktura(sg.RowObject(row))->DaneKontrahenta->Firma;
+        return shown;
+    };
+    // The numbers of the two documents of one name, in the grid's order.
+    const auto twoOfOneName = [](TeModulFaktury &m) {
+        TVqxGrid &sg = *m.sg;
+        QStringList numbers;
+        for (int row = 1; row < sg.RowCount() - 1; ++row)
+            if (AsFaktura(sg.RowObject(row))->DaneKontrahenta->Firma == QStringView(u"Łąka"))
+                numbers << AsFaktura(sg.RowObject(row))->Number();
+        return numbers;
+    };
+    QStringList descending = expected;
+    std::reverse(descending.begin(), descending.end());
+    {
+        SCOPED_TRACE("the first sort");
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        const QStringList listed = twoOfOneName(*m);
+        EXPECT_EQ(sortedNames(*m, true), expected);
+        EXPECT_EQ(twoOfOneName(*m), listed);
+        EXPECT_EQ(sortedNames(*m, false), descending);
+        CloseEmbeddedForm(host.get());
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+    InvoicesList()->Unload();
+    FreeRetiredObjects();
+    auto *m = Open<TeModulFaktury>(212); // it reads the file
+    ASSERT_NE(m, nullptr);
+    for (int wait = 0; wait < 100 && m->sg->RowCount() - 2 < names.size(); ++wait)
+        QTest::qWait(20);
+    ASSERT_EQ(m->sg->RowCount() - 2, names.size());
+    {
+        SCOPED_TRACE("the file read anew");
+        const QStringList listed = twoOfOneName(*m);
+        EXPECT_EQ(sortedNames(*m, true), expected);
+        EXPECT_EQ(twoOfOneName(*m), listed);
+    }
+    const auto documentOf = [](const QString &name) {
+        for (qsizetype i = 0; i < InvoicesList()->RawCount(); ++i)
+            if (TCustomFaktura *d = AsFaktura(InvoicesList()->RawItem(i)); d->DaneKontrahenta->Firma == name)
+                return d;
+        return static_cast<TCustomFaktura *>(nullptr);
+    };
+    {
+        SCOPED_TRACE("a buyer given another name");
+        TCustomFaktura *zet = documentOf(QStringLiteral(u"Zet"));
+        ASSERT_NE(zet, nullptr);
+        TDane buyer = zet->DaneKontrahenta;
+        buyer.Firma = buyer.Nazwa = QStringLiteral(u"Ćma");
+        zet->DaneKontrahenta = buyer;
+        m->RefreshList();
+        expected.removeOne(QStringLiteral(u"Zet"));
+        expected.insert(expected.indexOf(QStringLiteral(u"Ąb")) + 1, QStringLiteral(u"Ćma"));
+        EXPECT_EQ(sortedNames(*m, true), expected);
+    }
+    {
+        SCOPED_TRACE("a name changed through a record given out");
+        TCustomFaktura *lama = documentOf(QStringLiteral(u"Lama"));
+        ASSERT_NE(lama, nullptr);
+        TDane &given = lama->DaneKontrahenta.Edit();
+        given.Firma = given.Nazwa = QStringLiteral(u"Aaa");
+        m->RefreshList();
+        expected.removeOne(QStringLiteral(u"Lama"));
+        expected.insert(expected.indexOf(QStringLiteral(u"ab")), QStringLiteral(u"Aaa"));
+        EXPECT_EQ(sortedNames(*m, true), expected);
+    }
+}
+
 // Opened while the start page still reads the invoices file in slices, the
 // module shows what is read so far at once, its count and sums marked as
 // counting, goes on with the read itself, keeps the user's sort and filter on

@@ -33,13 +33,20 @@
 //    prices of 500 kinds, one rate and one date, made in memory (beside the
 //    above, it shows what distinct values cost);
 // the dialog made and shown with 20,000 goods and 20,000 contractors (and
-// 1,000 / 100,000 of each); OK of a 10-line invoice into a list of 100,000.
+// 1,000 / 100,000 of each); OK of a 10-line invoice into a list of 100,000;
+//  - FreshReadFromFile: the invoices list read from its data file in a
+//    process of its own (this one forked, its heap trimmed first), as at
+//    start; "peak_per_file" is how far the read raised the peak resident
+//    memory, against the file's size; FreshReadFromSqlite: the same
+//    documents (lines and payments too) read from SQLite the same way, its
+//    peak also against the data file's size, "same_as_file" 1 when every
+//    document read back is stored as the file's (built with SQLite only).
 //
 // Goals at 100,000 invoices (one core: taskset -c N): opened < 300 ms with
 // at most +50 % of the file's size, and while in use a peak at most half
 // the file's size above the read list; refreshed < 100 ms, after a buyer
 // changed < 100 ms, after a read < 200 ms; each click < 100 ms; the dialog
-// < 100 ms at 20,000.
+// < 100 ms at 20,000; a fresh read's peak at most 1.5 times the file.
 #include "BenchDocumentLists.h"
 #include "BenchFileLoad.h"
 #include "BenchInvoices.h"
@@ -51,6 +58,7 @@
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/SmallRows.h"
+#include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/ModulFaktury.h"
@@ -61,6 +69,9 @@
 #include "app/GridService.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
+#ifdef MORWEK_BENCH_SQLITE
+#include "BenchSqlite.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +81,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -452,6 +467,333 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
     }
 }
 
+
+// ---- a fresh read of the invoices: the data file beside SQLite ----
+
+// One read in a child process of its own (this one forked, its heap trimmed):
+// the read's wall time, how far it raised the peak resident memory, and the
+// documents it gave.
+struct TFreshRead {
+    double Seconds = -1;
+    qint64 PeakRise = -1;
+    qint64 Count = -1;
+};
+
+template <class Read> TFreshRead FreshRead(Read readDocuments)
+{
+    TFreshRead result;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return result;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        bench::ResetPeak();
+        const qint64 before = bench::StatusBytes("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        TFreshRead got;
+        got.Count = readDocuments();
+        got.Seconds = bench::Seconds(start);
+        got.PeakRise = bench::StatusBytes("VmHWM:") - before;
+        [[maybe_unused]] auto written = write(fds[1], &got, sizeof got);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (child > 0) {
+        [[maybe_unused]] auto got = ::read(fds[0], &result, sizeof result);
+        waitpid(child, nullptr, 0);
+    }
+    close(fds[0]);
+    return result;
+}
+
+void ReportFreshRead(benchmark::State &state, const TFreshRead &read, double sourceBytes, double fileBytes)
+{
+    state.SetIterationTime(read.Seconds);
+    state.counters["docs"] = double(read.Count);
+    state.counters["source_MB"] = sourceBytes / 1e6;
+    state.counters["peak_MB"] = double(read.PeakRise) / 1e6;
+    // Against the data file in both rows: the same documents held.
+    state.counters["peak_per_file"] = double(read.PeakRise) / fileBytes;
+}
+
+// The program's read: the invoices list from its data file, as at start.
+void BM_FreshReadFromFile(benchmark::State &state)
+{
+    TBenchData data;
+    const QString file = bench::RealInvoicesFile(int(state.range(0)));
+    const double bytes = double(QFileInfo(file).size());
+    for (auto _ : state)
+        ReportFreshRead(state, FreshRead([&file] {
+                            InvoicesList()->LoadFromFile(file, false);
+                            return qint64(InvoicesList()->RawCount());
+                        }),
+                        bytes, bytes);
+}
+
+#ifdef MORWEK_BENCH_SQLITE
+// The same invoices in SQLite: a table of documents (the generic values, the
+// own firm and the buyer), one of their lines and one of their payments,
+// each row keyed by its document's id and read in the order written.
+namespace sql {
+
+constexpr int kGenericColumns = TvqxGenericItem::StrCount + TvqxGenericItem::IntCount +
+                                TvqxGenericItem::ExtFlagCount + 1 + TvqxGenericItem::CurrCount +
+                                TvqxGenericItem::BoolCount + TvqxGenericItem::DateCount;
+constexpr int kDocumentColumns = kGenericColumns + 2 * bench::kPartyColumnCount;
+constexpr int kMikroColumns = tVqxMikroItem::StrCount + tVqxMikroItem::IntCount + tVqxMikroItem::BoolCount +
+                              tVqxMikroItem::CurrCount + tVqxMikroItem::DateCount;
+
+QByteArray Columns(int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? ", c" : "c") + QByteArray::number(i);
+    return list;
+}
+
+QByteArray Places(int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += i ? ",?" : "?";
+    return list;
+}
+
+int BindGeneric(sqlite3_stmt *st, int c, const TvqxGenericItem &g)
+{
+    for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
+        bench::BindText(st, c++, g.GetStr(i));
+    for (int i = 0; i < TvqxGenericItem::IntCount; ++i)
+        sqlite3_bind_int(st, c++, g.GetInt(i));
+    for (int i = 0; i < TvqxGenericItem::ExtFlagCount; ++i)
+        sqlite3_bind_int(st, c++, g.GetExtFlag(i));
+    sqlite3_bind_int(st, c++, g.ExtraInt);
+    for (int i = 0; i < TvqxGenericItem::CurrCount; ++i)
+        sqlite3_bind_int64(st, c++, g.GetCurr(i).Units());
+    for (int i = 0; i < TvqxGenericItem::BoolCount; ++i)
+        sqlite3_bind_int(st, c++, g.GetBool(i));
+    for (int i = 0; i < TvqxGenericItem::DateCount; ++i)
+        sqlite3_bind_double(st, c++, g.GetDate(i));
+    return c;
+}
+
+int ColumnGeneric(sqlite3_stmt *st, int c, TvqxGenericItem &g)
+{
+    for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
+        g.SetStr(i, bench::ColumnText(st, c++));
+    for (int i = 0; i < TvqxGenericItem::IntCount; ++i)
+        g.SetInt(i, sqlite3_column_int(st, c++));
+    for (int i = 0; i < TvqxGenericItem::ExtFlagCount; ++i)
+        g.SetExtFlag(i, quint8(sqlite3_column_int(st, c++)));
+    g.ExtraInt = sqlite3_column_int(st, c++);
+    for (int i = 0; i < TvqxGenericItem::CurrCount; ++i)
+        g.SetCurr(i, Money::FromUnits(sqlite3_column_int64(st, c++)));
+    for (int i = 0; i < TvqxGenericItem::BoolCount; ++i)
+        g.SetBool(i, sqlite3_column_int(st, c++) != 0);
+    for (int i = 0; i < TvqxGenericItem::DateCount; ++i)
+        g.SetDate(i, sqlite3_column_double(st, c++));
+    return c;
+}
+
+int BindMikro(sqlite3_stmt *st, int c, const tVqxMikroItem &m)
+{
+    for (int i = 0; i < tVqxMikroItem::StrCount; ++i)
+        bench::BindText(st, c++, m.GetStr(i));
+    for (int i = 0; i < tVqxMikroItem::IntCount; ++i)
+        sqlite3_bind_int(st, c++, m.GetInt(i));
+    for (int i = 0; i < tVqxMikroItem::BoolCount; ++i)
+        sqlite3_bind_int(st, c++, m.GetBool(i));
+    for (int i = 0; i < tVqxMikroItem::CurrCount; ++i)
+        sqlite3_bind_int64(st, c++, m.GetCurr(i).Units());
+    for (int i = 0; i < tVqxMikroItem::DateCount; ++i)
+        sqlite3_bind_double(st, c++, m.GetDate(i));
+    return c;
+}
+
+int ColumnMikro(sqlite3_stmt *st, int c, tVqxMikroItem &m)
+{
+    for (int i = 0; i < tVqxMikroItem::StrCount; ++i)
+        m.SetStr(i, bench::ColumnText(st, c++));
+    for (int i = 0; i < tVqxMikroItem::IntCount; ++i)
+        m.SetInt(i, sqlite3_column_int(st, c++));
+    for (int i = 0; i < tVqxMikroItem::BoolCount; ++i)
+        m.SetBool(i, sqlite3_column_int(st, c++) != 0);
+    for (int i = 0; i < tVqxMikroItem::CurrCount; ++i)
+        m.SetCurr(i, Money::FromUnits(sqlite3_column_int64(st, c++)));
+    for (int i = 0; i < tVqxMikroItem::DateCount; ++i)
+        m.SetDate(i, sqlite3_column_double(st, c++));
+    return c;
+}
+
+bool Exec(sqlite3 *db, const QByteArray &sql)
+{
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The documents of the list (TFaktura, each with its lines and payments)
+// written to a new database at path in one transaction.
+bool Write(const QString &path, const tVqxList &list)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        return false;
+    bool ok = Exec(db, "CREATE TABLE faktury (id INTEGER PRIMARY KEY, " + Columns(kDocumentColumns) + ")") &&
+              Exec(db, "CREATE TABLE pozycje (faktura INTEGER, " + Columns(kGenericColumns) + ")") &&
+              Exec(db, "CREATE TABLE wplaty (faktura INTEGER, " + Columns(kMikroColumns) + ")") &&
+              Exec(db, "BEGIN");
+    sqlite3_stmt *doc = nullptr, *line = nullptr, *payment = nullptr;
+    ok = ok &&
+         sqlite3_prepare_v2(db, "INSERT INTO faktury VALUES (?," + Places(kDocumentColumns) + ")", -1, &doc,
+                            nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db, "INSERT INTO pozycje VALUES (?," + Places(kGenericColumns) + ")", -1, &line,
+                            nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db, "INSERT INTO wplaty VALUES (?," + Places(kMikroColumns) + ")", -1, &payment,
+                            nullptr) == SQLITE_OK;
+    auto step = [](sqlite3_stmt *st) { return sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK; };
+    for (qsizetype i = 0; ok && i < list.RawCount(); ++i) {
+        const TCustomFaktura *d = AsFaktura(list.RawItem(i));
+        ok = d && &d->ClassType() == &TFaktura::Class;
+        if (!ok)
+            break;
+        sqlite3_bind_int64(doc, 1, i + 1);
+        int c = BindGeneric(doc, 2, *d);
+        c = bench::BindParty(doc, c, d->DaneFirmy.Get());
+        bench::BindParty(doc, c, d->DaneKontrahenta.Get());
+        ok = step(doc);
+        for (qsizetype l = 0; ok && l < d->LineCount(); ++l) {
+            sqlite3_bind_int64(line, 1, i + 1);
+            BindGeneric(line, 2, *d->Line(l));
+            ok = step(line);
+        }
+        for (qsizetype p = 0; ok && d->PaymentsStored() && p < d->Wplaty().RawCount(); ++p) {
+            sqlite3_bind_int64(payment, 1, i + 1);
+            BindMikro(payment, 2, *static_cast<const tVqxMikroItem *>(d->Wplaty().RawItem(p)));
+            ok = step(payment);
+        }
+    }
+    for (sqlite3_stmt *st : {doc, line, payment})
+        sqlite3_finalize(st);
+    ok = ok && Exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
+}
+
+bool IsEmptyParty(const TDane &d)
+{
+    for (QString TDane::*field : bench::kPartyTextColumns)
+        if (!(d.*field).isEmpty())
+            return false;
+    return d.DataUrodzenia == 0;
+}
+
+// The documents of the database added to list in their order, each made
+// whole: its lines and payments read beside it, a party left unset when
+// empty.
+qint64 Read(const QString &path, tVqxList &list)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return -1;
+    sqlite3_stmt *doc = nullptr, *line = nullptr, *payment = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT id, " + Columns(kDocumentColumns) + " FROM faktury ORDER BY id", -1,
+                                 &doc, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, "SELECT faktura, " + Columns(kGenericColumns) + " FROM pozycje ORDER BY rowid",
+                                 -1, &line, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, "SELECT faktura, " + Columns(kMikroColumns) + " FROM wplaty ORDER BY rowid", -1,
+                                 &payment, nullptr) == SQLITE_OK;
+    qint64 count = 0;
+    bool lineWaits = ok && sqlite3_step(line) == SQLITE_ROW;
+    bool paymentWaits = ok && sqlite3_step(payment) == SQLITE_ROW;
+    while (ok && sqlite3_step(doc) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(doc, 0);
+        auto *d = new TFaktura;
+        d->SuppressChanged = 1;
+        int c = ColumnGeneric(doc, 1, *d);
+        for (TSharedDane *party : {&d->DaneFirmy, &d->DaneKontrahenta}) {
+            TDane read;
+            c = bench::ColumnParty(doc, c, read);
+            if (!IsEmptyParty(read))
+                *party = std::move(read);
+        }
+        for (; lineWaits && sqlite3_column_int64(line, 0) == id; lineWaits = sqlite3_step(line) == SQLITE_ROW) {
+            auto *l = new TTowaryItem;
+            ColumnGeneric(line, 1, *l);
+            d->Pozycje().AddRaw(l);
+        }
+        for (; paymentWaits && sqlite3_column_int64(payment, 0) == id;
+             paymentWaits = sqlite3_step(payment) == SQLITE_ROW) {
+            auto w = std::make_unique<TWplata>();
+            ColumnMikro(payment, 1, *w);
+            d->Wplaty().AddRaw(w.release());
+        }
+        d->SuppressChanged = 0;
+        list.AddRaw(d);
+        ++count;
+    }
+    for (sqlite3_stmt *st : {doc, line, payment})
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok ? count : -1;
+}
+
+// Whether both lists hold the same documents, record for record as stored.
+bool SameDocuments(const tVqxList &a, const tVqxList &b)
+{
+    if (a.RawCount() != b.RawCount())
+        return false;
+    for (qsizetype i = 0; i < a.RawCount(); ++i) {
+        tVqxStream sa, sb;
+        a.RawItem(i)->SaveToStream(sa);
+        b.RawItem(i)->SaveToStream(sb);
+        if (sa.TakeBytes() != sb.TakeBytes())
+            return false;
+    }
+    return true;
+}
+
+// The database of the real-looking invoices of the data file of count,
+// made once per process (and checked to give the file's documents back);
+// empty when it could not be made.
+QString InvoicesDatabase(int count, bool &same)
+{
+    static QTemporaryDir folder;
+    static std::map<int, bool> checked;
+    const QString path = folder.path() + QStringLiteral("/faktury%1.sqlite").arg(count);
+    if (!QFileInfo::exists(path)) {
+        tVqxList fromFile, fromDatabase;
+        fromFile.LoadFromFile(bench::RealInvoicesFile(count), false);
+        if (!Write(path, fromFile))
+            return QString();
+        Read(path, fromDatabase);
+        checked[count] = SameDocuments(fromFile, fromDatabase);
+    }
+    same = checked[count];
+    return path;
+}
+
+} // namespace sql
+
+// The same documents read from SQLite into the invoices list.
+void BM_FreshReadFromSqlite(benchmark::State &state)
+{
+    TBenchData data;
+    const int count = int(state.range(0));
+    bool same = false;
+    const QString db = sql::InvoicesDatabase(count, same);
+    if (db.isEmpty()) {
+        state.SkipWithError("the SQLite database could not be made");
+        return;
+    }
+    const double fileBytes = double(QFileInfo(bench::RealInvoicesFile(count)).size());
+    for (auto _ : state)
+        ReportFreshRead(state, FreshRead([&db] { return sql::Read(db, *InvoicesList()); }),
+                        double(QFileInfo(db).size()), fileBytes);
+    // 1: every document read back equals the file's, byte for byte as stored.
+    state.counters["same_as_file"] = same ? 1 : 0;
+}
+#endif
 } // namespace
 
 BENCHMARK(BM_PeakInUse)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
@@ -481,5 +823,9 @@ BENCHMARK(BM_SortReplayByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->It
 BENCHMARK(BM_SortReplayByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_NewInvoiceDialogShown)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(20000)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_OkIntoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FreshReadFromFile)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
+#ifdef MORWEK_BENCH_SQLITE
+BENCHMARK(BM_FreshReadFromSqlite)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
+#endif
 
 MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

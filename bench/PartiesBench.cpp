@@ -12,6 +12,7 @@
 //
 //   morwek_bench --suite=Parties [count] [runs]   (no count, or 0: each of the three)
 #include "bench/BenchParties.h"
+#include "bench/BenchSqlite.h"
 #include "core/UiHooks.h"
 #include "data/GenericItems.h"
 #include "data/VqxList.h"
@@ -22,26 +23,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::BindText;
+using bench::ColumnText;
 using bench::Seconds;
 
-// The party's stored fields as table columns (Bank is never stored).
-QString TDane::*const kColumns[] = {
-    &TDane::ID,         &TDane::Nazwa,         &TDane::Zwrot,         &TDane::Imie,          &TDane::Nazwisko,
-    &TDane::Firma,      &TDane::Dzial,         &TDane::Adres,         &TDane::Kod,           &TDane::Miasto,
-    &TDane::Kraj,       &TDane::AdresWysylki,  &TDane::KodWysylki,    &TDane::MiastoWysylki, &TDane::Konto,
-    &TDane::NIP,        &TDane::euNIP,         &TDane::SWIFT,         &TDane::IBAN,          &TDane::Regon,
-    &TDane::PESEL,      &TDane::Paszport,      &TDane::Samochod,      &TDane::Dowod,         &TDane::DowodWystawca,
-    &TDane::DowodDataW, &TDane::Email,         &TDane::WWW,           &TDane::Telefon,       &TDane::Faks,
-    &TDane::GG,         &TDane::Komorka,       &TDane::DodatkoweDane, &TDane::ImieOjcaMatki, &TDane::Uzupelnienie,
-    &TDane::MiejsceUrodzenia,
-};
-constexpr int kTextColumns = int(std::size(kColumns));
+constexpr int kTextColumns = bench::kPartyTextCount;
 // After the texts: DataUrodzenia, Domyslny, StalyRabat, StalaMarza,
 // StalyTerminPlatnosci, the group and the salesperson (generic texts 9, 8).
 constexpr int kAllColumns = kTextColumns + 7;
@@ -70,22 +61,6 @@ QByteArray SelectSql()
     return sql + " FROM kontrahenci ORDER BY id";
 }
 
-void BindText(sqlite3_stmt *st, int column, const QString &text)
-{
-    if (text.isEmpty()) {
-        sqlite3_bind_null(st, column);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString ColumnText(sqlite3_stmt *st, int column)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, column)) : QString();
-}
-
 bool SaveToSqlite(const QString &path, const tVqxList &list)
 {
     sqlite3 *db = nullptr;
@@ -97,10 +72,7 @@ bool SaveToSqlite(const QString &path, const tVqxList &list)
     ok = ok && sqlite3_prepare_v2(db, InsertSql().constData(), -1, &st, nullptr) == SQLITE_OK;
     for (qsizetype i = 0; ok && i < list.RawCount(); ++i) {
         const auto *item = static_cast<const tVqxItem *>(list.RawItem(i));
-        int c = 1;
-        for (QString TDane::*field : kColumns)
-            BindText(st, c++, item->Dane.*field);
-        sqlite3_bind_double(st, c++, item->Dane.DataUrodzenia);
+        int c = bench::BindParty(st, 1, item->Dane);
         sqlite3_bind_int(st, c++, item->Domyslny);
         sqlite3_bind_int(st, c++, item->StalyRabat);
         sqlite3_bind_int(st, c++, item->StalaMarza);
@@ -126,10 +98,7 @@ std::unique_ptr<TVqxList32> LoadFromSqlite(const QString &path)
         while (sqlite3_step(st) == SQLITE_ROW) {
             auto *item = new tVqxItem;
             item->SuppressChanged = 1;
-            int c = 0;
-            for (QString TDane::*field : kColumns)
-                item->Dane.*field = ColumnText(st, c++);
-            item->Dane.DataUrodzenia = sqlite3_column_double(st, c++);
+            int c = bench::ColumnParty(st, 0, item->Dane);
             item->Domyslny = quint8(sqlite3_column_int(st, c++));
             item->StalyRabat = sqlite3_column_int(st, c++);
             item->StalaMarza = sqlite3_column_int(st, c++);

@@ -266,8 +266,10 @@ void TePanelKontrahent::UpdatePartyLabel()
     }
     lbKlient->SetCaption(caption + QStringLiteral("|zmień<&6>"));
     lbKlient->setToolTip(hint + kCrLf + QStringLiteral(u"- naciśnij Alt+6 aby wybrać lub zmienić kontrahenta"));
-    if (lbKlient->HasItemChange())
-        lbKlient->ItemChange();
+    // The party's follow-up, not a command of its own: showing the panel
+    // (a dialog opening) writes no data file, and a user's command that
+    // changed the party commits as its own command ends.
+    PartyChanged();
 }
 
 void TePanelKontrahent::UpdatePrevNextLabels()

@@ -7,6 +7,7 @@
 #include "core/Currencies.h"
 #include "core/Exceptions.h"
 #include "core/ExchangeRates.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "documents/PanelDaty.h"
 #include "documents/PanelKontrahent.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -68,6 +70,31 @@ protected:
     }
     TScriptedDialogSeam seam;
 };
+
+// Opening a dialog with the party panel is no command: the identifier the
+// panel makes for the current contractor shows at once and reaches the file
+// with the next command, and no data file is written while the dialog opens.
+TEST_F(Panels, OpeningThePartyPanelWritesNoDataFile)
+{
+    tVqxItem *contractor = Contractor(QStringLiteral("Gamma"), QStringLiteral("Brzeg"));
+    ASSERT_TRUE(CommitChangedData());
+    const QString file = ContractorsList()->FileName;
+    ASSERT_FALSE(file.isEmpty());
+    auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(contractor->Dane.ID.isEmpty());
+    {
+        TWizardDialog dialog;
+        EXPECT_FALSE(contractor->Dane.ID.isEmpty());
+    }
+    EXPECT_EQ(bytes(), before);
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_NE(bytes(), before);
+}
 
 TEST_F(Panels, PartyPanelBrowsesAndRefills)
 {

@@ -305,10 +305,16 @@ QWidget *TeVqx_dm_Moduly::HostPanel() const { return ModuleHostWindow().HostPane
 
 void TeVqx_dm_Moduly::ShowFormCaption(QWidget *form)
 {
+    auto *vqxForm = qobject_cast<TVqxForm *>(form);
+    if (vqxForm && IsModuleId(m_shownId) && IsModuleFormRegistered(m_shownId) &&
+        ModuleFormClass(m_shownId).Meta == vqxForm->metaObject()) {
+        const TModul &modul = GetModul(m_shownId);
+        CallShowModuleInTopPanel(modul.Kind, m_shownId, modul.Name, modul.Hint);
+        return;
+    }
     const auto &labels = ModuleHostHooks().SetTopPanelLabels;
     if (!labels)
         return;
-    auto *vqxForm = qobject_cast<TVqxForm *>(form);
     if (!vqxForm) {
         labels(ProgramName(), QStringLiteral("-"));
         return;

@@ -120,6 +120,9 @@ public:
     // Shows the form in the title panel: its caption, and its class name
     // without "Te" and "Modul" when the name holds "modul" (ignoring case),
     // else a blank; anything that is not a form shows "Morwek 2007" and "-".
+    // The form of the module whose tab is chosen shows as that module (its
+    // name and hint), by whatever road it came into the panel (a second try
+    // after its data file was held included).
     virtual void ShowFormCaption(QWidget *form);
     // Rebuilds the menu: submenus "Archiwa", "Bazy danych", "Dodatki" and a
     // separator, then one item per enabled module (in its submenu when in

@@ -421,7 +421,11 @@ tVqxItem *DefaultContractor() { return DefaultOf(ContractorsList()); }
 tVqxItem *GetCurrentUser() { return CurrentPartyOf(UsersList()); }
 tVqxItem *GetCurrentContractor() { return CurrentPartyOf(ContractorsList()); }
 
-tVqxItem *GetOrCreateCurrentUser()
+namespace {
+
+// The current user, else the first one made; placeholder: an empty user is
+// added when none was made.
+tVqxItem *CurrentUserOrFirst(bool placeholder)
 {
     if (tVqxItem *user = GetCurrentUser())
         return user;
@@ -448,10 +452,18 @@ tVqxItem *GetOrCreateCurrentUser()
             WriteDaneToRegistry(kUserRegistryKey, user->Dane);
             return user;
         }
+        if (!placeholder)
+            return nullptr;
     }
     // Callers always get a user, if an empty one.
     return AddNewItem(*list, std::make_unique<tVqxItem>());
 }
+
+} // namespace
+
+tVqxItem *GetOrCreateCurrentUser() { return CurrentUserOrFirst(true); }
+
+tVqxItem *GetOrCreateCurrentUserAtStart() { return CurrentUserOrFirst(false); }
 
 tVqxItem *RequireCurrentContractor()
 {

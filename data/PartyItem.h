@@ -160,6 +160,11 @@ tVqxItem *GetCurrentContractor();
 // is told); else, when the user agrees, one entered in the party editor
 // (whose data then go to the registry); else an empty user added to the list.
 tVqxItem *GetOrCreateCurrentUser();
+// The same at the program's start, except that the firm's form closed
+// without OK (after Yes) adds no user: nothing empty is stored as if it were
+// confirmed, and the next start asks again; nullptr then. A No still gives an
+// empty user, which is not asked for again.
+tVqxItem *GetOrCreateCurrentUserAtStart();
 // The current contractor; when there is none, asks to enter the first one in
 // the party editor. No answer, or no contractor entered, stops the operation
 // with "Przerwano!\r\nNie możesz kontynuować bez podania danych kontrahenta!".

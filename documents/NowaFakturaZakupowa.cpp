@@ -28,12 +28,17 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 
 #include <memory>
 
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 31;
+
+// The least room of the three columns: the party's, the booking's and between
+// them the dates with the currency, the goods chooser and the three sums.
+constexpr QSize kLeastBody(1000, 560);
 
 TvqxPanel *PurchaseHost(QWidget *parent, const char *name, TAlign align)
 {
@@ -98,8 +103,21 @@ TeNowaFakturaZakupowa::TeNowaFakturaZakupowa(QWidget *parent) : TVqxForm(parent)
     Nowytowar1->setObjectName(QStringLiteral("Nowytowar1"));
     vqxColorButton1->SetOnClick([this] { pm->popup(vqxColorButton1->mapToGlobal(QPoint(0, 0))); });
 
+    // The three columns keep the width they need: on a smaller screen the
+    // window shrinks to it and they scroll above the buttons, instead of
+    // cutting the captions, the currency and the sums of the lines.
+    sbTresc = new QScrollArea(this);
+    sbTresc->setObjectName(QStringLiteral("sbTresc"));
+    sbTresc->setFrameShape(QFrame::NoFrame);
+    sbTresc->setWidgetResizable(true);
+    SetAlign(sbTresc, alClient);
+    auto *pTresc = new QWidget;
+    pTresc->setObjectName(QStringLiteral("pTresc"));
+    pTresc->setMinimumSize(kLeastBody);
+    sbTresc->setWidget(pTresc);
+
     // The number, the booking and the stock at the right.
-    pDane = PurchaseHost(this, "pDane", alRight);
+    pDane = PurchaseHost(pTresc, "pDane", alRight);
     pDane->setFixedWidth(250);
     pDane->setContentsMargins(6, 6, 6, 6);
     eNumer = Labelled(pDane, "eNumer", QStringLiteral(u"Numer faktury dostawcy:"), new TvqxLuEdit(pDane));
@@ -118,10 +136,10 @@ TeNowaFakturaZakupowa::TeNowaFakturaZakupowa(QWidget *parent) : TVqxForm(parent)
     for (TvqxLuCombo *combo : {cbRodzajKsiazka, cbRodzajVAT})
         combo->setEditable(false);
 
-    auto *pLewy = PurchaseHost(this, "pDuzyLewy", alLeft);
+    auto *pLewy = PurchaseHost(pTresc, "pDuzyLewy", alLeft);
     pLewy->setMinimumWidth(280);
     pKontrahent = PurchaseHost(pLewy, "pKontrahent", alClient);
-    auto *pSrodek = PurchaseHost(this, "pSrodek", alClient);
+    auto *pSrodek = PurchaseHost(pTresc, "pSrodek", alClient);
     pDaty = PurchaseHost(pSrodek, "pDaty", alTop);
     pPlatnosc = PurchaseHost(pSrodek, "pPlatnosc", alBottom);
     pTowary = PurchaseHost(pSrodek, "pTowary", alClient);

@@ -12,6 +12,7 @@
 class QAction;
 class QCheckBox;
 class QMenu;
+class QScrollArea;
 class TCustomFaktura;
 class TvqxColorButton;
 class TvqxDateEdit;
@@ -32,6 +33,8 @@ public:
     // The invoice made by the last OK (owned by the purchases list).
     TCustomFaktura *Document() const { return m_document; }
 
+    // The columns above the buttons, scrolled where the screen is too small.
+    QScrollArea *sbTresc;
     TvqxPanel *pKontrahent, *pTowary, *pPlatnosc, *pDaty, *pDane;
     TvqxLuEdit *eNumer;
     QCheckBox *cbBrutto, *cbDodajDoMagazynu;

@@ -70,7 +70,8 @@ TePanelKontrahent::TePanelKontrahent(QWidget *parent) : TVqxForm(parent)
         b->setObjectName(QString::fromLatin1(name));
         b->SetCaption(caption);
         b->SetGlyph(glyph);
-        b->setFixedWidth(80);
+        // Four of them side by side within the narrowest party column.
+        b->setFixedWidth(70);
         SetAlign(b, alLeft);
         return b;
     };

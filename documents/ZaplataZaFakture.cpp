@@ -27,6 +27,25 @@
 
 #include <memory>
 
+namespace {
+
+// The grid's columns of the payment forms' marks and of the title.
+constexpr int kColumnCash = 2;
+constexpr int kColumnTransfer = 3;
+constexpr int kColumnTitle = 5;
+
+// The columns of a payment's row: its amount, "G" for cash, "P" for a
+// transfer or "K" for a card, its date and its title.
+const QStringList &PaymentColumnTitles()
+{
+    static const QStringList titles{QStringLiteral("Lp"),      QStringLiteral("Kwota"),
+                                    QStringLiteral(u"Gotówka"), QStringLiteral("Przelew / karta"),
+                                    QStringLiteral("Data"),    QStringLiteral(u"Tytułem")};
+    return titles;
+}
+
+} // namespace
+
 TeZaplataZaFakture::TeZaplataZaFakture(TCustomFaktura *document, QWidget *parent)
     : TVqxForm(parent), m_document(document)
 {
@@ -99,12 +118,8 @@ TeZaplataZaFakture::TeZaplataZaFakture(TCustomFaktura *document, QWidget *parent
     sg = new TVqxGrid(this);
     sg->setObjectName(QStringLiteral("sg"));
     SetAlign(sg, alClient);
-    sg->SetColCount(5);
+    sg->SetColCount(int(PaymentColumnTitles().size()));
     sg->SetFixedRows(1);
-    const QStringList titles{QStringLiteral("Lp"), QStringLiteral("Kwota"), QStringLiteral("Forma"),
-                             QStringLiteral("Data"), QStringLiteral(u"Tytułem")};
-    for (int i = 0; i < titles.size(); ++i)
-        sg->SetCell(0, i, titles[i]);
     auto *fs = new TFormPlacement(this);
     fs->setObjectName(QStringLiteral("fs"));
 }
@@ -127,7 +142,15 @@ void TeZaplataZaFakture::showEvent(QShowEvent *event)
 void TeZaplataZaFakture::RefreshPayments()
 {
     FillGridFromList(sg, &m_document->Wplaty(), false, nullptr);
-    FitGridColumns(sg, 4, true, false);
+    // Filling clears the grid, its titles too.
+    for (int col = 0; col < PaymentColumnTitles().size(); ++col)
+        sg->SetCell(0, col, PaymentColumnTitles()[col]);
+    // Under the marks of the payment forms the rows count themselves: no
+    // money stands there (the number of payments is under "Lp").
+    const int footer = sg->RowCount() - 1;
+    for (const int col : {kColumnCash, kColumnTransfer})
+        sg->SetCell(footer, col, QString());
+    FitGridColumns(sg, kColumnTitle, true, false);
     lbSumaWplat->setText(MoneyToText(m_document->GetPaymentsTotal()));
     if (m_document->LacksExchangeRate()) {
         // Its gross exists in the currency only: shown so, and no złoty left

@@ -138,6 +138,8 @@ TeMain_Morwek::TeMain_Morwek(QWidget *parent) : TVqxForm(parent)
     lbSb = new TvqxClickableLabel(vqxPanel1);
     lbSb->setObjectName(QStringLiteral("lbSb"));
     lbSb->SetAutoSize(false);
+    // A long hint keeps to the strip's one line.
+    lbSb->SetElided(true);
     SetAlign(lbSb, alClient);
     lbDrzewko = new TvqxClickableLabel(vqxPanel1);
     lbDrzewko->setObjectName(QStringLiteral("lbDrzewko"));

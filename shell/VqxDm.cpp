@@ -219,7 +219,7 @@ bool TqVqx_dm::StartProgram(QWidget *form, int programId, TvqxPanel *hostPanel, 
     // firm the user types is the first command's: on disk when it returns.
     const tVqxList *users = UsersList();
     if (!users || !users->NotLoaded() || !QFileInfo::exists(users->FileName))
-        RunCommand([] { GetOrCreateCurrentUser(); });
+        RunCommand([] { GetOrCreateCurrentUserAtStart(); });
 
     if (!IsInstallerRun())
         RegisterUninstall();

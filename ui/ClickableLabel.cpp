@@ -186,6 +186,7 @@ VQX_SETTER(LineSpacing, m_lineSpacing)
 VQX_SETTER(Hover, m_hover)
 VQX_SETTER(Alignment, m_alignment)
 VQX_SETTER(WordWrap, m_wordWrap)
+VQX_SETTER(Elided, m_elided)
 VQX_SETTER(Transparent, m_transparent)
 #undef VQX_SETTER
 
@@ -703,10 +704,14 @@ int TvqxClickableLabel::LineRoutine(QPainter *painter, const QString &line, int 
             f.setBold(false);
         else if (lineNo != 0)
             f.setBold(false);
-        const QString text = HtmlToText(parts.Left.isEmpty() ? QStringLiteral(" ") : parts.Left);
-        int flags = int(m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
-        flags |= m_showAccelChar ? Qt::TextShowMnemonic : 0;
         const QFontMetrics fm(f);
+        QString text = HtmlToText(parts.Left.isEmpty() ? QStringLiteral(" ") : parts.Left);
+        int flags = int(m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        flags |= m_showAccelChar ? Qt::TextShowMnemonic : 0;
+        if (m_elided)
+            text = fm.elidedText(text, Qt::ElideRight, std::max(1, lr.width()), flags);
+        else
+            flags |= Qt::TextWordWrap;
         const QRect bound = fm.boundingRect(QRect(0, 0, std::max(1, lr.width()), 100000), flags, text);
         leftHeight = bound.height();
         if (painter) {

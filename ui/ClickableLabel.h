@@ -116,6 +116,10 @@ public:
     void SetAutoSize(bool on);
     bool WordWrap() const { return m_wordWrap; }
     void SetWordWrap(bool on);
+    // A line of a plain caption too long for the label ends in "…" at the
+    // label's edge instead of running on below it (a one-line strip).
+    bool Elided() const { return m_elided; }
+    void SetElided(bool on);
     // An '&' of a plain caption marks the accelerator character.
     bool ShowAccelChar() const { return m_showAccelChar; }
     void SetShowAccelChar(bool on);
@@ -253,6 +257,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     bool m_autoSize = true;
     bool m_wordWrap = false;
+    bool m_elided = false;
     bool m_showAccelChar = true;
     bool m_transparent = false;
     quint32 m_color = 0;

@@ -419,10 +419,16 @@ TEST_F(ModuleHostTest, ABusyDataFileKeepsTheFormOut)
     ASSERT_TRUE(body()) << "still held: the reason stays";
     EXPECT_EQ(PanelForm(m_window->pMain), nullptr);
 
-    // Freed: trying again opens the module in place of the reason.
+    // Freed: trying again opens the module in place of the reason, and the
+    // title panel shows it as a module opened at the first try does.
+    ModuleHostHooks().SetTopPanelLabels = [this](const QString &module, const QString &hint) {
+        m_topPanel << module + QLatin1Char('/') + hint;
+    };
+    m_topPanel.clear();
     UnlockDataFile(handle);
     again();
     FlushDeletes();
+    EXPECT_EQ(m_topPanel, QStringList{QStringLiteral("5/214/Kasa")});
     EXPECT_EQ(body(), nullptr);
     ASSERT_NE(PanelForm(m_window->pMain), nullptr);
     EXPECT_EQ(PanelForm(m_window->pMain)->metaObject()->className(), QByteArray("TTestModuleForm"));

@@ -360,6 +360,43 @@ TEST_F(PartyItemTest, GetOrCreateCurrentUserAlwaysGivesAUser)
     }
 }
 
+TEST_F(PartyItemTest, AtTheStartAFirmFormClosedWithoutOkStoresNoUserAndIsAskedForAgain)
+{
+    StartDataLayer(); // empty lists
+    const QString key = S(u"Software\\VQX\\Użytkownik");
+    // Starts one after another: Yes and Cancel twice, then Yes and the firm.
+    struct {
+        std::optional<TDane> typed;
+        qsizetype users;
+    } const starts[] = {{std::nullopt, 0}, {std::nullopt, 0}, {Party(S(u"Wpisana Firma")), 1}};
+    for (const auto &start : starts) {
+        FakeEditor(start.typed);
+        m_ui.ExpectMessage(true, S(u"Nie ma jeszcze danych użytkownika"));
+        tVqxItem *user = GetOrCreateCurrentUserAtStart();
+        EXPECT_TRUE(m_ui.AllAnswered());
+        EXPECT_EQ(user != nullptr, start.typed.has_value());
+        EXPECT_EQ(UsersList()->Count(), start.users);
+        EXPECT_FALSE(start.users == 0 && UsersList()->DataChanged) << "nothing to store";
+    }
+    ASSERT_NE(GetCurrentUser(), nullptr);
+    EXPECT_EQ(GetCurrentUser()->Dane.Nazwa, S(u"Wpisana Firma"));
+    TDane stored;
+    ReadDaneFromRegistry(key, stored);
+    EXPECT_EQ(stored.Nazwa, S(u"Wpisana Firma"));
+    // A firm there: no question.
+    EXPECT_EQ(GetOrCreateCurrentUserAtStart(), GetCurrentUser());
+
+    // A No is an answer: an empty user, as from any other caller.
+    UsersList()->Clear();
+    RegDeleteKeyTree(1, key);
+    m_ui.ExpectMessage(false, S(u"Nie ma jeszcze danych użytkownika"));
+    tVqxItem *unnamed = GetOrCreateCurrentUserAtStart();
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_TRUE(DaneIsEmpty(unnamed->Dane));
+    EXPECT_EQ(GetOrCreateCurrentUserAtStart(), unnamed);
+    EXPECT_TRUE(m_ui.AllAnswered());
+}
+
 TEST_F(PartyItemTest, RequireCurrentContractorAsksForTheFirstOne)
 {
     StartDataLayer();

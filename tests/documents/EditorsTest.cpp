@@ -500,6 +500,34 @@ TEST_F(Editors, TheLineEditorsFurtherFieldsRoundTrip)
     EXPECT_EQ(line->VatRateBefore(), Money::FromInteger(7));
 }
 
+TEST_F(Editors, PaymentsGridTitlesEveryColumnAndSumsOnlyTheAmounts)
+{
+    TFaktura *d = Invoice("81,97");
+    d->Wplaty().AddRaw(NewWplata(QStringLiteral("gotówką"), Zl("40"), Today(), true, false, false).release());
+    d->Wplaty().AddRaw(NewWplata(QStringLiteral("przelewem"), Zl("20"), Today(), false, false, true).release());
+    d->SetPaymentsStored(true);
+    seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [](TVqxForm &form) {
+        const TVqxGrid &sg = *static_cast<TeZaplataZaFakture &>(form).sg;
+        QStringList titles;
+        for (int col = 0; col < sg.ColCount(); ++col)
+            titles << sg.Cell(0, col);
+        EXPECT_EQ(titles, (QStringList{u"Lp"_qs, u"Kwota"_qs, u"Gotówka"_qs, u"Przelew / karta"_qs, u"Data"_qs,
+                                       u"Tytułem"_qs}));
+        // Each mark stands under its title, and the row's title under "Tytułem".
+        EXPECT_EQ(sg.Cell(1, 2), u"G"_qs);
+        EXPECT_EQ(sg.Cell(2, 3), u"P"_qs);
+        EXPECT_EQ(sg.Cell(2, 5), u"przelewem"_qs);
+        const int footer = sg.RowCount() - 1;
+        ASSERT_EQ(footer, 3);
+        EXPECT_TRUE(sg.Cell(footer, 1).contains(MoneyToText(Zl("60")))) << sg.Cell(footer, 1).toStdString();
+        for (int col = 2; col < sg.ColCount(); ++col)
+            EXPECT_EQ(sg.Cell(footer, col), QString()) << col;
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(ShowZaplataZaFakture(d));
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
 TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
 {
     for (const char *extra : {"60", "60,01"}) {

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
 
@@ -185,6 +186,19 @@ void ExpectEveryControlInside(TVqxForm &form, const QString &what)
             inView = inView || qobject_cast<QAbstractItemView *>(p);
         if (inView)
             continue;
+        // In a scroll area a control is within reach when it lies in what
+        // the area scrolls (the area itself checked as a control of the form).
+        QScrollArea *scroll = nullptr;
+        for (QWidget *p = w->parentWidget(); p && p != &form && !scroll; p = p->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(p);
+        if (scroll && scroll->widget() && scroll->widget()->isAncestorOf(w)) {
+            const QRect r(w->mapTo(scroll->widget(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(scroll->widget()->rect().contains(r)) << qPrintable(what) << ": " << qPrintable(w->objectName());
+            EXPECT_TRUE(inside.contains(QRect(scroll->mapTo(&form, QPoint(0, 0)), scroll->size())))
+                << qPrintable(what) << ": " << qPrintable(scroll->objectName());
+            ++checked;
+            continue;
+        }
         const QRect r(w->mapTo(&form, QPoint(0, 0)), w->size());
         EXPECT_TRUE(inside.contains(r)) << qPrintable(what) << ": " << qPrintable(w->objectName()) << " at "
                                         << r.x() << "," << r.y() << " " << r.width() << "×" << r.height();

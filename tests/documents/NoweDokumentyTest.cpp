@@ -41,6 +41,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -487,10 +489,11 @@ QStringList CutOrOverlapping(const QWidget &form)
         if (shown(b) && (qobject_cast<const QCheckBox *>(b) || qobject_cast<const QRadioButton *>(b)) &&
             !b->text().isEmpty() && b->sizeHint().width() > b->width())
             out << QStringLiteral("option ") + b->text();
-    // A combo box the user types into wants room for a word; one that only
-    // offers its items, for the item it shows.
+    // A combo box the user types into, or one still empty (a chooser of
+    // names yet to be filled), wants room for a word; one that only offers
+    // its items, for the item it shows.
     const auto needs = [](const QComboBox *c) {
-        if (c->isEditable())
+        if (c->isEditable() || c->currentText().isEmpty())
             return c->fontMetrics().horizontalAdvance(QStringLiteral("Szkolenie BHP"));
         QStyleOptionComboBox option;
         option.initFrom(c);
@@ -501,6 +504,15 @@ QStringList CutOrOverlapping(const QWidget &form)
     for (const QComboBox *c : form.findChildren<QComboBox *>())
         if (shown(c) && c->width() < needs(c))
             out << QStringLiteral("combo ") + c->objectName() + QLatin1Char(' ') + QString::number(c->width());
+    // A control that runs past the edge of what holds it (a scroll area's
+    // view excepted: it scrolls) is cut by it.
+    for (const QWidget *w : form.findChildren<QWidget *>())
+        if (shown(w) && w->parentWidget() && !qobject_cast<const QScrollArea *>(w->parentWidget()->parentWidget()) &&
+            (qobject_cast<const QLabel *>(w) || qobject_cast<const TvqxClickableLabel *>(w) ||
+             qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractButton *>(w) ||
+             qobject_cast<const QLineEdit *>(w)) &&
+            !w->parentWidget()->rect().contains(w->geometry()))
+            out << QStringLiteral("cut ") + w->objectName();
     for (const QWidget *parent : form.findChildren<QWidget *>()) {
         QList<const QWidget *> kids;
         for (const QObject *o : parent->children())
@@ -517,33 +529,68 @@ QStringList CutOrOverlapping(const QWidget &form)
     return out;
 }
 
+// The controls of a shown form that lie, wholly or in part, outside the form
+// and outside any scroll area that would bring them into view.
+QStringList OutOfReach(const QWidget &form)
+{
+    QStringList out;
+    for (const QWidget *w : form.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&form) || w->isWindow() || w->objectName().isEmpty() ||
+            !(qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w) ||
+              qobject_cast<const TvqxClickableLabel *>(w) || qobject_cast<const QComboBox *>(w) ||
+              qobject_cast<const QLineEdit *>(w)))
+            continue;
+        bool scrolled = false;
+        for (const QWidget *p = w->parentWidget(); p && p != &form; p = p->parentWidget())
+            scrolled = scrolled || qobject_cast<const QScrollArea *>(p);
+        if (!scrolled && !form.rect().contains(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())))
+            out << w->objectName();
+    }
+    return out;
+}
+
 // Measured on a screen of 1024 x 768, the smallest the program is made for:
 // the test command runs it once more on such a screen (the test binary's own
-// offscreen screen is smaller, and it skips there).
+// offscreen screen is smaller, and it skips there). On the free area of a
+// 900 x 640 screen the dialogs shrink to it and stay whole, what no longer
+// fits within reach of a scroll bar.
 TEST_F(NoweDokumenty, TheInvoiceDialogsFitA1024x768ScreenWithNothingCut)
 {
     const QRect screen(0, 0, 1024, 768);
     if (QGuiApplication::primaryScreen()->size() != screen.size())
         GTEST_SKIP() << "needs a screen of 1024 x 768 (the test DialogsOnA1024x768Screen)";
     MakeCurrentContractor(buyer);
-    // The sales invoice and the purchase invoice, with a currency shown.
-    for (const int entry : {5, 13}) {
-        SCOPED_TRACE(entry);
-        seam.ExpectForm(QString(), [&](TVqxForm &form) {
-            FitWindowIntoArea(form, screen);
-            form.move(screen.topLeft());
-            form.show();
-            QApplication::processEvents();
-            EXPECT_LE(form.frameGeometry().width(), screen.width()) << form.objectName().toStdString();
-            EXPECT_LE(form.frameGeometry().height(), screen.height()) << form.objectName().toStdString();
-            const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
-            EXPECT_LE(least.width(), screen.width());
-            EXPECT_LE(least.height(), screen.height());
-            EXPECT_EQ(CutOrOverlapping(form), QStringList()) << form.objectName().toStdString();
-            PressButton(form, QStringLiteral("bAnuluj"));
-        });
-        OpenNewDocument(entry);
-        EXPECT_TRUE(seam.AllAnswered());
+    for (const QRect area : {screen, QRect(0, 0, 900, 640)}) {
+        // The sales invoice and the purchase invoice, with a currency shown.
+        for (const int entry : {5, 13}) {
+            SCOPED_TRACE(testing::Message() << entry << " on " << area.width() << " x " << area.height());
+            seam.ExpectForm(QString(), [&](TVqxForm &form) {
+                // Fitted as it opens on a screen of that size.
+                form.hide();
+                FitWindowIntoArea(form, area);
+                form.move(area.topLeft());
+                form.show();
+                QApplication::processEvents();
+                EXPECT_LE(form.frameGeometry().width(), area.width()) << form.objectName().toStdString();
+                EXPECT_LE(form.frameGeometry().height(), area.height()) << form.objectName().toStdString();
+                if (area == screen) {
+                    const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
+                    EXPECT_LE(least.width(), screen.width());
+                    EXPECT_LE(least.height(), screen.height());
+                    // With room enough nothing scrolls.
+                    for (const QScrollArea *scroll : form.findChildren<QScrollArea *>())
+                        if (scroll->isVisibleTo(&form))
+                            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible() ||
+                                         scroll->verticalScrollBar()->isVisible())
+                                << scroll->objectName().toStdString();
+                }
+                EXPECT_EQ(CutOrOverlapping(form), QStringList()) << form.objectName().toStdString();
+                EXPECT_EQ(OutOfReach(form), QStringList()) << form.objectName().toStdString();
+                PressButton(form, QStringLiteral("bAnuluj"));
+            });
+            OpenNewDocument(entry);
+            EXPECT_TRUE(seam.AllAnswered());
+        }
     }
 }
 

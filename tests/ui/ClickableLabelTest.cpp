@@ -18,13 +18,14 @@
 
 namespace {
 
-// Dark pixels (text) in the columns [from, to) of the widget's picture.
-int DarkPixels(QWidget &w, int from, int to)
+// Dark pixels (text) in the columns [from, to) and the rows [top, bottom) of
+// the widget's picture.
+int DarkPixels(QWidget &w, int from, int to, int top = 0, int bottom = 1 << 20)
 {
     const QImage img = w.grab().toImage();
     int n = 0;
     for (int x = std::max(0, from); x < std::min(to, img.width()); ++x)
-        for (int y = 0; y < img.height(); ++y)
+        for (int y = std::max(0, top); y < std::min(bottom, img.height()); ++y)
             if (qGray(img.pixel(x, y)) < 110)
                 ++n;
     return n;
@@ -82,6 +83,20 @@ TEST_F(LabelTest, RightPartIsDrawnAtTheRightEdgeAndADoubleBarIsNot)
     label->SetCaption(u"<b>Łąka</b>|Żółw"_qs);
     EXPECT_GT(DarkPixels(*label, 160, 200), 0);
     EXPECT_EQ(DarkPixels(*label, 80, 150), 0);
+}
+
+TEST_F(LabelTest, AnElidedLabelKeepsALongCaptionOnItsFirstLine)
+{
+    label->setGeometry(0, 0, 200, 60);
+    const QString hint = u"Zakupy: rejestr faktur zakupowych, płatności dostawcom i przelewy do faktur"_qs;
+    const int line = label->fontMetrics().height();
+    label->SetCaption(hint);
+    ASSERT_GT(DarkPixels(*label, 0, 200, line + 2, 60), 0) << "the caption wraps unless elided";
+    label->SetElided(true);
+    EXPECT_EQ(DarkPixels(*label, 0, 200, line + 2, 60), 0);
+    EXPECT_GT(DarkPixels(*label, 0, 40, 0, line + 2), 0);
+    // The line ends near the edge (in its ellipsis), not where a word stopped.
+    EXPECT_GT(DarkPixels(*label, 180, 200, 0, line + 2), 0);
 }
 
 TEST_F(LabelTest, ProgressTextsShowThePercentageWithTheWaitGlyph)

@@ -18,7 +18,7 @@ template <class Month, class Import> void PrintMonthImportFigures(const char *la
     int added = 0, addedAgain = -1;
     for (int run = 0; run < 7; ++run) {
         Month month;
-        month.SetMiesiac(monthDate);
+        month.SetMonthStart(monthDate);
         auto start = std::chrono::steady_clock::now();
         double startCpu = ThreadSeconds();
         added = import(&month);

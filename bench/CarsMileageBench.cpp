@@ -31,8 +31,8 @@ using Clock = std::chrono::steady_clock;
 std::unique_ptr<TSamochod> MakeCar(int number, int firstYear, int lastYear, int trips, int costs)
 {
     auto car = std::make_unique<TSamochod>();
-    car->SetNazwa(QStringLiteral(u"Samochód służbowy %1").arg(number));
-    car->SetNumerRejestracyjny(QStringLiteral("WX %1").arg(10000 + number));
+    car->SetName(QStringLiteral(u"Samochód służbowy %1").arg(number));
+    car->SetRegistrationNumber(QStringLiteral("WX %1").arg(10000 + number));
     car->SetMakeAndModel(QStringLiteral("Fiat Punto"));
     car->SetMileageRate(Money::FromUnits(8358));
     car->Dane.Nazwa = car->Dane.Firma = QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe %1").arg(number);

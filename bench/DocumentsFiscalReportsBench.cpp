@@ -23,9 +23,9 @@ void FillReports(int count)
         report->SetNumber(QStringLiteral("R/%1").arg(i));
         for (int rate = 0; rate < 3; ++rate) {
             const Money net = Money::FromInteger(100 + (i * 7 + rate) % 900);
-            report->SetNetto(rate, net);
+            report->SetNet(rate, net);
             report->SetVat(rate, Money::FromInteger(7));
-            report->SetBrutto(rate, net + Money::FromInteger(7));
+            report->SetGross(rate, net + Money::FromInteger(7));
         }
         list->AddRaw(report);
     }

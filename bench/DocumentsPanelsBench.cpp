@@ -63,7 +63,7 @@ void BM_GoodsPanelFooter(benchmark::State &state)
     for (auto _ : state) {
         // One edit: the grid's change recalculates the footer.
         panel->sg->item(250, TePanelTowary::colIlosc)->setText(QString::number(++n % 9 + 1));
-        benchmark::DoNotOptimize(panel->SumBrutto());
+        benchmark::DoNotOptimize(panel->GrossSum());
     }
 }
 

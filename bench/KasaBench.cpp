@@ -46,11 +46,11 @@ std::unique_ptr<TWpisKasowy> Entry(int n, const TDane &cashier)
         w = std::make_unique<TKP>();
     else
         w = std::make_unique<TKW>();
-    w->SetNumer(QStringLiteral("KP/%1/2007").arg(n));
+    w->SetNumber(QStringLiteral("KP/%1/2007").arg(n));
     w->SetTitleLine(1, QStringLiteral("Faktura VAT nr FV/%1/2007").arg(n));
     w->SetLineAmount(1, Money::FromUnits(10000LL * (n % 500 + 1) + 9900));
-    w->SetData(EncodeDate(2007, 1, 1) + (n % 365));
-    w->SetAnulowany(n % 97 == 0);
+    w->SetDocDate(EncodeDate(2007, 1, 1) + (n % 365));
+    w->SetCancelled(n % 97 == 0);
     w->Kasjer = cashier;
     w->Klient = Party(n % 20000);
     return w;
@@ -61,7 +61,7 @@ std::unique_ptr<TKasa> BigDesk(int current)
 {
     auto kasa = std::make_unique<TKasa>();
     kasa->Kasjer = Party(0);
-    kasa->RaportBiezacy().SetNumer(1);
+    kasa->RaportBiezacy().SetNumber(1);
     int n = 0;
     for (int r = 0; r < 20; ++r) {
         for (int i = 0; i < 5000; ++i)
@@ -163,8 +163,8 @@ struct TCashSetup {
         UsersList()->AddRaw(user);
         StartKasaLists();
         auto kasa = std::make_unique<TKasa>();
-        kasa->SetBiezaca(true);
-        kasa->RaportBiezacy().SetNumer(1);
+        kasa->SetCurrent(true);
+        kasa->RaportBiezacy().SetNumber(1);
         for (int i = 0; i < 10000; ++i)
             kasa->RaportBiezacy().Wpisy().AddRaw(Entry(i, kasa->Kasjer).release());
         KasaList()->Add(kasa.release());
@@ -217,10 +217,10 @@ void BM_KpFilledAndRecorded(benchmark::State &state)
         auto kp = std::make_unique<TKP>();
         kp->Klient = Party(3);
         kp->Kasjer = kasa->Kasjer;
-        kp->SetNumer(QStringLiteral("KP/1/2007"));
+        kp->SetNumber(QStringLiteral("KP/1/2007"));
         kp->SetTitleLine(1, QStringLiteral("Faktura VAT nr FV/3/2007"));
         kp->SetLineAmount(1, Money::FromInteger(121));
-        kp->SetData(Today());
+        kp->SetDocDate(Today());
         QStringList fields;
         kp->FillStdPola(fields);
         fields << QStringLiteral("CO=KP");

@@ -44,13 +44,13 @@ struct TBenchKasa {
         TRaportKasowy &raport = kasa->RaportBiezacy();
         for (int i = 0; i < entries; ++i) {
             TWpisKasowy *w = i % 3 == 2 ? static_cast<TWpisKasowy *>(new TKW) : new TKP;
-            w->SetNumer(QStringLiteral("%1/%2/2007").arg(i % 3 == 2 ? u"KW" : u"KP").arg(i + 1));
+            w->SetNumber(QStringLiteral("%1/%2/2007").arg(i % 3 == 2 ? u"KW" : u"KP").arg(i + 1));
             w->SetTitleLine(1, QStringLiteral("Faktura VAT nr FV/%1/2007").arg(i + 1));
-            w->SetData(FirstDayOfYear(Today()) + i % 365);
+            w->SetDocDate(FirstDayOfYear(Today()) + i % 365);
             w->SetLineAmount(1, Money::FromInteger(i % 700 + 1));
             w->SetPosition(i + 1);
             w->SetReportNumber(1);
-            w->SetAnulowany(i % 50 == 0);
+            w->SetCancelled(i % 50 == 0);
             w->Kasjer = kasa->Kasjer;
             w->Klient = party(i);
             raport.Wpisy().AddRaw(w);

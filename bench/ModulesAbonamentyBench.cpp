@@ -34,7 +34,7 @@ TAbonament *NewSubscription(std::mt19937 &rng, int number)
 {
     auto *a = new TAbonament;
     a->SetNewFormat(true);
-    a->SetNazwa(QStringLiteral("Abonament %1").arg(number));
+    a->SetName(QStringLiteral("Abonament %1").arg(number));
     a->SetLocation(QStringLiteral("Warszawa"));
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     a->Dane = party->Dane;

@@ -38,16 +38,16 @@ TAbonament *NewSubscription(std::mt19937 &rng, int number)
     a->SetNewFormat(true);
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     a->Dane = party->Dane;
-    a->SetNazwa(QStringLiteral(u"Abonament internetowy %1").arg(number));
+    a->SetName(QStringLiteral(u"Abonament internetowy %1").arg(number));
     a->SetLocation(QStringLiteral("Warszawa"));
-    a->SetNumerUmowy(QStringLiteral("U/%1/2006").arg(number));
+    a->SetContractNumber(QStringLiteral("U/%1/2006").arg(number));
     a->SetPaymentForm(QStringLiteral("przelew"));
     a->SetMonthsPerPeriod(1 + number % 3);
     a->SetFullCurrentMonth(true);
     // Half started last year (due now), half start next month.
     a->SetStart(number % 2 ? EncodeDate(2006, 1 + number % 12, 1) : EncodeDate(2007, 7, 1));
     a->SetContractDate(EncodeDate(2006, 1, 1));
-    a->SetAktywny(number % 10 != 0);
+    a->SetIsActive(number % 10 != 0);
     for (int k = 0; k < 3; ++k) {
         auto *line = new TTowaryItem;
         line->SetName(QStringLiteral(u"Usługa %1").arg(k + 1));

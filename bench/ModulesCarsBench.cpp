@@ -51,8 +51,8 @@ TWpisPrzebiegu *NewTrip(TDateTime date, int km)
 std::unique_ptr<TSamochod> MakeCar(int tripsAMonth, int months)
 {
     auto car = std::make_unique<TSamochod>();
-    car->SetNazwa(QStringLiteral(u"Samochód służbowy"));
-    car->SetNumerRejestracyjny(QStringLiteral("WA 12345"));
+    car->SetName(QStringLiteral(u"Samochód służbowy"));
+    car->SetRegistrationNumber(QStringLiteral("WA 12345"));
     for (int m = 1; m <= months; ++m) {
         const TCarMonth month = CarMonth(*car, 2007, m);
         for (int i = 0; i < tripsAMonth; ++i)

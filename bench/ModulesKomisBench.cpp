@@ -38,9 +38,9 @@ TKomis *NewItem(std::mt19937 &rng, int number)
     auto *k = new TKomis;
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     k->Dane = party->Dane;
-    k->SetNazwa(QStringLiteral(u"Towar używany nr %1").arg(number));
+    k->SetName(QStringLiteral(u"Towar używany nr %1").arg(number));
     k->SetPkwiu(QStringLiteral("36.14.1"));
-    k->SetNumerUmowy(QStringLiteral("KOMIS/%1/2007").arg(number + 1));
+    k->SetContractNumber(QStringLiteral("KOMIS/%1/2007").arg(number + 1));
     const Money price = Money::FromInteger(100 + int(rng() % 5000));
     k->SetGoodsValue(price);
     k->SetPrice(price);
@@ -50,12 +50,12 @@ TKomis *NewItem(std::mt19937 &rng, int number)
     k->SetAcceptedDate(EncodeDate(2007, 1 + int(rng() % 6), 1 + int(rng() % 28)));
     k->SetTerm(EncodeDate(2007, 9, 30));
     if (number % 3 == 0) {
-        k->SetSprzedany(true);
+        k->SetSold(true);
         k->SetSalePrice(price);
         k->SetInvoiceNumber(QStringLiteral("FVM/%1/2007").arg(number));
         k->SetSaleDate(EncodeDate(2007, 6, 1));
     } else if (number % 10 == 1) {
-        k->SetZwrocony(true);
+        k->SetReturned(true);
         k->SetReturnDate(EncodeDate(2007, 6, 2));
     }
     return k;

@@ -44,21 +44,21 @@ TPrenumerator *NewSubscriber(std::mt19937 &rng, int number)
     s->SetOstatniNumer(int(rng() % 20));
     s->SetDoNumeru(20 + int(rng() % 20));
     s->SetLastSentDate(EncodeDate(2007, 1 + int(rng() % 12), 1 + int(rng() % 28)));
-    s->SetAktywny(rng() % 10 != 0);
+    s->SetIsActive(rng() % 10 != 0);
     return s;
 }
 
 TPrenumerata *NewPeriodical(std::mt19937 &rng, int number, int subscribers)
 {
     auto *p = new TPrenumerata;
-    p->SetNazwa(QStringLiteral(u"Gazeta Branżowa nr %1").arg(number));
+    p->SetName(QStringLiteral(u"Gazeta Branżowa nr %1").arg(number));
     p->SetIssn(QStringLiteral("0317-8471"));
     p->SetDescription(QStringLiteral(u"Miesięcznik dla przedsiębiorców"));
     p->SetFrequency(QStringLiteral(u"miesięcznik"));
     p->SetLastIssue(10 + number % 50);
     p->SetLastIssueDate(EncodeDate(2007, 6, 1));
     p->SetNextIssueDate(EncodeDate(2007, 7, 1));
-    p->SetAktywna(true);
+    p->SetIsActive(true);
     for (int i = 0; i < subscribers; ++i)
         p->Prenumeratorzy().AddRaw(NewSubscriber(rng, number * 1000 + i));
     return p;

@@ -77,13 +77,13 @@ MORWEK_BENCH_MAIN(argc, argv)
         e->SetWho(QStringLiteral(u"Jan Kowalski"));
         e->SetPlace(QStringLiteral(u"Warszawa, ul. Polna 1"));
         e->SetAmount(Money::FromInteger(qint64(rng() % 2000) - 1000));
-        e->SetWazne(rng() % 4 == 0);
-        e->SetZrobione(rng() % 3 == 0);
-        e->SetPrzypomnij(rng() % 5 == 0);
-        e->SetPilne(rng() % 6 == 0);
+        e->SetImportant(rng() % 4 == 0);
+        e->SetDone(rng() % 3 == 0);
+        e->SetRemind(rng() % 5 == 0);
+        e->SetUrgent(rng() % 6 == 0);
         if (i % 4 == 0) {
-            e->SetPowtarzaj(true);
-            e->SetJakPowtarzac(1 + (i / 4) % 9);
+            e->SetRepeats(true);
+            e->SetRepeatMode(1 + (i / 4) % 9);
         }
         list.AddRaw(e);
     }
@@ -129,7 +129,7 @@ MORWEK_BENCH_MAIN(argc, argv)
 
     std::vector<const TTerminarzItem *> repeated;
     for (qsizetype i = 0, n = list.Count(); i < n; ++i)
-        if (auto *e = dynamic_cast<TTerminarzItem *>(list.RawItem(i)); e && e->Powtarzaj())
+        if (auto *e = dynamic_cast<TTerminarzItem *>(list.RawItem(i)); e && e->Repeats())
             repeated.push_back(e);
     int hits = 0;
     const auto start = Clock::now();

@@ -56,7 +56,7 @@ TZlecenieSerwisowe *NewOrder(std::mt19937 &rng, int number)
     auto *o = new TZlecenieSerwisowe;
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     o->Klient = party->Dane;
-    o->SetNumer(QStringLiteral("%1/2007").arg(number));
+    o->SetNumber(QStringLiteral("%1/2007").arg(number));
     o->SetEquipmentName(rng() % 2 ? QStringLiteral("Pralka") : QStringLiteral("Lodówka"));
     o->SetEquipmentType(QStringLiteral("AGD"));
     o->SetMake(QStringLiteral("Marka %1").arg(rng() % 20));
@@ -66,7 +66,7 @@ TZlecenieSerwisowe *NewOrder(std::mt19937 &rng, int number)
     o->SetWorkToDo(QStringLiteral("Wymiana paska i łożysk"));
     o->SetOrderDate(EncodeDate(2006, 1, 1) + int(rng() % 530));
     o->SetDeadline(o->OrderDate() + 7);
-    o->SetZakonczone(rng() % 2);
+    o->SetFinished(rng() % 2);
     o->Uslugi().AddRaw(NewLine(QStringLiteral("Robocizna"), 1, 100, true));
     o->Czesci().AddRaw(NewLine(QStringLiteral("Pasek"), 2, 15, false));
     return o;

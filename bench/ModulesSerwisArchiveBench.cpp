@@ -24,10 +24,10 @@ double Seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 TZlecenieSerwisowe *NewOrder(int number, TDateTime date, bool finished)
 {
     auto *o = new TZlecenieSerwisowe;
-    o->SetNumer(QStringLiteral("%1/2007").arg(number));
+    o->SetNumber(QStringLiteral("%1/2007").arg(number));
     o->SetEquipmentName(QStringLiteral("Pralka"));
     o->SetOrderDate(date);
-    o->SetZakonczone(finished);
+    o->SetFinished(finished);
     o->Klient.Nazwa = QStringLiteral("Klient %1").arg(number);
     for (int l = 0; l < 2; ++l) {
         auto *line = new TTowaryItem;

@@ -50,13 +50,13 @@ void Fill(tVqxList &list, int count)
         e->SetWhen(when);
         e->SetCreated(when - 30);
         e->SetAmount(amount);
-        e->SetWazne(rng() % 5 == 0);
-        e->SetZrobione(rng() % 4 == 0);
-        e->SetPrzypomnij(rng() % 6 == 0);
-        e->SetPilne(rng() % 7 == 0);
+        e->SetImportant(rng() % 5 == 0);
+        e->SetDone(rng() % 4 == 0);
+        e->SetRemind(rng() % 6 == 0);
+        e->SetUrgent(rng() % 7 == 0);
         if (i % 4 == 0) {
-            e->SetPowtarzaj(true);
-            e->SetJakPowtarzac(1 + (i / 4) % 9);
+            e->SetRepeats(true);
+            e->SetRepeatMode(1 + (i / 4) % 9);
         }
         list.AddRaw(e);
     }

@@ -35,7 +35,7 @@ QString Registration(int car) { return QStringLiteral("WA %1").arg(10000 + car);
 TZlecenieWarsztatowe *NewOrder(std::mt19937 &rng, int number, int car, const TDane &client)
 {
     auto *order = new TZlecenieWarsztatowe;
-    order->SetNumer(QStringLiteral("%1/2007").arg(number));
+    order->SetNumber(QStringLiteral("%1/2007").arg(number));
     order->SetRegistration(Registration(car));
     order->SetMake(QStringLiteral("Marka %1").arg(car % 40));
     order->SetModel(QStringLiteral("Model %1").arg(car % 7));
@@ -81,9 +81,9 @@ MORWEK_BENCH_MAIN(argc, argv)
     tVqxList &cars = *WorkshopCarsList();
     cars.Count();
     auto *car = new TSamochodWarsztatowy;
-    car->SetNumerRej(Registration(1234));
-    car->SetNrNadwozia(QStringLiteral("VIN1234"));
-    car->SetNrSilnika(QStringLiteral("SIL1234"));
+    car->SetRegistrationNumber(Registration(1234));
+    car->SetBodyNumber(QStringLiteral("VIN1234"));
+    car->SetEngineNumber(QStringLiteral("SIL1234"));
     cars.AddRaw(car);
     std::vector<double> histories;
     qsizetype found = 0;

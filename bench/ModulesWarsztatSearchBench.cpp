@@ -38,7 +38,7 @@ TZlecenieWarsztatowe *NewOrder(std::mt19937 &rng, int number, const TDane &clien
 {
     const int car = int(rng() % 10000);
     auto *order = new TZlecenieWarsztatowe;
-    order->SetNumer(QStringLiteral("%1/2007").arg(number));
+    order->SetNumber(QStringLiteral("%1/2007").arg(number));
     order->SetRegistration(QStringLiteral("WA %1").arg(10000 + car));
     order->SetMake(QStringLiteral("Marka %1").arg(car % 40));
     order->SetModel(QStringLiteral("Model %1").arg(car % 7));

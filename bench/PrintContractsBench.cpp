@@ -23,7 +23,7 @@ namespace {
 std::unique_ptr<TUmowa> Mandate(int bills)
 {
     auto c = std::make_unique<TUmowa>();
-    c->SetNumer(QStringLiteral("UM/1/2007"));
+    c->SetNumber(QStringLiteral("UM/1/2007"));
     c->SetPlace(QStringLiteral("Opole"));
     c->SetSubject(QStringLiteral(u"prowadzenie zajęć"));
     c->SetAdditionalProvisions(QStringLiteral(u"Pierwsze postanowienie.\r\nDrugie postanowienie."));
@@ -40,10 +40,10 @@ std::unique_ptr<TUmowa> Mandate(int bills)
     c->Zleceniobiorca.Nazwisko = QStringLiteral("A");
     for (int i = 0; i < bills; ++i) {
         auto bill = std::make_unique<TRachunekUmowy>(c.get());
-        bill->SetNumer(QStringLiteral("UM/1/2007/%1").arg(i + 1));
+        bill->SetNumber(QStringLiteral("UM/1/2007/%1").arg(i + 1));
         bill->SetBillDate(EncodeDate(2007, 1, 31) + 30 * i);
         for (int k = 0; k < krKwotCount; ++k)
-            bill->SetKwota(k, Money::FromUnits(10000LL * (k + 1) * 37));
+            bill->SetAmount(k, Money::FromUnits(10000LL * (k + 1) * 37));
         c->AddBill(std::move(bill));
     }
     return c;

@@ -92,8 +92,8 @@ void BM_TransferO2ToPdf(benchmark::State &state)
 {
     TPrzelew transfer;
     transfer.SetFormKind(int(state.range(0)));
-    transfer.SetTytul(QStringLiteral("Faktura/1/2007"));
-    transfer.SetKwota(StrToMoney(u"121,99"));
+    transfer.SetTitle(QStringLiteral("Faktura/1/2007"));
+    transfer.SetAmount(StrToMoney(u"121,99"));
     transfer.SetPrintAmount(true);
     transfer.Odbiorca.Nazwa = QStringLiteral("Pracownia Stron");
     transfer.Odbiorca.Konto = QStringLiteral("61109010140000071219812874");

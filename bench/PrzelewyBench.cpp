@@ -94,9 +94,9 @@ void Fill(tVqxList *list, int count, bool everyKind)
         }
         p->Zleceniodawca = Party(0, PayerAccount);
         p->Odbiorca = Party(i, RecipientAccount);
-        p->SetTytul(QStringLiteral("Faktura FV %1/2007 za usługi informatyczne").arg(i));
-        p->SetData(today - i % 300);
-        p->SetKwota(Money::FromUnits(qint64(i % 100000) * 1234 + 1));
+        p->SetTitle(QStringLiteral("Faktura FV %1/2007 za usługi informatyczne").arg(i));
+        p->SetDocDate(today - i % 300);
+        p->SetAmount(Money::FromUnits(qint64(i % 100000) * 1234 + 1));
         p->SetPlanned(i % 5 == 0);
         p->SetReturnPayment(i % 17 == 0);
         list->AddRaw(p);

@@ -113,7 +113,7 @@ MORWEK_BENCH_MAIN(argc, argv)
         const QByteArray feed = Feed(100);
         for (int c = 0; c < 50; ++c) {
             auto *channel = new TKanalRSS;
-            channel->SetNazwa(QStringLiteral(u"Kanał %1").arg(c));
+            channel->SetName(QStringLiteral(u"Kanał %1").arg(c));
             channel->SetUrl(QStringLiteral("http://gazeta.example.pl/%1/rss.xml").arg(c));
             channel->ReadFeedBytes(feed);
             list.AddRaw(channel);

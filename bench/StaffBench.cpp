@@ -30,14 +30,14 @@ using Clock = std::chrono::steady_clock;
 TUmowa *MakeContract(int number)
 {
     auto *contract = new TUmowa;
-    contract->SetNumer(QStringLiteral("UM/%1/2007").arg(number));
+    contract->SetNumber(QStringLiteral("UM/%1/2007").arg(number));
     contract->SetPlace(QStringLiteral("Warszawa"));
     contract->SetSubject(QStringLiteral(u"Prace porządkowe w magazynie nr %1").arg(number % 50));
     contract->SetDrawnUpDate(EncodeDate(2007, 1, 1) + number % 365);
     contract->SetFirstPaymentDate(EncodeDate(2007, 1, 31));
     contract->SetHasTaxData(true);
     contract->SetMonthlyPayMode(true);
-    contract->SetDzielo(number % 3 == 0);
+    contract->SetSpecificWork(number % 3 == 0);
     contract->SetPensionDisabilityDue(true);
     contract->SetHealthDue(true);
     contract->SetMonthlyPay(Money::FromInteger(1000 + number % 500));
@@ -61,7 +61,7 @@ TUmowa *MakeContract(int number)
         bill->SetDueDate(bill->BillDate() + 14);
         for (int i = 0; i < krKwotCount; ++i)
             bill->Kwoty[size_t(i)] = Money::FromUnits(10000000 - i * 123456);
-        bill->SetZaplacony(b < 6);
+        bill->SetPaid(b < 6);
         contract->Rachunki().AddRaw(bill);
     }
     return contract;

@@ -37,14 +37,14 @@ using Clock = std::chrono::steady_clock;
 TUmowa *MakeContract(int number, int bills)
 {
     auto *contract = new TUmowa;
-    contract->SetNumer(QStringLiteral("UM/%1/2007").arg(number));
+    contract->SetNumber(QStringLiteral("UM/%1/2007").arg(number));
     contract->SetSubject(QStringLiteral(u"Prace porządkowe w magazynie nr %1").arg(number % 50));
     contract->SetDrawnUpDate(EncodeDate(2007, 1, 1) + number % 365);
     contract->SetTermFrom(contract->DrawnUpDate());
     contract->SetTermTo(EncodeDate(2007, 12, 31));
     contract->SetHasTaxData(true);
     contract->SetMonthlyPayMode(true);
-    contract->SetDzielo(number % 3 == 0);
+    contract->SetSpecificWork(number % 3 == 0);
     contract->SetAuthorsRights(number % 6 == 0);
     contract->SetMonthlyPay(Money::FromInteger(1000 + number % 500));
     contract->SetMonthlyPayments(bills);
@@ -60,12 +60,12 @@ TUmowa *MakeContract(int number, int bills)
     contract->DaneSkarbowe.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Łódź-Górna");
     for (int b = 1; b <= bills; ++b) {
         auto *bill = new TRachunekUmowy(contract);
-        bill->SetNumer(contract->Numer() + QStringLiteral("/%1").arg(b));
+        bill->SetNumber(contract->Number() + QStringLiteral("/%1").arg(b));
         bill->SetBillDate(AddMonths(b - 1, EncodeDate(2007, 1, 31)));
         bill->SetDueDate(bill->BillDate() + 14);
         for (int i = 0; i < krKwotCount; ++i)
             bill->Kwoty[size_t(i)] = Money::FromUnits(10000000 - i * 123456);
-        bill->SetZaplacony(b < 6);
+        bill->SetPaid(b < 6);
         bill->SetPaymentDate(b < 6 ? bill->BillDate() : 0);
         contract->Rachunki().AddRaw(bill);
     }

@@ -47,13 +47,13 @@ TPracownik *NewEmployee(std::mt19937 &rng, int number)
     e->DaneSkarbowe.Osoba = 1;
     e->DaneSkarbowe.Nazwisko = e->Dane.Nazwisko;
     e->DaneSkarbowe.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Łódź-Bałuty");
-    e->SetStanowisko(QStringLiteral("Magazynier"));
-    e->SetDataZatrudnienia(EncodeDate(2000 + int(rng() % 7), 1 + int(rng() % 12), 1));
+    e->SetJobTitle(QStringLiteral("Magazynier"));
+    e->SetHireDate(EncodeDate(2000 + int(rng() % 7), 1 + int(rng() % 12), 1));
     for (int c = 0; c < 3; ++c) {
         auto *contract = new TUmowa;
-        contract->SetNumer(QStringLiteral("UM/%1/2007").arg(number * 3 + c + 1));
+        contract->SetNumber(QStringLiteral("UM/%1/2007").arg(number * 3 + c + 1));
         contract->SetHasTaxData(true);
-        contract->SetOPrace(true);
+        contract->SetEmployment(true);
         contract->SetMonthlyPayMode(true);
         contract->SetMonthlyPay(Money::FromInteger(2000 + int(rng() % 3000)));
         contract->SetTermFrom(EncodeDate(2005 + c, 1, 1));

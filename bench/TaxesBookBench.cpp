@@ -43,18 +43,18 @@ std::unique_ptr<tVqxList> MakeBookList()
     list->AddRaw(book);
     for (int m = 1; m <= 12; ++m) {
         TMiesiacKsiazka *month = book->GetMonth(EncodeDate(2007, m, 1), false, true);
-        month->SetLiniowy(true);
+        month->SetLinearTax(true);
         for (int i = 0; i < kEntriesPerMonth; ++i) {
             auto entry = std::make_unique<TWpisKsiazki>();
             std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, i));
             entry->Dane = party->Dane;
-            entry->SetDataWpisu(EncodeDate(2007, m, 1 + i % 28));
-            entry->SetDataZdarzenia(EncodeDate(2007, m, 1 + i % 28));
-            entry->SetNumerDokumentu(QStringLiteral("FV/%1/%2/2007").arg(i + 1).arg(m));
-            entry->SetOpis(i % 2 ? QStringLiteral(u"Sprzedaż towarów") : QStringLiteral(u"Zakup materiałów"));
+            entry->SetEntryDate(EncodeDate(2007, m, 1 + i % 28));
+            entry->SetEventDate(EncodeDate(2007, m, 1 + i % 28));
+            entry->SetDocumentNumber(QStringLiteral("FV/%1/%2/2007").arg(i + 1).arg(m));
+            entry->SetDescription(i % 2 ? QStringLiteral(u"Sprzedaż towarów") : QStringLiteral(u"Zakup materiałów"));
             const Money amount = Money::FromUnits(qint64(rng() % 100000000));
-            entry->SetKwota(i % 2 ? kkSprzedazTowarow : (i % 3 ? kkZakupTowarow : kkPozostaleWydatki), amount);
-            entry->SetZFakturyVat(true);
+            entry->SetAmount(i % 2 ? kkSprzedazTowarow : (i % 3 ? kkZakupTowarow : kkPozostaleWydatki), amount);
+            entry->SetFromVatInvoice(true);
             month->AddEntry(std::move(entry));
         }
         month->RenumberEntries();

@@ -28,13 +28,13 @@ void BM_BookModuleRefreshOfAMonthOf5000Entries(benchmark::State &state)
     TMiesiacKsiazka &month = module.MiesiacKsiazki();
     for (int i = 0; i < 5000; ++i) {
         auto *w = new TWpisKsiazki;
-        w->SetNumerDokumentu(QStringLiteral("FV/%1/2007").arg(i + 1));
-        w->SetOpis(i % 3 ? QStringLiteral("Projekt strony internetowej dla klienta") : QStringLiteral("Hosting"));
-        w->SetDataWpisu(first + i % 28);
-        w->SetDataZdarzenia(first + i % 28);
-        w->SetKwota(i % 4 == 0 ? kkZakupTowarow : kkSprzedazTowarow, Money::FromInteger(i % 700 + 1));
-        w->SetKwota(kkPozostaleWydatki, Money::FromInteger(i % 13));
-        w->SetAnulowany(i % 100 == 0);
+        w->SetDocumentNumber(QStringLiteral("FV/%1/2007").arg(i + 1));
+        w->SetDescription(i % 3 ? QStringLiteral("Projekt strony internetowej dla klienta") : QStringLiteral("Hosting"));
+        w->SetEntryDate(first + i % 28);
+        w->SetEventDate(first + i % 28);
+        w->SetAmount(i % 4 == 0 ? kkZakupTowarow : kkSprzedazTowarow, Money::FromInteger(i % 700 + 1));
+        w->SetAmount(kkPozostaleWydatki, Money::FromInteger(i % 13));
+        w->SetCancelled(i % 100 == 0);
         w->Dane.Firma = w->Dane.Nazwa = QStringLiteral(u"Zakład nr %1").arg(i % 2000);
         w->Dane.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 90 + 1);
         w->Dane.Kod = QStringLiteral("30-001");

@@ -41,20 +41,20 @@ void FillAssets(tVqxList &list)
     const char *rates[] = {"20", "10", "14", "2,5", "4,5", "30"};
     for (int i = 0; i < kAssets; ++i) {
         auto *asset = new TSrodekTrwaly;
-        asset->SetNumerInwentarzowy(QStringLiteral("INW/%1").arg(i + 1));
-        asset->SetNazwa(QStringLiteral(u"Środek trwały nr %1").arg(i + 1));
-        asset->SetNumerSeryjny(QStringLiteral("SN-%1").arg(rng() % 1000000));
-        asset->SetNumerFakturyZakupu(QStringLiteral("FZ/%1/2006").arg(i + 1));
-        asset->SetNumerKRST(QStringLiteral("KŚT %1").arg(i % 900));
-        asset->SetDataNabycia(EncodeDate(2006, 1 + i % 12, 1 + i % 28));
-        asset->SetDataPrzyjecia(EncodeDate(2006, 1 + i % 12, 1 + i % 28));
-        asset->SetPrzyjety(true);
-        asset->SetSprzedany(i % 20 == 0);
+        asset->SetInventoryNumber(QStringLiteral("INW/%1").arg(i + 1));
+        asset->SetName(QStringLiteral(u"Środek trwały nr %1").arg(i + 1));
+        asset->SetSerialNumber(QStringLiteral("SN-%1").arg(rng() % 1000000));
+        asset->SetPurchaseInvoiceNumber(QStringLiteral("FZ/%1/2006").arg(i + 1));
+        asset->SetKrstNumber(QStringLiteral("KŚT %1").arg(i % 900));
+        asset->SetPurchaseDate(EncodeDate(2006, 1 + i % 12, 1 + i % 28));
+        asset->SetIntoUseDate(EncodeDate(2006, 1 + i % 12, 1 + i % 28));
+        asset->SetTakenIntoUse(true);
+        asset->SetSold(i % 20 == 0);
         const Money net = Money::FromUnits(qint64(1000000 + rng() % 500000000));
-        asset->SetWartoscNetto(net);
-        asset->SetStawkaVAT(Money::FromInteger(22));
-        asset->SetKwotaVAT(VatFromNetRounded(net, Money::FromInteger(22)));
-        asset->SetWartoscBrutto(net + asset->KwotaVAT());
+        asset->SetNetValue(net);
+        asset->SetVatRate(Money::FromInteger(22));
+        asset->SetVatAmount(VatFromNetRounded(net, Money::FromInteger(22)));
+        asset->SetGrossValue(net + asset->VatAmount());
         std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, i % 300));
         asset->Dostawca = party->Dane;
         THarmonogramAmortyzacji &h = *asset->Harmonogram;
@@ -62,7 +62,7 @@ void FillAssets(tVqxList &list)
         h.Stawka = StrToMoney(QString::fromLatin1(rates[i % 6]));
         h.Wspolczynnik = Money::FromInteger(i % 3 == 0 ? 2 : 1);
         h.Degresywna = i % 3 == 0;
-        h.EwidencjaOd = asset->DataPrzyjecia();
+        h.EwidencjaOd = asset->IntoUseDate();
         ComputeAmortizationSchedule(h);
         for (int r = 0; r < 12 + i % 24; ++r)
             h.Raty[r].Zaksiegowana = true;

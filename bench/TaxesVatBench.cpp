@@ -56,15 +56,15 @@ std::unique_ptr<tVqxList> MakeRegisterList()
                 entry = std::make_unique<TVATodSprzedazy>();
             std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, i));
             entry->Dane = party->Dane;
-            entry->SetTytul(i % 3 ? QStringLiteral("Faktura VAT") : QStringLiteral("Faktura zakupowa"));
-            entry->SetNumer(QStringLiteral("FV/%1/%2").arg(i + 1).arg(m + 1));
-            entry->SetData(month->Miesiac() + i % 28);
+            entry->SetTitle(i % 3 ? QStringLiteral("Faktura VAT") : QStringLiteral("Faktura zakupowa"));
+            entry->SetNumber(QStringLiteral("FV/%1/%2").arg(i + 1).arg(m + 1));
+            entry->SetDocDate(month->MonthStart() + i % 28);
             const Money net = Money::FromUnits(qint64(rng() % 100000000));
-            entry->SetNetto(net);
-            entry->SetStawka(Money::FromInteger(i % 2 ? 22 : 7));
+            entry->SetNet(net);
+            entry->SetRate(Money::FromInteger(i % 2 ? 22 : 7));
             entry->SetVat(Money::FromUnits(net.Units() / 5));
-            entry->SetBrutto(net + entry->Vat());
-            entry->SetAutomatyczny(true);
+            entry->SetGross(net + entry->Vat());
+            entry->SetAutomatic(true);
             month->AddEntry(std::move(entry));
         }
     }

@@ -36,14 +36,14 @@ void BM_VatModuleRefreshOfAMonthOf10000Entries(benchmark::State &state)
     TMiesiacVAT &month = module.MiesiacVAT();
     for (int i = 0; i < 10000; ++i) {
         TWpisVAT *w = i % 3 == 2 ? static_cast<TWpisVAT *>(new TVATodZakupow) : new TVATodSprzedazy;
-        w->SetTytul(QStringLiteral("Faktura VAT"));
-        w->SetNumer(QStringLiteral("FV/%1/2007").arg(i + 1));
-        w->SetData(first + i % 28);
-        w->SetNetto(Money::FromInteger(i % 700 + 1));
-        w->SetStawka(Money::FromInteger(i % 4 == 0 ? 7 : 22));
+        w->SetTitle(QStringLiteral("Faktura VAT"));
+        w->SetNumber(QStringLiteral("FV/%1/2007").arg(i + 1));
+        w->SetDocDate(first + i % 28);
+        w->SetNet(Money::FromInteger(i % 700 + 1));
+        w->SetRate(Money::FromInteger(i % 4 == 0 ? 7 : 22));
         w->SetVat(Money::FromInteger((i % 700 + 1) / 5));
-        w->SetAutomatyczny(true);
-        w->SetSkreslony(i % 50 == 0);
+        w->SetAutomatic(true);
+        w->SetStruckOut(i % 50 == 0);
         w->Dane = party(i);
         month.Wpisy->AddRaw(w);
     }

@@ -35,19 +35,19 @@ void FillMonth(TMiesiacVAT &month, std::mt19937 &rng)
         std::unique_ptr<TWpisVAT> entry;
         if (i % 3 == 0) {
             entry = std::make_unique<TVATodZakupow>();
-            entry->SetSrodekTrwaly(i % 7 == 0);
+            entry->SetFixedAsset(i % 7 == 0);
         } else {
             entry = std::make_unique<TVATodSprzedazy>();
-            entry->SetEksport(i % 50 == 1);
-            entry->SetWewnatrzwspolnotowa(i % 60 == 2);
+            entry->SetExport(i % 50 == 1);
+            entry->SetIntraCommunity(i % 60 == 2);
         }
         const int rate = rates[rng() % 7];
         const Money net = Money::FromUnits(qint64(rng() % 100000000));
-        entry->SetNetto(net);
-        entry->SetStawka(Money::FromInteger(rate));
+        entry->SetNet(net);
+        entry->SetRate(Money::FromInteger(rate));
         entry->SetVat(rate > 0 ? MoneyProduct(net, Money::FromUnits(rate * 100), kStepGrosz) : Money());
-        entry->SetSkreslony(i % 97 == 0);
-        entry->SetData(month.Miesiac());
+        entry->SetStruckOut(i % 97 == 0);
+        entry->SetDocDate(month.MonthStart());
         month.AddEntry(std::move(entry));
     }
 }

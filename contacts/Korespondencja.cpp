@@ -101,10 +101,10 @@ void TKorespondencja::GetStdDane(TvqxStdDane &dane) const
 {
     dane = TvqxStdDane();
     dane.Dane = Korespondent;
-    dane.Data = DataSporzadzenia();
-    dane.Numer = Numer();
-    dane.Kwota = Kwota();
-    dane.Tytul = Dotyczy();
+    dane.Data = DrawnUpDate();
+    dane.Numer = Number();
+    dane.Kwota = Amount();
+    dane.Tytul = Regarding();
     dane.Dokument = CorrespondenceKindText(*this);
 }
 
@@ -122,11 +122,11 @@ QString TKorespondencja::OpisHtmlDoListy() const
     for (const QString &part : {DaneDisplayName(Korespondent), Korespondent.Miasto})
         if (!part.isEmpty())
             who << Esc(TruncateWithEllipsis(20, part));
-    return Esc(CorrespondenceKindText(*this)) + QStringLiteral(" nr ") + Esc(Numer()) + QStringLiteral("<br>") +
-           Esc(Miejsce()) + QStringLiteral(", dnia ") + FormatDateShort(DataSporzadzenia()) +
-           QStringLiteral(", wysłano ") + FormatDateShort(DataNadania()) + QStringLiteral(u", wpłynęło ") +
-           FormatDateShort(DataWplywu()) + QStringLiteral("<br>") + who.join(QStringLiteral(", ")) +
-           QStringLiteral("<br>dotyczy: ") + Esc(TruncateWithEllipsis(30, Tresc()));
+    return Esc(CorrespondenceKindText(*this)) + QStringLiteral(" nr ") + Esc(Number()) + QStringLiteral("<br>") +
+           Esc(Place()) + QStringLiteral(", dnia ") + FormatDateShort(DrawnUpDate()) +
+           QStringLiteral(", wysłano ") + FormatDateShort(SentDate()) + QStringLiteral(u", wpłynęło ") +
+           FormatDateShort(ReceivedDate()) + QStringLiteral("<br>") + who.join(QStringLiteral(", ")) +
+           QStringLiteral("<br>dotyczy: ") + Esc(TruncateWithEllipsis(30, Content()));
 }
 
 QString CorrespondenceKindText(const TKorespondencja &item)
@@ -156,7 +156,7 @@ QString CorrespondenceArrows(const TKorespondencja &item)
 QString CorrespondenceLetterBody(const TKorespondencja &item)
 {
     return FormatSafe(u"dotyczy: <b>%s</b><br><br>%s",
-                      {Esc(item.Dotyczy()), Esc(item.Tresc())});
+                      {Esc(item.Regarding()), Esc(item.Content())});
 }
 
 bool TKorespondencja::PrintCoverSheet()
@@ -166,28 +166,28 @@ bool TKorespondencja::PrintCoverSheet()
         u"<titlefont>Arkusz przewodni<br><textfont>Rodzaj: <b>%s</b><br>numer: <b>%s</b><br><br><opisfont>dotyczy:"
         u"<textfont> <b>%s</b><br><opisfont>grupa:<textfont> <b>%s</b><textfont>      <opisfont>kategoria:"
         u"<textfont> <b>%s</b><textfont>",
-        {Esc(CorrespondenceKindText(*this)), Esc(Numer()), Esc(Dotyczy()), Padded(Grupa()),
-         Esc(Kategoria())});
+        {Esc(CorrespondenceKindText(*this)), Esc(Number()), Esc(Regarding()), Padded(Group()),
+         Esc(Category())});
     QString left = FormatSafe(u"<opisfont>data i miejsce sporządzenia:<br><textfont>%s, %s<br>",
-                              {FormatDateShort(DataSporzadzenia()), Padded(Miejsce())});
+                              {FormatDateShort(DrawnUpDate()), Padded(Place())});
     if (Incoming())
         left += FormatSafe(u"<opisfont>nadawca:<br><textfont>%s<br>", {DaneAddressBlockHtml(Korespondent)});
     else
         left += FormatSafe(u"<opisfont>sporządzający:<br><textfont>%s<br>", {Esc(DanePersonName(Firma))});
 
     QString right;
-    if (Pilna() && !Zalatwiona())
+    if (Urgent() && !Handled())
         right += QStringLiteral("<right><titlefont>pilne<textfont><br><left>");
-    if (Reklamacja())
+    if (Complaint())
         right += QStringLiteral("<right><titlefont>reklamacja<textfont><br><left>");
-    if (Urzedowa())
+    if (Official())
         right += QStringLiteral(u"<right><titlefont>urzędowe<textfont><br><left>");
 
     QString dispatch = FormatSafe(
         u"<opisfont>data nadania: <textfont> %s<br><opisfont>urząd nadania: <textfont> %s<br><opisfont>numer "
         u"nadania: <textfont> %s<br>",
-        {Padded(FormatDateShort(DataNadania())), Padded(UrzadNadania()), Padded(NalepkaR())});
-    const Money fee = Oplata(), cod = Pobranie();
+        {Padded(FormatDateShort(SentDate())), Padded(PostOffice()), Padded(RegisteredLabel())});
+    const Money fee = Fee(), cod = CodAmount();
     if (out || fee > Money() || cod > Money())
         dispatch += FormatSafe(u"<opisfont>opłata: <textfont>%s<br><opisfont>pobranie: <textfont>%s<br>",
                                {Padded(MoneyTextOrEmpty(fee)), Padded(MoneyTextOrEmpty(cod))});
@@ -199,16 +199,16 @@ bool TKorespondencja::PrintCoverSheet()
     }
 
     QStringList rows;
-    if (DoZalatwienia()) {
+    if (ToHandle()) {
         left += QStringLiteral(u"<br>do załatwienia:");
         rows << QStringLiteral(u"termin załatwienia|osoba odpowiedzialna|data załatwienia|odpowiedź numer|sposób "
                                u"załatwienia");
         rows << FormatSafe(u"%s|%s|%s|%s|%s",
-                           {FormatDateShort(Termin()), Cell(Odpowiedzialny()),
-                            FormatDateShort(DataZalatwienia()), Cell(NumerOdpowiedzi()),
-                            Cell(SposobZalatwienia()) + QStringLiteral("<br>") +
-                                CheckboxMark(QStringLiteral("pozytywnie"), Pozytywnie()) + u' ' +
-                                CheckboxMark(QStringLiteral("negatywnie"), Negatywnie())});
+                           {FormatDateShort(Deadline()), Cell(Responsible()),
+                            FormatDateShort(HandledDate()), Cell(ReplyNumber()),
+                            Cell(Resolution()) + QStringLiteral("<br>") +
+                                CheckboxMark(QStringLiteral("pozytywnie"), Positive()) + u' ' +
+                                CheckboxMark(QStringLiteral("negatywnie"), Negative())});
     }
 
     TTableSettings s;
@@ -217,16 +217,16 @@ bool TKorespondencja::PrintCoverSheet()
     s.TitleOnPage1 = true;
     s.TopText = title;
     s.BottomText = FormatSafe(u"<br><opisfont>treść korespondencji:<textfont><br>%s<br>",
-                              {EscLines(Tresc().left(250))});
+                              {EscLines(Content().left(250))});
     s.TopLeftCaption = left;
     s.TopRightCaption = right;
-    s.BottomLeftCaption = QStringLiteral("<br>") + CheckboxMark(QStringLiteral("pilna"), Pilna());
+    s.BottomLeftCaption = QStringLiteral("<br>") + CheckboxMark(QStringLiteral("pilna"), Urgent());
     s.BottomRightCaption =
-        FormatSafe(u"<opisfont>komentarz:<textfont><br>%s<br>", {EscLines(Komentarz())});
+        FormatSafe(u"<opisfont>komentarz:<textfont><br>%s<br>", {EscLines(Comment())});
     s.RuleAboveCaptions = true;
     s.RuleBelowCaptions = true;
     s.AutosizeColumn = 4;
-    return PrintTable(this, 44, rows, QStringLiteral("Ark przew ") + Numer(), s);
+    return PrintTable(this, 44, rows, QStringLiteral("Ark przew ") + Number(), s);
 }
 
 bool TKorespondencja::PrintCorrespondenceLetter()
@@ -235,7 +235,7 @@ bool TKorespondencja::PrintCorrespondenceLetter()
     const TDane &window = incoming ? Firma : Korespondent;
     const TDane &sender = incoming ? Korespondent : Firma;
     return PrintLetterEx(window, QStringLiteral("Korespodencja"), CorrespondenceLetterBody(*this),
-                         QStringLiteral("nadawca:<br>") + DaneAddressBlockHtml(sender), Esc(Numer()));
+                         QStringLiteral("nadawca:<br>") + DaneAddressBlockHtml(sender), Esc(Number()));
 }
 
 bool CorrespondenceMatches(const TKorespondencja &k, const TKorespondencjaFilter &f)
@@ -246,29 +246,29 @@ bool CorrespondenceMatches(const TKorespondencja &k, const TKorespondencjaFilter
         return false;
     if (f.Wewnetrzne && !k.Internal())
         return false;
-    if (f.Pilne && !k.Pilna())
+    if (f.Pilne && !k.Urgent())
         return false;
-    if (f.Urzedowe && !k.Urzedowa())
+    if (f.Urzedowe && !k.Official())
         return false;
-    if (f.Zalatwione && !k.Zalatwiona())
+    if (f.Zalatwione && !k.Handled())
         return false;
     if (f.DoZalatwienia &&
-        (!k.DoZalatwienia() || k.Zalatwiona()))
+        (!k.ToHandle() || k.Handled()))
         return false;
     if (f.Inne && !k.OtherChannel())
         return false;
     const auto contains = [](const QString &filter, const QString &text) {
         return filter.isEmpty() || TextContains(filter, text);
     };
-    if (!contains(f.Numer, k.Numer()) || !contains(f.Odpowiedzialny, k.Odpowiedzialny()) ||
-        !contains(f.Tresc, k.Tresc()) ||
-        !contains(f.Dotyczy, k.Dotyczy()) ||
-        !contains(f.Kategoria, k.Kategoria()) ||
-        !contains(f.Grupa, k.Grupa()))
+    if (!contains(f.Numer, k.Number()) || !contains(f.Odpowiedzialny, k.Responsible()) ||
+        !contains(f.Tresc, k.Content()) ||
+        !contains(f.Dotyczy, k.Regarding()) ||
+        !contains(f.Kategoria, k.Category()) ||
+        !contains(f.Grupa, k.Group()))
         return false;
     if (!f.Kto.isEmpty() && !TextContains(f.Kto, DaneToTabRow(k.Korespondent)))
         return false;
-    const TDateTime written = k.DataSporzadzenia();
+    const TDateTime written = k.DrawnUpDate();
     if (f.Od != 0 && written < f.Od)
         return false;
     if (f.Do != 0 && written > f.Do)

@@ -56,77 +56,77 @@ public:
     bool Internal() const { return !Incoming() && !Outgoing(); }
     // None of the channel flags: "inna".
     bool OtherChannel() const;
-    QString Numer() const { return GetBStr(sNumer); }
+    QString Number() const { return GetBStr(sNumer); }
     // The fields by name (the constants above are their big-block slots).
-    void SetNumer(const QString &v) { SetBStr(sNumer, v); }
-    QString Miejsce() const { return GetBStr(sMiejsce); }
-    void SetMiejsce(const QString &v) { SetBStr(sMiejsce, v); }
-    QString NalepkaR() const { return GetBStr(sNalepkaR); }
-    void SetNalepkaR(const QString &v) { SetBStr(sNalepkaR, v); }
-    QString UrzadNadania() const { return GetBStr(sUrzadNadania); }
-    void SetUrzadNadania(const QString &v) { SetBStr(sUrzadNadania, v); }
-    QString Dodatkowe() const { return GetBStr(sDodatkowe); }
-    void SetDodatkowe(const QString &v) { SetBStr(sDodatkowe, v); }
-    QString Dotyczy() const { return GetBStr(sDotyczy); }
-    void SetDotyczy(const QString &v) { SetBStr(sDotyczy, v); }
-    QString Grupa() const { return GetBStr(sGrupa); }
-    void SetGrupa(const QString &v) { SetBStr(sGrupa, v); }
-    QString Kategoria() const { return GetBStr(sKategoria); }
-    void SetKategoria(const QString &v) { SetBStr(sKategoria, v); }
-    QString Odpowiedzialny() const { return GetBStr(sOdpowiedzialny); }
-    void SetOdpowiedzialny(const QString &v) { SetBStr(sOdpowiedzialny, v); }
-    QString NumerOdpowiedzi() const { return GetBStr(sNumerOdpowiedzi); }
-    void SetNumerOdpowiedzi(const QString &v) { SetBStr(sNumerOdpowiedzi, v); }
-    QString SposobZalatwienia() const { return GetBStr(sSposobZalatwienia); }
-    void SetSposobZalatwienia(const QString &v) { SetBStr(sSposobZalatwienia, v); }
-    QString Komentarz() const { return GetBStr(sKomentarz); }
-    void SetKomentarz(const QString &v) { SetBStr(sKomentarz, v); }
-    QString Tresc() const { return GetBStr(sTresc); }
-    void SetTresc(const QString &v) { SetBStr(sTresc, v); }
-    TDateTime DataSporzadzenia() const { return GetBDate(dSporzadzenia); }
-    void SetDataSporzadzenia(TDateTime v) { SetBDate(dSporzadzenia, v); }
-    TDateTime DataWplywu() const { return GetBDate(dWplywu); }
-    void SetDataWplywu(TDateTime v) { SetBDate(dWplywu, v); }
-    TDateTime DataNadania() const { return GetBDate(dNadania); }
-    void SetDataNadania(TDateTime v) { SetBDate(dNadania, v); }
-    TDateTime Termin() const { return GetBDate(dTermin); }
-    void SetTermin(TDateTime v) { SetBDate(dTermin, v); }
-    TDateTime DataZalatwienia() const { return GetBDate(dZalatwienia); }
-    void SetDataZalatwienia(TDateTime v) { SetBDate(dZalatwienia, v); }
-    Money Kwota() const { return GetBCurr(cKwota); }
-    void SetKwota(Money v) { SetBCurr(cKwota, v); }
-    Money Oplata() const { return GetBCurr(cOplata); }
-    void SetOplata(Money v) { SetBCurr(cOplata, v); }
-    Money Pobranie() const { return GetBCurr(cPobranie); }
-    void SetPobranie(Money v) { SetBCurr(cPobranie, v); }
-    bool Zalatwiona() const { return GetBBool(bZalatwiona); }
-    void SetZalatwiona(bool v) { SetBBool(bZalatwiona, v); }
+    void SetNumber(const QString &v) { SetBStr(sNumer, v); }
+    QString Place() const { return GetBStr(sMiejsce); }
+    void SetPlace(const QString &v) { SetBStr(sMiejsce, v); }
+    QString RegisteredLabel() const { return GetBStr(sNalepkaR); }
+    void SetRegisteredLabel(const QString &v) { SetBStr(sNalepkaR, v); }
+    QString PostOffice() const { return GetBStr(sUrzadNadania); }
+    void SetPostOffice(const QString &v) { SetBStr(sUrzadNadania, v); }
+    QString Additional() const { return GetBStr(sDodatkowe); }
+    void SetAdditional(const QString &v) { SetBStr(sDodatkowe, v); }
+    QString Regarding() const { return GetBStr(sDotyczy); }
+    void SetRegarding(const QString &v) { SetBStr(sDotyczy, v); }
+    QString Group() const { return GetBStr(sGrupa); }
+    void SetGroup(const QString &v) { SetBStr(sGrupa, v); }
+    QString Category() const { return GetBStr(sKategoria); }
+    void SetCategory(const QString &v) { SetBStr(sKategoria, v); }
+    QString Responsible() const { return GetBStr(sOdpowiedzialny); }
+    void SetResponsible(const QString &v) { SetBStr(sOdpowiedzialny, v); }
+    QString ReplyNumber() const { return GetBStr(sNumerOdpowiedzi); }
+    void SetReplyNumber(const QString &v) { SetBStr(sNumerOdpowiedzi, v); }
+    QString Resolution() const { return GetBStr(sSposobZalatwienia); }
+    void SetResolution(const QString &v) { SetBStr(sSposobZalatwienia, v); }
+    QString Comment() const { return GetBStr(sKomentarz); }
+    void SetComment(const QString &v) { SetBStr(sKomentarz, v); }
+    QString Content() const { return GetBStr(sTresc); }
+    void SetContent(const QString &v) { SetBStr(sTresc, v); }
+    TDateTime DrawnUpDate() const { return GetBDate(dSporzadzenia); }
+    void SetDrawnUpDate(TDateTime v) { SetBDate(dSporzadzenia, v); }
+    TDateTime ReceivedDate() const { return GetBDate(dWplywu); }
+    void SetReceivedDate(TDateTime v) { SetBDate(dWplywu, v); }
+    TDateTime SentDate() const { return GetBDate(dNadania); }
+    void SetSentDate(TDateTime v) { SetBDate(dNadania, v); }
+    TDateTime Deadline() const { return GetBDate(dTermin); }
+    void SetDeadline(TDateTime v) { SetBDate(dTermin, v); }
+    TDateTime HandledDate() const { return GetBDate(dZalatwienia); }
+    void SetHandledDate(TDateTime v) { SetBDate(dZalatwienia, v); }
+    Money Amount() const { return GetBCurr(cKwota); }
+    void SetAmount(Money v) { SetBCurr(cKwota, v); }
+    Money Fee() const { return GetBCurr(cOplata); }
+    void SetFee(Money v) { SetBCurr(cOplata, v); }
+    Money CodAmount() const { return GetBCurr(cPobranie); }
+    void SetCodAmount(Money v) { SetBCurr(cPobranie, v); }
+    bool Handled() const { return GetBBool(bZalatwiona); }
+    void SetHandled(bool v) { SetBBool(bZalatwiona, v); }
     void SetIncoming(bool v) { SetBBool(bPrzychodzaca, v); }
     void SetOutgoing(bool v) { SetBBool(bWychodzaca, v); }
-    bool Pilna() const { return GetBBool(bPilna); }
-    void SetPilna(bool v) { SetBBool(bPilna, v); }
-    bool Niewazna() const { return GetBBool(bNiewazna); }
-    void SetNiewazna(bool v) { SetBBool(bNiewazna, v); }
-    bool Urzedowa() const { return GetBBool(bUrzedowa); }
-    void SetUrzedowa(bool v) { SetBBool(bUrzedowa, v); }
-    bool DoZalatwienia() const { return GetBBool(bDoZalatwienia); }
-    void SetDoZalatwienia(bool v) { SetBBool(bDoZalatwienia, v); }
-    bool Pozytywnie() const { return GetBBool(bPozytywnie); }
-    void SetPozytywnie(bool v) { SetBBool(bPozytywnie, v); }
-    bool Negatywnie() const { return GetBBool(bNegatywnie); }
-    void SetNegatywnie(bool v) { SetBBool(bNegatywnie, v); }
-    bool Reklamacja() const { return GetBBool(bReklamacja); }
-    void SetReklamacja(bool v) { SetBBool(bReklamacja, v); }
+    bool Urgent() const { return GetBBool(bPilna); }
+    void SetUrgent(bool v) { SetBBool(bPilna, v); }
+    bool Void() const { return GetBBool(bNiewazna); }
+    void SetVoid(bool v) { SetBBool(bNiewazna, v); }
+    bool Official() const { return GetBBool(bUrzedowa); }
+    void SetOfficial(bool v) { SetBBool(bUrzedowa, v); }
+    bool ToHandle() const { return GetBBool(bDoZalatwienia); }
+    void SetToHandle(bool v) { SetBBool(bDoZalatwienia, v); }
+    bool Positive() const { return GetBBool(bPozytywnie); }
+    void SetPositive(bool v) { SetBBool(bPozytywnie, v); }
+    bool Negative() const { return GetBBool(bNegatywnie); }
+    void SetNegative(bool v) { SetBBool(bNegatywnie, v); }
+    bool Complaint() const { return GetBBool(bReklamacja); }
+    void SetComplaint(bool v) { SetBBool(bReklamacja, v); }
     bool List() const { return GetBBool(bList); }
     void SetList(bool v) { SetBBool(bList, v); }
-    bool Faks() const { return GetBBool(bFaks); }
-    void SetFaks(bool v) { SetBBool(bFaks, v); }
+    bool ByFax() const { return GetBBool(bFaks); }
+    void SetByFax(bool v) { SetBBool(bFaks, v); }
     bool Email() const { return GetBBool(bEmail); }
     void SetEmail(bool v) { SetBBool(bEmail, v); }
-    bool Paczka() const { return GetBBool(bPaczka); }
-    void SetPaczka(bool v) { SetBBool(bPaczka, v); }
-    bool Kurier() const { return GetBBool(bKurier); }
-    void SetKurier(bool v) { SetBBool(bKurier, v); }
+    bool Parcel() const { return GetBBool(bPaczka); }
+    void SetParcel(bool v) { SetBBool(bPaczka, v); }
+    bool Courier() const { return GetBBool(bKurier); }
+    void SetCourier(bool v) { SetBBool(bKurier, v); }
 };
 
 // "list przychodzący", "paczka wychodząca", "e-mail wewnętrzny", "inna

@@ -194,19 +194,19 @@ void TeModulKorespondencja::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     auto *k = dynamic_cast<TKorespondencja *>(object);
     if (!k)
         return;
-    if (k->Zalatwiona())
+    if (k->Handled())
         row.SetCell(1, QStringLiteral("<b>OK</b>"));
-    row.SetCell(2, TwoLines(k->Numer(), CorrespondenceArrows(*k)));
-    row.SetCell(3, TwoLines(k->Grupa(), k->Odpowiedzialny()));
-    const Money amount = k->Kwota(), fee = k->Oplata();
-    row.SetCell(4, kCellRight % TwoLines(k->Kategoria(), MoneyTextOrEmpty(amount)));
-    row.SetCell(5, kCellRight % TwoLines(k->Miejsce(), m_dates.Short(k->DataSporzadzenia())));
-    row.SetCell(6, kCellRight % m_dates.Short(k->DataWplywu()));
-    row.SetCell(7, kCellRight % TwoLines(m_dates.Short(k->DataNadania()), MoneyTextOrEmpty(fee)));
-    row.SetCell(8, TwoLines(k->UrzadNadania(), k->NalepkaR()));
+    row.SetCell(2, TwoLines(k->Number(), CorrespondenceArrows(*k)));
+    row.SetCell(3, TwoLines(k->Group(), k->Responsible()));
+    const Money amount = k->Amount(), fee = k->Fee();
+    row.SetCell(4, kCellRight % TwoLines(k->Category(), MoneyTextOrEmpty(amount)));
+    row.SetCell(5, kCellRight % TwoLines(k->Place(), m_dates.Short(k->DrawnUpDate())));
+    row.SetCell(6, kCellRight % m_dates.Short(k->ReceivedDate()));
+    row.SetCell(7, kCellRight % TwoLines(m_dates.Short(k->SentDate()), MoneyTextOrEmpty(fee)));
+    row.SetCell(8, TwoLines(k->PostOffice(), k->RegisteredLabel()));
     row.SetCell(9, TwoLines(DaneDisplayName(k->Korespondent), DaneAddressLine(k->Korespondent)));
-    row.SetCell(10, TwoLines(k->SposobZalatwienia(), m_dates.Short(k->DataZalatwienia()), 32));
-    row.SetCell(11, TwoLines(k->Dotyczy(), k->Tresc(), 60));
+    row.SetCell(10, TwoLines(k->Resolution(), m_dates.Short(k->HandledDate()), 32));
+    row.SetCell(11, TwoLines(k->Regarding(), k->Content(), 60));
     sums[4] += amount;
     sums[7] += fee;
 }
@@ -246,7 +246,7 @@ void TeModulKorespondencja::bUsunUmoweClick()
 {
     TKorespondencja *k = SelectedItem();
     RequireRight(CorrespondenceList(), TRight::Delete);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć tę Korespondencję?\r\n") + EscapeMarkup(k->Numer())))
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć tę Korespondencję?\r\n") + EscapeMarkup(k->Number())))
         return;
     (void)CorrespondenceList()->Remove(k);
     RefreshList();
@@ -261,10 +261,10 @@ void TeModulKorespondencja::vqxClickableLabel6Click()
     TKorespondencja *k = SelectedItem();
     if (!k->Outgoing())
         RaiseError(QStringLiteral(u"To nie jest korespondencja wychodząca!"));
-    const Money cod = k->Pobranie();
+    const Money cod = k->CodAmount();
     if (!(cod > Money()))
         RaiseError(QStringLiteral(u"Nie ma kwoty pobrania!"));
-    DocumentsServices().ShowNewPrzelewFor(k->Korespondent, QStringLiteral("Pobranie ") + k->Numer(), cod, 0);
+    DocumentsServices().ShowNewPrzelewFor(k->Korespondent, QStringLiteral("Pobranie ") + k->Number(), cod, 0);
 }
 
 void TeModulKorespondencja::bDrukujWykazClick()

@@ -190,7 +190,7 @@ void TeModulPoczta::Refresh()
         int items = 0, sent = 0;
         for (qsizetype i = 0; i < book.Count(); ++i)
             if (const auto *z = dynamic_cast<const TZbiorowka *>(book.GetItem(i))) {
-                items += z->PozycjeCount();
+                items += z->ItemCount();
                 sent += z->Sent() ? 1 : 0;
             }
         sgZbiorowki->SetCell(footer, 3, GridFooterCell(QString::number(items)));

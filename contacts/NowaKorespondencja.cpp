@@ -257,36 +257,36 @@ void TeKorespondencjaForm::WriteFields(TKorespondencja &k) const
     const QRadioButton *channels[] = {rbList, rbFaks, rbEmail, rbPaczka, rbKurier};
     for (int i = 0; i < 5; ++i)
         k.SetBBool(K::bList + i, channels[i]->isChecked());
-    k.SetMiejsce(eMiejsceSporzadzenia->currentText());
-    k.SetDataSporzadzenia(eDataSporzadzenia->CheckedDate());
-    k.SetDataNadania(eDataNadania->CheckedDate());
-    k.SetNalepkaR(eNalepkaR->text());
-    k.SetUrzadNadania(eUrzadNadania->currentText());
-    k.SetDodatkowe(eDodatkowe->text());
-    k.SetPilna(cbPilna->isChecked());
-    k.SetUrzedowa(cbUrzedowa->isChecked());
-    k.SetNiewazna(cbNiewazna->isChecked());
-    k.SetDotyczy(cbDotyczy->currentText());
-    k.SetGrupa(cbGrupa->currentText());
-    k.SetKategoria(cbKategoria->currentText());
-    k.SetKwota(ceKwota->CheckedValue());
-    k.SetKomentarz(mKomentarz->toPlainText());
-    k.SetTresc(mTresc->toPlainText());
-    k.SetOdpowiedzialny(cbOsobaOdpowiedzialna->currentText());
+    k.SetPlace(eMiejsceSporzadzenia->currentText());
+    k.SetDrawnUpDate(eDataSporzadzenia->CheckedDate());
+    k.SetSentDate(eDataNadania->CheckedDate());
+    k.SetRegisteredLabel(eNalepkaR->text());
+    k.SetPostOffice(eUrzadNadania->currentText());
+    k.SetAdditional(eDodatkowe->text());
+    k.SetUrgent(cbPilna->isChecked());
+    k.SetOfficial(cbUrzedowa->isChecked());
+    k.SetVoid(cbNiewazna->isChecked());
+    k.SetRegarding(cbDotyczy->currentText());
+    k.SetGroup(cbGrupa->currentText());
+    k.SetCategory(cbKategoria->currentText());
+    k.SetAmount(ceKwota->CheckedValue());
+    k.SetComment(mKomentarz->toPlainText());
+    k.SetContent(mTresc->toPlainText());
+    k.SetResponsible(cbOsobaOdpowiedzialna->currentText());
     if (eDataWplywu) {
-        k.SetDataWplywu(eDataWplywu->CheckedDate());
-        k.SetDoZalatwienia(cbDoZalatwienia->isChecked());
-        k.SetTermin(eTerminZalatwienia->CheckedDate());
-        k.SetDataZalatwienia(eDataZalatwienia->CheckedDate());
-        k.SetNumerOdpowiedzi(eNumerOdpowiedzi->text());
-        k.SetSposobZalatwienia(cbSposobZalatwienia->currentText());
-        k.SetPozytywnie(cbPozytywnie->isChecked());
-        k.SetNegatywnie(cbNegatywnie->isChecked());
-        k.SetReklamacja(cbReklamacja->isChecked());
+        k.SetReceivedDate(eDataWplywu->CheckedDate());
+        k.SetToHandle(cbDoZalatwienia->isChecked());
+        k.SetDeadline(eTerminZalatwienia->CheckedDate());
+        k.SetHandledDate(eDataZalatwienia->CheckedDate());
+        k.SetReplyNumber(eNumerOdpowiedzi->text());
+        k.SetResolution(cbSposobZalatwienia->currentText());
+        k.SetPositive(cbPozytywnie->isChecked());
+        k.SetNegative(cbNegatywnie->isChecked());
+        k.SetComplaint(cbReklamacja->isChecked());
     }
     if (ceOplata) {
-        k.SetOplata(ceOplata->CheckedValue());
-        k.SetPobranie(cePobranie->CheckedValue());
+        k.SetFee(ceOplata->CheckedValue());
+        k.SetCodAmount(cePobranie->CheckedValue());
     }
 }
 
@@ -311,7 +311,7 @@ void TeKorespondencjaForm::bDrukujUmoweClick()
     item->SetOutgoing(m_mode == Outgoing);
     QString number;
     PanelNumerGetNumer(number);
-    item->SetNumer(number);
+    item->SetNumber(number);
     list->Add(item.get());
     m_added = item.release();
     RememberTypedTexts();
@@ -328,7 +328,7 @@ void TeKorespondencjaForm::ShowItem(TKorespondencja *k)
     if (!k)
         return;
     if (lbNumer)
-        lbNumer->setText(k->Numer());
+        lbNumer->setText(k->Number());
     QRadioButton *channels[] = {rbList, rbFaks, rbEmail, rbPaczka, rbKurier};
     rbInne->setChecked(true);
     for (int i = 0; i < 5; ++i)
@@ -336,36 +336,36 @@ void TeKorespondencjaForm::ShowItem(TKorespondencja *k)
             channels[i]->setChecked(true);
             break;
         }
-    eMiejsceSporzadzenia->setCurrentText(k->Miejsce());
-    eDataSporzadzenia->SetDate(k->DataSporzadzenia());
-    eDataNadania->SetDate(k->DataNadania());
-    eNalepkaR->setText(k->NalepkaR());
-    eUrzadNadania->setCurrentText(k->UrzadNadania());
-    eDodatkowe->setText(k->Dodatkowe());
-    cbPilna->setChecked(k->Pilna());
-    cbUrzedowa->setChecked(k->Urzedowa());
-    cbNiewazna->setChecked(k->Niewazna());
-    cbDotyczy->setCurrentText(k->Dotyczy());
-    cbGrupa->setCurrentText(k->Grupa());
-    cbKategoria->setCurrentText(k->Kategoria());
-    cbOsobaOdpowiedzialna->setCurrentText(k->Odpowiedzialny());
-    ceKwota->SetValue(k->Kwota());
-    mKomentarz->setPlainText(k->Komentarz());
-    mTresc->setPlainText(k->Tresc());
+    eMiejsceSporzadzenia->setCurrentText(k->Place());
+    eDataSporzadzenia->SetDate(k->DrawnUpDate());
+    eDataNadania->SetDate(k->SentDate());
+    eNalepkaR->setText(k->RegisteredLabel());
+    eUrzadNadania->setCurrentText(k->PostOffice());
+    eDodatkowe->setText(k->Additional());
+    cbPilna->setChecked(k->Urgent());
+    cbUrzedowa->setChecked(k->Official());
+    cbNiewazna->setChecked(k->Void());
+    cbDotyczy->setCurrentText(k->Regarding());
+    cbGrupa->setCurrentText(k->Group());
+    cbKategoria->setCurrentText(k->Category());
+    cbOsobaOdpowiedzialna->setCurrentText(k->Responsible());
+    ceKwota->SetValue(k->Amount());
+    mKomentarz->setPlainText(k->Comment());
+    mTresc->setPlainText(k->Content());
     if (eDataWplywu) {
-        eDataWplywu->SetDate(k->DataWplywu());
-        cbDoZalatwienia->setChecked(k->DoZalatwienia());
-        eTerminZalatwienia->SetDate(k->Termin());
-        eDataZalatwienia->SetDate(k->DataZalatwienia());
-        eNumerOdpowiedzi->setText(k->NumerOdpowiedzi());
-        cbSposobZalatwienia->setCurrentText(k->SposobZalatwienia());
-        cbPozytywnie->setChecked(k->Pozytywnie());
-        cbNegatywnie->setChecked(k->Negatywnie());
-        cbReklamacja->setChecked(k->Reklamacja());
+        eDataWplywu->SetDate(k->ReceivedDate());
+        cbDoZalatwienia->setChecked(k->ToHandle());
+        eTerminZalatwienia->SetDate(k->Deadline());
+        eDataZalatwienia->SetDate(k->HandledDate());
+        eNumerOdpowiedzi->setText(k->ReplyNumber());
+        cbSposobZalatwienia->setCurrentText(k->Resolution());
+        cbPozytywnie->setChecked(k->Positive());
+        cbNegatywnie->setChecked(k->Negative());
+        cbReklamacja->setChecked(k->Complaint());
     }
     if (ceOplata) {
-        ceOplata->SetValue(k->Oplata());
-        cePobranie->SetValue(k->Pobranie());
+        ceOplata->SetValue(k->Fee());
+        cePobranie->SetValue(k->CodAmount());
     }
     PanelKontrahentSetDane(k->Korespondent);
 }
@@ -381,7 +381,7 @@ void TeKorespondencjaForm::bOKClick()
     WriteFields(work);
     work.Firma = GetOrCreateCurrentUser()->Dane;
     PanelKontrahentGetDane(work.Korespondent);
-    work.SetNumer(lbNumer->text());
+    work.SetNumber(lbNumer->text());
     m_item->CopyDataFrom(&work);
     RememberTypedTexts();
     SetModalResult(mrOk);
@@ -391,7 +391,7 @@ void TeKorespondencjaForm::bsklonujClick()
 {
     TKorespondencja *from =
         ChooseCorrespondence(QStringLiteral(u"Z której korespondencji skopiować treść korespondencji?"));
-    mTresc->setPlainText(from->Tresc());
+    mTresc->setPlainText(from->Content());
 }
 
 void TeKorespondencjaForm::Odczytajtrelistuzpliku1Click()

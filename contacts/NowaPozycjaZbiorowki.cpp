@@ -105,7 +105,7 @@ void TeNowaPozycjaZbiorowki::SetItem(TPozycjaZbiorowki *item)
     cbZPO->setChecked(item->ReturnReceipt());
     eNumerR->setText(item->PostalNumber());
     ePobranie->SetValue(item->CodAmount());
-    eOplata->SetValue(item->OplataRazem());
+    eOplata->SetValue(item->FeeTotal());
     eWaga->SetValue(item->Weight());
     eNrTransakcji->setText(item->TransactionNumber());
     eOpis->setText(item->Description());

@@ -68,7 +68,7 @@ void TPozycjaZbiorowki::SaveToStream(tVqxStream &stream) const
     WriteDane(Dane, stream);
 }
 
-QString TPozycjaZbiorowki::RodzajText() const
+QString TPozycjaZbiorowki::KindText() const
 {
     QString text = CashOnDelivery() ? QStringLiteral("<b>POBRANIE</b>")
                    : Parcel()       ? QStringLiteral("<b>PACZKA</b>")
@@ -80,11 +80,11 @@ QString TPozycjaZbiorowki::RodzajText() const
     return text;
 }
 
-Money TPozycjaZbiorowki::OplataRazem() const { return Fee() + CodFee(); }
+Money TPozycjaZbiorowki::FeeTotal() const { return Fee() + CodFee(); }
 
 QString TPozycjaZbiorowki::GetKrotkaNazwa() const
 {
-    return FormatSafe(u"%s %s: %s, %s", {RodzajText(), PostalNumber(), DaneDisplayName(Dane), Dane.Miasto});
+    return FormatSafe(u"%s %s: %s, %s", {KindText(), PostalNumber(), DaneDisplayName(Dane), Dane.Miasto});
 }
 
 void TPozycjaZbiorowki::SetSgRow(TRowWriter &row, TGridSums &sums) const
@@ -95,7 +95,7 @@ void TPozycjaZbiorowki::SetSgRow(TRowWriter &row, TGridSums &sums) const
     if (Weight() != Money())
         row.SetCell(3, kCellRight + WeightText(Weight()));
     row.SetCell(4, QStringLiteral("<b>") + EscapeMarkup(PostalNumber()) + QStringLiteral("</b>"));
-    row.SetCell(5, RodzajText());
+    row.SetCell(5, KindText());
     row.SetCell(6, kCellRight + QStringLiteral("<b>") + MoneyToNumberText(Fee()) + QStringLiteral("</b>"));
     row.SetCell(7, kCellRight + MoneyToNumberText(CodAmount()));
     row.SetCell(8, kCellRight + MoneyToNumberText(CodFee()));
@@ -132,7 +132,7 @@ QString TZbiorowka::GetKrotkaNazwa() const
     return FormatSafe(u"Zbiorówka %s z dnia %s", {Number(), FormatDateShort(ListDate())});
 }
 
-int TZbiorowka::PozycjeCount() const
+int TZbiorowka::ItemCount() const
 {
     const tVqxList *list = Pozycje.IfMade();
     return list ? int(list->RawCount()) : 0;
@@ -149,7 +149,7 @@ namespace {
 template <class F> Money SumOf(const TZbiorowka &z, F value)
 {
     Money sum;
-    for (int i = 0; i < z.PozycjeCount(); ++i)
+    for (int i = 0; i < z.ItemCount(); ++i)
         if (const TPozycjaZbiorowki *p = z.Pozycja(i))
             sum += value(*p);
     return sum;
@@ -157,7 +157,7 @@ template <class F> Money SumOf(const TZbiorowka &z, F value)
 
 } // namespace
 
-Money TZbiorowka::OplataRazem() const { return SumOf(*this, [](auto &p) { return p.OplataRazem(); }); }
+Money TZbiorowka::FeeTotal() const { return SumOf(*this, [](auto &p) { return p.FeeTotal(); }); }
 Money TZbiorowka::Oplaty() const { return SumOf(*this, [](auto &p) { return p.Fee(); }); }
 Money TZbiorowka::Pobrania() const { return SumOf(*this, [](auto &p) { return p.CodAmount(); }); }
 Money TZbiorowka::OplatyZaPobranie() const { return SumOf(*this, [](auto &p) { return p.CodFee(); }); }
@@ -167,11 +167,11 @@ void TZbiorowka::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     row.SetCell(1, FormatDateShort(ListDate()));
     row.SetCell(2, EscapeMarkup(Number()));
-    row.SetCell(3, kCellRight + QString::number(PozycjeCount()));
+    row.SetCell(3, kCellRight + QString::number(ItemCount()));
     row.SetCell(4, Sent() ? QStringLiteral("OK") : QString());
-    const Money total = OplataRazem();
+    const Money total = FeeTotal();
     row.SetCell(5, kCellRight + MoneyToText(total));
-    sums[3] += Money::FromInteger(PozycjeCount());
+    sums[3] += Money::FromInteger(ItemCount());
     sums[4] += Money::FromInteger(Sent() ? 1 : 0);
     sums[5] += total;
 }
@@ -206,7 +206,7 @@ QStringList TZbiorowka::PrintRows() const
                            u"<right>wartość<br>zł|<right>waga<br>g|Numer<br>nadawczy</b>|uwagi|"
                            u"<right>opłata<br>zł|<right>kwota<br>pobrania<br>zł</b>|"
                            u"<right>opłata<br>za pobranie<br>zł</b>");
-    const int count = PozycjeCount();
+    const int count = ItemCount();
     for (int i = 0; i < count; ++i) {
         const TPozycjaZbiorowki *p = Pozycja(i);
         if (!p)
@@ -218,7 +218,7 @@ QStringList TZbiorowka::PrintRows() const
             QString(),
             QStringLiteral("<right>") + WeightText(p->Weight()),
             QStringLiteral("<right><b>") + PadWithChar(QChar(0xA0), true, 16, PrintCell(p->PostalNumber())),
-            p->RodzajText(),
+            p->KindText(),
             QStringLiteral("<right><b>") + MoneyToNumberText(p->Fee()),
             QStringLiteral("<right><b>") + MoneyToNumberText(p->CodAmount()),
             QStringLiteral("<right><b>") + MoneyToNumberText(p->CodFee()),
@@ -233,7 +233,7 @@ QStringList TZbiorowka::PrintRows() const
 
 void TZbiorowka::Drukuj()
 {
-    if (PozycjeCount() == 0)
+    if (ItemCount() == 0)
         RaiseError(QStringLiteral(u"Brak wpisów na zbiorówce!\r\nZbiorówka musi mieć przynajmniej jedną pozycję."));
     TTableSettings s;
     s.Header = true;
@@ -245,7 +245,7 @@ void TZbiorowka::Drukuj()
     s.TopText = SenderBlock();
     s.BottomText = QStringLiteral(u"<right><textfont><br>datownik i podpis przyjmującego:");
     s.TopLeftCaption = QStringLiteral("<opisfont>") + EscapeMarkup(Note());
-    s.BottomLeftCaption = FormatSafe(u"Razem pozycji: <b>%d</b>", {PozycjeCount()});
+    s.BottomLeftCaption = FormatSafe(u"Razem pozycji: <b>%d</b>", {ItemCount()});
     s.RuleAboveCaptions = true;
     s.RuleBelowCaptions = false;
     s.AutosizeColumn = 1;

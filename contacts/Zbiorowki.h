@@ -59,9 +59,9 @@ public:
 
     // "<b>POBRANIE</b>", "<b>PACZKA</b>" or "<b>list R</b>", then
     // "<br>Priorytet " and "<br>ZPO" as flagged.
-    QString RodzajText() const;
+    QString KindText() const;
     // The fee with the fee for the cash on delivery.
-    Money OplataRazem() const;
+    Money FeeTotal() const;
 };
 
 class TZbiorowka : public TvqxGenericItem {
@@ -95,12 +95,12 @@ public:
     void Drukuj() override;
 
     // Sums over the items.
-    Money OplataRazem() const;
+    Money FeeTotal() const;
     Money Oplaty() const;
     Money Pobrania() const;
     Money OplatyZaPobranie() const;
     Money Waga() const;
-    int PozycjeCount() const;
+    int ItemCount() const;
     TPozycjaZbiorowki *Pozycja(qsizetype index) const;
 
     // The rows of the dispatch list: header, one per item, totals.

@@ -135,7 +135,7 @@ void RegisterDocumentsParts()
     RegisterMojaNowaFaktura();
     RegisterRemanent();
     RegisterWarehouseModule();
-    RegisterTowaryModule();
+    RegisterGoodsModule();
     RegisterDossierTowaru();
     DocumentsServices().InvoiceLetter.Register(RunInvoiceLetter);
     RegisterEuInvoicesModule();

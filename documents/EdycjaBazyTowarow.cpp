@@ -866,7 +866,7 @@ bool ShowModulTowary()
     return ok;
 }
 
-void RegisterTowaryModule()
+void RegisterGoodsModule()
 {
     RegisterModuleForm(236, FormClassOf<TeModulTowary>());
     DocumentsServices().ShowModulTowary.Register([] { ShowModulTowary(); });

@@ -135,4 +135,4 @@ private:
 // true when it closed with OK.
 bool ShowModulTowary();
 // Registers module 236 and the goods base's services.
-void RegisterTowaryModule();
+void RegisterGoodsModule();

@@ -64,7 +64,7 @@ void TePanelNumer::SetScheme(TNumerFaktury *scheme, tVqxList *owner)
     eNumerChange();
 }
 
-QString TePanelNumer::Numer() const { return lbNumer->Caption(); }
+QString TePanelNumer::Number() const { return lbNumer->Caption(); }
 
 void TePanelNumer::eNumerChange()
 {
@@ -79,7 +79,7 @@ void TePanelNumer::eNumerChange()
 
 void TePanelNumer::Sprawdz()
 {
-    TvqxGenericItem *found = FindByNumber(m_owner, Numer());
+    TvqxGenericItem *found = FindByNumber(m_owner, Number());
     if (!found)
         return;
     if (UstawPierwszyWolnyNumer()) {
@@ -108,14 +108,14 @@ bool TePanelNumer::UstawPierwszyWolnyNumer()
 
 void TePanelNumer::lbNumerClick()
 {
-    if (TvqxGenericItem *found = FindByNumber(m_owner, Numer())) {
+    if (TvqxGenericItem *found = FindByNumber(m_owner, Number())) {
         lbNumer->SetGlyph(b_Uwaga);
         lbNumer->setToolTip(QStringLiteral(u"Dokument o tym numerze już istnieje!\r\n") + found->OpisHtmlDoListy());
         UstawPierwszyWolnyNumer();
         return;
     }
     lbNumer->SetGlyph(b_OKgreen);
-    lbNumer->setToolTip(Numer());
+    lbNumer->setToolTip(Number());
 }
 
 void TePanelNumer::Commit()
@@ -150,7 +150,7 @@ void PanelNumerSprawdz()
 void PanelNumerGetNumer(QString &text)
 {
     if (TePanelNumer *p = CurrentNumer())
-        text = p->Numer();
+        text = p->Number();
 }
 
 void PanelNumerCommit()

@@ -17,7 +17,7 @@ public:
 
     void SetScheme(TNumerFaktury *scheme, tVqxList *owner);
     // The composed number.
-    QString Numer() const;
+    QString Number() const;
     void eNumerChange();
     // Raises "Dokument o tym numerze już istnieje!" when the number is taken
     // and no free one is accepted.

@@ -80,8 +80,8 @@ public:
     QColor CellColor(int row, int col) const;
 
     // Footer totals in złoty after the last recalculation, and in the grid's currency.
-    Money SumNetto() const { return m_sumNetto; }
-    Money SumBrutto() const { return m_sumBrutto; }
+    Money NetSum() const { return m_sumNetto; }
+    Money GrossSum() const { return m_sumBrutto; }
 
     QTableWidget *sg;
     QComboBox *cbTowary, *cbJakSortowac;

@@ -128,7 +128,7 @@ Money TRaportFiskalny::GetSumaLiczb() const
 {
     Money sum;
     for (int rate = 0; rate < RateCount; ++rate)
-        sum += GetBrutto(rate);
+        sum += GetGross(rate);
     return sum;
 }
 
@@ -138,14 +138,14 @@ void TRaportFiskalny::SetVat(int rate, Money amount)
         SetCurr(6 + rate, amount);
 }
 
-Money TRaportFiskalny::GetBrutto(int rate) const
+Money TRaportFiskalny::GetGross(int rate) const
 {
     if (rate < 0 || rate >= RateCount)
         return Money();
     return Money::FromValue(GetDate(1 + rate));
 }
 
-void TRaportFiskalny::SetBrutto(int rate, Money amount)
+void TRaportFiskalny::SetGross(int rate, Money amount)
 {
     if (rate >= 0 && rate < RateCount)
         SetDate(1 + rate, double(amount.Value()));

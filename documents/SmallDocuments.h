@@ -118,8 +118,8 @@ inline qsizetype SelectGeneralOrders(TStringsWithObjects &target, const QString 
 //   d[0]  ReportDate         date of the report
 // Per rate in the order 22 %, 7 %, 3 %, 0 %, exempt, not subject: the net amount
 // c[0..5], the VAT c[6..8] (the first three rates only) and the gross amount,
-// kept as a floating-point number of złoty in d[1..6] (GetNetto, GetVat,
-// GetBrutto).
+// kept as a floating-point number of złoty in d[1..6] (GetNet, GetVat,
+// GetGross).
 class TRaportFiskalny : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
@@ -133,7 +133,7 @@ public:
     void SetReportDate(TDateTime value) { SetDate(0, value); }
 
     // The net, VAT and gross totals (GetNetTotal, GetVatTotal and
-    // GetGrossTotal); the gross total is the sum of GetBrutto.
+    // GetGrossTotal); the gross total is the sum of GetGross.
     Money GetSumaKwot1() const;
     Money GetSumaKwot2() const;
     Money GetSumaLiczb() const;
@@ -143,12 +143,12 @@ public:
     // The amounts of rate 0..5; the VAT of the last three is 0 (none is
     // kept). The gross amount is read and written through one conversion
     // rounding to the nearest 0,0001 zł, so 1.234,56 stays 1.234,56.
-    Money GetNetto(int rate) const { return GetCurr(rate); }
-    void SetNetto(int rate, Money amount) { SetCurr(rate, amount); }
+    Money GetNet(int rate) const { return GetCurr(rate); }
+    void SetNet(int rate, Money amount) { SetCurr(rate, amount); }
     Money GetVat(int rate) const { return rate < 3 ? GetCurr(6 + rate) : Money(); }
     void SetVat(int rate, Money amount);
-    Money GetBrutto(int rate) const;
-    void SetBrutto(int rate, Money amount);
+    Money GetGross(int rate) const;
+    void SetGross(int rate, Money amount);
     // The fiscal-report editor (DocumentsServices().EditRaportFiskalny).
     bool Edytuj() override;
 };

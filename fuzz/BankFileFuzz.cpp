@@ -120,14 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TPrzelew ordinary;
     ordinary.Zleceniodawca = payer;
     ordinary.Odbiorca = recipient;
-    ordinary.SetTytul(title);
-    ordinary.SetKwota(amount);
+    ordinary.SetTitle(title);
+    ordinary.SetAmount(amount);
     CheckVideotel(ordinary, 9);
 
     TPrzelewPodatki tax;
     tax.Zleceniodawca = payer;
     tax.Odbiorca = recipient;
-    tax.SetKwota(amount);
+    tax.SetAmount(amount);
     for (int i = 1; i <= 5; ++i)
         tax.SetStr(i, texts[13 + i]);
     CheckVideotel(tax, 14);
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TPrzelewZUS zus;
     zus.Zleceniodawca = payer;
     zus.Odbiorca = recipient;
-    zus.SetKwota(amount);
+    zus.SetAmount(amount);
     for (int i = 1; i <= 5; ++i)
         zus.SetStr(i, texts[13 + i]);
     CheckVideotel(zus, 14);

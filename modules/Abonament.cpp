@@ -100,7 +100,7 @@ bool IsLastDay(TDateTime date) { return DateOnly(date) == DateOnly(LastDayOfMont
 // The invoice's text before the lines.
 QString InvoiceDescription(const TAbonament &a, TDateTime from, TDateTime to, Money multiplier)
 {
-    QString text = a.Nazwa() + QLatin1Char(' ') + a.Location();
+    QString text = a.Name() + QLatin1Char(' ') + a.Location();
     if (IsFirstDay(from) && IsLastDay(to) && FirstDayOfMonth(from) == FirstDayOfMonth(to))
         text += QStringLiteral(" za ") + FormatDateTime(u"mmmm yyyy", to);
     else
@@ -290,7 +290,7 @@ private:
 
 TAbonament::TAbonament() : m_pozycje(std::make_unique<tVqxList>(this))
 {
-    SetAktywny(true);
+    SetIsActive(true);
     SetPaymentTerm(14);
     SetInvoicingDay(31);
 }
@@ -364,11 +364,11 @@ void TAbonament::GetStdDane(TvqxStdDane &dane) const
     dane.Dokument = QStringLiteral("abonament");
 }
 
-QString TAbonament::GetKrotkaNazwa() const { return FormatSafe(u"%s %s", {Nazwa(), NumerUmowy()}); }
+QString TAbonament::GetKrotkaNazwa() const { return FormatSafe(u"%s %s", {Name(), ContractNumber()}); }
 
 QString TAbonament::OpisHtmlDoListy() const
 {
-    QString text = FormatSafe(u"%s od %s do %s", {EscapeMarkup(Nazwa()), FormatDateShort(Start()),
+    QString text = FormatSafe(u"%s od %s do %s", {EscapeMarkup(Name()), FormatDateShort(Start()),
                                                    FormatDateShort(End())});
     text += QStringLiteral("\r\n") + EscapeMarkup(GetLinesText());
     const TAbonamentOkres p = GetNextPeriod();
@@ -384,7 +384,7 @@ void TAbonament::SetSgRow(TRowWriter &row, TGridSums &) const
     const QString right = QStringLiteral("<p align=\"alRight\"></>");
     const auto number = [&right](int value) { return right + QString::number(value); };
     QStringList cells = {
-        EscapeMarkup(Nazwa()),
+        EscapeMarkup(Name()),
         QStringLiteral("<b></>") + EscapeMarkup(Dane.ID),
         EscapeMarkup(Dane.Nazwa),
         EscapeMarkup(Dane.Miasto),
@@ -404,7 +404,7 @@ void TAbonament::SetSgRow(TRowWriter &row, TGridSums &) const
         QStringLiteral("<b></>") + DueDateHtml(NextInvoice()),
         FormatDateShort(NextFrom()) + QStringLiteral("..") + FormatDateShort(NextTo()),
     };
-    if (!Aktywny())
+    if (!IsActive())
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
         row.SetCell(i + 1, cells.at(i));
@@ -421,8 +421,8 @@ void TAbonament::FillStdPola(QStringList &strings) const
     const auto add = [&strings](const char16_t *key, const QString &value) {
         strings << QString::fromUtf16(key) + QLatin1Char('=') + value;
     };
-    add(u"NAZWA", Nazwa());
-    add(u"NUMER", NumerUmowy());
+    add(u"NAZWA", Name());
+    add(u"NUMER", ContractNumber());
     add(u"LOKALIZACJA", Location());
     if (!Location().isEmpty())
         add(u"JESTLOKALIZACJA", QStringLiteral("TAK"));
@@ -496,9 +496,9 @@ Money TAbonament::GetGrossTotal() const { return InvoiceBody(*this, Money::FromI
 
 TAbonamentOkres TAbonament::GetNextPeriod() const
 {
-    if (!Aktywny() || Today() < DateOnly(Start()))
+    if (!IsActive() || Today() < DateOnly(Start()))
         return {};
-    const TBillingPeriod p = NextBillingPeriod(InvoicingDay(), IleMiesiecy(), LastFor(),
+    const TBillingPeriod p = NextBillingPeriod(InvoicingDay(), PeriodMonths(), LastFor(),
                                                Start(), End(), Tryb());
     if (p.NextInvoice == 0)
         return {};
@@ -509,7 +509,7 @@ bool TAbonament::PrintContract()
 {
     QStringList fields;
     FillStdPola(fields);
-    return PrintTemplateCopies(this, Nazwa(), QStringLiteral("wzorzec_umowa_abonamentowa*.vqx"), 2, fields);
+    return PrintTemplateCopies(this, Name(), QStringLiteral("wzorzec_umowa_abonamentowa*.vqx"), 2, fields);
 }
 
 bool TAbonament::Invoice(bool ask, bool relock, bool print)
@@ -543,7 +543,7 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
     if (!invoices)
         RaiseServiceUnavailable(u"lista faktur");
 
-    const Money multiplier = Multiplier(from, to, IleMiesiecy());
+    const Money multiplier = Multiplier(from, to, PeriodMonths());
     std::unique_ptr<TFaktura> invoice = InvoiceBody(*this, multiplier);
     TFaktura &d = *invoice;
     tVqxItem *user = GetOrCreateCurrentUser();
@@ -680,9 +680,9 @@ bool DeleteSubscription(TAbonament *abonament)
 
 bool SubscriptionMatches(const TAbonament &a, const TSubscriptionFilter &f)
 {
-    if (f.ActiveOnly && !a.Aktywny())
+    if (f.ActiveOnly && !a.IsActive())
         return false;
-    if (f.InactiveOnly && a.Aktywny())
+    if (f.InactiveOnly && a.IsActive())
         return false;
     if (f.ToInvoice || f.Future) {
         const TAbonamentOkres p = a.GetNextPeriod();
@@ -694,7 +694,7 @@ bool SubscriptionMatches(const TAbonament &a, const TSubscriptionFilter &f)
     }
     if (f.Ending) {
         const TDateTime end = a.End();
-        if (!a.Aktywny() || end == 0 || DateOnly(end) > Today() + a.IleMiesiecy() * 30)
+        if (!a.IsActive() || end == 0 || DateOnly(end) > Today() + a.PeriodMonths() * 30)
             return false;
     }
     if (!f.Buyer.isEmpty() && !TextContains(f.Buyer, DaneToTabRow(a.Dane)))

@@ -72,8 +72,8 @@ public:
     // The new format: the lines live in the lines list.
     bool NewFormat() const { return GetBool(1); }
     void SetNewFormat(bool v) { SetBool(1, v); }
-    QString Nazwa() const { return GetBStr(abon::sNazwa); }
-    void SetNazwa(const QString &v) { SetBStr(abon::sNazwa, v); }
+    QString Name() const { return GetBStr(abon::sNazwa); }
+    void SetName(const QString &v) { SetBStr(abon::sNazwa, v); }
     QString Location() const { return GetBStr(abon::sLokalizacja); }
     void SetLocation(const QString &v) { SetBStr(abon::sLokalizacja, v); }
     QString PaymentForm() const { return GetBStr(abon::sFormaPlatnosci); }
@@ -85,8 +85,8 @@ public:
     // The text after the lines of each invoice.
     QString Addendum() const { return GetBStr(abon::sDopisek); }
     void SetAddendum(const QString &v) { SetBStr(abon::sDopisek, v); }
-    QString NumerUmowy() const { return GetBStr(abon::sNumerUmowy); }
-    void SetNumerUmowy(const QString &v) { SetBStr(abon::sNumerUmowy, v); }
+    QString ContractNumber() const { return GetBStr(abon::sNumerUmowy); }
+    void SetContractNumber(const QString &v) { SetBStr(abon::sNumerUmowy, v); }
     // The own account for this subscription (empty: the firm's own).
     QString OwnAccount() const { return GetBStr(abon::sKonto); }
     void SetOwnAccount(const QString &v) { SetBStr(abon::sKonto, v); }
@@ -96,15 +96,15 @@ public:
     // The payment term in days.
     qint32 PaymentTerm() const { return GetBInt(abon::iTermin); }
     void SetPaymentTerm(qint32 v) { SetBInt(abon::iTermin, v); }
-    // The months per period as stored; IleMiesiecy never gives less than 1.
+    // The months per period as stored; PeriodMonths never gives less than 1.
     qint32 MonthsPerPeriod() const { return GetBInt(abon::iIleMcy); }
     void SetMonthsPerPeriod(qint32 v) { SetBInt(abon::iIleMcy, v); }
-    int IleMiesiecy() const { return qMax(1, MonthsPerPeriod()); }
+    int PeriodMonths() const { return qMax(1, MonthsPerPeriod()); }
     // The gross amount of the last invoice.
     Money LastInvoiceGross() const { return GetBCurr(abon::cOstatniaKwota); }
     void SetLastInvoiceGross(Money v) { SetBCurr(abon::cOstatniaKwota, v); }
-    bool Aktywny() const { return GetBBool(abon::bAktywny); }
-    void SetAktywny(bool v) { SetBBool(abon::bAktywny, v); }
+    bool IsActive() const { return GetBBool(abon::bAktywny); }
+    void SetIsActive(bool v) { SetBBool(abon::bAktywny, v); }
     bool GrossPrices() const { return GetBBool(abon::bCenyBrutto); }
     void SetGrossPrices(bool v) { SetBBool(abon::bCenyBrutto, v); }
     // The next period has been computed.

@@ -37,10 +37,10 @@ int PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series)
         form.Zleceniodawca = abonament.Dane;
         if (user)
             form.Odbiorca = user->Dane;
-        const TDateTime date = AddMonthsIfSet((i - 1) * abonament.IleMiesiecy(), series.FirstDate);
-        form.SetData(date);
-        form.SetTytul(FormatSafe(u"%s [%d/%d] %s", {series.Title, i, series.Count, FormatDateShort(date)}));
-        form.SetKwota(series.Amount);
+        const TDateTime date = AddMonthsIfSet((i - 1) * abonament.PeriodMonths(), series.FirstDate);
+        form.SetDocDate(date);
+        form.SetTitle(FormatSafe(u"%s [%d/%d] %s", {series.Title, i, series.Count, FormatDateShort(date)}));
+        form.SetAmount(series.Amount);
         form.SetFormKind(formKind);
         form.SetCashDeposit(false);
         form.SetPrintAmount(series.Amount > Money());
@@ -127,7 +127,7 @@ QString SortKey(const TAbonament &a, TSubscriptionSort by)
     case TSubscriptionSort::NextDate:
         return QString::number(qint64(std::trunc(a.NextInvoice()))).rightJustified(10, QLatin1Char('0'));
     case TSubscriptionSort::ContractNumber:
-        return DocNumberSortKey(a.NumerUmowy());
+        return DocNumberSortKey(a.ContractNumber());
     case TSubscriptionSort::Surname:
         return a.Dane.Nazwisko;
     case TSubscriptionSort::Address:

@@ -217,10 +217,10 @@ void TeNotatka::showEvent(QShowEvent *event)
     m_shown = true;
     if (m_entry) {
         TTerminarzItem &e = *m_entry;
-        if (e.JakPowtarzac() > 9 || e.JakPowtarzac() < 0)
-            e.SetJakPowtarzac(0);
+        if (e.RepeatMode() > 9 || e.RepeatMode() < 0)
+            e.SetRepeatMode(0);
         deData->SetDate(DateOnly(e.When()));
-        cbRodzaj->setCurrentIndex(qBound(0, e.Rodzaj(), 2));
+        cbRodzaj->setCurrentIndex(qBound(0, e.Kind(), 2));
         ceCzas->setValue(TimeToHhmmInt(TimeOnly(e.When())));
         ceCzasTrwania->setValue(TimeToHhmmInt(e.Duration()));
         ceKwota->SetValue(e.Amount());
@@ -233,12 +233,12 @@ void TeNotatka::showEvent(QShowEvent *event)
         eGG->setText(e.MessengerNumber());
         eTelefon->setText(e.Phone());
         eFaks->setText(e.Fax());
-        cbWazne->setChecked(e.Wazne());
-        cbPilne->setChecked(e.Pilne());
-        cbZrobione->setChecked(e.Zrobione());
-        cbPrzypomnij->setChecked(e.Przypomnij());
-        cbPowtarzaj->setChecked(e.Powtarzaj());
-        cbJakPowtarzac->setCurrentIndex(e.JakPowtarzac());
+        cbWazne->setChecked(e.Important());
+        cbPilne->setChecked(e.Urgent());
+        cbZrobione->setChecked(e.Done());
+        cbPrzypomnij->setChecked(e.Remind());
+        cbPowtarzaj->setChecked(e.Repeats());
+        cbJakPowtarzac->setCurrentIndex(e.RepeatMode());
     } else {
         deData->SetDate(Today());
     }
@@ -276,7 +276,7 @@ void TeNotatka::bOKClick()
         SchedulerListOrError().Add(m_entry);
     }
     TTerminarzItem &e = *m_entry;
-    e.SetRodzaj(kind);
+    e.SetKind(kind);
     e.SetWhen(DateOnly(day) + TimeFromHhmmInt(ceCzas->value()));
     e.SetDuration(TimeFromHhmmInt(ceCzasTrwania->value()));
     e.SetAmount(ceKwota->Value());
@@ -289,13 +289,13 @@ void TeNotatka::bOKClick()
     e.SetMessengerNumber(eGG->text());
     e.SetPhone(eTelefon->text());
     e.SetFax(eFaks->text());
-    e.SetWazne(cbWazne->isChecked());
-    e.SetPilne(cbPilne->isChecked());
-    e.SetZrobione(cbZrobione->isChecked());
-    e.SetPrzypomnij(cbPrzypomnij->isChecked());
-    e.SetPowtarzaj(cbPowtarzaj->isChecked());
+    e.SetImportant(cbWazne->isChecked());
+    e.SetUrgent(cbPilne->isChecked());
+    e.SetDone(cbZrobione->isChecked());
+    e.SetRemind(cbPrzypomnij->isChecked());
+    e.SetRepeats(cbPowtarzaj->isChecked());
     const int repetition = cbJakPowtarzac->currentIndex();
-    e.SetJakPowtarzac(repetition > 9 || repetition < 0 ? 0 : repetition);
+    e.SetRepeatMode(repetition > 9 || repetition < 0 ? 0 : repetition);
     SetModalResult(mrOk);
 }
 

@@ -313,7 +313,7 @@ void TeKalkulatorKredytowy::PokazWynik()
     lbKosztCalkProc->setText(Format(u"%g", {procent}) + QStringLiteral(" %"));
 }
 
-QString TeKalkulatorKredytowy::OpisKredytu() const
+QString TeKalkulatorKredytowy::LoanDescription() const
 {
     QStringList lines;
     lines << QStringLiteral("Suma kredytu: ") + ceKredytKwota->text()
@@ -357,13 +357,13 @@ void TeKalkulatorKredytowy::Drukujharmonogram1Click()
     while (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
     TTableSettings settings;
-    settings.TopText = OpisKredytu();
+    settings.TopText = LoanDescription();
     PrintTable(nullptr, 62, rows, QStringLiteral(u"Harmonogram spłat"), settings);
 }
 
 void TeKalkulatorKredytowy::Drukujinformacj1Click()
 {
-    PrintMarkupEx(nullptr, 63, QStringLiteral("Informacje o kredycie"), OpisKredytu(), nullptr, -1, 2, 0);
+    PrintMarkupEx(nullptr, 63, QStringLiteral("Informacje o kredycie"), LoanDescription(), nullptr, -1, 2, 0);
 }
 
 void TeKalkulatorKredytowy::Zachowajdoplikutekstowego1Click()
@@ -373,7 +373,7 @@ void TeKalkulatorKredytowy::Zachowajdoplikutekstowego1Click()
                                          QStringLiteral("Pliki tekstowe|*.txt|Wszystkie pliki|*.*"));
     if (file.isEmpty())
         return;
-    SaveTextFile(file, OpisKredytu() + QStringLiteral("\r\n") + TekstHarmonogramu());
+    SaveTextFile(file, LoanDescription() + QStringLiteral("\r\n") + TekstHarmonogramu());
 }
 
 bool ShowCreditCalculator()

@@ -72,10 +72,10 @@ public:
     void Zachowajdoplikutekstowego1Click();
 
     // The loan's description and the schedule as text (lines CR LF).
-    QString OpisKredytu() const;
+    QString LoanDescription() const;
     QString TekstHarmonogramu() const;
 
-    bool Przeliczony() const { return m_przeliczony; }
+    bool Computed() const { return m_przeliczony; }
     const std::vector<TRataKredytu> &Raty() const { return m_raty; }
 
 protected:

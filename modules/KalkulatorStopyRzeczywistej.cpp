@@ -285,10 +285,10 @@ void TeKalkulatorStopyRzeczywistej::InputsChange()
         return;
     ReadInputs();
     lbKredytProcEf->SetCaption(Kredyt.ProcEfektywnyText());
-    lbKredytProcMc->SetCaption(Kredyt.ProcMiesiecznyText());
+    lbKredytProcMc->SetCaption(Kredyt.MonthlyRateText());
     lbKredytIloscRat->SetCaption(TStopaRzeczywista::OkresText(std::max(Kredyt.IloscRat, 0)));
     try {
-        lbProwizja->SetCaption(MoneyToText(Kredyt.ProwizjaKwota()));
+        lbProwizja->SetCaption(MoneyToText(Kredyt.CommissionAmount()));
     } catch (const std::exception &) {
         lbProwizja->SetCaption(QString());
     }
@@ -355,7 +355,7 @@ void TeKalkulatorStopyRzeczywistej::FillKapitalGrid()
     for (int c = 0; c < 6; ++c)
         sgKapital->SetText(n + 1, c, QString());
     sgKapital->SetCell(n + 1, 3,
-                       sgKapital->AlignmentMark(3) + QStringLiteral("<b>") + MoneyToText(Kredyt.SumaKapitalu()) +
+                       sgKapital->AlignmentMark(3) + QStringLiteral("<b>") + MoneyToText(Kredyt.PrincipalTotal()) +
                            QStringLiteral("</b>"));
     sgKapital->EndUpdate();
 }
@@ -420,8 +420,8 @@ void TeKalkulatorStopyRzeczywistej::FillSchedule()
     sgOdsetki->SetCell(total, 4, RealRateRight(MoneyToText(sumK + sumO)));
     sgOdsetki->SetCell(total, 5, QString());
     sgOdsetki->EndUpdate();
-    lbKosztCalkowity->SetCaption(MoneyToText(Kredyt.KosztCalkowity()));
-    lbKosztCalkProc->SetCaption(PercentPlainText(Kredyt.KosztProcent()));
+    lbKosztCalkowity->SetCaption(MoneyToText(Kredyt.TotalCost()));
+    lbKosztCalkProc->SetCaption(PercentPlainText(Kredyt.CostPercent()));
 }
 
 // ---- Page 3 ------------------------------------------------------------------------
@@ -435,10 +435,10 @@ void TeKalkulatorStopyRzeczywistej::ShowPage3()
         lbStopaRzeczywista->SetCaption(PercentPlainText(Money::FromUnits(rate->Units() * 100)));
     else
         lbStopaRzeczywista->SetCaption(NoRealRateMessage);
-    lbOpis->SetCaption(EscapeMarkup(Opis()).replace(kCrLfText, QStringLiteral("<br>")));
+    lbOpis->SetCaption(EscapeMarkup(Description()).replace(kCrLfText, QStringLiteral("<br>")));
 }
 
-QString TeKalkulatorStopyRzeczywistej::Opis() const
+QString TeKalkulatorStopyRzeczywistej::Description() const
 {
     const QStringList lines = {
         QStringLiteral(u"Suma kredytu: ") + ceKredytKwota->text(),
@@ -480,7 +480,7 @@ void TeKalkulatorStopyRzeczywistej::Drukujharmonogram1Click()
     if (!rows.isEmpty())
         rows.removeFirst();
     TTableSettings settings;
-    settings.TopText = Opis();
+    settings.TopText = Description();
     settings.Title = QStringLiteral(u"Harmonogram spłat");
     settings.AutosizeColumn = 5;
     PrintTable(nullptr, 62, rows, QStringLiteral(u"Harmonogram spłat"), settings);
@@ -488,10 +488,10 @@ void TeKalkulatorStopyRzeczywistej::Drukujharmonogram1Click()
 
 void TeKalkulatorStopyRzeczywistej::Drukujinformacj1Click()
 {
-    PrintMarkupEx(nullptr, 63, QStringLiteral(u"Informacje o kredycie"), Opis(), nullptr, -1, 0, 0);
+    PrintMarkupEx(nullptr, 63, QStringLiteral(u"Informacje o kredycie"), Description(), nullptr, -1, 0, 0);
 }
 
-void TeKalkulatorStopyRzeczywistej::Kopiujdoschowka1Click() { CopyTextToClipboard(Opis() + kCrLfText + HarmonogramText()); }
+void TeKalkulatorStopyRzeczywistej::Kopiujdoschowka1Click() { CopyTextToClipboard(Description() + kCrLfText + HarmonogramText()); }
 
 void TeKalkulatorStopyRzeczywistej::Zachowajdoplikutekstowego1Click()
 {
@@ -499,7 +499,7 @@ void TeKalkulatorStopyRzeczywistej::Zachowajdoplikutekstowego1Click()
                                              ProgramFolder() + QStringLiteral("kredyt.txt"),
                                              QStringLiteral(u"Pliki tekstowe|*.txt|Wszystkie pliki|*.*"));
     if (!fileName.isEmpty())
-        SaveTextFile(fileName, Opis() + kCrLfText + HarmonogramText());
+        SaveTextFile(fileName, Description() + kCrLfText + HarmonogramText());
 }
 
 void TeKalkulatorStopyRzeczywistej::Wylijmailem1Click(bool onlyInfo)
@@ -512,7 +512,7 @@ void TeKalkulatorStopyRzeczywistej::Wylijmailem1Click(bool onlyInfo)
     if (!IsValidEmail(address))
         RaiseError(QStringLiteral(u"Nie podano poprawnego adresu e-mail!") + kCrLfText + address);
     g_lastMailAddress = address;
-    const QString body = onlyInfo ? Opis() : Opis() + kCrLfText + HarmonogramText();
+    const QString body = onlyInfo ? Description() : Description() + kCrLfText + HarmonogramText();
     ShellCommands().SendMail(address, address, QStringLiteral("Kredyt"), body, QString());
 }
 

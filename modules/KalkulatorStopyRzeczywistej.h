@@ -40,7 +40,7 @@ public:
     // Page 1 edits: a typed text for a cell; false when refused.
     bool EditKapitalCell(int row, int col, QString &text);
 
-    QString Opis() const;
+    QString Description() const;
     QString HarmonogramText() const;
     void Drukujharmonogram1Click();
     void Drukujinformacj1Click();

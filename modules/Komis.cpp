@@ -100,11 +100,11 @@ void TKomis::SaveToStream(tVqxStream &stream) const
     WriteReserved(Rezerwa, stream);
 }
 
-QString TKomis::GetKrotkaNazwa() const { return Nazwa(); }
+QString TKomis::GetKrotkaNazwa() const { return Name(); }
 
 QString TKomis::OpisHtmlDoListy() const
 {
-    return EscapeMarkup(Nazwa()) + QStringLiteral(" (") + DaneShortHtml(Dane) + QStringLiteral(")");
+    return EscapeMarkup(Name()) + QStringLiteral(" (") + DaneShortHtml(Dane) + QStringLiteral(")");
 }
 
 void TKomis::GetStdDane(TvqxStdDane &dane) const
@@ -113,7 +113,7 @@ void TKomis::GetStdDane(TvqxStdDane &dane) const
     dane.Dane = Dane;
     dane.Kwota = Commission();
     dane.Data = AcceptedDate();
-    dane.Tytul = Nazwa();
+    dane.Tytul = Name();
     dane.Numer = InvoiceNumber();
     dane.Dokument = QStringLiteral("komis");
 }
@@ -131,20 +131,20 @@ bool TKomis::Edytuj() { return EditKomis(this); }
 
 Money TKomis::CurrentPrice() const
 {
-    if (Sprzedany())
+    if (Sold())
         return SalePrice();
-    if (Zwrocony())
+    if (Returned())
         return Money();
-    return ObnizonaObowiazuje() ? ReducedPrice() : Price();
+    return ReducedPriceApplies() ? ReducedPrice() : Price();
 }
 
 Money TKomis::ConsignorAmount() const
 {
-    if (Sprzedany())
+    if (Sold())
         return ForConsignorFromSale();
-    if (Zwrocony())
+    if (Returned())
         return Money();
-    return ObnizonaObowiazuje() ? ForConsignorReduced() : ForConsignor();
+    return ReducedPriceApplies() ? ForConsignorReduced() : ForConsignor();
 }
 
 Money TKomis::Commission() const { return CurrentPrice() - ConsignorAmount(); }
@@ -182,8 +182,8 @@ QString TKomis::ContractText() const
     add(QStringLiteral("USER-PELNEDANE"), PartyBlock(user));
     add(QStringLiteral("USER-IMIENAZWISKO"), FirstAndLastName(user));
     add(QStringLiteral("KLIENT-DANEOSOBOWE"), PartyBlock(Dane));
-    add(QStringLiteral("NUMER"), EscapeMarkup(NumerUmowy()));
-    add(QStringLiteral("NAZWA"), EscapeMarkup(Nazwa()));
+    add(QStringLiteral("NUMER"), EscapeMarkup(ContractNumber()));
+    add(QStringLiteral("NAZWA"), EscapeMarkup(Name()));
     amount(QStringLiteral("CENA"), Price());
     amount(QStringLiteral("CENA-DLAKOMITENTA"), ForConsignor());
     // Marks the template's lines on the reduction, printed only when one is agreed.
@@ -209,7 +209,7 @@ bool TKomis::SellOnInvoice()
     if (price == Money())
         RaiseError(QStringLiteral(u"Nie ma ceny sprzedaży!"));
     if (!UiHooks().MessageDialog(FormatSafe(u"Czy sprzedać towar na fakturę?\r\nTowar: %s\r\nCena: %s (VAT %s)",
-                                            {Nazwa(), MoneyToText(price), VatRateText(VatRate())})))
+                                            {Name(), MoneyToText(price), VatRateText(VatRate())})))
         return false;
 
     // The consignor's amount as it stood before the sale: the purchase price
@@ -218,7 +218,7 @@ bool TKomis::SellOnInvoice()
     TListHeld invoices(&InvoicesListOrError());
     invoices.List()->SetCurrent(nullptr);
     TTowaryItem line;
-    line.SetName(Nazwa());
+    line.SetName(Name());
     line.SetDescription(Remarks());
     line.SetPkwiu(Pkwiu());
     line.SetUnit(QStringLiteral("szt."));
@@ -229,7 +229,7 @@ bool TKomis::SellOnInvoice()
     if (!NowaFakturaVATmarza(&line))
         return false;
 
-    SetSprzedany(true);
+    SetSold(true);
     SetSaleDate(Today());
     if (auto *invoice = dynamic_cast<TFaktura *>(invoices.List()->GetCurrent())) {
         SetInvoiceNumber(invoice->Number());
@@ -256,11 +256,11 @@ tVqxList &KomisListOrError()
 
 bool MatchKomis(const TKomis &item, const TKomisFilter &filter)
 {
-    if (filter.TylkoBiezace && (item.Sprzedany() || item.Zwrocony()))
+    if (filter.TylkoBiezace && (item.Sold() || item.Returned()))
         return false;
-    if (!filter.Numer.isEmpty() && !TextContains(filter.Numer, item.NumerUmowy()))
+    if (!filter.Numer.isEmpty() && !TextContains(filter.Numer, item.ContractNumber()))
         return false;
-    if (!filter.Towar.isEmpty() && !TextContains(filter.Towar, item.Nazwa()))
+    if (!filter.Towar.isEmpty() && !TextContains(filter.Towar, item.Name()))
         return false;
     return filter.Klient.isEmpty() || TextContains(filter.Klient, DaneShortHtml(item.Dane));
 }
@@ -279,25 +279,25 @@ qsizetype FilterKomis(TStringsWithObjects &target, const TKomisFilter &filter)
 
 void RequireSellable(const TKomis &item)
 {
-    if (item.Sprzedany())
+    if (item.Sold())
         RaiseError(QStringLiteral(u"Towar był już sprzedany!"));
-    if (item.Zwrocony())
+    if (item.Returned())
         RaiseError(QStringLiteral(u"Towar był zwrócony!"));
 }
 
 bool ReturnToConsignor(TKomis &item)
 {
-    if (item.Sprzedany())
+    if (item.Sold())
         RaiseError(QStringLiteral(u"Towar był sprzedany!"));
-    if (item.Zwrocony())
+    if (item.Returned())
         RaiseError(QStringLiteral(u"Towar był już zwrócony!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy odnotować zwrot nie sprzedanego towaru komitentowi?\r\n") +
                                  QStringLiteral(u"Przy odbiorze komitent musi pokwitować odbiór towaru na Twoim "
                                                 u"egzemplarzu umowy komisu.\r\n") +
-                                 item.Nazwa()))
+                                 item.Name()))
         return false;
     item.SetReturnDate(Today());
-    item.SetZwrocony(true);
+    item.SetReturned(true);
     item.Changed();
     return true;
 }
@@ -305,7 +305,7 @@ bool ReturnToConsignor(TKomis &item)
 bool DeleteKomis(TKomis &item)
 {
     tVqxList &list = KomisListOrError();
-    if (item.Sprzedany())
+    if (item.Sold())
         RaiseError(QStringLiteral(u"Nie można usunąć sprzedanego towaru!"));
     return ConfirmAndRemove(list, &item);
 }

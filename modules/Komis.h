@@ -43,8 +43,8 @@ public:
     TVqxSubList Lista2{this};
     TReservedBytes<201> Rezerwa;
 
-    QString Nazwa() const { return GetStr(komis::sNazwa); }
-    void SetNazwa(const QString &v) { SetStr(komis::sNazwa, v); }
+    QString Name() const { return GetStr(komis::sNazwa); }
+    void SetName(const QString &v) { SetStr(komis::sNazwa, v); }
     QString Remarks() const { return GetStr(komis::sUwagi); }
     void SetRemarks(const QString &v) { SetStr(komis::sUwagi, v); }
     QString Pkwiu() const { return GetStr(komis::sPKWiU); }
@@ -52,8 +52,8 @@ public:
     // The number of the invoice the goods were sold on.
     QString InvoiceNumber() const { return GetStr(komis::sNumerFaktury); }
     void SetInvoiceNumber(const QString &v) { SetStr(komis::sNumerFaktury, v); }
-    QString NumerUmowy() const { return GetStr(komis::sNumerUmowy); }
-    void SetNumerUmowy(const QString &v) { SetStr(komis::sNumerUmowy, v); }
+    QString ContractNumber() const { return GetStr(komis::sNumerUmowy); }
+    void SetContractNumber(const QString &v) { SetStr(komis::sNumerUmowy, v); }
     Money GoodsValue() const { return GetCurr(komis::cWartosc); }
     void SetGoodsValue(Money v) { SetCurr(komis::cWartosc, v); }
     Money Price() const { return GetCurr(komis::cCena); }
@@ -89,19 +89,19 @@ public:
     // Shown beside the invoice number (nothing sets it).
     TDateTime InvoiceDate() const { return GetDate(komis::dFaktury); }
     void SetInvoiceDate(TDateTime v) { SetDate(komis::dFaktury, v); }
-    bool Sprzedany() const { return GetBool(komis::bSprzedany); }
-    void SetSprzedany(bool v) { SetBool(komis::bSprzedany, v); }
+    bool Sold() const { return GetBool(komis::bSprzedany); }
+    void SetSold(bool v) { SetBool(komis::bSprzedany, v); }
     // A price reduction is agreed.
     bool ReductionAgreed() const { return GetBool(komis::bObnizycCene); }
     void SetReductionAgreed(bool v) { SetBool(komis::bObnizycCene, v); }
     // The margin scheme (set for new items, shown only).
     bool MarginScheme() const { return GetBool(komis::bVATmarza); }
     void SetMarginScheme(bool v) { SetBool(komis::bVATmarza, v); }
-    bool Zwrocony() const { return GetBool(komis::bZwrocono); }
-    void SetZwrocony(bool v) { SetBool(komis::bZwrocono, v); }
+    bool Returned() const { return GetBool(komis::bZwrocono); }
+    void SetReturned(bool v) { SetBool(komis::bZwrocono, v); }
     // The reduced price applies.
-    bool ObnizonaObowiazuje() const { return GetBool(komis::bObnizonoCene); }
-    void SetObnizonaObowiazuje(bool v) { SetBool(komis::bObnizonoCene, v); }
+    bool ReducedPriceApplies() const { return GetBool(komis::bObnizonoCene); }
+    void SetReducedPriceApplies(bool v) { SetBool(komis::bObnizonoCene, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

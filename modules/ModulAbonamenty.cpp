@@ -230,7 +230,7 @@ TeModulAbonamenty::TeModulAbonamenty(QWidget *parent)
     // An inactive subscription's row is struck out.
     sg->SetCellColorHook([this](int r, int, bool, TGridCellStyle &style) {
         if (auto *a = dynamic_cast<TAbonament *>(GridRowObject(sg, r)))
-            style.Font.setStrikeOut(!a->Aktywny());
+            style.Font.setStrikeOut(!a->IsActive());
     });
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
@@ -311,7 +311,7 @@ void TeModulAbonamenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     if (!a)
         return;
     const TDane &k = a->Dane;
-    row.SetCell(1, CellThreeLines(0, EscapeMarkup(a->NumerUmowy()), EscapeMarkup(a->Nazwa()),
+    row.SetCell(1, CellThreeLines(0, EscapeMarkup(a->ContractNumber()), EscapeMarkup(a->Name()),
                                   EscapeMarkup(a->Location()), true));
     row.SetCell(2, CellThreeLines(0,
                                   QString(MailtoLink(k.Email, false) % QStringLiteral("<b>") %
@@ -325,7 +325,7 @@ void TeModulAbonamenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     sums[4] += net;
     row.SetCell(4, kCellRight % CellTwoLines(0, MoneyToText(net), MoneyToText(a->GetGrossTotal()), true));
     row.SetCell(5, kCellRight % CellTwoLines(0, QString(QString::number(a->InvoicingDay()) % QLatin1Char('.')),
-                                         QString(QString::number(a->IleMiesiecy()) % QChar(u'¤')), true));
+                                         QString(QString::number(a->PeriodMonths()) % QChar(u'¤')), true));
     row.SetCell(6, CellTwoLines(0, EscapeMarkup(a->PaymentForm()),
                                 QString(QString::number(a->PaymentTerm()) % QStringLiteral(" dni")), false));
     const QString number = a->LastInvoiceNumber();
@@ -491,7 +491,7 @@ void TeModulAbonamenty::doplikutekstowego1Click()
 
 void TeModulAbonamenty::ShowDetails(const TAbonament &a)
 {
-    lbNumer->SetCaption(QStringLiteral("<b>") % EscapeMarkup(a.NumerUmowy()) % QStringLiteral("</b>"));
+    lbNumer->SetCaption(QStringLiteral("<b>") % EscapeMarkup(a.ContractNumber()) % QStringLiteral("</b>"));
     lbDataUmowy->SetCaption(FormatDateLong(a.ContractDate()));
     lbRozpoczecie->SetCaption(FormatDateLong(a.Start()));
     lbZakonczenie->SetCaption(FormatDateLong(a.End()));
@@ -564,7 +564,7 @@ void TeModulAbonamenty::sgAnchorClick(const QString &number)
 
 void TeModulAbonamenty::lbClick() { UstawieniaOpcjiFaktur(); }
 
-void RegisterAbonamentyModule()
+void RegisterSubscriptionsModule()
 {
     RegisterModuleForm(201, FormClassOf<TeModulAbonamenty>());
     ModulesServices().EditSubscription.Register(

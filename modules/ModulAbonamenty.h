@@ -87,4 +87,4 @@ private:
 };
 
 // Module 201 and the subscription editor's service.
-void RegisterAbonamentyModule();
+void RegisterSubscriptionsModule();

@@ -193,4 +193,4 @@ void TeModulDokumenty::hideEvent(QHideEvent *event)
             GuardedCall([list] { list->SaveIfNeeded(); });
 }
 
-void RegisterDokumentyModule() { RegisterModuleForm(250, FormClassOf<TeModulDokumenty>()); }
+void RegisterDocumentsModule() { RegisterModuleForm(250, FormClassOf<TeModulDokumenty>()); }

@@ -50,4 +50,4 @@ private:
     bool m_complaintsCurrent = false;
 };
 
-void RegisterDokumentyModule();
+void RegisterDocumentsModule();

@@ -138,7 +138,7 @@ void TeModulKomis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sum
     if (!k)
         return;
     const TDane &d = k->Dane;
-    row.SetCell(1, CellTwoLines(0, EscapeMarkup(k->Nazwa()), EscapeMarkup(k->Pkwiu()), true));
+    row.SetCell(1, CellTwoLines(0, EscapeMarkup(k->Name()), EscapeMarkup(k->Pkwiu()), true));
     row.SetCell(2, DateOrEmpty(k->AcceptedDate()));
     row.SetCell(3, kCellRight % MoneyToTextDash(k->GoodsValue()));
     const Money price = k->CurrentPrice();
@@ -153,11 +153,11 @@ void TeModulKomis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sum
                                  true));
     row.SetCell(8, kCellRight % MoneyToText(k->Price()));
     row.SetCell(9, kCellRight % MoneyToText(atPrice));
-    if (k->ObnizonaObowiazuje()) {
+    if (k->ReducedPriceApplies()) {
         row.SetCell(10, DateOrEmpty(k->ReductionDate()));
         sums[10] += k->ReducedPrice();
     }
-    if (k->Sprzedany()) {
+    if (k->Sold()) {
         row.SetCell(11, DateOrEmpty(k->SaleDate()));
         row.SetCell(12, Link(u'F', k->InvoiceNumber()) % QStringLiteral("<br>") %
                             DateOrEmpty(k->InvoiceDate()));

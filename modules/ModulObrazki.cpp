@@ -326,7 +326,7 @@ bool TeModulOBrazki::eventFilter(QObject *watched, QEvent *event)
     return TVqxForm::eventFilter(watched, event);
 }
 
-void RegisterObrazkiModule()
+void RegisterPicturesModule()
 {
     RegisterModuleForm(222, FormClassOf<TeModulOBrazki>());
     // The history keeps its newest entries from one run to the next.

@@ -93,4 +93,4 @@ private:
     TVqxMenuItem *m_editFavourites = nullptr;
 };
 
-void RegisterObrazkiModule();
+void RegisterPicturesModule();

@@ -117,13 +117,13 @@ void ChannelRow(tVqxObject *object, TRowWriter &row, TGridSums &)
     const auto *channel = dynamic_cast<const TKanalRSS *>(object);
     if (!channel)
         return;
-    const QString name = EscapeMarkup(channel->Nazwa());
+    const QString name = EscapeMarkup(channel->Name());
     QStringList cells = {
-        channel->DoPrasowki() ? QStringLiteral("P") : channel->Domyslny() ? QStringLiteral("D") : QString(),
-        channel->Domyslny() ? QStringLiteral("<b></>") % name : name,
+        channel->ForPressReview() ? QStringLiteral("P") : channel->IsDefault() ? QStringLiteral("D") : QString(),
+        channel->IsDefault() ? QStringLiteral("<b></>") % name : name,
         kCellRight % QString::number(channel->Wiadomosci().RawCount()),
     };
-    if (channel->Nieaktywny())
+    if (channel->Inactive())
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
         row.SetCell(i + 1, cells.at(i));
@@ -455,7 +455,7 @@ TKanalRSS *TeModulPrasowka::SelectedChannelOrError() const
 
 void TeModulPrasowka::FillNews(TKanalRSS *channel)
 {
-    if (!channel || channel->Nieaktywny())
+    if (!channel || channel->Inactive())
         return;
     const bool withText = cbPokazTresc->isChecked();
     const auto newsRow = [withText](tVqxObject *object, TRowWriter &row, TGridSums &) {
@@ -463,13 +463,13 @@ void TeModulPrasowka::FillNews(TKanalRSS *channel)
         if (!item)
             return;
         // Cut first, escaped after: an ellipsis never splits an escape.
-        const QString title = EscapeMarkup(TruncateWithEllipsis(kNewsCellWidth, item->Tytul()));
+        const QString title = EscapeMarkup(TruncateWithEllipsis(kNewsCellWidth, item->Title()));
         if (withText)
             row.SetCell(1, CellTwoLines(3 * kNewsCellWidth, title,
-                                        EscapeMarkup(TruncateWithEllipsis(kNewsCellWidth, item->Opis())), true));
+                                        EscapeMarkup(TruncateWithEllipsis(kNewsCellWidth, item->Description())), true));
         else
             row.SetCell(1, title);
-        row.SetCell(2, FormatDateShort(item->DataPublikacji()));
+        row.SetCell(2, FormatDateShort(item->PublishedDate()));
     };
     sgWiadomosci->SetDefaultRowHeight((withText ? 2 : 1) * fontMetrics().height() + 6);
     tVqxList &news = channel->Wiadomosci();
@@ -481,7 +481,7 @@ void TeModulPrasowka::FillNews(TKanalRSS *channel)
 void TeModulPrasowka::sgKanalyClick()
 {
     TKanalRSS *channel = SelectedChannel();
-    const bool active = channel && !channel->Nieaktywny();
+    const bool active = channel && !channel->Inactive();
     pWiadomosci->setVisible(active);
     if (!active)
         pWiadomosc->hide();
@@ -493,14 +493,14 @@ void TeModulPrasowka::sgKanalyClick()
     if (!channel)
         return;
     const qsizetype count = channel->Wiadomosci().RawCount();
-    lbKanal->setText(channel->Nazwa());
+    lbKanal->setText(channel->Name());
     lbKanalWiadomosci->setText(FormatCountWord(u"%d %s", u"wiadomość", u"wiadomości", count, u"wiadomości") %
-                               QStringLiteral(" | ") % channel->Nazwa());
+                               QStringLiteral(" | ") % channel->Name());
     iRSS->setToolTip(QStringLiteral(u"źródło materiału: ") + channel->Url());
     lbKanalLink->setText(channel->Link());
-    lbKanalOpis->setText(channel->Opis());
-    lbKanalTytul->setText(channel->Tytul());
-    lbKanalData->setText(channel->DataBudowy() ? FormatDateTimeFull(channel->DataBudowy()) : QString());
+    lbKanalOpis->setText(channel->Description());
+    lbKanalTytul->setText(channel->Title());
+    lbKanalData->setText(channel->BuildDate() ? FormatDateTimeFull(channel->BuildDate()) : QString());
     FitChannelPanel();
     FormResize();
 }
@@ -518,13 +518,13 @@ void TeModulPrasowka::sgWiadomosciClick()
     pWiadomosc->setVisible(show);
     if (!show)
         return;
-    lbTYtul->setText(item->Tytul());
-    QString text = item->Opis();
+    lbTYtul->setText(item->Title());
+    QString text = item->Description();
     if (text.isEmpty() && !item->Link().isEmpty())
         text = QStringLiteral(u"(Wiadomość dostępna tylko on-line. Kliknij dwukrotnie, aby ją odczytać.)");
     lbTresc->setText(text);
     const TKanalRSS *channel = SelectedChannel();
-    lbOpis->setText(FormatDateTimeFull(item->DataPublikacji()) % QStringLiteral(u" • ") % item->Kategoria() %
+    lbOpis->setText(FormatDateTimeFull(item->PublishedDate()) % QStringLiteral(u" • ") % item->Category() %
                     QStringLiteral(u" • ") % (channel ? channel->Copyright() : QString()));
     FitNewsPanel();
     ShowPicture(*item);
@@ -532,25 +532,25 @@ void TeModulPrasowka::sgWiadomosciClick()
 
 void TeModulPrasowka::ShowPicture(TInformacjaRSS &item)
 {
-    const QString before = item.PlikObrazka();
+    const QString before = item.ImageFile();
     const bool haveFile = !before.isEmpty() && QFileInfo(before).isFile();
-    if (!haveFile && !item.UrlObrazka().isEmpty() && cbObrazki->isChecked())
+    if (!haveFile && !item.ImageUrl().isEmpty() && cbObrazki->isChecked())
         FetchNewsPicture(item); // never raises; a picture that did not come is simply not shown
     bool shown = false;
-    const QString file = item.PlikObrazka();
+    const QString file = item.ImageFile();
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         try {
             iJPG->SetPicture(LoadPictureFileForBox(file, pJPG->width(), pJPG->height()));
             shown = true;
         } catch (const std::exception &) {
             // Forgotten, so that the next click fetches it again.
-            item.SetPlikObrazka(QString());
+            item.SetImageFile(QString());
         }
     }
     if (!shown)
         iJPG->ClearPicture();
     iJPG->setVisible(shown);
-    if (item.PlikObrazka() != before)
+    if (item.ImageFile() != before)
         if (tVqxList *channels = KanalyRssList())
             channels->MarkModified();
     pJPGResize();
@@ -615,10 +615,10 @@ void TeModulPrasowka::ProposeToCatalogue(const TKanalRSS &channel)
                            u"Kanał pojawi się w katalogu po weryfikacji operatora, zastrzegamy sobie prawo odmowy "
                            u"publikacji. Publikowane są tylko publiczne, jawne kanały o popularnej zawartości.")))
         return;
-    if (!ProposeRssChannel(channel.Nazwa(), channel.Url()))
+    if (!ProposeRssChannel(channel.Name(), channel.Url()))
         return;
     UiHooks().MessageDialog(QStringLiteral(u"Informacja została przesłana pomyślnie.\r\nNazwa kanału: ") %
-                            EscapeMarkup(channel.Nazwa()) % QStringLiteral(u"\r\nAdres URL: ") %
+                            EscapeMarkup(channel.Name()) % QStringLiteral(u"\r\nAdres URL: ") %
                             EscapeMarkup(channel.Url()) % QStringLiteral(u"\r\nOdpowiedź z serwera: ") %
                             EscapeMarkup(LastHttpResponse));
 }
@@ -687,8 +687,8 @@ void TeModulPrasowka::Przejddostronyinternetowej1Click()
 
 QString TeModulPrasowka::ClipboardText(const TInformacjaRSS &item, const TKanalRSS &channel)
 {
-    return item.Tytul() % kCrLfText % item.Opis() % kCrLfText % FormatDateTimeFull(item.DataPublikacji()) % kCrLfText %
-           item.Kategoria() % kCrLfText % item.Link() % kCrLfText % channel.Copyright() % kCrLfText % PressDigestCreditLine();
+    return item.Title() % kCrLfText % item.Description() % kCrLfText % FormatDateTimeFull(item.PublishedDate()) % kCrLfText %
+           item.Category() % kCrLfText % item.Link() % kCrLfText % channel.Copyright() % kCrLfText % PressDigestCreditLine();
 }
 
 void TeModulPrasowka::DoSchowka1Click()
@@ -710,7 +710,7 @@ void TeModulPrasowka::Drukujwykaz1Click()
 void TeModulPrasowka::pmWiadomoscPopup()
 {
     const TInformacjaRSS *item = SelectedNews();
-    Edytujobrazek1->setVisible(item && !item->PlikObrazka().isEmpty() && QFileInfo(item->PlikObrazka()).isFile());
+    Edytujobrazek1->setVisible(item && !item->ImageFile().isEmpty() && QFileInfo(item->ImageFile()).isFile());
 }
 
 void TeModulPrasowka::Edytujobrazek1Click()
@@ -718,7 +718,7 @@ void TeModulPrasowka::Edytujobrazek1Click()
     const TInformacjaRSS *item = SelectedNews();
     if (!item)
         return;
-    const QString file = item->PlikObrazka();
+    const QString file = item->ImageFile();
     if (file.isEmpty() || !QFileInfo(file).isFile())
         RaiseError(QStringLiteral(u"Nie znalazłem tego pliku na dysku.\r\n") + EscapeMarkup(file));
     // Only a file that reads as a picture goes to the desktop's program:
@@ -800,4 +800,4 @@ bool TeModulPrasowka::eventFilter(QObject *watched, QEvent *event)
     return TVqxForm::eventFilter(watched, event);
 }
 
-void RegisterPrasowkaModule() { RegisterModuleForm(224, FormClassOf<TeModulPrasowka>()); }
+void RegisterPressReviewModule() { RegisterModuleForm(224, FormClassOf<TeModulPrasowka>()); }

@@ -116,4 +116,4 @@ private:
     bool m_fitting = false;
 };
 
-void RegisterPrasowkaModule();
+void RegisterPressReviewModule();

@@ -49,9 +49,9 @@ void StrikeOutInactive(TVqxGrid *grid)
     grid->SetCellColorHook([grid](int row, int, bool, TGridCellStyle &style) {
         const auto *object = GridRowObject(grid, row);
         if (const auto *periodical = dynamic_cast<const TPrenumerata *>(object))
-            style.Font.setStrikeOut(!periodical->Aktywna());
+            style.Font.setStrikeOut(!periodical->IsActive());
         else if (const auto *subscriber = dynamic_cast<const TPrenumerator *>(object))
-            style.Font.setStrikeOut(!subscriber->Aktywny());
+            style.Font.setStrikeOut(!subscriber->IsActive());
     });
 }
 
@@ -170,7 +170,7 @@ void TeModulPrenumerata::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     if (!p)
         return;
     row.SetCell(1, EscapeMarkup(p->Issn()));
-    row.SetCell(2, QStringLiteral("<b></>") % EscapeMarkup(p->Nazwa()));
+    row.SetCell(2, QStringLiteral("<b></>") % EscapeMarkup(p->Name()));
     row.SetCell(3, kCellRightBold % (p->LastIssue() ? QString::number(p->LastIssue()) : QString()));
     row.SetCell(4, FormatDateShort(p->LastIssueDate()));
     row.SetCell(5, EscapeMarkup(p->Frequency()));
@@ -202,8 +202,8 @@ void TeModulPrenumerata::FillPrenumeratorzy(TPrenumerata *periodical)
         const auto *s = static_cast<const TPrenumerator *>(object);
         row.SetCell(1, QStringLiteral("<b>") % EscapeMarkup(DaneDisplayName(s->Dane)) % QStringLiteral("</b><br>") %
                            EscapeMarkup(DaneAddressLine(s->Dane)));
-        row.SetCell(2, kCellRightBold % QString::number(s->ZostaloNumerow()));
-        row.SetCell(3, kCellRight % QString::number(s->DoNumeru()));
+        row.SetCell(2, kCellRightBold % QString::number(s->IssuesLeft()));
+        row.SetCell(3, kCellRight % QString::number(s->UpToIssue()));
     };
     FillGridFromStringsEx(sgPrenumeratorzy, &rows, false, selected, formatter);
     PrenumerataWriteTitles(sgPrenumeratorzy, SubscriberTitles());
@@ -220,7 +220,7 @@ void TeModulPrenumerata::sgClick()
     // The label shows Qt's rich text: data escaped for it, line breaks kept.
     QString description = p->Description().toHtmlEscaped();
     description.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\n', QStringLiteral("<br>"));
-    QString text = QStringLiteral("<b>") % p->Nazwa().toHtmlEscaped() % QStringLiteral("</b><br>") % description;
+    QString text = QStringLiteral("<b>") % p->Name().toHtmlEscaped() % QStringLiteral("</b><br>") % description;
     if (const TTowarUsluga *line = p->Produkt())
         text += ProductLineText(*line);
     lbProdukt->setText(text);
@@ -243,7 +243,7 @@ void TeModulPrenumerata::vqxClickableLabel6Click()
     tVqxList &list = PrenumerataListOrError();
     RequireRight(&list, TRight::Add);
     auto periodical = std::make_unique<TPrenumerata>();
-    periodical->SetAktywna(true); // a new periodical is active
+    periodical->SetIsActive(true); // a new periodical is active
     EditAndAdd(list, std::move(periodical));
     RefreshList();
 }
@@ -271,7 +271,7 @@ void TeModulPrenumerata::bDrukujClick()
 {
     TPrenumerata *p = SelectedPrenumerata();
     FillPrenumeratorzy(p);
-    PrintGrid(sgPrenumeratorzy, EscapeMarkup(p->Nazwa()), EscapeMarkup(p->Issn()), false);
+    PrintGrid(sgPrenumeratorzy, EscapeMarkup(p->Name()), EscapeMarkup(p->Issn()), false);
 }
 
 void TeModulPrenumerata::bDrukujWykazClick() { PrintGrid(sg, QStringLiteral(u"Wykaz produktów"), QString(), true); }
@@ -303,7 +303,7 @@ void TeModulPrenumerata::bDodajPrenumeratoraClick()
     tVqxList &list = PrenumerataListOrError();
     RequireRight(&list, TRight::Add);
     auto subscriber = std::make_unique<TPrenumerator>();
-    subscriber->SetAktywny(true); // a new subscriber is active
+    subscriber->SetIsActive(true); // a new subscriber is active
     if (EditAndAdd(p->Prenumeratorzy(), std::move(subscriber)))
         list.MarkModified();
     RefreshList();

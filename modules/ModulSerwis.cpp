@@ -242,7 +242,7 @@ void TeModulSerwis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
     if (!o)
         return;
     const QString orderDate = FormatDateShort(o->OrderDate());
-    row.SetCell(1, CellTwoLines(kCellWidth, E(o->Numer()), orderDate, true));
+    row.SetCell(1, CellTwoLines(kCellWidth, E(o->Number()), orderDate, true));
     row.SetCell(2, CellFourLines(kCellWidth, E(o->EquipmentName()),
                                  E(JoinNonEmpty({o->EquipmentType(), o->Make(), o->Model()})),
                                  E(o->SerialNumber()), MoneyTextOrEmpty(o->EquipmentValue()),
@@ -250,7 +250,7 @@ void TeModulSerwis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
     row.SetCell(3, orderDate);
     row.SetCell(4, CellTwoLines(kCellWidth, E(o->Fault()), E(o->WorkToDo()), true));
     row.SetCell(5, CellTwoLines(kCellWidth,
-                                o->Zakonczone() ? QStringLiteral("OK") : DueDateHtml(o->Deadline()),
+                                o->Finished() ? QStringLiteral("OK") : DueDateHtml(o->Deadline()),
                                 FormatDateShort(o->CompletionDate()), true));
     const Money gross = o->GrossTotal();
     row.SetCell(6, kCellRight % CellFourLines(kCellWidth, MoneyToText(gross), MoneyToText(o->NetTotal()),
@@ -376,4 +376,4 @@ void TeModulSerwis::Przeniestarszezlecenia1Click()
     Refresh();
 }
 
-void RegisterSerwisModule() { RegisterModuleForm(232, FormClassOf<TeModulSerwis>()); }
+void RegisterServiceOrdersModule() { RegisterModuleForm(232, FormClassOf<TeModulSerwis>()); }

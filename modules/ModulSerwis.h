@@ -72,4 +72,4 @@ private:
     void UpdateArchiveItems();
 };
 
-void RegisterSerwisModule();
+void RegisterServiceOrdersModule();

@@ -1063,7 +1063,7 @@ void TeModulTerminarz::BuildFinances()
     layout.FirstFixed = 2;
     layout.FixedCells = [](const TTerminarzItem &e) {
         const Money amount = e.Amount();
-        return QStringList{e.Zrobione() ? QStringLiteral("OK") : QString(),
+        return QStringList{e.Done() ? QStringLiteral("OK") : QString(),
                            amount > Money() ? kCellRightBold % MoneyToText(amount) : QString(),
                            amount < Money() ? kRightMaroon % MoneyToText(-amount) : QString(),
                            kBold % EscapeMarkup(e.What()), EscapeMarkup(e.Who()), EscapeMarkup(e.Place())};
@@ -1072,7 +1072,7 @@ void TeModulTerminarz::BuildFinances()
     layout.DayCells = [dates](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
         const Money amount = e.Amount();
         row.SetCell(1, dates->Of(day));
-        if (e.Zrobione())
+        if (e.Done())
             sums[2] += Money::FromInteger(1);
         if (amount > Money())
             sums[3] += amount;
@@ -1439,4 +1439,4 @@ void TeModulTerminarz::Zamknij1Click() { close(); }
 
 void TeModulTerminarz::Stronyinternetoweprogramu1Click() { OpenUrl(MakerSiteAddress()); }
 
-void RegisterTerminarzModule() { RegisterModuleForm(235, FormClassOf<TeModulTerminarz>()); }
+void RegisterSchedulerModule() { RegisterModuleForm(235, FormClassOf<TeModulTerminarz>()); }

@@ -183,4 +183,4 @@ private:
 };
 
 // Registers module 235's form.
-void RegisterTerminarzModule();
+void RegisterSchedulerModule();

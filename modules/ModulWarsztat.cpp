@@ -157,11 +157,11 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     auto *o = dynamic_cast<TZlecenieWarsztatowe *>(object);
     if (!o)
         return;
-    QString number = Bold(EscapeMarkup(o->Numer())) % u"<br>" % FormatDateShort(o->OrderDate());
+    QString number = Bold(EscapeMarkup(o->Number())) % u"<br>" % FormatDateShort(o->OrderDate());
     if (!o->Mechanic().isEmpty())
         number += u"<br>" % WorkshopLink(u'M', o->Mechanic());
     row.SetCell(1, kCellRight % number);
-    if (o->Zakonczone()) {
+    if (o->Finished()) {
         row.SetCell(2, QStringLiteral("OK"));
         ++m_finished;
     } else if (o->Deadline() != 0) {
@@ -267,7 +267,7 @@ void TeModulWarsztat::bZakonczZlecenieClick()
 void TeModulWarsztat::bWystawFaktureClick()
 {
     TZlecenieWarsztatowe *order = SelectedOrder();
-    RaiseIf(!order->Zakonczone(), QStringLiteral(u"To zlecenie nie jest jeszcze zakończone!"));
+    RaiseIf(!order->Finished(), QStringLiteral(u"To zlecenie nie jest jeszcze zakończone!"));
     RaiseIf(order->Invoiced(), QStringLiteral(u"Już była faktura do tego zlecenia!"));
     RequireRight(&WorkshopOrdersListOrError(), TRight::Edit);
     order->CreateInvoice();
@@ -325,7 +325,7 @@ void TeModulWarsztat::StarszeDoArchiwum1Click()
     RefreshList();
 }
 
-void RegisterWarsztatModule()
+void RegisterWorkshopModule()
 {
     RegisterModuleForm(241, FormClassOf<TeModulWarsztat>());
     RegisterWorkshopOrderDialog();

@@ -64,4 +64,4 @@ private:
 };
 
 // Module 241, the order dialog's service slot and its new-document entry.
-void RegisterWarsztatModule();
+void RegisterWorkshopModule();

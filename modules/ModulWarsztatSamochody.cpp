@@ -102,14 +102,14 @@ void TeModulWarsztatSamochody::FormatRow(tVqxObject *object, TRowWriter &row, TG
     auto *car = dynamic_cast<TSamochodWarsztatowy *>(object);
     if (!car)
         return;
-    row.SetCell(1, CarsBold(EscapeMarkup(car->NumerRej())) % u"<br>" % FormatDateShort(car->FirstRegistration()));
+    row.SetCell(1, CarsBold(EscapeMarkup(car->RegistrationNumber())) % u"<br>" % FormatDateShort(car->FirstRegistration()));
     const QString makeModel =
         QStringList{EscapeMarkup(car->Make()), EscapeMarkup(car->Model())}.join(QStringLiteral(", "));
     row.SetCell(2, CarsBold(makeModel) % u"<br>" % IntToStrOrEmpty(car->ProductionYear()));
     const int capacity = car->Capacity();
     row.SetCell(3, (capacity ? QString::number(capacity) % QStringLiteral(" ccm") : QString()) % u"<br>" %
-                       EscapeMarkup(car->NrSilnika()));
-    row.SetCell(4, EscapeMarkup(car->NrNadwozia()) % (car->Lorry() ? QStringLiteral(u"<br>ciężarowy") : QString()));
+                       EscapeMarkup(car->EngineNumber()));
+    row.SetCell(4, EscapeMarkup(car->BodyNumber()) % (car->Lorry() ? QStringLiteral(u"<br>ciężarowy") : QString()));
     const TDane &d = car->Dane;
     row.SetCell(5, MailtoLink(d.Email, true) % u" " % CarsBold(EscapeMarkup(DaneDisplayName(d))) % u"<br>" %
                        EscapeMarkup(DaneAddressLine(d)) % u"<br>" % EscapeMarkup(DanePhonesText(d)));

@@ -38,22 +38,22 @@ void RegisterModulesParts()
     RegisterKalkulatoryFinansowe();
     RegisterCarModule();
     RegisterKalkulatorStopyRzeczywistej();
-    RegisterObrazkiModule();
+    RegisterPicturesModule();
     RegisterPlayerOptions();
     RegisterPrenumerata();
     RegisterNoweZgloszenieReklamacyjne();
-    RegisterDokumentyModule();
+    RegisterDocumentsModule();
     RegisterAbonament();
     RegisterScheduler();
-    RegisterTerminarzModule();
-    RegisterAbonamentyModule();
+    RegisterSchedulerModule();
+    RegisterSubscriptionsModule();
     RegisterKomis();
     RegisterWarsztat();
-    RegisterWarsztatModule();
+    RegisterWorkshopModule();
     RegisterZlecenieSerwisowe();
     RegisterNoweZlecenieSerwisowe();
-    RegisterSerwisModule();
-    RegisterPrasowkaModule();
+    RegisterServiceOrdersModule();
+    RegisterPressReviewModule();
 }
 
 TModulesServices &ModulesServices()

@@ -83,7 +83,7 @@ void TeNowaPrenumerata::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     const TPrenumerata &p = *m_periodical;
-    eNazwa->setText(p.Nazwa());
+    eNazwa->setText(p.Name());
     eISSN->setText(p.Issn());
     mOpis->setPlainText(p.Description());
     ePlikFoto->setText(p.PictureFile());
@@ -91,7 +91,7 @@ void TeNowaPrenumerata::showEvent(QShowEvent *event)
     eOstatniNumer->setValue(p.LastIssue());
     eOstatniaData->SetDate(p.LastIssueDate());
     eNastepnaData->SetDate(p.NextIssueDate());
-    cbAktywna->setChecked(p.Aktywna());
+    cbAktywna->setChecked(p.IsActive());
     ePlikFotoChange();
     eISSNChange();
     eEANChange();
@@ -112,7 +112,7 @@ void TeNowaPrenumerata::bOKClick()
     if (eNazwa->text().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać nazwę pisma!"));
     TPrenumerata &p = *m_periodical;
-    p.SetNazwa(eNazwa->text());
+    p.SetName(eNazwa->text());
     p.SetIssn(eISSN->text());
     p.SetDescription(mOpis->toPlainText());
     p.SetPictureFile(ePlikFoto->text());
@@ -120,7 +120,7 @@ void TeNowaPrenumerata::bOKClick()
     p.SetLastIssue(eOstatniNumer->value());
     p.SetLastIssueDate(eOstatniaData->Date());
     p.SetNextIssueDate(eNastepnaData->Date());
-    p.SetAktywna(cbAktywna->isChecked());
+    p.SetIsActive(cbAktywna->isChecked());
     SetModalResult(mrOk);
 }
 

@@ -488,7 +488,7 @@ void TeNoweZlecenieSerwisowe::FormShow()
         eKosztMaksymalny->SetValue(o.MaximumCost());
         eKosztSzacunkowy->SetValue(o.EstimatedCost());
         eCenaPrzegladu->SetValue(o.InspectionPrice());
-        cbZakonczone->setChecked(o.Zakonczone());
+        cbZakonczone->setChecked(o.Finished());
         cbPrzelewem->setChecked(o.ByTransfer());
         cbGwarancyjna->setChecked(o.WarrantyRepair());
         cbZaplacono->setChecked(o.Paid());
@@ -511,12 +511,12 @@ void TeNoweZlecenieSerwisowe::FormShow()
 
 QList<TServiceRowText> TeNoweZlecenieSerwisowe::UslugiRows() const { return GridRows(*sgUslugi, kUslugiCols); }
 
-QList<TServiceRowText> TeNoweZlecenieSerwisowe::TowaryRows() const { return GridRows(*sgTowary, kTowaryCols); }
+QList<TServiceRowText> TeNoweZlecenieSerwisowe::GoodsRows() const { return GridRows(*sgTowary, kTowaryCols); }
 
 void TeNoweZlecenieSerwisowe::sgClick()
 {
     QList<TServiceRowText> rows = UslugiRows();
-    rows += TowaryRows();
+    rows += GoodsRows();
     lbPodsumowanie->setText(ServiceSummaryText(SummarizeServiceRows(rows, cbCenyBrutto->isChecked(), Opcje().TylkoRachunki)));
 }
 
@@ -542,7 +542,7 @@ void TeNoweZlecenieSerwisowe::bMagazynClick() { DocumentsServices().ShowModulTow
 void TeNoweZlecenieSerwisowe::CheckRows() const
 {
     const std::pair<QList<TServiceRowText>, QString> grids[] = {{UslugiRows(), QStringLiteral(u"Usługi")},
-                                                                 {TowaryRows(), QStringLiteral(u"Części")}};
+                                                                 {GoodsRows(), QStringLiteral(u"Części")}};
     for (const auto &[rows, title] : grids)
         for (int i = 0; i < rows.size(); ++i)
             if (!rows.at(i).IsEmpty() && !rows.at(i).IsComplete())
@@ -584,7 +584,7 @@ void TeNoweZlecenieSerwisowe::Save(bool print)
     if (m_new) {
         QString number;
         PanelNumerGetNumer(number);
-        order->SetNumer(number);
+        order->SetNumber(number);
     }
     WriteFields(*order);
     WriteLines(*order);
@@ -616,7 +616,7 @@ void TeNoweZlecenieSerwisowe::WriteFields(TZlecenieSerwisowe &o) const
     o.SetMechanic(cbMechanik->currentText().trimmed());
     o.SetDeadline(eTerminWykonania->Date());
     // Finished now: completed today unless a date was typed.
-    const bool newlyFinished = cbZakonczone->isChecked() && !o.Zakonczone();
+    const bool newlyFinished = cbZakonczone->isChecked() && !o.Finished();
     o.SetCompletionDate(newlyFinished && eDataWykonania->Date() == 0 ? Today() : eDataWykonania->Date());
     o.SetInvoiceDate(eDataFaktury->Date());
     o.SetPaymentDue(eTerminPlatnosci->Date());
@@ -627,7 +627,7 @@ void TeNoweZlecenieSerwisowe::WriteFields(TZlecenieSerwisowe &o) const
     o.SetMaximumCost(eKosztMaksymalny->Value());
     o.SetEstimatedCost(eKosztSzacunkowy->Value());
     o.SetInspectionPrice(eCenaPrzegladu->Value());
-    o.SetZakonczone(cbZakonczone->isChecked());
+    o.SetFinished(cbZakonczone->isChecked());
     o.SetByTransfer(cbPrzelewem->isChecked());
     o.SetWarrantyRepair(cbGwarancyjna->isChecked());
     o.SetPaid(cbZaplacono->isChecked());

@@ -73,7 +73,7 @@ public:
 
     // The rows of the grids as typed (row 1 to the last).
     QList<TServiceRowText> UslugiRows() const;
-    QList<TServiceRowText> TowaryRows() const;
+    QList<TServiceRowText> GoodsRows() const;
     void sgClick();
     void bWstawUslugiClick();
     void bMagazynClick();

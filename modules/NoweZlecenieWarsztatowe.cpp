@@ -417,7 +417,7 @@ void TeNoweZlecenieWarsztatowe::LoadOrder(const TZlecenieWarsztatowe &o)
 {
     if (panelKontrahent)
         panelKontrahent->SetDane(o.Dane);
-    m_wasFinished = o.Zakonczone();
+    m_wasFinished = o.Finished();
     cbZakonczone->setChecked(m_wasFinished);
     for (const TComboField &c : kCombos)
         (this->*c.Combo)->setCurrentText((o.*c.Get)());
@@ -476,12 +476,12 @@ void TeNoweZlecenieWarsztatowe::bMagazynClick() { DocumentsServices().ShowModulT
 
 void TeNoweZlecenieWarsztatowe::ShowCar(const TSamochodWarsztatowy &car)
 {
-    eNumerRej->setCurrentText(car.NumerRej());
+    eNumerRej->setCurrentText(car.RegistrationNumber());
     eMarka->setCurrentText(car.Make());
     eModel->setCurrentText(car.Model());
     // the car keeps the engine in bs5 and the body in bs4, the order the other way round
-    eNrSilnika->setCurrentText(car.NrSilnika());
-    eNrNadwozia->setCurrentText(car.NrNadwozia());
+    eNrSilnika->setCurrentText(car.EngineNumber());
+    eNrNadwozia->setCurrentText(car.BodyNumber());
 }
 
 void TeNoweZlecenieWarsztatowe::bWybierzzBazyClick()
@@ -552,7 +552,7 @@ void TeNoweZlecenieWarsztatowe::Store()
         order = new TZlecenieWarsztatowe;
         orders.Add(order);
         m_order = order;
-        order->SetNumer(panelNumer ? panelNumer->Numer() : QString());
+        order->SetNumber(panelNumer ? panelNumer->Number() : QString());
     }
     if (panelKontrahent)
         panelKontrahent->GetDane(order->Dane);
@@ -565,7 +565,7 @@ void TeNoweZlecenieWarsztatowe::Store()
         (order->*c.Set)((this->*c.Combo)->currentText().trimmed());
     for (const TBoxField &b : kBoxes)
         (order->*b.Set)((this->*b.Box)->isChecked());
-    order->SetZakonczone(cbZakonczone->isChecked());
+    order->SetFinished(cbZakonczone->isChecked());
     order->SetInvoiceNumber(eNumerFaktury->text().trimmed());
     order->SetRemarks(eUwagi->toPlainText());
     order->SetWorkToDo(eCzynnosci->toPlainText());

@@ -260,13 +260,13 @@ void TeNowyAbonament::showEvent(QShowEvent *event)
     // shows its own.
     if (panel && !DaneIsEmpty(a.Dane))
         panel->SetDane(a.Dane);
-    cbAktywna->setChecked(a.Aktywny());
-    eNumerUmowy->setText(a.NumerUmowy());
+    cbAktywna->setChecked(a.IsActive());
+    eNumerUmowy->setText(a.ContractNumber());
     eInneKonto->setText(a.OwnAccount());
     eDataUmowy->SetDate(a.ContractDate());
     eDataRozpoczecia->SetDate(a.Start());
     eDataZakonczenia->SetDate(a.End());
-    eNazwa->setCurrentText(a.Nazwa());
+    eNazwa->setCurrentText(a.Name());
     mUwagi->setPlainText(a.Remarks());
     mDopisek->setPlainText(a.Addendum());
     eLokalizacja->setCurrentText(a.Location());
@@ -276,7 +276,7 @@ void TeNowyAbonament::showEvent(QShowEvent *event)
     eFormaPlatnosci->setCurrentText(a.PaymentForm());
     eTerminPlatnosci->setValue(a.PaymentTerm());
     eDzienFakturowania->setValue(a.InvoicingDay());
-    eIleMcy->setValue(a.IleMiesiecy());
+    eIleMcy->setValue(a.PeriodMonths());
     switch (a.Tryb()) {
     case TBillingMode::FullPreviousMonths: rbPelnyPoprzedniMiesiac->setChecked(true); break;
     case TBillingMode::PreviousPeriod: rbPoprzedniOkres->setChecked(true); break;
@@ -394,13 +394,13 @@ void TeNowyAbonament::nOKClick()
     TAbonament &a = *m_subscription;
     if (panel)
         panel->GetDane(a.Dane);
-    a.SetAktywny(cbAktywna->isChecked());
-    a.SetNumerUmowy(eNumerUmowy->text().trimmed());
+    a.SetIsActive(cbAktywna->isChecked());
+    a.SetContractNumber(eNumerUmowy->text().trimmed());
     a.SetOwnAccount(eInneKonto->text().trimmed());
     a.SetContractDate(contract);
     a.SetStart(start);
     a.SetEnd(end);
-    a.SetNazwa(eNazwa->currentText().trimmed());
+    a.SetName(eNazwa->currentText().trimmed());
     a.SetRemarks(mUwagi->toPlainText());
     a.SetAddendum(mDopisek->toPlainText());
     a.SetLocation(eLokalizacja->currentText().trimmed());

@@ -148,8 +148,8 @@ TeNowyKomis::TeNowyKomis(TKomis *item, QWidget *parent) : TVqxForm(parent), m_it
     }
 
     const TKomis &k = *item;
-    eNumerUmowy->setText(k.NumerUmowy());
-    eNazwa->setText(k.Nazwa());
+    eNumerUmowy->setText(k.ContractNumber());
+    eNazwa->setText(k.Name());
     mUwagi->setPlainText(k.Remarks());
     ePKWiU->setText(k.Pkwiu());
     eNumerFaktury->setText(k.InvoiceNumber());
@@ -166,11 +166,11 @@ TeNowyKomis::TeNowyKomis(TKomis *item, QWidget *parent) : TVqxForm(parent), m_it
     eDataObnizeniaCeny->SetDate(k.ReductionDate());
     eDataSprzedazy->SetDate(k.SaleDate());
     eDataZwrotu->SetDate(k.ReturnDate());
-    cbSprzedany->setChecked(k.Sprzedany());
+    cbSprzedany->setChecked(k.Sold());
     cbObnizycCene->setChecked(k.ReductionAgreed());
     cbVATmarza->setChecked(k.MarginScheme());
-    cbZwrocono->setChecked(k.Zwrocony());
-    cbObnizonoCene->setChecked(k.ObnizonaObowiazuje());
+    cbZwrocono->setChecked(k.Returned());
+    cbObnizonoCene->setChecked(k.ReducedPriceApplies());
 
     for (TvqxCurrencyEdit *e : {eCena, eDlaKomitenta})
         ConnectGuarded(e, &QLineEdit::textChanged, this, [this] { eCenaChange(); });
@@ -220,8 +220,8 @@ void TeNowyKomis::nOKClick()
 
     TKomis &k = *m_item;
     k.Dane = dane;
-    k.SetNumerUmowy(m_new && numer ? numer->Numer() : eNumerUmowy->text());
-    k.SetNazwa(eNazwa->text());
+    k.SetContractNumber(m_new && numer ? numer->Number() : eNumerUmowy->text());
+    k.SetName(eNazwa->text());
     k.SetRemarks(mUwagi->toPlainText());
     k.SetPkwiu(ePKWiU->text());
     k.SetInvoiceNumber(eNumerFaktury->text());
@@ -238,11 +238,11 @@ void TeNowyKomis::nOKClick()
     k.SetReductionDate(reduced);
     k.SetSaleDate(sold);
     k.SetReturnDate(returned);
-    k.SetSprzedany(cbSprzedany->isChecked());
+    k.SetSold(cbSprzedany->isChecked());
     k.SetReductionAgreed(cbObnizycCene->isChecked());
     k.SetMarginScheme(cbVATmarza->isChecked());
-    k.SetZwrocony(cbZwrocono->isChecked());
-    k.SetObnizonaObowiazuje(cbObnizonoCene->isChecked());
+    k.SetReturned(cbZwrocono->isChecked());
+    k.SetReducedPriceApplies(cbObnizonoCene->isChecked());
     k.Changed();
     SetModalResult(mrOk);
     if (m_new && numer)

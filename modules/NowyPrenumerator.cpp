@@ -71,10 +71,10 @@ void TeNowyPrenumerator::showEvent(QShowEvent *event)
     if (panel && !DaneIsEmpty(s.Dane))
         panel->SetDane(s.Dane);
     mUwagi->setPlainText(s.Remarks());
-    eOstatniNumer->setValue(s.OstatniNumer());
-    eDoNumeru->setValue(s.DoNumeru());
+    eOstatniNumer->setValue(s.LastIssueSent());
+    eDoNumeru->setValue(s.UpToIssue());
     eOstatniaData->SetDate(s.LastSentDate());
-    cbAktywna->setChecked(s.Aktywny());
+    cbAktywna->setChecked(s.IsActive());
 }
 
 void TeNowyPrenumerator::bOKClick()
@@ -90,7 +90,7 @@ void TeNowyPrenumerator::bOKClick()
     s.SetOstatniNumer(eOstatniNumer->value());
     s.SetDoNumeru(eDoNumeru->value());
     s.SetLastSentDate(eOstatniaData->Date());
-    s.SetAktywny(cbAktywna->isChecked());
+    s.SetIsActive(cbAktywna->isChecked());
     s.Changed();
     SetModalResult(mrOk);
 }

@@ -140,11 +140,11 @@ TeNowySamochodWarsztatowy::TeNowySamochodWarsztatowy(TSamochodWarsztatowy *car, 
 
     if (car) {
         m_owner = car->Dane;
-        eNumerRej->setCurrentText(car->NumerRej());
+        eNumerRej->setCurrentText(car->RegistrationNumber());
         eMarka->setCurrentText(car->Make());
         eModel->setCurrentText(car->Model());
-        eNumerNadwozia->setCurrentText(car->NrNadwozia());
-        eNumerSilnika->setCurrentText(car->NrSilnika());
+        eNumerNadwozia->setCurrentText(car->BodyNumber());
+        eNumerSilnika->setCurrentText(car->EngineNumber());
         cbCiezarowy->setChecked(car->Lorry());
         for (const TCarDateField &d : kCarDates)
             (this->*d.Edit)->SetDate((car->*d.Get)());
@@ -203,11 +203,11 @@ void TeNowySamochodWarsztatowy::bZapiszClick()
     }
     cars.SetCurrent(car);
     car->Dane = m_owner;
-    car->SetNumerRej(registration);
+    car->SetRegistrationNumber(registration);
     car->SetMake(eMarka->currentText().trimmed());
     car->SetModel(eModel->currentText().trimmed());
-    car->SetNrNadwozia(body);
-    car->SetNrSilnika(engine);
+    car->SetBodyNumber(body);
+    car->SetEngineNumber(engine);
     car->SetLorry(cbCiezarowy->isChecked());
     for (size_t i = 0; i < std::size(kIntegers); ++i)
         (car->*kIntegers[i].Set)(integers[i]);

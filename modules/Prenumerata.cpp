@@ -77,11 +77,11 @@ void TPrenumerata::SaveToStream(tVqxStream &stream) const
         list->SaveToStream(stream);
 }
 
-QString TPrenumerata::GetKrotkaNazwa() const { return Nazwa(); }
+QString TPrenumerata::GetKrotkaNazwa() const { return Name(); }
 
 QString TPrenumerata::OpisHtmlDoListy() const
 {
-    return Format(u"<b>%s</b> %s<br>%s", {EscapeMarkup(Nazwa()), EscapeMarkup(Issn()), EscapeMarkup(Frequency())});
+    return Format(u"<b>%s</b> %s<br>%s", {EscapeMarkup(Name()), EscapeMarkup(Issn()), EscapeMarkup(Frequency())});
 }
 
 bool TPrenumerata::Edytuj() { return EditPeriodical(this); }
@@ -112,7 +112,7 @@ QString TPrenumerator::GetKrotkaNazwa() const { return Dane.Nazwa.isEmpty() ? Da
 
 QString TPrenumerator::OpisHtmlDoListy() const
 {
-    return Format(u"%s<br>do numeru %d, wysłano %d", {DaneShortHtml(Dane), DoNumeru(), OstatniNumer()});
+    return Format(u"%s<br>do numeru %d, wysłano %d", {DaneShortHtml(Dane), UpToIssue(), LastIssueSent()});
 }
 
 bool TPrenumerator::Edytuj() { return EditSubscriber(this); }

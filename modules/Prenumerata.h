@@ -38,8 +38,8 @@ public:
     // Puts the line in place of the one there (the periodical takes it).
     void SetProdukt(std::unique_ptr<TTowarUsluga> line);
 
-    QString Nazwa() const { return GetStr(0); }
-    void SetNazwa(const QString &v) { SetStr(0, v); }
+    QString Name() const { return GetStr(0); }
+    void SetName(const QString &v) { SetStr(0, v); }
     QString Issn() const { return GetStr(1); }
     void SetIssn(const QString &v) { SetStr(1, v); }
     QString Description() const { return GetStr(2); }
@@ -55,8 +55,8 @@ public:
     void SetLastIssueDate(TDateTime v) { SetDate(0, v); }
     TDateTime NextIssueDate() const { return GetDate(1); }
     void SetNextIssueDate(TDateTime v) { SetDate(1, v); }
-    bool Aktywna() const { return GetBool(0); }
-    void SetAktywna(bool v) { SetBool(0, v); }
+    bool IsActive() const { return GetBool(0); }
+    void SetIsActive(bool v) { SetBool(0, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
@@ -81,19 +81,19 @@ public:
     QString Remarks() const { return GetStr(2); }
     void SetRemarks(const QString &v) { SetStr(2, v); }
     // The number of the last issue sent.
-    qint32 OstatniNumer() const { return GetInt(0); }
+    qint32 LastIssueSent() const { return GetInt(0); }
     void SetOstatniNumer(qint32 v) { SetInt(0, v); }
     // The issue up to which the subscription runs.
-    qint32 DoNumeru() const { return GetInt(1); }
+    qint32 UpToIssue() const { return GetInt(1); }
     void SetDoNumeru(qint32 v) { SetInt(1, v); }
     // The issues still to send: the issue the subscription runs to less the
     // last one sent.
-    qint32 ZostaloNumerow() const { return DoNumeru() - OstatniNumer(); }
+    qint32 IssuesLeft() const { return UpToIssue() - LastIssueSent(); }
     // The date of the last issue sent.
     TDateTime LastSentDate() const { return GetDate(0); }
     void SetLastSentDate(TDateTime v) { SetDate(0, v); }
-    bool Aktywny() const { return GetBool(0); }
-    void SetAktywny(bool v) { SetBool(0, v); }
+    bool IsActive() const { return GetBool(0); }
+    void SetIsActive(bool v) { SetBool(0, v); }
     // Sub-list 0..2, made on first use.
     tVqxList &SubList(int index) const { return *m_lists[size_t(index)]; }
     tVqxList *SubListIfMade(int index) const { return m_lists[size_t(index)].IfMade(); }

@@ -287,15 +287,15 @@ QString TSamochod::ExportHeader(QChar separator) const
 QString TSamochod::OpisHtmlDoListy() const
 {
     return Format(u"<b>%s</b> %s - %s<br>właściciel: %s, %s, %s %s, NIP %s<br>poj. %d ccm, ładowność %d kg",
-                  {EscapeMarkup(Nazwa()), EscapeMarkup(NumerRejestracyjny()), EscapeMarkup(MakeAndModel()),
+                  {EscapeMarkup(Name()), EscapeMarkup(RegistrationNumber()), EscapeMarkup(MakeAndModel()),
                    EscapeMarkup(Dane.Nazwa), EscapeMarkup(Dane.Adres), EscapeMarkup(Dane.Kod),
                    EscapeMarkup(Dane.Miasto), EscapeMarkup(Dane.NIP), Capacity(), Load()});
 }
 
 void TSamochod::SetSgRow(TRowWriter &row, TGridSums &) const
 {
-    row.SetCell(1, EscapeMarkup(Nazwa()));
-    row.SetCell(2, EscapeMarkup(NumerRejestracyjny()));
+    row.SetCell(1, EscapeMarkup(Name()));
+    row.SetCell(2, EscapeMarkup(RegistrationNumber()));
     row.SetCell(3, EscapeMarkup(MakeAndModel()));
     row.SetCell(4, NumberOrEmpty(Capacity()));
     row.SetCell(5, NumberOrEmpty(Seats()));
@@ -407,7 +407,7 @@ TSamochod *FindCarByRegistration(const QString &text)
     return static_cast<TSamochod *>(CarsList()->FindFirst(
         [&](tVqxObject *o) {
             const auto *car = dynamic_cast<TSamochod *>(o);
-            return car && TextEquals(car->NumerRejestracyjny(), text);
+            return car && TextEquals(car->RegistrationNumber(), text);
         },
         0));
 }
@@ -431,7 +431,7 @@ TStalaTrasa *PickFixedRoute()
 {
     LastFixedRoute() = nullptr;
     const TStringsWithObjects choices = FixedRouteChoices();
-    const QString caption = CurrentCar() ? CurrentCar()->Nazwa() : QString();
+    const QString caption = CurrentCar() ? CurrentCar()->Name() : QString();
     const int index = PickIndex(choices, caption, QStringLiteral(u"Wybierz trasę przejazdu"), 0);
     if (index < 0)
         RaiseError(QStringLiteral(u"Nie wybrałeś trasy!"));
@@ -456,7 +456,7 @@ void EachCarForBook(const std::function<void(const TPojazdDoKsiazki &)> &each)
             continue;
         TPojazdDoKsiazki source;
         source.Dane = car->Dane;
-        source.Nazwa = car->NumerRejestracyjny();
+        source.Nazwa = car->RegistrationNumber();
         source.OpisListy = car->OpisHtmlDoListy();
         source.CarMonthRecord = [car](int year, int month) {
             const CarMonthRecord &record = CarMonth(*car, year, month).Record;

@@ -147,10 +147,10 @@ public:
     TDane Dane; // the owner
     TReservedBytes<2001> Rezerwa;
 
-    QString Nazwa() const { return GetMStr(0); }
-    void SetNazwa(const QString &v) { SetMStr(0, v); }
-    QString NumerRejestracyjny() const { return GetMStr(1); }
-    void SetNumerRejestracyjny(const QString &v) { SetMStr(1, v); }
+    QString Name() const { return GetMStr(0); }
+    void SetName(const QString &v) { SetMStr(0, v); }
+    QString RegistrationNumber() const { return GetMStr(1); }
+    void SetRegistrationNumber(const QString &v) { SetMStr(1, v); }
     QString MakeAndModel() const { return GetMStr(2); }
     void SetMakeAndModel(const QString &v) { SetMStr(2, v); }
     // The body (VIN) number.

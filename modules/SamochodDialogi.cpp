@@ -200,8 +200,8 @@ TeNowySamochod::TeNowySamochod(TSamochod *car, QWidget *parent) : TVqxForm(paren
 
     if (car) {
         grid->ShowDane(car->Dane);
-        eNazwa->setText(car->Nazwa());
-        eNumerRej->setText(car->NumerRejestracyjny());
+        eNazwa->setText(car->Name());
+        eNumerRej->setText(car->RegistrationNumber());
         eMarkaModel->setText(car->MakeAndModel());
         eNumerNadwozia->setText(car->BodyNumber());
         eNumerSilnika->setText(car->EngineNumber());
@@ -277,8 +277,8 @@ void TeNowySamochod::bZapiszClick()
         m_car = CurrentCar() = car;
     }
     grid->ReadDane(car->Dane);
-    car->SetNazwa(eNazwa->text());
-    car->SetNumerRejestracyjny(eNumerRej->text().trimmed());
+    car->SetName(eNazwa->text());
+    car->SetRegistrationNumber(eNumerRej->text().trimmed());
     car->SetMakeAndModel(eMarkaModel->text());
     car->SetBodyNumber(eNumerNadwozia->text());
     car->SetEngineNumber(eNumerSilnika->text());

@@ -61,7 +61,7 @@ QString TStopaRzeczywista::ProcEfektywnyText() const
     return FormatSafe(u"efektywne: %f%%", {double(100.0L * eff.Value())});
 }
 
-QString TStopaRzeczywista::ProcMiesiecznyText() const
+QString TStopaRzeczywista::MonthlyRateText() const
 {
     return FormatSafe(u"miesięczne %f%%", {double(100.0L * MonthlyRate4(Procent).Value())});
 }
@@ -76,7 +76,7 @@ QString TStopaRzeczywista::OkresText(int n)
     return text;
 }
 
-Money TStopaRzeczywista::ProwizjaKwota() const { return RoundMoneyExact(Kwota.Units(), ProwizjaProc.Units(), 100LL * 10000, kStepGrosz); }
+Money TStopaRzeczywista::CommissionAmount() const { return RoundMoneyExact(Kwota.Units(), ProwizjaProc.Units(), 100LL * 10000, kStepGrosz); }
 
 // ---- Preparing -----------------------------------------------------------------
 
@@ -97,7 +97,7 @@ void TStopaRzeczywista::CheckInputs() const
 bool TStopaRzeczywista::Prepare()
 {
     Obliczony = false;
-    C = ProwizjaKwota();
+    C = CommissionAmount();
     F = Oplata;
     A = Kwota < Money() ? -Kwota : Kwota;
     if (A == Money())
@@ -190,7 +190,7 @@ bool TStopaRzeczywista::SetKapitalAmount(int row, Money amount)
     return true;
 }
 
-Money TStopaRzeczywista::SumaKapitalu() const
+Money TStopaRzeczywista::PrincipalTotal() const
 {
     Money sum;
     for (const TRataStopy &row : Kapital)
@@ -300,7 +300,7 @@ void TStopaRzeczywista::Merge(const std::vector<TRataStopy> &rows)
     N = int(Harmonogram.size());
 }
 
-Money TStopaRzeczywista::SumaKapitaluHarmonogramu() const
+Money TStopaRzeczywista::SchedulePrincipalTotal() const
 {
     Money sum;
     for (const TRataStopy &row : Harmonogram)
@@ -308,7 +308,7 @@ Money TStopaRzeczywista::SumaKapitaluHarmonogramu() const
     return sum;
 }
 
-Money TStopaRzeczywista::SumaOdsetek() const
+Money TStopaRzeczywista::InterestTotal() const
 {
     Money sum;
     for (const TRataStopy &row : Harmonogram)
@@ -316,13 +316,13 @@ Money TStopaRzeczywista::SumaOdsetek() const
     return sum;
 }
 
-Money TStopaRzeczywista::KosztCalkowity() const { return SumaOdsetek() + C + F; }
+Money TStopaRzeczywista::TotalCost() const { return InterestTotal() + C + F; }
 
-Money TStopaRzeczywista::KosztProcent() const
+Money TStopaRzeczywista::CostPercent() const
 {
     if (A == Money())
         return Money();
-    return RoundMoneyExact(KosztCalkowity().Units(), 100LL * 10000, A.Units(), kStepGrosz);
+    return RoundMoneyExact(TotalCost().Units(), 100LL * 10000, A.Units(), kStepGrosz);
 }
 
 // ---- Page 3 --------------------------------------------------------------------

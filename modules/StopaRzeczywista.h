@@ -54,9 +54,9 @@ public:
 
     // ---- Read-outs ----
     QString ProcEfektywnyText() const;  // "efektywne: 12,68%"
-    QString ProcMiesiecznyText() const; // "miesięczne 1,00%"
+    QString MonthlyRateText() const; // "miesięczne 1,00%"
     static QString OkresText(int n);    // "1 rok 6 miesięcy"
-    Money ProwizjaKwota() const;        // RoundMoney(amount × commission% / 100)
+    Money CommissionAmount() const;        // RoundMoney(amount × commission% / 100)
 
     // Checks of the first page ("Zła kwota kredytu!" …); raises.
     void CheckInputs() const;
@@ -69,14 +69,14 @@ public:
     // Page 1 edits; false when refused (the schedule unchanged).
     bool SetKapitalDate(int row, TDateTime date);
     bool SetKapitalAmount(int row, Money amount);
-    Money SumaKapitalu() const;
+    Money PrincipalTotal() const;
 
     // Page 2: the merged schedule of the chosen kind.
     void ComputePage2();
-    Money SumaKapitaluHarmonogramu() const;
-    Money SumaOdsetek() const;
-    Money KosztCalkowity() const; // interest + C + F
-    Money KosztProcent() const;   // RoundMoney(cost / A × 100)
+    Money SchedulePrincipalTotal() const;
+    Money InterestTotal() const;
+    Money TotalCost() const; // interest + C + F
+    Money CostPercent() const;   // RoundMoney(cost / A × 100)
 
     // Page 3: the real annual rate (0,0001 steps; 0,1714 = 17,14 %); none
     // when nothing is computed is 0; nullopt when no rate up to 100 000 % a

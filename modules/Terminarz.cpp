@@ -128,7 +128,7 @@ bool Occurs(int kind, const TDayFacts &own, const TDayFacts &day)
 
 bool IsRepeated(const TTerminarzItem &entry)
 {
-    return entry.Powtarzaj() && entry.JakPowtarzac() >= 1 && entry.JakPowtarzac() <= 9;
+    return entry.Repeats() && entry.RepeatMode() >= 1 && entry.RepeatMode() <= 9;
 }
 
 // The entry at index of a list whose Count was just asked (GetItem would ask
@@ -145,7 +145,7 @@ template <class T> T *At(const tVqxList &list, qsizetype index)
 
 TTerminarzItem::TTerminarzItem(int kind)
 {
-    SetRodzaj(kind);
+    SetKind(kind);
     const TDateTime now = Now();
     SetWhen(now);
     SetCreated(now);
@@ -154,17 +154,17 @@ TTerminarzItem::TTerminarzItem(int kind)
 QString TTerminarzItem::MarkersHtml() const
 {
     QString markers = QStringLiteral("</>");
-    if (Zrobione()) {
+    if (Done()) {
         markers.prepend(QStringLiteral("<S>"));
     } else {
-        if (Pilne())
+        if (Urgent())
             markers.prepend(QStringLiteral("<IMG src=\"idx:2\"> "));
-        if (Przypomnij())
+        if (Remind())
             markers.prepend(QStringLiteral("<IMG src=\"idx:4\"> "));
-        if (Wazne())
+        if (Important())
             markers.prepend(QStringLiteral("<b>"));
     }
-    if (Powtarzaj())
+    if (Repeats())
         markers.prepend(QStringLiteral("<IMG src=\"idx:3\"> "));
     return markers;
 }
@@ -178,7 +178,7 @@ QString TTerminarzItem::GetKrotkaNazwa() const
 QString TTerminarzItem::OpisHtmlDoListy() const
 {
     QString text;
-    switch (Rodzaj()) {
+    switch (Kind()) {
     case SchedulerNote:
         text = Who().isEmpty() ? FormatSafe(u"<b>%s</b>", {E(What())})
                                : FormatSafe(u"<b>%s</b>   (%s)", {E(What()), E(Who())});
@@ -200,7 +200,7 @@ QString TTerminarzItem::OpisHtmlDoListy() const
     }
     if (!Phone().isEmpty())
         text += QStringLiteral(", tel. ") + E(Phone());
-    if (!Wazne())
+    if (!Important())
         text.replace(QStringLiteral("<b>"), QStringLiteral("</b>"), Qt::CaseInsensitive);
     return text + MarkersHtml();
 }
@@ -224,7 +224,7 @@ int CompareSchedulerEntries(tVqxObject *a, tVqxObject *b)
     if (!x || !y)
         return 0;
     for (const auto &[p, q] : {std::pair{x->When(), y->When()},
-                               std::pair{TDateTime(x->Rodzaj()), TDateTime(y->Rodzaj())},
+                               std::pair{TDateTime(x->Kind()), TDateTime(y->Kind())},
                                std::pair{x->Created(), y->Created()}})
         if (p != q)
             return p < q ? -1 : 1;
@@ -266,9 +266,9 @@ TTerminarzItem *AddSchedulerEntry(int kind, bool important, bool remind, const T
     entry->SetDuration(second);
     entry->SetCreated(Now());
     entry->SetAmount(amount);
-    entry->SetWazne(important);
-    entry->SetPrzypomnij(remind);
-    entry->SetPilne(urgent);
+    entry->SetImportant(important);
+    entry->SetRemind(remind);
+    entry->SetUrgent(urgent);
     entry->SetWhat(text);
     if (party) {
         QStringList who;
@@ -282,7 +282,7 @@ TTerminarzItem *AddSchedulerEntry(int kind, bool important, bool remind, const T
         entry->SetPhone(party->Telefon);
         entry->SetFax(party->Faks);
         entry->SetPlace(DaneAddressLine(*party));
-        entry->SetAutomatyczny(true);
+        entry->SetAutomatic(true);
     }
     TTerminarzItem *added = entry.get();
     list.Add(entry.release());
@@ -296,8 +296,8 @@ TTerminarzItem *FindSchedulerEntry(int kind, const QString &text, bool linkedOnl
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
         auto *e = At<TTerminarzItem>(list, i);
-        if (e && e->Rodzaj() == kind && e->When() == first && e->Duration() == second &&
-            e->Amount() == amount && e->What() == text && (!linkedOnly || e->Automatyczny()))
+        if (e && e->Kind() == kind && e->When() == first && e->Duration() == second &&
+            e->Amount() == amount && e->What() == text && (!linkedOnly || e->Automatic()))
             return e;
     }
     return nullptr;
@@ -309,7 +309,7 @@ int RemoveAutomaticSchedulerEntries(int &left)
     int removed = 0;
     for (qsizetype i = list.Count() - 1; i >= 0; --i) {
         auto *e = At<TTerminarzItem>(list, i);
-        if (e && e->Automatyczny()) {
+        if (e && e->Automatic()) {
             RetireObject(list.Delete(i));
             ++removed;
         }
@@ -340,14 +340,14 @@ bool OccursOn(const TTerminarzItem &entry, TDateTime date)
 {
     if (!IsRepeated(entry))
         return false;
-    return Occurs(entry.JakPowtarzac(), TDayFacts(entry.When()), TDayFacts(date));
+    return Occurs(entry.RepeatMode(), TDayFacts(entry.When()), TDayFacts(date));
 }
 
 bool PassesSchedulerSwitches(const TTerminarzItem &e, const TSchedulerSwitches &s)
 {
-    if (!(e.Przypomnij() ? s.WithReminder : s.WithoutReminder))
+    if (!(e.Remind() ? s.WithReminder : s.WithoutReminder))
         return false;
-    switch (e.Rodzaj()) {
+    switch (e.Kind()) {
     case SchedulerNote:
         if (!s.Notes)
             return false;
@@ -359,7 +359,7 @@ bool PassesSchedulerSwitches(const TTerminarzItem &e, const TSchedulerSwitches &
     case SchedulerFinance: {
         const Money amount = e.Amount();
         const bool passes = amount > Money() ? s.Incomes
-                            : amount < Money() ? (e.Zrobione() ? s.PaidExpenses : s.UnpaidExpenses)
+                            : amount < Money() ? (e.Done() ? s.PaidExpenses : s.UnpaidExpenses)
                                                : false;
         if (!passes)
             return false;
@@ -368,8 +368,8 @@ bool PassesSchedulerSwitches(const TTerminarzItem &e, const TSchedulerSwitches &
     default:
         return false;
     }
-    return (e.Wazne() ? s.Important : s.NotImportant) && (e.Pilne() ? s.Urgent : s.NotUrgent) &&
-           (e.Zrobione() ? s.Done : s.NotDone);
+    return (e.Important() ? s.Important : s.NotImportant) && (e.Urgent() ? s.Urgent : s.NotUrgent) &&
+           (e.Done() ? s.Done : s.NotDone);
 }
 
 bool FallsOnDay(const TTerminarzItem &entry, TDateTime day)
@@ -449,7 +449,7 @@ void TSchedulerDays::ForEachInRange(TDateTime first, TDateTime last, const TSche
     std::vector<TPassing> repeated;
     for (const TRepeated &r : m_repeated)
         if (PassesSchedulerSwitches(*r.Entry, switches))
-            repeated.push_back({r.Index, r.Entry, &r.Own, r.Entry->JakPowtarzac()});
+            repeated.push_back({r.Index, r.Entry, &r.Own, r.Entry->RepeatMode()});
     std::vector<std::pair<qsizetype, TTerminarzItem *>> found;
     for (TDateTime day = first; day <= last; day += 1) {
         const qint64 key = DayKey(day);

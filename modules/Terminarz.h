@@ -56,11 +56,11 @@ public:
     explicit TTerminarzItem(int kind = SchedulerNote);
 
     // The kind (TSchedulerKind).
-    int Rodzaj() const { return GetInt(0); }
-    void SetRodzaj(int v) { SetInt(0, v); }
+    int Kind() const { return GetInt(0); }
+    void SetKind(int v) { SetInt(0, v); }
     // The repetition kind 0..9 (see OccursOn).
-    int JakPowtarzac() const { return GetInt(4); }
-    void SetJakPowtarzac(int v) { SetInt(4, v); }
+    int RepeatMode() const { return GetInt(4); }
+    void SetRepeatMode(int v) { SetInt(4, v); }
     // What: the entry's text.
     QString What() const { return GetStr(0); }
     void SetWhat(const QString &v) { SetStr(0, v); }
@@ -85,20 +85,20 @@ public:
     // A financial entry's amount: positive an income, negative an expense.
     Money Amount() const { return GetCurr(0); }
     void SetAmount(Money v) { SetCurr(0, v); }
-    bool Wazne() const { return GetBool(0); }
-    void SetWazne(bool v) { SetBool(0, v); }
+    bool Important() const { return GetBool(0); }
+    void SetImportant(bool v) { SetBool(0, v); }
     // Done (an expense: paid).
-    bool Zrobione() const { return GetBool(1); }
-    void SetZrobione(bool v) { SetBool(1, v); }
-    bool Powtarzaj() const { return GetBool(2); }
-    void SetPowtarzaj(bool v) { SetBool(2, v); }
-    bool Przypomnij() const { return GetBool(3); }
-    void SetPrzypomnij(bool v) { SetBool(3, v); }
-    bool Pilne() const { return GetBool(4); }
-    void SetPilne(bool v) { SetBool(4, v); }
+    bool Done() const { return GetBool(1); }
+    void SetDone(bool v) { SetBool(1, v); }
+    bool Repeats() const { return GetBool(2); }
+    void SetRepeats(bool v) { SetBool(2, v); }
+    bool Remind() const { return GetBool(3); }
+    void SetRemind(bool v) { SetBool(3, v); }
+    bool Urgent() const { return GetBool(4); }
+    void SetUrgent(bool v) { SetBool(4, v); }
     // Made by another module from a party's data.
-    bool Automatyczny() const { return GetBool(5); }
-    void SetAutomatyczny(bool v) { SetBool(5, v); }
+    bool Automatic() const { return GetBool(5); }
+    void SetAutomatic(bool v) { SetBool(5, v); }
     // The date and time of the entry.
     TDateTime When() const { return GetDate(0); }
     void SetWhen(TDateTime v) { SetDate(0, v); }

@@ -170,11 +170,11 @@ TZlecenieWarsztatowe &requireOrder(TZlecenieWarsztatowe *order)
 void carToOrder(const TSamochodWarsztatowy &car, TZlecenieWarsztatowe &order)
 {
     order.Dane = car.Dane;
-    order.SetRegistration(car.NumerRej());
+    order.SetRegistration(car.RegistrationNumber());
     order.SetMake(car.Make());
     order.SetModel(car.Model());
-    order.SetEngineNumber(car.NrSilnika());
-    order.SetBodyNumber(car.NrNadwozia());
+    order.SetEngineNumber(car.EngineNumber());
+    order.SetBodyNumber(car.BodyNumber());
     order.SetEurotaxValue(car.EurotaxValue());
 }
 
@@ -186,9 +186,9 @@ TZlecenieWarsztatowe::TZlecenieWarsztatowe() : m_czesci(this), m_uslugi(this), m
 
 TZlecenieWarsztatowe::~TZlecenieWarsztatowe() = default;
 
-void TZlecenieWarsztatowe::SetZakonczone(bool finished)
+void TZlecenieWarsztatowe::SetFinished(bool finished)
 {
-    if (finished && !Zakonczone())
+    if (finished && !Finished())
         SetCompletionDate(Today());
     SetBBool(zZakonczone, finished);
 }
@@ -215,20 +215,20 @@ void TZlecenieWarsztatowe::GetStdDane(TvqxStdDane &dane) const
     dane.Dane = Dane;
     dane.Kwota = PartsNet() + ServicesNet();
     dane.Data = OrderDate();
-    dane.Numer = Numer();
+    dane.Numer = Number();
     dane.Dokument = QStringLiteral("warsztat");
 }
 
 QString TZlecenieWarsztatowe::GetKrotkaNazwa() const
 {
     return FormatSafe(u"Zlecenie %s (%s) %s, %s",
-                      {Numer(), FormatDateShort(OrderDate()), Registration(), Dane.ID});
+                      {Number(), FormatDateShort(OrderDate()), Registration(), Dane.ID});
 }
 
 QString TZlecenieWarsztatowe::OpisHtmlDoListy() const
 {
     return FormatSafe(u"nr %s: %s, %s, %s, %s %s<br>%s, %s %s, <b>%s</b>, %s %s %s<br>%s",
-                      {EscapeMarkup(Numer()), FormatDateShort(OrderDate()), FormatDateShort(Deadline()),
+                      {EscapeMarkup(Number()), FormatDateShort(OrderDate()), FormatDateShort(Deadline()),
                        MoneyToText(PartsNet() + ServicesNet()), FormatDateShort(PaymentDue()),
                        FormatDateShort(PaymentDate()), EscapeMarkup(Dane.Nazwa), EscapeMarkup(Make()),
                        EscapeMarkup(Model()), EscapeMarkup(Registration()), EscapeMarkup(EngineNumber()),
@@ -257,7 +257,7 @@ void TZlecenieWarsztatowe::FillStdPola(QStringList &strings) const
     flag(u"ZGODA-NA-JAZDĘ-PRÓBNĄ", TestDrive());
     AddDaneStdPola(strings, QStringLiteral("KLIENT"), Dane, false, false, true);
     AddDaneStdPola(strings, QStringLiteral("WARSZTAT"), user ? user->Dane : TDane(), false, false, true);
-    add(u"NUMER", EscapeMarkup(Numer()));
+    add(u"NUMER", EscapeMarkup(Number()));
     add(u"DATA-ZLECENIA", FormatDateLong(OrderDate()));
     add(u"TERMIN-WYKONANIA", FormatDateLong(Deadline()));
     add(u"DATA-WYKONANIA", FormatDateLong(CompletionDate()));
@@ -369,11 +369,11 @@ bool TZlecenieWarsztatowe::PrintReceipt()
     first.BottomRightCaption = QStringLiteral("<br>Podpis klienta<br><br><br>") + personName(Dane);
     TTableSettings second = first;
     const QString heading =
-        QStringLiteral("<titlefont>Zlecenie serwisowe ") + EscapeMarkup(Numer()) + QStringLiteral("<opisfont><br>");
+        QStringLiteral("<titlefont>Zlecenie serwisowe ") + EscapeMarkup(Number()) + QStringLiteral("<opisfont><br>");
     first.TopText = heading + QStringLiteral(u"Oryginał. Pokwitowanie dla klienta. Wydanie pojazdu za zwrotem "
                                              u"niniejszego pokwitowania.<br>");
     second.TopText = heading + QStringLiteral(u"Kopia. Zlecenie dla zakładu, dla klienta przy odbiorze.<br>");
-    PrintTableWithCopy(this, 20, rows, rows, QStringLiteral("Kwit ") + Numer(), first, second, true, true,
+    PrintTableWithCopy(this, 20, rows, rows, QStringLiteral("Kwit ") + Number(), first, second, true, true,
                        Opcje().ZlecenieNaDwochKartkach);
     return PrintState().Printed;
 }
@@ -393,7 +393,7 @@ bool TZlecenieWarsztatowe::CreateInvoice()
 {
     OstatniaFaktura = nullptr;
     tVqxItem *user = GetOrCreateCurrentUser();
-    if (!Zakonczone())
+    if (!Finished())
         RaiseError(QStringLiteral(u"Zlecenie nie zostało jeszcze zakończone!"));
     if (Invoiced())
         RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + InvoiceNumber());
@@ -494,14 +494,14 @@ QString TSamochodWarsztatowy::ExportHeader(QChar separator) const
 
 QString TSamochodWarsztatowy::GetKrotkaNazwa() const
 {
-    return FormatSafe(u"%s - %s %s", {NumerRej(), Make(), Model()});
+    return FormatSafe(u"%s - %s %s", {RegistrationNumber(), Make(), Model()});
 }
 
 QString TSamochodWarsztatowy::OpisHtmlDoListy() const
 {
     return FormatSafe(u"<b>%s</b> - %s %s<br>VIN %s, nr silnika: %s<br><br>właściciel:<br>%s<br>%s<br>%s<br>NIP %s<br>",
-                      {EscapeMarkup(NumerRej()), EscapeMarkup(Make()), EscapeMarkup(Model()), EscapeMarkup(NrNadwozia()),
-                       EscapeMarkup(NrSilnika()), EscapeMarkup(DaneDisplayName(Dane)), EscapeMarkup(DaneAddressLine(Dane)),
+                      {EscapeMarkup(RegistrationNumber()), EscapeMarkup(Make()), EscapeMarkup(Model()), EscapeMarkup(BodyNumber()),
+                       EscapeMarkup(EngineNumber()), EscapeMarkup(DaneDisplayName(Dane)), EscapeMarkup(DaneAddressLine(Dane)),
                        EscapeMarkup(DanePhonesText(Dane)), EscapeMarkup(Dane.NIP)});
 }
 
@@ -587,22 +587,22 @@ TSamochodWarsztatowy *findCarOrFail(const QString &text, QString (TSamochodWarsz
 
 TSamochodWarsztatowy *FindWorkshopCarByRegistration(const QString &text)
 {
-    return findCar(text, &TSamochodWarsztatowy::NumerRej);
+    return findCar(text, &TSamochodWarsztatowy::RegistrationNumber);
 }
 
 TSamochodWarsztatowy *FindWorkshopCarByRegistrationOrFail(const QString &text)
 {
-    return findCarOrFail(text, &TSamochodWarsztatowy::NumerRej, u"rejestracyjnym");
+    return findCarOrFail(text, &TSamochodWarsztatowy::RegistrationNumber, u"rejestracyjnym");
 }
 
 TSamochodWarsztatowy *FindWorkshopCarByEngineNumber(const QString &text)
 {
-    return findCarOrFail(text, &TSamochodWarsztatowy::NrSilnika, u"silnika");
+    return findCarOrFail(text, &TSamochodWarsztatowy::EngineNumber, u"silnika");
 }
 
 TSamochodWarsztatowy *FindWorkshopCarByBodyNumber(const QString &text)
 {
-    return findCarOrFail(text, &TSamochodWarsztatowy::NrNadwozia, u"nadwozia");
+    return findCarOrFail(text, &TSamochodWarsztatowy::BodyNumber, u"nadwozia");
 }
 
 void RequireNewWorkshopCar(const QString &registration, const QString &body, const QString &engine,
@@ -616,7 +616,7 @@ void RequireNewWorkshopCar(const QString &registration, const QString &body, con
         const auto *car = dynamic_cast<const TSamochodWarsztatowy *>(cars.RawItem(i));
         if (!car || car == except)
             continue;
-        if (same(body, car->NrNadwozia()) || same(engine, car->NrSilnika()) || same(registration, car->NumerRej()))
+        if (same(body, car->BodyNumber()) || same(engine, car->EngineNumber()) || same(registration, car->RegistrationNumber()))
             RaiseError(QStringLiteral(u"Samochód o takich danych już istnieje w bazie!\r\n") + car->OpisHtmlDoListy());
     }
 }
@@ -624,9 +624,9 @@ void RequireNewWorkshopCar(const QString &registration, const QString &body, con
 QList<TZlecenieWarsztatowe *> RepairHistory(const TSamochodWarsztatowy &car)
 {
     QList<TZlecenieWarsztatowe *> found;
-    const QString registration = UpperText(car.NumerRej());
-    const QString body = UpperText(car.NrNadwozia());
-    const QString engine = UpperText(car.NrSilnika());
+    const QString registration = UpperText(car.RegistrationNumber());
+    const QString body = UpperText(car.BodyNumber());
+    const QString engine = UpperText(car.EngineNumber());
     // folded is the car's number in upper case: plain letters and digits are
     // compared on the spot, so that only a text with other characters is
     // folded as a whole.
@@ -684,8 +684,8 @@ qsizetype FilterWorkshopCars(tVqxList &target, const QString &number, const QStr
 {
     target.Clear();
     forEachIn<TSamochodWarsztatowy>(WorkshopCarsList(), [&](TSamochodWarsztatowy &car) {
-        if (!number.isEmpty() && !TextContains(number, car.NumerRej()) && !TextContains(number, car.NrNadwozia()) &&
-            !TextContains(number, car.NrSilnika()))
+        if (!number.isEmpty() && !TextContains(number, car.RegistrationNumber()) && !TextContains(number, car.BodyNumber()) &&
+            !TextContains(number, car.EngineNumber()))
             return;
         if (!make.isEmpty() && !TextContains(make, car.Make()))
             return;
@@ -711,8 +711,8 @@ int CopyWorkshopCarsFromOrders(bool ask)
     // look-up, not a walk of the base.
     QSet<QString> known;
     forEachIn<TSamochodWarsztatowy>(&cars, [&known](TSamochodWarsztatowy &car) {
-        if (!car.NumerRej().isEmpty())
-            known.insert(UpperText(car.NumerRej()));
+        if (!car.RegistrationNumber().isEmpty())
+            known.insert(UpperText(car.RegistrationNumber()));
     });
     int added = 0;
     const qsizetype count = orders.Count();
@@ -721,18 +721,18 @@ int CopyWorkshopCarsFromOrders(bool ask)
         if (!order || order->Registration().isEmpty())
             continue;
         if ((i & 255) == 0)
-            UiHooks().ShowProgress(int(i), int(count), order->Numer());
+            UiHooks().ShowProgress(int(i), int(count), order->Number());
         QString key = UpperText(order->Registration());
         if (known.contains(key))
             continue;
         known.insert(std::move(key));
         auto car = std::make_unique<TSamochodWarsztatowy>();
         car->Dane = order->Dane;
-        car->SetNumerRej(order->Registration());
+        car->SetRegistrationNumber(order->Registration());
         car->SetMake(order->Make());
         car->SetModel(order->Model());
-        car->SetNrNadwozia(order->BodyNumber());
-        car->SetNrSilnika(order->EngineNumber());
+        car->SetBodyNumber(order->BodyNumber());
+        car->SetEngineNumber(order->EngineNumber());
         car->SetLastService(order->CompletionDate());
         car->SetOdometerDate(order->OrderDate());
         car->SetEurotaxValue(order->EurotaxValue());
@@ -774,7 +774,7 @@ void SortWorkshopCarsByRegistration()
     for (qsizetype i = 0, count = cars.Count(); i < count; ++i) {
         TVqxPersistent *item = cars.RawItem(i);
         const auto *car = dynamic_cast<const TSamochodWarsztatowy *>(item);
-        keys.emplace_back(car ? car->NumerRej() : QString(), item);
+        keys.emplace_back(car ? car->RegistrationNumber() : QString(), item);
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto &a, const auto &b) { return ComparePolishIgnoringCase(a.first, b.first) < 0; });
@@ -831,7 +831,7 @@ bool WorkshopOrderMatches(const TZlecenieWarsztatowe &order, const TWorkshopOrde
     const auto pair = [](bool value, bool whenFalse, bool whenTrue) {
         return (!whenFalse && !whenTrue) || (value ? whenTrue : whenFalse);
     };
-    if (!pair(order.Zakonczone(), f.Unfinished, f.Finished) ||
+    if (!pair(order.Finished(), f.Unfinished, f.Finished) ||
         !pair(order.WaitingForParts(), f.NotWaiting, f.Waiting) ||
         !pair(order.Paid(), f.Unpaid, f.Paid))
         return false;
@@ -881,7 +881,7 @@ std::unique_ptr<TZlecenieWarsztatowe> MakeOrderForCar(const TSamochodWarsztatowy
     carToOrder(car, *order);
     order->SetOrderDate(Today());
     order->SetDeadline(Today() + Opcje().SerwisTerminWykonania);
-    order->SetNumer(firstFreeOrderNumber());
+    order->SetNumber(firstFreeOrderNumber());
     return order;
 }
 
@@ -891,8 +891,8 @@ std::unique_ptr<TZlecenieWarsztatowe> MakeOrderCopy(const TZlecenieWarsztatowe &
     order->CopyDataFrom(&source);
     // A copy is a new order: its own number, not finished, paid or invoiced,
     // so that two orders never claim one invoice.
-    order->SetNumer(firstFreeOrderNumber());
-    order->SetZakonczone(false);
+    order->SetNumber(firstFreeOrderNumber());
+    order->SetFinished(false);
     order->SetPaid(false);
     order->SetInvoiced(false);
     order->SetInvoiceNumber(QString());
@@ -943,11 +943,11 @@ bool DeleteWorkshopOrder(TZlecenieWarsztatowe *order)
 void FinishWorkshopOrder(TZlecenieWarsztatowe *order)
 {
     TZlecenieWarsztatowe &o = requireOrder(order);
-    if (o.Zakonczone())
+    if (o.Finished())
         RaiseError(QStringLiteral(u"To zlecenie jest już zakończone!"));
     if (o.WaitingForParts())
         RaiseError(QStringLiteral(u"To zlecenie oczekuje na dostawę części!"));
-    o.SetZakonczone(true);
+    o.SetFinished(true);
 }
 
 bool MoveWorkshopOrderToArchive(TZlecenieWarsztatowe *order)
@@ -990,10 +990,10 @@ int ArchiveOldWorkshopOrders()
         const qsizetype count = orders.Count();
         for (qsizetype i = 0; i < count; ++i) {
             auto *order = dynamic_cast<TZlecenieWarsztatowe *>(orders.RawItem(i));
-            if (!order || !order->Zakonczone() || std::floor(order->OrderDate()) > limit)
+            if (!order || !order->Finished() || std::floor(order->OrderDate()) > limit)
                 continue;
             if ((i & 255) == 0)
-                UiHooks().ShowProgress(int(i), int(count), order->Numer());
+                UiHooks().ShowProgress(int(i), int(count), order->Number());
             chosen << order;
         }
         UiHooks().ClearProgress();

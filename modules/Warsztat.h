@@ -58,8 +58,8 @@ public:
     tVqxList &Czesci() const { return *m_czesci; }
     tVqxList &Uslugi() const { return *m_uslugi; }
 
-    QString Numer() const { return GetBStr(warsztat::zNumer); }
-    void SetNumer(const QString &v) { SetBStr(warsztat::zNumer, v); }
+    QString Number() const { return GetBStr(warsztat::zNumer); }
+    void SetNumber(const QString &v) { SetBStr(warsztat::zNumer, v); }
     QString Registration() const { return GetBStr(warsztat::zNumerRej); }
     void SetRegistration(const QString &v) { SetBStr(warsztat::zNumerRej, v); }
     QString Make() const { return GetBStr(warsztat::zMarka); }
@@ -128,10 +128,10 @@ public:
     void SetPaymentDue(TDateTime v) { SetBDate(warsztat::zTerminPlatnosci, v); }
     TDateTime PaymentDate() const { return GetBDate(warsztat::zDataZaplaty); }
     void SetPaymentDate(TDateTime v) { SetBDate(warsztat::zDataZaplaty, v); }
-    bool Zakonczone() const { return GetBBool(warsztat::zZakonczone); }
+    bool Finished() const { return GetBBool(warsztat::zZakonczone); }
     // Sets the finished flag; an order that becomes finished takes today as
     // its completion date (bd3), one finished already keeps its date.
-    void SetZakonczone(bool finished);
+    void SetFinished(bool finished);
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
@@ -177,12 +177,12 @@ public:
     VQX_DECLARE_CLASS()
     TDane Dane; // the owner
 
-    QString NumerRej() const { return GetBStr(warsztat::sNumerRej); }
-    void SetNumerRej(const QString &v) { SetBStr(warsztat::sNumerRej, v); }
-    QString NrNadwozia() const { return GetBStr(warsztat::sNrNadwozia); }
-    void SetNrNadwozia(const QString &v) { SetBStr(warsztat::sNrNadwozia, v); }
-    QString NrSilnika() const { return GetBStr(warsztat::sNrSilnika); }
-    void SetNrSilnika(const QString &v) { SetBStr(warsztat::sNrSilnika, v); }
+    QString RegistrationNumber() const { return GetBStr(warsztat::sNumerRej); }
+    void SetRegistrationNumber(const QString &v) { SetBStr(warsztat::sNumerRej, v); }
+    QString BodyNumber() const { return GetBStr(warsztat::sNrNadwozia); }
+    void SetBodyNumber(const QString &v) { SetBStr(warsztat::sNrNadwozia, v); }
+    QString EngineNumber() const { return GetBStr(warsztat::sNrSilnika); }
+    void SetEngineNumber(const QString &v) { SetBStr(warsztat::sNrSilnika, v); }
     QString Make() const { return GetBStr(warsztat::sMarka); }
     void SetMake(const QString &v) { SetBStr(warsztat::sMarka, v); }
     QString Model() const { return GetBStr(warsztat::sModel); }

@@ -118,7 +118,7 @@ QString Field(const char16_t *key, const QString &value) { return QString::fromU
 QStringList CardFields(const TZlecenieSerwisowe &o, const TDane &firm)
 {
     QStringList f;
-    f << Field(u"NUMER=", EscapeMarkup(o.Numer()));
+    f << Field(u"NUMER=", EscapeMarkup(o.Number()));
     QString equipment = o.EquipmentText();
     equipment.replace(kCrLfText, QStringLiteral(" "));
     f << Field(u"SPRZET=", EscapeMarkup(equipment.simplified()));
@@ -229,13 +229,13 @@ void TZlecenieSerwisowe::GetStdDane(TvqxStdDane &dane) const
     dane.Dane = Klient;
     dane.Kwota = PartsNet() + LabourNet();
     dane.Data = OrderDate();
-    dane.Numer = Numer();
+    dane.Numer = Number();
     dane.Dokument = QStringLiteral("serwis");
 }
 
 QString TZlecenieSerwisowe::GetKrotkaNazwa() const
 {
-    return QStringLiteral("Zlecenie ") + Numer() + QLatin1Char(' ') + EquipmentName();
+    return QStringLiteral("Zlecenie ") + Number() + QLatin1Char(' ') + EquipmentName();
 }
 
 QString TZlecenieSerwisowe::OpisHtmlDoListy() const
@@ -256,7 +256,7 @@ void TZlecenieSerwisowe::SetSgRow(TRowWriter &row, TGridSums &sums) const
         row.SetCell(column, (strong ? bold : QString()) + right + MoneyPriceHtml(value));
         sums[size_t(column)] += value;
     };
-    row.SetCell(1, bold + EscapeMarkup(Numer()));
+    row.SetCell(1, bold + EscapeMarkup(Number()));
     row.SetCell(2, EscapeMarkup(EquipmentType()));
     row.SetCell(3, EscapeMarkup(Make()));
     row.SetCell(4, EscapeMarkup(Model()));
@@ -266,7 +266,7 @@ void TZlecenieSerwisowe::SetSgRow(TRowWriter &row, TGridSums &sums) const
     amount(8, EstimatedCost(), false);
     row.SetCell(9, TextToCellLine(EscapeMarkup(Fault())));
     row.SetCell(10, TextToCellLine(EscapeMarkup(WorkToDo())));
-    row.SetCell(11, Zakonczone() ? QStringLiteral("OK") : bold + DueDateHtml(Deadline()));
+    row.SetCell(11, Finished() ? QStringLiteral("OK") : bold + DueDateHtml(Deadline()));
     row.SetCell(12, date(CompletionDate()));
     amount(13, PartsNet(), false);
     amount(14, LabourNet(), false);
@@ -299,7 +299,7 @@ void TZlecenieSerwisowe::FillStdPola(QStringList &f) const
     AddPartyFields(f, QStringLiteral("KLIENT"), Klient, false);
     if (tVqxItem *user = GetOrCreateCurrentUser())
         AddPartyFields(f, QStringLiteral("SERWIS"), user->Dane, true);
-    f << Field(u"NUMER=", EscapeMarkup(Numer()));
+    f << Field(u"NUMER=", EscapeMarkup(Number()));
     f << Field(u"DATA-ZLECENIA=", FormatDateLong(OrderDate()));
     f << Field(u"TERMIN-WYKONANIA=", FormatDateLong(Deadline()));
     f << Field(u"DATA-WYKONANIA=", FormatDateLong(CompletionDate()));
@@ -358,7 +358,7 @@ bool TZlecenieSerwisowe::PrintReceipt() const
     d.Marka = Make();
     d.Model = Model();
     d.NrFabryczny = SerialNumber();
-    d.NrZlecenia = Numer();
+    d.NrZlecenia = Number();
     d.DataPrzyjecia = OrderDate();
     d.TerminNaprawy = Deadline();
     d.OpisUszkodzenia = Fault();
@@ -413,7 +413,7 @@ bool TZlecenieSerwisowe::PrintInspectionReminder() const
 bool TZlecenieSerwisowe::IssueSalesDocument()
 {
     CurrentUser();
-    if (!Zakonczone())
+    if (!Finished())
         RaiseError(QStringLiteral(u"Zlecenie nie zostało jeszcze zakończone!"));
     if (Invoiced())
         RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + InvoiceNumber());
@@ -468,7 +468,7 @@ tVqxList &ServiceArchiveListOrError()
 
 bool MatchServiceOrder(const TZlecenieSerwisowe &o, const TServiceOrderFilter &f)
 {
-    if (f.OnlyInProgress && o.Zakonczone())
+    if (f.OnlyInProgress && o.Finished())
         return false;
     if (f.OnlyUnpaid && o.Paid())
         return false;
@@ -485,7 +485,7 @@ bool MatchServiceOrder(const TZlecenieSerwisowe &o, const TServiceOrderFilter &f
         return false;
     if (!f.Equipment.isEmpty() && !TextContains(f.Equipment, o.EquipmentText()))
         return false;
-    if (!f.Number.isEmpty() && !TextContains(f.Number, o.Numer()))
+    if (!f.Number.isEmpty() && !TextContains(f.Number, o.Number()))
         return false;
     return true;
 }
@@ -534,8 +534,8 @@ bool CloneServiceOrder(TZlecenieSerwisowe *order)
     int number = 0;
     QString text;
     NextDocumentNumberEx(Opcje().NumerSerwis, &list, number, text);
-    copy->SetNumer(text);
-    copy->SetZakonczone(false);
+    copy->SetNumber(text);
+    copy->SetFinished(false);
     copy->SetPaid(false);
     copy->SetInvoiced(false);
     copy->SetCompletionDate(0);
@@ -573,14 +573,14 @@ bool DeleteServiceOrder(TZlecenieSerwisowe *order)
 bool FinishServiceOrder(TZlecenieSerwisowe *order)
 {
     TZlecenieSerwisowe &o = OrderOrError(order);
-    if (o.Zakonczone())
+    if (o.Finished())
         RaiseError(QStringLiteral(u"To zlecenie jest już zakończone!"));
     if (o.WaitingForParts())
         RaiseError(QStringLiteral(u"To zlecenie oczekuje na dostawę części!"));
     RequireRight(IsArchivedServiceOrder(&o) ? ServiceArchiveList() : ServiceOrdersList(), TRight::Edit);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy zakończyć to zlecenie?")))
         return false;
-    o.SetZakonczone(true);
+    o.SetFinished(true);
     o.SetCompletionDate(Today());
     o.Changed();
     return true;
@@ -589,7 +589,7 @@ bool FinishServiceOrder(TZlecenieSerwisowe *order)
 bool InvoiceServiceOrder(TZlecenieSerwisowe *order)
 {
     TZlecenieSerwisowe &o = OrderOrError(order);
-    if (!o.Zakonczone())
+    if (!o.Finished())
         RaiseError(QStringLiteral(u"To zlecenie nie jest jeszcze zakończone!"));
     if (o.Invoiced())
         RaiseError(QStringLiteral(u"Już była faktura do tego zlecenia!"));
@@ -636,8 +636,8 @@ QList<TVqxPersistent *> OldFinishedOrders(tVqxList &main, TDateTime today)
         if (!o)
             continue;
         if ((i & 255) == 0)
-            UiHooks().ShowProgress(int(i), int(count), o->Numer());
-        if (o->Zakonczone() && DateOnly(o->OrderDate()) <= limit)
+            UiHooks().ShowProgress(int(i), int(count), o->Number());
+        if (o->Finished() && DateOnly(o->OrderDate()) <= limit)
             old.append(o);
     }
     return old;

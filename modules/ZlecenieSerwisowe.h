@@ -55,10 +55,10 @@ public:
     tVqxList &Czesci() const { return *m_czesci; }
     tVqxList &Uslugi() const { return *m_uslugi; }
 
-    QString Numer() const { return GetBStr(serw::sNumer); }
-    void SetNumer(const QString &v) { SetBStr(serw::sNumer, v); }
-    bool Zakonczone() const { return GetBBool(serw::bZakonczone); }
-    void SetZakonczone(bool v) { SetBBool(serw::bZakonczone, v); }
+    QString Number() const { return GetBStr(serw::sNumer); }
+    void SetNumber(const QString &v) { SetBStr(serw::sNumer, v); }
+    bool Finished() const { return GetBBool(serw::bZakonczone); }
+    void SetFinished(bool v) { SetBBool(serw::bZakonczone, v); }
     QString EquipmentName() const { return GetBStr(serw::sNazwa); }
     void SetEquipmentName(const QString &v) { SetBStr(serw::sNazwa, v); }
     QString SerialNumber() const { return GetBStr(serw::sNumerFabryczny); }

@@ -549,24 +549,24 @@ public:
     void Channel(const TKanalRSS &channel)
     {
         Page += "\r\n<h2>";
-        Link(channel.Url(), [&] { Text(channel.Nazwa()); });
+        Link(channel.Url(), [&] { Text(channel.Name()); });
         Page += "</h2><font class=mikro>";
-        Text(channel.Opis());
+        Text(channel.Description());
         Page += ' ';
         Text(channel.Copyright());
         Page += " - ";
-        Date(channel.DataBudowy());
+        Date(channel.BuildDate());
         Page += "</font><p></td></tr>";
     }
 
     void News(const TInformacjaRSS &item)
     {
-        const QString title = item.Tytul();
+        const QString title = item.Title();
         const QString link = item.Link();
         Page += "\r\n<tr><td>\r\n<h3>";
         Link(link, [&] { Text(title); });
         Page += "</h3>";
-        const QString picture = item.UrlObrazka();
+        const QString picture = item.ImageUrl();
         if (IsWebAddress(picture) && IsValidUrl(picture))
             Link(link, [&] {
                 Page += "<img src=\"";
@@ -575,17 +575,17 @@ public:
                 Text(title);
                 Page += "\">";
             });
-        Text(item.Opis());
+        Text(item.Description());
         if (IsWebAddress(link)) {
             Page += "... ";
             Link(link, [&] { Markup(u"więcej"); });
         }
-        const QString category = item.Kategoria();
+        const QString category = item.Category();
         if (!category.isEmpty()) {
             Page += "<br><font class=mikro>";
             Text(category);
             Page += " - ";
-            Date(item.DataPublikacji());
+            Date(item.PublishedDate());
             Page += "</font>";
         }
         Page += "</td></tr>";
@@ -622,10 +622,10 @@ QByteArray pressDigestBytes(bool onlyMarked)
     for (qsizetype i = 0; i < count; ++i) {
         digest.Markup("\r\n<tr><td>");
         TKanalRSS *channel = channelAt(list, i);
-        if (!channel || channel->Nieaktywny())
+        if (!channel || channel->Inactive())
             continue;
-        ShowProgress(int(i), int(count), channel->Nazwa());
-        if (onlyMarked && !channel->Domyslny() && !channel->DoPrasowki())
+        ShowProgress(int(i), int(count), channel->Name());
+        if (onlyMarked && !channel->IsDefault() && !channel->ForPressReview())
             continue;
         digest.Channel(*channel);
         tVqxList &news = channel->Wiadomosci();
@@ -694,7 +694,7 @@ QList<TChannelLine> readChannelList()
 TKanalRSS *newChannel(const TChannelLine &line)
 {
     auto *channel = new TKanalRSS;
-    channel->SetNazwa(line.Name);
+    channel->SetName(line.Name);
     channel->SetUrl(line.Url);
     return channel;
 }
@@ -703,11 +703,11 @@ TKanalRSS *newChannel(const TChannelLine &line)
 
 // ---- The news item --------------------------------------------------------------------
 
-QString TInformacjaRSS::GetKrotkaNazwa() const { return Tytul(); }
+QString TInformacjaRSS::GetKrotkaNazwa() const { return Title(); }
 
-QString TInformacjaRSS::OpisHtmlDoListy() const { return Tytul() + kCrLfText + Opis() + kCrLfText + Link(); }
+QString TInformacjaRSS::OpisHtmlDoListy() const { return Title() + kCrLfText + Description() + kCrLfText + Link(); }
 
-void TInformacjaRSS::Drukuj() { Services().PrintMarkup(this, Tytul(), EscapeMarkup(OpisHtmlDoListy())); }
+void TInformacjaRSS::Drukuj() { Services().PrintMarkup(this, Title(), EscapeMarkup(OpisHtmlDoListy())); }
 
 // ---- The channel -------------------------------------------------------------------------
 
@@ -727,8 +727,8 @@ void TKanalRSS::LoadFromStream(tVqxStream &stream)
         LoadNestedList(list, stream, this);
     }
     // The raw text belongs to a reading only.
-    if (!SurowyKanal().isEmpty())
-        SetSurowyKanal(QString());
+    if (!RawFeed().isEmpty())
+        SetRawFeed(QString());
 }
 
 void TKanalRSS::SaveToStream(tVqxStream &stream) const
@@ -738,26 +738,26 @@ void TKanalRSS::SaveToStream(tVqxStream &stream) const
         list->SaveToStream(stream);
 }
 
-QString TKanalRSS::GetKrotkaNazwa() const { return Nazwa(); }
+QString TKanalRSS::GetKrotkaNazwa() const { return Name(); }
 
 QString TKanalRSS::OpisHtmlDoListy() const
 {
-    return Nazwa() + kCrLfText + Url() + kCrLfText + Tytul() + kCrLfText + Link();
+    return Name() + kCrLfText + Url() + kCrLfText + Title() + kCrLfText + Link();
 }
 
 bool TKanalRSS::Edytuj()
 {
     TvqxInputBoxResult result;
-    InputBoxMulti(QStringLiteral(u"Edycja kanału RSS"), QStringLiteral("Nazwa"), Nazwa(), QStringLiteral("URL"), Url(),
-                  QString(), QString(), QString(), 0, QString(), Money(), QStringLiteral("Nieaktywny"), Nieaktywny(),
-                  QStringLiteral(u"Domyślny"), Domyslny(), QStringLiteral(u"Do prasówki"), DoPrasowki(), result);
+    InputBoxMulti(QStringLiteral(u"Edycja kanału RSS"), QStringLiteral("Nazwa"), Name(), QStringLiteral("URL"), Url(),
+                  QString(), QString(), QString(), 0, QString(), Money(), QStringLiteral("Nieaktywny"), Inactive(),
+                  QStringLiteral(u"Domyślny"), IsDefault(), QStringLiteral(u"Do prasówki"), ForPressReview(), result);
     if (!result.OK)
         return false;
-    SetNazwa(result.Text1);
+    SetName(result.Text1);
     SetUrl(result.Text2.trimmed());
-    SetNieaktywny(result.Bool1);
-    SetDomyslny(result.Bool2);
-    SetDoPrasowki(result.Bool3);
+    SetInactive(result.Bool1);
+    SetIsDefault(result.Bool2);
+    SetForPressReview(result.Bool3);
     Changed();
     return true;
 }
@@ -769,7 +769,7 @@ void TKanalRSS::Drukuj()
     for (qsizetype i = 0; i < news.Count(); ++i)
         if (auto *item = dynamic_cast<TInformacjaRSS *>(news.GetItem(i)))
             text += kCrLfText + kCrLfText + item->OpisHtmlDoListy();
-    Services().PrintMarkup(this, Nazwa(), EscapeMarkup(text));
+    Services().PrintMarkup(this, Name(), EscapeMarkup(text));
 }
 
 bool TKanalRSS::HasNewerFeed()
@@ -780,7 +780,7 @@ bool TKanalRSS::HasNewerFeed()
     GetServerFileStamp(Url(), stamp);
     if (stamp.text.isEmpty())
         return false;
-    return Stempel().isEmpty() || Stempel() != stamp.text;
+    return Stamp().isEmpty() || Stamp() != stamp.text;
 }
 
 void TKanalRSS::UpdateFeed()
@@ -791,7 +791,7 @@ void TKanalRSS::UpdateFeed()
     if (!containsNoCase(bytes, "<rss version="))
         return;
     // The stamp of the address as the download's header request saw it.
-    SetStempel(LastServerFileStamp.text);
+    SetStamp(LastServerFileStamp.text);
     ReadFeedBytes(bytes);
 }
 
@@ -858,22 +858,22 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
             if (!inChannel)
                 continue;
             if (has(line, "<title>"))
-                SetTytul(lineText(line));
+                SetTitle(lineText(line));
             else if (has(line, "<link>"))
                 SetLink(lineText(line));
             else if (has(line, "<description>"))
-                SetOpis(lineText(line));
+                SetDescription(lineText(line));
             else if (has(line, "<copyright>"))
                 SetCopyright(lineText(line));
             else if (has(line, "<lastBuildDate>"))
-                SetDataBudowy(lineDate(line));
+                SetBuildDate(lineDate(line));
             continue;
         }
         if (!item)
             continue;
         if (has(line, "</item>")) {
-            item->SetOpis(description);
-            if (!description.isEmpty() || (!item->Tytul().isEmpty() && !item->Link().isEmpty()))
+            item->SetDescription(description);
+            if (!description.isEmpty() || (!item->Title().isEmpty() && !item->Link().isEmpty()))
                 news.AddRaw(item.release());
             item.reset();
             inDescription = false;
@@ -882,27 +882,27 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
         if (has(line, "<guid>")) {
             item->SetLink(lineText(line));
         } else if (has(line, "<title>")) {
-            item->SetTytul(lineText(line));
+            item->SetTitle(lineText(line));
         } else if (has(line, "<description>")) {
             description = lineText(line);
             inDescription = !has(line, "</description>");
         } else if (has(line, "<enclosure")) {
             const QString url = enclosureUrl(line);
             if (!url.isEmpty())
-                item->SetUrlObrazka(url);
+                item->SetImageUrl(url);
         } else if (has(line, "<link>")) {
             item->SetLink(lineText(line));
         } else if (has(line, "<category>")) {
-            item->SetKategoria(lineText(line));
+            item->SetCategory(lineText(line));
         } else if (has(line, "<pubDate>")) {
-            item->SetDataPublikacji(lineDate(line));
+            item->SetPublishedDate(lineDate(line));
         } else if (inDescription) {
             appendText(description, line);
             if (has(line, "</description>"))
                 inDescription = false;
         }
     }
-    SetSurowyKanal(QString());
+    SetRawFeed(QString());
     news.MarkModified();
     Changed();
     return true;
@@ -937,7 +937,7 @@ int ListRssChannels(tVqxList &target, bool activeOnly)
     int count = 0;
     for (qsizetype i = 0; i < list.Count(); ++i) {
         TKanalRSS *channel = channelAt(list, i);
-        if (!channel || (activeOnly && channel->Nieaktywny()))
+        if (!channel || (activeOnly && channel->Inactive()))
             continue;
         target.AddRaw(channel);
         ++count;
@@ -1004,9 +1004,9 @@ bool UpdateAllRssChannels(bool ask)
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
         TKanalRSS *channel = channelAt(list, i);
-        if (!channel || channel->Nieaktywny())
+        if (!channel || channel->Inactive())
             continue;
-        ShowProgress(int(i), int(count), QStringLiteral(u"Aktualizuję ") + channel->Nazwa());
+        ShowProgress(int(i), int(count), QStringLiteral(u"Aktualizuję ") + channel->Name());
         if (channel->HasNewerFeed())
             channel->UpdateFeed();
         if (LastDownloadCancelled())
@@ -1068,7 +1068,7 @@ void MakePressDigest()
     tVqxList &list = KanalyRssListOrError();
     int marked = 0;
     for (qsizetype i = 0; i < list.Count(); ++i)
-        if (TKanalRSS *channel = channelAt(list, i); channel && channel->DoPrasowki())
+        if (TKanalRSS *channel = channelAt(list, i); channel && channel->ForPressReview())
             ++marked;
     TvqxInputBoxResult result;
     InputBoxMulti(QStringLiteral(u"Prasówka"), QStringLiteral("Plik wynikowy"), PressDigestDefaultFile(), QString(),
@@ -1095,9 +1095,9 @@ QString RssPictureFileName(const QString &url)
 
 bool FetchNewsPicture(TInformacjaRSS &item)
 {
-    if (!item.PlikObrazka().isEmpty() && QFileInfo(item.PlikObrazka()).isFile())
+    if (!item.ImageFile().isEmpty() && QFileInfo(item.ImageFile()).isFile())
         return true;
-    const QString url = item.UrlObrazka();
+    const QString url = item.ImageUrl();
     if (!IsWebAddress(url))
         return false;
     const QString file = RssPictureFileName(url);
@@ -1105,7 +1105,7 @@ bool FetchNewsPicture(TInformacjaRSS &item)
         return false;
     try {
         if (DownloadFileEx(file, url, false, false, DownloadLimitPicture) && QFileInfo(file).isFile()) {
-            item.SetPlikObrazka(file);
+            item.SetImageFile(file);
             item.Changed();
             return true;
         }

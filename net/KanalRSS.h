@@ -24,23 +24,23 @@ class TInformacjaRSS : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
 
-    QString Tytul() const { return GetStr(0); }
-    void SetTytul(const QString &title) { SetStr(0, title); }
+    QString Title() const { return GetStr(0); }
+    void SetTitle(const QString &title) { SetStr(0, title); }
     // Text only.
-    QString Opis() const { return GetStr(1); }
-    void SetOpis(const QString &text) { SetStr(1, text); }
+    QString Description() const { return GetStr(1); }
+    void SetDescription(const QString &text) { SetStr(1, text); }
     // The full name of the downloaded picture file.
-    QString PlikObrazka() const { return GetStr(2); }
-    void SetPlikObrazka(const QString &fileName) { SetStr(2, fileName); }
-    QString Kategoria() const { return GetStr(3); }
-    void SetKategoria(const QString &category) { SetStr(3, category); }
-    QString UrlObrazka() const { return GetStr(4); }
-    void SetUrlObrazka(const QString &url) { SetStr(4, url); }
+    QString ImageFile() const { return GetStr(2); }
+    void SetImageFile(const QString &fileName) { SetStr(2, fileName); }
+    QString Category() const { return GetStr(3); }
+    void SetCategory(const QString &category) { SetStr(3, category); }
+    QString ImageUrl() const { return GetStr(4); }
+    void SetImageUrl(const QString &url) { SetStr(4, url); }
     // The guid when no link follows it.
     QString Link() const { return GetStr(6); }
     void SetLink(const QString &url) { SetStr(6, url); }
-    TDateTime DataPublikacji() const { return GetDate(1); }
-    void SetDataPublikacji(TDateTime date) { SetDate(1, date); }
+    TDateTime PublishedDate() const { return GetDate(1); }
+    void SetPublishedDate(TDateTime date) { SetDate(1, date); }
 
     QString GetKrotkaNazwa() const override;
     // Title, CR LF, description, CR LF, link (plain text).
@@ -56,34 +56,34 @@ public:
     TKanalRSS();
     ~TKanalRSS() override;
 
-    QString Nazwa() const { return GetStr(0); }
-    void SetNazwa(const QString &name) { SetStr(0, name); }
+    QString Name() const { return GetStr(0); }
+    void SetName(const QString &name) { SetStr(0, name); }
     QString Url() const { return GetStr(1); }
     void SetUrl(const QString &url) { SetStr(1, url); }
-    QString Opis() const { return GetStr(2); }
-    void SetOpis(const QString &text) { SetStr(2, text); }
+    QString Description() const { return GetStr(2); }
+    void SetDescription(const QString &text) { SetStr(2, text); }
     // The server stamp text of the last reading.
-    QString Stempel() const { return GetStr(3); }
-    void SetStempel(const QString &stamp) { SetStr(3, stamp); }
+    QString Stamp() const { return GetStr(3); }
+    void SetStamp(const QString &stamp) { SetStr(3, stamp); }
     // The raw feed text, kept only while a reading runs.
-    QString SurowyKanal() const { return GetStr(4); }
-    void SetSurowyKanal(const QString &text) { SetStr(4, text); }
-    QString Tytul() const { return GetStr(5); }
-    void SetTytul(const QString &title) { SetStr(5, title); }
+    QString RawFeed() const { return GetStr(4); }
+    void SetRawFeed(const QString &text) { SetStr(4, text); }
+    QString Title() const { return GetStr(5); }
+    void SetTitle(const QString &title) { SetStr(5, title); }
     QString Link() const { return GetStr(6); }
     void SetLink(const QString &url) { SetStr(6, url); }
     QString Copyright() const { return GetStr(7); }
     void SetCopyright(const QString &text) { SetStr(7, text); }
     // The last build date.
-    TDateTime DataBudowy() const { return GetDate(1); }
-    void SetDataBudowy(TDateTime date) { SetDate(1, date); }
-    bool Nieaktywny() const { return GetBool(0); }
-    void SetNieaktywny(bool inactive) { SetBool(0, inactive); }
-    bool Domyslny() const { return GetBool(1); }
-    void SetDomyslny(bool isDefault) { SetBool(1, isDefault); }
+    TDateTime BuildDate() const { return GetDate(1); }
+    void SetBuildDate(TDateTime date) { SetDate(1, date); }
+    bool Inactive() const { return GetBool(0); }
+    void SetInactive(bool inactive) { SetBool(0, inactive); }
+    bool IsDefault() const { return GetBool(1); }
+    void SetIsDefault(bool isDefault) { SetBool(1, isDefault); }
     // A channel of the digest.
-    bool DoPrasowki() const { return GetBool(2); }
-    void SetDoPrasowki(bool inDigest) { SetBool(2, inDigest); }
+    bool ForPressReview() const { return GetBool(2); }
+    void SetForPressReview(bool inDigest) { SetBool(2, inDigest); }
 
     // The news of the last reading (TInformacjaRSS), in feed order.
     tVqxList &Wiadomosci() const { return *m_lists[0]; }

@@ -60,11 +60,11 @@ QString KursAkcjiKindText(int index)
 
 // ---- TKursAkcji -------------------------------------------------------------------
 
-QString TKursAkcji::Opis() const
+QString TKursAkcji::Description() const
 {
     return FormatSafe(u"%s: <b>%s</b><br>rodzaj papieru: %s<br>bieżący kurs: %s z %s",
-                      {Symbol(), Nazwa(), KursAkcjiKindText(Rodzaj()), MoneyToText(Kurs()),
-                       FormatDateLong(DataKursu())});
+                      {Symbol(), Name(), KursAkcjiKindText(Kind()), MoneyToText(Quote()),
+                       FormatDateLong(QuoteDate())});
 }
 
 void TKursAkcji::LoadFromStream(tVqxStream &stream)
@@ -83,14 +83,14 @@ void TKursAkcji::SaveToStream(tVqxStream &stream) const
 
 Money TAkcja::GetKoszt() const { return MoneyProduct(CenaNabycia(), Ilosc(), kStepUnit) + Prowizja(); }
 
-Money TAkcja::GetWycena() const { return MoneyProduct(Kurs(), Ilosc(), kStepUnit); }
+Money TAkcja::GetWycena() const { return MoneyProduct(Quote(), Ilosc(), kStepUnit); }
 
 Money TAkcja::GetZysk() const { return GetWycena() - GetKoszt() + Dywidenda(); }
 
 Money TAkcja::GetRentownosc() const
 {
     const Money cost = GetKoszt(), profit = GetZysk();
-    const TDateTime bought = DataNabycia(), quoted = DataKursu();
+    const TDateTime bought = DataNabycia(), quoted = QuoteDate();
     if (cost == Money() || profit == Money() || bought == 0 || quoted == 0 || bought == quoted)
         return Money();
     const qint64 days = qint64(std::floor(quoted)) - qint64(std::floor(bought));

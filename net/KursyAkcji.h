@@ -21,19 +21,19 @@ class TKursAkcji : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
 
-    QString Nazwa() const { return GetStr(1); }
-    void SetNazwa(const QString &name) { SetStr(1, name); }
+    QString Name() const { return GetStr(1); }
+    void SetName(const QString &name) { SetStr(1, name); }
     QString Symbol() const { return GetStr(2); }
     void SetSymbol(const QString &symbol) { SetStr(2, symbol); }
-    int Rodzaj() const { return GetInt(1); }
-    void SetRodzaj(int kind) { SetInt(1, kind); }
-    Money Kurs() const { return GetCurr(1); }
-    void SetKurs(Money quote) { SetCurr(1, quote); }
-    TDateTime DataKursu() const { return GetDate(1); }
-    void SetDataKursu(TDateTime date) { SetDate(1, date); }
+    int Kind() const { return GetInt(1); }
+    void SetKind(int kind) { SetInt(1, kind); }
+    Money Quote() const { return GetCurr(1); }
+    void SetQuote(Money quote) { SetCurr(1, quote); }
+    TDateTime QuoteDate() const { return GetDate(1); }
+    void SetQuoteDate(TDateTime date) { SetDate(1, date); }
 
     // "<symbol>: <b>name</b><br>rodzaj papieru: …<br>bieżący kurs: … z <day>".
-    virtual QString Opis() const;
+    virtual QString Description() const;
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

@@ -389,7 +389,7 @@ class TVideotelTexts {
 public:
     explicit TVideotelTexts(const TCustomPrzelew &p)
         : m_transfer(p), From(party(p.Zleceniodawca, u"zleceniodawcy")), To(party(p.Odbiorca, u"odbiorcy")),
-          Title(Text(p.Tytul(), QStringLiteral(u"tytuł przelewu")))
+          Title(Text(p.Title(), QStringLiteral(u"tytuł przelewu")))
     {
     }
     QString Text(const QString &text, const QString &field) const
@@ -415,7 +415,7 @@ public:
 private:
     [[noreturn]] void refuse(const QString &why) const
     {
-        RefuseBankFile(m_transfer.Odbiorca, m_transfer.Kwota(), m_transfer.Data(), QStringLiteral(u"w pliku Videotel"),
+        RefuseBankFile(m_transfer.Odbiorca, m_transfer.Amount(), m_transfer.DocDate(), QStringLiteral(u"w pliku Videotel"),
                        why);
     }
     TDane party(const TDane &source, const char16_t *whose) const
@@ -444,7 +444,7 @@ QString OrdinaryLine(const TCustomPrzelew &p, const QString &field3)
     const QString payment = Bank(t.From) % u' ' % QU(WrapPlain(B(t.From))) % u' ' % Q(t.From.Konto) % u' ' %
                             QU(W(t.Title)) % u' ' % Q(QStringLiteral("PLN")) % u' ' % QU(t.To.Nazwa);
     return Q(Bank(t.To) % u' ' % QU(t.To.Nazwa)) % u' ' % Q(t.To.Konto) % u' ' % field3 % u' ' %
-           Q(MoneyToDotText(p.Kwota())) % u' ' % Q(payment) % u' ' % QU(WrapPlain(B(t.To))) % u' ' % Tail;
+           Q(MoneyToDotText(p.Amount())) % u' ' % Q(payment) % u' ' % QU(WrapPlain(B(t.To))) % u' ' % Tail;
 }
 
 // The fields the tax and ZUS lines share around their recipient and
@@ -531,7 +531,7 @@ QString TPrzelewLokator::VideoTelString() const
     // The bank's key of the tenant payment is asked every time the line is
     // built; a cancel keeps the default.
     QString key;
-    InputBoxText(QStringLiteral("Podaj klucz"), MoneyToText(Kwota()) % u' ' % Odbiorca.Nazwa % u' ' % Tytul(),
+    InputBoxText(QStringLiteral("Podaj klucz"), MoneyToText(Amount()) % u' ' % Odbiorca.Nazwa % u' ' % Title(),
                  QStringLiteral("1"), key);
     // The key is the one unquoted field the user types: a blank or a quote in
     // it would shift every later field of the line, so it is one word of
@@ -550,7 +550,7 @@ QString TPrzelewLokator::VideoTelString() const
 QString TPrzelewPodatki::VideoTelString() const
 {
     const TVideotelTexts t(*this);
-    return OfficeLine(t, Kwota(), QU(WrapPlain(B(t.To))),
+    return OfficeLine(t, Amount(), QU(WrapPlain(B(t.To))),
                       {{podID(), u"identyfikator"},
                        {podTypID(), u"typ identyfikatora"},
                        {podOkres(), u"okres"},
@@ -562,7 +562,7 @@ QString TPrzelewPodatki::VideoTelString() const
 QString TPrzelewZUS::VideoTelString() const
 {
     const TVideotelTexts t(*this);
-    return OfficeLine(t, Kwota(), QU(QStringLiteral(u"Zakład Ubezpieczeń Społecznych")),
+    return OfficeLine(t, Amount(), QU(QStringLiteral(u"Zakład Ubezpieczeń Społecznych")),
                       {{t.From.NIP, u"NIP zleceniodawcy"},
                        {zusTypIDuzup() + zusIDuzup(), u"identyfikator uzupełniający"},
                        {zusDeklaracja() + zusNrDekl(), u"deklaracja"}},
@@ -579,15 +579,15 @@ bool ExportPrzelewElixir(TCustomPrzelew *przelew)
     if (!przelew || &przelew->ClassType() != &TPrzelew::Class)
         RaiseError(QStringLiteral(u"Do formatu Elixir-O można wyeksportować tylko zwykłe przelewy!"));
     QString line;
-    ElixirLine(przelew->Zleceniodawca, przelew->Odbiorca, przelew->Tytul(), line, przelew->Kwota(), przelew->Data());
+    ElixirLine(przelew->Zleceniodawca, przelew->Odbiorca, przelew->Title(), line, przelew->Amount(), przelew->DocDate());
     // The record keeps its layout, so a longer text is cut to its field: the
     // user sees what the bank will get before anything is written.
-    const QStringList shortened = ElixirShortenedTexts(przelew->Zleceniodawca, przelew->Odbiorca, przelew->Tytul());
+    const QStringList shortened = ElixirShortenedTexts(przelew->Zleceniodawca, przelew->Odbiorca, przelew->Title());
     if (!shortened.isEmpty() &&
         !UiHooks().MessageDialog(
             QStringLiteral(u"Teksty przelewu %1 są dłuższe niż ich pola w formacie Elixir-O. Zapisać przelew ze "
                            u"skróconymi tekstami?\r\n")
-                .arg(TransferShown(przelew->Odbiorca, przelew->Kwota(), przelew->Data())) +
+                .arg(TransferShown(przelew->Odbiorca, przelew->Amount(), przelew->DocDate())) +
             shortened.join(QStringLiteral("\r\n"))))
         return false;
     AppendToChosenFile(line, QStringLiteral("Plik Elixir-O"), QStringLiteral(".xir"),

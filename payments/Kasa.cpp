@@ -83,8 +83,8 @@ void TWpisKasowy::GetStdDane(TvqxStdDane &dane) const
     TVqxCustomCommonObject::GetStdDane(dane);
     dane.Dane = Klient;
     dane.Kwota = Wplaty() - Wyplaty();
-    dane.Data = Data();
-    dane.Numer = Numer();
+    dane.Data = DocDate();
+    dane.Numer = Number();
     dane.Dokument = IsReceipt() ? QStringLiteral(u"KP wpłata") : QStringLiteral(u"KW wypłata");
 }
 
@@ -97,12 +97,12 @@ QString TWpisKasowy::GetKrotkaNazwa() const
         word = QStringLiteral(u"Wypłata");
     else
         return QStringLiteral("-");
-    return Numer().isEmpty() ? word : word + u' ' + Numer();
+    return Number().isEmpty() ? word : word + u' ' + Number();
 }
 
 QString TWpisKasowy::OpisHtmlDoListy() const
 {
-    return Format(u"%s: %s za %s, %s", {EscapeMarkup(Numer()), EscapeMarkup(DaneDisplayName(Klient)),
+    return Format(u"%s: %s za %s, %s", {EscapeMarkup(Number()), EscapeMarkup(DaneDisplayName(Klient)),
                                        EscapeMarkup(TitleLine(1)), MoneyToText(GetSignedAmount())});
 }
 
@@ -112,16 +112,16 @@ void TWpisKasowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
     auto bold = [](Money m) { return m == Money() ? QString() : QStringLiteral("<right><b>") + MoneyToText(m) + QStringLiteral("</b>"); };
     QStringList cells;
     cells << right + QString::number(ReportNumber()) << right + QString::number(Position())
-          << right + EscapeMarkup(CashPlanCode()) << GetKodRodzaju() << EscapeMarkup(Numer()) << FormatDateShort(Data())
+          << right + EscapeMarkup(CashPlanCode()) << GetKindCode() << EscapeMarkup(Number()) << FormatDateShort(DocDate())
           << bold(Wplaty()) << bold(Wyplaty()) << right + MoneyHtmlCell(RunningBalance()) << EscapeMarkup(Klient.ID)
           << EscapeMarkup(DaneDisplayName(Klient)) << EscapeMarkup(Klient.Adres) << EscapeMarkup(Klient.Kod)
           << EscapeMarkup(Klient.Miasto) << EscapeMarkup(Klient.NIP)
           << EscapeMarkup(GetTitleText()).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    if (Anulowany())
+    if (Cancelled())
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
         row.SetCell(i + 1, cells.at(i));
-    if (!Anulowany()) {
+    if (!Cancelled()) {
         sums[7] = sums[7] + Wplaty();
         sums[8] = sums[8] + Wyplaty();
     }
@@ -140,7 +140,7 @@ void TWpisKasowy::Drukuj() { Wydrukuj(); }
 bool TWpisKasowy::Wydrukuj()
 {
     const bool ours = dynamic_cast<const TKP *>(this) || dynamic_cast<const TKW *>(this);
-    if (!ours || Zewnetrzny())
+    if (!ours || External())
         RaiseError(ZewnetrznyDowodMessage());
     GetOrCreateCurrentUser();
     QStringList fields;
@@ -156,7 +156,7 @@ void TWpisKasowy::FillStdPola(QStringList &strings) const
     AddDaneStdPola(strings, QStringLiteral("KASJER"), Kasjer, false, false, false);
     AddDaneStdPola(strings, QStringLiteral("KLIENT"), Klient, false, false, false);
     strings << QStringLiteral("NAZWA=") + EscapeMarkup(GetKrotkaNazwa());
-    strings << QStringLiteral("DATA=") + FormatDateLong(Data());
+    strings << QStringLiteral("DATA=") + FormatDateLong(DocDate());
     for (int i = 1; i <= 5; ++i)
         strings << QStringLiteral("KWOTA%1=").arg(i) + MoneyToText(LineAmount(i));
     const Money amount = IsReceipt() ? Wplaty() : Wyplaty();
@@ -167,11 +167,11 @@ void TWpisKasowy::FillStdPola(QStringList &strings) const
     for (int i = 1; i <= 5; ++i)
         if (LineAmount(i) != Money() || !TitleLine(i).isEmpty())
             strings << QStringLiteral("JEST%1=TAK").arg(i);
-    strings << QStringLiteral("NUMER=") + EscapeMarkup(Numer());
+    strings << QStringLiteral("NUMER=") + EscapeMarkup(Number());
     for (int i = 1; i <= 5; ++i)
         strings << QStringLiteral(u"TYTUŁEM%1=").arg(i) + EscapeMarkup(TitleLine(i));
     strings << QStringLiteral("PLAN=") + EscapeMarkup(CashPlanCode());
-    if (Anulowany())
+    if (Cancelled())
         strings << QStringLiteral("ANULOWANY=TAK");
 }
 
@@ -187,7 +187,7 @@ void TWpisKasowy::CopyDataFrom(const tVqxObject *other)
 Money TWpisKasowy::Wplaty() const { return Money(); }
 Money TWpisKasowy::Wyplaty() const { return Money(); }
 QString TWpisKasowy::GetRodzajText() const { return QStringLiteral("-"); }
-QString TWpisKasowy::GetKodRodzaju() const { return QStringLiteral("-"); }
+QString TWpisKasowy::GetKindCode() const { return QStringLiteral("-"); }
 
 QString TWpisKasowy::GetTitleText() const
 {
@@ -207,7 +207,7 @@ Money TWpisKasowy::GetSignedAmount() const
     return Money();
 }
 
-Money TWpisKasowy::SumaKwot() const
+Money TWpisKasowy::AmountsTotal() const
 {
     Money sum;
     for (int i = 1; i <= 5; ++i)
@@ -215,18 +215,18 @@ Money TWpisKasowy::SumaKwot() const
     return sum;
 }
 
-Money TKP::Wplaty() const { return SumaKwot(); }
-QString TKP::GetRodzajText() const { return Zewnetrzny() ? QStringLiteral(u"wpłata") : QStringLiteral("KP"); }
-QString TKP::GetKodRodzaju() const { return QStringLiteral("KP"); }
-Money TKW::Wyplaty() const { return SumaKwot(); }
-QString TKW::GetRodzajText() const { return Zewnetrzny() ? QStringLiteral(u"wypłata") : QStringLiteral("KW"); }
-QString TKW::GetKodRodzaju() const { return QStringLiteral("KW"); }
-Money TWplataBlankietowa::Wplaty() const { return SumaKwot(); }
+Money TKP::Wplaty() const { return AmountsTotal(); }
+QString TKP::GetRodzajText() const { return External() ? QStringLiteral(u"wpłata") : QStringLiteral("KP"); }
+QString TKP::GetKindCode() const { return QStringLiteral("KP"); }
+Money TKW::Wyplaty() const { return AmountsTotal(); }
+QString TKW::GetRodzajText() const { return External() ? QStringLiteral(u"wypłata") : QStringLiteral("KW"); }
+QString TKW::GetKindCode() const { return QStringLiteral("KW"); }
+Money TWplataBlankietowa::Wplaty() const { return AmountsTotal(); }
 QString TWplataBlankietowa::GetRodzajText() const { return QStringLiteral(u"WPŁ"); }
-QString TWplataBlankietowa::GetKodRodzaju() const { return QStringLiteral(u"WPŁ"); }
-Money TWyplataBlankietowa::Wyplaty() const { return SumaKwot(); }
+QString TWplataBlankietowa::GetKindCode() const { return QStringLiteral(u"WPŁ"); }
+Money TWyplataBlankietowa::Wyplaty() const { return AmountsTotal(); }
 QString TWyplataBlankietowa::GetRodzajText() const { return QStringLiteral(u"WYPŁ"); }
-QString TWyplataBlankietowa::GetKodRodzaju() const { return QStringLiteral(u"WYPŁ"); }
+QString TWyplataBlankietowa::GetKindCode() const { return QStringLiteral(u"WYPŁ"); }
 
 // ---- Reports ------------------------------------------------------------------
 
@@ -268,8 +268,8 @@ QString TRaportKasowy::OpisHtmlDoListy() const
 {
     const Money closing = GetClosingBalance();
     return Format(u"Raport %s nr %d od %s (%s) do %s (%s)",
-                  {EscapeMarkup(Nazwa()), Numer(), FormatDateShort(DataOtwarcia()), MoneyToText(SaldoPoczatkowe()),
-                   FormatDateShort(DataZamkniecia()), MoneyToText(closing)});
+                  {EscapeMarkup(Name()), Number(), FormatDateShort(OpeningDate()), MoneyToText(OpeningBalance()),
+                   FormatDateShort(ClosingDate()), MoneyToText(closing)});
 }
 
 tVqxList &TRaportKasowy::Wpisy() const
@@ -289,7 +289,7 @@ Money TRaportKasowy::GetReceiptsTotal() const
     Money sum;
     const qsizetype n = Wpisy().RawCount();
     for (qsizetype i = 0; i < n; ++i)
-        if (const TWpisKasowy *w = Wpis(i); w && !w->Anulowany())
+        if (const TWpisKasowy *w = Wpis(i); w && !w->Cancelled())
             sum = sum + w->Wplaty();
     return sum;
 }
@@ -299,30 +299,30 @@ Money TRaportKasowy::GetPaymentsTotal() const
     Money sum;
     const qsizetype n = Wpisy().RawCount();
     for (qsizetype i = 0; i < n; ++i)
-        if (const TWpisKasowy *w = Wpis(i); w && !w->Anulowany())
+        if (const TWpisKasowy *w = Wpis(i); w && !w->Cancelled())
             sum = sum + w->Wyplaty();
     return sum;
 }
 
 Money TRaportKasowy::GetClosingBalance() const
 {
-    Money balance = SaldoPoczatkowe();
+    Money balance = OpeningBalance();
     const qsizetype n = Wpisy().RawCount();
     for (qsizetype i = 0; i < n; ++i)
-        if (const TWpisKasowy *w = Wpis(i); w && !w->Anulowany())
+        if (const TWpisKasowy *w = Wpis(i); w && !w->Cancelled())
             balance = balance + w->GetSignedAmount();
     return balance;
 }
 
 Money TRaportKasowy::RecalcRunningBalances()
 {
-    Money balance = SaldoPoczatkowe();
+    Money balance = OpeningBalance();
     const qsizetype n = Wpisy().RawCount();
     for (qsizetype i = 0; i < n; ++i) {
         TWpisKasowy *w = Wpis(i);
         if (!w)
             continue;
-        if (!w->Anulowany())
+        if (!w->Cancelled())
             balance = balance + w->GetSignedAmount();
         if (w->RunningBalance() != balance)
             w->SetRunningBalance(balance);
@@ -333,7 +333,7 @@ Money TRaportKasowy::RecalcRunningBalances()
 QString TRaportKasowy::GetTitleText() const
 {
     return Format(u"Raport %s nr %d od %s do %s",
-                  {Nazwa(), Numer(), FormatDateShort(DataOtwarcia()), FormatDateShort(DataZamkniecia())});
+                  {Name(), Number(), FormatDateShort(OpeningDate()), FormatDateShort(ClosingDate())});
 }
 
 QString TRaportKasowy::GetSummaryText() const
@@ -341,8 +341,8 @@ QString TRaportKasowy::GetSummaryText() const
     const Money receipts = GetReceiptsTotal();
     const Money payments = GetPaymentsTotal();
     return Format(u"Saldo początkowe: %s · Wpłaty: %s · Wypłaty: %s · Saldo końcowe: %s",
-                  {MoneyToText(SaldoPoczatkowe()), MoneyToText(receipts), MoneyToText(payments),
-                   MoneyToText(SaldoPoczatkowe() + receipts - payments)});
+                  {MoneyToText(OpeningBalance()), MoneyToText(receipts), MoneyToText(payments),
+                   MoneyToText(OpeningBalance() + receipts - payments)});
 }
 
 qint32 TRaportKasowy::NextPosition() const
@@ -392,7 +392,7 @@ bool TKasa::Edytuj()
 
 QString TKasa::OpisHtmlDoListy() const
 {
-    QString text = Nazwa().isEmpty() ? QStringLiteral("(bez nazwy)") : EscapeMarkup(Nazwa());
+    QString text = Name().isEmpty() ? QStringLiteral("(bez nazwy)") : EscapeMarkup(Name());
     const QString cashier = DaneDisplayName(Kasjer);
     if (!cashier.isEmpty())
         text += QStringLiteral(": ") + EscapeMarkup(cashier);
@@ -413,11 +413,11 @@ TRaportKasowy &TKasa::ZamknijRaport(bool showDialog)
     const TDateTime now = Now();
     const Money closing = closed->GetClosingBalance();
     auto next = std::make_unique<TRaportKasowy>();
-    next->SetDataOtwarcia(now);
-    next->SetSaldoPoczatkowe(closing);
-    next->SetNumer(closed->Numer() + 1);
-    closed->SetZamkniety(true);
-    closed->SetDataZamkniecia(now);
+    next->SetOpeningDate(now);
+    next->SetOpeningBalance(closing);
+    next->SetNumber(closed->Number() + 1);
+    closed->SetClosed(true);
+    closed->SetClosingDate(now);
     closed->Desk = nullptr;
     Archiwum().Add(m_raport.release());
     m_raport = std::move(next);
@@ -430,9 +430,9 @@ TRaportKasowy &TKasa::ZamknijRaport(bool showDialog)
 
 void TKasa::CheckCanClose() const
 {
-    if (Zamknieta())
+    if (Closed())
         RaiseError(QStringLiteral(u"Ta kasa jest już zamknięta!\r\n") + OpisHtmlDoListy());
-    if (Biezaca())
+    if (Current())
         RaiseError(QStringLiteral(u"Nie możesz zamknąć bieżącej kasy! Utwórz nową kasę, uczyń ją bieżącą, a dopiero "
                                   u"potem będziesz mógł zamknąć tę kasę!"));
 }
@@ -440,12 +440,12 @@ void TKasa::CheckCanClose() const
 void TKasa::Zamknij()
 {
     CheckCanClose();
-    m_raport->SetZamkniety(true);
-    if (m_raport->DataZamkniecia() == 0)
-        m_raport->SetDataZamkniecia(Now());
-    SetZamknieta(true);
-    if (DataZamkniecia() == 0)
-        SetDataZamkniecia(Today());
+    m_raport->SetClosed(true);
+    if (m_raport->ClosingDate() == 0)
+        m_raport->SetClosingDate(Now());
+    SetClosed(true);
+    if (ClosingDate() == 0)
+        SetClosingDate(Today());
     Changed();
 }
 
@@ -481,12 +481,12 @@ void FreeKasaLists()
 std::unique_ptr<TKasa> NewKasa()
 {
     auto kasa = std::make_unique<TKasa>();
-    kasa->SetDataOtwarcia(Today());
+    kasa->SetOpeningDate(Today());
     if (tVqxItem *user = GetCurrentUser())
         kasa->Kasjer = user->Dane;
     TRaportKasowy &r = kasa->RaportBiezacy();
-    r.SetNumer(1);
-    r.SetDataOtwarcia(Now());
+    r.SetNumber(1);
+    r.SetOpeningDate(Now());
     return kasa;
 }
 
@@ -499,14 +499,14 @@ TKasa *DefaultKasa()
     auto at = [list](qsizetype i) { return dynamic_cast<TKasa *>(list->RawItem(i)); };
     TKasa *chosen = nullptr;
     for (qsizetype i = 0; i < n && !chosen; ++i)
-        if (TKasa *k = at(i); k && k->Biezaca() && !k->Zamknieta())
+        if (TKasa *k = at(i); k && k->Current() && !k->Closed())
             chosen = k;
     if (!chosen) {
-        if (auto *k = dynamic_cast<TKasa *>(list->GetCurrent()); k && !k->Zamknieta())
+        if (auto *k = dynamic_cast<TKasa *>(list->GetCurrent()); k && !k->Closed())
             chosen = k;
     }
     for (qsizetype i = 0; i < n && !chosen; ++i)
-        if (TKasa *k = at(i); k && !k->Zamknieta())
+        if (TKasa *k = at(i); k && !k->Closed())
             chosen = k;
     if (!chosen) {
         std::unique_ptr<TKasa> made = NewKasa();
@@ -515,20 +515,20 @@ TKasa *DefaultKasa()
     }
     for (qsizetype i = 0; i < list->RawCount(); ++i)
         if (TKasa *k = at(i))
-            k->SetBiezaca(k == chosen);
+            k->SetCurrent(k == chosen);
     return chosen;
 }
 
 void UstawJakoBiezaca(TKasa &kasa)
 {
-    if (kasa.Zamknieta())
+    if (kasa.Closed())
         RaiseError(QStringLiteral(u"Ta kasa jest zamknięta!\r\n") + kasa.OpisHtmlDoListy());
     tVqxList *list = KasaList();
     if (!list)
         return;
     for (qsizetype i = 0; i < list->RawCount(); ++i)
         if (auto *k = dynamic_cast<TKasa *>(list->RawItem(i)))
-            k->SetBiezaca(k == &kasa);
+            k->SetCurrent(k == &kasa);
 }
 
 int FillKasyStrings(TStringsWithObjects &strings, bool includeClosed)
@@ -539,7 +539,7 @@ int FillKasyStrings(TStringsWithObjects &strings, bool includeClosed)
         return 0;
     const qsizetype n = list->Count();
     for (qsizetype i = 0; i < n; ++i)
-        if (auto *k = dynamic_cast<TKasa *>(list->RawItem(i)); k && (includeClosed || !k->Zamknieta()))
+        if (auto *k = dynamic_cast<TKasa *>(list->RawItem(i)); k && (includeClosed || !k->Closed()))
             strings.append({k->OpisHtmlDoListy(), k});
     return int(strings.size());
 }
@@ -566,12 +566,12 @@ struct TWpisFilter {
 
     bool Passes(const TWpisKasowy &w) const
     {
-        if (w.Anulowany() && !IncludeCancelled)
+        if (w.Cancelled() && !IncludeCancelled)
             return false;
-        const TDateTime d = w.Data();
+        const TDateTime d = w.DocDate();
         if ((From != 0 && d < From) || (To != 0 && d > To))
             return false;
-        if (!Number.isEmpty() && !TextContains(Number, w.Numer()))
+        if (!Number.isEmpty() && !TextContains(Number, w.Number()))
             return false;
         if (!Title.isEmpty() && !TextContains(Title, w.GetTitleText()))
             return false;
@@ -614,7 +614,7 @@ qsizetype CollectWpisyKasowe(tVqxList &target, TKasa *kasa, TRaportKasowy *rapor
     else if (tVqxList *list = KasaList()) {
         const qsizetype n = list->Count();
         for (qsizetype i = 0; i < n; ++i)
-            if (auto *k = dynamic_cast<TKasa *>(list->RawItem(i)); k && !k->Zamknieta())
+            if (auto *k = dynamic_cast<TKasa *>(list->RawItem(i)); k && !k->Closed())
                 collectDesk(target, *k, filter);
     }
     return target.RawCount();
@@ -631,7 +631,7 @@ TWpisKasowy *DodajWpis(TKasa &kasa, std::unique_ptr<TWpisKasowy> wpis)
 {
     TRaportKasowy &r = kasa.RaportBiezacy();
     wpis->SetPosition(r.NextPosition());
-    wpis->SetReportNumber(r.Numer());
+    wpis->SetReportNumber(r.Number());
     TWpisKasowy *added = wpis.get();
     r.Wpisy().Add(wpis.release());
     r.RecalcRunningBalances();
@@ -641,9 +641,9 @@ TWpisKasowy *DodajWpis(TKasa &kasa, std::unique_ptr<TWpisKasowy> wpis)
 
 void AnulujWpis(TWpisKasowy &wpis)
 {
-    if (wpis.Anulowany())
+    if (wpis.Cancelled())
         RaiseError(QStringLiteral(u"Ten wpis jest już anulowany!\r\n") + wpis.OpisHtmlDoListy());
-    wpis.SetAnulowany(true);
+    wpis.SetCancelled(true);
     if (TRaportKasowy *r = RaportOfWpis(wpis))
         r->RecalcRunningBalances();
     wpis.Changed();
@@ -651,7 +651,7 @@ void AnulujWpis(TWpisKasowy &wpis)
 
 void UsunWpis(TWpisKasowy &wpis)
 {
-    if (!wpis.Anulowany())
+    if (!wpis.Cancelled())
         RaiseError(QStringLiteral(u"Ten wpis nie został jeszcze anulowany!\r\n") + wpis.OpisHtmlDoListy());
     TRaportKasowy *r = RaportOfWpis(wpis);
     if (!r)

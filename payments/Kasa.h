@@ -57,24 +57,24 @@ public:
     // True for the payment classes (TKW, TWyplataBlankietowa).
     virtual bool IsPayment() const { return false; }
     // The short kind of the grids: "KP", "KW", "WPŁ", "WYPŁ" or "-".
-    virtual QString GetKodRodzaju() const;
+    virtual QString GetKindCode() const;
     // Title lines 1..5 joined by CR LF, empty lines 2..5 left out.
     QString GetTitleText() const;
     // Receipts of a receipt class, minus payments of a payment class, else 0.
     Money GetSignedAmount() const;
     // The five amounts added exactly.
-    Money SumaKwot() const;
+    Money AmountsTotal() const;
 
-    bool Anulowany() const { return GetBool(0); }
-    void SetAnulowany(bool v) { SetBool(0, v); }
+    bool Cancelled() const { return GetBool(0); }
+    void SetCancelled(bool v) { SetBool(0, v); }
     // Booked from an outside document: no KP/KW of the system was issued.
-    bool Zewnetrzny() const { return GetBool(1); }
-    void SetZewnetrzny(bool v) { SetBool(1, v); }
+    bool External() const { return GetBool(1); }
+    void SetExternal(bool v) { SetBool(1, v); }
     // The document number (empty for an outside operation).
-    QString Numer() const { return GetStr(0); }
-    void SetNumer(const QString &v) { SetStr(0, v); }
-    TDateTime Data() const { return GetDate(1); }
-    void SetData(TDateTime v) { SetDate(1, v); }
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &v) { SetStr(0, v); }
+    TDateTime DocDate() const { return GetDate(1); }
+    void SetDocDate(TDateTime v) { SetDate(1, v); }
     // Title line 1..5 and its amount.
     QString TitleLine(int line) const { return line >= 1 && line <= 5 ? GetStr(line) : QString(); }
     void SetTitleLine(int line, const QString &v)
@@ -112,7 +112,7 @@ public:
     Money Wplaty() const override;
     QString GetRodzajText() const override;
     bool IsReceipt() const override { return true; }
-    QString GetKodRodzaju() const override;
+    QString GetKindCode() const override;
 };
 
 class TKW : public TWpisKasowy {
@@ -121,7 +121,7 @@ public:
     Money Wyplaty() const override;
     QString GetRodzajText() const override;
     bool IsPayment() const override { return true; }
-    QString GetKodRodzaju() const override;
+    QString GetKindCode() const override;
 };
 
 // Receipts and payments of older files, booked from a blank form.
@@ -131,7 +131,7 @@ public:
     Money Wplaty() const override;
     QString GetRodzajText() const override;
     bool IsReceipt() const override { return true; }
-    QString GetKodRodzaju() const override;
+    QString GetKindCode() const override;
 };
 
 class TWyplataBlankietowa : public TWpisKasowy {
@@ -140,7 +140,7 @@ public:
     Money Wyplaty() const override;
     QString GetRodzajText() const override;
     bool IsPayment() const override { return true; }
-    QString GetKodRodzaju() const override;
+    QString GetKindCode() const override;
 };
 
 // A cash report (its fields are the accessors below); the owned entry list is
@@ -166,18 +166,18 @@ public:
     TWpisKasowy *Wpis(qsizetype index) const;
 
     // Shown after "Raport".
-    QString Nazwa() const { return GetStr(1); }
-    void SetNazwa(const QString &v) { SetStr(1, v); }
-    qint32 Numer() const { return GetInt(0); }
-    void SetNumer(qint32 v) { SetInt(0, v); }
-    TDateTime DataOtwarcia() const { return GetDate(1); }
-    void SetDataOtwarcia(TDateTime v) { SetDate(1, v); }
-    TDateTime DataZamkniecia() const { return GetDate(2); }
-    void SetDataZamkniecia(TDateTime v) { SetDate(2, v); }
-    Money SaldoPoczatkowe() const { return GetCurr(1); }
-    void SetSaldoPoczatkowe(Money v) { SetCurr(1, v); }
-    bool Zamkniety() const { return GetBool(1); }
-    void SetZamkniety(bool v) { SetBool(1, v); }
+    QString Name() const { return GetStr(1); }
+    void SetName(const QString &v) { SetStr(1, v); }
+    qint32 Number() const { return GetInt(0); }
+    void SetNumber(qint32 v) { SetInt(0, v); }
+    TDateTime OpeningDate() const { return GetDate(1); }
+    void SetOpeningDate(TDateTime v) { SetDate(1, v); }
+    TDateTime ClosingDate() const { return GetDate(2); }
+    void SetClosingDate(TDateTime v) { SetDate(2, v); }
+    Money OpeningBalance() const { return GetCurr(1); }
+    void SetOpeningBalance(Money v) { SetCurr(1, v); }
+    bool Closed() const { return GetBool(1); }
+    void SetClosed(bool v) { SetBool(1, v); }
 
     // Sums over the entries that are not cancelled.
     Money GetReceiptsTotal() const;
@@ -217,24 +217,24 @@ public:
     // The name (or "(bez nazwy)") and ": " + the cashier's name (escaped).
     QString OpisHtmlDoListy() const override;
 
-    QString Nazwa() const { return GetStr(0); }
-    void SetNazwa(const QString &v) { SetStr(0, v); }
-    TDateTime DataOtwarcia() const { return GetDate(1); }
-    void SetDataOtwarcia(TDateTime v) { SetDate(1, v); }
-    TDateTime DataZamkniecia() const { return GetDate(2); }
-    void SetDataZamkniecia(TDateTime v) { SetDate(2, v); }
+    QString Name() const { return GetStr(0); }
+    void SetName(const QString &v) { SetStr(0, v); }
+    TDateTime OpeningDate() const { return GetDate(1); }
+    void SetOpeningDate(TDateTime v) { SetDate(1, v); }
+    TDateTime ClosingDate() const { return GetDate(2); }
+    void SetClosingDate(TDateTime v) { SetDate(2, v); }
     // The current desk: exactly one desk of the list carries it.
-    bool Biezaca() const { return GetBool(0); }
-    void SetBiezaca(bool v) { SetBool(0, v); }
-    bool Zamknieta() const { return GetBool(1); }
-    void SetZamknieta(bool v) { SetBool(1, v); }
+    bool Current() const { return GetBool(0); }
+    void SetCurrent(bool v) { SetBool(0, v); }
+    bool Closed() const { return GetBool(1); }
+    void SetClosed(bool v) { SetBool(1, v); }
 
     // The open report, always present.
     TRaportKasowy &RaportBiezacy() const { return *m_raport; }
     // The closed reports (TRaportKasowy), oldest first.
     tVqxList &Archiwum() const;
 
-    // Closes the current report: it gets Zamkniety and DataZamkniecia = now and goes to the
+    // Closes the current report: it gets Closed and ClosingDate = now and goes to the
     // archive; the new current report opens now with the closing balance and
     // the next number; the desk is marked changed. With showDialog the new
     // report's dialog is then shown once (a Cancel there keeps the report as
@@ -244,7 +244,7 @@ public:
     // desk ("Nie możesz zamknąć bieżącej kasy! …"); asks nothing.
     void CheckCanClose() const;
     // CheckCanClose, then marks the current report and the desk closed
-    // (DataZamkniecia = today when not set) and the desk changed.
+    // (ClosingDate = today when not set) and the desk changed.
     void Zamknij();
 
 private:

@@ -178,27 +178,27 @@ template <class Form> bool runWizard(const std::function<void(TeNoweKasoweWplata
 bool EditKasa(TKasa &kasa)
 {
     TeKasaEditor form("TeNowaKasa", QStringLiteral("Kasa"));
-    auto *eNazwa = form.Text("eNazwa", QStringLiteral("Nazwa kasy:"), kasa.Nazwa());
-    auto *eDataOtwarcia = form.Date("eDataOtwarcia", QStringLiteral("Data otwarcia:"), kasa.DataOtwarcia());
-    auto *eDataZamkniecia = form.Date("eDataZamkniecia", QStringLiteral(u"Data zamknięcia:"), kasa.DataZamkniecia());
-    auto *cbZamknieta = form.Check("cbZamknieta", QStringLiteral(u"Kasa zamknięta"), kasa.Zamknieta());
+    auto *eNazwa = form.Text("eNazwa", QStringLiteral("Nazwa kasy:"), kasa.Name());
+    auto *eDataOtwarcia = form.Date("eDataOtwarcia", QStringLiteral("Data otwarcia:"), kasa.OpeningDate());
+    auto *eDataZamkniecia = form.Date("eDataZamkniecia", QStringLiteral(u"Data zamknięcia:"), kasa.ClosingDate());
+    auto *cbZamknieta = form.Check("cbZamknieta", QStringLiteral(u"Kasa zamknięta"), kasa.Closed());
     auto *gridKasjer = form.Party("gridKasjer", QStringLiteral(u"Kasjer (kliknij, aby wstawić dane użytkownika)"),
                                   kasa.Kasjer, useCurrentUser);
     form.OnOK = [&] {
         const TDateTime opened = eDataOtwarcia->CheckedDate();
         const TDateTime closedOn = eDataZamkniecia->CheckedDate();
-        const bool closing = cbZamknieta->isChecked() && !kasa.Zamknieta();
+        const bool closing = cbZamknieta->isChecked() && !kasa.Closed();
         // The current desk cannot be closed: entries would land in a desk the
         // chooser hides.
-        if (closing && kasa.Biezaca())
+        if (closing && kasa.Current())
             kasa.CheckCanClose();
-        kasa.SetNazwa(eNazwa->text());
-        kasa.SetDataOtwarcia(opened);
-        kasa.SetDataZamkniecia(closedOn);
+        kasa.SetName(eNazwa->text());
+        kasa.SetOpeningDate(opened);
+        kasa.SetClosingDate(closedOn);
         if (closing)
             kasa.Zamknij();
         else
-            kasa.SetZamknieta(cbZamknieta->isChecked());
+            kasa.SetClosed(cbZamknieta->isChecked());
         if (takeParty(gridKasjer, kasa.Kasjer))
             kasa.Changed();
     };
@@ -208,25 +208,25 @@ bool EditKasa(TKasa &kasa)
 bool EditRaportKasowy(TRaportKasowy &raport)
 {
     TeKasaEditor form("TeNowyRaportKasowy", QStringLiteral("Raport kasowy"));
-    auto *eNazwa = form.Text("eNazwa", QStringLiteral("Nazwa raportu:"), raport.Nazwa());
-    auto *eNumer = form.Integer("eNumer", QStringLiteral("Numer:"), raport.Numer());
-    auto *eDataOtwarcia = form.Date("eDataOtwarcia", QStringLiteral("Data otwarcia:"), raport.DataOtwarcia());
+    auto *eNazwa = form.Text("eNazwa", QStringLiteral("Nazwa raportu:"), raport.Name());
+    auto *eNumer = form.Integer("eNumer", QStringLiteral("Numer:"), raport.Number());
+    auto *eDataOtwarcia = form.Date("eDataOtwarcia", QStringLiteral("Data otwarcia:"), raport.OpeningDate());
     auto *eDataZamkniecia =
-        form.Date("eDataZamkniecia", QStringLiteral(u"Data zamknięcia:"), raport.DataZamkniecia());
-    auto *cbZamknieta = form.Check("cbZamknieta", QStringLiteral(u"Raport zamknięty"), raport.Zamkniety());
+        form.Date("eDataZamkniecia", QStringLiteral(u"Data zamknięcia:"), raport.ClosingDate());
+    auto *cbZamknieta = form.Check("cbZamknieta", QStringLiteral(u"Raport zamknięty"), raport.Closed());
     auto *eStanPoczatkowy =
-        form.Amount("eStanPoczatkowy", QStringLiteral(u"Stan początkowy:"), raport.SaldoPoczatkowe());
+        form.Amount("eStanPoczatkowy", QStringLiteral(u"Stan początkowy:"), raport.OpeningBalance());
     form.OnOK = [&] {
         const int number = eNumer->CheckedInteger();
         const TDateTime opened = eDataOtwarcia->CheckedDate();
         const TDateTime closedOn = eDataZamkniecia->CheckedDate();
         const Money opening = eStanPoczatkowy->CheckedValue();
-        raport.SetNazwa(eNazwa->text());
-        raport.SetNumer(number);
-        raport.SetDataOtwarcia(opened);
-        raport.SetDataZamkniecia(closedOn);
-        raport.SetZamkniety(cbZamknieta->isChecked());
-        raport.SetSaldoPoczatkowe(opening);
+        raport.SetName(eNazwa->text());
+        raport.SetNumber(number);
+        raport.SetOpeningDate(opened);
+        raport.SetClosingDate(closedOn);
+        raport.SetClosed(cbZamknieta->isChecked());
+        raport.SetOpeningBalance(opening);
         raport.RecalcRunningBalances();
     };
     return runEditor(form);
@@ -236,12 +236,12 @@ bool EditWpisKasowy(TWpisKasowy &wpis)
 {
     TeKasaEditor form("TeNowyWpisKasowy", QStringLiteral("Wpis kasowy ") + wpis.GetRodzajText());
     form.resize(900, 560);
-    auto *cbAnulowany = form.Check("cbAnulowany", QStringLiteral("Anulowany"), wpis.Anulowany());
+    auto *cbAnulowany = form.Check("cbAnulowany", QStringLiteral("Anulowany"), wpis.Cancelled());
     auto *ePozycja = form.Integer("ePozycja", QStringLiteral("Pozycja:"), wpis.Position());
     auto *eRaport = form.Integer("eRaport", QStringLiteral("Raport:"), wpis.ReportNumber());
-    auto *eNumer = form.Text("eNumer", QStringLiteral("Numer:"), wpis.Numer());
+    auto *eNumer = form.Text("eNumer", QStringLiteral("Numer:"), wpis.Number());
     auto *ePlanKasowy = form.Text("ePlanKasowy", QStringLiteral("Plan kasowy:"), wpis.CashPlanCode());
-    auto *eData = form.Date("eData", QStringLiteral("Data:"), wpis.Data());
+    auto *eData = form.Date("eData", QStringLiteral("Data:"), wpis.DocDate());
     QLineEdit *eTytulem[5];
     TvqxCurrencyEdit *eKwota[5];
     for (int i = 0; i < 5; ++i) {
@@ -249,7 +249,7 @@ bool EditWpisKasowy(TWpisKasowy &wpis)
         eTytulem[i] = form.Text(t.constData(), QStringLiteral(u"Tytułem %1:").arg(i + 1), wpis.TitleLine(i + 1));
         eKwota[i] = form.Amount(k.constData(), QStringLiteral("Kwota %1:").arg(i + 1), wpis.LineAmount(i + 1));
     }
-    auto *eRazem = form.Amount("eRazem", QStringLiteral("Razem:"), wpis.SumaKwot());
+    auto *eRazem = form.Amount("eRazem", QStringLiteral("Razem:"), wpis.AmountsTotal());
     eRazem->setReadOnly(true);
     for (TvqxCurrencyEdit *edit : eKwota)
         QObject::connect(edit, &QLineEdit::textChanged, eRazem, [eRazem, &eKwota] {
@@ -269,12 +269,12 @@ bool EditWpisKasowy(TWpisKasowy &wpis)
         Money amounts[5];
         for (int i = 0; i < 5; ++i)
             amounts[i] = eKwota[i]->CheckedValue();
-        wpis.SetAnulowany(cbAnulowany->isChecked());
+        wpis.SetCancelled(cbAnulowany->isChecked());
         wpis.SetPosition(position);
         wpis.SetReportNumber(report);
-        wpis.SetNumer(eNumer->text());
+        wpis.SetNumber(eNumer->text());
         wpis.SetCashPlanCode(ePlanKasowy->text());
-        wpis.SetData(date);
+        wpis.SetDocDate(date);
         for (int i = 0; i < 5; ++i) {
             wpis.SetTitleLine(i + 1, eTytulem[i]->text());
             wpis.SetLineAmount(i + 1, amounts[i]);

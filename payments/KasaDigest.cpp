@@ -28,8 +28,8 @@ bool DescribeCashOrTransfer(const tVqxObject *object, TDigestEntry &e)
         w->GetStdDane(d);
         e = TDigestEntry();
         e.Kind = TDigestEntryKind::CashEntry;
-        e.Date = w->Data();
-        e.Number = w->Numer();
+        e.Date = w->DocDate();
+        e.Number = w->Number();
         e.KindName = d.Dokument;
         e.Receipt = w->IsReceipt();
         e.Amount = e.Receipt ? w->Wplaty() : w->Wyplaty();
@@ -39,9 +39,9 @@ bool DescribeCashOrTransfer(const tVqxObject *object, TDigestEntry &e)
     if (const auto *p = dynamic_cast<const TCustomPrzelew *>(object)) {
         e = TDigestEntry();
         e.Kind = TDigestEntryKind::Transfer;
-        e.Date = p->Data();
+        e.Date = p->DocDate();
         e.KindName = p->GetRodzajText();
-        e.Amount = p->Kwota();
+        e.Amount = p->Amount();
         describeParty(p->Odbiorca, e);
         return true;
     }

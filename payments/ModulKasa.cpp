@@ -234,9 +234,9 @@ void TeModulKasa::cbKasyChange()
     if (pKasa->isHidden())
         return;
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
-    bUstawJakoBiezaca->setEnabled(kasa && !kasa->Biezaca() && !kasa->Zamknieta());
-    bZmienKase->setEnabled(kasa && !kasa->Zamknieta());
-    bZamknijKase->setEnabled(kasa && !kasa->Zamknieta());
+    bUstawJakoBiezaca->setEnabled(kasa && !kasa->Current() && !kasa->Closed());
+    bZmienKase->setEnabled(kasa && !kasa->Closed());
+    bZamknijKase->setEnabled(kasa && !kasa->Closed());
     pSrodek->setVisible(kasa != nullptr);
     if (kasa)
         RefreshRaporty();
@@ -313,14 +313,14 @@ void TeModulKasa::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums
     QStringList cells;
     cells << CellTwoLines(0, QString(QString::number(w->Position()) % u'/' % QString::number(w->ReportNumber())),
                           EscapeMarkup(w->CashPlanCode()), true)
-          << (w->Zewnetrzny() ? kind : CellTwoLines(0, EscapeMarkup(w->Numer()), kind, true))
-          << kCellRight % FormatDateShort(w->Data())
+          << (w->External() ? kind : CellTwoLines(0, EscapeMarkup(w->Number()), kind, true))
+          << kCellRight % FormatDateShort(w->DocDate())
           << kCellRight % QStringLiteral("<b></>") % MoneyPriceHtml(w->Wplaty())
           << kCellRight % QStringLiteral("<b></>") % MoneyPriceHtml(w->Wyplaty())
           << kCellRight % MoneyHtmlCell(w->RunningBalance())
           << CellThreeLines(0, QString(mail % EscapeMarkup(DaneDisplayName(k))), EscapeMarkup(DaneAddressLine(k)),
                             EscapeMarkup(w->GetTitleText()), true);
-    const bool cancelled = w->Anulowany();
+    const bool cancelled = w->Cancelled();
     if (cancelled)
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
@@ -397,7 +397,7 @@ void TeModulKasa::bZamknijKaseClick()
     TKasa *kasa = SelectedKasa();
     const QString description = kasa->OpisHtmlDoListy();
     kasa->CheckCanClose();
-    if (!kasa->RaportBiezacy().Zamkniety())
+    if (!kasa->RaportBiezacy().Closed())
         ask(QStringLiteral(u"Ta kasa ma nie zamknięty raport kasowy! Czy zamknąć tę kasę mimo wszystko?"));
     ask(withDescription(QStringLiteral(u"Czy na pewno zamknąć tę kasę?"), description));
     kasa->Zamknij();
@@ -409,9 +409,9 @@ void TeModulKasa::bUstawJakoBiezacaClick()
     RequireRight(KasaList(), TRight::Edit);
     TKasa *kasa = SelectedKasa();
     const QString description = kasa->OpisHtmlDoListy();
-    if (kasa->Zamknieta())
+    if (kasa->Closed())
         RaiseError(withDescription(QStringLiteral(u"Ta kasa jest zamknięta!"), description));
-    if (kasa->Biezaca())
+    if (kasa->Current())
         RaiseError(withDescription(QStringLiteral(u"Ta kasa jest już bieżąca!"), description));
     ask(withDescription(QStringLiteral(u"*Czy na pewno ustawić tę kasę jako bieżącą?"), description));
     UstawJakoBiezaca(*kasa);
@@ -461,20 +461,20 @@ void TeModulKasa::ZmienNumerRaportuClick()
     TInputBoxExRequest request;
     request.Caption = QStringLiteral("Raport kasowy");
     request.DateCaption = QStringLiteral("Data otwarcia");
-    request.Date = raport->DataOtwarcia();
+    request.Date = raport->OpeningDate();
     request.KwotaCaption[0] = QStringLiteral("Saldo otwarcia");
-    request.Kwota[0] = raport->SaldoPoczatkowe();
+    request.Kwota[0] = raport->OpeningBalance();
     request.BoolCaption[0] = QStringLiteral(u"Zamknięty");
-    request.Bool[0] = raport->Zamkniety();
+    request.Bool[0] = raport->Closed();
     request.IntCaption[0] = QStringLiteral("Numer");
-    request.Int[0] = raport->Numer();
+    request.Int[0] = raport->Number();
     TvqxInputBoxResult result;
     if (!InputBoxEx(request, result).OK)
         return;
-    raport->SetDataOtwarcia(result.Data);
-    raport->SetSaldoPoczatkowe(result.Kwota1);
-    raport->SetZamkniety(result.Bool1);
-    raport->SetNumer(result.Int1);
+    raport->SetOpeningDate(result.Data);
+    raport->SetOpeningBalance(result.Kwota1);
+    raport->SetClosed(result.Bool1);
+    raport->SetNumber(result.Int1);
     MarkKasaChanged(SelectedKasa());
     RefreshRaporty();
 }
@@ -539,10 +539,10 @@ void TeModulKasa::ZmienKlientaClick()
 void TeModulKasa::bWydrukujClick()
 {
     TWpisKasowy *w = SelectedWpis();
-    if (w->Anulowany())
+    if (w->Cancelled())
         RaiseError(withDescription(QStringLiteral(u"Ten wpis został anulowany!"), w->OpisHtmlDoListy()));
     // Only a receipt or payment of ours has a document to print again.
-    if (!(dynamic_cast<TKP *>(w) || dynamic_cast<TKW *>(w)) || w->Zewnetrzny())
+    if (!(dynamic_cast<TKP *>(w) || dynamic_cast<TKW *>(w)) || w->External())
         RaiseError(withDescription(ZewnetrznyDowodMessage(), w->OpisHtmlDoListy()));
     w->Wydrukuj();
 }
@@ -551,7 +551,7 @@ void TeModulKasa::bAnulujClick()
 {
     ChangeEntries(int(TRight::Edit), [this] {
         TWpisKasowy *w = SelectedWpis();
-        if (w->Anulowany())
+        if (w->Cancelled())
             RaiseError(withDescription(QStringLiteral(u"Ten wpis jest już anulowany!"), w->OpisHtmlDoListy()));
         ask(withDescription(QStringLiteral(u"Czy na pewno anulować ten wpis? Pozostanie w raporcie, ale nie będzie "
                                            u"ujęty w podsumowaniu."),
@@ -565,7 +565,7 @@ void TeModulKasa::UsunWpisClick()
 {
     ChangeEntries(int(TRight::Delete), [this] {
         TWpisKasowy *w = SelectedWpis();
-        if (!w->Anulowany())
+        if (!w->Cancelled())
             RaiseError(withDescription(QStringLiteral(u"Ten wpis nie został jeszcze anulowany!"),
                                        w->OpisHtmlDoListy()));
         ask(withDescription(QStringLiteral(u"Czy na pewno usunąć ten wpis?"), w->OpisHtmlDoListy()));
@@ -601,7 +601,7 @@ void TeModulKasa::hideEvent(QHideEvent *event)
     TeModulListy::hideEvent(event);
 }
 
-void RegisterKasaModule()
+void RegisterCashDeskModule()
 {
     RegisterModuleForm(214, FormClassOf<TeModulKasa>());
     RegisterKasaDigest();

@@ -105,4 +105,4 @@ private:
 
 // Registers the module's form (214), the digest's cash and transfer sources
 // with their describer, and the dossier's cash entries.
-void RegisterKasaModule();
+void RegisterCashDeskModule();

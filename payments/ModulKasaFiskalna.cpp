@@ -95,13 +95,13 @@ void TeModulKasaFiskalna::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     QString vats = QStringLiteral("<b>") % MoneyToText(vat) % QStringLiteral("</b>") % kBr % QStringLiteral("&nbsp;");
     QString grosses = MoneyToText(gross) % kBr % QStringLiteral("&nbsp;");
     for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate) {
-        if (report->GetNetto(rate) == Money())
+        if (report->GetNet(rate) == Money())
             continue;
         label += kBr % QString::fromUtf16(kRates[rate]);
-        nets += kBr % MoneyToText(report->GetNetto(rate));
+        nets += kBr % MoneyToText(report->GetNet(rate));
         vats += kBr % (rate < 3 ? QStringLiteral("<b>") % MoneyToText(report->GetVat(rate)) % QStringLiteral("</b>")
                                 : QStringLiteral("&nbsp;"));
-        grosses += kBr % MoneyToText(report->GetBrutto(rate));
+        grosses += kBr % MoneyToText(report->GetGross(rate));
     }
     row.SetCell(3, kCellRight % label);
     row.SetCell(4, kCellRight % nets);

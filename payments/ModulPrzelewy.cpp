@@ -80,7 +80,7 @@ QRadioButton *AddRadio(QWidget *panel, QButtonGroup *group, const char *name, co
 bool IsZus(const TCustomPrzelew &p) { return dynamic_cast<const TPrzelewZUS *>(&p); }
 
 // The amount as the footer counts it: a return payment subtracts.
-Money Counted(const TCustomPrzelew &p) { return p.ReturnPayment() ? -p.Kwota() : p.Kwota(); }
+Money Counted(const TCustomPrzelew &p) { return p.ReturnPayment() ? -p.Amount() : p.Amount(); }
 
 } // namespace
 
@@ -232,10 +232,10 @@ void TePrzelewyLista::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     row.SetCell(3, Esc(p->Zleceniodawca.ID) % u"<br>" % Esc(p->Zleceniodawca.Konto));
     row.SetCell(4, IsZus(*p) ? QStringLiteral("ZUS") : RecipientCell(*p));
     if (p->Planned())
-        row.SetCell(5, kCellRight % m_dates.Due(p->Data()) % u"<br>PLAN");
+        row.SetCell(5, kCellRight % m_dates.Due(p->DocDate()) % u"<br>PLAN");
     else
-        row.SetCell(5, kCellRight % u"<b>" % m_dates.Short(p->Data()) % u"</b>");
-    row.SetCell(6, kCellRight % u"<b>" % MoneyToText(p->Kwota()) % u"</b>");
+        row.SetCell(5, kCellRight % u"<b>" % m_dates.Short(p->DocDate()) % u"</b>");
+    row.SetCell(6, kCellRight % u"<b>" % MoneyToText(p->Amount()) % u"</b>");
     sums[6] += Counted(*p);
 }
 
@@ -250,12 +250,12 @@ void TePrzelewyLista::sgClick()
     lbOdbiorca->SetCaption(IsZus(*p) ? QStringLiteral("ZUS") : DaneShortHtml(p->Odbiorca));
     lbKonto->SetCaption(Esc(FormatAccountNumber(p->Odbiorca.Konto)));
     ShowBankOnLabel(lbBank, p->Odbiorca.Konto, false);
-    lbData->SetCaption(p->PrintDate() ? FormatDateFull(p->Data()) : QStringLiteral("-"));
+    lbData->SetCaption(p->PrintDate() ? FormatDateFull(p->DocDate()) : QStringLiteral("-"));
     const TVqxGlyphType glyph = IsZus(*p)                                          ? b_Przelew_ZUS
                                 : dynamic_cast<const TPrzelewPodatki *>(p) != nullptr ? b_Przelew_Podatki
                                                                                        : b_Przelew;
-    lbKwota->SetTextAndGlyph(p->PrintAmount() ? AmountWithStars(p->Kwota()) : QStringLiteral("-"), glyph);
-    lbTytulem->SetCaption(TitleLine(p->Tytul()));
+    lbKwota->SetTextAndGlyph(p->PrintAmount() ? AmountWithStars(p->Amount()) : QStringLiteral("-"), glyph);
+    lbTytulem->SetCaption(TitleLine(p->Title()));
 }
 
 void TePrzelewyLista::DrukujPonownieClick()
@@ -396,7 +396,7 @@ tVqxList *TeModulPrzelewy::List() const { return PrzelewyList(); }
 QString TeModulPrzelewy::RecipientCell(const TCustomPrzelew &p) const
 {
     return u"<b>" % Esc(DaneDisplayName(p.Odbiorca)) % u"</b><br>" % Esc(FormatAccountNumber(p.Odbiorca.Konto)) %
-           u"<br>" % TitleLine(p.Tytul());
+           u"<br>" % TitleLine(p.Title());
 }
 
 void TeModulPrzelewy::NowyDokument(int entry)
@@ -549,7 +549,7 @@ void TeModulPrzelewy::PrzeniesStarszeClick()
     const qsizetype count = from->Count();
     for (qsizetype i = 0; i < count; ++i)
         if (auto *p = dynamic_cast<TCustomPrzelew *>(from->RawItem(i)))
-            if (p->Data() <= limit && (!confirmedOnly || p->Confirmed()))
+            if (p->DocDate() <= limit && (!confirmedOnly || p->Confirmed()))
                 moving.append(p);
     if (!moving.isEmpty())
         MoveSaved(moving, from, to);
@@ -596,7 +596,7 @@ tVqxList *TeModulArchiwumPrzelewow::List() const { return ArchiwumPrzelewowList(
 QString TeModulArchiwumPrzelewow::RecipientCell(const TCustomPrzelew &p) const
 {
     return u"<b>" % Esc(DaneDisplayName(p.Odbiorca)) % u"</b><br>" % Esc(DaneAddressLine(p.Odbiorca)) % u"<br>" %
-           Esc(FormatAccountNumber(p.Odbiorca.Konto)) % u"<br>" % TitleLine(p.Tytul());
+           Esc(FormatAccountNumber(p.Odbiorca.Konto)) % u"<br>" % TitleLine(p.Title());
 }
 
 void TeModulArchiwumPrzelewow::PrzeniesZPowrotemClick()

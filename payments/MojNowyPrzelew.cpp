@@ -246,8 +246,8 @@ void TeMojNowyPrzelew::CopyPrzelew()
         return;
     const TDane &d = picked->Odbiorca;
     SetRecipient(d.Nazwa, d.Adres, d.Kod, d.Miasto, d.Konto);
-    eTytul->setEditText(picked->Tytul());
-    eKwota->SetValue(picked->Kwota());
+    eTytul->setEditText(picked->Title());
+    eKwota->SetValue(picked->Amount());
     rbGotowka->setChecked(picked->CashDeposit());
     rbPrzelew->setChecked(!picked->CashDeposit());
 }

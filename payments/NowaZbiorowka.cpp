@@ -43,13 +43,13 @@ QList<TZbiorowkaKandydat> ZbiorowkaCandidates(tVqxList *list, TDateTime orderDat
     const TDateTime earliest = orderDate - 7;
     for (qsizetype i = list->Count() - 1; i >= 0; --i) {
         auto *p = dynamic_cast<TCustomPrzelew *>(list->GetItem(i));
-        if (!p || p->CashDeposit() || p->Kwota() == Money())
+        if (!p || p->CashDeposit() || p->Amount() == Money())
             continue;
-        if (only7Days && int(p->Data()) < int(earliest))
+        if (only7Days && int(p->DocDate()) < int(earliest))
             continue;
         if (onlyFresh && p->OnCollectiveOrder())
             continue;
-        QString text = MoneyToText(p->Kwota());
+        QString text = MoneyToText(p->Amount());
         if (withAccounts)
             text = p->Odbiorca.Konto + QLatin1Char('|') + text;
         result.append({text, p});

@@ -182,17 +182,17 @@ void TeNoweKasoweWplata::Zapisz(bool print)
     if (numbered) {
         QString number;
         PanelNumerGetNumer(number);
-        wpis->SetNumer(number);
+        wpis->SetNumber(number);
     }
-    wpis->SetData(date);
+    wpis->SetDocDate(date);
     for (int i = 0; i < 5; ++i) {
         wpis->SetLineAmount(i + 1, amounts[i]);
         wpis->SetTitleLine(i + 1, eTytulem[i]->currentText());
     }
-    wpis->SetZewnetrzny(m_outside);
+    wpis->SetExternal(m_outside);
     TRaportKasowy &raport = kasa->RaportBiezacy();
     wpis->SetPosition(raport.NextPosition());
-    wpis->SetReportNumber(raport.Numer());
+    wpis->SetReportNumber(raport.Number());
 
     // A printout cancelled in the printer dialog or a preview closed unprinted
     // stops here (the print engine's silent abort): nothing is recorded and

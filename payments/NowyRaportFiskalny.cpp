@@ -96,10 +96,10 @@ void TeNowyRaportFiskalny::FormShow()
     eNumer->setText(m_report->Number());
     eUwagi->setText(m_report->Remarks());
     for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate) {
-        sg->SetText(rate + 1, ColNetto, MoneyToText(m_report->GetNetto(rate)));
+        sg->SetText(rate + 1, ColNetto, MoneyToText(m_report->GetNet(rate)));
         if (rate < 3)
             sg->SetText(rate + 1, ColVat, MoneyToText(m_report->GetVat(rate)));
-        sg->SetText(rate + 1, ColBrutto, MoneyToText(m_report->GetBrutto(rate)));
+        sg->SetText(rate + 1, ColBrutto, MoneyToText(m_report->GetGross(rate)));
     }
     ComputeTotals();
 }
@@ -123,9 +123,9 @@ void TeNowyRaportFiskalny::bOKClick()
     m_report->SetNumber(eNumer->text());
     m_report->SetRemarks(eUwagi->text());
     for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate) {
-        m_report->SetNetto(rate, CellAmount(rate + 1, ColNetto));
+        m_report->SetNet(rate, CellAmount(rate + 1, ColNetto));
         m_report->SetVat(rate, CellAmount(rate + 1, ColVat));
-        m_report->SetBrutto(rate, CellAmount(rate + 1, ColBrutto));
+        m_report->SetGross(rate, CellAmount(rate + 1, ColBrutto));
     }
     SetModalResult(mrOk);
 }

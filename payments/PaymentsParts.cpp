@@ -32,16 +32,16 @@ void RegisterPaymentsParts()
         TPrzelew transfer;
         transfer.Zleceniodawca = doc.DaneKontrahenta;
         transfer.Odbiorca = doc.DaneFirmy;
-        transfer.SetTytul(doc.GetCaptionWithDue());
-        transfer.SetKwota(doc.GetGrossTotal());
-        transfer.SetData(doc.DueDate());
+        transfer.SetTitle(doc.GetCaptionWithDue());
+        transfer.SetAmount(doc.GetGrossTotal());
+        transfer.SetDocDate(doc.DueDate());
         transfer.SetFormKind(26);
         transfer.SetPrintAmount(true);
         DrawF2Form(transfer);
     });
     RegisterPrzelewyPodatkoweParts();
     RegisterKasaParts();
-    RegisterKasaModule();
+    RegisterCashDeskModule();
     AddDataLayerStep(
         [] {
             StartPrzelewyLists();

@@ -64,7 +64,7 @@ bool PrintPostalOrder(TCustomPrzelew &p)
     const TPrintFont &small = o.BTableFont;
     const TDane &payer = p.Zleceniodawca;
     const TDane &to = p.Odbiorca;
-    const QString amount = QStringLiteral("= ") + MoneyToText(p.Kwota());
+    const QString amount = QStringLiteral("= ") + MoneyToText(p.Amount());
     const QString town = payer.Kod + u' ' + payer.Miasto;
     const int wrap = tfWordBreak | tfNoPrefix;
     const int single = tfSingleLine | tfNoPrefix;
@@ -73,7 +73,7 @@ bool PrintPostalOrder(TCustomPrzelew &p)
     sheetText(150, 360, 400, payer.Kod, single, big);
     sheetText(400, 360, 1000, payer.Miasto, wrap, big);
     sheetText(600, 440, 800, amount, single | tfRight, big);
-    sheetText(200, 520, 800, AmountInWords(p.Kwota()), wrap, big);
+    sheetText(200, 520, 800, AmountInWords(p.Amount()), wrap, big);
     sheetText(150, 620, 1000, recipientBlock(to), wrap, big);
     // The two coupons: the sender's and the post office's.
     for (const int x : {1100, 1600}) {

@@ -151,19 +151,19 @@ void DrawTransferOrderFields(const TDeviceRect &part, const TCustomPrzelew &p)
     line(125, addressLine(p.Odbiorca));
     line(210, FormatAccountNumber(p.Odbiorca.Konto));
     if (p.PrintAmount())
-        DrawCharBoxesRow(x1 + mx(750), y0 + my(295), x2, AmountWithStars(p.Kwota()), 0, true);
+        DrawCharBoxesRow(x1 + mx(750), y0 + my(295), x2, AmountWithStars(p.Amount()), 0, true);
     DrawCharBoxesRow(x1 + mx(400), y0 + my(295), x1 + mx(500), choiceMark(p), 2, false);
     if (p.CashDeposit())
-        line(380, p.PrintAmount() ? AmountInDigitWords(p.Kwota()) : QString());
+        line(380, p.PrintAmount() ? AmountInDigitWords(p.Amount()) : QString());
     else
         line(380, FormatAccountNumber(p.Zleceniodawca.Konto));
     line(465, p.Zleceniodawca.Nazwa);
     line(550, addressLine(p.Zleceniodawca));
-    line(635, FirstLineOf50(p.Tytul()));
-    line(720, SecondLineOf50(p.Tytul()));
+    line(635, FirstLineOf50(p.Title()));
+    line(720, SecondLineOf50(p.Title()));
     if (p.PrintDate()) {
         QSize size;
-        DrawTextBox(nullptr, x0 + mx(112), y0 + my(840), x2, FormatDateShort(p.Data()), tfSingleLine | tfNoPrefix,
+        DrawTextBox(nullptr, x0 + mx(112), y0 + my(840), x2, FormatDateShort(p.DocDate()), tfSingleLine | tfNoPrefix,
                     nullptr, size);
     }
 }
@@ -179,13 +179,13 @@ void DrawTransferCouponFields(const TDeviceRect &c, const TCustomPrzelew &p)
     auto area = [&](int from, int to) { return TDeviceRect{c.Left, c.Top + my(from), c.Right, c.Top + my(to)}; };
     formText(area(210, 380), p.Odbiorca.Nazwa + u' ' + addressLine(p.Odbiorca), small);
     if (p.PrintAmount())
-        formText(area(380, 465), AmountWithStars(p.Kwota()), Opcje().CzerwoneDruki);
+        formText(area(380, 465), AmountWithStars(p.Amount()), Opcje().CzerwoneDruki);
     formText(area(456, 550),
-             p.CashDeposit() ? (p.PrintAmount() ? AmountInDigitWords(p.Kwota()) : QString())
+             p.CashDeposit() ? (p.PrintAmount() ? AmountInDigitWords(p.Amount()) : QString())
                              : FormatAccountNumber(p.Zleceniodawca.Konto),
              small);
     formText(area(550, 720),
-             p.Zleceniodawca.Nazwa + u' ' + addressLine(p.Zleceniodawca) + QStringLiteral(u"\r\n– ") + p.Tytul(),
+             p.Zleceniodawca.Nazwa + u' ' + addressLine(p.Zleceniodawca) + QStringLiteral(u"\r\n– ") + p.Title(),
              small);
 }
 
@@ -213,7 +213,7 @@ void DrawZusFormFields(const TDeviceRect &part, const TPrzelewZUS &p, int kind, 
     row(710, x1 + mx(100), x1 + mx(200), p.zusNrDekl(), 2);
     row(710, x1 + mx(250), x1 + mx(550), p.zusDeklaracja(), 6);
     row(710, x1 + mx(600), x2, p.zusNrDecyzji(), 15);
-    QString text = p.PrintDate() ? FormatDateShort(p.Data()) : QString();
+    QString text = p.PrintDate() ? FormatDateShort(p.DocDate()) : QString();
     if (p.CashDeposit())
         text += QStringLiteral("\r\n") + DaneDisplayName(p.Zleceniodawca) + QStringLiteral("\r\n") +
                 addressLine(p.Zleceniodawca);
@@ -230,11 +230,11 @@ void DrawTaxFormFields(const TDeviceRect &part, const TPrzelewPodatki &p)
     row(125, x1, x2, p.Odbiorca.Nazwa.mid(54, 54), 0);
     row(210, x1, x2, FormatAccountNumber(p.Odbiorca.Konto), 0);
     if (p.PrintAmount())
-        row(295, x1 + mx(750), x2, AmountWithStars(p.Kwota()), 0);
+        row(295, x1 + mx(750), x2, AmountWithStars(p.Amount()), 0);
     if (Opcje().DrukujX)
         row(295, x1 + mx(400), x1 + mx(500), choiceMark(p), 2);
     if (p.CashDeposit())
-        row(380, x1, x2, p.PrintAmount() ? AmountInDigitWords(p.Kwota()) : QString(), 0);
+        row(380, x1, x2, p.PrintAmount() ? AmountInDigitWords(p.Amount()) : QString(), 0);
     else
         row(380, x1, x2, FormatAccountNumber(p.Zleceniodawca.Konto), 0);
     row(465, x1, x2, p.Zleceniodawca.Nazwa, 0);
@@ -247,7 +247,7 @@ void DrawTaxFormFields(const TDeviceRect &part, const TPrzelewPodatki &p)
     if (p.PrintDate()) {
         const int top = std::max(y0 + my(40), PrintState().PhysOffset.y()) + my(810);
         QSize size;
-        DrawTextBox(nullptr, x1, top, x2, FormatDateShort(p.Data()), tfSingleLine | tfNoPrefix, nullptr, size);
+        DrawTextBox(nullptr, x1, top, x2, FormatDateShort(p.DocDate()), tfSingleLine | tfNoPrefix, nullptr, size);
     }
 }
 
@@ -257,7 +257,7 @@ bool PrintTransferO2Template(TCustomPrzelew &p)
 {
     std::unique_ptr<QSvgRenderer> drawing = loadTemplate("przelew_o2.vqx", "PRZELEW-O2");
     TOpenPrintout open;
-    if (!beginForm(p, 26, QStringLiteral("Przelew O2 ") + p.Tytul(), false))
+    if (!beginForm(p, 26, QStringLiteral("Przelew O2 ") + p.Title(), false))
         return false;
     const TDeviceRect t = templateRect();
     drawTemplate(*drawing, t);
@@ -268,7 +268,7 @@ bool PrintTransferO2Template(TCustomPrzelew &p)
 bool PrintTransferO2Drawn(TCustomPrzelew &p)
 {
     TOpenPrintout open;
-    if (!beginForm(p, 26, QStringLiteral("Przelew O2 ") + p.Tytul(), false))
+    if (!beginForm(p, 26, QStringLiteral("Przelew O2 ") + p.Title(), false))
         return false;
     const TDeviceRect &s = PrintState().PaperRect;
     const TPrzesuniecie &shift = Opcje().PrzesuniecieO2;
@@ -279,7 +279,7 @@ bool PrintTransferO2Drawn(TCustomPrzelew &p)
 bool PrintTransferO4(TCustomPrzelew &p)
 {
     TOpenPrintout open;
-    if (!beginForm(p, 27, QStringLiteral("Przelew O4 ") + p.Tytul(), true))
+    if (!beginForm(p, 27, QStringLiteral("Przelew O4 ") + p.Title(), true))
         return false;
     const TDeviceRect &s = PrintState().PaperRect;
     const TPrzesuniecie &shift = Opcje().PrzesuniecieO4;

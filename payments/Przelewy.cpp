@@ -54,8 +54,8 @@ void TCustomPrzelew::GetStdDane(TvqxStdDane &dane) const
 {
     TVqxCustomCommonObject::GetStdDane(dane);
     dane.Dane = Odbiorca;
-    dane.Kwota = -Kwota();
-    dane.Data = Data();
+    dane.Kwota = -Amount();
+    dane.Data = DocDate();
     dane.Numer.clear();
     dane.Dokument = QStringLiteral("przelew");
 }
@@ -63,30 +63,30 @@ void TCustomPrzelew::GetStdDane(TvqxStdDane &dane) const
 QString TCustomPrzelew::GetKrotkaNazwa() const
 {
     return Format(u"%s - %s - <b>%s</b> - %s -> %s - %s",
-                  {GetRodzajText(), FormatDateShort(Data()), MoneyToText(Kwota()), EscapeMarkup(Zleceniodawca.ID),
-                   EscapeMarkup(Odbiorca.ID), EscapeMarkup(Tytul())});
+                  {GetRodzajText(), FormatDateShort(DocDate()), MoneyToText(Amount()), EscapeMarkup(Zleceniodawca.ID),
+                   EscapeMarkup(Odbiorca.ID), EscapeMarkup(Title())});
 }
 
 QString TCustomPrzelew::OpisHtmlDoListy() const
 {
     return GetIconHtml() + u' ' +
            Format(u"%s - %s - <b>%s</b><br>%s<br>dla: <b>%s</b>, %s",
-                  {GetRodzajText(), FormatDateShort(Data()), MoneyToText(Kwota()), EscapeMarkup(Zleceniodawca.ID),
-                   DaneShortHtml(Odbiorca), EscapeMarkup(Tytul())});
+                  {GetRodzajText(), FormatDateShort(DocDate()), MoneyToText(Amount()), EscapeMarkup(Zleceniodawca.ID),
+                   DaneShortHtml(Odbiorca), EscapeMarkup(Title())});
 }
 
 bool TCustomPrzelew::Edytuj()
 {
     TvqxInputBoxResult r;
-    InputBoxMulti(QStringLiteral("Popraw przelew"), QStringLiteral("Tytulem:"), Tytul(), QString(), QString(),
-                  QString(), QString(), QStringLiteral("Data przelewu:"), Data(), QStringLiteral("Kwota:"), Kwota(),
+    InputBoxMulti(QStringLiteral("Popraw przelew"), QStringLiteral("Tytulem:"), Title(), QString(), QString(),
+                  QString(), QString(), QStringLiteral("Data przelewu:"), DocDate(), QStringLiteral("Kwota:"), Amount(),
                   QStringLiteral(u"Drukuj kwotę:"), PrintAmount(), QStringLiteral(u"Drukuj datę:"), PrintDate(),
                   QStringLiteral("Planowany"), Planned(), r);
     if (!r.OK)
         return false;
-    SetTytul(r.Text1);
-    SetKwota(r.Kwota1);
-    SetData(r.Data);
+    SetTitle(r.Text1);
+    SetAmount(r.Kwota1);
+    SetDocDate(r.Data);
     SetPrintAmount(r.Bool1);
     SetPrintDate(r.Bool2);
     SetPlanned(r.Bool3);
@@ -101,7 +101,7 @@ void TCustomPrzelew::Drukuj()
     else if (auto *tax = dynamic_cast<TPrzelewPodatki *>(this))
         LastPrinted = PrintTaxForm(tax);
     else if (auto *tenant = dynamic_cast<TPrzelewLokator *>(this)) {
-        tenant->SetTytul(FormatSafe(u"LOKAL: %s %s, OKRES: %d/%d, %s + FR %s",
+        tenant->SetTitle(FormatSafe(u"LOKAL: %s %s, OKRES: %d/%d, %s + FR %s",
                                     {tenant->lokNumerEw(), tenant->lokDodatkowe(), tenant->lokRR(), tenant->lokMM(),
                                      MoneyToTextDash(tenant->lokLokal()), MoneyToTextDash(tenant->lokFunduszRem())}));
         LastPrinted = PrintPrzelewStandardForm(this);
@@ -175,9 +175,9 @@ template <class T> std::unique_ptr<T> made(int formKind, const TDane &payer, con
 // Title, date and amount.
 void setMain(TCustomPrzelew &p, const QString &title, TDateTime date, Money amount)
 {
-    p.SetTytul(title);
-    p.SetData(date);
-    p.SetKwota(amount);
+    p.SetTitle(title);
+    p.SetDocDate(date);
+    p.SetAmount(amount);
 }
 
 template <class T> T *added(std::unique_ptr<T> p)
@@ -245,11 +245,11 @@ TPrzelewZUS *NewPrzelewZUS(int formKind, const TDane &payer, TDateTime date, con
     p->SetzusKwota51(kwota51);
     p->SetzusKwota52(kwota52);
     p->SetzusKwota53(kwota53);
-    p->SetKwota(kwota51 + kwota52 + kwota53);
-    p->SetTytul(FormatSafe(u"%s %s %s %s %s %s %s\r\n51: %s, 52: %s, 53: %s",
+    p->SetAmount(kwota51 + kwota52 + kwota53);
+    p->SetTitle(FormatSafe(u"%s %s %s %s %s %s %s\r\n51: %s, 52: %s, 53: %s",
                            {deklaracja, nrDekl, typWplaty, nrDecyzji, payer.NIP, typIDuzup, idUzup,
                             AmountWithStars(kwota51), AmountWithStars(kwota52), AmountWithStars(kwota53)}));
-    p->SetData(date);
+    p->SetDocDate(date);
     setFlags(*p, cashDeposit, printAmount, printDate, planned);
     return added(std::move(p));
 }
@@ -265,9 +265,9 @@ TPrzelewPodatki *NewPrzelewPodatki(int formKind, const TDane &payer, const TDane
     p->SetpodFormularz(formularz);
     p->SetpodZobowiazanie(zobowiazanie);
     p->SetpodOkres(okres);
-    p->SetTytul(formularz + u' ' + okres + u' ' + id);
-    p->SetData(date);
-    p->SetKwota(amount);
+    p->SetTitle(formularz + u' ' + okres + u' ' + id);
+    p->SetDocDate(date);
+    p->SetAmount(amount);
     setFlags(*p, cashDeposit, printAmount, printDate, planned);
     return added(std::move(p));
 }
@@ -293,16 +293,16 @@ bool passes(const TCustomPrzelew *p, const TPrzelewyFilter &f)
         return false;
     if (f.PrintedOnly && p->Planned())
         return false;
-    if (f.DateFrom != 0 && p->Data() < f.DateFrom)
+    if (f.DateFrom != 0 && p->DocDate() < f.DateFrom)
         return false;
-    if (f.DateTo != 0 && p->Data() > f.DateTo)
+    if (f.DateTo != 0 && p->DocDate() > f.DateTo)
         return false;
     if ((f.OrdinaryOnly && !dynamic_cast<const TPrzelew *>(p)) ||
         (f.TaxOnly && !dynamic_cast<const TPrzelewPodatki *>(p)) ||
         (f.TenantOnly && !dynamic_cast<const TPrzelewLokator *>(p)) ||
         (f.ZusOnly && !dynamic_cast<const TPrzelewZUS *>(p)))
         return false;
-    if (!f.TitleText.isEmpty() && !TextContains(f.TitleText, p->Tytul()))
+    if (!f.TitleText.isEmpty() && !TextContains(f.TitleText, p->Title()))
         return false;
     if (!f.PayerText.isEmpty() && !TextContains(f.PayerText, DaneToTabRow(p->Zleceniodawca)))
         return false;

@@ -37,13 +37,13 @@ public:
     // The print kind that chooses the paper form.
     int FormKind() const { return GetInt(0); }
     void SetFormKind(int v) { SetInt(0, v); }
-    QString Tytul() const { return GetStr(0); }
-    void SetTytul(const QString &v) { SetStr(0, v); }
+    QString Title() const { return GetStr(0); }
+    void SetTitle(const QString &v) { SetStr(0, v); }
     // The execution or planned date.
-    TDateTime Data() const { return GetDate(0); }
-    void SetData(TDateTime v) { SetDate(0, v); }
-    Money Kwota() const { return GetCurr(0); }
-    void SetKwota(Money v) { SetCurr(0, v); }
+    TDateTime DocDate() const { return GetDate(0); }
+    void SetDocDate(TDateTime v) { SetDate(0, v); }
+    Money Amount() const { return GetCurr(0); }
+    void SetAmount(Money v) { SetCurr(0, v); }
     // A cash deposit form instead of a transfer order.
     bool CashDeposit() const { return GetBool(1); }
     void SetCashDeposit(bool v) { SetBool(1, v); }

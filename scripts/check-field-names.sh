@@ -4,7 +4,7 @@
 # with a bare number for its slot, e.g. d.GetCurr(3), is refused everywhere but
 # in the stream and generic-item code of data/ and in a named accessor's own
 # one-line definition on the object itself
-# (Money Brutto() const { return GetCurr(3); }), where the number gets its
+# (Money Gross() const { return GetCurr(4); }), where the number gets its
 # name. Tests and benchmarks speak by name as well, but for the few tests
 # whose subject is the stream, the generic item or a list or file of plain
 # generic items (which have no names), listed below.

@@ -44,7 +44,7 @@ QString WithinDays(int days) { return FormatCountWord(u"w ciągu %d %s", u"dnia"
 
 QString Subtitle(const TUmowa &c)
 {
-    return Format(u"do umowy %s nr %s", {c.ContractKindText(true), EscapeMarkup(c.Numer())});
+    return Format(u"do umowy %s nr %s", {c.ContractKindText(true), EscapeMarkup(c.Number())});
 }
 
 bool PrintDocument(tVqxObject *item, const QString &title, const QString &text)
@@ -110,16 +110,16 @@ void PrintReceiptLines(QString &t, const TUmowa &c, const TRachunekUmowy &bill, 
 QString NetReceiptText(const TRachunekUmowy &bill)
 {
     return Format(u"<b>%s</b> (słownie: %s).",
-                  {MoneyToText(bill.Kwota(krNetto)), AmountInWords(bill.Kwota(krNetto))});
+                  {MoneyToText(bill.Amount(krNetto)), AmountInWords(bill.Amount(krNetto))});
 }
 
 } // namespace
 
 QString ContractTemplateMask(const TUmowa &c)
 {
-    if (c.IsDzielo())
+    if (c.IsSpecificWork())
         return QStringLiteral("wzorzec_umowa_o_dzielo*.vqx");
-    if (c.IsOPrace())
+    if (c.IsEmployment())
         return QStringLiteral("wzorzec_umowa_o_prace*.vqx");
     return QStringLiteral("wzorzec_umowa_zlecenie*.vqx");
 }
@@ -130,23 +130,23 @@ QStringList ContractTextFields(const TUmowa &c)
     AddDaneStdPola(f, QStringLiteral("ZLECENIODAWCA"), c.Zleceniodawca, false, false, true);
     AddDaneStdPola(f, QStringLiteral("WYKONAWCA"), c.Zleceniobiorca, false, false, true);
     AddField(f, QStringLiteral("NAZWA-UMOWY"), c.ContractKindText());
-    AddField(f, QStringLiteral("NUMER"), EscapeMarkup(c.Numer()));
+    AddField(f, QStringLiteral("NUMER"), EscapeMarkup(c.Number()));
     AddField(f, QStringLiteral(u"MIEJSCOWOŚĆ"), EscapeMarkup(c.Place()));
     AddField(f, QStringLiteral("DATA"), DocumentDateText(c.DrawnUpDate()));
     AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-NAZWA"), EscapeMarkup(c.DaneSkarbowe.UrzadSkarbowy));
     AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-ADRES"), OfficeAddress(c));
-    AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-KONTO-PIT"), EscapeMarkup(c.KontoPIT()));
+    AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-KONTO-PIT"), EscapeMarkup(c.PitAccount()));
     AddField(f, QStringLiteral(u"NAGŁÓWEK"), EscapeMarkup(c.Heading()));
     AddField(f, QStringLiteral(u"DZIEŁO"), EscapeMarkup(c.Subject()));
     AddField(f, QStringLiteral(u"CZYNNOŚCI"), EscapeMarkup(c.Subject()));
-    if (c.IsDzielo())
+    if (c.IsSpecificWork())
         AddFlag(f, QStringLiteral(u"DZIEŁO"), true);
-    else if (c.IsOPrace())
+    else if (c.IsEmployment())
         AddFlag(f, QStringLiteral("PRACA"), true);
     else
         AddFlag(f, QStringLiteral("ZLECENIE"), true);
     AddField(f, QStringLiteral("TERMIN-OD"), DocumentDateText(c.TermFrom()));
-    if (c.IsOPrace() && c.TermTo() == 0)
+    if (c.IsEmployment() && c.TermTo() == 0)
         AddField(f, QStringLiteral("TERMIN-DO"), QStringLiteral(u"na czas nieokreślony"));
     else
         AddField(f, QStringLiteral("TERMIN-DO"), DocumentDateText(c.TermTo()));
@@ -238,7 +238,7 @@ void ContractDocumentHeader(const TUmowa &c, const QString &title, const QString
     if (!c.DaneSkarbowe.UrzadSkarbowy.isEmpty())
         t += Format(u"<opisfont>Urząd skarbowy właściwy w sprawie podatku dochodowego:<textfont><br><b>%s</b>, "
                     u"%s<br>konto: %s<hr><br>",
-                    {EscapeMarkup(c.DaneSkarbowe.UrzadSkarbowy), OfficeAddress(c), EscapeMarkup(c.KontoPIT())});
+                    {EscapeMarkup(c.DaneSkarbowe.UrzadSkarbowy), OfficeAddress(c), EscapeMarkup(c.PitAccount())});
     t += QStringLiteral("<br><br>");
 }
 
@@ -253,23 +253,23 @@ void AddParagraph(QString &text, int &counter, bool condition, const QString &pa
 QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 {
     QString t;
-    const QString title = QStringLiteral("Rachunek ") + EscapeMarkup(bill.Numer());
+    const QString title = QStringLiteral("Rachunek ") + EscapeMarkup(bill.Number());
     const TDateTime billDate = bill.BillDate(), dueDate = bill.DueDate();
     const int days = c.DaysToPay();
     ContractDocumentHeader(c, title, Subtitle(c), t, billDate);
-    const QString contract = Format(u"%s nr %s z dnia %s.<br>", {c.ContractKindText(true), EscapeMarkup(c.Numer()),
+    const QString contract = Format(u"%s nr %s z dnia %s.<br>", {c.ContractKindText(true), EscapeMarkup(c.Number()),
                                                                  DocumentDateText(c.DrawnUpDate())});
     const QString payment = QStringLiteral(u"Zgodnie z umową, wypłata wynagrodzenia winna nastąpić ");
     int n = 0;
-    AddParagraph(t, n, c.IsDzielo(),
+    AddParagraph(t, n, c.IsSpecificWork(),
                  QStringLiteral(u"Wykonawca oświadcza, że wykonał oznaczone dzieło, zgodnie z umową ") + contract);
-    AddParagraph(t, n, !c.IsDzielo(),
+    AddParagraph(t, n, !c.IsSpecificWork(),
                  QStringLiteral(u"Wykonawca niniejszym oświadcza, że wykonał następujące czynności zgodnie z umową ") +
                      contract);
     AddParagraph(t, n, true,
                  Format(u"Wykonawca wnioskuje o wypłatę wynagrodzenia określonego w umowie na kwotę <b>%s</b> brutto "
                         u"(słownie: %s), z potrąceniem należności publicznoprawnych.",
-                        {MoneyToText(bill.Kwota(krBrutto)), AmountInWords(bill.Kwota(krBrutto))}));
+                        {MoneyToText(bill.Amount(krBrutto)), AmountInWords(bill.Amount(krBrutto))}));
     AddParagraph(t, n, billDate != 0 && dueDate == 0,
                  payment + WithinDays(days) +
                      Format(u" - to jest do dnia %s.", {DocumentDateText(billDate + days)}));
@@ -306,11 +306,11 @@ QString ReceiptMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 {
     QString t;
     ContractDocumentHeader(c, QStringLiteral("Pokwitowanie"), Subtitle(c), t, bill.PaymentDate());
-    t += Format(u"do rachunku %s z dnia %s<br>", {EscapeMarkup(bill.Numer()), DocumentDateText(bill.BillDate())});
+    t += Format(u"do rachunku %s z dnia %s<br>", {EscapeMarkup(bill.Number()), DocumentDateText(bill.BillDate())});
     PrintReceiptLines(t, c, bill,
                       Format(u"Kwituję niniejszym odbiór wynagrodzenia<br>z tytułu umowy %s nr <b>%s</b> z dnia "
                              u"%s<br>- w kwocie netto ",
-                             {c.ContractKindText(true), EscapeMarkup(c.Numer()), DocumentDateText(c.DrawnUpDate())}) +
+                             {c.ContractKindText(true), EscapeMarkup(c.Number()), DocumentDateText(c.DrawnUpDate())}) +
                           NetReceiptText(bill));
     t += QStringLiteral("<right><br>Data i podpis Wykonawcy<br><left><br><hr><left>");
     return t;
@@ -321,7 +321,7 @@ QString BillSettlementMarkup(const TUmowa &c, const TRachunekUmowy &bill)
     QString t;
     ContractDocumentHeader(c, QStringLiteral("Rozliczenie umowy"), Subtitle(c), t, bill.BillDate());
     QStringList lines{
-        t + Format(u"do rachunku %s z dnia %s", {EscapeMarkup(bill.Numer()), DocumentDateText(bill.BillDate())}),
+        t + Format(u"do rachunku %s z dnia %s", {EscapeMarkup(bill.Number()), DocumentDateText(bill.BillDate())}),
         kTableOpen};
     AddAmountRows(lines, bill.Kwoty, false);
     lines << Row(c.ByTransfer() ? QStringLiteral("Wypłata przelewem|termin: ")
@@ -342,9 +342,9 @@ QString ContractSettlementMarkup(const TUmowa &c)
         for (int i = 0; i < c.BillCount(); ++i) {
             const TRachunekUmowy &bill = *c.Bill(i);
             // The payment date only once the bill is paid.
-            const TDateTime paid = bill.Zaplacony() ? bill.PaymentDate() : 0;
+            const TDateTime paid = bill.Paid() ? bill.PaymentDate() : 0;
             lines << Format(u"- %s|z dnia %s - zapłata: %s",
-                            {EscapeMarkup(bill.Numer()), DocumentDateText(bill.BillDate()), DocumentDateText(paid)});
+                            {EscapeMarkup(bill.Number()), DocumentDateText(bill.BillDate()), DocumentDateText(paid)});
         }
     }
     lines << QStringLiteral(" | ") << QStringLiteral(u"Podsumowanie rachunków:| ");
@@ -356,24 +356,24 @@ QString ContractSettlementMarkup(const TUmowa &c)
 void PrintBill(TRachunekUmowy &bill)
 {
     TUmowa &c = bill.OwnerContract();
-    PrintDocument(&bill, QStringLiteral("Rachunek ") + bill.Numer(), BillMarkup(c, bill));
+    PrintDocument(&bill, QStringLiteral("Rachunek ") + bill.Number(), BillMarkup(c, bill));
 }
 
 void PrintReceipt(TRachunekUmowy &bill)
 {
     TUmowa &c = bill.OwnerContract();
-    PrintDocument(&bill, QStringLiteral("Pokwitowanie ") + c.Numer(), ReceiptMarkup(c, bill));
+    PrintDocument(&bill, QStringLiteral("Pokwitowanie ") + c.Number(), ReceiptMarkup(c, bill));
 }
 
 void PrintBillSettlement(TRachunekUmowy &bill)
 {
     TUmowa &c = bill.OwnerContract();
-    PrintDocument(&bill, QStringLiteral("Rozliczenie ") + c.Numer(), BillSettlementMarkup(c, bill));
+    PrintDocument(&bill, QStringLiteral("Rozliczenie ") + c.Number(), BillSettlementMarkup(c, bill));
 }
 
 void PrintContractSettlement(TUmowa &c)
 {
-    PrintDocument(&c, QStringLiteral("Rozliczenie ") + c.Numer(), ContractSettlementMarkup(c));
+    PrintDocument(&c, QStringLiteral("Rozliczenie ") + c.Number(), ContractSettlementMarkup(c));
 }
 
 void RegisterContractDocuments()

@@ -179,13 +179,13 @@ TTripSettlementInput TDelegacja::SettlementInput() const
         l.Cost = LegCost(leg);
         l.Km = LegKm(leg);
     }
-    in.Stawka = StawkaDiety();
-    in.Diety = DietyPrzyznane();
-    in.RyczaltNoclegi = RyczaltNoclegi();
-    in.RyczaltDojazdy = RyczaltDojazdy();
-    in.Noclegi = Noclegi();
-    in.InneWydatki = InneWydatki();
-    in.Zaliczka = ZaliczkaUdzielona();
+    in.Stawka = AllowanceRate();
+    in.Diety = AllowancesGranted();
+    in.RyczaltNoclegi = LodgingAsLumpSum();
+    in.RyczaltDojazdy = CommutingAsLumpSum();
+    in.Noclegi = Lodging();
+    in.InneWydatki = OtherExpenses();
+    in.Zaliczka = AdvanceGranted();
     in.Zatwierdzono = Zatwierdzono();
     return in;
 }
@@ -196,13 +196,13 @@ void TDelegacja::StoreSettlement(const TTripSettlement &s)
         SetLegCost(leg, s.LegCosts[size_t(leg)]);
         SetLegMeans(leg, s.LegMeans[size_t(leg)]);
     }
-    SetPrzejazdy(s.Przejazdy);
-    SetDiety(s.Diety);
-    SetDojazdyRyczalt(s.DojazdyRyczalt);
-    SetNoclegiRyczalt(s.NoclegiRyczalt);
-    SetRazem(s.Razem);
-    SetDoWyplaty(s.DoWyplaty);
-    SetDoZwrotu(s.DoZwrotu);
+    SetFares(s.Przejazdy);
+    SetAllowances(s.Diety);
+    SetCommutingLumpSum(s.DojazdyRyczalt);
+    SetLodgingLumpSum(s.NoclegiRyczalt);
+    SetTotal(s.Razem);
+    SetToPay(s.DoWyplaty);
+    SetToRefund(s.DoZwrotu);
 }
 
 void TDelegacja::LoadFromStream(tVqxStream &stream)
@@ -247,10 +247,10 @@ void TDelegacja::GetStdDane(TvqxStdDane &dane) const
 {
     dane = TvqxStdDane();
     dane.Dane = Delegowany;
-    dane.Kwota = ZaliczkaUdzielona();
-    dane.Data = DataWystawienia();
-    dane.Tytul = Cel();
-    dane.Numer = Numer();
+    dane.Kwota = AdvanceGranted();
+    dane.Data = IssueDate();
+    dane.Tytul = Purpose();
+    dane.Numer = Number();
     dane.Dokument = QStringLiteral("delegacja");
 }
 
@@ -259,28 +259,28 @@ QString TDelegacja::GetKrotkaNazwa() const { return TripShortText(); }
 QString TDelegacja::OpisHtmlDoListy() const
 {
     return FormatSafe(u"Delegacja nr %s z dn. %s dla %s %s",
-                      {EscapeMarkup(Numer()), FormatDateShort(DataWystawienia()),
+                      {EscapeMarkup(Number()), FormatDateShort(IssueDate()),
                        EscapeMarkup(Delegowany.Imie), EscapeMarkup(Delegowany.Nazwisko)});
 }
 
 void TDelegacja::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     int column = 1;
-    row.SetCell(column++, EscapeMarkup(Numer()));
-    if (Rozliczona()) {
+    row.SetCell(column++, EscapeMarkup(Number()));
+    if (Settled()) {
         row.SetCell(column, QStringLiteral("OK"));
         sums[size_t(column)] += Money::FromInteger(1);
     }
     ++column;
-    row.SetCell(column++, DateCell(DataWystawienia()));
-    row.SetCell(column++, DateCell(TerminOd()));
-    row.SetCell(column++, DateCell(TerminDo()));
+    row.SetCell(column++, DateCell(IssueDate()));
+    row.SetCell(column++, DateCell(TermFrom()));
+    row.SetCell(column++, DateCell(TermTo()));
     const int days = TripDays();
     row.SetCell(column, kRight + QString::number(days));
     sums[size_t(column)] += Money::FromInteger(days);
     ++column;
     row.SetCell(column++, EscapeMarkup(Delegowany.Nazwa.isEmpty() ? DaneDisplayName(Delegowany) : Delegowany.Nazwa));
-    row.SetCell(column++, EscapeMarkup(MiejsceDelegowania()));
+    row.SetCell(column++, EscapeMarkup(Destination()));
     auto amount = [&](Money value) {
         // An empty cell for 0 (what an empty right-aligned text shows).
         if (value != Money()) {
@@ -289,16 +289,16 @@ void TDelegacja::SetSgRow(TRowWriter &row, TGridSums &sums) const
         }
         ++column;
     };
-    amount(ZaliczkaUdzielona());
-    amount(Diety());
-    amount(Noclegi() + NoclegiRyczalt());
-    amount(Przejazdy());
-    amount(Razem());
-    amount(DoWyplaty());
-    amount(DoZwrotu());
-    row.SetCell(column++, DateCell(DataRozliczenia()));
-    row.SetCell(column++, DateCell(DataWyplaty()));
-    row.SetCell(column++, EscapeMarkup(Cel()));
+    amount(AdvanceGranted());
+    amount(Allowances());
+    amount(Lodging() + LodgingLumpSum());
+    amount(Fares());
+    amount(Total());
+    amount(ToPay());
+    amount(ToRefund());
+    row.SetCell(column++, DateCell(SettlementDate()));
+    row.SetCell(column++, DateCell(PayoutDate()));
+    row.SetCell(column++, EscapeMarkup(Purpose()));
 }
 
 bool TDelegacja::Edytuj() { return TripSlots().EditTrip(*this); }
@@ -331,14 +331,14 @@ bool TDelegacja::IsSame(const TvqxGenericItem *other) const
 
 int TDelegacja::TripDays() const
 {
-    const double days = std::trunc(TerminDo() - TerminOd());
+    const double days = std::trunc(TermTo() - TermFrom());
     return std::isfinite(days) && std::fabs(days) < 1e6 ? int(days) + 1 : 1;
 }
 
 QString TDelegacja::TripShortText() const
 {
     return FormatSafe(u"Delegacja nr %s z dn. %s",
-                      {EscapeMarkup(Numer()), FormatDateShort(DataWystawienia())});
+                      {EscapeMarkup(Number()), FormatDateShort(IssueDate())});
 }
 
 QString TDelegacja::TripShortTextOneLine() const
@@ -362,14 +362,14 @@ void RequireAmount(Money amount, const char16_t *message)
 
 bool TDelegacja::NewAdvanceTransfer()
 {
-    const Money amount = ZaliczkaUdzielona();
+    const Money amount = AdvanceGranted();
     RequireAmount(amount, u"Nie ma zaliczki do wypłaty w tej delegacji!");
     return DocumentsServices().ShowNewPrzelewFor(Delegowany, HtmlToText(TripShortText()), amount, Today());
 }
 
 bool TDelegacja::NewCostReturnTransfer()
 {
-    const Money amount = DoWyplaty();
+    const Money amount = ToPay();
     RequireAmount(amount, u"Nie ma zwrotu kosztów w tej delegacji!");
     return DocumentsServices().ShowNewPrzelewFor(Delegowany, HtmlToText(QStringLiteral(u"zwrot kosztów ") + TripShortText()),
                                         amount, Today());
@@ -377,7 +377,7 @@ bool TDelegacja::NewCostReturnTransfer()
 
 bool TDelegacja::NewAdvanceReturnReceipt()
 {
-    const Money amount = DoZwrotu();
+    const Money amount = ToRefund();
     RequireAmount(amount, u"Nie ma zaliczki do zwrotu w tej delegacji!");
     return DocumentsServices().ShowNewKPFor(Delegowany, HtmlToText(QStringLiteral("zwrot zaliczki ") + TripShortText()),
                                    amount);
@@ -385,7 +385,7 @@ bool TDelegacja::NewAdvanceReturnReceipt()
 
 bool TDelegacja::NewAdvancePayout()
 {
-    const Money amount = ZaliczkaUdzielona();
+    const Money amount = AdvanceGranted();
     RequireAmount(amount, u"Nie ma zaliczki do wypłaty w tej delegacji!");
     return DocumentsServices().ShowNewKWFor(Delegowany, HtmlToText(QStringLiteral(u"wypłata zaliczki ") + TripShortText()),
                                    amount);
@@ -393,7 +393,7 @@ bool TDelegacja::NewAdvancePayout()
 
 bool TDelegacja::NewCostReturnPayout()
 {
-    const Money amount = DoWyplaty();
+    const Money amount = ToPay();
     RequireAmount(amount, u"Nie ma zwrotu kosztów do wypłaty w tej delegacji!");
     return DocumentsServices().ShowNewKWFor(
         Delegowany, HtmlToText(QStringLiteral(u"wypłata zwrotu kosztów ") + TripShortText()), amount);
@@ -451,7 +451,7 @@ bool EditTrip(TDelegacja &trip) { return TripSlots().EditTrip(trip); }
 
 bool SettleTrip(TDelegacja &trip)
 {
-    if (trip.Rozliczona())
+    if (trip.Settled())
         RaiseError(QStringLiteral(u"Delegacja jest oznaczona jako rozliczona!"));
     // Without an editor the trip would be marked settled with nothing
     // settled: the slot's "not available" error comes first.
@@ -459,8 +459,8 @@ bool SettleTrip(TDelegacja &trip)
         TripSlots().EditTrip(trip);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy rozliczyć delegację?\r\n") + HtmlToText(trip.TripShortText())))
         return false;
-    trip.SetRozliczona(true);
-    trip.SetDataRozliczenia(Today());
+    trip.SetSettled(true);
+    trip.SetSettlementDate(Today());
     EditTrip(trip);
     return true;
 }
@@ -481,8 +481,8 @@ TDelegacja *CopyTrip()
     copy->CopyDataFrom(source);
     // A copy is a new trip: its own number, and nothing settled or paid out
     // yet (a copied mark showed money to pay that nobody had approved).
-    copy->SetNumer(NextTripNumber());
-    copy->SetRozliczona(false);
+    copy->SetNumber(NextTripNumber());
+    copy->SetSettled(false);
     for (int date : {F::DataRozliczenia, F::DataWyplaty, F::Zatwierdzono})
         copy->SetBDate(date, 0);
     for (int money = F::Przejazdy; money <= F::DoZwrotu; ++money)
@@ -497,15 +497,15 @@ TDelegacja *CopyTrip()
 
 bool TripMatchesFilter(const TDelegacja &trip, const TTripFilter &filter)
 {
-    if (filter.TylkoNieRozliczone && trip.Rozliczona())
+    if (filter.TylkoNieRozliczone && trip.Settled())
         return false;
-    if (!filter.Numer.isEmpty() && !TextContains(filter.Numer, trip.Numer()))
+    if (!filter.Numer.isEmpty() && !TextContains(filter.Numer, trip.Number()))
         return false;
     if (!filter.Pracownik.isEmpty() && !TextContains(filter.Pracownik, DaneToTabRow(trip.Delegowany)))
         return false;
-    if (!filter.Miejscowosc.isEmpty() && !TextContains(filter.Miejscowosc, trip.MiejsceDelegowania()))
+    if (!filter.Miejscowosc.isEmpty() && !TextContains(filter.Miejscowosc, trip.Destination()))
         return false;
-    const double issued = std::floor(trip.DataWystawienia());
+    const double issued = std::floor(trip.IssueDate());
     if (filter.Od != 0 && issued < std::floor(filter.Od))
         return false;
     if (filter.Do != 0 && issued > std::floor(filter.Do))

@@ -124,66 +124,66 @@ public:
     TSkarboweDane DaneSkarbowe; // the person's tax data
     TReservedBytes<ReservedSize> Rezerwa; // kept as read
 
-    QString Numer() const { return GetBStr(TripField::Numer); }
-    bool Rozliczona() const { return GetBBool(TripField::Rozliczona); }
-    void SetNumer(const QString &v) { SetBStr(TripField::Numer, v); }
-    void SetRozliczona(bool v) { SetBBool(TripField::Rozliczona, v); }
-    QString MiejsceWystawienia() const { return GetBStr(TripField::MiejsceWystawienia); }
-    void SetMiejsceWystawienia(const QString &v) { SetBStr(TripField::MiejsceWystawienia, v); }
-    QString MiejsceDelegowania() const { return GetBStr(TripField::MiejsceDelegowania); }
-    void SetMiejsceDelegowania(const QString &v) { SetBStr(TripField::MiejsceDelegowania, v); }
-    QString Cel() const { return GetBStr(TripField::Cel); }
-    void SetCel(const QString &v) { SetBStr(TripField::Cel, v); }
-    QString SrodekTransportu() const { return GetBStr(TripField::SrodekTransportu); }
-    void SetSrodekTransportu(const QString &v) { SetBStr(TripField::SrodekTransportu, v); }
-    QString Uwagi() const { return GetBStr(TripField::Uwagi); }
-    void SetUwagi(const QString &v) { SetBStr(TripField::Uwagi, v); }
-    QString Stanowisko() const { return GetBStr(TripField::Stanowisko); }
-    void SetStanowisko(const QString &v) { SetBStr(TripField::Stanowisko, v); }
-    TDateTime DataWystawienia() const { return GetBDate(TripField::DataWystawienia); }
-    void SetDataWystawienia(TDateTime v) { SetBDate(TripField::DataWystawienia, v); }
-    TDateTime TerminOd() const { return GetBDate(TripField::TerminOd); }
-    void SetTerminOd(TDateTime v) { SetBDate(TripField::TerminOd, v); }
-    TDateTime TerminDo() const { return GetBDate(TripField::TerminDo); }
-    void SetTerminDo(TDateTime v) { SetBDate(TripField::TerminDo, v); }
-    TDateTime DataWyplatyZaliczki() const { return GetBDate(TripField::DataWyplatyZaliczki); }
-    void SetDataWyplatyZaliczki(TDateTime v) { SetBDate(TripField::DataWyplatyZaliczki, v); }
-    TDateTime TerminRozliczenia() const { return GetBDate(TripField::TerminRozliczenia); }
-    void SetTerminRozliczenia(TDateTime v) { SetBDate(TripField::TerminRozliczenia, v); }
-    TDateTime DataRozliczenia() const { return GetBDate(TripField::DataRozliczenia); }
-    void SetDataRozliczenia(TDateTime v) { SetBDate(TripField::DataRozliczenia, v); }
-    TDateTime DataWyplaty() const { return GetBDate(TripField::DataWyplaty); }
-    void SetDataWyplaty(TDateTime v) { SetBDate(TripField::DataWyplaty, v); }
-    Money StawkaDiety() const { return GetBCurr(TripField::StawkaDiety); }
-    void SetStawkaDiety(Money v) { SetBCurr(TripField::StawkaDiety, v); }
-    Money ZaliczkaWnioskowana() const { return GetBCurr(TripField::ZaliczkaWnioskowana); }
-    void SetZaliczkaWnioskowana(Money v) { SetBCurr(TripField::ZaliczkaWnioskowana, v); }
-    Money ZaliczkaUdzielona() const { return GetBCurr(TripField::ZaliczkaUdzielona); }
-    void SetZaliczkaUdzielona(Money v) { SetBCurr(TripField::ZaliczkaUdzielona, v); }
-    Money Przejazdy() const { return GetBCurr(TripField::Przejazdy); }
-    void SetPrzejazdy(Money v) { SetBCurr(TripField::Przejazdy, v); }
-    Money Diety() const { return GetBCurr(TripField::Diety); }
-    void SetDiety(Money v) { SetBCurr(TripField::Diety, v); }
-    Money Noclegi() const { return GetBCurr(TripField::Noclegi); }
-    void SetNoclegi(Money v) { SetBCurr(TripField::Noclegi, v); }
-    Money DojazdyRyczalt() const { return GetBCurr(TripField::DojazdyRyczalt); }
-    void SetDojazdyRyczalt(Money v) { SetBCurr(TripField::DojazdyRyczalt, v); }
-    Money NoclegiRyczalt() const { return GetBCurr(TripField::NoclegiRyczalt); }
-    void SetNoclegiRyczalt(Money v) { SetBCurr(TripField::NoclegiRyczalt, v); }
-    Money InneWydatki() const { return GetBCurr(TripField::InneWydatki); }
-    void SetInneWydatki(Money v) { SetBCurr(TripField::InneWydatki, v); }
-    Money Razem() const { return GetBCurr(TripField::Razem); }
-    void SetRazem(Money v) { SetBCurr(TripField::Razem, v); }
-    Money DoWyplaty() const { return GetBCurr(TripField::DoWyplaty); }
-    void SetDoWyplaty(Money v) { SetBCurr(TripField::DoWyplaty, v); }
-    Money DoZwrotu() const { return GetBCurr(TripField::DoZwrotu); }
-    void SetDoZwrotu(Money v) { SetBCurr(TripField::DoZwrotu, v); }
-    bool RyczaltDojazdy() const { return GetBBool(TripField::RyczaltDojazdy); }
-    void SetRyczaltDojazdy(bool v) { SetBBool(TripField::RyczaltDojazdy, v); }
-    bool RyczaltNoclegi() const { return GetBBool(TripField::RyczaltNoclegi); }
-    void SetRyczaltNoclegi(bool v) { SetBBool(TripField::RyczaltNoclegi, v); }
-    bool DietyPrzyznane() const { return GetBBool(TripField::DietyPrzyznane); }
-    void SetDietyPrzyznane(bool v) { SetBBool(TripField::DietyPrzyznane, v); }
+    QString Number() const { return GetBStr(TripField::Numer); }
+    bool Settled() const { return GetBBool(TripField::Rozliczona); }
+    void SetNumber(const QString &v) { SetBStr(TripField::Numer, v); }
+    void SetSettled(bool v) { SetBBool(TripField::Rozliczona, v); }
+    QString IssuePlace() const { return GetBStr(TripField::MiejsceWystawienia); }
+    void SetIssuePlace(const QString &v) { SetBStr(TripField::MiejsceWystawienia, v); }
+    QString Destination() const { return GetBStr(TripField::MiejsceDelegowania); }
+    void SetDestination(const QString &v) { SetBStr(TripField::MiejsceDelegowania, v); }
+    QString Purpose() const { return GetBStr(TripField::Cel); }
+    void SetPurpose(const QString &v) { SetBStr(TripField::Cel, v); }
+    QString MeansOfTransport() const { return GetBStr(TripField::SrodekTransportu); }
+    void SetMeansOfTransport(const QString &v) { SetBStr(TripField::SrodekTransportu, v); }
+    QString Remarks() const { return GetBStr(TripField::Uwagi); }
+    void SetRemarks(const QString &v) { SetBStr(TripField::Uwagi, v); }
+    QString JobTitle() const { return GetBStr(TripField::Stanowisko); }
+    void SetJobTitle(const QString &v) { SetBStr(TripField::Stanowisko, v); }
+    TDateTime IssueDate() const { return GetBDate(TripField::DataWystawienia); }
+    void SetIssueDate(TDateTime v) { SetBDate(TripField::DataWystawienia, v); }
+    TDateTime TermFrom() const { return GetBDate(TripField::TerminOd); }
+    void SetTermFrom(TDateTime v) { SetBDate(TripField::TerminOd, v); }
+    TDateTime TermTo() const { return GetBDate(TripField::TerminDo); }
+    void SetTermTo(TDateTime v) { SetBDate(TripField::TerminDo, v); }
+    TDateTime AdvancePaymentDate() const { return GetBDate(TripField::DataWyplatyZaliczki); }
+    void SetAdvancePaymentDate(TDateTime v) { SetBDate(TripField::DataWyplatyZaliczki, v); }
+    TDateTime SettlementDeadline() const { return GetBDate(TripField::TerminRozliczenia); }
+    void SetSettlementDeadline(TDateTime v) { SetBDate(TripField::TerminRozliczenia, v); }
+    TDateTime SettlementDate() const { return GetBDate(TripField::DataRozliczenia); }
+    void SetSettlementDate(TDateTime v) { SetBDate(TripField::DataRozliczenia, v); }
+    TDateTime PayoutDate() const { return GetBDate(TripField::DataWyplaty); }
+    void SetPayoutDate(TDateTime v) { SetBDate(TripField::DataWyplaty, v); }
+    Money AllowanceRate() const { return GetBCurr(TripField::StawkaDiety); }
+    void SetAllowanceRate(Money v) { SetBCurr(TripField::StawkaDiety, v); }
+    Money AdvanceRequested() const { return GetBCurr(TripField::ZaliczkaWnioskowana); }
+    void SetAdvanceRequested(Money v) { SetBCurr(TripField::ZaliczkaWnioskowana, v); }
+    Money AdvanceGranted() const { return GetBCurr(TripField::ZaliczkaUdzielona); }
+    void SetAdvanceGranted(Money v) { SetBCurr(TripField::ZaliczkaUdzielona, v); }
+    Money Fares() const { return GetBCurr(TripField::Przejazdy); }
+    void SetFares(Money v) { SetBCurr(TripField::Przejazdy, v); }
+    Money Allowances() const { return GetBCurr(TripField::Diety); }
+    void SetAllowances(Money v) { SetBCurr(TripField::Diety, v); }
+    Money Lodging() const { return GetBCurr(TripField::Noclegi); }
+    void SetLodging(Money v) { SetBCurr(TripField::Noclegi, v); }
+    Money CommutingLumpSum() const { return GetBCurr(TripField::DojazdyRyczalt); }
+    void SetCommutingLumpSum(Money v) { SetBCurr(TripField::DojazdyRyczalt, v); }
+    Money LodgingLumpSum() const { return GetBCurr(TripField::NoclegiRyczalt); }
+    void SetLodgingLumpSum(Money v) { SetBCurr(TripField::NoclegiRyczalt, v); }
+    Money OtherExpenses() const { return GetBCurr(TripField::InneWydatki); }
+    void SetOtherExpenses(Money v) { SetBCurr(TripField::InneWydatki, v); }
+    Money Total() const { return GetBCurr(TripField::Razem); }
+    void SetTotal(Money v) { SetBCurr(TripField::Razem, v); }
+    Money ToPay() const { return GetBCurr(TripField::DoWyplaty); }
+    void SetToPay(Money v) { SetBCurr(TripField::DoWyplaty, v); }
+    Money ToRefund() const { return GetBCurr(TripField::DoZwrotu); }
+    void SetToRefund(Money v) { SetBCurr(TripField::DoZwrotu, v); }
+    bool CommutingAsLumpSum() const { return GetBBool(TripField::RyczaltDojazdy); }
+    void SetCommutingAsLumpSum(bool v) { SetBBool(TripField::RyczaltDojazdy, v); }
+    bool LodgingAsLumpSum() const { return GetBBool(TripField::RyczaltNoclegi); }
+    void SetLodgingAsLumpSum(bool v) { SetBBool(TripField::RyczaltNoclegi, v); }
+    bool AllowancesGranted() const { return GetBBool(TripField::DietyPrzyznane); }
+    void SetAllowancesGranted(bool v) { SetBBool(TripField::DietyPrzyznane, v); }
     // Leg 0..2: departure and arrival place, means, departure and arrival
     // (date and time of day), cost, part of the trip, kilometres by private car.
     QString LegFrom(int leg) const { return GetBStr(TripField::LegFrom + 3 * leg); }

@@ -108,19 +108,19 @@ void TDelegacjaPola::Load(const TDelegacja &trip)
 {
     const bool quiet = m_quiet;
     m_quiet = true;
-    eDataWystawienia->SetDate(trip.DataWystawienia());
-    eMiejsceWystawienia->setCurrentText(trip.MiejsceWystawienia());
-    eStanowisko->setCurrentText(trip.Stanowisko());
-    eMiejsceDelegowania->setCurrentText(trip.MiejsceDelegowania());
-    eCelDelegowania->setCurrentText(trip.Cel());
-    eSrodekTransportu->setCurrentText(trip.SrodekTransportu());
-    eUwagi->setText(trip.Uwagi());
-    eTerminOd->SetDate(trip.TerminOd());
-    eTerminDo->SetDate(trip.TerminDo());
-    eZaliczkaWnioskowana->SetValue(trip.ZaliczkaWnioskowana());
-    eZaliczkaUdzielona->SetValue(trip.ZaliczkaUdzielona());
-    eDataWyplatyZaliczki->SetDate(trip.DataWyplatyZaliczki());
-    eTerminRozliczenia->SetDate(trip.TerminRozliczenia());
+    eDataWystawienia->SetDate(trip.IssueDate());
+    eMiejsceWystawienia->setCurrentText(trip.IssuePlace());
+    eStanowisko->setCurrentText(trip.JobTitle());
+    eMiejsceDelegowania->setCurrentText(trip.Destination());
+    eCelDelegowania->setCurrentText(trip.Purpose());
+    eSrodekTransportu->setCurrentText(trip.MeansOfTransport());
+    eUwagi->setText(trip.Remarks());
+    eTerminOd->SetDate(trip.TermFrom());
+    eTerminDo->SetDate(trip.TermTo());
+    eZaliczkaWnioskowana->SetValue(trip.AdvanceRequested());
+    eZaliczkaUdzielona->SetValue(trip.AdvanceGranted());
+    eDataWyplatyZaliczki->SetDate(trip.AdvancePaymentDate());
+    eTerminRozliczenia->SetDate(trip.SettlementDeadline());
     m_quiet = quiet;
 }
 
@@ -134,19 +134,19 @@ void TDelegacjaPola::Store(TDelegacja &trip) const
     const Money requested = eZaliczkaWnioskowana->CheckedValue();
     const Money granted = eZaliczkaUdzielona->CheckedValue();
 
-    trip.SetDataWystawienia(issued);
-    trip.SetMiejsceWystawienia(eMiejsceWystawienia->currentText());
-    trip.SetStanowisko(eStanowisko->currentText());
-    trip.SetMiejsceDelegowania(eMiejsceDelegowania->currentText());
-    trip.SetCel(eCelDelegowania->currentText());
-    trip.SetSrodekTransportu(eSrodekTransportu->currentText());
-    trip.SetUwagi(eUwagi->text());
-    trip.SetTerminOd(from);
-    trip.SetTerminDo(to);
-    trip.SetZaliczkaWnioskowana(requested);
-    trip.SetZaliczkaUdzielona(granted);
-    trip.SetDataWyplatyZaliczki(payout);
-    trip.SetTerminRozliczenia(deadline);
+    trip.SetIssueDate(issued);
+    trip.SetIssuePlace(eMiejsceWystawienia->currentText());
+    trip.SetJobTitle(eStanowisko->currentText());
+    trip.SetDestination(eMiejsceDelegowania->currentText());
+    trip.SetPurpose(eCelDelegowania->currentText());
+    trip.SetMeansOfTransport(eSrodekTransportu->currentText());
+    trip.SetRemarks(eUwagi->text());
+    trip.SetTermFrom(from);
+    trip.SetTermTo(to);
+    trip.SetAdvanceRequested(requested);
+    trip.SetAdvanceGranted(granted);
+    trip.SetAdvancePaymentDate(payout);
+    trip.SetSettlementDeadline(deadline);
 }
 
 void TDelegacjaPola::RememberTexts() const

@@ -43,10 +43,10 @@ QString PersonBlock(const TDelegacja &trip, const QString &ending)
                       u"<b>%s</b><br>do: <b>%s</b> (%s łącznie)<br><opisfont>cel wyjazdu służbowego:<br><textfont>"
                       u"<b>%s</b><br>środki lokomocji: %s<br><opisfont><right>Podpis delegującego:<br><textfont><i>"
                       u"%s %s</i><br><left>%s",
-                      {Esc(trip.Delegowany.Imie), Esc(trip.Delegowany.Nazwisko), Esc(trip.Stanowisko()),
-                       Esc(trip.MiejsceDelegowania()), FormatDateFull(trip.TerminOd()),
-                       FormatDateFull(trip.TerminDo()), DaysText(trip.TripDays()),
-                       Esc(trip.Cel()), Esc(trip.SrodekTransportu()),
+                      {Esc(trip.Delegowany.Imie), Esc(trip.Delegowany.Nazwisko), Esc(trip.JobTitle()),
+                       Esc(trip.Destination()), FormatDateFull(trip.TermFrom()),
+                       FormatDateFull(trip.TermTo()), DaysText(trip.TripDays()),
+                       Esc(trip.Purpose()), Esc(trip.MeansOfTransport()),
                        Esc(trip.Delegujacy.Imie), Esc(trip.Delegujacy.Nazwisko), ending});
 }
 
@@ -80,7 +80,7 @@ QString SumRow(const QString &label, const QString &amount)
 void TDelegacja::PrintTripOrder()
 {
     TPortraitAfter portrait;
-    const QString number = Numer();
+    const QString number = Number();
     QString title = QStringLiteral(u"<titlefont>Polecenie wyjazdu służbowego");
     if (!number.isEmpty())
         title += QStringLiteral(" nr ") + Esc(number);
@@ -88,10 +88,10 @@ void TDelegacja::PrintTripOrder()
 
     const QString issue =
         FormatSafe(u"<right><opisfont>miejsce i data sporządzenia<br><textfont>%s, %s<Hr><br>",
-                   {Esc(MiejsceWystawienia()), FormatDateLong(DataWystawienia())}) +
+                   {Esc(IssuePlace()), FormatDateLong(IssueDate())}) +
         QStringLiteral(u"<left><titlefont>Potwierdzenie pobytu:<br><opisfont>(pieczęć, data i podpis)");
 
-    const Money requested = ZaliczkaWnioskowana(), granted = ZaliczkaUdzielona();
+    const Money requested = AdvanceRequested(), granted = AdvanceGranted();
     const QString person = Esc(Delegowany.Imie) + QLatin1Char(' ') + Esc(Delegowany.Nazwisko);
     const QString advance =
         FormatSafe(u"Proszę o wypłatę zaliczki w kwocie <b>%s</b><br><opisfont>słownie: %s<textfont><br><br><br>"
@@ -131,30 +131,30 @@ QStringList TDelegacja::TripSettlementRows() const
         else if (leg == 0)
             rows << QStringLiteral("|||");
     }
-    const Money commuting = DojazdyRyczalt();
+    const Money commuting = CommutingLumpSum();
     // The legs printed above and the commuting lump sum, nothing else: a leg
     // taken out of the trip is not paid.
     const Money travel = TravelOfUsedLegs(costs, used, commuting);
     rows << SumRow(QStringLiteral(u"Ryczałt za dojazdy:"), MoneyTextOrEmpty(commuting))
          << SumRow(QStringLiteral(u"Razem przejazdy, dojazdy:"), MoneyToText(travel))
-         << SumRow(QStringLiteral("Diety:"), MoneyTextOrEmpty(Diety()))
-         << SumRow(QStringLiteral(u"Noclegi wg rachunków:"), MoneyTextOrEmpty(Noclegi()))
-         << SumRow(QStringLiteral(u"Noclegi - ryczałt:"), MoneyTextOrEmpty(NoclegiRyczalt()))
+         << SumRow(QStringLiteral("Diety:"), MoneyTextOrEmpty(Allowances()))
+         << SumRow(QStringLiteral(u"Noclegi wg rachunków:"), MoneyTextOrEmpty(Lodging()))
+         << SumRow(QStringLiteral(u"Noclegi - ryczałt:"), MoneyTextOrEmpty(LodgingLumpSum()))
          << SumRow(QStringLiteral(u"Inne wydatki: ___ załączników na sumę:"),
-                   MoneyTextOrEmpty(InneWydatki()))
-         << SumRow(QStringLiteral(u"<b>Ogółem:</b>"), MoneyTextOrEmpty(Razem()))
+                   MoneyTextOrEmpty(OtherExpenses()))
+         << SumRow(QStringLiteral(u"<b>Ogółem:</b>"), MoneyTextOrEmpty(Total()))
          << SumRow(QStringLiteral(u"Zatwierdzono na zł:"), MoneyTextOrEmpty(Zatwierdzono()))
          << QStringLiteral("||Pobrano zaliczkę:|<right><p align=\"alRight\"></>") +
-                MoneyTextOrEmpty(ZaliczkaUdzielona())
-         << SumRow(QStringLiteral(u"Do wypłaty:"), MoneyToText(DoWyplaty()))
-         << SumRow(QStringLiteral(u"Do zwrotu:"), MoneyToText(DoZwrotu()));
+                MoneyTextOrEmpty(AdvanceGranted())
+         << SumRow(QStringLiteral(u"Do wypłaty:"), MoneyToText(ToPay()))
+         << SumRow(QStringLiteral(u"Do zwrotu:"), MoneyToText(ToRefund()));
     return rows;
 }
 
 bool TDelegacja::PrintTripSettlement()
 {
     TPortraitAfter portrait;
-    const QString number = Numer();
+    const QString number = Number();
     TTableSettings s;
     s.Header = true;
     s.TitleOnPage1 = true;
@@ -164,7 +164,7 @@ bool TDelegacja::PrintTripSettlement()
                               u"wypłata,<br>podpis kasjera jeśli zwrot)<br>"),
                QString(),
                FormatSafe(u"<right><opisfont>data rozliczenia<br><textfont>%s<Hr><br>",
-                          {FormatDateLong(DataRozliczenia())}),
+                          {FormatDateLong(SettlementDate())}),
                PersonBlock(*this, QStringLiteral(u"<br><titlefont>Rachunek kosztów podróży<textfont>")), QString(),
                FirmBlock(*this));
     PrintTable(this, kTripPrintKind, TripSettlementRows(), QStringLiteral("Rozliczenie ") + number, s);

@@ -378,14 +378,14 @@ void TeEdycjaDelegacji::FormShow()
     m_computing = true;
     Pola->SetQuiet(true);
     const TDelegacja &t = *m_trip;
-    const bool settled = t.Rozliczona();
+    const bool settled = t.Settled();
     pcDelegacja->tabBar()->setVisible(settled);
     pcDelegacja->setTabEnabled(1, settled);
     pcDelegacja->setCurrentIndex(0);
 
     gridPracodawca->ShowDane(t.Delegujacy);
     gridPracownik->ShowDane(t.Delegowany);
-    eNumer->setText(t.Numer());
+    eNumer->setText(t.Number());
     Pola->Load(t);
     if (settled) {
         for (int n = 0; n < 3; ++n) {
@@ -402,14 +402,14 @@ void TeEdycjaDelegacji::FormShow()
             l.cbSamochodPrywatny->setChecked(false);
             l.cb900ccm->setChecked(false);
         }
-        eStawkaDiety->SetValue(t.StawkaDiety());
-        cbDiety->setChecked(t.DietyPrzyznane());
-        cbRyczaltNaNoclegi->setChecked(t.RyczaltNoclegi());
-        cbRyczaltNaDojazdy->setChecked(t.RyczaltDojazdy());
-        eDataRozliczenia->SetDate(t.DataRozliczenia());
-        eDataWyplaty->SetDate(t.DataWyplaty());
-        eNoclegi->SetValue(t.Noclegi());
-        eInneWydatki->SetValue(t.InneWydatki());
+        eStawkaDiety->SetValue(t.AllowanceRate());
+        cbDiety->setChecked(t.AllowancesGranted());
+        cbRyczaltNaNoclegi->setChecked(t.LodgingAsLumpSum());
+        cbRyczaltNaDojazdy->setChecked(t.CommutingAsLumpSum());
+        eDataRozliczenia->SetDate(t.SettlementDate());
+        eDataWyplaty->SetDate(t.PayoutDate());
+        eNoclegi->SetValue(t.Lodging());
+        eInneWydatki->SetValue(t.OtherExpenses());
         eZatwierdzono->SetValue(t.Zatwierdzono());
     }
     Pola->SetQuiet(false);
@@ -533,7 +533,7 @@ void TeEdycjaDelegacji::vqxClickableLabel9Click()
 void TeEdycjaDelegacji::bkOKClick()
 {
     TDelegacja &t = *m_trip;
-    const bool settled = t.Rozliczona();
+    const bool settled = t.Settled();
     // Everything is read and checked before the trip changes.
     struct TLegValues {
         TDateTime Departure, Arrival;
@@ -560,7 +560,7 @@ void TeEdycjaDelegacji::bkOKClick()
     // The first page's dates and amounts are checked before any is written.
     Pola->Store(t);
     Recompute();
-    t.SetNumer(eNumer->text());
+    t.SetNumber(eNumer->text());
     TDane firm = t.Delegujacy, person = t.Delegowany;
     gridPracodawca->GetDane(firm);
     gridPracownik->GetDane(person);
@@ -584,14 +584,14 @@ void TeEdycjaDelegacji::bkOKClick()
             RememberTripText(ttlMiejsca, l.ePrzyjazd);
             RememberTripText(ttlSrodkiTransportu, l.eSrodek);
         }
-        t.SetStawkaDiety(rate);
-        t.SetDietyPrzyznane(cbDiety->isChecked());
-        t.SetRyczaltNoclegi(cbRyczaltNaNoclegi->isChecked());
-        t.SetRyczaltDojazdy(cbRyczaltNaDojazdy->isChecked());
-        t.SetDataRozliczenia(settledOn);
-        t.SetDataWyplaty(paidOn);
-        t.SetNoclegi(lodging);
-        t.SetInneWydatki(other);
+        t.SetAllowanceRate(rate);
+        t.SetAllowancesGranted(cbDiety->isChecked());
+        t.SetLodgingAsLumpSum(cbRyczaltNaNoclegi->isChecked());
+        t.SetCommutingAsLumpSum(cbRyczaltNaDojazdy->isChecked());
+        t.SetSettlementDate(settledOn);
+        t.SetPayoutDate(paidOn);
+        t.SetLodging(lodging);
+        t.SetOtherExpenses(other);
         t.SetZatwierdzono(approved);
         // The legs' costs and means, the per diems, lump sums and totals.
         t.StoreSettlement(m_settlement);

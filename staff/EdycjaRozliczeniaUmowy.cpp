@@ -282,16 +282,16 @@ void TeEdycjaRozliczeniaUmowy::FormShow()
     }
     if (m_bill) {
         const TRachunekUmowy &b = *m_bill;
-        eNumer->setText(b.Numer());
+        eNumer->setText(b.Number());
         eDataWystawienia->SetDate(b.BillDate());
         eTerminPlatnosci->SetDate(b.DueDate());
         eDataZaplaty->SetDate(b.PaymentDate());
         mDopisekRachunek->setPlainText(b.BillNote());
         mDopisekPokwitowanie->setPlainText(b.ReceiptNote());
         cbPrzelewem->setChecked(b.ByTransfer());
-        cbZaplacono->setChecked(b.Zaplacony());
+        cbZaplacono->setChecked(b.Paid());
         for (int i = 0; i < krKwotCount; ++i)
-            m_amount[i]->SetValue(b.Kwota(i));
+            m_amount[i]->SetValue(b.Amount(i));
     }
     m_computing = false;
     cePrzelicz();
@@ -367,16 +367,16 @@ void TeEdycjaRozliczeniaUmowy::bOKClick()
 
     if (m_bill) {
         TRachunekUmowy &b = *m_bill;
-        b.SetNumer(eNumer->text());
+        b.SetNumber(eNumer->text());
         b.SetBillDate(billDate);
         b.SetDueDate(dueDate);
         b.SetPaymentDate(paidDate);
         b.SetBillNote(mDopisekRachunek->toPlainText());
         b.SetReceiptNote(mDopisekPokwitowanie->toPlainText());
         b.SetByTransfer(cbPrzelewem->isChecked());
-        b.SetZaplacony(cbZaplacono->isChecked());
+        b.SetPaid(cbZaplacono->isChecked());
         for (int i = 0; i < krKwotCount; ++i)
-            b.SetKwota(i, amounts[i]);
+            b.SetAmount(i, amounts[i]);
     }
     if (m_contract) {
         TUmowa &c = *m_contract;

@@ -251,8 +251,8 @@ void TeEdycjaUmowy::FormShow()
     const TUmowa &c = *m_contract;
     gridZleceniodawca->ShowDane(c.Zleceniodawca);
     gridWykonawca->ShowDane(c.Zleceniobiorca);
-    cbRodzajUmowy->setCurrentIndex(c.IsDzielo() ? 1 : c.IsOPrace() ? 2 : 0);
-    lbNumer->setText(c.Numer());
+    cbRodzajUmowy->setCurrentIndex(c.IsSpecificWork() ? 1 : c.IsEmployment() ? 2 : 0);
+    lbNumer->setText(c.Number());
     eDataSporzadzenia->SetDate(c.DrawnUpDate());
     eMiejsceSporzadzenia->setEditText(c.Place());
     eNaglowek->setEditText(c.Heading());
@@ -313,7 +313,7 @@ void TeEdycjaUmowy::bOKClick()
     if (tVqxList *list = ContractsList())
         for (qsizetype i = 0; i < list->Count(); ++i) {
             const auto *other = dynamic_cast<const TUmowa *>(list->GetItem(i));
-            if (other && other != &c && TextEquals(other->Numer(), number))
+            if (other && other != &c && TextEquals(other->Number(), number))
                 RaiseError(QStringLiteral(u"Umowa o takim numerze już istnieje!\r\nWybierz inny numer.\r\n") +
                            other->OpisHtmlDoListy());
         }
@@ -324,9 +324,9 @@ void TeEdycjaUmowy::bOKClick()
     gridZleceniodawca->GetDane(principal);
     gridWykonawca->GetDane(contractor);
 
-    c.SetDzielo(cbRodzajUmowy->currentIndex() == 1);
-    c.SetOPrace(cbRodzajUmowy->currentIndex() == 2);
-    c.SetNumer(number);
+    c.SetSpecificWork(cbRodzajUmowy->currentIndex() == 1);
+    c.SetEmployment(cbRodzajUmowy->currentIndex() == 2);
+    c.SetNumber(number);
     c.SetDrawnUpDate(pay.DrawnUp);
     c.SetTermFrom(termFrom);
     c.SetTermTo(termTo);
@@ -413,12 +413,12 @@ bool CopyContract(const TUmowa &source, bool oneMonthLater)
                     made->SetDate(date, AddMonthsIfSet(1, made->GetDate(date)));
             // Money paid under the source was not paid under the copy: a
             // copied paid mark would book income nobody received.
-            made->SetZaplacony(false);
+            made->SetPaid(false);
             made->SetPaymentDate(0);
             copy->AddBill(std::move(made));
         }
     }
-    copy->SetNumer(NextContractNumber());
+    copy->SetNumber(NextContractNumber());
     if (!EditContract(*copy))
         return false;
     CurrentContract() = copy.get();

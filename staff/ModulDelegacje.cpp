@@ -182,7 +182,7 @@ void TeModulDelegacje::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     if (!trip)
         return;
     trip->SetSgRow(row, sums);
-    if (trip->Rozliczona())
+    if (trip->Settled())
         ++m_settled;
     m_days += trip->TripDays();
 }
@@ -218,7 +218,7 @@ void TeModulDelegacje::sgClick()
     const auto *trip = dynamic_cast<const TDelegacja *>(GridSelectedObject(sg));
     for (TvqxClickableLabel *b : {bEdycja, bDrukuj, bUsun})
         b->setEnabled(trip);
-    bRozlicz->setEnabled(trip && !trip->Rozliczona());
+    bRozlicz->setEnabled(trip && !trip->Settled());
 }
 
 bool TeModulDelegacje::eventFilter(QObject *watched, QEvent *event)
@@ -294,7 +294,7 @@ void TeModulDelegacje::bDrukujClick() { SelectedTrip()->PrintTripOrder(); }
 void TeModulDelegacje::bdrukujrozliczenieClick()
 {
     TDelegacja *trip = SelectedTrip();
-    if (!trip->Rozliczona())
+    if (!trip->Settled())
         RaiseError(QStringLiteral(u"Delegacja nie jest jeszcze rozliczona!"));
     trip->PrintTripSettlement();
 }
@@ -311,4 +311,4 @@ void TeModulDelegacje::bKWnazwrotkosztowClick() { SelectedTrip()->NewCostReturnP
 
 void TeModulDelegacje::bKPnazwrotzaliczkiClick() { SelectedTrip()->NewAdvanceReturnReceipt(); }
 
-void RegisterDelegacjeModule() { RegisterModuleForm(209, FormClassOf<TeModulDelegacje>()); }
+void RegisterBusinessTripsModule() { RegisterModuleForm(209, FormClassOf<TeModulDelegacje>()); }

@@ -62,4 +62,4 @@ private:
     qint64 m_days = 0;
 };
 
-void RegisterDelegacjeModule();
+void RegisterBusinessTripsModule();

@@ -150,16 +150,16 @@ void TeModulKadry::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &)
         row.SetCell(2, kCellRight % CellTwoLines(kNumberWidth, EscapeMarkup(d.PESEL), DateOrEmpty(d.DataUrodzenia), false));
         row.SetCell(3, kCellRight % CellTwoLines(kNumberWidth, EscapeMarkup(d.NIP),
                                              EscapeMarkup(e->DaneSkarbowe.UrzadSkarbowy), false));
-        row.SetCell(4, EscapeMarkup(e->Stanowisko()));
-        row.SetCell(5, CellTwoLines(kNumberWidth, DateOrEmpty(e->DataZatrudnienia()),
-                                    e->DataZatrudnienia() != 0 ? RelativeDateText(e->DataZatrudnienia()) : QString(),
+        row.SetCell(4, EscapeMarkup(e->JobTitle()));
+        row.SetCell(5, CellTwoLines(kNumberWidth, DateOrEmpty(e->HireDate()),
+                                    e->HireDate() != 0 ? RelativeDateText(e->HireDate()) : QString(),
                                     true));
     } else {
         row.SetCell(1, QStringLiteral("<b></>") % EscapeMarkup(name));
         row.SetCell(2, kCellRight % EscapeMarkup(d.PESEL));
         row.SetCell(3, kCellRight % EscapeMarkup(d.NIP));
-        row.SetCell(4, EscapeMarkup(e->Stanowisko()));
-        row.SetCell(5, kCellRight % DateOrEmpty(e->DataZatrudnienia()));
+        row.SetCell(4, EscapeMarkup(e->JobTitle()));
+        row.SetCell(5, kCellRight % DateOrEmpty(e->HireDate()));
     }
 }
 

@@ -62,7 +62,7 @@ void WritePaidBillsCount(TVqxGrid *grid, const TStringsWithObjects &rows)
     int paid = 0;
     for (const TStringWithObject &entry : rows)
         if (const auto *bill = dynamic_cast<const TRachunekUmowy *>(entry.Object))
-            paid += bill->Zaplacony() ? 1 : 0;
+            paid += bill->Paid() ? 1 : 0;
     grid->SetCell(grid->RowCount() - 1, kPaidColumn, paid ? GridFooterCell(QString::number(paid)) : QString());
 }
 
@@ -257,7 +257,7 @@ void TeModulUmowy::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sum
     if (!c)
         return;
     const TDane &d = c->Zleceniobiorca;
-    row.SetCell(1, CellTwoLines(0, EscapeMarkup(c->Numer()), c->ContractKindText(), true));
+    row.SetCell(1, CellTwoLines(0, EscapeMarkup(c->Number()), c->ContractKindText(), true));
     row.SetCell(2, CellTwoLines(0, EscapeMarkup(DaneDisplayName(d)), EscapeMarkup(DaneAddressLine(d)), true));
     row.SetCell(3, CellTwoLines(0, EscapeMarkup(d.PESEL), EscapeMarkup(d.Dowod), false));
     row.SetCell(4, CellTwoLines(0, EscapeMarkup(d.NIP), EscapeMarkup(c->DaneSkarbowe.UrzadSkarbowy), false));
@@ -370,7 +370,7 @@ void TeModulUmowy::bUsunUmoweClick()
     tVqxList *list = ContractsList();
     RequireRight(list, TRight::Delete);
     // The question deletes: its default answer is "Nie".
-    if (UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć tę umowę?\r\n") + c->Numer())) {
+    if (UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć tę umowę?\r\n") + c->Number())) {
         if (CurrentContract() == c)
             CurrentContract() = nullptr;
         if (m_billsOf == c)
@@ -427,7 +427,7 @@ void TeModulUmowy::bWykreslClick()
     TUmowa *c = SelectedContract();
     TRachunekUmowy *bill = SelectedBill();
     RequireRight(ContractsList(), TRight::Delete);
-    RaiseWhen(bill->Zaplacony(), QStringLiteral(u"Nie można usunąć opłaconego rachunku!"));
+    RaiseWhen(bill->Paid(), QStringLiteral(u"Nie można usunąć opłaconego rachunku!"));
     if ((c->FixedPayMode() || c->MonthlyPayMode()) &&
         !UiHooks().MessageDialog(
             QStringLiteral(u"Nie powinno się ręcznie usuwać rachunku przy umowie z ustalonym harmonogramem!")))
@@ -442,14 +442,14 @@ void TeModulUmowy::bOznaczZaplaconoClick()
     TUmowa *c = SelectedContract();
     TRachunekUmowy *bill = SelectedBill();
     RequireRight(ContractsList(), TRight::Edit);
-    RaiseWhen(bill->Zaplacony(), QStringLiteral(u"Rachunek już został zapłacony!"));
+    RaiseWhen(bill->Paid(), QStringLiteral(u"Rachunek już został zapłacony!"));
     TvqxInputBoxResult answer;
     InputBoxMulti(QStringLiteral(u"Czy oznaczyć ten rachunek jako zapłacony?"), QString(), QString(), QString(),
                   QString(), QString(), QString(),
                   QStringLiteral(u"Data zapłaty (termin ") + FormatDateShort(bill->DueDate()) + u')', Today(),
                   QString(), Money(), QString(), false, QString(), false, QString(), false, answer);
     if (answer.OK) {
-        bill->SetZaplacony(true);
+        bill->SetPaid(true);
         bill->SetPaymentDate(answer.Data);
         c->Changed();
     }
@@ -502,7 +502,7 @@ void TeModulUmowy::stronadresowdofaktury1Click()
     AppServices().ShowAddressPageForm(c->Zleceniobiorca);
 }
 
-void RegisterUmowyModule()
+void RegisterContractsModule()
 {
     RegisterContractEditor();
     RegisterModuleForm(238, FormClassOf<TeModulUmowy>());

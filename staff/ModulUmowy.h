@@ -85,4 +85,4 @@ void FillBillsGrid(TVqxGrid *grid, TStringsWithObjects &bills, const tVqxObject 
 void ShowBillColumns(TVqxGrid *grid, bool zus, int zusFirst, int zusLast, bool pit, int pitFirst, bool payout);
 
 // Registers module 238 and the contract editor.
-void RegisterUmowyModule();
+void RegisterContractsModule();

@@ -101,7 +101,7 @@ void ListContractIncome(tVqxList &list, const TPrzychodyFiltr &filtr, TStringsWi
             TRachunekUmowy *bill = contract->Bill(b);
             if (!bill)
                 continue;
-            const bool paid = bill->Zaplacony();
+            const bool paid = bill->Paid();
             if (!paid && !filtr.NieZaplaconeTez)
                 continue;
             const TDateTime date = paid || bill->PaymentDate() != 0 ? bill->PaymentDate() : bill->BillDate();
@@ -115,14 +115,14 @@ void ListContractIncome(tVqxList &list, const TPrzychodyFiltr &filtr, TStringsWi
             // Money never paid is no income: an unpaid bill is listed, not declared.
             if (!paid)
                 continue;
-            sumy.Skladki += bill->Kwota(krSkladkiZleceniobiorcy);
-            sumy.Zdrowotna += bill->Kwota(krZdrowotna);
-            sumy.ZdrowotnaOdl += bill->Kwota(krZdrowotnaOdliczana);
+            sumy.Skladki += bill->Amount(krSkladkiZleceniobiorcy);
+            sumy.Zdrowotna += bill->Amount(krZdrowotna);
+            sumy.ZdrowotnaOdl += bill->Amount(krZdrowotnaOdliczana);
             std::array<Money, 4> &group = authors ? sumy.Autorskie : sumy.Inne;
-            group[0] += bill->Kwota(krBrutto);
-            group[1] += bill->Kwota(krKoszty);
-            group[2] += bill->Kwota(krDochod);
-            group[3] += bill->Kwota(krZaliczka);
+            group[0] += bill->Amount(krBrutto);
+            group[1] += bill->Amount(krKoszty);
+            group[2] += bill->Amount(krDochod);
+            group[3] += bill->Amount(krZaliczka);
         }
     }
 }
@@ -409,4 +409,4 @@ void TeModulUmowyPrzychody::bPIT4Click()
     GenerateDeclaration(lines, kPit4);
 }
 
-void RegisterUmowyPrzychodyModule() { RegisterModuleForm(249, FormClassOf<TeModulUmowyPrzychody>()); }
+void RegisterContractIncomeModule() { RegisterModuleForm(249, FormClassOf<TeModulUmowyPrzychody>()); }

@@ -117,4 +117,4 @@ private:
 };
 
 // Registers module 249.
-void RegisterUmowyPrzychodyModule();
+void RegisterContractIncomeModule();

@@ -105,7 +105,7 @@ void TeNowaDelegacja::bDrukujClick()
     trip->DaneSkarbowe = contractor->Skarbowe.Value();
     QString number;
     PanelNumerGetNumer(number);
-    trip->SetNumer(number);
+    trip->SetNumber(number);
     Pola->Store(*trip);
     Pola->RememberTexts();
 

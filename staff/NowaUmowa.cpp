@@ -459,9 +459,9 @@ void TeNowaUmowa::bDalejDalej(int page, bool &allow)
 void TeNowaUmowa::StoreFields(TUmowa &c) const
 {
     c.SetHasTaxData(true);
-    c.SetDzielo(m_kind == TRodzajNowejUmowy::Dzielo);
-    c.SetOPrace(m_kind == TRodzajNowejUmowy::Praca);
-    c.SetNumer(numer ? numer->Numer() : NextContractNumber());
+    c.SetSpecificWork(m_kind == TRodzajNowejUmowy::Dzielo);
+    c.SetEmployment(m_kind == TRodzajNowejUmowy::Praca);
+    c.SetNumber(numer ? numer->Number() : NextContractNumber());
     c.SetDrawnUpDate(eDataSporzadzenia->CheckedDate());
     c.SetPlace(eMiejsceSporzadzenia->currentText());
     c.SetHeading(eNaglowek->currentText());

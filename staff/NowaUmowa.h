@@ -42,7 +42,7 @@ public:
     TeNowaUmowa(TRodzajNowejUmowy kind, TPracownik *employee, QWidget *parent);
     ~TeNowaUmowa() override;
 
-    TRodzajNowejUmowy Rodzaj() const { return m_kind; }
+    TRodzajNowejUmowy Kind() const { return m_kind; }
     // The contract made (nullptr before).
     TUmowa *Made() const { return m_made; }
 

@@ -200,11 +200,11 @@ void TeNowaUmowaCywilna::showEvent(QShowEvent *event)
     GuardedCall([this] { nbPageChanged(); });
 }
 
-int TeNowaUmowaCywilna::Rodzaj() const { return qBound(0, cbRodzajUmowy->currentIndex(), KindCount - 1); }
+int TeNowaUmowaCywilna::Kind() const { return qBound(0, cbRodzajUmowy->currentIndex(), KindCount - 1); }
 
 void TeNowaUmowaCywilna::nbPageChanged()
 {
-    const unsigned kind = 1u << Rodzaj();
+    const unsigned kind = 1u << Kind();
     const std::pair<QWidget *, unsigned> panels[] = {
         {pKwota, Kinds({DarowiznaPieniedzy, Pozyczka})},
         {pPlatnosc, Kinds({Sprzedaz, Pozyczka})},
@@ -241,7 +241,7 @@ bool TeNowaUmowaCywilna::vqxColorButton1Click()
     v.RentDay = eCzynszPlatny->value();
     v.AnnualRate = eOdsetki->CheckedValue();
     v.PenaltyRate = eKarneOdsetki->CheckedValue();
-    switch (Rodzaj()) {
+    switch (Kind()) {
     case Sprzedaz:
     case DarowiznaRzeczy:
         v.Amount = eWartosc->CheckedValue();
@@ -254,7 +254,7 @@ bool TeNowaUmowaCywilna::vqxColorButton1Click()
         v.Amount = eKwota->CheckedValue();
         break;
     }
-    const bool printed = kWriters[Rodzaj()](user ? user->Dane : TDane(), client, v);
+    const bool printed = kWriters[Kind()](user ? user->Dane : TDane(), client, v);
     if (printed)
         SetModalResult(mrOk);
     return printed;

@@ -30,7 +30,7 @@ public:
 
     explicit TeNowaUmowaCywilna(QWidget *parent = nullptr);
 
-    int Rodzaj() const;
+    int Kind() const;
     void nbPageChanged();
     void eIleEgzChange();
     // Prints the contract of the kind; true when it went to the printer.

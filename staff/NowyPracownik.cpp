@@ -85,8 +85,8 @@ void TeNowyPracownik::FormShow()
         return;
     m_dane = m_employee->Dane;
     gridDane->ShowDane(m_dane);
-    eStanowisko->setText(m_employee->Stanowisko());
-    eDataZatrudnienia->SetDate(m_employee->DataZatrudnienia());
+    eStanowisko->setText(m_employee->JobTitle());
+    eDataZatrudnienia->SetDate(m_employee->HireDate());
 }
 
 void TeNowyPracownik::bEdytujDaneClick()
@@ -121,8 +121,8 @@ void TeNowyPracownik::bOKClick()
     gridDane->GetDane(m_dane);
     if (m_employee) {
         m_employee->Dane = m_dane;
-        m_employee->SetStanowisko(eStanowisko->text());
-        m_employee->SetDataZatrudnienia(hired);
+        m_employee->SetJobTitle(eStanowisko->text());
+        m_employee->SetHireDate(hired);
         m_employee->Changed();
     }
     SetModalResult(mrOk);

@@ -84,7 +84,7 @@ QString TPracownik::GetKrotkaNazwa() const
 
 QString TPracownik::OpisHtmlDoListy() const
 {
-    return Format(u"<b>%s</b><br>%s", {EscapeMarkup(GetKrotkaNazwa()), EscapeMarkup(Stanowisko())});
+    return Format(u"<b>%s</b><br>%s", {EscapeMarkup(GetKrotkaNazwa()), EscapeMarkup(JobTitle())});
 }
 
 bool TPracownik::Edytuj() { return EditEmployee(this); }
@@ -117,13 +117,13 @@ QString EmployeeMarkup(const TPracownik &e)
     t += line(u"NIP: ", d.NIP);
     t += line(u"Urząd skarbowy: ", e.DaneSkarbowe.UrzadSkarbowy);
     t += line(u"Telefon: ", DanePhonesText(d));
-    t += line(u"Stanowisko: ", e.Stanowisko());
-    t += line(u"Data zatrudnienia: ", e.DataZatrudnienia() != 0 ? FormatDateShort(e.DataZatrudnienia()) : QString());
+    t += line(u"Stanowisko: ", e.JobTitle());
+    t += line(u"Data zatrudnienia: ", e.HireDate() != 0 ? FormatDateShort(e.HireDate()) : QString());
     if (e.ContractCount() > 0) {
         t += QStringLiteral("<br><b>Umowy o pracę</b><br>");
         for (int i = 0; i < e.ContractCount(); ++i)
             if (const TUmowa *c = e.Contract(i))
-                t += EscapeMarkup(c->Numer()) + QStringLiteral(" ") +
+                t += EscapeMarkup(c->Number()) + QStringLiteral(" ") +
                      DateRangeShortText(c->TermFrom(), c->TermTo()) + QStringLiteral("<br>");
     }
     return t;

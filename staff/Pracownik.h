@@ -29,10 +29,10 @@ public:
     TReservedBytes<ReservedSize> Rezerwa;
 
     // The job title and the date of employment.
-    QString Stanowisko() const { return GetMStr(0); }
-    void SetStanowisko(const QString &title) { SetMStr(0, title); }
-    TDateTime DataZatrudnienia() const { return GetMDate(0); }
-    void SetDataZatrudnienia(TDateTime date) { SetMDate(0, date); }
+    QString JobTitle() const { return GetMStr(0); }
+    void SetJobTitle(const QString &title) { SetMStr(0, title); }
+    TDateTime HireDate() const { return GetMDate(0); }
+    void SetHireDate(TDateTime date) { SetMDate(0, date); }
 
     // The employment contracts, made on first use.
     tVqxList &Umowy() const { return m_lists[0].Get(); }

@@ -20,10 +20,10 @@ void RegisterStaffParts()
     RegisterContractDocuments();
     RegisterTripClasses();
     AddDataLayerStep(StartTripLists, FreeTripLists);
-    RegisterDelegacjeModule();
+    RegisterBusinessTripsModule();
     RegisterTripDialogs();
-    RegisterUmowyModule();
-    RegisterUmowyPrzychodyModule();
+    RegisterContractsModule();
+    RegisterContractIncomeModule();
     RegisterKadry();
     RegisterNewContractForms();
 }

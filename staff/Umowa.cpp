@@ -66,7 +66,7 @@ TRachunekUmowy::TRachunekUmowy(TUmowa *owner) : m_owner(owner)
 {
     if (!owner)
         return;
-    SetNumer(owner->Numer() + QLatin1Char('/') + QString::number(owner->BillCount() + 1));
+    SetNumber(owner->Number() + QLatin1Char('/') + QString::number(owner->BillCount() + 1));
     if (owner->FixedPayMode())
         Kwoty[krBrutto] = owner->FixedPay();
     else if (owner->MonthlyPayMode())
@@ -77,7 +77,7 @@ TRachunekUmowy::TRachunekUmowy(TUmowa *owner) : m_owner(owner)
 
 TRachunekUmowy::~TRachunekUmowy() = default;
 
-void TRachunekUmowy::SetKwota(int index, Money value)
+void TRachunekUmowy::SetAmount(int index, Money value)
 {
     if (index < 0 || index >= krKwotCount || Kwoty[size_t(index)] == value)
         return;
@@ -120,7 +120,7 @@ QString TRachunekUmowy::GetKrotkaNazwa() const
 QString TRachunekUmowy::OpisHtmlDoListy() const
 {
     return Format(u"Rachunek nr <b>%s</b> z %s, %s",
-                  {EscapeMarkup(Numer()), FormatDateShort(BillDate()), MoneyToText(Kwota(krBrutto))});
+                  {EscapeMarkup(Number()), FormatDateShort(BillDate()), MoneyToText(Amount(krBrutto))});
 }
 
 namespace {
@@ -144,10 +144,10 @@ const QString &BillAmountCell(Money value)
 void TRachunekUmowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     int column = 1;
-    row.SetCell(column++, EscapeMarkup(Numer()));
+    row.SetCell(column++, EscapeMarkup(Number()));
     row.SetCell(column++, FormatDateShortIfSet(BillDate()));
-    row.SetCell(column, Zaplacony() ? QStringLiteral("OK") : QString());
-    if (Zaplacony())
+    row.SetCell(column, Paid() ? QStringLiteral("OK") : QString());
+    if (Paid())
         sums[size_t(column)] += Money::FromInteger(1);
     ++column;
     auto amount = [&](Money value) {
@@ -155,24 +155,24 @@ void TRachunekUmowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
         sums[size_t(column)] += value;
         ++column;
     };
-    amount(Kwota(krBrutto));
-    amount(Kwota(krEmerytalnaZleceniobiorca) + Kwota(krEmerytalnaZleceniodawca));
-    amount(Kwota(krRentowaZleceniobiorca) + Kwota(krRentowaZleceniodawca));
-    amount(Kwota(krChorobowa));
-    amount(Kwota(krWypadkowa));
-    amount(Kwota(krFunduszPracy));
-    amount(Kwota(krFGSP));
-    amount(Kwota(krSkladkiZleceniobiorcy));
-    amount(Kwota(krZdrowotna));
-    amount(Kwota(krZdrowotnaOdliczana));
-    amount(Kwota(krKoszty));
-    amount(Kwota(krDochod));
-    amount(Kwota(krPodatek));
-    amount(Kwota(krZaliczka));
-    amount(Kwota(krNetto));
+    amount(Amount(krBrutto));
+    amount(Amount(krEmerytalnaZleceniobiorca) + Amount(krEmerytalnaZleceniodawca));
+    amount(Amount(krRentowaZleceniobiorca) + Amount(krRentowaZleceniodawca));
+    amount(Amount(krChorobowa));
+    amount(Amount(krWypadkowa));
+    amount(Amount(krFunduszPracy));
+    amount(Amount(krFGSP));
+    amount(Amount(krSkladkiZleceniobiorcy));
+    amount(Amount(krZdrowotna));
+    amount(Amount(krZdrowotnaOdliczana));
+    amount(Amount(krKoszty));
+    amount(Amount(krDochod));
+    amount(Amount(krPodatek));
+    amount(Amount(krZaliczka));
+    amount(Amount(krNetto));
     row.SetCell(column++, FormatDateShortIfSet(PaymentDate()));
-    amount(Kwota(krDlaUrzedu));
-    amount(Kwota(krDlaZUS));
+    amount(Amount(krDlaUrzedu));
+    amount(Amount(krDlaZUS));
 }
 
 bool TRachunekUmowy::Edytuj()
@@ -190,14 +190,14 @@ void TRachunekUmowy::PrintBillSettlement() { StaffSlots().PrintBillSettlement(*t
 bool TRachunekUmowy::NewTransferForBill()
 {
     const TUmowa &contract = OwnerContract();
-    return DocumentsServices().ShowNewPrzelewFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Kwota(krNetto),
+    return DocumentsServices().ShowNewPrzelewFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Amount(krNetto),
                                         DueDate());
 }
 
 bool TRachunekUmowy::NewCashPayoutForBill()
 {
     const TUmowa &contract = OwnerContract();
-    return DocumentsServices().ShowNewKWFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Kwota(krNetto));
+    return DocumentsServices().ShowNewKWFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Amount(krNetto));
 }
 
 TUmowa *TRachunekUmowy::Contract() const
@@ -246,9 +246,9 @@ TUmowa::~TUmowa() = default;
 
 QString TUmowa::ContractKindText(bool genitive) const
 {
-    if (IsOPrace())
+    if (IsEmployment())
         return QStringLiteral(u"o pracę");
-    if (IsDzielo())
+    if (IsSpecificWork())
         return QStringLiteral(u"o dzieło");
     return genitive ? QStringLiteral("zlecenia") : QStringLiteral("zlecenie");
 }
@@ -279,7 +279,7 @@ TRachunekUmowy *TUmowa::AddBill(std::unique_ptr<TRachunekUmowy> bill)
     return added;
 }
 
-QString TUmowa::KontoPIT() const
+QString TUmowa::PitAccount() const
 {
     if (!DaneSkarbowe.KontoUrzedu3.isEmpty())
         return DaneSkarbowe.KontoUrzedu3;
@@ -347,7 +347,7 @@ void TUmowa::MigrateOldRecord()
 
     if (BillCount() == 0 && (OldGross() != Money() || OldNet() != Money())) {
         auto bill = std::make_unique<TRachunekUmowy>();
-        bill->SetZaplacony(OldPaid());
+        bill->SetPaid(OldPaid());
         bill->SetBillNote(OldBillNote());
         bill->SetBillDate(OldBillDate());
         bill->SetDueDate(OldDueDate());
@@ -399,7 +399,7 @@ void TUmowa::GetStdDane(TvqxStdDane &dane) const
     dane.Kwota = FixedPay();
     dane.Data = DrawnUpDate();
     dane.Tytul = Subject();
-    dane.Numer = Numer();
+    dane.Numer = Number();
     dane.Dokument = QStringLiteral("umowa");
 }
 
@@ -408,7 +408,7 @@ QString TUmowa::GetKrotkaNazwa() const { return OpisHtmlDoListy(); }
 QString TUmowa::OpisHtmlDoListy() const
 {
     return Format(u"Umowa %s nr %s z %s - %s, %s",
-                  {ContractKindText(), EscapeMarkup(Numer()), FormatDateShort(DrawnUpDate()),
+                  {ContractKindText(), EscapeMarkup(Number()), FormatDateShort(DrawnUpDate()),
                    EscapeMarkup(Zleceniobiorca.Nazwa.isEmpty() ? DaneDisplayName(Zleceniobiorca)
                                                                : Zleceniobiorca.Nazwa),
                    EscapeMarkup(TruncateWithEllipsis(50, Subject()))});
@@ -448,7 +448,7 @@ void TUmowa::GetExtraInfo(TvqxExtraInfo &info) const
     info.Date = DrawnUpDate();
     info.Text1 = Opcje().NumerUM.Przed;
     info.Text2 = Opcje().NumerUM.Po;
-    info.Text3 = Numer();
+    info.Text3 = Number();
 }
 
 int TUmowa::MakeAutomaticBills()
@@ -465,7 +465,7 @@ int TUmowa::MakeAutomaticBills()
         return 0;
 
     auto first = std::make_unique<TRachunekUmowy>(this);
-    first->SetNumer(Numer() + QStringLiteral("/1"));
+    first->SetNumber(Number() + QStringLiteral("/1"));
     first->Kwoty[krBrutto] = FixedPayMode() ? FixedPay() : MonthlyPay();
     const TDateTime billDate = FixedPayMode() ? TermTo() : FirstPaymentDate();
     first->SetBillDate(billDate);
@@ -483,11 +483,11 @@ int TUmowa::MakeAutomaticBills()
         for (int n = 2; n <= MonthlyPayments(); ++n) {
             auto bill = std::make_unique<TRachunekUmowy>(this);
             bill->CopyDataFrom(model);
-            bill->SetNumer(Numer() + QLatin1Char('/') + QString::number(n));
+            bill->SetNumber(Number() + QLatin1Char('/') + QString::number(n));
             for (int date = 1; date <= 3; ++date)
                 bill->SetDate(date, AddMonthsIfSet(n - 1, model->GetDate(date)));
             // Months to come are not paid yet.
-            bill->SetZaplacony(false);
+            bill->SetPaid(false);
             bill->SetPaymentDate(0);
             AddBill(std::move(bill));
             ++made;
@@ -528,7 +528,7 @@ TUmowa *FindContractByNumber(const QString &number)
     return AsContract(ContractsList()->FindFirst(
         [&](tVqxObject *o) {
             const TUmowa *contract = AsContract(o);
-            return contract && TextEquals(contract->Numer(), number);
+            return contract && TextEquals(contract->Number(), number);
         },
         0));
 }
@@ -573,7 +573,7 @@ bool ContractMatchesFilter(const TUmowa &contract, const TContractFilter &filter
 {
     // Each pair of boxes filters only when one of them is ticked.
     auto pair = [](bool first, bool second, bool isFirst) { return !(first || second) || (isFirst ? first : second); };
-    if (!pair(filter.Odzielo, filter.Zlecenia, contract.IsDzielo()))
+    if (!pair(filter.Odzielo, filter.Zlecenia, contract.IsSpecificWork()))
         return false;
     if (!pair(filter.Wykonane, filter.NieWykonane, contract.WorkDone()))
         return false;
@@ -581,14 +581,14 @@ bool ContractMatchesFilter(const TUmowa &contract, const TContractFilter &filter
         return false;
     if (!filter.Tekst.isEmpty() && !TextContains(filter.Tekst, DaneToTabRow(contract.Zleceniobiorca)) &&
         !TextContains(filter.Tekst, DaneToTabRow(contract.Zleceniodawca)) &&
-        !TextContains(filter.Tekst, contract.Subject()) && !TextContains(filter.Tekst, contract.Numer()))
+        !TextContains(filter.Tekst, contract.Subject()) && !TextContains(filter.Tekst, contract.Number()))
         return false;
     const auto field = [](const QString &text, const QString &value) {
         return text.isEmpty() || TextContains(text, value);
     };
     if (!field(filter.Wykonawca, DaneToTabRow(contract.Zleceniobiorca)) ||
         !field(filter.Zleceniodawca, DaneToTabRow(contract.Zleceniodawca)) ||
-        !field(filter.Przedmiot, contract.Subject()) || !field(filter.Numer, contract.Numer()))
+        !field(filter.Przedmiot, contract.Subject()) || !field(filter.Numer, contract.Number()))
         return false;
     const TDateTime drawnUp = contract.DrawnUpDate();
     if (filter.Od != 0 && drawnUp < filter.Od)
@@ -639,10 +639,10 @@ void EachContractForBook(const std::function<void(const TUmowaDoKsiazki &)> &eac
                 if (!bill)
                     continue;
                 TRachunekDoKsiazki row;
-                row.Zaplacony = bill->Zaplacony();
+                row.Zaplacony = bill->Paid();
                 row.DataZaplaty = bill->PaymentDate();
-                row.Brutto = bill->Kwota(krBrutto);
-                row.Numer = bill->Numer();
+                row.Brutto = bill->Amount(krBrutto);
+                row.Numer = bill->Number();
                 row.OpisListy = bill->OpisHtmlDoListy();
                 bills.append(row);
             }

@@ -64,9 +64,9 @@ public:
     explicit TRachunekUmowy(TUmowa *owner);
     ~TRachunekUmowy() override;
 
-    Money Kwota(int index) const { return index >= 0 && index < krKwotCount ? Kwoty[size_t(index)] : Money(); }
+    Money Amount(int index) const { return index >= 0 && index < krKwotCount ? Kwoty[size_t(index)] : Money(); }
     // Marks the bill changed on a real change.
-    void SetKwota(int index, Money value);
+    void SetAmount(int index, Money value);
     TKwotyRachunku Kwoty{};
     TReservedBytes<TailSize> Reszta; // kept as read
 
@@ -75,8 +75,8 @@ public:
     QString ReceiptNote() const { return GetStr(2); }
     void SetReceiptNote(const QString &v) { SetStr(2, v); }
     // The bill number.
-    QString Numer() const { return GetStr(3); }
-    void SetNumer(const QString &v) { SetStr(3, v); }
+    QString Number() const { return GetStr(3); }
+    void SetNumber(const QString &v) { SetStr(3, v); }
     // The date of issue, the payment due date and the payment date.
     TDateTime BillDate() const { return GetDate(1); }
     void SetBillDate(TDateTime v) { SetDate(1, v); }
@@ -86,8 +86,8 @@ public:
     void SetPaymentDate(TDateTime v) { SetDate(3, v); }
     bool ByTransfer() const { return GetBool(5); }
     void SetByTransfer(bool v) { SetBool(5, v); }
-    bool Zaplacony() const { return GetBool(6); }
-    void SetZaplacony(bool v) { SetBool(6, v); }
+    bool Paid() const { return GetBool(6); }
+    void SetPaid(bool v) { SetBool(6, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
@@ -135,8 +135,8 @@ public:
     QString RateDescription() const { return GetMStr(2); }
     void SetRateDescription(const QString &v) { SetMStr(2, v); }
     // The number, unique within the list.
-    QString Numer() const { return GetMStr(50); }
-    void SetNumer(const QString &v) { SetMStr(50, v); }
+    QString Number() const { return GetMStr(50); }
+    void SetNumber(const QString &v) { SetMStr(50, v); }
     // Where the contract is drawn up.
     QString Place() const { return GetMStr(51); }
     void SetPlace(const QString &v) { SetMStr(51, v); }
@@ -212,10 +212,10 @@ public:
     bool HasBills() const { return GetMBool(49); }
     void SetHasBills(bool v) { SetMBool(49, v); }
     // A contract for specific work; an employment contract; neither: mandate.
-    bool IsDzielo() const { return GetMBool(50); }
-    void SetDzielo(bool v) { SetMBool(50, v); }
-    bool IsOPrace() const { return GetMBool(59); }
-    void SetOPrace(bool v) { SetMBool(59, v); }
+    bool IsSpecificWork() const { return GetMBool(50); }
+    void SetSpecificWork(bool v) { SetMBool(50, v); }
+    bool IsEmployment() const { return GetMBool(59); }
+    void SetEmployment(bool v) { SetMBool(59, v); }
     // The clauses of the template keys KLAUZULA-TERMIN, -FORMAPISEMNA, -EMAIL, -KC,
     // -SZKODA and -WINA.
     bool ClauseTerm() const { return GetMBool(51); }
@@ -318,7 +318,7 @@ public:
     // The PIT account printed for the contract: the tax data's KontoUrzedu3,
     // else OldOfficeAccount, else the "-222-3" account of the office found
     // for the contractor's NIP (empty when none).
-    QString KontoPIT() const;
+    QString PitAccount() const;
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

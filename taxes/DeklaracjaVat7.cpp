@@ -83,7 +83,7 @@ TDaneDeklaracji VatDeclarationData(const TMiesiacVAT &m, const QString &period, 
     amount(59, Abs(m.Mc(6)));
     for (int key : {60, 61, 62, 63, 68, 71, 72, 73})
         set(key, QStringLiteral(" "));
-    const bool option = m.OpcjaDeklaracji();
+    const bool option = m.DeclarationOption();
     for (int key : {64, 65}) {
         set(key, option ? QStringLiteral("X") : QStringLiteral(" "));
         d.Set(QString::number(key) + u'A', option ? QStringLiteral(" ") : QStringLiteral("X"));
@@ -101,11 +101,11 @@ bool WriteVAT7Data(TMiesiacVAT *month, const QString &fileName)
         return false;
     const QString file = DeclarationSaveName(fileName, Vat7);
     tVqxItem *user = GetOrCreateCurrentUser();
-    if (!month->Zamkniety() &&
+    if (!month->Closed() &&
         !UiHooks().MessageDialog(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?")))
         return false;
     RequireCompleteTaxData(user);
-    VatDeclarationData(*month, QString::number(MonthOf(month->Miesiac())), YearOf(month->Miesiac()), *user)
+    VatDeclarationData(*month, QString::number(MonthOf(month->MonthStart())), YearOf(month->MonthStart()), *user)
         .Save(file);
     return true;
 }

@@ -87,7 +87,7 @@ template <class F> void ForEachLiveEntry(const TMiesiacKsiazka &month, F f)
             if (const TWpisKsiazki *ahead = AsEntry(list->RawItem(i + kValuesAhead)))
                 __builtin_prefetch(ahead->ValuesAddress());
         const TWpisKsiazki *entry = AsEntry(list->RawItem(i));
-        if (entry && !entry->Anulowany())
+        if (entry && !entry->Cancelled())
             f(*entry);
     }
 }
@@ -104,16 +104,16 @@ TColumnSums MonthColumnSums(const TMiesiacKsiazka &month)
 {
     TColumnSums sums{};
     ForEachLiveEntry(month, [&sums](const TWpisKsiazki &entry) {
-        sums[0] += entry.Kwota(kkSprzedazTowarow);
-        sums[1] += entry.Kwota(kkPozostalePrzychody);
+        sums[0] += entry.Amount(kkSprzedazTowarow);
+        sums[1] += entry.Amount(kkPozostalePrzychody);
         sums[2] += entry.RevenueTotal();
-        sums[3] += entry.Kwota(kkZakupTowarow);
-        sums[4] += entry.Kwota(kkKosztyUboczne);
-        sums[5] += entry.Kwota(kkReprezentacjaReklama);
-        sums[6] += entry.Kwota(kkWynagrodzenia);
-        sums[7] += entry.Kwota(kkPozostaleWydatki);
+        sums[3] += entry.Amount(kkZakupTowarow);
+        sums[4] += entry.Amount(kkKosztyUboczne);
+        sums[5] += entry.Amount(kkReprezentacjaReklama);
+        sums[6] += entry.Amount(kkWynagrodzenia);
+        sums[7] += entry.Amount(kkPozostaleWydatki);
         sums[8] += entry.ExpenseTotal();
-        sums[9] += entry.Kwota(kkInne);
+        sums[9] += entry.Amount(kkInne);
     });
     return sums;
 }
@@ -137,7 +137,7 @@ void SetColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous, co
 // V21..V30 of a month; a closed month keeps the totals it was closed with.
 void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous)
 {
-    if (!month.Zamkniety())
+    if (!month.Closed())
         SetColumnTotals(month, previous, MonthColumnSums(month));
 }
 
@@ -147,7 +147,7 @@ void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previou
 void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous, const TColumnSums &own)
 {
     const int year = month.Year(), monthNumber = month.Month();
-    const bool flat = month.Liniowy();
+    const bool flat = month.LinearTax();
     // Without the year's scale the tax of a scale month is unknown: its tax,
     // tax due and advance stay 0 (the module says why); everything else is
     // computed as in any other year.
@@ -160,7 +160,7 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
 
         static constexpr int kCarried[] = {181, 182, 183, 184, 185, 187, 188};
         if (previous) {
-            if (previous->Zamkniety())
+            if (previous->Closed())
                 v.Set(81, previous->V(82));
             for (int n : kCarried)
                 v.Set(n, previous->V(n));
@@ -244,17 +244,17 @@ void TWpisKsiazki::CopyDataFrom(const tVqxObject *other)
 
 QString TWpisKsiazki::GetKrotkaNazwa() const
 {
-    return FormatSafe(u"%d. %s: %s", {Lp(), NumerDokumentu(), Opis()});
+    return FormatSafe(u"%d. %s: %s", {OrdinalNumber(), DocumentNumber(), Description()});
 }
 
-Money TWpisKsiazki::RevenueTotal() const { return Kwota(kkSprzedazTowarow) + Kwota(kkPozostalePrzychody); }
+Money TWpisKsiazki::RevenueTotal() const { return Amount(kkSprzedazTowarow) + Amount(kkPozostalePrzychody); }
 
 Money TWpisKsiazki::ExpenseTotal() const
 {
-    return Kwota(kkReprezentacjaReklama) + Kwota(kkWynagrodzenia) + Kwota(kkPozostaleWydatki);
+    return Amount(kkReprezentacjaReklama) + Amount(kkWynagrodzenia) + Amount(kkPozostaleWydatki);
 }
 
-Money TWpisKsiazki::CostTotal() const { return Kwota(kkZakupTowarow) + Kwota(kkKosztyUboczne) + ExpenseTotal(); }
+Money TWpisKsiazki::CostTotal() const { return Amount(kkZakupTowarow) + Amount(kkKosztyUboczne) + ExpenseTotal(); }
 
 // ---------------------------------------------------------------------------
 // TMiesiacKsiazka
@@ -284,7 +284,7 @@ void TMiesiacKsiazka::SaveToStream(tVqxStream &stream) const
     Wpisy->SaveToStream(stream);
 }
 
-QString TMiesiacKsiazka::GetKrotkaNazwa() const { return FormatDateTime(u"mmmm yyyy", Miesiac()); }
+QString TMiesiacKsiazka::GetKrotkaNazwa() const { return FormatDateTime(u"mmmm yyyy", MonthStart()); }
 
 TKsiazka *TMiesiacKsiazka::Ksiazka() const { return OwnerAs<TKsiazka>(); }
 
@@ -297,7 +297,7 @@ TMiesiacKsiazka *TMiesiacKsiazka::GetPreviousMonth()
     if (Month() <= 1)
         return nullptr;
     TKsiazka *book = Ksiazka();
-    return book ? book->GetMonth(AddMonths(-1, Miesiac()), false, true) : nullptr;
+    return book ? book->GetMonth(AddMonths(-1, MonthStart()), false, true) : nullptr;
 }
 
 int TMiesiacKsiazka::FirstNumber()
@@ -310,10 +310,10 @@ int TMiesiacKsiazka::FirstNumber()
 
 int TMiesiacKsiazka::LastNumber()
 {
-    if (Zamkniety()) {
+    if (Closed()) {
         for (qsizetype i = EntryCount() - 1; i >= 0; --i)
             if (const TWpisKsiazki *entry = Entry(i))
-                return entry->Lp();
+                return entry->OrdinalNumber();
         return FirstNumber() - 1;
     }
     // An open month ends where its renumbering ends, also when its entries
@@ -328,13 +328,13 @@ int TMiesiacKsiazka::LastNumber()
 
 void TMiesiacKsiazka::RenumberEntries()
 {
-    if (Zamkniety())
+    if (Closed())
         return;
     // Each number that changes marks the entry, and through it the month, changed.
     int number = FirstNumber();
     for (qsizetype i = 0; i < EntryCount(); ++i)
         if (TWpisKsiazki *entry = Entry(i))
-            entry->SetLp(number++);
+            entry->SetOrdinalNumber(number++);
 }
 
 QString TMiesiacKsiazka::SettlementMarkup() const
@@ -349,7 +349,7 @@ QString TMiesiacKsiazka::SettlementMarkup() const
     tVqxItem *user = GetCurrentUser();
     lines << (user ? DaneAddressBlockHtml(user->Dane) : QString()) << QString();
     lines << QStringLiteral(u"<titlefont>KPiR - Rozliczenie miesiąca ") + month + QStringLiteral("</font><hr>");
-    if (!Zamkniety())
+    if (!Closed())
         lines << QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty");
     lines << QStringLiteral("<table singleline=true header=false frame=false colspacing=20 rowspacing=0>");
     row(QStringLiteral(u"Spis z natury na początek roku:"), 83);
@@ -370,7 +370,7 @@ QString TMiesiacKsiazka::SettlementMarkup() const
     row(QStringLiteral(u"Odliczenia od dochodu:"), 183);
     row(QStringLiteral(u"Odliczenia składek ZUS od dochodu:"), 184);
     whole(QStringLiteral(u"Dochód netto - podstawa opodatkowania:") + boldRight, 185);
-    whole((Liniowy() ? QStringLiteral(u"Podatek liniowy 19%:") : QStringLiteral(u"Podatek wg skali:")) + boldRight,
+    whole((LinearTax() ? QStringLiteral(u"Podatek liniowy 19%:") : QStringLiteral(u"Podatek wg skali:")) + boldRight,
           186);
     lines << QStringLiteral(u"- Obliczenie zaliczki do zapłaty");
     whole(QStringLiteral(u"Odliczenia od podatku za ") + month + QLatin1Char(':') + right, 102);
@@ -440,7 +440,7 @@ TMiesiacKsiazka *TKsiazka::GetMonth(TDateTime date, bool mustExist, bool create)
             after = m;
     }
     if (const TMiesiacKsiazka *neighbour = before ? before : after)
-        created->SetLiniowy(neighbour->Liniowy());
+        created->SetLinearTax(neighbour->LinearTax());
     return AddMonthFrom(std::move(created), date);
 }
 
@@ -448,7 +448,7 @@ void TKsiazka::RecalcColumnTotals(TMiesiacKsiazka *month)
 {
     if (!month)
         return;
-    const TDateTime start = month->Miesiac();
+    const TDateTime start = month->MonthStart();
     const int year = YearOf(start);
     TMiesiacKsiazka *previous = nullptr;
     for (int m = 1; m <= MonthOf(start); ++m) {
@@ -465,7 +465,7 @@ void TKsiazka::RecalcColumnTotals(TMiesiacKsiazka *month)
 
 void TKsiazka::ComputeMonth(TMiesiacKsiazka *month)
 {
-    if (!month || month->Zamkniety())
+    if (!month || month->Closed())
         return;
     // Every month continues the year-to-date figures of the month before it,
     // so the months of the year are computed in order from January: a month
@@ -473,7 +473,7 @@ void TKsiazka::ComputeMonth(TMiesiacKsiazka *month)
     // closed month hands on what it was closed with. A month's figures then
     // depend on the entries alone, never on which months were opened or
     // computed before.
-    const TDateTime start = month->Miesiac();
+    const TDateTime start = month->MonthStart();
     const int year = YearOf(start);
     TMiesiacKsiazka *previous = nullptr;
     for (int m = 1; m <= MonthOf(start); ++m) {
@@ -482,7 +482,7 @@ void TKsiazka::ComputeMonth(TMiesiacKsiazka *month)
             break;
         UiHooks().SetProgressText(QStringLiteral("Przeliczam miesiace... ") + current->GetKrotkaNazwa());
         current->PreviousMonthRef = previous;
-        if (!current->Zamkniety()) {
+        if (!current->Closed()) {
             const TColumnSums own = MonthColumnSums(*current);
             ComputeMonthFigures(*current, previous, own);
             current->RenumberEntries();

@@ -1,7 +1,7 @@
 #pragma once
 // The income and expense book: one book per data folder (TKsiazka), its
 // calendar months (TMiesiacKsiazka) and their numbered entries
-// (TWpisKsiazki), kept in the list of kind 51, "Książki Przychodów i
+// (TWpisKsiazki), kept in the list of kind 51, "Książki Revenueów i
 // Rozchodów.dat". Every part of the program reaches the book only through
 // GetKsiazka.
 //
@@ -21,10 +21,10 @@
 // mega date 3 the day the advance was paid, mega money 1..250 the values
 // V1..V250 (V(n) below).
 //
-// An entry (the accessors of TWpisKsiazki): Opis (column 6), NumerDokumentu
-// (column 3), Uwagi ("marża" for a margin invoice), Lp (column 1), DataWpisu,
-// DataZdarzenia (column 2), Kwota(column) (TKolumnaKsiazki), Anulowany,
-// ZFakturyVat, Automatyczny (made by an import); Dane the counterparty
+// An entry (the accessors of TWpisKsiazki): Description (column 6), DocumentNumber
+// (column 3), Remarks ("marża" for a margin invoice), OrdinalNumber (column 1), EntryDate,
+// EventDate (column 2), Amount(column) (TKolumnaKsiazki), Cancelled,
+// FromVatInvoice, Automatic (made by an import); Dane the counterparty
 // (columns 4 and 5).
 #include "core/Dane.h"
 #include "data/GenericItems.h"
@@ -62,27 +62,27 @@ public:
     // "<number>. <document number>: <description>".
     QString GetKrotkaNazwa() const override;
 
-    QString Opis() const { return GetStr(1); }
-    void SetOpis(const QString &text) { SetStr(1, text); }
-    QString NumerDokumentu() const { return GetStr(2); }
-    void SetNumerDokumentu(const QString &text) { SetStr(2, text); }
-    QString Uwagi() const { return GetStr(3); }
-    void SetUwagi(const QString &text) { SetStr(3, text); }
+    QString Description() const { return GetStr(1); }
+    void SetDescription(const QString &text) { SetStr(1, text); }
+    QString DocumentNumber() const { return GetStr(2); }
+    void SetDocumentNumber(const QString &text) { SetStr(2, text); }
+    QString Remarks() const { return GetStr(3); }
+    void SetRemarks(const QString &text) { SetStr(3, text); }
     // The ordinal number (column 1), given by the month's renumbering.
-    int Lp() const { return GetInt(2); }
-    void SetLp(int number) { SetInt(2, number); }
-    TDateTime DataWpisu() const { return GetDate(1); }
-    void SetDataWpisu(TDateTime date) { SetDate(1, date); }
-    TDateTime DataZdarzenia() const { return GetDate(5); }
-    void SetDataZdarzenia(TDateTime date) { SetDate(5, date); }
-    Money Kwota(TKolumnaKsiazki column) const { return GetCurr(column); }
-    void SetKwota(TKolumnaKsiazki column, Money amount) { SetCurr(column, amount); }
-    bool Anulowany() const { return GetBool(0); }
-    void SetAnulowany(bool cancelled) { SetBool(0, cancelled); }
-    bool ZFakturyVat() const { return GetBool(1); }
-    void SetZFakturyVat(bool vat) { SetBool(1, vat); }
-    bool Automatyczny() const { return GetBool(2); }
-    void SetAutomatyczny(bool automatic) { SetBool(2, automatic); }
+    int OrdinalNumber() const { return GetInt(2); }
+    void SetOrdinalNumber(int number) { SetInt(2, number); }
+    TDateTime EntryDate() const { return GetDate(1); }
+    void SetEntryDate(TDateTime date) { SetDate(1, date); }
+    TDateTime EventDate() const { return GetDate(5); }
+    void SetEventDate(TDateTime date) { SetDate(5, date); }
+    Money Amount(TKolumnaKsiazki column) const { return GetCurr(column); }
+    void SetAmount(TKolumnaKsiazki column, Money amount) { SetCurr(column, amount); }
+    bool Cancelled() const { return GetBool(0); }
+    void SetCancelled(bool cancelled) { SetBool(0, cancelled); }
+    bool FromVatInvoice() const { return GetBool(1); }
+    void SetFromVatInvoice(bool vat) { SetBool(1, vat); }
+    bool Automatic() const { return GetBool(2); }
+    void SetAutomatic(bool automatic) { SetBool(2, automatic); }
 
     // Column 9: columns 7 + 8.
     Money RevenueTotal() const;
@@ -117,10 +117,10 @@ public:
     // The month's values V1..V250.
     Money V(int n) const { return GetMCurr(n); }
     void SetV(int n, Money value) { SetMCurr(n, value); }
-    bool Liniowy() const { return GetBool(0); }
-    void SetLiniowy(bool flat) { SetBool(0, flat); }
-    TDateTime DataZaplaty() const { return GetMDate(3); }
-    void SetDataZaplaty(TDateTime date) { SetMDate(3, date); }
+    bool LinearTax() const { return GetBool(0); }
+    void SetLinearTax(bool flat) { SetBool(0, flat); }
+    TDateTime PaymentDate() const { return GetMDate(3); }
+    void SetPaymentDate(TDateTime date) { SetMDate(3, date); }
 
     // The book that holds the month; nullptr while it is in none.
     TKsiazka *Ksiazka() const;

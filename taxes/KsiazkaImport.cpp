@@ -28,10 +28,10 @@ QString ClosedMonthMessage() { return QStringLiteral(u"Miesiąc jest już zamkni
 // the description and the amounts (the counterparty is compared on a hit).
 size_t EntryKey(const TWpisKsiazki &entry)
 {
-    size_t seed = qHash(entry.NumerDokumentu());
-    seed = qHashMulti(seed, entry.Opis());
+    size_t seed = qHash(entry.DocumentNumber());
+    seed = qHashMulti(seed, entry.Description());
     for (int column = kkSprzedazTowarow; column <= kkInne; ++column)
-        seed = qHashMulti(seed, entry.Kwota(TKolumnaKsiazki(column)).Units());
+        seed = qHashMulti(seed, entry.Amount(TKolumnaKsiazki(column)).Units());
     return seed;
 }
 
@@ -69,19 +69,19 @@ TKolumnaKsiazki ColumnOfCode(bool purchase, int code)
 std::unique_ptr<TWpisKsiazki> NewCandidate()
 {
     auto entry = std::make_unique<TWpisKsiazki>();
-    entry->SetAutomatyczny(true);
+    entry->SetAutomatic(true);
     return entry;
 }
 
 void AddToColumn(TWpisKsiazki &entry, TKolumnaKsiazki column, Money value)
 {
-    entry.SetKwota(column, entry.Kwota(column) + value);
+    entry.SetAmount(column, entry.Amount(column) + value);
 }
 
 // Refuses a closed month: the error when interactive, false when quiet.
 bool OpenForImport(const TMiesiacKsiazka &month, bool quiet)
 {
-    if (!month.Zamkniety())
+    if (!month.Closed())
         return true;
     if (!quiet)
         RaiseError(ClosedMonthMessage());
@@ -124,7 +124,7 @@ int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list,
     if (!StartImport(quiet, month, QStringLiteral("Zasysam faktury")))
         return 0;
     TAutomaticEntries entries(*month);
-    const TDateTime monthDate = month->Miesiac();
+    const TDateTime monthDate = month->MonthStart();
     int added = 0;
     const qsizetype count = list ? list->Count() : 0;
     for (qsizetype i = 0; i < count; ++i) {
@@ -182,15 +182,15 @@ bool FillFromInvoice(TWpisKsiazki &entry, TCustomFaktura &document)
     const bool purchase = document.IsZakup();
     if (!purchase && !document.IsSprzedaz())
         return false;
-    entry.SetAutomatyczny(true);
+    entry.SetAutomatic(true);
     entry.Dane = document.DaneKontrahenta;
-    entry.SetOpis(document.GetLineNamesText());
-    entry.SetNumerDokumentu(document.Number());
-    entry.SetUwagi(document.IsFaVATmarza() ? QStringLiteral(u"marża") : QString());
+    entry.SetDescription(document.GetLineNamesText());
+    entry.SetDocumentNumber(document.Number());
+    entry.SetRemarks(document.IsFaVATmarza() ? QStringLiteral(u"marża") : QString());
     const TDateTime bookDate = document.GetKpirBookingDate();
-    entry.SetDataWpisu(bookDate);
-    entry.SetDataZdarzenia(bookDate);
-    entry.SetZFakturyVat(document.VatInvoice());
+    entry.SetEntryDate(bookDate);
+    entry.SetEventDate(bookDate);
+    entry.SetFromVatInvoice(document.VatInvoice());
     if (document.IsFakturaZakupowa() && document.PurchaseVatKind() == kzNieKsieguj)
         return false;
     const int defaultCode = purchase ? Opcje().DomyslnaKsiazkaZakup : Opcje().DomyslnaKsiazkaSprzedaz;
@@ -215,14 +215,14 @@ bool FillFromContractBill(TWpisKsiazki &entry, const TUmowaDoKsiazki &contract, 
 {
     if (!bill.Zaplacony || !contract.JestUmowa)
         return false;
-    entry.SetAutomatyczny(true);
+    entry.SetAutomatic(true);
     entry.Dane = contract.Dane;
-    entry.SetOpis(contract.KrotkaNazwa);
-    entry.SetNumerDokumentu(bill.Numer);
-    entry.SetUwagi(QString());
-    entry.SetDataWpisu(bill.DataZaplaty);
-    entry.SetDataZdarzenia(bill.DataZaplaty);
-    entry.SetZFakturyVat(false);
+    entry.SetDescription(contract.KrotkaNazwa);
+    entry.SetDocumentNumber(bill.Numer);
+    entry.SetRemarks(QString());
+    entry.SetEntryDate(bill.DataZaplaty);
+    entry.SetEventDate(bill.DataZaplaty);
+    entry.SetFromVatInvoice(false);
     AddToColumn(entry, kkWynagrodzenia, bill.Brutto);
     return true;
 }
@@ -232,10 +232,10 @@ bool FillFromContractBill(TWpisKsiazki &entry, const TUmowaDoKsiazki &contract, 
 
 bool SameAutomaticEntry(const TWpisKsiazki &a, const TWpisKsiazki &b)
 {
-    if (a.NumerDokumentu() != b.NumerDokumentu() || a.Opis() != b.Opis())
+    if (a.DocumentNumber() != b.DocumentNumber() || a.Description() != b.Description())
         return false;
     for (int column = kkSprzedazTowarow; column <= kkInne; ++column)
-        if (a.Kwota(TKolumnaKsiazki(column)) != b.Kwota(TKolumnaKsiazki(column)))
+        if (a.Amount(TKolumnaKsiazki(column)) != b.Amount(TKolumnaKsiazki(column)))
             return false;
     return a.RevenueTotal() == b.RevenueTotal() && a.ExpenseTotal() == b.ExpenseTotal() && DaneEqual(a.Dane, b.Dane);
 }
@@ -244,7 +244,7 @@ bool HasSameAutomaticEntry(const TMiesiacKsiazka &month, const TWpisKsiazki &can
 {
     for (qsizetype i = 0; i < month.EntryCount(); ++i) {
         const TWpisKsiazki *entry = month.Entry(i);
-        if (entry && entry != &candidate && entry->Automatyczny() && SameAutomaticEntry(*entry, candidate))
+        if (entry && entry != &candidate && entry->Automatic() && SameAutomaticEntry(*entry, candidate))
             return true;
     }
     return false;
@@ -264,7 +264,7 @@ bool TAutomaticEntries::Contains(const TWpisKsiazki &candidate)
         m_index = std::make_unique<TIndex>();
         m_index->Entries.reserve(size_t(m_month.EntryCount()));
         for (qsizetype i = 0; i < m_month.EntryCount(); ++i)
-            if (const TWpisKsiazki *entry = m_month.Entry(i); entry && entry->Automatyczny())
+            if (const TWpisKsiazki *entry = m_month.Entry(i); entry && entry->Automatic())
                 m_index->Add(*entry);
     }
     auto [first, last] = m_index->Entries.equal_range(EntryKey(candidate));
@@ -279,20 +279,20 @@ bool TAutomaticEntries::Add(std::unique_ptr<TWpisKsiazki> candidate)
     if (!candidate || Contains(*candidate))
         return false;
     TWpisKsiazki *added = m_month.AddEntry(std::move(candidate));
-    if (added && added->Automatyczny())
+    if (added && added->Automatic())
         m_index->Add(*added);
     return added != nullptr;
 }
 
 int DeleteAutomaticEntries(TMiesiacKsiazka &month, bool quiet)
 {
-    if (month.Zamkniety())
+    if (month.Closed())
         return 0;
     int removed = 0;
     if (tVqxList *list = month.Wpisy.IfMade()) {
         for (qsizetype i = list->RawCount() - 1; i >= 0; --i) {
             const TWpisKsiazki *entry = month.Entry(i);
-            if (entry && entry->Automatyczny()) {
+            if (entry && entry->Automatic()) {
                 std::unique_ptr<TVqxPersistent> freed = list->Delete(i);
                 ++removed;
             }
@@ -332,7 +332,7 @@ int ImportContractWages(bool quiet, TMiesiacKsiazka *month)
     if (!StartImport(quiet, month, QStringLiteral("Zasysam umowy")))
         return 0;
     TAutomaticEntries entries(*month);
-    const TDateTime monthDate = month->Miesiac();
+    const TDateTime monthDate = month->MonthStart();
     int added = 0;
     contracts([&](const TUmowaDoKsiazki &contract) {
         SkippingErrors([&] {
@@ -360,7 +360,7 @@ int ImportMileageCosts(bool quiet, TMiesiacKsiazka *month)
     if (!StartImport(quiet, month, QStringLiteral("Zasysam umowy")))
         return 0;
     TAutomaticEntries entries(*month);
-    const TDateTime lastDay = LastDayOfMonth(month->Miesiac());
+    const TDateTime lastDay = LastDayOfMonth(month->MonthStart());
     int added = 0;
     cars([&](const TPojazdDoKsiazki &car) {
         SkippingErrors([&] {
@@ -371,11 +371,11 @@ int ImportMileageCosts(bool quiet, TMiesiacKsiazka *month)
                 return;
             auto candidate = NewCandidate();
             candidate->Dane = car.Dane;
-            candidate->SetOpis(QStringLiteral(u"Koszty użytkowania pojazdu ") + car.Nazwa +
+            candidate->SetDescription(QStringLiteral(u"Koszty użytkowania pojazdu ") + car.Nazwa +
                                QStringLiteral(u" wg ewidencji przebiegu"));
-            candidate->SetDataWpisu(lastDay);
-            candidate->SetDataZdarzenia(lastDay);
-            candidate->SetKwota(kkPozostaleWydatki, record.DoZaksiegowania);
+            candidate->SetEntryDate(lastDay);
+            candidate->SetEventDate(lastDay);
+            candidate->SetAmount(kkPozostaleWydatki, record.DoZaksiegowania);
             added += entries.Add(std::move(candidate)) ? 1 : 0;
         });
     });
@@ -388,7 +388,7 @@ int ImportMileageCosts(bool quiet, TMiesiacKsiazka *month)
 void ImportCombined(TDateTime date, const std::function<void()> &refresh)
 {
     TMiesiacKsiazka *month = GetKsiazka().GetMonth(date, true, true);
-    if (month->Zamkniety())
+    if (month->Closed())
         RaiseError(ClosedMonthMessage());
 
     struct TSource {

@@ -10,7 +10,7 @@ bool ImportZusDeduction(bool quiet, TMiesiacKsiazka *month)
 {
     if (!month)
         return false;
-    if (month->Zamkniety()) {
+    if (month->Closed()) {
         if (!quiet)
             RaiseError(QStringLiteral(u"Miesiąc jest już zamknięty!"));
         return false;
@@ -21,10 +21,10 @@ bool ImportZusDeduction(bool quiet, TMiesiacKsiazka *month)
     // confirmed one is not asked again.
     bool made = false;
     bool confirmed = false;
-    TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, month->Miesiac()), &made, &confirmed);
+    TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, month->MonthStart()), &made, &confirmed);
     if (!quiet && !(made ? confirmed : record->Edytuj()))
         return false;
-    if (!record->Zaplacono() || record->DataZaplaty() == 0) {
+    if (!record->Paid() || record->PaymentDate() == 0) {
         if (!quiet)
             RaiseError(QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
         return false;
@@ -35,12 +35,12 @@ bool ImportZusDeduction(bool quiet, TMiesiacKsiazka *month)
     bool added = false;
     if (labourFund != Money()) {
         auto candidate = std::make_unique<TWpisKsiazki>();
-        candidate->SetAutomatyczny(true);
-        candidate->SetOpis(QStringLiteral(u"składka FP/FPŚP"));
+        candidate->SetAutomatic(true);
+        candidate->SetDescription(QStringLiteral(u"składka FP/FPŚP"));
         candidate->Dane.Nazwa = QStringLiteral("ZUS");
-        candidate->SetDataWpisu(record->DataZaplaty());
-        candidate->SetDataZdarzenia(record->DataZaplaty());
-        candidate->SetKwota(kkPozostaleWydatki, labourFund);
+        candidate->SetEntryDate(record->PaymentDate());
+        candidate->SetEventDate(record->PaymentDate());
+        candidate->SetAmount(kkPozostaleWydatki, labourFund);
         added = TAutomaticEntries(*month).Add(std::move(candidate));
     }
     GetKsiazka().ComputeMonth(month);

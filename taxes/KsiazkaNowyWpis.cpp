@@ -110,20 +110,20 @@ void TeNowyWpisKsiazka::FormShow()
 {
     if (m_entry && m_entry->OwnerList) {
         const TWpisKsiazki &e = *m_entry;
-        lbNumer->setText(IntToStrOrEmpty(e.Lp()));
-        eDataWpisu->SetDate(e.DataWpisu());
-        eDataZdarzenia->SetDate(e.DataZdarzenia());
-        eNumerDokumentu->setText(e.NumerDokumentu());
-        mTresc->setPlainText(e.Opis());
-        eSprzedazTowarow->SetValue(e.Kwota(kkSprzedazTowarow));
-        ePozostalePrzychody->SetValue(e.Kwota(kkPozostalePrzychody));
-        eZakupTowarow->SetValue(e.Kwota(kkZakupTowarow));
-        eKosztyUboczne->SetValue(e.Kwota(kkKosztyUboczne));
-        eReprezentacjaReklama->SetValue(e.Kwota(kkReprezentacjaReklama));
-        eWynagrodzenia->SetValue(e.Kwota(kkWynagrodzenia));
-        ePozostaleWydatki->SetValue(e.Kwota(kkPozostaleWydatki));
-        eInne->SetValue(e.Kwota(kkInne));
-        eUwagi->setText(e.Uwagi());
+        lbNumer->setText(IntToStrOrEmpty(e.OrdinalNumber()));
+        eDataWpisu->SetDate(e.EntryDate());
+        eDataZdarzenia->SetDate(e.EventDate());
+        eNumerDokumentu->setText(e.DocumentNumber());
+        mTresc->setPlainText(e.Description());
+        eSprzedazTowarow->SetValue(e.Amount(kkSprzedazTowarow));
+        ePozostalePrzychody->SetValue(e.Amount(kkPozostalePrzychody));
+        eZakupTowarow->SetValue(e.Amount(kkZakupTowarow));
+        eKosztyUboczne->SetValue(e.Amount(kkKosztyUboczne));
+        eReprezentacjaReklama->SetValue(e.Amount(kkReprezentacjaReklama));
+        eWynagrodzenia->SetValue(e.Amount(kkWynagrodzenia));
+        ePozostaleWydatki->SetValue(e.Amount(kkPozostaleWydatki));
+        eInne->SetValue(e.Amount(kkInne));
+        eUwagi->setText(e.Remarks());
         if (panel)
             panel->SetDane(e.Dane);
     }
@@ -151,13 +151,13 @@ void TeNowyWpisKsiazka::bZapiszClick()
     if (!entry)
         entry = m_month->AddEntry(std::make_unique<TWpisKsiazki>());
     m_entry = entry;
-    entry->SetDataWpisu(entryDate);
-    entry->SetDataZdarzenia(eventDate);
-    entry->SetNumerDokumentu(eNumerDokumentu->text());
-    entry->SetOpis(mTresc->toPlainText());
+    entry->SetEntryDate(entryDate);
+    entry->SetEventDate(eventDate);
+    entry->SetDocumentNumber(eNumerDokumentu->text());
+    entry->SetDescription(mTresc->toPlainText());
     for (int column = kkSprzedazTowarow; column <= kkInne; ++column)
-        entry->SetKwota(TKolumnaKsiazki(column), amounts[column - kkSprzedazTowarow]);
-    entry->SetUwagi(eUwagi->text());
+        entry->SetAmount(TKolumnaKsiazki(column), amounts[column - kkSprzedazTowarow]);
+    entry->SetRemarks(eUwagi->text());
     entry->Dane = dane;
     entry->Changed();
     SetModalResult(mrOk);

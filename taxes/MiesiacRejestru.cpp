@@ -45,13 +45,13 @@ VQX_DEFINE_CLASS(TMiesiacRejestru, tVqxMegaItem)
 TMiesiacRejestru::TMiesiacRejestru() = default;
 TMiesiacRejestru::~TMiesiacRejestru() = default;
 
-int TMiesiacRejestru::Year() const { return YearOf(Miesiac()); }
+int TMiesiacRejestru::Year() const { return YearOf(MonthStart()); }
 
-int TMiesiacRejestru::Month() const { return MonthOf(Miesiac()); }
+int TMiesiacRejestru::Month() const { return MonthOf(MonthStart()); }
 
 void TMiesiacRejestru::RequireOpen() const
 {
-    if (Zamkniety())
+    if (Closed())
         RaiseError(QStringLiteral(u"Miesiąc jest już zamknięty!"));
 }
 
@@ -69,7 +69,7 @@ TMiesiacRejestru *FindRegisterMonth(const TVqxSubList &months, bool raiseIfMissi
     if (const tVqxList *list = months.IfMade())
         for (qsizetype i = 0; i < list->RawCount(); ++i)
             if (auto *month = dynamic_cast<TMiesiacRejestru *>(list->RawItem(i));
-                month && IsSameMonth(month->Miesiac(), date))
+                month && IsSameMonth(month->MonthStart(), date))
                 return month;
     if (raiseIfMissing)
         RaiseError(QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(date));
@@ -81,7 +81,7 @@ TMiesiacRejestru *AddRegisterMonth(TVqxSubList &months, std::unique_ptr<TMiesiac
     TMiesiacRejestru *added = month.get();
     if (!added)
         return nullptr;
-    added->SetMiesiac(FirstDayOfMonth(date));
+    added->SetMonthStart(FirstDayOfMonth(date));
     if (months->Add(added) < 0)
         return nullptr;
     month.release();

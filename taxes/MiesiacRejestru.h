@@ -43,14 +43,14 @@ public:
     TVqxSubList Wpisy{this}; // the entries, in register order
 
     // The first day of the month.
-    TDateTime Miesiac() const { return GetMDate(1); }
-    void SetMiesiac(TDateTime firstDay) { SetMDate(1, firstDay); }
+    TDateTime MonthStart() const { return GetMDate(1); }
+    void SetMonthStart(TDateTime firstDay) { SetMDate(1, firstDay); }
     int Year() const;
     int Month() const;
-    bool Zamkniety() const { return GetMBool(1); }
-    void SetZamkniety(bool closed) { SetMBool(1, closed); }
-    QString Dopisek() const { return GetMStr(1); }
-    void SetDopisek(const QString &text) { SetMStr(1, text); }
+    bool Closed() const { return GetMBool(1); }
+    void SetClosed(bool closed) { SetMBool(1, closed); }
+    QString Note() const { return GetMStr(1); }
+    void SetNote(const QString &text) { SetMStr(1, text); }
 
     // A closed month stops with "Miesiąc jest już zamknięty!".
     void RequireOpen() const;

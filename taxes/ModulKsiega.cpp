@@ -127,7 +127,7 @@ const std::vector<TModuleCommandGroup<TeModulKsiega>> &popupCommands()
 // year is one the scale lacks; else empty.
 QString MissingScaleText(const TMiesiacKsiazka &month)
 {
-    if (month.Liniowy() || HasIncomeTaxScale(month.Year()))
+    if (month.LinearTax() || HasIncomeTaxScale(month.Year()))
         return QString();
     try {
         IncomeTaxFromScale(month.Year(), Money());
@@ -210,7 +210,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     eDataZaplaty->setObjectName(QStringLiteral("eDataZaplaty"));
     eDataZaplaty->setFixedWidth(eDataZaplaty->fontMetrics().horizontalAdvance(QStringLiteral("30-12-2007")) + 34);
     const auto acceptDate = [this] {
-        if (eDataZaplaty->Date() != MiesiacKsiazki().DataZaplaty())
+        if (eDataZaplaty->Date() != MiesiacKsiazki().PaymentDate())
             eDataZaplatyAcceptDate(eDataZaplaty->CheckedDate());
     };
     ConnectGuarded(eDataZaplaty, &TvqxDateEdit::DateChosen, this, acceptDate);
@@ -237,7 +237,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     for (const char *name : {"PIT5standardowywgstawek1", "PIT5Lliniowy191"})
         findChild<QAction *>(QString::fromLatin1(name))->setCheckable(true);
     connect(pmPopup, &QMenu::aboutToShow, this, [this] {
-        const bool flat = CurrentMonth() && MiesiacKsiazki().Liniowy();
+        const bool flat = CurrentMonth() && MiesiacKsiazki().LinearTax();
         findChild<QAction *>(QStringLiteral("PIT5standardowywgstawek1"))->setChecked(!flat);
         findChild<QAction *>(QStringLiteral("PIT5Lliniowy191"))->setChecked(flat);
     });
@@ -284,10 +284,10 @@ TMiesiacKsiazka &TeModulKsiega::MiesiacKsiazki() { return MonthAs<TMiesiacKsiazk
 
 QString TeModulKsiega::EntryTitle(const TvqxGenericItem &entry) const
 {
-    return dynamic_cast<const TWpisKsiazki &>(entry).Opis();
+    return dynamic_cast<const TWpisKsiazki &>(entry).Description();
 }
 
-void TeModulKsiega::StrikeOut(TvqxGenericItem &entry) { dynamic_cast<TWpisKsiazki &>(entry).SetAnulowany(true); }
+void TeModulKsiega::StrikeOut(TvqxGenericItem &entry) { dynamic_cast<TWpisKsiazki &>(entry).SetCancelled(true); }
 
 QString TeModulKsiega::ListingTitle() const
 {
@@ -326,20 +326,20 @@ void TeModulKsiega::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &)
     auto *w = dynamic_cast<TWpisKsiazki *>(object);
     if (!w)
         return;
-    const Money amounts[] = {w->Kwota(kkSprzedazTowarow),     w->Kwota(kkPozostalePrzychody), w->RevenueTotal(),
-                             w->Kwota(kkZakupTowarow),        w->Kwota(kkKosztyUboczne),
-                             w->Kwota(kkReprezentacjaReklama), w->Kwota(kkWynagrodzenia),
-                             w->Kwota(kkPozostaleWydatki),    w->ExpenseTotal(),             w->Kwota(kkInne)};
+    const Money amounts[] = {w->Amount(kkSprzedazTowarow),     w->Amount(kkPozostalePrzychody), w->RevenueTotal(),
+                             w->Amount(kkZakupTowarow),        w->Amount(kkKosztyUboczne),
+                             w->Amount(kkReprezentacjaReklama), w->Amount(kkWynagrodzenia),
+                             w->Amount(kkPozostaleWydatki),    w->ExpenseTotal(),             w->Amount(kkInne)};
     QStringList cells;
     cells.reserve(16);
-    cells << kCellRight % FormatDateShort(w->DataZdarzenia())
-          << TextToCellLine(EscapeMarkup(WordWrapText(8, w->NumerDokumentu())))
+    cells << kCellRight % FormatDateShort(w->EventDate())
+          << TextToCellLine(EscapeMarkup(WordWrapText(8, w->DocumentNumber())))
           << WrappedCell(DaneDisplayName(w->Dane)) << WrappedCell(DaneAddressLine(w->Dane))
-          << WrappedCell(TruncateWithEllipsis(200, w->Opis())) % u"</b>";
+          << WrappedCell(TruncateWithEllipsis(200, w->Description())) % u"</b>";
     for (Money amount : amounts)
         cells << AmountCell(amount);
-    cells << WrappedCell(w->Uwagi()) % u"</b>";
-    const bool cancelled = w->Anulowany();
+    cells << WrappedCell(w->Remarks()) % u"</b>";
+    const bool cancelled = w->Cancelled();
     if (cancelled)
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
@@ -405,7 +405,7 @@ void TeModulKsiega::SetShown(const char *name, bool shown)
 
 void TeModulKsiega::ShowCommands(const TMiesiacKsiazka &month)
 {
-    const bool december = month.Month() == 12, flat = month.Liniowy();
+    const bool december = month.Month() == 12, flat = month.LinearTax();
     for (const char *name : {"bDrukujPIT5", "DrukujPIT51"})
         SetShown(name, !december && !flat);
     for (const char *name : {"bDrukujPIT5L", "DrukujPIT5L1"})
@@ -427,7 +427,7 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     TKsiazka &book = GetKsiazka();
     // The computation of an open month takes in its column totals; a closed
     // one only gets the totals of the months before it for the footer.
-    if (automatic && !month.Zamkniety())
+    if (automatic && !month.Closed())
         book.ComputeMonth(&month);
     else if (automatic)
         book.RecalcColumnTotals(&month);
@@ -439,7 +439,7 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     for (int row = sg->FixedRows(); row < sg->RowCount() - sg->FixedFooters(); ++row)
         if (auto *entry = dynamic_cast<TWpisKsiazki *>(GridRowObject(sg, row)))
             sg->SetCell(row, 0,
-                        entry->Lp() ? kCellRight % u"<b>" % QString::number(entry->Lp()) % u"</b>" : QString());
+                        entry->OrdinalNumber() ? kCellRight % u"<b>" % QString::number(entry->OrdinalNumber()) % u"</b>" : QString());
     ShowFooter(month);
     ShowGridColumns(cbOpisy->isChecked(), sg, 3, 5);
     ShowGridColumns(cbPrzychody->isChecked(), sg, 6, 8);
@@ -447,8 +447,8 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
 
     SetFigure("lbNumeracja", Opcje().CiaglaNumeracjaKPiR ? QStringLiteral(u"ciągła w roku")
                                                          : QStringLiteral(u"miesięczna"));
-    SetFigure("lbLiniowy", YesNoText(month.Liniowy()));
-    const TMiesiacKsiazka *previous = month.Month() > 1 ? book.GetMonth(AddMonths(-1, month.Miesiac()), false, false)
+    SetFigure("lbLiniowy", YesNoText(month.LinearTax()));
+    const TMiesiacKsiazka *previous = month.Month() > 1 ? book.GetMonth(AddMonths(-1, month.MonthStart()), false, false)
                                                         : nullptr;
     SetFigure("lbPoprzedniMiesiac", previous ? previous->GetKrotkaNazwa() : QStringLiteral("brak"));
     const tVqxItem *user = GetCurrentUser();
@@ -458,7 +458,7 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
         for (const char *name : {"lbNaleznyPodatek", "lbZaliczkaWyliczona", "lbZaliczkaZaplacona"})
             SetFigure(name, NoScaleFigure);
     ShowScaleMessage(missingScale);
-    eDataZaplaty->SetDate(month.DataZaplaty());
+    eDataZaplaty->SetDate(month.PaymentDate());
     ShowCommands(month);
 }
 
@@ -578,11 +578,11 @@ void TeModulKsiega::eDataZaplatyAcceptDate(TDateTime date)
 {
     RequireChange(TRight::Edit, Closed);
     TMiesiacKsiazka &month = MiesiacKsiazki();
-    if (date < month.Miesiac()) {
-        eDataZaplaty->SetDate(month.DataZaplaty());
+    if (date < month.MonthStart()) {
+        eDataZaplaty->SetDate(month.PaymentDate());
         RaiseError(QStringLiteral(u"Wybrana data zapłaty jest wcześniejsza niż początek miesiąca!"));
     }
-    month.SetDataZaplaty(date);
+    month.SetPaymentDate(date);
     month.Changed();
     RefreshList();
 }
@@ -591,11 +591,11 @@ void TeModulKsiega::PIT5standardowywgstawek1Click()
 {
     RequireChange(TRight::Edit, Closed);
     TMiesiacKsiazka &month = MiesiacKsiazki();
-    if (!month.Liniowy())
+    if (!month.LinearTax())
         RaiseError(QStringLiteral(u"Podatek jest już liczony standardowo!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy ustawić podatek na standardowy?")))
         return;
-    month.SetLiniowy(false);
+    month.SetLinearTax(false);
     month.Changed();
     GetKsiazka().ComputeMonth(&month);
     RefreshList();
@@ -605,11 +605,11 @@ void TeModulKsiega::PIT5Lliniowy191Click()
 {
     RequireChange(TRight::Edit, Closed);
     TMiesiacKsiazka &month = MiesiacKsiazki();
-    if (month.Liniowy())
+    if (month.LinearTax())
         RaiseError(QStringLiteral(u"Podatek jest już liczony liniowo!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy ustawić podatek na liniowy 19%?")))
         return;
-    month.SetLiniowy(true);
+    month.SetLinearTax(true);
     month.Changed();
     GetKsiazka().ComputeMonth(&month);
     RefreshList();
@@ -629,7 +629,7 @@ void TeModulKsiega::bPrzelewdlaUSClick()
         UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
         return;
     }
-    PaymentsServices().ShowNewPrzelewPodatkiFor(month.Liniowy() ? 171 : 170, month.V(197));
+    PaymentsServices().ShowNewPrzelewPodatkiFor(month.LinearTax() ? 171 : 170, month.V(197));
     RefreshList();
 }
 
@@ -641,7 +641,7 @@ void TeModulKsiega::bPrzelewZUSClick()
             u"rozliczeniu za kwiecień, czyli w maju.")))
         return;
     TMiesiacKsiazka &month = MiesiacKsiazki();
-    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.Miesiac()), month.V(71), month.V(72), month.V(73));
+    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.MonthStart()), month.V(71), month.V(72), month.V(73));
     RefreshList();
 }
 
@@ -694,7 +694,7 @@ void TeModulKsiega::lbBrakPelnychDanychClick()
     RefreshList();
 }
 
-void RegisterKsiegaModule()
+void RegisterBookModule()
 {
     RegisterModuleForm(219, FormClassOf<TeModulKsiega>());
     AddDataLayerStep([] { InstallPitTemplates(); }, [] {});

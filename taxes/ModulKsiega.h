@@ -112,4 +112,4 @@ private:
 };
 
 // Registers the module's form (219) and the templates of its tax forms.
-void RegisterKsiegaModule();
+void RegisterBookModule();

@@ -108,7 +108,7 @@ void TeModulRejestrMiesieczny::SetCurrentDate(TDateTime date)
     RefreshList();
 }
 
-bool TeModulRejestrMiesieczny::MonthClosed() const { return m_month && RegisterMonth(*m_month).Zamkniety(); }
+bool TeModulRejestrMiesieczny::MonthClosed() const { return m_month && RegisterMonth(*m_month).Closed(); }
 
 tVqxMegaItem &TeModulRejestrMiesieczny::Month()
 {
@@ -164,7 +164,7 @@ void TeModulRejestrMiesieczny::AfterFill()
 void TeModulRejestrMiesieczny::RequireChange(TRight right, const QString &closedMessage)
 {
     RequireRight(List(), right);
-    if (RegisterMonth(Month()).Zamkniety())
+    if (RegisterMonth(Month()).Closed())
         RaiseError(closedMessage);
 }
 
@@ -274,7 +274,7 @@ void TeModulRejestrMiesieczny::bZamknijMiesiacClick()
 {
     RequireChange(TRight::Edit, QStringLiteral(u"Miesiąc jest już zamknięty!"));
     tVqxMegaItem &month = Month();
-    const TDateTime first = RegisterMonth(month).Miesiac();
+    const TDateTime first = RegisterMonth(month).MonthStart();
     if (Today() <= LastDayOfMonth(first) &&
         !confirmed(QStringLiteral(u"Ten miesiąc jeszcze trwa.") + kCrLfText +
                    QStringLiteral(u"Czy jesteś pewien, że chcesz go zamknąć?")))
@@ -285,12 +285,12 @@ void TeModulRejestrMiesieczny::bZamknijMiesiacClick()
     // never opened and months of earlier years do not count.
     for (int back = MonthOf(first) - 1; back >= 1; --back) {
         tVqxMegaItem *earlier = FindMonth(EncodeDate(YearOf(first), back, 1));
-        if (earlier && earlier != &month && !RegisterMonth(*earlier).Zamkniety())
+        if (earlier && earlier != &month && !RegisterMonth(*earlier).Closed())
             RaiseError(QStringLiteral(u"Nie mogę zamknąć miesiąca: ") + MonthName(month) + kCrLfText +
                        QStringLiteral(u"ponieważ jest nie zamknięty miesiac ") + MonthName(*earlier));
     }
     BeforeClosing(month);
-    RegisterMonth(month).SetZamkniety(true);
+    RegisterMonth(month).SetClosed(true);
     month.Changed();
     RefreshList();
     if (UiHooks().MessageDialog(Texts().PrintAfterClosing))
@@ -301,12 +301,12 @@ void TeModulRejestrMiesieczny::Otwrzmiesiczpowrotem1Click()
 {
     RequireRight(List(), TRight::Edit);
     tVqxMegaItem &month = Month();
-    if (!RegisterMonth(month).Zamkniety())
+    if (!RegisterMonth(month).Closed())
         RaiseError(QStringLiteral(u"Ten miesiąc nie jest jescze zamknięty!"));
     if (!confirmed(QStringLiteral(u"Czy odemknąć ten miesiąc?") + kCrLfText +
                    QStringLiteral(u"Użyj ten funkcji tylko w razie problemów. Możesz stracić dane.")))
         return;
-    RegisterMonth(month).SetZamkniety(false);
+    RegisterMonth(month).SetClosed(false);
     month.Changed();
     RefreshList();
 }

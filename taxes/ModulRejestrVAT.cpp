@@ -261,10 +261,10 @@ QString TeModulRejestrVAT::ListingTitle() const
 
 QString TeModulRejestrVAT::EntryTitle(const TvqxGenericItem &entry) const
 {
-    return dynamic_cast<const TWpisVAT &>(entry).Tytul();
+    return dynamic_cast<const TWpisVAT &>(entry).Title();
 }
 
-void TeModulRejestrVAT::StrikeOut(TvqxGenericItem &entry) { dynamic_cast<TWpisVAT &>(entry).SetSkreslony(true); }
+void TeModulRejestrVAT::StrikeOut(TvqxGenericItem &entry) { dynamic_cast<TWpisVAT &>(entry).SetStruckOut(true); }
 
 const TMonthRegisterTexts &TeModulRejestrVAT::Texts() const
 {
@@ -288,16 +288,16 @@ void TeModulRejestrVAT::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     const bool sale = dynamic_cast<TVATodSprzedazy *>(w) != nullptr;
     const TDane &k = w->Dane;
     QStringList cells;
-    cells << kCellRight % FormatDateShort(w->Data()) << EscapeMarkup(w->Numer()) << EscapeMarkup(w->Tytul())
+    cells << kCellRight % FormatDateShort(w->DocDate()) << EscapeMarkup(w->Number()) << EscapeMarkup(w->Title())
           << CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)), EscapeMarkup(k.NIP),
                             true);
-    const QStringList amounts{kCellRight % MoneyPriceHtml(w->Netto()), kCellRight % VatRateText(w->Stawka()),
+    const QStringList amounts{kCellRight % MoneyPriceHtml(w->Net()), kCellRight % VatRateText(w->Rate()),
                               kCellRight % MoneyPriceHtml(w->Vat())};
     const QStringList empty{QString(), QString(), QString()};
     cells << (sale ? empty : amounts) << (sale ? amounts : empty)
           << kCellRight %
-                 EscapeMarkup(WordWrapText(50, w->Uwagi())).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    const bool struck = w->Skreslony();
+                 EscapeMarkup(WordWrapText(50, w->Remarks())).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    const bool struck = w->StruckOut();
     if (struck)
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
@@ -305,14 +305,14 @@ void TeModulRejestrVAT::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     if (struck)
         return;
     const int base = sale ? 8 : 5;
-    sums[base] += w->Netto();
+    sums[base] += w->Net();
     sums[base + 2] += w->Vat();
 }
 
 void TeModulRejestrVAT::ShowMonth(tVqxMegaItem &month)
 {
     auto &m = static_cast<TMiesiacVAT &>(month);
-    if (!m.Zamkniety() && cbPrzeliczajAutomatycznie->isChecked())
+    if (!m.Closed() && cbPrzeliczajAutomatycznie->isChecked())
         RecalcMonth(&m);
     for (const TVatFigure &figure : kVatFigures) {
         const Money value = figure.Kind == fkField ? m.GetMCurr(figure.Index)
@@ -411,7 +411,7 @@ void TeModulRejestrVAT::bDeklaracjaVAT7Click()
 
 void TeModulRejestrVAT::bDeklaracjaVAT7KClick()
 {
-    WriteAndShowVAT7K(MiesiacVAT().Miesiac());
+    WriteAndShowVAT7K(MiesiacVAT().MonthStart());
 }
 
 void TeModulRejestrVAT::ZapiszdaneVAT7dopliku1Click() { WriteVAT7Data(&MiesiacVAT(), QString()); }
@@ -421,7 +421,7 @@ void TeModulRejestrVAT::WydrukujdeklaracjVAT7zpliku1Click() { ShowVAT7(QString()
 void TeModulRejestrVAT::bPrzelewdlaUSClick()
 {
     TMiesiacVAT &month = MiesiacVAT();
-    if (!month.Zamkniety() &&
+    if (!month.Closed() &&
         !UiHooks().MessageDialog(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?")))
         return;
     payTax(150, month.Mc(8));
@@ -430,7 +430,7 @@ void TeModulRejestrVAT::bPrzelewdlaUSClick()
 void TeModulRejestrVAT::bPrzelewdlaUSkwartalnyClick()
 {
     TMiesiacVAT quarter;
-    if (!SumQuarterOf(MiesiacVAT().Miesiac(), quarter))
+    if (!SumQuarterOf(MiesiacVAT().MonthStart(), quarter))
         return;
     payTax(151, quarter.Mc(8));
 }
@@ -530,4 +530,4 @@ void TeModulRejestrVAT::Wprowadkwotydozwrotu1Click()
     RefreshList();
 }
 
-void RegisterRejestrVATModule() { RegisterModuleForm(239, FormClassOf<TeModulRejestrVAT>()); }
+void RegisterVatRegisterModule() { RegisterModuleForm(239, FormClassOf<TeModulRejestrVAT>()); }

@@ -81,4 +81,4 @@ private:
 };
 
 // Registers the module's form (239).
-void RegisterRejestrVATModule();
+void RegisterVatRegisterModule();

@@ -193,10 +193,10 @@ QString TeModulRyczalt::ExportSubtitle() const
 
 QString TeModulRyczalt::EntryTitle(const TvqxGenericItem &entry) const
 {
-    return dynamic_cast<const TWpisRyczalt &>(entry).Tresc();
+    return dynamic_cast<const TWpisRyczalt &>(entry).Content();
 }
 
-void TeModulRyczalt::StrikeOut(TvqxGenericItem &entry) { dynamic_cast<TWpisRyczalt &>(entry).SetSkreslony(true); }
+void TeModulRyczalt::StrikeOut(TvqxGenericItem &entry) { dynamic_cast<TWpisRyczalt &>(entry).SetStruckOut(true); }
 
 const TMonthRegisterTexts &TeModulRyczalt::Texts() const
 {
@@ -215,18 +215,18 @@ void TeModulRyczalt::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     const TDane &k = w->Dane;
     // Column 9 totals the five categories of columns 4-8; the 10 % revenue
     // of column 10 stands apart.
-    const Money razem = w->PrzychodRazem() - w->Przychod(6);
+    const Money razem = w->RevenueTotal() - w->Revenue(6);
     QStringList cells;
-    cells << kCellRight % FormatDateShort(w->DataWpisu()) << kCellRight % FormatDateShort(w->DataSprzedazy())
-          << EscapeMarkup(w->Numer());
+    cells << kCellRight % FormatDateShort(w->EntryDate()) << kCellRight % FormatDateShort(w->SaleDate())
+          << EscapeMarkup(w->Number());
     // Columns 4-8: 20 %, 17 %, 8,5 %, 5,5 %, 3 % (categories 5 down to 1).
     for (int category = 5; category >= 1; --category)
-        cells << moneyCell(w->Przychod(category));
-    cells << moneyCell(razem) << moneyCell(w->Przychod(6)) << EscapeMarkup(w->Uwagi())
+        cells << moneyCell(w->Revenue(category));
+    cells << moneyCell(razem) << moneyCell(w->Revenue(6)) << EscapeMarkup(w->Remarks())
           << CellThreeLines(80, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(k.NIP),
                             EscapeMarkup(k.Kod + QStringLiteral(" ") + k.Miasto), true)
-          << EscapeMarkup(w->Tresc()).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    const bool struck = w->Skreslony();
+          << EscapeMarkup(w->Content()).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    const bool struck = w->StruckOut();
     if (struck)
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
@@ -234,18 +234,18 @@ void TeModulRyczalt::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     if (struck)
         return;
     for (int category = 5; category >= 1; --category)
-        sums[col20 + 5 - category] += w->Przychod(category);
+        sums[col20 + 5 - category] += w->Revenue(category);
     sums[colRazem] += razem;
-    sums[col10] += w->Przychod(6);
+    sums[col10] += w->Revenue(6);
 }
 
 void TeModulRyczalt::ShowMonth(tVqxMegaItem &month)
 {
     auto &m = static_cast<TMiesiacRyczalt &>(month);
     // An open month is recomputed on every refresh.
-    if (!m.Zamkniety())
+    if (!m.Closed())
         GetRyczalt().RecalcMonth(&m);
-    const bool december = MonthOf(m.Miesiac()) == 12;
+    const bool december = MonthOf(m.MonthStart()) == 12;
     bDrukujPIT28->setVisible(december);
     bDrukujPIT28A->setVisible(december);
     for (const TCategoryFigure &c : kCategories) {
@@ -288,7 +288,7 @@ void TeModulRyczalt::bZassijZUSClick()
 {
     RequireRight(List(), TRight::Edit);
     TMiesiacRyczalt *month = GetRyczalt().FindMonth(true, CurrentDate());
-    if (month->Zamkniety())
+    if (month->Closed())
         RaiseError(kRyczaltMonthClosed);
     // The contributions paid for the previous month are deducted in this one.
     TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, CurrentDate()));
@@ -297,7 +297,7 @@ void TeModulRyczalt::bZassijZUSClick()
                    QStringLiteral(u"Ustaw składki w rejestrze składek ZUS."));
     if (!EditSkladkiZUS(record))
         return;
-    if (!record->Zaplacono() || record->DataZaplaty() == 0)
+    if (!record->Paid() || record->PaymentDate() == 0)
         RaiseError(QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
     month->TakeZusContributions(*record);
     GetRyczalt().RecalcMonth(month);
@@ -315,7 +315,7 @@ void TeModulRyczalt::Przeliczmiesic1Click()
 void TeModulRyczalt::vqxClickableLabel1Click()
 {
     TMiesiacRyczalt &month = MiesiacRyczalt();
-    if (!month.Zamkniety())
+    if (!month.Closed())
         RaiseError(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
     const Money due = month.Mc(103);
     if (due == Money())
@@ -332,7 +332,7 @@ void TeModulRyczalt::bPrzelewZUSClick()
                                u"marzec płaci się w kwietniu i odlicza w rozliczeniu za kwiecień, czyli w maju.")))
         return;
     TMiesiacRyczalt &month = MiesiacRyczalt();
-    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.Miesiac()), month.Mc(71), month.Mc(72),
+    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.MonthStart()), month.Mc(71), month.Mc(72),
                                     month.Mc(73));
 }
 
@@ -340,8 +340,8 @@ void TeModulRyczalt::bDrukujRozliczenieClick() { MiesiacRyczalt().PrintSettlemen
 
 // The program folder's data file written for the month's year and shown
 // (only a file just written: after a refusal the old one belongs elsewhere).
-void TeModulRyczalt::bDrukujPIT28Click() { GetRyczalt().WriteAndShowPIT28(MiesiacRyczalt().Miesiac()); }
+void TeModulRyczalt::bDrukujPIT28Click() { GetRyczalt().WriteAndShowPIT28(MiesiacRyczalt().MonthStart()); }
 
-void TeModulRyczalt::bDrukujPIT28AClick() { GetRyczalt().WriteAndShowPIT28A(MiesiacRyczalt().Miesiac()); }
+void TeModulRyczalt::bDrukujPIT28AClick() { GetRyczalt().WriteAndShowPIT28A(MiesiacRyczalt().MonthStart()); }
 
-void RegisterRyczaltModule() { RegisterModuleForm(231, FormClassOf<TeModulRyczalt>()); }
+void RegisterFlatRateModule() { RegisterModuleForm(231, FormClassOf<TeModulRyczalt>()); }

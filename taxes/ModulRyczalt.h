@@ -62,4 +62,4 @@ protected:
 };
 
 // Registers the module's form (231).
-void RegisterRyczaltModule();
+void RegisterFlatRateModule();

@@ -82,22 +82,22 @@ void TeModulSkladkiZUS::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     auto *r = dynamic_cast<TSkladkiZUS *>(object);
     if (!r)
         return;
-    row.SetCell(1, QStringLiteral("<b></>") % FormatDateTime(u"mmmm yyyy", r->Miesiac()));
+    row.SetCell(1, QStringLiteral("<b></>") % FormatDateTime(u"mmmm yyyy", r->MonthStart()));
     const struct {
         int Column;
         Money Amount;
         bool Bold;
-    } amounts[] = {{2, r->Kwota(szEmerytalna), false},   {3, r->Kwota(szRentowa), false},
-                   {4, r->Kwota(szChorobowa), false},    {5, r->Kwota(szWypadkowa), false},
+    } amounts[] = {{2, r->Amount(szEmerytalna), false},   {3, r->Amount(szRentowa), false},
+                   {4, r->Amount(szChorobowa), false},    {5, r->Amount(szWypadkowa), false},
                    {6, r->SocialTotal(), true},          {7, r->HealthTotal(), true},
-                   {8, r->Kwota(szZdrowotnaOdl), false}, {9, r->LabourFundTotal(), true}};
+                   {8, r->Amount(szZdrowotnaOdl), false}, {9, r->LabourFundTotal(), true}};
     for (const auto &a : amounts) {
         row.SetCell(a.Column, (a.Bold ? kRightBold : kRight) % MoneyToText(a.Amount));
         sums[a.Column] += a.Amount;
     }
-    row.SetCell(10, r->Zaplacono() ? FormatDateShort(r->TerminPlatnosci()) : DueDateHtml(r->TerminPlatnosci()));
-    row.SetCell(11, r->Zaplacono() ? FormatDateShort(r->DataZaplaty()) : QString());
-    row.SetCell(12, EscapeMarkup(r->Uwagi()));
+    row.SetCell(10, r->Paid() ? FormatDateShort(r->PaymentDue()) : DueDateHtml(r->PaymentDue()));
+    row.SetCell(11, r->Paid() ? FormatDateShort(r->PaymentDate()) : QString());
+    row.SetCell(12, EscapeMarkup(r->Remarks()));
 }
 
 TSkladkiZUS *TeModulSkladkiZUS::SelectedRecord() { return SelectedAs<TSkladkiZUS>(); }
@@ -131,7 +131,7 @@ void TeModulSkladkiZUS::bWdolClick() { MoveGridItem(sg, &SkladkiZUSList(), Selec
 void TeModulSkladkiZUS::bDrukujClick()
 {
     TSkladkiZUS *r = SelectedRecord();
-    PaymentsServices().ShowNewPrzelewZUSFor(r->Miesiac(), r->SocialTotal(), r->HealthTotal(), r->LabourFundTotal());
+    PaymentsServices().ShowNewPrzelewZUSFor(r->MonthStart(), r->SocialTotal(), r->HealthTotal(), r->LabourFundTotal());
     RefreshList();
 }
 
@@ -150,11 +150,11 @@ void TeModulSkladkiZUS::vqxClickableLabel2Click()
     RefreshList();
 }
 
-void RegisterSkladkiZUSModule() { RegisterModuleForm(245, FormClassOf<TeModulSkladkiZUS>()); }
+void RegisterZusContributionsModule() { RegisterModuleForm(245, FormClassOf<TeModulSkladkiZUS>()); }
 
 void RegisterSkladkiZUSParts()
 {
     RegisterSkladkiZUSClasses();
     AddDataLayerStep(StartSkladkiZUSList, FreeSkladkiZUSList);
-    RegisterSkladkiZUSModule();
+    RegisterZusContributionsModule();
 }

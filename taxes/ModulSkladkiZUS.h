@@ -37,4 +37,4 @@ protected:
 };
 
 // Registers module 245.
-void RegisterSkladkiZUSModule();
+void RegisterZusContributionsModule();

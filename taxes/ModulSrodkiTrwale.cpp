@@ -171,5 +171,5 @@ void RegisterSrodkiTrwaleParts()
     RegisterSrodkiTrwaleClasses();
     AddDataLayerStep(StartSrodkiTrwaleLists, FreeSrodkiTrwaleLists);
     RegisterModuleForm(234, FormClassOf<TeModulSrodkiTrwale>());
-    RegisterWyposazenieModule();
+    RegisterEquipmentModule();
 }

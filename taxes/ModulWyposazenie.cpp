@@ -34,4 +34,4 @@ TeModulWyposazenie::TeModulWyposazenie(QWidget *parent)
                QStringLiteral("Likwidacja")});
 }
 
-void RegisterWyposazenieModule() { RegisterModuleForm(242, FormClassOf<TeModulWyposazenie>()); }
+void RegisterEquipmentModule() { RegisterModuleForm(242, FormClassOf<TeModulWyposazenie>()); }

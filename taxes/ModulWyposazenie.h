@@ -21,4 +21,4 @@ protected:
     int StretchColumn() const override { return 4; }
 };
 
-void RegisterWyposazenieModule();
+void RegisterEquipmentModule();

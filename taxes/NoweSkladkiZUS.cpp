@@ -199,17 +199,17 @@ void TeNoweSkladkiZUS::FormShow()
 {
     if (m_record) {
         const TSkladkiZUS &r = *m_record;
-        eMiesiac->SetDate(r.Miesiac());
-        eTermin->SetDate(r.TerminPlatnosci());
-        eDataZaplaty->SetDate(r.DataZaplaty());
-        cbZaplacono->setChecked(r.Zaplacono());
-        mUwagi->setPlainText(r.Uwagi());
+        eMiesiac->SetDate(r.MonthStart());
+        eTermin->SetDate(r.PaymentDue());
+        eDataZaplaty->SetDate(r.PaymentDate());
+        cbZaplacono->setChecked(r.Paid());
+        mUwagi->setPlainText(r.Remarks());
         for (TSkladkaZUS which : kAll) {
-            m_amount[which]->SetValue(r.Kwota(which));
-            m_rate[which]->SetValue(StawkaProcent(r.Stawka(which)));
+            m_amount[which]->SetValue(r.Amount(which));
+            m_rate[which]->SetValue(StawkaProcent(r.Rate(which)));
         }
-        ePodstawaSpoleczne->SetValue(r.PodstawaSpoleczna());
-        ePodstawaZdrowotne->SetValue(r.PodstawaZdrowotna());
+        ePodstawaSpoleczne->SetValue(r.SocialBase());
+        ePodstawaZdrowotne->SetValue(r.HealthBase());
         const Money reduced = r.PodstawaObnizona();
         ePodstawaObnizone->SetValue(reduced);
         // The box is not stored: a record computed on a reduced base keeps
@@ -329,17 +329,17 @@ void TeNoweSkladkiZUS::bOKClick()
         created = std::make_unique<TSkladkiZUS>();
         r = created.get();
     }
-    r->SetMiesiac(FirstDayOfMonth(month));
-    r->SetTerminPlatnosci(due);
-    r->SetDataZaplaty(paidOn);
-    r->SetZaplacono(cbZaplacono->isChecked());
-    r->SetUwagi(mUwagi->toPlainText());
+    r->SetMonthStart(FirstDayOfMonth(month));
+    r->SetPaymentDue(due);
+    r->SetPaymentDate(paidOn);
+    r->SetPaid(cbZaplacono->isChecked());
+    r->SetRemarks(mUwagi->toPlainText());
     for (TSkladkaZUS which : kAll) {
-        r->SetKwota(which, amounts[which]);
-        r->SetStawka(which, rates[which]);
+        r->SetAmount(which, amounts[which]);
+        r->SetRate(which, rates[which]);
     }
-    r->SetPodstawaSpoleczna(bases.Spoleczna);
-    r->SetPodstawaZdrowotna(bases.Zdrowotna);
+    r->SetSocialBase(bases.Spoleczna);
+    r->SetHealthBase(bases.Zdrowotna);
     // The box itself has no field: the reduced base is kept only when it is
     // used, so that a kept one means the box was ticked.
     r->SetPodstawaObnizona(bases.UzyjObnizonej ? bases.Obnizona : Money());

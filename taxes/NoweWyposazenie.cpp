@@ -250,7 +250,7 @@ void TeNoweWyposazenie::FormShow()
             (this->*f.Edit)->SetValue(it.GetBCurr(f.Index));
         for (const TBoolField &f : kFlags)
             (this->*f.Box)->setChecked(it.GetBBool(f.Index));
-        cbWartoscNiematerialna->setChecked(it.WartoscNiematerialna());
+        cbWartoscNiematerialna->setChecked(it.Intangible());
     }
     lbDostawca->SetCaption(DaneShortHtml(m_dostawca));
     ShowDepreciation();
@@ -325,7 +325,7 @@ void TeNoweWyposazenie::bOKClick()
     for (const TBoolField &f : kFlags)
         item->SetBBool(f.Index, (this->*f.Box)->isChecked());
     if (IsFixedAsset())
-        item->SetWartoscNiematerialna(cbWartoscNiematerialna->isChecked());
+        item->SetIntangible(cbWartoscNiematerialna->isChecked());
     item->Dostawca = m_dostawca;
     item->Harmonogram = m_schedule;
     if (created) {

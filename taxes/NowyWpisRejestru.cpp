@@ -111,7 +111,7 @@ void TeNowyWpisRejestru::SetReadOnly()
 
 void RefuseClosedMonthEdit(const TMiesiacRejestru *month)
 {
-    if (month && month->Zamkniety())
+    if (month && month->Closed())
         RaiseError(QStringLiteral(u"Nie wolno edytować wpisów zamkniętego miesiąca!"));
 }
 

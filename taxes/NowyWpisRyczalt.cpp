@@ -79,14 +79,14 @@ void TeNowyWpisRyczalt::FormShow()
     if (!m_entry)
         return;
     const TWpisRyczalt &e = *m_entry;
-    eDataWpisu->SetDate(e.DataWpisu());
-    eDataSprzedazy->SetDate(e.DataSprzedazy());
-    eNumerDokumentu->setText(e.Numer());
-    eWartoscBrutto->SetValue(e.Brutto());
-    mTresc->setPlainText(e.Tresc());
-    eUwagi->setText(e.Uwagi());
+    eDataWpisu->SetDate(e.EntryDate());
+    eDataSprzedazy->SetDate(e.SaleDate());
+    eNumerDokumentu->setText(e.Number());
+    eWartoscBrutto->SetValue(e.Gross());
+    mTresc->setPlainText(e.Content());
+    eUwagi->setText(e.Remarks());
     for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
-        const Money amount = e.Przychod(k);
+        const Money amount = e.Revenue(k);
         Box(k)->setChecked(amount != Money());
         Amount(k)->SetValue(amount);
     }
@@ -107,12 +107,12 @@ void TeNowyWpisRyczalt::bZapiszClick()
     TWpisRyczalt &e = *m_entry;
     if (panel)
         panel->GetDane(e.Dane);
-    e.SetDataWpisu(entryDate);
-    e.SetDataSprzedazy(saleDate);
-    e.SetNumer(eNumerDokumentu->text());
-    e.SetBrutto(gross);
-    e.SetTresc(mTresc->toPlainText());
-    e.SetUwagi(eUwagi->text());
+    e.SetEntryDate(entryDate);
+    e.SetSaleDate(saleDate);
+    e.SetNumber(eNumerDokumentu->text());
+    e.SetGross(gross);
+    e.SetContent(mTresc->toPlainText());
+    e.SetRemarks(eUwagi->text());
     for (int k = 1; k <= KategorieRyczaltuCount; ++k)
         e.SetPrzychod(k, amounts[k]);
     e.Changed();

@@ -95,17 +95,17 @@ void TeNowyWpisVAT::FormShow()
 {
     if (m_entry) {
         const TWpisVAT &e = *m_entry;
-        eData->SetDate(e.Data());
-        eNumer->setText(e.Numer());
-        eTytulem->setText(e.Tytul());
-        eUwagi->setText(e.Uwagi());
-        eNetto->SetValue(e.Netto());
+        eData->SetDate(e.DocDate());
+        eNumer->setText(e.Number());
+        eTytulem->setText(e.Title());
+        eUwagi->setText(e.Remarks());
+        eNetto->SetValue(e.Net());
         eVAT->SetValue(e.Vat());
-        eStawka->SetValue(e.Stawka());
-        cbEksport->setChecked(e.Eksport());
-        cbWspolnotowe->setChecked(e.Wewnatrzwspolnotowa());
-        rbSrodkiTrwale->setChecked(e.SrodekTrwaly());
-        rbTowaryPozostale->setChecked(!e.SrodekTrwaly());
+        eStawka->SetValue(e.Rate());
+        cbEksport->setChecked(e.Export());
+        cbWspolnotowe->setChecked(e.IntraCommunity());
+        rbSrodkiTrwale->setChecked(e.FixedAsset());
+        rbTowaryPozostale->setChecked(!e.FixedAsset());
         if (panel)
             panel->SetDane(e.Dane);
     }
@@ -136,18 +136,18 @@ void TeNowyWpisVAT::bOKClick()
     if (!m_entry)
         RaiseInternalError(QStringLiteral("3044"), QStringLiteral("Brak elementu VAT"));
     TWpisVAT &e = *m_entry;
-    e.SetData(eData->CheckedDate());
-    e.SetNumer(eNumer->text());
-    e.SetTytul(eTytulem->text());
-    e.SetUwagi(eUwagi->text());
-    e.SetNetto(eNetto->Value());
+    e.SetDocDate(eData->CheckedDate());
+    e.SetNumber(eNumer->text());
+    e.SetTitle(eTytulem->text());
+    e.SetRemarks(eUwagi->text());
+    e.SetNet(eNetto->Value());
     e.SetVat(eVAT->Value());
-    e.SetStawka(eStawka->Value());
+    e.SetRate(eStawka->Value());
     if (panel)
         panel->GetDane(e.Dane);
-    e.SetEksport(cbEksport->isChecked());
-    e.SetWewnatrzwspolnotowa(cbWspolnotowe->isChecked());
-    e.SetSrodekTrwaly(rbSrodkiTrwale->isChecked());
+    e.SetExport(cbEksport->isChecked());
+    e.SetIntraCommunity(cbWspolnotowe->isChecked());
+    e.SetFixedAsset(rbSrodkiTrwale->isChecked());
     e.Changed();
     SetModalResult(mrOk);
 }

@@ -179,8 +179,8 @@ TDaneDeklaracji PIT37Data(const TPITrocznyDane &dane, const TPITrocznyWynik &w, 
     person(60, w.Malzonek);
     amount(87, w.Podatnik.Spoleczne);
     amount(88, w.Malzonek.Spoleczne);
-    amount(89, w.Podatnik.DochodPoSkladkach());
-    amount(90, w.Malzonek.DochodPoSkladkach());
+    amount(89, w.Podatnik.IncomeAfterContributions());
+    amount(90, w.Malzonek.IncomeAfterContributions());
     amount(91, w.Podatnik.Ulgi);
     amount(92, w.Malzonek.Ulgi);
     amount(97, w.Dochod);

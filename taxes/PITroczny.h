@@ -46,7 +46,7 @@ struct TPITOsoba {
     Money Spoleczne, Zdrowotne;
     Money Rehabilitacyjne, Internet, Ulgi;
     // Income less the social contributions (PIT-37's keys 89 and 90).
-    Money DochodPoSkladkach() const { return Razem.Dochod - Spoleczne; }
+    Money IncomeAfterContributions() const { return Razem.Dochod - Spoleczne; }
 };
 
 struct TPITrocznyDane {

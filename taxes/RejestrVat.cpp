@@ -58,10 +58,10 @@ TWpisVAT *AsEntry(TVqxPersistent *item)
 // the same contractor.
 bool IsSameImported(const TWpisVAT &present, const TWpisVAT &candidate)
 {
-    return &present.ClassType() == &candidate.ClassType() && present.Automatyczny() && !present.Skreslony() &&
-           present.Stawka() == candidate.Stawka() &&
-           present.Numer().compare(candidate.Numer(), Qt::CaseInsensitive) == 0 &&
-           present.Tytul().compare(candidate.Tytul(), Qt::CaseInsensitive) == 0 &&
+    return &present.ClassType() == &candidate.ClassType() && present.Automatic() && !present.StruckOut() &&
+           present.Rate() == candidate.Rate() &&
+           present.Number().compare(candidate.Number(), Qt::CaseInsensitive) == 0 &&
+           present.Title().compare(candidate.Title(), Qt::CaseInsensitive) == 0 &&
            DaneEqual(present.Dane, candidate.Dane);
 }
 
@@ -80,7 +80,7 @@ public:
 
     void Add(const TWpisVAT &entry)
     {
-        if (entry.Automatyczny() && !entry.Skreslony())
+        if (entry.Automatic() && !entry.StruckOut())
             m_entries.emplace(Key(entry), &entry);
     }
 
@@ -97,7 +97,7 @@ private:
     static size_t Key(const TWpisVAT &entry)
     {
         size_t seed = qHash(quintptr(&entry.ClassType()));
-        seed = qHashMulti(seed, entry.Numer().toCaseFolded(), entry.Tytul().toCaseFolded(), entry.Stawka().Units());
+        seed = qHashMulti(seed, entry.Number().toCaseFolded(), entry.Title().toCaseFolded(), entry.Rate().Units());
         return seed;
     }
 
@@ -128,7 +128,7 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
     if (!month || !list)
         return 0;
     month->RequireOpen();
-    const TMonthSpan span(month->Miesiac());
+    const TMonthSpan span(month->MonthStart());
     TImportIndex index(*month);
     int added = 0;
     WalkImportedList(list, [&](TVqxPersistent *item) {
@@ -210,12 +210,12 @@ bool TWpisVAT::IsZakup() const { return dynamic_cast<const TVATodZakupow *>(this
 
 int TWpisVAT::GetCategory() const
 {
-    if (Eksport())
+    if (Export())
         return kvEksport;
-    if (Wewnatrzwspolnotowa())
+    if (IntraCommunity())
         return kvWewnatrzwspolnotowa;
     // Whole percent, truncated toward zero (3,5 % is 3 %).
-    switch (Stawka().Units() / 10000) {
+    switch (Rate().Units() / 10000) {
     case 0:
         return kvStawka0;
     case 3:
@@ -236,19 +236,19 @@ int TWpisVAT::GetCategory() const
 void TWpisVAT::FillFromVatRow(const TCustomFaktura &document, const TPodsumowanieStawek &row)
 {
     Dane = document.DaneKontrahenta;
-    SetAutomatyczny(true);
-    SetEksport(dynamic_cast<const TFaEksport *>(&document) != nullptr);
-    SetWewnatrzwspolnotowa(document.EuDocument());
-    SetTytul(document.GetKindName());
-    SetNumer(document.Number());
-    SetUwagi(QString());
-    SetData(document.GetVatBookingDate());
+    SetAutomatic(true);
+    SetExport(dynamic_cast<const TFaEksport *>(&document) != nullptr);
+    SetIntraCommunity(document.EuDocument());
+    SetTitle(document.GetKindName());
+    SetNumber(document.Number());
+    SetRemarks(QString());
+    SetDocDate(document.GetVatBookingDate());
     // A correction enters with its difference; a plain document has zero
     // before-correction amounts.
-    SetNetto(row.NettoPln - row.PrzedKorektaNettoPln);
-    SetStawka(row.Stawka);
+    SetNet(row.NettoPln - row.PrzedKorektaNettoPln);
+    SetRate(row.Stawka);
     SetVat(row.KwotaPln - row.PrzedKorektaKwotaPln);
-    SetBrutto(row.BruttoPln - row.PrzedKorektaBruttoPln);
+    SetGross(row.BruttoPln - row.PrzedKorektaBruttoPln);
 }
 
 // ---------------------------------------------------------------------------
@@ -295,7 +295,7 @@ void TMiesiacVAT::SaveToStream(tVqxStream &stream) const
 
 QString TMiesiacVAT::GetKrotkaNazwa() const
 {
-    return FormatSafe(u"%s %s", {FormatDateTime(u"mmmm yyyy", Miesiac()), Dopisek()});
+    return FormatSafe(u"%s %s", {FormatDateTime(u"mmmm yyyy", MonthStart()), Note()});
 }
 
 TRejestrVAT *TMiesiacVAT::Rejestr() const { return OwnerAs<TRejestrVAT>(); }
@@ -394,7 +394,7 @@ int ImportFiscalReports(TMiesiacVAT *month)
         if (!entry || &entry->ClassType() != &TVATodKasyFiskalnej::Class)
             continue;
         for (int s = 0; s < slotCount; ++s)
-            if (!slots[s] && entry->Stawka() == Money::FromInteger(kFiscalRates[s])) {
+            if (!slots[s] && entry->Rate() == Money::FromInteger(kFiscalRates[s])) {
                 slots[s] = entry;
                 break;
             }
@@ -402,13 +402,13 @@ int ImportFiscalReports(TMiesiacVAT *month)
     // The turnover is recomputed from the reports, never added twice.
     for (TWpisVAT *entry : slots)
         if (entry) {
-            entry->SetNetto(Money());
+            entry->SetNet(Money());
             entry->SetVat(Money());
-            entry->SetBrutto(Money());
+            entry->SetGross(Money());
         }
 
     int created = 0;
-    const TDateTime monthDate = month->Miesiac();
+    const TDateTime monthDate = month->MonthStart();
     const TDateTime lastDay = LastDayOfMonth(monthDate);
     tVqxList *reports = FiscalReportsList();
     const qsizetype count = reports ? reports->Count() : 0;
@@ -419,7 +419,7 @@ int ImportFiscalReports(TMiesiacVAT *month)
             continue;
         UiHooks().ShowProgress(int(i), int(count), progress);
         for (int s = 0; s < slotCount; ++s) {
-            const Money net = report->GetNetto(s), vat = report->GetVat(s), gross = report->GetBrutto(s);
+            const Money net = report->GetNet(s), vat = report->GetVat(s), gross = report->GetGross(s);
             if (net == Money() && vat == Money() && gross == Money())
                 continue;
             TWpisVAT *entry = slots[s];
@@ -430,16 +430,16 @@ int ImportFiscalReports(TMiesiacVAT *month)
                 slots[s] = entry;
                 ++created;
             }
-            entry->SetAutomatyczny(true);
-            entry->SetSkreslony(false);
-            entry->SetTytul(QStringLiteral(u"Obrót miesięczny na kasie fiskalnej"));
-            entry->SetNumer(QString());
-            entry->SetUwagi(QString());
-            entry->SetData(lastDay);
-            entry->SetStawka(Money::FromInteger(kFiscalRates[s]));
-            entry->SetNetto(entry->Netto() + net);
+            entry->SetAutomatic(true);
+            entry->SetStruckOut(false);
+            entry->SetTitle(QStringLiteral(u"Obrót miesięczny na kasie fiskalnej"));
+            entry->SetNumber(QString());
+            entry->SetRemarks(QString());
+            entry->SetDocDate(lastDay);
+            entry->SetRate(Money::FromInteger(kFiscalRates[s]));
+            entry->SetNet(entry->Net() + net);
             entry->SetVat(entry->Vat() + vat);
-            entry->SetBrutto(entry->Brutto() + gross);
+            entry->SetGross(entry->Gross() + gross);
         }
     }
     UiHooks().ClearProgress();
@@ -458,7 +458,7 @@ int SelectMonthEntries(const TMiesiacVAT *month, tVqxList *target, bool salesOnl
     for (qsizetype i = 0; i < month->EntryCount(); ++i) {
         TWpisVAT *entry = month->Entry(i);
         if (!entry || (salesOnly && !entry->IsSprzedaz()) || (purchases && !entry->IsZakup()) ||
-            (otherPurchasesOnly && entry->SrodekTrwaly()) || (fixedAssetsOnly && !entry->SrodekTrwaly()))
+            (otherPurchasesOnly && entry->FixedAsset()) || (fixedAssetsOnly && !entry->FixedAsset()))
             continue;
         if (target)
             target->AddRaw(entry);

@@ -24,11 +24,11 @@
 // declaration option, ms[1] a text added to the short name, mc[1]..mc[52]
 // the settlement amounts.
 //
-// An entry (the accessors of TWpisVAT): Tytul (the document kind name for
-// imports), Numer, Uwagi, Data, Netto, Stawka (percent; -1 exempt, -2 not
-// subject, -3 margin), Vat, Brutto, Automatyczny (made by an import),
-// Skreslony (struck out: kept, left out of every sum), SrodekTrwaly
-// (fixed-asset purchase), Eksport, Wewnatrzwspolnotowa.
+// An entry (the accessors of TWpisVAT): Title (the document kind name for
+// imports), Number, Remarks, DocDate, Net, Rate (percent; -1 exempt, -2 not
+// subject, -3 margin), Vat, Gross, Automatic (made by an import),
+// StruckOut (struck out: kept, left out of every sum), FixedAsset
+// (fixed-asset purchase), Export, IntraCommunity.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -72,32 +72,32 @@ public:
     // The generic fields and the contractor (not the reserved bytes).
     void CopyDataFrom(const tVqxObject *other) override;
 
-    QString Tytul() const { return GetStr(0); }
-    void SetTytul(const QString &text) { SetStr(0, text); }
-    QString Numer() const { return GetStr(1); }
-    void SetNumer(const QString &text) { SetStr(1, text); }
-    QString Uwagi() const { return GetStr(2); }
-    void SetUwagi(const QString &text) { SetStr(2, text); }
-    TDateTime Data() const { return GetDate(0); }
-    void SetData(TDateTime date) { SetDate(0, date); }
-    Money Netto() const { return GetCurr(1); }
-    void SetNetto(Money amount) { SetCurr(1, amount); }
-    Money Stawka() const { return GetCurr(2); }
-    void SetStawka(Money rate) { SetCurr(2, rate); }
+    QString Title() const { return GetStr(0); }
+    void SetTitle(const QString &text) { SetStr(0, text); }
+    QString Number() const { return GetStr(1); }
+    void SetNumber(const QString &text) { SetStr(1, text); }
+    QString Remarks() const { return GetStr(2); }
+    void SetRemarks(const QString &text) { SetStr(2, text); }
+    TDateTime DocDate() const { return GetDate(0); }
+    void SetDocDate(TDateTime date) { SetDate(0, date); }
+    Money Net() const { return GetCurr(1); }
+    void SetNet(Money amount) { SetCurr(1, amount); }
+    Money Rate() const { return GetCurr(2); }
+    void SetRate(Money rate) { SetCurr(2, rate); }
     Money Vat() const { return GetCurr(3); }
     void SetVat(Money amount) { SetCurr(3, amount); }
-    Money Brutto() const { return GetCurr(4); }
-    void SetBrutto(Money amount) { SetCurr(4, amount); }
-    bool Automatyczny() const { return GetBool(0); }
-    void SetAutomatyczny(bool automatic) { SetBool(0, automatic); }
-    bool Skreslony() const { return GetBool(1); }
-    void SetSkreslony(bool struck) { SetBool(1, struck); }
-    bool SrodekTrwaly() const { return GetBool(5); }
-    void SetSrodekTrwaly(bool fixedAsset) { SetBool(5, fixedAsset); }
-    bool Eksport() const { return GetBool(8); }
-    void SetEksport(bool exportSale) { SetBool(8, exportSale); }
-    bool Wewnatrzwspolnotowa() const { return GetBool(10); }
-    void SetWewnatrzwspolnotowa(bool intraCommunity) { SetBool(10, intraCommunity); }
+    Money Gross() const { return GetCurr(4); }
+    void SetGross(Money amount) { SetCurr(4, amount); }
+    bool Automatic() const { return GetBool(0); }
+    void SetAutomatic(bool automatic) { SetBool(0, automatic); }
+    bool StruckOut() const { return GetBool(1); }
+    void SetStruckOut(bool struck) { SetBool(1, struck); }
+    bool FixedAsset() const { return GetBool(5); }
+    void SetFixedAsset(bool fixedAsset) { SetBool(5, fixedAsset); }
+    bool Export() const { return GetBool(8); }
+    void SetExport(bool exportSale) { SetBool(8, exportSale); }
+    bool IntraCommunity() const { return GetBool(10); }
+    void SetIntraCommunity(bool intraCommunity) { SetBool(10, intraCommunity); }
 
     bool IsSprzedaz() const; // a sale (fiscal turnover included)
     bool IsZakup() const;    // a purchase
@@ -148,8 +148,8 @@ public:
     // The month's amounts mc[1]..mc[52].
     Money Mc(int n) const { return GetMCurr(n); }
     void SetMc(int n, Money value) { SetMCurr(n, value); }
-    bool OpcjaDeklaracji() const { return GetMBool(10); }
-    void SetOpcjaDeklaracji(bool option) { SetMBool(10, option); }
+    bool DeclarationOption() const { return GetMBool(10); }
+    void SetDeclarationOption(bool option) { SetMBool(10, option); }
 
     // The register that holds the month; nullptr while it is in none.
     TRejestrVAT *Rejestr() const;
@@ -158,7 +158,7 @@ public:
     TWpisVAT *AddEntry(std::unique_ptr<TWpisVAT> entry);
     TWpisVAT *InsertEntry(qsizetype index, std::unique_ptr<TWpisVAT> entry);
 
-    // Whether the month holds an imported entry (Automatyczny) of the same class,
+    // Whether the month holds an imported entry (Automatic) of the same class,
     // not struck out, with the same number, title (both ignoring case), rate
     // and contractor (DaneEqual). The imports keep an index of their own for
     // the same test.

@@ -72,17 +72,17 @@ void SettleMonth(TMiesiacVAT &m, Money carriedIn)
     const qsizetype count = m.EntryCount();
     for (qsizetype i = 0; i < count; ++i) {
         const TWpisVAT *entry = m.Entry(i);
-        if (!entry || entry->Skreslony())
+        if (!entry || entry->StruckOut())
             continue;
         if (entry->IsSprzedaz()) {
             const int k = entry->GetCategory();
-            m.NettoKategorii[size_t(k)] += entry->Netto();
+            m.NettoKategorii[size_t(k)] += entry->Net();
             m.VatKategorii[size_t(k)] += entry->Vat();
         } else if (entry->IsZakup()) {
-            purchasesNet += entry->Netto();
+            purchasesNet += entry->Net();
             purchasesVat += entry->Vat();
-            (entry->SrodekTrwaly() ? fixedNet : otherNet) += entry->Netto();
-            (entry->SrodekTrwaly() ? fixedVat : otherVat) += entry->Vat();
+            (entry->FixedAsset() ? fixedNet : otherNet) += entry->Net();
+            (entry->FixedAsset() ? fixedVat : otherVat) += entry->Vat();
         }
     }
     // Each category is rounded before it is summed.
@@ -114,13 +114,13 @@ Money CarriedInto(const TMiesiacVAT &month)
     const TRejestrVAT *rejestr = month.Rejestr();
     if (!rejestr)
         return Money();
-    const TDateTime first = FirstDayOfMonth(month.Miesiac());
+    const TDateTime first = FirstDayOfMonth(month.MonthStart());
     // The earlier months by their first day (the first of a date wins, as in
     // FindMonth).
     std::map<TDateTime, TMiesiacVAT *> earlier;
     for (qsizetype i = 0; i < rejestr->MonthCount(); ++i)
         if (TMiesiacVAT *m = rejestr->MonthAt(i)) {
-            const TDateTime day = FirstDayOfMonth(m->Miesiac());
+            const TDateTime day = FirstDayOfMonth(m->MonthStart());
             if (day < first)
                 earlier.emplace(day, m);
         }
@@ -128,7 +128,7 @@ Money CarriedInto(const TMiesiacVAT &month)
         return Money();
     auto from = earlier.begin();
     for (auto it = earlier.begin(); it != earlier.end(); ++it)
-        if (it->second->Zamkniety())
+        if (it->second->Closed())
             from = it;
     Money carry;
     std::unique_ptr<TMiesiacVAT> empty; // a month never opened: no entries, no amounts typed
@@ -137,7 +137,7 @@ Money CarriedInto(const TMiesiacVAT &month)
         if (found == earlier.end() && !empty)
             empty = std::make_unique<TMiesiacVAT>();
         TMiesiacVAT &m = found != earlier.end() ? *found->second : *empty;
-        if (!m.Zamkniety())
+        if (!m.Closed())
             SettleMonth(m, carry);
         carry = m.Mc(6);
     }
@@ -148,7 +148,7 @@ Money CarriedInto(const TMiesiacVAT &month)
 
 void RecalcMonth(TMiesiacVAT *month)
 {
-    if (!month || month->Zamkniety())
+    if (!month || month->Closed())
         return;
     SettleMonth(*month, CarriedInto(*month));
 }
@@ -180,13 +180,13 @@ bool SumQuarterOf(TDateTime date, TMiesiacVAT &quarter)
 {
     TMiesiacVAT *first = nullptr, *second = nullptr, *third = nullptr;
     GetRejestrVAT().GetQuarterMonths(true, date, first, second, third);
-    if ((!first->Zamkniety() || !second->Zamkniety() || !third->Zamkniety()) &&
+    if ((!first->Closed() || !second->Closed() || !third->Closed()) &&
         !UiHooks().MessageDialog(QStringLiteral(u"Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?")))
         return false;
     // An open month is summed as it stands now, after the months before it.
     for (TMiesiacVAT *m : {first, second, third})
         RecalcMonth(m);
-    quarter.SetMiesiac(first->Miesiac());
+    quarter.SetMonthStart(first->MonthStart());
     SumQuarter(*first, *second, *third, quarter);
     return true;
 }
@@ -210,7 +210,7 @@ QString SettlementMarkup(const TMiesiacVAT &month)
     lines << (user ? DaneAddressBlockHtml(user->Dane) : QString()) << QString();
     lines << QStringLiteral(u"<titlefont>VAT - Rozliczenie miesiąca ") + EscapeMarkup(month.GetKrotkaNazwa()) +
                  QStringLiteral("</font><hr>");
-    if (!month.Zamkniety())
+    if (!month.Closed())
         lines << QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty");
     lines << QStringLiteral("<table autosizecol=0 singleline=true header=false frame=false colspacing=20 rowspacing=0>");
     lines << QStringLiteral(u"treść|<right>kwota VAT|<right>netto (podstawa opodatkowania)");

@@ -104,26 +104,26 @@ QString TWpisRyczalt::ExportHeader(QChar separator) const
     return TvqxGenericItem::ExportHeader(separator) + DaneExportHeader(QString(separator));
 }
 
-QString TWpisRyczalt::OpisHtmlDoListy() const { return EscapeMarkup(Numer() + u' ' + Tresc()); }
+QString TWpisRyczalt::OpisHtmlDoListy() const { return EscapeMarkup(Number() + u' ' + Content()); }
 
-Money TWpisRyczalt::PrzychodRazem() const
+Money TWpisRyczalt::RevenueTotal() const
 {
     Money total;
     for (int k = 1; k <= KategorieRyczaltuCount; ++k)
-        total += Przychod(k);
+        total += Revenue(k);
     return total;
 }
 
 bool TWpisRyczalt::FillFromInvoice(TCustomFaktura &document)
 {
     Dane = document.DaneKontrahenta;
-    SetAutomatyczny(true);
-    SetTresc(document.GetLineNamesText());
-    SetNumer(document.Number());
-    SetUwagi(QString());
-    SetDataWpisu(document.IssueDate());
-    SetDataSprzedazy(document.SaleDate());
-    SetBrutto(document.GetGrossTotal());
+    SetAutomatic(true);
+    SetContent(document.GetLineNamesText());
+    SetNumber(document.Number());
+    SetRemarks(QString());
+    SetEntryDate(document.IssueDate());
+    SetSaleDate(document.SaleDate());
+    SetGross(document.GetGrossTotal());
     const int defaultCategory = Opcje().DomyslnyRyczalt;
     Money revenue[KategorieRyczaltuCount];
     // The parts add up to the invoice's złoty net however the lines are
@@ -145,7 +145,7 @@ bool TWpisRyczalt::FillFromInvoice(TCustomFaktura &document)
     for (int k = 1; k <= KategorieRyczaltuCount; ++k)
         SetPrzychod(k, revenue[k - 1]);
     Changed();
-    return PrzychodRazem() != Money();
+    return RevenueTotal() != Money();
 }
 
 // ---------------------------------------------------------------------------
@@ -176,15 +176,15 @@ void TMiesiacRyczalt::SaveToStream(tVqxStream &stream) const
 
 QString TMiesiacRyczalt::OpisHtmlDoListy() const
 {
-    return FormatSafe(u"<b>%s %s</b>", {EscapeMarkup(Dopisek()), FormatDateTime(u"mmmm yyyy", Miesiac())}) +
-           (Zamkniety() ? QStringLiteral(u", zamknięty") : QStringLiteral(", OTWARTY"));
+    return FormatSafe(u"<b>%s %s</b>", {EscapeMarkup(Note()), FormatDateTime(u"mmmm yyyy", MonthStart())}) +
+           (Closed() ? QStringLiteral(u", zamknięty") : QStringLiteral(", OTWARTY"));
 }
 
 QString TMiesiacRyczalt::GetKrotkaNazwa() const
 {
     // The description as plain text, for questions and titles.
-    return (Dopisek() + u' ' + FormatDateTime(u"mmmm yyyy", Miesiac())).trimmed() +
-           (Zamkniety() ? QStringLiteral(u", zamknięty") : QStringLiteral(", OTWARTY"));
+    return (Note() + u' ' + FormatDateTime(u"mmmm yyyy", MonthStart())).trimmed() +
+           (Closed() ? QStringLiteral(u", zamknięty") : QStringLiteral(", OTWARTY"));
 }
 
 TRyczalt *TMiesiacRyczalt::Rejestr() const { return OwnerAs<TRyczalt>(); }
@@ -216,13 +216,13 @@ void TMiesiacRyczalt::ComputeTax()
     }
     SetMc(101, tax);
     const Money due = UnroundedTaxDue();
-    const Money rounded = YearOf(Miesiac()) < 2006 ? RoundTo10Grosze(due) : RoundToWholeZloty(due);
+    const Money rounded = YearOf(MonthStart()) < 2006 ? RoundTo10Grosze(due) : RoundToWholeZloty(due);
     SetMc(103, rounded < Money() ? Money() : rounded);
 }
 
 void TMiesiacRyczalt::AddMonth(const TMiesiacRyczalt *other)
 {
-    if (!other || Zamkniety())
+    if (!other || Closed())
         return;
     for (int n : kYearFields)
         AddRyczaltMc(*this, n, other->Mc(n));
@@ -233,7 +233,7 @@ bool TMiesiacRyczalt::ContainsDocument(const TCustomFaktura &document) const
 {
     const QString number = document.Number();
     for (qsizetype i = 0; i < EntryCount(); ++i)
-        if (const TWpisRyczalt *entry = Entry(i); entry && entry->Automatyczny() && entry->Numer() == number)
+        if (const TWpisRyczalt *entry = Entry(i); entry && entry->Automatic() && entry->Number() == number)
             return true;
     return false;
 }
@@ -261,7 +261,7 @@ QString TMiesiacRyczalt::SettlementMarkup() const
     lines << (user ? DaneAddressBlockHtml(user->Dane) : QString()) << QString();
     lines << QStringLiteral(u"<titlefont>Ryczałt - Rozliczenie miesiąca ") + EscapeMarkup(GetKrotkaNazwa()) +
                  QStringLiteral("</font><hr>");
-    if (!Zamkniety())
+    if (!Closed())
         lines << QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty");
     lines << QStringLiteral("<table singleline=true header=false frame=false colspacing=20 rowspacing=0>");
     lines << QStringLiteral(u"treść|<right>obrót|<right>stawka|<right>kwota ryczałtu");
@@ -330,16 +330,16 @@ void TRyczalt::SaveToStream(tVqxStream &stream) const
 
 void TRyczalt::RecalcMonth(TMiesiacRyczalt *month)
 {
-    if (!month || month->Zamkniety())
+    if (!month || month->Closed())
         return;
     TMiesiacRyczalt &m = *month;
     Money revenue[KategorieRyczaltuCount];
     for (qsizetype i = 0; i < m.EntryCount(); ++i) {
         const TWpisRyczalt *entry = m.Entry(i);
-        if (!entry || entry->Skreslony())
+        if (!entry || entry->StruckOut())
             continue;
         for (int k = 1; k <= KategorieRyczaltuCount; ++k)
-            revenue[k - 1] += entry->Przychod(k);
+            revenue[k - 1] += entry->Revenue(k);
     }
     Money total;
     for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
@@ -365,10 +365,10 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
     // document instead of a walk over the entries.
     QSet<QString> imported;
     for (qsizetype i = 0; i < month->EntryCount(); ++i)
-        if (const TWpisRyczalt *entry = month->Entry(i); entry && entry->Automatyczny())
-            imported.insert(entry->Numer());
+        if (const TWpisRyczalt *entry = month->Entry(i); entry && entry->Automatic())
+            imported.insert(entry->Number());
 
-    const TMonthSpan span(month->Miesiac());
+    const TMonthSpan span(month->MonthStart());
     int added = 0;
     WalkImportedList(InvoicesList(), [&](TVqxPersistent *item) {
         TCustomFaktura *document = AsRyczaltDocument(item);
@@ -377,7 +377,7 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
             imported.contains(document->Number()))
             return true;
         auto entry = std::make_unique<TWpisRyczalt>();
-        entry->SetAutomatyczny(true);
+        entry->SetAutomatic(true);
         bool filled = false;
         try {
             RefuseImportWithoutRate(*document);
@@ -387,7 +387,7 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
             RefuseImportedDocument(*document, e);
         }
         if (filled) {
-            const QString number = entry->Numer();
+            const QString number = entry->Number();
             if (month->AddEntry(std::move(entry))) {
                 imported.insert(number);
                 ++added;

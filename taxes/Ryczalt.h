@@ -32,11 +32,11 @@
 //   73 account 53 (Labour Fund); typed, never computed: 102 other deductions
 //   from the tax (shown only), 109 other deductions from revenue.
 //
-// An entry (the accessors of TWpisRyczalt): Tresc (the document's line names
-// for imports), Numer, Uwagi, DataWpisu (imports: the issue date),
-// DataSprzedazy, Brutto (the document's gross value), Przychod(k) (revenue of
-// category k), Skreslony (struck out: kept, left out of every sum),
-// Automatyczny (made by the import); Dane the contractor.
+// An entry (the accessors of TWpisRyczalt): Content (the document's line names
+// for imports), Number, Remarks, EntryDate (imports: the issue date),
+// SaleDate, Gross (the document's gross value), Revenue(k) (revenue of
+// category k), StruckOut (struck out: kept, left out of every sum),
+// Automatic (made by the import); Dane the contractor.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -80,31 +80,31 @@ public:
     // The generic row, then the contractor's columns.
     QString ExportRow(QChar separator) const override;
     QString ExportHeader(QChar separator) const override;
-    // Numer + " " + Tresc.
+    // Number + " " + Content.
     QString OpisHtmlDoListy() const override;
 
-    QString Tresc() const { return GetStr(1); }
-    void SetTresc(const QString &text) { SetStr(1, text); }
-    QString Numer() const { return GetStr(2); }
-    void SetNumer(const QString &text) { SetStr(2, text); }
-    QString Uwagi() const { return GetStr(3); }
-    void SetUwagi(const QString &text) { SetStr(3, text); }
-    TDateTime DataWpisu() const { return GetDate(1); }
-    void SetDataWpisu(TDateTime date) { SetDate(1, date); }
-    TDateTime DataSprzedazy() const { return GetDate(3); }
-    void SetDataSprzedazy(TDateTime date) { SetDate(3, date); }
-    Money Brutto() const { return GetCurr(1); }
-    void SetBrutto(Money amount) { SetCurr(1, amount); }
+    QString Content() const { return GetStr(1); }
+    void SetContent(const QString &text) { SetStr(1, text); }
+    QString Number() const { return GetStr(2); }
+    void SetNumber(const QString &text) { SetStr(2, text); }
+    QString Remarks() const { return GetStr(3); }
+    void SetRemarks(const QString &text) { SetStr(3, text); }
+    TDateTime EntryDate() const { return GetDate(1); }
+    void SetEntryDate(TDateTime date) { SetDate(1, date); }
+    TDateTime SaleDate() const { return GetDate(3); }
+    void SetSaleDate(TDateTime date) { SetDate(3, date); }
+    Money Gross() const { return GetCurr(1); }
+    void SetGross(Money amount) { SetCurr(1, amount); }
     // Revenue of category k (1..6).
-    Money Przychod(int k) const { return GetCurr(1 + k); }
+    Money Revenue(int k) const { return GetCurr(1 + k); }
     void SetPrzychod(int k, Money amount) { SetCurr(1 + k, amount); }
-    bool Skreslony() const { return GetBool(0); }
-    void SetSkreslony(bool struck) { SetBool(0, struck); }
-    bool Automatyczny() const { return GetBool(1); }
-    void SetAutomatyczny(bool automatic) { SetBool(1, automatic); }
+    bool StruckOut() const { return GetBool(0); }
+    void SetStruckOut(bool struck) { SetBool(0, struck); }
+    bool Automatic() const { return GetBool(1); }
+    void SetAutomatic(bool automatic) { SetBool(1, automatic); }
 
     // The revenue of the six categories together.
-    Money PrzychodRazem() const;
+    Money RevenueTotal() const;
 
     // Fills the entry from a sales document: the contractor, made by the
     // import, the line names, the number, the issue and sale dates, the

@@ -31,22 +31,22 @@ void TSkladkiZUS::SetPodstawaObnizona(Money base) { SetDate(4, double(base.Value
 
 Money TSkladkiZUS::SocialTotal() const
 {
-    return Kwota(szEmerytalna) + Kwota(szRentowa) + Kwota(szChorobowa) + Kwota(szWypadkowa);
+    return Amount(szEmerytalna) + Amount(szRentowa) + Amount(szChorobowa) + Amount(szWypadkowa);
 }
 
-Money TSkladkiZUS::HealthTotal() const { return Kwota(szZdrowotna); }
+Money TSkladkiZUS::HealthTotal() const { return Amount(szZdrowotna); }
 
-Money TSkladkiZUS::LabourFundTotal() const { return Kwota(szFunduszPracy); }
+Money TSkladkiZUS::LabourFundTotal() const { return Amount(szFunduszPracy); }
 
 void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record)
 {
-    month.SetMCurr(zmEmerytalna, record.Kwota(szEmerytalna));
-    month.SetMCurr(zmRentowa, record.Kwota(szRentowa));
-    month.SetMCurr(zmChorobowa, record.Kwota(szChorobowa));
-    month.SetMCurr(zmWypadkowa, record.Kwota(szWypadkowa));
-    month.SetMCurr(zmFunduszPracy, record.Kwota(szFunduszPracy));
-    month.SetMCurr(zmZdrowotna, record.Kwota(szZdrowotna));
-    month.SetMCurr(zmZdrowotnaOdl, record.Kwota(szZdrowotnaOdl));
+    month.SetMCurr(zmEmerytalna, record.Amount(szEmerytalna));
+    month.SetMCurr(zmRentowa, record.Amount(szRentowa));
+    month.SetMCurr(zmChorobowa, record.Amount(szChorobowa));
+    month.SetMCurr(zmWypadkowa, record.Amount(szWypadkowa));
+    month.SetMCurr(zmFunduszPracy, record.Amount(szFunduszPracy));
+    month.SetMCurr(zmZdrowotna, record.Amount(szZdrowotna));
+    month.SetMCurr(zmZdrowotnaOdl, record.Amount(szZdrowotnaOdl));
     month.SetMCurr(zmKonto51, record.SocialTotal());
     month.SetMCurr(zmKonto53, record.LabourFundTotal());
     month.SetMCurr(zmKonto52, record.HealthTotal());
@@ -54,7 +54,7 @@ void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record)
 
 QString TSkladkiZUS::GetKrotkaNazwa() const
 {
-    return QStringLiteral(u"Składki ZUS za ") + FormatDateTime(u"mmmm yyyy", Miesiac());
+    return QStringLiteral(u"Składki ZUS za ") + FormatDateTime(u"mmmm yyyy", MonthStart());
 }
 
 bool TSkladkiZUS::Edytuj() { return EditSkladkiZUS(this); }
@@ -162,7 +162,7 @@ TSkladkiZUS *FindSkladkiZUS(TDateTime date)
 {
     tVqxList &list = SkladkiZUSList();
     for (qsizetype i = 0, n = list.Count(); i < n; ++i)
-        if (TSkladkiZUS *r = recordAt(list, i); r && IsSameMonth(r->Miesiac(), date))
+        if (TSkladkiZUS *r = recordAt(list, i); r && IsSameMonth(r->MonthStart(), date))
             return r;
     return nullptr;
 }
@@ -179,11 +179,11 @@ TSkladkiZUS *FindOrCreateSkladkiZUS(TDateTime date, bool *made, bool *confirmed)
         *made = true;
     auto record = std::make_unique<TSkladkiZUS>();
     const TDateTime month = FirstDayOfMonth(date);
-    record->SetZaplacono(false);
-    record->SetDataZaplaty(0);
-    record->SetMiesiac(month);
-    record->SetTerminPlatnosci(SkladkiZUSDueDate(month));
-    record->SetAutomatyczna(true);
+    record->SetPaid(false);
+    record->SetPaymentDate(0);
+    record->SetMonthStart(month);
+    record->SetPaymentDue(SkladkiZUSDueDate(month));
+    record->SetAutomatic(true);
     TSkladkiZUS *added = record.get();
     SkladkiZUSList().Add(added);
     record.release();
@@ -208,9 +208,9 @@ void FilterSkladkiZUS(QList<TSkladkiZUS *> &target, TDateTime dateTo, TDateTime 
         TSkladkiZUS *r = recordAt(list, i);
         if (!r)
             continue;
-        if (dateFrom != 0 && r->Miesiac() < dateFrom)
+        if (dateFrom != 0 && r->MonthStart() < dateFrom)
             continue;
-        if (dateTo != 0 && r->Miesiac() > dateTo)
+        if (dateTo != 0 && r->MonthStart() > dateTo)
             continue;
         target.append(r);
     }

@@ -5,7 +5,7 @@
 // month; the register module pays them by a ZUS transfer.
 //
 // A record keeps everything in the generic fields, read and written through
-// its accessors: the seven contributions (Kwota) with their rates (Stawka, in
+// its accessors: the seven contributions (Amount) with their rates (Rate, in
 // hundredths of a percent: 1952 = 19,52 %), the health and social bases, the
 // reduced social base (kept as a number of złoty in a date field), remarks,
 // payment date, the month (its first day), due date, made automatically for
@@ -35,34 +35,34 @@ class TSkladkiZUS : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
 
-    Money Kwota(TSkladkaZUS which) const { return GetCurr(which); }
-    void SetKwota(TSkladkaZUS which, Money amount) { SetCurr(which, amount); }
+    Money Amount(TSkladkaZUS which) const { return GetCurr(which); }
+    void SetAmount(TSkladkaZUS which, Money amount) { SetCurr(which, amount); }
     // The rate in hundredths of a percent.
-    int Stawka(TSkladkaZUS which) const { return GetInt(which); }
-    void SetStawka(TSkladkaZUS which, int hundredths) { SetInt(which, hundredths); }
+    int Rate(TSkladkaZUS which) const { return GetInt(which); }
+    void SetRate(TSkladkaZUS which, int hundredths) { SetInt(which, hundredths); }
 
-    Money PodstawaZdrowotna() const { return GetCurr(8); }
-    void SetPodstawaZdrowotna(Money base) { SetCurr(8, base); }
-    Money PodstawaSpoleczna() const { return GetCurr(9); }
-    void SetPodstawaSpoleczna(Money base) { SetCurr(9, base); }
+    Money HealthBase() const { return GetCurr(8); }
+    void SetHealthBase(Money base) { SetCurr(8, base); }
+    Money SocialBase() const { return GetCurr(9); }
+    void SetSocialBase(Money base) { SetCurr(9, base); }
     // The reduced social base (0: none), read and written through the one
     // conversion to the nearest 0,0001 zł, so 1.234,56 stays 1.234,56.
     Money PodstawaObnizona() const;
     void SetPodstawaObnizona(Money base);
 
-    QString Uwagi() const { return GetStr(1); }
-    void SetUwagi(const QString &text) { SetStr(1, text); }
-    TDateTime DataZaplaty() const { return GetDate(1); }
-    void SetDataZaplaty(TDateTime date) { SetDate(1, date); }
+    QString Remarks() const { return GetStr(1); }
+    void SetRemarks(const QString &text) { SetStr(1, text); }
+    TDateTime PaymentDate() const { return GetDate(1); }
+    void SetPaymentDate(TDateTime date) { SetDate(1, date); }
     // The first day of the month the contributions are for.
-    TDateTime Miesiac() const { return GetDate(2); }
-    void SetMiesiac(TDateTime month) { SetDate(2, month); }
-    TDateTime TerminPlatnosci() const { return GetDate(3); }
-    void SetTerminPlatnosci(TDateTime date) { SetDate(3, date); }
-    bool Automatyczna() const { return GetBool(1); }
-    void SetAutomatyczna(bool automatic) { SetBool(1, automatic); }
-    bool Zaplacono() const { return GetBool(3); }
-    void SetZaplacono(bool paid) { SetBool(3, paid); }
+    TDateTime MonthStart() const { return GetDate(2); }
+    void SetMonthStart(TDateTime month) { SetDate(2, month); }
+    TDateTime PaymentDue() const { return GetDate(3); }
+    void SetPaymentDue(TDateTime date) { SetDate(3, date); }
+    bool Automatic() const { return GetBool(1); }
+    void SetAutomatic(bool automatic) { SetBool(1, automatic); }
+    bool Paid() const { return GetBool(3); }
+    void SetPaid(bool paid) { SetBool(3, paid); }
 
     // Pension + disability + sickness + accident: the amount for account 51.
     Money SocialTotal() const;

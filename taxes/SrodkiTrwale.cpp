@@ -219,13 +219,13 @@ void TWyposazenie::CopyDataFrom(const tVqxObject *other)
 
 Money TWyposazenie::GetBookedDepreciation() const { return Harmonogram->BookedDepreciation(); }
 
-Money TSrodekTrwaly::GetNetBookValue() const { return WartoscNetto() - GetBookedDepreciation(); }
+Money TSrodekTrwaly::GetNetBookValue() const { return NetValue() - GetBookedDepreciation(); }
 
-QString TWyposazenie::GetKrotkaNazwa() const { return Nazwa(); }
+QString TWyposazenie::GetKrotkaNazwa() const { return Name(); }
 
 QString TWyposazenie::OpisHtmlDoListy() const
 {
-    QString text = FormatSafe(u"%s %s", {Nazwa(), NumerSeryjny()});
+    QString text = FormatSafe(u"%s %s", {Name(), SerialNumber()});
     const struct {
         int Flag;
         int Date;
@@ -234,50 +234,50 @@ QString TWyposazenie::OpisHtmlDoListy() const
     for (const auto &e : events)
         if (GetBBool(e.Flag))
             text += QString::fromUtf16(e.Caption) + FormatDateShort(GetBDate(e.Date));
-    return text % QStringLiteral("\r\ncena zakupu brutto: ") % MoneyToText(WartoscBrutto());
+    return text % QStringLiteral("\r\ncena zakupu brutto: ") % MoneyToText(GrossValue());
 }
 
 void TWyposazenie::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    row.SetCell(1, FormatDateShort(DataNabycia()));
-    if (Przyjety())
-        row.SetCell(2, FormatDateShort(DataPrzyjecia()));
-    row.SetCell(3, EscapeMarkup(NumerInwentarzowy()));
-    row.SetCell(4, QStringLiteral("<b></>") % EscapeMarkup(Nazwa()));
-    row.SetCell(5, kBoldRight % MoneyHtmlCell(WartoscNetto()));
+    row.SetCell(1, FormatDateShort(PurchaseDate()));
+    if (TakenIntoUse())
+        row.SetCell(2, FormatDateShort(IntoUseDate()));
+    row.SetCell(3, EscapeMarkup(InventoryNumber()));
+    row.SetCell(4, QStringLiteral("<b></>") % EscapeMarkup(Name()));
+    row.SetCell(5, kBoldRight % MoneyHtmlCell(NetValue()));
     row.SetCell(6, EscapeMarkup(Dostawca.Nazwa));
-    row.SetCell(7, EscapeMarkup(NumerFakturyZakupu()));
-    row.SetCell(8, DueDateHtml(UzytkowanieDo()));
-    if (Sprzedany())
-        row.SetCell(9, FormatDateShort(DataSprzedazy()));
-    if (Zlikwidowany())
-        row.SetCell(10, FormatDateShort(DataLikwidacji()));
-    sums[5] += WartoscNetto();
+    row.SetCell(7, EscapeMarkup(PurchaseInvoiceNumber()));
+    row.SetCell(8, DueDateHtml(UseUntil()));
+    if (Sold())
+        row.SetCell(9, FormatDateShort(SaleDate()));
+    if (Liquidated())
+        row.SetCell(10, FormatDateShort(LiquidationDate()));
+    sums[5] += NetValue();
 }
 
 void TSrodekTrwaly::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    row.SetCell(1, FormatDateShort(DataNabycia()));
-    if (Przyjety())
-        row.SetCell(2, FormatDateShort(DataPrzyjecia()));
-    row.SetCell(3, EscapeMarkup(Nazwa()));
-    row.SetCell(4, EscapeMarkup(NumerKRST()));
-    row.SetCell(5, EscapeMarkup(NumerInwentarzowy()));
+    row.SetCell(1, FormatDateShort(PurchaseDate()));
+    if (TakenIntoUse())
+        row.SetCell(2, FormatDateShort(IntoUseDate()));
+    row.SetCell(3, EscapeMarkup(Name()));
+    row.SetCell(4, EscapeMarkup(KrstNumber()));
+    row.SetCell(5, EscapeMarkup(InventoryNumber()));
     const Money booked = GetBookedDepreciation();
-    const Money net = WartoscNetto() - booked;
-    row.SetCell(6, kRight % MoneyHtmlCell(WartoscBrutto()));
-    row.SetCell(7, kRight % MoneyHtmlCell(WartoscNetto()));
+    const Money net = NetValue() - booked;
+    row.SetCell(6, kRight % MoneyHtmlCell(GrossValue()));
+    row.SetCell(7, kRight % MoneyHtmlCell(NetValue()));
     row.SetCell(8, kRight % MoneyHtmlCell(booked));
-    if (!Sprzedany() && !Zlikwidowany())
+    if (!Sold() && !Liquidated())
         row.SetCell(9, kBoldRight % MoneyHtmlCell(net));
     else
         row.SetCell(9, kRight % QStringLiteral("(") % MoneyHtmlCell(net) % QStringLiteral(")"));
-    if (Sprzedany())
-        row.SetCell(10, FormatDateShort(DataSprzedazy()));
-    if (Zlikwidowany())
-        row.SetCell(11, FormatDateShort(DataLikwidacji()));
-    sums[6] += WartoscBrutto();
-    sums[7] += WartoscNetto();
+    if (Sold())
+        row.SetCell(10, FormatDateShort(SaleDate()));
+    if (Liquidated())
+        row.SetCell(11, FormatDateShort(LiquidationDate()));
+    sums[6] += GrossValue();
+    sums[7] += NetValue();
     sums[8] += booked;
     sums[9] += net;
 }

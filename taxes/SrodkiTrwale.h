@@ -99,61 +99,61 @@ public:
     // The big item's fields, the supplier and the schedule.
     void CopyDataFrom(const tVqxObject *other) override;
 
-    QString NumerInwentarzowy() const { return GetBStr(1); }
-    void SetNumerInwentarzowy(const QString &v) { SetBStr(1, v); }
-    QString Nazwa() const { return GetBStr(2); }
-    void SetNazwa(const QString &v) { SetBStr(2, v); }
-    QString NumerSeryjny() const { return GetBStr(3); }
-    void SetNumerSeryjny(const QString &v) { SetBStr(3, v); }
-    QString NumerFakturyZakupu() const { return GetBStr(4); }
-    void SetNumerFakturyZakupu(const QString &v) { SetBStr(4, v); }
-    QString NumerKRST() const { return GetBStr(5); }
-    void SetNumerKRST(const QString &v) { SetBStr(5, v); }
-    QString Uwagi() const { return GetBStr(6); }
-    void SetUwagi(const QString &v) { SetBStr(6, v); }
-    QString PrzyczynaLikwidacji() const { return GetBStr(7); }
-    void SetPrzyczynaLikwidacji(const QString &v) { SetBStr(7, v); }
-    QString NumerFakturySprzedazy() const { return GetBStr(8); }
-    void SetNumerFakturySprzedazy(const QString &v) { SetBStr(8, v); }
-    TDateTime DataNabycia() const { return GetBDate(1); }
-    void SetDataNabycia(TDateTime v) { SetBDate(1, v); }
-    TDateTime DataPrzyjecia() const { return GetBDate(2); }
-    void SetDataPrzyjecia(TDateTime v) { SetBDate(2, v); }
-    TDateTime DataFakturyZakupu() const { return GetBDate(4); }
-    void SetDataFakturyZakupu(TDateTime v) { SetBDate(4, v); }
-    TDateTime TerminPlatnosci() const { return GetBDate(5); }
-    void SetTerminPlatnosci(TDateTime v) { SetBDate(5, v); }
-    TDateTime DataZaplaty() const { return GetBDate(6); }
-    void SetDataZaplaty(TDateTime v) { SetBDate(6, v); }
-    TDateTime UzytkowanieDo() const { return GetBDate(7); }
-    void SetUzytkowanieDo(TDateTime v) { SetBDate(7, v); }
-    TDateTime DataSprzedazy() const { return GetBDate(11); }
-    void SetDataSprzedazy(TDateTime v) { SetBDate(11, v); }
-    TDateTime DataLikwidacji() const { return GetBDate(12); }
-    void SetDataLikwidacji(TDateTime v) { SetBDate(12, v); }
+    QString InventoryNumber() const { return GetBStr(1); }
+    void SetInventoryNumber(const QString &v) { SetBStr(1, v); }
+    QString Name() const { return GetBStr(2); }
+    void SetName(const QString &v) { SetBStr(2, v); }
+    QString SerialNumber() const { return GetBStr(3); }
+    void SetSerialNumber(const QString &v) { SetBStr(3, v); }
+    QString PurchaseInvoiceNumber() const { return GetBStr(4); }
+    void SetPurchaseInvoiceNumber(const QString &v) { SetBStr(4, v); }
+    QString KrstNumber() const { return GetBStr(5); }
+    void SetKrstNumber(const QString &v) { SetBStr(5, v); }
+    QString Remarks() const { return GetBStr(6); }
+    void SetRemarks(const QString &v) { SetBStr(6, v); }
+    QString LiquidationReason() const { return GetBStr(7); }
+    void SetLiquidationReason(const QString &v) { SetBStr(7, v); }
+    QString SaleInvoiceNumber() const { return GetBStr(8); }
+    void SetSaleInvoiceNumber(const QString &v) { SetBStr(8, v); }
+    TDateTime PurchaseDate() const { return GetBDate(1); }
+    void SetPurchaseDate(TDateTime v) { SetBDate(1, v); }
+    TDateTime IntoUseDate() const { return GetBDate(2); }
+    void SetIntoUseDate(TDateTime v) { SetBDate(2, v); }
+    TDateTime PurchaseInvoiceDate() const { return GetBDate(4); }
+    void SetPurchaseInvoiceDate(TDateTime v) { SetBDate(4, v); }
+    TDateTime PaymentDue() const { return GetBDate(5); }
+    void SetPaymentDue(TDateTime v) { SetBDate(5, v); }
+    TDateTime PaymentDate() const { return GetBDate(6); }
+    void SetPaymentDate(TDateTime v) { SetBDate(6, v); }
+    TDateTime UseUntil() const { return GetBDate(7); }
+    void SetUseUntil(TDateTime v) { SetBDate(7, v); }
+    TDateTime SaleDate() const { return GetBDate(11); }
+    void SetSaleDate(TDateTime v) { SetBDate(11, v); }
+    TDateTime LiquidationDate() const { return GetBDate(12); }
+    void SetLiquidationDate(TDateTime v) { SetBDate(12, v); }
     // The net value: the initial value.
-    Money WartoscNetto() const { return GetBCurr(1); }
-    void SetWartoscNetto(Money v) { SetBCurr(1, v); }
-    Money KwotaVAT() const { return GetBCurr(2); }
-    void SetKwotaVAT(Money v) { SetBCurr(2, v); }
-    Money WartoscBrutto() const { return GetBCurr(3); }
-    void SetWartoscBrutto(Money v) { SetBCurr(3, v); }
-    Money StawkaVAT() const { return GetBCurr(4); }
-    void SetStawkaVAT(Money v) { SetBCurr(4, v); }
+    Money NetValue() const { return GetBCurr(1); }
+    void SetNetValue(Money v) { SetBCurr(1, v); }
+    Money VatAmount() const { return GetBCurr(2); }
+    void SetVatAmount(Money v) { SetBCurr(2, v); }
+    Money GrossValue() const { return GetBCurr(3); }
+    void SetGrossValue(Money v) { SetBCurr(3, v); }
+    Money VatRate() const { return GetBCurr(4); }
+    void SetVatRate(Money v) { SetBCurr(4, v); }
     // Taken into use.
-    bool Przyjety() const { return GetBBool(1); }
-    void SetPrzyjety(bool v) { SetBBool(1, v); }
-    bool Zaplacono() const { return GetBBool(2); }
-    void SetZaplacono(bool v) { SetBBool(2, v); }
-    bool VATodliczony() const { return GetBBool(3); }
-    void SetVATodliczony(bool v) { SetBBool(3, v); }
-    bool Sprzedany() const { return GetBBool(4); }
-    void SetSprzedany(bool v) { SetBBool(4, v); }
-    bool Zlikwidowany() const { return GetBBool(5); }
-    void SetZlikwidowany(bool v) { SetBBool(5, v); }
+    bool TakenIntoUse() const { return GetBBool(1); }
+    void SetTakenIntoUse(bool v) { SetBBool(1, v); }
+    bool Paid() const { return GetBBool(2); }
+    void SetPaid(bool v) { SetBBool(2, v); }
+    bool VatDeducted() const { return GetBBool(3); }
+    void SetVatDeducted(bool v) { SetBBool(3, v); }
+    bool Sold() const { return GetBBool(4); }
+    void SetSold(bool v) { SetBBool(4, v); }
+    bool Liquidated() const { return GetBBool(5); }
+    void SetLiquidated(bool v) { SetBBool(5, v); }
     // Fixed assets only.
-    bool WartoscNiematerialna() const { return GetBBool(6); }
-    void SetWartoscNiematerialna(bool v) { SetBBool(6, v); }
+    bool Intangible() const { return GetBBool(6); }
+    void SetIntangible(bool v) { SetBBool(6, v); }
 
     Money GetBookedDepreciation() const;
     // Name and serial number, the dates of use, payment, sale and

@@ -23,10 +23,10 @@ void RegisterTaxesParts()
     RegisterSkladkiZUSParts();
     RegisterRejestrVatParts();
     RegisterDeklaracjaVat7();
-    RegisterRejestrVATModule();
+    RegisterVatRegisterModule();
     RegisterNowyPITroczny();
-    RegisterKsiegaModule();
+    RegisterBookModule();
     RegisterRyczaltParts();
     RegisterSrodkiTrwaleParts();
-    RegisterRyczaltModule();
+    RegisterFlatRateModule();
 }

@@ -252,7 +252,7 @@ TEST_F(Korespondencja, WizardNumbersAndTheMainRoadAfterARestart)
     ASSERT_TRUE(OpenNewDocument(26));
     ASSERT_EQ(CorrespondenceList()->Count(), 2);
     auto *k = static_cast<K *>(CorrespondenceList()->GetItem(1));
-    EXPECT_EQ(k->Numer(), u"Kor-P/2/2007"_qs);
+    EXPECT_EQ(k->Number(), u"Kor-P/2/2007"_qs);
     EXPECT_TRUE(k->Incoming());
     EXPECT_FALSE(k->Outgoing());
     EXPECT_TRUE(k->GetBBool(K::bList));
@@ -274,7 +274,7 @@ TEST_F(Korespondencja, WizardNumbersAndTheMainRoadAfterARestart)
     ASSERT_TRUE(OpenNewDocument(26));
     auto *first = static_cast<K *>(CurrentCorrespondence());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->Numer(), u"Kor-P/1/2007"_qs);
+    EXPECT_EQ(first->Number(), u"Kor-P/1/2007"_qs);
     ASSERT_TRUE(Quietly([&] { return first->PrintCoverSheet(); }));
     EXPECT_TRUE(PrintState().EmfFileName.endsWith(u".pdf"_qs));
     EXPECT_TRUE(PdfText(PrintState().EmfFileName).isEmpty() ||

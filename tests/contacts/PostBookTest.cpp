@@ -96,7 +96,7 @@ protected:
                                       bool cod = false, const char *amount = "0")
     {
         auto *p = new TPozycjaZbiorowki;
-        p->Dane.ID = QStringLiteral("ADR-") + QString::number(z->PozycjeCount() + 1);
+        p->Dane.ID = QStringLiteral("ADR-") + QString::number(z->ItemCount() + 1);
         p->Dane.Firma = firma;
         p->Dane.Nazwa = firma;
         p->Dane.Adres = QStringLiteral("Polna 1");
@@ -143,11 +143,11 @@ TEST_F(PostBook, ListAndItemTextsAndSums)
     cod->SetPriority(true);
     cod->SetReturnReceipt(true);
     cod->SetCodFee(Zl("2,00"));
-    EXPECT_EQ(cod->RodzajText(), QStringLiteral("<b>POBRANIE</b><br>Priorytet <br>ZPO"));
-    EXPECT_EQ(z->Pozycja(0)->RodzajText(), QStringLiteral("<b>list R</b>"));
+    EXPECT_EQ(cod->KindText(), QStringLiteral("<b>POBRANIE</b><br>Priorytet <br>ZPO"));
+    EXPECT_EQ(z->Pozycja(0)->KindText(), QStringLiteral("<b>list R</b>"));
     EXPECT_EQ(z->GetKrotkaNazwa(), QStringLiteral(u"Zbiorówka 1/2007 z dnia 14-06-2007"));
     EXPECT_EQ(z->Pozycja(0)->GetKrotkaNazwa(), QStringLiteral("<b>list R</b> R123: Adresat Jeden, Nysa"));
-    EXPECT_EQ(z->OplataRazem(), Zl("15,55"));
+    EXPECT_EQ(z->FeeTotal(), Zl("15,55"));
     EXPECT_EQ(z->Oplaty(), Zl("13,55"));
     EXPECT_EQ(z->Pobrania(), Zl("150"));
     EXPECT_EQ(z->OplatyZaPobranie(), Zl("2"));
@@ -175,7 +175,7 @@ TEST_F(PostBook, TheDataFileWritesBackByteIdentical)
     ASSERT_EQ(book->Count(), 2);
     auto *read = dynamic_cast<TZbiorowka *>(book->GetItem(0));
     ASSERT_TRUE(read);
-    ASSERT_EQ(read->PozycjeCount(), 2);
+    ASSERT_EQ(read->ItemCount(), 2);
     EXPECT_EQ(read->Pozycja(0)->PostalNumber(), QStringLiteral("R123"));
     EXPECT_EQ(read->Pozycja(1)->Dane.Firma, QStringLiteral("Adresat & Dwa"));
     EXPECT_EQ(read->Pozycja(1)->CodAmount(), Zl("150"));
@@ -213,7 +213,7 @@ TEST_F(PostBook, TheItemEditorComputesAMissingFeeAndKeepsAnEnteredOne)
     seam.ExpectForm(QStringLiteral("TeNowaPozycjaZbiorowki"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(EditAndAdd(*z->Pozycje, NewPozycjaZbiorowki()));
-    EXPECT_EQ(z->PozycjeCount(), 1);
+    EXPECT_EQ(z->ItemCount(), 1);
     EXPECT_TRUE(seam.AllAnswered());
 }
 
@@ -293,7 +293,7 @@ TEST_F(PostBook, ALetterWithThePostBookChoiceAddsAnItemToTheLastList)
         FillEditor(form, QStringLiteral("20"), QStringLiteral("0"));
     });
     EXPECT_TRUE(ShowLetterFormFor(recipient));
-    ASSERT_EQ(last->PozycjeCount(), 1);
+    ASSERT_EQ(last->ItemCount(), 1);
     EXPECT_EQ(last->Pozycja(0)->Dane.Firma, QStringLiteral("Odbiorca"));
     EXPECT_EQ(last->Pozycja(0)->Fee(), Zl("3,55"));
     EXPECT_TRUE(seam.AllAnswered());
@@ -313,7 +313,7 @@ TEST_F(PostBook, AnEmptyBookOffersAFirstListBeforeTheItem)
     ASSERT_TRUE(z);
     EXPECT_EQ(z->Number(), QStringLiteral("7/2007"));
     EXPECT_EQ(z->ListDate(), Today());
-    EXPECT_EQ(z->PozycjeCount(), 1);
+    EXPECT_EQ(z->ItemCount(), 1);
 }
 
 TEST_F(PostBook, TheModuleListsTheListsAndTheItemsOfTheSelectedOne)

@@ -231,13 +231,13 @@ void FillChannels(tVqxList &list)
 {
     for (int n = 0; n < 8; ++n) {
         auto *channel = new TKanalRSS;
-        channel->SetNazwa(QStringLiteral(u"Wiadomości %1").arg(n));
+        channel->SetName(QStringLiteral(u"Wiadomości %1").arg(n));
         channel->SetUrl(QStringLiteral("https://example.com/rss%1.xml").arg(n));
-        channel->SetDoPrasowki(n % 2 == 0);
+        channel->SetForPressReview(n % 2 == 0);
         for (int i = 0; i < 3; ++i) {
             auto *news = new TInformacjaRSS;
-            news->SetTytul(QStringLiteral(u"Komunikat nr %1").arg(i));
-            news->SetOpis(QStringLiteral(u"Treść komunikatu o zmianach w przepisach podatkowych."));
+            news->SetTitle(QStringLiteral(u"Komunikat nr %1").arg(i));
+            news->SetDescription(QStringLiteral(u"Treść komunikatu o zmianach w przepisach podatkowych."));
             channel->Wiadomosci().AddRaw(news);
         }
         list.Add(channel);

@@ -302,7 +302,7 @@ TEST_F(GoodsBase, PriceListsSaveAsTextAndHtml)
 
 TEST_F(GoodsBase, ServicesReachTheOtherParts)
 {
-    RegisterTowaryModule();
+    RegisterGoodsModule();
     EXPECT_TRUE(DocumentsServices().ShowModulTowary.IsRegistered());
     TTowaryItem *t = Goods(QStringLiteral("Cement"), "20", "1");
     auto f = Module();

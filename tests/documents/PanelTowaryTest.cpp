@@ -81,24 +81,24 @@ TEST_F(PanelTowary, FooterTotals)
     TTestDialog d(0, true);
     TePanelTowary &p = *d.panel;
     Row(p, 1, "3", "1,00", QStringLiteral("22"), QStringLiteral("10"));
-    EXPECT_EQ(p.SumNetto(), Zl("2,70"));
+    EXPECT_EQ(p.NetSum(), Zl("2,70"));
     EXPECT_EQ(Caption(p.lbNetto), QStringLiteral(u"netto:|2,70 zł"));
     EXPECT_EQ(Caption(p.lbBrutto), QStringLiteral(u"brutto:|3,29 zł"));
 
     Row(p, 1, "1", "100", QStringLiteral("22"));
     p.eRabatProc->SetValue(Zl("5"));
-    EXPECT_EQ(p.SumNetto(), Zl("95"));
-    EXPECT_EQ(p.SumBrutto(), Zl("115,90"));
+    EXPECT_EQ(p.NetSum(), Zl("95"));
+    EXPECT_EQ(p.GrossSum(), Zl("115,90"));
     p.eRabatProc->SetValue(Money());
 
     Row(p, 1, "1", "100", QStringLiteral("ZW"));
-    EXPECT_EQ(p.SumBrutto(), Zl("100"));
+    EXPECT_EQ(p.GrossSum(), Zl("100"));
     Row(p, 1, "1", "100", QString());
-    EXPECT_EQ(p.SumBrutto(), Zl("122")) << "an empty VAT cell is 22";
+    EXPECT_EQ(p.GrossSum(), Zl("122")) << "an empty VAT cell is 22";
 
     TTestDialog bill(23, false);
     Row(*bill.panel, 1, "1", "100", QStringLiteral("22"));
-    EXPECT_EQ(bill.panel->SumNetto(), bill.panel->SumBrutto());
+    EXPECT_EQ(bill.panel->NetSum(), bill.panel->GrossSum());
 }
 
 TEST_F(PanelTowary, FooterShowsTheFiguresOfTheDocumentItMakes)
@@ -115,8 +115,8 @@ TEST_F(PanelTowary, FooterShowsTheFiguresOfTheDocumentItMakes)
     doc.GetTotals(net, vat, gross);
     EXPECT_EQ(vat, Zl("0,07"));
     EXPECT_EQ(Caption(p.lbVAT), QStringLiteral(u"VAT:|0,07 zł"));
-    EXPECT_EQ(p.SumNetto(), net);
-    EXPECT_EQ(p.SumBrutto(), gross);
+    EXPECT_EQ(p.NetSum(), net);
+    EXPECT_EQ(p.GrossSum(), gross);
 }
 
 template <class T> TCustomFaktura *Make() { return new T; }
@@ -165,9 +165,9 @@ TEST_F(PanelTowary, EveryKindShowsTheFiguresOfTheDocumentItFills)
         EXPECT_EQ(docNet, Zl(c.Net));
         EXPECT_EQ(docVat, Zl(c.Vat));
         EXPECT_EQ(docGross, Zl(c.Gross));
-        EXPECT_EQ(p.SumNetto(), docNet);
+        EXPECT_EQ(p.NetSum(), docNet);
         EXPECT_EQ(Caption(p.lbVAT), QStringLiteral("VAT:|") + MoneyToText(docVat));
-        EXPECT_EQ(p.SumBrutto(), docGross);
+        EXPECT_EQ(p.GrossSum(), docGross);
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(PanelTowary, TypingIntoTheLastRowLeavesAnEmptyRowForTheNextLine)
         Row(p, row, "1", "10", QStringLiteral("22"));
     EXPECT_GT(p.RowCount(), 4) << "three typed lines and room for a fourth, from " << rows << " rows";
     EXPECT_TRUE(p.IsRowEmpty(p.RowCount() - 1));
-    EXPECT_EQ(p.SumNetto(), Zl("30"));
+    EXPECT_EQ(p.NetSum(), Zl("30"));
 }
 
 TEST_F(PanelTowary, MarginAndCurrency)
@@ -258,8 +258,8 @@ TEST_F(PanelTowary, ATypedRowIsALineOrRefusedByNumber)
     p.SetCell(2, TePanelTowary::colJm, QStringLiteral("kg"));
     p.Recalculate();
     EXPECT_EQ(p.Cell(2, TePanelTowary::colLp), QStringLiteral("2"));
-    EXPECT_EQ(p.SumNetto(), Zl("331,50"));
-    EXPECT_EQ(p.SumBrutto(), Zl("407,43"));
+    EXPECT_EQ(p.NetSum(), Zl("331,50"));
+    EXPECT_EQ(p.GrossSum(), Zl("407,43"));
     p.FillDocument(doc);
     ASSERT_EQ(doc.LineCount(), 2);
     EXPECT_EQ(doc.Line(1)->Name(), QStringLiteral("Material A"));
@@ -357,7 +357,7 @@ TEST_F(PanelTowary, RowsFromTheBaseAndFromAnInvoice)
     p.AddItem(goods, false);
     p.AddItem(goods, false);
     EXPECT_NE(p.RowLine(1), p.RowLine(2)) << "each row its own copy";
-    EXPECT_EQ(p.SumNetto(), Zl("10"));
+    EXPECT_EQ(p.NetSum(), Zl("10"));
 
     auto *invoice = new TFaktura;
     AddLine(*invoice, "1", "1", 22, QStringLiteral("Pierwsza"));

@@ -91,7 +91,7 @@ protected:
     {
         auto a = std::make_unique<TAbonament>();
         a->SetNewFormat(true);
-        a->SetNazwa(QString::fromUtf8(name));
+        a->SetName(QString::fromUtf8(name));
         a->SetLocation(QStringLiteral("Warszawa"));
         a->Dane = Party(name);
         for (const TLine &l : lines) {
@@ -318,7 +318,7 @@ TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)
     // Two records of the old format: their lines inline in the big fields.
     for (int i = 0; i < 2; ++i) {
         auto a = std::make_unique<TAbonament>();
-        a->SetNazwa(QStringLiteral("Stary %1").arg(i));
+        a->SetName(QStringLiteral("Stary %1").arg(i));
         a->SetOldPkwiu(QStringLiteral("72.40"));
         a->SetOldRate(Money::FromInteger(22));
         a->SetOldLinePresent(0, true);
@@ -409,7 +409,7 @@ TEST_F(Abonamenty, TwelvePaymentFormsAreDatedByThePeriodAndNeverStored)
         auto *p = dynamic_cast<TPrzelew *>(o);
         if (!p)
             return false;
-        printed.append({p->Data(), p->Tytul(), p->Zleceniodawca.Nazwa, p->Odbiorca.Nazwa, p->Kwota(), p->FormKind(),
+        printed.append({p->DocDate(), p->Title(), p->Zleceniodawca.Nazwa, p->Odbiorca.Nazwa, p->Amount(), p->FormKind(),
                         p->PrintAmount()});
         return true;
     });
@@ -466,7 +466,7 @@ TEST_F(Abonamenty, SortingKeepsEqualKeysInOrderAndPutsNoDateFirst)
     SortSubscriptions(TSubscriptionSort::NextDate);
     QStringList names;
     for (qsizetype i = 0; i < SubscriptionsList()->Count(); ++i)
-        names << static_cast<TAbonament *>(SubscriptionsList()->GetItem(i))->Nazwa();
+        names << static_cast<TAbonament *>(SubscriptionsList()->GetItem(i))->Name();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Bez daty"), QStringLiteral("Wczesny"), QStringLiteral("Pierwszy"),
                                   QStringLiteral("Drugi")}));
     EXPECT_FALSE(SubscriptionsList()->Locked);
@@ -479,7 +479,7 @@ TEST_F(Abonamenty, CopiesKeepTheLinesAndDropTheLastInvoice)
     TAbonament copy;
     copy.CopyDataFrom(&a);
     EXPECT_EQ(copy.Pozycje().RawCount(), 2);
-    EXPECT_EQ(copy.Nazwa(), QStringLiteral("Wzorzec"));
+    EXPECT_EQ(copy.Name(), QStringLiteral("Wzorzec"));
     EXPECT_TRUE(copy.LastInvoiceNumber().isEmpty());
     EXPECT_EQ(copy.LastFor(), 0);
     EXPECT_EQ(copy.LastIssued(), 0);
@@ -536,7 +536,7 @@ TEST_F(Abonamenty, ANewSubscriptionStaysOnlyWhenItsEditorClosesWithOk)
         auto *a = dynamic_cast<TAbonament *>(o);
         EXPECT_NE(a, nullptr);
         EXPECT_EQ(SubscriptionsList()->IndexOf(a), 0) << "edited inside the list";
-        a->SetNazwa(QStringLiteral("Nowy"));
+        a->SetName(QStringLiteral("Nowy"));
         return ok;
     });
     EXPECT_FALSE(NewSubscription());
@@ -546,7 +546,7 @@ TEST_F(Abonamenty, ANewSubscriptionStaysOnlyWhenItsEditorClosesWithOk)
     ASSERT_EQ(SubscriptionsList()->Count(), 1);
     auto &a = *static_cast<TAbonament *>(SubscriptionsList()->GetItem(0));
     EXPECT_TRUE(a.NewFormat());
-    EXPECT_TRUE(a.Aktywny());
+    EXPECT_TRUE(a.IsActive());
     EXPECT_EQ(a.PaymentTerm(), 14);
     EXPECT_EQ(a.InvoicingDay(), 31);
 
@@ -561,7 +561,7 @@ TEST_F(Abonamenty, TheFiltersOfTheSelection)
 {
     Add("Internet", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1), D(2007, 2, 28));
     TAbonament &inactive = Add("Telefon", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    inactive.SetAktywny(false);
+    inactive.SetIsActive(false);
     TAbonament &later = Add("Serwis", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 3, D(2007, 1, 1),
                             D(2007, 12, 31));
     later.SetLastFor(D(2007, 1, 31));
@@ -590,7 +590,7 @@ TEST_F(Abonamenty, TheFiltersOfTheSelection)
         SelectSubscriptions(*target, c.Filter);
         QStringList names;
         for (qsizetype i = 0; i < target->Count(); ++i)
-            names << static_cast<TAbonament *>(target->GetItem(i))->Nazwa();
+            names << static_cast<TAbonament *>(target->GetItem(i))->Name();
         EXPECT_EQ(names, c.Names) << c.What;
     }
     EXPECT_EQ(SubscriptionsList()->Count(), 3) << "the selection takes nothing out of the list";

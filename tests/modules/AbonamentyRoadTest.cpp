@@ -66,7 +66,7 @@ protected:
                             RegisterContactsParts();
                             RegisterPrintingParts();
                             RegisterAbonament();
-                            RegisterAbonamentyModule();
+                            RegisterSubscriptionsModule();
                         }})
     {
         auto firm = std::make_unique<tVqxItem>();

@@ -75,7 +75,7 @@ TEST_F(Calculators, CreditEqualInstalmentsOfTheExampleLoan)
 {
     auto f = Loan();
     f->bObliczClick();
-    ASSERT_TRUE(f->Przeliczony());
+    ASSERT_TRUE(f->Computed());
     EXPECT_EQ(f->lbKredytProcent->text(), U("efektywne: 12,68%, miesięczne 1,00%"));
     EXPECT_EQ(f->lbProwizja->text(), Txt("200"));
     EXPECT_EQ(f->lbDoWziecia->text(), U("suma do wypłaty: ") + Txt("9750"));
@@ -100,7 +100,7 @@ TEST_F(Calculators, CreditDecreasingPartsSumToTheAmountAndFollowTheDays)
 {
     auto f = Loan("10000", 12, true);
     f->bObliczClick();
-    ASSERT_TRUE(f->Przeliczony());
+    ASSERT_TRUE(f->Computed());
     Money sum;
     for (int i = 1; i <= 12; ++i)
         sum += f->Raty()[size_t(i)].Kapital;
@@ -135,21 +135,21 @@ TEST_F(Calculators, CreditRefusalsAndClearedResults)
         f->ceKredytProcent->setText(U(c.Rate));
         f->ceOplata->setText(U(c.Fees));
         EXPECT_EQ(ErrorTextOf([&] { f->bObliczClick(); }), c.Error);
-        EXPECT_FALSE(f->Przeliczony());
+        EXPECT_FALSE(f->Computed());
     }
     // 500 are allowed; a rate of 0 or 0 instalments then clear the results
     for (const char *change : {"rate 0", "0 instalments"}) {
         SCOPED_TRACE(change);
         auto f = Loan("10000", 500);
         f->bObliczClick();
-        ASSERT_TRUE(f->Przeliczony());
+        ASSERT_TRUE(f->Computed());
         EXPECT_EQ(f->sgRaty->RowCount(), 502);
         if (change[0] == 'r')
             f->ceKredytProcent->setText(QStringLiteral("0"));
         else
             f->ceKredytIloscRat->SetInteger(0);
         f->bObliczClick();
-        EXPECT_FALSE(f->Przeliczony());
+        EXPECT_FALSE(f->Computed());
         EXPECT_EQ(f->lbDoWziecia->text(), QString());
         EXPECT_EQ(f->lbKosztCalkowity->text(), QString());
         EXPECT_EQ(f->lbKosztCalkProc->text(), QString());

@@ -67,7 +67,7 @@ TEST_F(CarsTest, TheGoldenCarIsReadAndWrittenBackByteForByte)
     ASSERT_EQ(CarsList()->Count(), 1);
     auto *car = dynamic_cast<TSamochod *>(CarsList()->GetItem(0));
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->NumerRejestracyjny(), QStringLiteral("WX 12345"));
+    EXPECT_EQ(car->RegistrationNumber(), QStringLiteral("WX 12345"));
     EXPECT_EQ(car->Dane.Nazwa, QStringLiteral(u"Łąkowa Spółka"));
     EXPECT_EQ(car->MileageRate(), Zl("0,8358"));
     EXPECT_EQ(car->Rezerwa[0], 0x5a);

@@ -145,7 +145,7 @@ TEST_F(CarsForms, ACarItsTripsAndCostsAreSettledClosedAndBookedAfterARestart)
     });
     ASSERT_TRUE(NewCar());
     ASSERT_EQ(CarsList()->Count(), 1);
-    EXPECT_EQ(Car().NumerRejestracyjny(), QStringLiteral("WA 12345"));
+    EXPECT_EQ(Car().RegistrationNumber(), QStringLiteral("WA 12345"));
     EXPECT_EQ(Car().MileageRate(), Zl("0,7846"));
     EXPECT_EQ(Car().Capacity(), 1598);
 
@@ -197,13 +197,13 @@ TEST_F(CarsForms, ACarItsTripsAndCostsAreSettledClosedAndBookedAfterARestart)
     TMiesiacKsiazka &january = Month(2007, 1);
     EXPECT_EQ(ImportMileageCosts(true, &january), 1);
     ASSERT_EQ(january.EntryCount(), 1);
-    EXPECT_EQ(january.Entry(0)->Kwota(TKolumnaKsiazki(7)), Zl("100"));
+    EXPECT_EQ(january.Entry(0)->Amount(TKolumnaKsiazki(7)), Zl("100"));
 }
 
 TEST_F(CarsForms, ClosingAMonthSettlesTheYearFirst)
 {
     TSamochod &car = *new TSamochod;
-    car.SetNumerRejestracyjny(QStringLiteral("WX 1"));
+    car.SetRegistrationNumber(QStringLiteral("WX 1"));
     CarsList()->Add(&car);
     CurrentCar() = &car;
     auto trip = std::make_unique<TWpisPrzebiegu>();
@@ -330,7 +330,7 @@ TEST_F(CarsForms, TheTripsListDuplicatesRefusesAndCancelsAndTheListsPrintToPdf)
 TEST_F(CarsForms, AMovedDateMovesTheEntryAfterTheClosedTestAndDeletingTheCurrentCarForgetsIt)
 {
     TSamochod &car = *new TSamochod;
-    car.SetNumerRejestracyjny(QStringLiteral("WX 1"));
+    car.SetRegistrationNumber(QStringLiteral("WX 1"));
     CarsList()->Add(&car);
     CurrentCar() = &car;
     auto made = std::make_unique<TWpisPrzebiegu>();

@@ -28,8 +28,8 @@ protected:
     static TSamochod &NewCar(const char *registration, const char *name = "Osobowy")
     {
         auto car = std::make_unique<TSamochod>();
-        car->SetNazwa(QString::fromUtf8(name));
-        car->SetNumerRejestracyjny(QString::fromUtf8(registration));
+        car->SetName(QString::fromUtf8(name));
+        car->SetRegistrationNumber(QString::fromUtf8(registration));
         TSamochod *added = car.get();
         CarsList()->Add(car.release());
         return *added;

@@ -83,7 +83,7 @@ protected:
     static QString OfferedNumber(TeNoweZgloszenieReklamacyjne &f)
     {
         auto *panel = f.pNumer->findChild<TePanelNumer *>();
-        return panel ? panel->Numer() : QString();
+        return panel ? panel->Number() : QString();
     }
     // The dialog from the new-document tree, driven by fill, then OK.
     static void NewFromTree(TScriptedDialogSeam &seam, std::function<void(TeNoweZgloszenieReklamacyjne &)> fill,

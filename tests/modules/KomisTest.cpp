@@ -101,8 +101,8 @@ protected:
     {
         auto *k = new TKomis;
         k->Dane = consignor;
-        k->SetNazwa(QString::fromUtf8(name));
-        k->SetNumerUmowy(QStringLiteral("KOMIS/%1/2007").arg(KomisList()->Count() + 1));
+        k->SetName(QString::fromUtf8(name));
+        k->SetContractNumber(QStringLiteral("KOMIS/%1/2007").arg(KomisList()->Count() + 1));
         k->SetPrice(Zl(price));
         k->SetForConsignor(Zl(consignorAmount));
         k->SetVatRate(Money::FromInteger(22));
@@ -114,7 +114,7 @@ protected:
     static void Reduce(TKomis &k, const char *price, const char *consignorAmount)
     {
         k.SetReductionAgreed(true);
-        k.SetObnizonaObowiazuje(true);
+        k.SetReducedPriceApplies(true);
         k.SetReducedPrice(Zl(price));
         k.SetForConsignorReduced(Zl(consignorAmount));
     }
@@ -136,16 +136,16 @@ TEST_F(Komis, PriceAndCommissionFollowReductionSaleAndReturn)
     check("900", "150", "reduced");
     EXPECT_EQ(k.ConsignorAmount(), Zl("750"));
     EXPECT_EQ(k.CommissionAtReducedPrice(), Zl("150"));
-    k.SetObnizonaObowiazuje(false);
+    k.SetReducedPriceApplies(false);
     check("1000", "200", "reduction agreed but not applying");
-    k.SetSprzedany(true);
+    k.SetSold(true);
     k.SetSalePrice(Zl("950"));
     k.SetForConsignorFromSale(Zl("780"));
     check("950", "170", "sold");
     EXPECT_EQ(k.CommissionFromSale(), Zl("170"));
 
     TKomis &r = Add("Szafa", "500", "400");
-    r.SetZwrocony(true);
+    r.SetReturned(true);
     EXPECT_EQ(r.CurrentPrice(), Money());
     EXPECT_EQ(r.Commission(), Money());
     TvqxStdDane std;
@@ -176,7 +176,7 @@ TEST_F(Komis, ANewItemIsTypedNumberedAndItsContractPrintsToPdfAsTyped)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(KomisList()->Count(), 1);
     auto &k = *static_cast<TKomis *>(KomisList()->GetItem(0));
-    EXPECT_EQ(k.NumerUmowy(), QStringLiteral("KOMIS/1/2007"));
+    EXPECT_EQ(k.ContractNumber(), QStringLiteral("KOMIS/1/2007"));
     EXPECT_EQ(Opcje().NumerKomis.Numer, 1);
     EXPECT_EQ(k.Dane.Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(k.Commission(), Zl("200"));
@@ -258,7 +258,7 @@ TEST_F(Komis, TheSaleMakesAMarginInvoiceAndKeepsTheConsignorsAmount)
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(k.SellOnInvoice());
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_FALSE(k.Sprzedany());
+    EXPECT_FALSE(k.Sold());
     EXPECT_FALSE(InvoicesList()->Locked);
 
     seam.ExpectMessage(true, QStringLiteral(u"Czy sprzedać towar na fakturę?"));
@@ -275,7 +275,7 @@ TEST_F(Komis, TheSaleMakesAMarginInvoiceAndKeepsTheConsignorsAmount)
     ASSERT_NE(invoice, nullptr);
     ASSERT_EQ(invoice->LineCount(), 1);
     EXPECT_EQ(invoice->Line(0)->PurchasePrice(), Zl("750")) << "the purchase price is the consignor's amount";
-    EXPECT_TRUE(k.Sprzedany());
+    EXPECT_TRUE(k.Sold());
     EXPECT_EQ(k.SaleDate(), Today());
     EXPECT_EQ(k.InvoiceNumber(), invoice->Number());
     EXPECT_EQ(k.SalePrice(), Zl("900"));
@@ -292,9 +292,9 @@ TEST_F(Komis, RefusalsComeBeforeAnythingChanges)
     module.show();
     TKomis &free = Add("Bez ceny", "0", "0");
     TKomis &sold = Add("Sprzedany", "100", "80");
-    sold.SetSprzedany(true);
+    sold.SetSold(true);
     TKomis &back = Add("Zwrócony", "100", "80");
-    back.SetZwrocony(true);
+    back.SetReturned(true);
     module.RefreshList();
     const auto select = [&module](TKomis &k) { module.sg->SetCurrentCell(module.sg->RowOfObject(&k), 1); };
 
@@ -315,16 +315,16 @@ TEST_F(Komis, RefusalsComeBeforeAnythingChanges)
         EXPECT_EQ(ErrorTextOf([&] { (module.*c.command)(); }), QString::fromUtf16(c.message));
     }
     EXPECT_EQ(KomisList()->Count(), 3);
-    EXPECT_FALSE(back.Sprzedany());
+    EXPECT_FALSE(back.Sold());
 
     // The return is asked and dated; the delete question defaults to "Nie".
     seam.ExpectMessage(false, QStringLiteral(u"Czy odnotować zwrot nie sprzedanego towaru komitentowi?"));
     select(free);
     module.bZwrotClick();
-    EXPECT_FALSE(free.Zwrocony());
+    EXPECT_FALSE(free.Returned());
     seam.ExpectMessage(true, QStringLiteral(u"Czy odnotować zwrot"));
     module.bZwrotClick();
-    EXPECT_TRUE(free.Zwrocony());
+    EXPECT_TRUE(free.Returned());
     EXPECT_EQ(free.ReturnDate(), Today());
     seam.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten element?"));
     select(free);
@@ -340,8 +340,8 @@ TEST_F(Komis, RefusalsComeBeforeAnythingChanges)
 TEST_F(Komis, TheRegisterFiltersAndOnlyCurrentHidesSoldAndReturned)
 {
     Add("Rower górski", "1000", "800");
-    Add("Szafa", "500", "400").SetSprzedany(true);
-    Add("Rower miejski", "300", "200").SetZwrocony(true);
+    Add("Szafa", "500", "400").SetSold(true);
+    Add("Rower miejski", "300", "200").SetReturned(true);
     TDane other = consignor;
     other.Nazwa = other.Firma = QStringLiteral("Anna Nowak");
     Add("Lampa", "50", "40").Dane = other;
@@ -353,7 +353,7 @@ TEST_F(Komis, TheRegisterFiltersAndOnlyCurrentHidesSoldAndReturned)
         FilterKomis(rows, filter);
         QStringList found;
         for (const auto &row : rows)
-            found << static_cast<TKomis *>(row.Object)->Nazwa();
+            found << static_cast<TKomis *>(row.Object)->Name();
         return found.join(u',');
     };
     EXPECT_EQ(names("", "", "", false), QStringLiteral(u"Rower górski,Szafa,Rower miejski,Lampa"));

@@ -60,19 +60,19 @@ protected:
     static TKanalRSS *AddChannel(const QString &name, bool inactive)
     {
         auto *channel = new TKanalRSS;
-        channel->SetNazwa(name);
+        channel->SetName(name);
         channel->SetUrl(QStringLiteral("https://example.pl/rss/") + name);
-        channel->SetNieaktywny(inactive);
+        channel->SetInactive(inactive);
         KanalyRssListOrError().Add(channel);
         return channel;
     }
     static TInformacjaRSS *AddNews(TKanalRSS *channel, const QString &title, const QString &text, const QString &link)
     {
         auto *item = new TInformacjaRSS;
-        item->SetTytul(title);
-        item->SetOpis(text);
+        item->SetTitle(title);
+        item->SetDescription(text);
         item->SetLink(link);
-        item->SetDataPublikacji(EncodeDate(2007, 6, 13));
+        item->SetPublishedDate(EncodeDate(2007, 6, 13));
         channel->Wiadomosci().Add(item);
         return item;
     }
@@ -108,7 +108,7 @@ protected:
 TEST_F(Prasowka, AnInactiveChannelHidesItsNewsAndFeedTextsStayText)
 {
     TKanalRSS *active = AddChannel(QStringLiteral("Aktywny"), false);
-    active->SetDomyslny(true);
+    active->SetIsDefault(true);
     TInformacjaRSS *online = AddNews(active, QStringLiteral("<b>Tylko</b> link"), QString(),
                                      QStringLiteral("https://example.pl/a"));
     TInformacjaRSS *script = AddNews(active, QStringLiteral("<script>x</script>"), QStringLiteral("Opis & treść"),
@@ -182,7 +182,7 @@ TEST_F(Prasowka, PicturesComeOnlyUnderPlainNamesAndOpenOnlyAsPictures)
     QList<TInformacjaRSS *> items;
     for (const auto &c : cases) {
         items.append(AddNews(channel, QString::fromLatin1(c.path), QStringLiteral("Opis"), QString()));
-        items.last()->SetUrlObrazka(tls.Url(QString::fromLatin1(c.path)));
+        items.last()->SetImageUrl(tls.Url(QString::fromLatin1(c.path)));
     }
     Show();
     SelectChannel(channel);
@@ -193,10 +193,10 @@ TEST_F(Prasowka, PicturesComeOnlyUnderPlainNamesAndOpenOnlyAsPictures)
         EXPECT_EQ(tls.RequestCount() > before, c.fetched) << c.path;
         EXPECT_EQ(form->iJPG->isVisible(), c.shown) << c.path;
         // Shown, the file is kept; unreadable, it is forgotten.
-        EXPECT_EQ(items[i]->PlikObrazka().isEmpty(), !c.shown) << c.path;
+        EXPECT_EQ(items[i]->ImageFile().isEmpty(), !c.shown) << c.path;
     }
     const QString fetched = RssFolder() + QStringLiteral("a.jpg");
-    EXPECT_EQ(items[1]->PlikObrazka(), fetched);
+    EXPECT_EQ(items[1]->ImageFile(), fetched);
 
     // Pictures off: nothing fetched, the one fetched earlier still shown.
     form->cbObrazki->setChecked(false);
@@ -214,9 +214,9 @@ TEST_F(Prasowka, PicturesComeOnlyUnderPlainNamesAndOpenOnlyAsPictures)
     EXPECT_TRUE(launcher.Opened.first().endsWith(QStringLiteral("/rss/a.jpg")))
         << launcher.Opened.first().toStdString();
     const QString notPicture = tmp.WriteFile(QStringLiteral("program/rss/c.jpg"), "#!/bin/sh\n");
-    items[1]->SetPlikObrazka(notPicture);
+    items[1]->SetImageFile(notPicture);
     EXPECT_FALSE(ErrorTextOf([&] { form->Edytujobrazek1Click(); }).isEmpty());
-    items[1]->SetPlikObrazka(RssFolder() + QStringLiteral("brak.jpg"));
+    items[1]->SetImageFile(RssFolder() + QStringLiteral("brak.jpg"));
     EXPECT_EQ(ErrorTextOf([&] { form->Edytujobrazek1Click(); }),
               QStringLiteral(u"Nie znalazłem tego pliku na dysku.\r\n") + RssFolder() + QStringLiteral("brak.jpg"));
     form->pmWiadomoscPopup();
@@ -307,7 +307,7 @@ TEST_F(Prasowka, UpdatingTheSelectedChannelReadsItsFeedAtOnce)
     // A stamp equal to the server's does not keep the selected channel from being read.
     TServerFileStamp stamp;
     GetServerFileStamp(channel->Url(), stamp);
-    channel->SetStempel(stamp.text);
+    channel->SetStamp(stamp.text);
     Show();
     SelectChannel(channel);
     form->bZaktualizujClick();

@@ -141,7 +141,7 @@ TEST_F(Prenumerata, APeriodicalWithSubscribersIsShownRefusedDeletionReorderedAnd
     TPrenumerata &gazeta = Periodical(0);
     EXPECT_EQ(gazeta.Issn(), QStringLiteral("0317-8471"));
     EXPECT_EQ(gazeta.LastIssue(), 10);
-    EXPECT_TRUE(gazeta.Aktywna());
+    EXPECT_TRUE(gazeta.IsActive());
     EXPECT_EQ(module.sg->PlainCell(1, 1), QStringLiteral("0317-8471"));
     EXPECT_EQ(module.sg->PlainCell(1, 2), QStringLiteral("Gazeta Testowa"));
     EXPECT_EQ(module.sg->PlainCell(1, 3), QStringLiteral("10"));
@@ -195,15 +195,15 @@ TEST_F(Prenumerata, APeriodicalWithSubscribersIsShownRefusedDeletionReorderedAnd
     StartPrenumerata();
     ASSERT_EQ(PrenumerataList()->Count(), 1);
     TPrenumerata &again = Periodical(0);
-    EXPECT_EQ(again.Nazwa(), QStringLiteral("Gazeta Testowa"));
+    EXPECT_EQ(again.Name(), QStringLiteral("Gazeta Testowa"));
     EXPECT_EQ(again.Description(), QStringLiteral("Pismo o <testach>"));
     EXPECT_EQ(again.NextIssueDate(), EncodeDate(2007, 7, 1));
     ASSERT_EQ(again.Prenumeratorzy().RawCount(), 2);
     auto *jan = static_cast<TPrenumerator *>(again.Prenumeratorzy().RawItem(1));
     EXPECT_EQ(jan->Dane.Nazwa, QStringLiteral("Jan Kowalski"));
-    EXPECT_EQ(jan->ZostaloNumerow(), 2);
+    EXPECT_EQ(jan->IssuesLeft(), 2);
     EXPECT_EQ(jan->LastSentDate(), EncodeDate(2007, 6, 1));
-    EXPECT_FALSE(static_cast<TPrenumerator *>(again.Prenumeratorzy().RawItem(0))->Aktywny());
+    EXPECT_FALSE(static_cast<TPrenumerator *>(again.Prenumeratorzy().RawItem(0))->IsActive());
     const QString copy = CurrentIdentityFolder + QStringLiteral("kopia.dat");
     ASSERT_TRUE(PrenumerataList()->SaveToFile(copy, false));
     EXPECT_TRUE(FileBytes(copy) == saved);
@@ -271,7 +271,7 @@ TEST_F(Prenumerata, TheProductLineComesFromWarehouseFiveAndTheListsPrintToPdf)
 TEST_F(Prenumerata, AnEmptyPeriodicalIsDeletedAfterTheQuestionAndTheDialogKeepsItsFields)
 {
     auto made = std::make_unique<TPrenumerata>();
-    made->SetNazwa(QStringLiteral("Stary Kurier"));
+    made->SetName(QStringLiteral("Stary Kurier"));
     made->SetIssn(QStringLiteral("0317-8472"));
     made->SetLastIssue(7);
     PrenumerataList()->Add(made.release());
@@ -291,7 +291,7 @@ TEST_F(Prenumerata, AnEmptyPeriodicalIsDeletedAfterTheQuestionAndTheDialogKeepsI
     });
     module.sg->SetCurrentCell(1, 2);
     module.bEdycjaClick();
-    EXPECT_EQ(Periodical(0).Nazwa(), QStringLiteral("Stary Kurier"));
+    EXPECT_EQ(Periodical(0).Name(), QStringLiteral("Stary Kurier"));
 
     seam.ExpectMessage(false, QStringLiteral("Stary Kurier"));
     module.bUsunClick();
@@ -305,7 +305,7 @@ TEST_F(Prenumerata, AnEmptyPeriodicalIsDeletedAfterTheQuestionAndTheDialogKeepsI
 TEST_F(Prenumerata, EveryChangeAsksTheRightOfThePeriodicalsListFirst)
 {
     auto made = std::make_unique<TPrenumerata>();
-    made->SetNazwa(QStringLiteral("Gazeta Testowa"));
+    made->SetName(QStringLiteral("Gazeta Testowa"));
     for (int i = 0; i < 2; ++i) {
         auto s = std::make_unique<TPrenumerator>();
         s->Dane = Party(i ? "Anna Nowak" : "Jan Kowalski");
@@ -365,7 +365,7 @@ TEST_F(Prenumerata, TheGoldenFileIsReadAndWrittenBackByteForByte)
 
     ASSERT_EQ(PrenumerataList()->Count(), 2);
     TPrenumerata &first = Periodical(0);
-    EXPECT_EQ(first.Nazwa(), QStringLiteral("Gazeta Testowa"));
+    EXPECT_EQ(first.Name(), QStringLiteral("Gazeta Testowa"));
     EXPECT_EQ(first.Issn(), QStringLiteral("0317-8471"));
     ASSERT_NE(first.Produkt(), nullptr);
     EXPECT_EQ(first.Produkt()->Name(), QStringLiteral("Prenumerata roczna"));
@@ -393,7 +393,7 @@ TEST_F(Prenumerata, WriteGolden)
         GTEST_SKIP();
     tVqxList &list = *PrenumerataList();
     auto gazeta = std::make_unique<TPrenumerata>();
-    gazeta->SetNazwa(QStringLiteral("Gazeta Testowa"));
+    gazeta->SetName(QStringLiteral("Gazeta Testowa"));
     gazeta->SetIssn(QStringLiteral("0317-8471"));
     gazeta->SetDescription(QStringLiteral("Pismo o testach\r\ndla każdego"));
     gazeta->SetPictureFile(QStringLiteral("gazeta.jpg"));
@@ -401,7 +401,7 @@ TEST_F(Prenumerata, WriteGolden)
     gazeta->SetLastIssue(10);
     gazeta->SetLastIssueDate(EncodeDate(2007, 6, 1));
     gazeta->SetNextIssueDate(EncodeDate(2007, 7, 1));
-    gazeta->SetAktywna(true);
+    gazeta->SetIsActive(true);
     gazeta->ExtraInt = 0x11223344;
     TTowarUslugaFields f;
     f.Name = QStringLiteral("Prenumerata roczna");
@@ -419,14 +419,14 @@ TEST_F(Prenumerata, WriteGolden)
         s->SetOstatniNumer(10 - i);
         s->SetDoNumeru(12);
         s->SetLastSentDate(EncodeDate(2007, 6, 1 + i));
-        s->SetAktywny(i != 1);
+        s->SetIsActive(i != 1);
         if (i == 2)
             s->SubList(1).Add(NewTowarUsluga(f).release());
         gazeta->Prenumeratorzy().Add(s.release());
     }
     list.Add(gazeta.release());
     auto empty = std::make_unique<TPrenumerata>();
-    empty->SetNazwa(QStringLiteral("Stary Kurier"));
+    empty->SetName(QStringLiteral("Stary Kurier"));
     list.Add(empty.release());
     ASSERT_TRUE(list.SaveToFile(GoldenPath(), false));
 }

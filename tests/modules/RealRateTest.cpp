@@ -75,8 +75,8 @@ TEST_F(RealRateTest, EqualInstalmentsGiveTheCostAndTheRealRate)
         EXPECT_EQ(TStopaRzeczywista::OkresText(k.IloscRat), QStringLiteral("1 rok "));
         k.ComputePage2();
         ASSERT_EQ(k.Harmonogram.size(), 12u);
-        EXPECT_EQ(MoneyToText(k.KosztCalkowity()), QString::fromUtf8(c.Cost));
-        EXPECT_EQ(PercentPlainText(k.KosztProcent()), QString::fromUtf8(c.CostPercent));
+        EXPECT_EQ(MoneyToText(k.TotalCost()), QString::fromUtf8(c.Cost));
+        EXPECT_EQ(PercentPlainText(k.CostPercent()), QString::fromUtf8(c.CostPercent));
         EXPECT_EQ(RateText(k), QString::fromUtf8(c.Rate));
     }
 }
@@ -85,8 +85,8 @@ TEST_F(RealRateTest, ReadOutsAndTermWords)
 {
     TStopaRzeczywista k = Loan("10000", "12", "2", 12, EncodeDate(2007, 2, 15));
     EXPECT_EQ(k.ProcEfektywnyText(), QStringLiteral("efektywne: 12,68%"));
-    EXPECT_EQ(k.ProcMiesiecznyText(), QStringLiteral(u"miesięczne 1,00%"));
-    EXPECT_EQ(MoneyToText(k.ProwizjaKwota()), QStringLiteral(u"200,00 zł"));
+    EXPECT_EQ(k.MonthlyRateText(), QStringLiteral(u"miesięczne 1,00%"));
+    EXPECT_EQ(MoneyToText(k.CommissionAmount()), QStringLiteral(u"200,00 zł"));
     EXPECT_EQ(TStopaRzeczywista::OkresText(18), QStringLiteral(u"1 rok 6 miesięcy"));
     EXPECT_EQ(TStopaRzeczywista::OkresText(24), QStringLiteral("2 lata "));
 }
@@ -167,7 +167,7 @@ TEST_F(RealRateTest, FiveHundredIndependentInstalmentsWork)
 {
     TStopaRzeczywista k = Loan("500000", "9", "1", 500, EncodeDate(2007, 2, 15), rrNiezalezne);
     k.ComputePage2();
-    EXPECT_EQ(k.SumaKapitaluHarmonogramu(), Zl("500000"));
+    EXPECT_EQ(k.SchedulePrincipalTotal(), Zl("500000"));
     EXPECT_TRUE(k.RealRate().has_value());
 }
 
@@ -251,7 +251,7 @@ TEST_F(RealRateTest, TheFormShowsThePagesAndMailsTheLoan)
     EXPECT_EQ(f.lbKosztCalkProc->Caption(), QStringLiteral("8,62 %"));
     f.EnterPage(3);
     EXPECT_EQ(f.lbStopaRzeczywista->Caption(), QStringLiteral("17,14 %"));
-    EXPECT_TRUE(f.Opis().startsWith(QStringLiteral("Suma kredytu: ")));
+    EXPECT_TRUE(f.Description().startsWith(QStringLiteral("Suma kredytu: ")));
 
     seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &r) { r.OK = true; r.Text[0] = QStringLiteral("x"); },
                       QStringLiteral(u"Komu wysłać mailem?"));
@@ -304,7 +304,7 @@ TEST_F(RealRateTest, ThePrincipalGridTakesDatesAndPartsButNotTheRunningSum)
     EXPECT_EQ(f.Kredyt.Kapital[1].Data, EncodeDate(2007, 3, 20));
     EXPECT_EQ(f.Kredyt.Kapital[2].Kapital, Zl("5000") - f.Kredyt.Kapital[1].Kapital);
     f.EnterPage(2);
-    EXPECT_EQ(f.Kredyt.SumaKapitaluHarmonogramu(), Zl("10000"));
+    EXPECT_EQ(f.Kredyt.SchedulePrincipalTotal(), Zl("10000"));
 }
 
 TEST_F(RealRateTest, TheShellSlotAndTheNewDocumentEntryAreFilled)

@@ -139,7 +139,7 @@ protected:
                                       RegisterContactsParts();
                                       RegisterZlecenieSerwisowe();
                                       RegisterNoweZlecenieSerwisowe();
-                                      RegisterSerwisModule();
+                                      RegisterServiceOrdersModule();
                                   },
                               .ResetOptions = false}};
 };
@@ -150,7 +150,7 @@ TEST_F(ServiceUi, ServiceRoad)
     const QString receipt = tmp.Root() + QStringLiteral("kwit.pdf");
     seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [&](TVqxForm &form) {
         auto &f = static_cast<TeNoweZlecenieSerwisowe &>(form);
-        EXPECT_EQ(f.pNumer->findChild<TePanelNumer *>()->Numer(), QStringLiteral("1/2007"));
+        EXPECT_EQ(f.pNumer->findChild<TePanelNumer *>()->Number(), QStringLiteral("1/2007"));
         TypeEquipment(form);
         TypeRow(f.sgUslugi, 1, QStringLiteral("Robocizna"), QStringLiteral("1"), QStringLiteral("100,00"),
                 QStringLiteral("22%"));
@@ -166,7 +166,7 @@ TEST_F(ServiceUi, ServiceRoad)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(ServiceOrdersList()->Count(), 1);
     TZlecenieSerwisowe *order = Order(0);
-    EXPECT_EQ(order->Numer(), QStringLiteral("1/2007"));
+    EXPECT_EQ(order->Number(), QStringLiteral("1/2007"));
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 1);
     EXPECT_EQ(order->Klient.Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(order->Fault(), QStringLiteral("Nie wiruje"));
@@ -197,7 +197,7 @@ TEST_F(ServiceUi, ServiceRoad)
     seam.ExpectMessage(true, QStringLiteral(u"Czy zakończyć to zlecenie?"));
     module->bZakonczZlecenieClick();
     ASSERT_TRUE(seam.AllAnswered());
-    EXPECT_TRUE(order->Zakonczone());
+    EXPECT_TRUE(order->Finished());
     EXPECT_EQ(order->CompletionDate(), EncodeDate(2007, 6, 14));
     EXPECT_TRUE(module->sg->Cell(1, 5).contains(QStringLiteral("OK")));
 
@@ -342,7 +342,7 @@ TEST_F(ServiceUi, AnIncompleteRowStopsTheSave)
 TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
 {
     auto made = std::make_unique<TZlecenieSerwisowe>();
-    made->SetNumer(QStringLiteral("7/2007"));
+    made->SetNumber(QStringLiteral("7/2007"));
     made->SetEquipmentName(QStringLiteral("Pralka"));
     made->SetOrderDate(EncodeDate(2007, 6, 1));
     made->Klient.Nazwa = QStringLiteral("Jan Kowalski");
@@ -377,7 +377,7 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
         EXPECT_EQ(order->Model(), ok ? QStringLiteral("M2") : QString());
     }
     EXPECT_EQ(ServiceOrdersList()->Count(), 1);
-    EXPECT_EQ(order->Numer(), QStringLiteral("7/2007"));
+    EXPECT_EQ(order->Number(), QStringLiteral("7/2007"));
     ASSERT_EQ(order->Czesci().RawCount(), 1);
     const auto *kept = static_cast<TTowaryItem *>(order->Czesci().RawItem(0));
     EXPECT_EQ(kept->Price(), Zl("1,2345"));
@@ -390,7 +390,7 @@ TEST_F(ServiceUi, TheModuleListsTheArchiveOnlyWhenAsked)
 {
     const auto add = [](tVqxList *list, const char *number, const char *client) {
         auto o = std::make_unique<TZlecenieSerwisowe>();
-        o->SetNumer(QString::fromLatin1(number));
+        o->SetNumber(QString::fromLatin1(number));
         o->SetEquipmentName(QStringLiteral("Pralka"));
         o->SetOrderDate(EncodeDate(2007, 6, 1));
         o->Klient.Nazwa = QString::fromUtf8(client);

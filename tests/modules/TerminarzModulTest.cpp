@@ -93,8 +93,8 @@ protected:
 TEST_F(TerminarzModul, AWeeklyPlanShowsOnItsWeekdayOnTheWeekMonthAndTasksPages)
 {
     TTerminarzItem *plan = Add(SchedulerPlan, QStringLiteral("Zebranie <zarząd>"), EncodeDate(2007, 3, 7) + 0.5);
-    plan->SetPowtarzaj(true);
-    plan->SetJakPowtarzac(6); // every week
+    plan->SetRepeats(true);
+    plan->SetRepeatMode(6); // every week
     plan->SetWho(QStringLiteral("<i>X</i>"));
     TeModulTerminarz m;
     Show(m);
@@ -155,12 +155,12 @@ TEST_F(TerminarzModul, ThreeNotDoneEntriesColourTheirDayOnTheYearPage)
     const TDateTime busy = EncodeDate(2007, 3, 20);
     Add(SchedulerNote, QStringLiteral("Notatka"), busy);
     TTerminarzItem *hot = Add(SchedulerPlan, QStringLiteral("Pilne i ważne"), busy + 0.375);
-    hot->SetWazne(true);
-    hot->SetPilne(true);
+    hot->SetImportant(true);
+    hot->SetUrgent(true);
     Add(SchedulerFinance, QStringLiteral("Czynsz"), busy, Money::FromInteger(-500));
     Add(SchedulerPlan, QStringLiteral("Jeden"), EncodeDate(2007, 3, 21));
     TTerminarzItem *done = Add(SchedulerPlan, QStringLiteral("Zrobione"), EncodeDate(2007, 3, 22));
-    done->SetZrobione(true);
+    done->SetDone(true);
     Add(SchedulerPlan, QStringLiteral("Dwa"), EncodeDate(2007, 3, 23));
     Add(SchedulerNote, QStringLiteral("Trzy"), EncodeDate(2007, 3, 23));
     TeModulTerminarz m;
@@ -195,7 +195,7 @@ TEST_F(TerminarzModul, FinanceBoxesPickTheirEntriesAndDeletionAsksFirst)
     Add(SchedulerFinance, QStringLiteral("Honorarium"), EncodeDate(2007, 3, 5), Money::FromInteger(1000));
     TTerminarzItem *paid =
         Add(SchedulerFinance, QStringLiteral("Prąd"), EncodeDate(2007, 3, 6), Money::FromInteger(-120));
-    paid->SetZrobione(true);
+    paid->SetDone(true);
     Add(SchedulerFinance, QStringLiteral("Czynsz"), EncodeDate(2007, 3, 7), Money::FromInteger(-800));
     Add(SchedulerFinance, QStringLiteral("Zero"), EncodeDate(2007, 3, 8), Money());
     TeModulTerminarz m;
@@ -385,7 +385,7 @@ TEST_F(TerminarzModul, ContactsByLetterEscapedAndTheFilesReadBackAfterARestart)
 
 TEST_F(TerminarzModul, TheToolbarButtonAndTheModuleTableOpenIt)
 {
-    RegisterTerminarzModule();
+    RegisterSchedulerModule();
     QWidget host;
     host.resize(900, 640);
     host.show();

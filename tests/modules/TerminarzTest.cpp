@@ -56,8 +56,8 @@ protected:
         auto *e = new TTerminarzItem(kind);
         e->SetWhen(date);
         e->SetWhat(QString::fromUtf8(what));
-        e->SetPowtarzaj(repetition != 0);
-        e->SetJakPowtarzac(repetition);
+        e->SetRepeats(repetition != 0);
+        e->SetRepeatMode(repetition);
         List().Add(e);
         return *e;
     }
@@ -97,7 +97,7 @@ TEST_F(Terminarz, RepeatedEntriesFallOnTheDaysOfTheirKind)
     TTerminarzItem &workdays = Entry(SchedulerNote, Day(2007, 3, 1), "Praca", 2);
     TTerminarzItem &saturdays = Entry(SchedulerNote, Day(2007, 3, 1), "Zakupy", 3);
     TTerminarzItem &notRepeated = Entry(SchedulerNote, Day(2007, 3, 1), "Raz", 6);
-    notRepeated.SetPowtarzaj(false);
+    notRepeated.SetRepeats(false);
     TTerminarzItem &zero = Entry(SchedulerFinance, Day(2007, 3, 1), "Nic");
 
     const struct {
@@ -131,9 +131,9 @@ TEST_F(Terminarz, RepeatedEntriesFallOnTheDaysOfTheirKind)
 TEST_F(Terminarz, MarkersAndDescriptionsShowTheDataAsTyped)
 {
     TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12) + EncodeTime(12, 30, 0), "Spotkanie & obiad", 6);
-    plan.SetWazne(true);
-    plan.SetPilne(true);
-    plan.SetPrzypomnij(true);
+    plan.SetImportant(true);
+    plan.SetUrgent(true);
+    plan.SetRemind(true);
     plan.SetWho(QStringLiteral("<i>X</i>"));
     plan.SetPlace(QStringLiteral("Nysa"));
     plan.SetPhone(QStringLiteral("123"));
@@ -146,27 +146,27 @@ TEST_F(Terminarz, MarkersAndDescriptionsShowTheDataAsTyped)
 
     TTerminarzItem &note = Entry(SchedulerNote, Day(2007, 3, 12), "Kupić <b>");
     EXPECT_EQ(note.OpisHtmlDoListy(), QStringLiteral("</b>Kupić &lt;b></b> </>")) << "nothing bold unless important";
-    note.SetZrobione(true);
+    note.SetDone(true);
     EXPECT_EQ(note.MarkersHtml(), QStringLiteral("<S></>"));
 
     TTerminarzItem &expense = Entry(SchedulerFinance, Day(2007, 3, 12), "Prąd");
     expense.SetAmount(Zl("-120,50"));
-    expense.SetWazne(true);
+    expense.SetImportant(true);
     EXPECT_EQ(expense.OpisHtmlDoListy(), QStringLiteral(u"<b>-120,50 zł:</b> , Prąd, <b></>"));
 }
 
 TEST_F(Terminarz, TodaysRemindersListRemindedEntriesNotDone)
 {
     TTerminarzItem &reminded = Entry(SchedulerPlan, Day(2007, 3, 11) + 0.6, "Telefon do banku");
-    reminded.SetPrzypomnij(true);
+    reminded.SetRemind(true);
     TTerminarzItem &done = Entry(SchedulerPlan, Day(2007, 3, 11) + 0.4, "Zrobione");
-    done.SetPrzypomnij(true);
-    done.SetZrobione(true);
+    done.SetRemind(true);
+    done.SetDone(true);
     Entry(SchedulerPlan, Day(2007, 3, 11) + 0.5, "Bez przypomnienia");
     TTerminarzItem &tomorrow = Entry(SchedulerPlan, Day(2007, 3, 12), "Jutro");
-    tomorrow.SetPrzypomnij(true);
+    tomorrow.SetRemind(true);
     TTerminarzItem &weekly = Entry(SchedulerNote, Day(2007, 3, 4), "Co tydzień", 6);
-    weekly.SetPrzypomnij(true);
+    weekly.SetRemind(true);
 
     TStringsWithObjects found;
     EXPECT_EQ(TodaysReminders(found), 2);
@@ -178,8 +178,8 @@ TEST_F(Terminarz, TodaysRemindersListRemindedEntriesNotDone)
     seam.ExpectPick(0, QString::fromUtf16(u"Przypomnienia na dziś:"));
     EXPECT_TRUE(ShowTodaysReminders());
     EXPECT_TRUE(seam.AllAnswered());
-    reminded.SetZrobione(true);
-    weekly.SetPrzypomnij(false);
+    reminded.SetDone(true);
+    weekly.SetRemind(false);
     EXPECT_FALSE(ShowTodaysReminders()) << "nothing to remind: no dialog";
 }
 
@@ -189,7 +189,7 @@ TEST_F(Terminarz, DayPlanListsPlansAndUnpaidExpensesNotDone)
     Entry(SchedulerNote, Day(2007, 3, 12), "Notatka");
     Entry(SchedulerFinance, Day(2007, 3, 12), "Rachunek").SetAmount(Zl("-10"));
     Entry(SchedulerFinance, Day(2007, 3, 12), "Wpływ").SetAmount(Zl("10"));
-    Entry(SchedulerPlan, Day(2007, 3, 12), "Zrobiony").SetZrobione(true);
+    Entry(SchedulerPlan, Day(2007, 3, 12), "Zrobiony").SetDone(true);
     QString text;
     DayPlanHtml(text, Day(2007, 3, 12));
     EXPECT_TRUE(text.contains(QStringLiteral("Plan")));
@@ -220,13 +220,13 @@ TEST_F(Terminarz, CrmExportFindsOnlyTheExactTextAndAutomaticEntriesGo)
     ExportCrmToScheduler(&crm);
     ASSERT_EQ(List().Count(), 1);
     auto &added = static_cast<TTerminarzItem &>(*List().GetItem(0));
-    EXPECT_EQ(added.Rodzaj(), SchedulerPlan);
+    EXPECT_EQ(added.Kind(), SchedulerPlan);
     EXPECT_EQ(added.What(), QStringLiteral("CRM: Telefon A"));
     EXPECT_EQ(added.Who(), QStringLiteral("Jan Nowak Alfa Sp."));
     EXPECT_EQ(added.Place(), QStringLiteral("00-950 Warszawa, ul. Polna 1"));
     EXPECT_EQ(added.MessengerNumber(), QStringLiteral("12345"));
-    EXPECT_TRUE(added.Wazne() && added.Przypomnij() && added.Automatyczny());
-    EXPECT_FALSE(added.Pilne());
+    EXPECT_TRUE(added.Important() && added.Remind() && added.Automatic());
+    EXPECT_FALSE(added.Urgent());
     EXPECT_EQ(added.Created(), Now());
     EXPECT_EQ(ErrorTextOf([&] { ExportCrmToScheduler(&crm); }),
               QString::fromUtf16(u"Ten wpis został już wyeksportowany do Terminarza!\r\n") +
@@ -287,7 +287,7 @@ TEST_F(Terminarz, TheDialogEditsTheEntryAndItsButtonsOpenOnlySafeAddresses)
     ContractorsList()->Add(contractor);
     TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12) + EncodeTime(10, 0, 0), "Rozmowa");
     plan.SetWho(QStringLiteral("<i>X</i>"));
-    plan.SetJakPowtarzac(12);
+    plan.SetRepeatMode(12);
     auto *contact = new tVqxItem;
     contact->Dane = Party("Adam Lis");
     contact->Dane.GG = QStringLiteral("777");
@@ -333,8 +333,8 @@ TEST_F(Terminarz, TheDialogEditsTheEntryAndItsButtonsOpenOnlySafeAddresses)
     EXPECT_EQ(plan.Phone(), QStringLiteral("+48 (22) 123-45-67"));
     EXPECT_EQ(plan.When(), Day(2007, 1, 2) + TimeFromHhmmInt(1000));
     EXPECT_EQ(plan.Duration(), TimeFromHhmmInt(130));
-    EXPECT_EQ(plan.JakPowtarzac(), 9);
-    EXPECT_TRUE(plan.Powtarzaj());
+    EXPECT_EQ(plan.RepeatMode(), 9);
+    EXPECT_TRUE(plan.Repeats());
 
     seam.ExpectForm(QStringLiteral("TeNotatka"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(NewSchedulerEntry(SchedulerFinance, Day(2007, 2, 1)));
@@ -357,7 +357,7 @@ TEST_F(Terminarz, TheDialogEditsTheEntryAndItsButtonsOpenOnlySafeAddresses)
 TEST_F(Terminarz, AddingEditingAndRemovingAskTheListsRightsFirst)
 {
     TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12), "Plan");
-    plan.SetAutomatyczny(true);
+    plan.SetAutomatic(true);
     List().Permissions = std::make_unique<tVqxList>(&List());
     auto *entry = new TVqxUprawnienie();
     entry->Login = QStringLiteral("gosc");
@@ -384,7 +384,7 @@ TEST_F(Terminarz, TheThreeFilesReadBackAndRewriteByteIdentical)
     TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12) + 0.5, "Zebranie zarządu", 7);
     plan.SetWho(QStringLiteral("Zarząd"));
     plan.SetDuration(0.125);
-    plan.SetPrzypomnij(true);
+    plan.SetRemind(true);
     Entry(SchedulerFinance, Day(2007, 3, 10), "Prąd").SetAmount(Zl("-120,50"));
     auto *contact = new tVqxItem;
     contact->Dane = Party("Żaneta Łęcka");
@@ -419,9 +419,9 @@ TEST_F(Terminarz, TheThreeFilesReadBackAndRewriteByteIdentical)
     ASSERT_EQ(List().Count(), 2);
     auto &back = static_cast<TTerminarzItem &>(*List().GetItem(1));
     EXPECT_EQ(back.What(), QStringLiteral("Zebranie zarządu"));
-    EXPECT_EQ(back.JakPowtarzac(), 7);
+    EXPECT_EQ(back.RepeatMode(), 7);
     EXPECT_EQ(back.Duration(), 0.125);
-    EXPECT_TRUE(back.Przypomnij() && back.Powtarzaj());
+    EXPECT_TRUE(back.Remind() && back.Repeats());
     ASSERT_EQ(ContactsList()->Count(), 2);
     ASSERT_EQ(DocumentsList()->Count(), 1);
     auto *doc = dynamic_cast<TDokument *>(DocumentsList()->GetItem(0));

@@ -56,7 +56,7 @@ protected:
         SetFixedClock(QDateTime(QDate(2007, 6, 14), QTime(9, 0)));
         StartDocumentLists();
         StartWorkshop();
-        RegisterWarsztatModule();
+        RegisterWorkshopModule();
         DocumentsServices().EditDocument.Register([](tVqxObject *) { return true; });
         DocumentsServices().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
         AddContractor(Party("Jan Kowalski"));
@@ -125,9 +125,9 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(WorkshopCarsList()->Count(), 1);
     auto &car = *static_cast<TSamochodWarsztatowy *>(WorkshopCarsList()->GetItem(0));
-    EXPECT_EQ(car.NumerRej(), QStringLiteral("WA 12345"));
-    EXPECT_EQ(car.NrNadwozia(), QStringLiteral("VIN0001"));
-    EXPECT_EQ(car.NrSilnika(), QStringLiteral("SIL01"));
+    EXPECT_EQ(car.RegistrationNumber(), QStringLiteral("WA 12345"));
+    EXPECT_EQ(car.BodyNumber(), QStringLiteral("VIN0001"));
+    EXPECT_EQ(car.EngineNumber(), QStringLiteral("SIL01"));
     EXPECT_EQ(car.ProductionYear(), 2003);
     EXPECT_EQ(car.Dane.Firma, QStringLiteral("Jan Kowalski"));
     EXPECT_TRUE(WorkshopDictionary(TWorkshopDictionary::NumeryRej).Contains(u"WA 12345"));
@@ -173,7 +173,7 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(WorkshopOrdersList()->Count(), 1);
     TZlecenieWarsztatowe &order = Order(0);
-    EXPECT_EQ(order.Numer(), QStringLiteral("1/2007"));
+    EXPECT_EQ(order.Number(), QStringLiteral("1/2007"));
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 0) << "the counter is not moved";
     EXPECT_EQ(order.EngineNumber(), QStringLiteral("SIL01"));
     EXPECT_EQ(order.BodyNumber(), QStringLiteral("VIN0001"));
@@ -193,7 +193,7 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     m.show();
     SelectOrder(m, order);
     m.bZakonczZlecenieClick();
-    EXPECT_TRUE(order.Zakonczone());
+    EXPECT_TRUE(order.Finished());
     EXPECT_EQ(order.CompletionDate(), D(2007, 6, 14));
     seam.ExpectMessage(true, QStringLiteral(u"Czy wystawić fakturę do tego zlecenia?"));
     SelectOrder(m, order);
@@ -238,7 +238,7 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(WorkshopOrdersList()->Count(), 2);
     TZlecenieWarsztatowe &second = Order(1);
-    EXPECT_EQ(second.Numer(), QStringLiteral("2/2007"));
+    EXPECT_EQ(second.Number(), QStringLiteral("2/2007"));
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 2) << "the number panel stores its number";
     EXPECT_EQ(second.Dane.Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(second.CompletionDate(), D(2007, 6, 14)) << "ticked finished in the dialog";
@@ -297,7 +297,7 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(WorkshopOrdersList()->Count(), 1);
     TZlecenieWarsztatowe &order = Order(0);
-    EXPECT_EQ(order.Numer(), QStringLiteral("1/2007"));
+    EXPECT_EQ(order.Number(), QStringLiteral("1/2007"));
     ASSERT_EQ(order.Uslugi().RawCount(), 2);
     const auto line = [](tVqxList &lines, int i) { return static_cast<TTowaryItem *>(lines.RawItem(i)); };
     EXPECT_EQ(line(order.Uslugi(), 0)->VatRate(), Money::FromInteger(kVatExempt));
@@ -341,7 +341,7 @@ TEST_F(WarsztatRoad, TheModuleDeletesAfterAskingAndTheCarBaseFiltersAndCopies)
 {
     auto addOrder = [](const char *number, const char *registration) {
         auto order = std::make_unique<TZlecenieWarsztatowe>();
-        order->SetNumer(QString::fromUtf8(number));
+        order->SetNumber(QString::fromUtf8(number));
         order->SetRegistration(QString::fromUtf8(registration));
         order->SetMake(QStringLiteral("Marka B"));
         order->SetOrderDate(Today());

@@ -64,11 +64,11 @@ protected:
     static TSamochodWarsztatowy &AddCar(const char *registration, const char *body = "", const char *engine = "")
     {
         auto car = std::make_unique<TSamochodWarsztatowy>();
-        car->SetNumerRej(QString::fromUtf8(registration));
+        car->SetRegistrationNumber(QString::fromUtf8(registration));
         car->SetMake(QStringLiteral("Marka B"));
         car->SetModel(QStringLiteral("Kombi"));
-        car->SetNrNadwozia(QString::fromUtf8(body));
-        car->SetNrSilnika(QString::fromUtf8(engine));
+        car->SetBodyNumber(QString::fromUtf8(body));
+        car->SetEngineNumber(QString::fromUtf8(engine));
         car->Dane = Party("Jan Kowalski");
         TSamochodWarsztatowy *made = car.get();
         WorkshopCarsList()->Add(car.release());
@@ -92,7 +92,7 @@ protected:
                                           TDateTime date = 0)
     {
         auto order = std::make_unique<TZlecenieWarsztatowe>();
-        order->SetNumer(QString::fromUtf8(number));
+        order->SetNumber(QString::fromUtf8(number));
         order->SetRegistration(QString::fromUtf8(registration));
         order->SetMake(QStringLiteral("Marka B"));
         order->SetModel(QStringLiteral("Kombi"));
@@ -157,7 +157,7 @@ TEST_F(Warsztat, ANewCarWithNumbersOfAStoredOneIsRefusedIgnoringCase)
         }
     }
     TSamochodWarsztatowy &car = *FindWorkshopCarByRegistration(QStringLiteral("WA 12345"));
-    EXPECT_TRUE(ErrorOf([&car] { RequireNewWorkshopCar(car.NumerRej(), car.NrNadwozia(), car.NrSilnika(), &car); })
+    EXPECT_TRUE(ErrorOf([&car] { RequireNewWorkshopCar(car.RegistrationNumber(), car.BodyNumber(), car.EngineNumber(), &car); })
                     .isEmpty())
         << "the car edited is not its own duplicate";
 }
@@ -181,7 +181,7 @@ TEST_F(Warsztat, ANewOrderForACarTakesTheFirstFreeNumberAndCrossesTheNumbers)
     ASSERT_EQ(WorkshopOrdersList()->Count(), 1);
     auto &order = *static_cast<TZlecenieWarsztatowe *>(WorkshopOrdersList()->GetItem(0));
     EXPECT_EQ(&order, edited);
-    EXPECT_EQ(order.Numer(), QStringLiteral("1/2007"));
+    EXPECT_EQ(order.Number(), QStringLiteral("1/2007"));
     EXPECT_EQ(order.EngineNumber(), QStringLiteral("SIL01"));
     EXPECT_EQ(order.BodyNumber(), QStringLiteral("VIN0001"));
     EXPECT_EQ(order.Registration(), QStringLiteral("WA 12345"));
@@ -290,7 +290,7 @@ TEST_F(Warsztat, AFinishedOrderIsInvoicedOnceWithTheVehicleText)
     TZlecenieWarsztatowe &lineless = AddOrder("2/2007");
     lineless.Czesci().Clear();
     lineless.Uslugi().Clear();
-    lineless.SetZakonczone(true);
+    lineless.SetFinished(true);
     EXPECT_EQ(ErrorOf([&lineless] { lineless.CreateInvoice(); }),
               QStringLiteral(u"Zlecenie nie ma żadnych części ani usług. Uzupełnij rozliczenie zlecenia!"));
     EXPECT_TRUE(m_ui.AllAnswered());
@@ -300,7 +300,7 @@ TEST_F(Warsztat, WithBillsOnlyTheOrderMakesABillAndMovesOnlyItsCounter)
 {
     Opcje().TylkoRachunki = true;
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
-    order.SetZakonczone(true);
+    order.SetFinished(true);
     m_ui.ExpectMessage(true);
     ASSERT_TRUE(order.CreateInvoice());
     TFaktura &f = Invoice(0);
@@ -315,7 +315,7 @@ TEST_F(Warsztat, AMailFailureAfterTheAddLeavesTheOrderInvoicedOnce)
 {
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
     order.Dane.Email = QStringLiteral("klient@example.pl");
-    order.SetZakonczone(true);
+    order.SetFinished(true);
     Opcje().PotwierdzMailemWystawienieFaktury = true;
     Opcje().DodajFaktureWzalaczniku = true;
     m_ui.ExpectMessage(true);
@@ -380,8 +380,8 @@ TEST_F(Warsztat, CopyingCarsAddsOneCarPerNewRegistration)
     EXPECT_TRUE(m_ui.AllAnswered());
     TSamochodWarsztatowy *car = FindWorkshopCarByRegistration(QStringLiteral("KR 1"));
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->NrNadwozia(), QStringLiteral("VIN0001")) << "the order's bs5";
-    EXPECT_EQ(car->NrSilnika(), QStringLiteral("SIL01")) << "the order's bs4";
+    EXPECT_EQ(car->BodyNumber(), QStringLiteral("VIN0001")) << "the order's bs5";
+    EXPECT_EQ(car->EngineNumber(), QStringLiteral("SIL01")) << "the order's bs4";
     EXPECT_EQ(car->LastService(), D(2007, 6, 1));
     EXPECT_EQ(car->Dane.Nazwa, QStringLiteral("Jan Kowalski"));
 }
@@ -389,7 +389,7 @@ TEST_F(Warsztat, CopyingCarsAddsOneCarPerNewRegistration)
 TEST_F(Warsztat, ACopyIsANewUnfinishedUninvoicedOrderWithoutLines)
 {
     TZlecenieWarsztatowe &source = AddOrder("1/2007");
-    source.SetZakonczone(true);
+    source.SetFinished(true);
     source.SetPaid(true);
     source.SetInvoiced(true);
     source.SetInvoiceNumber(QStringLiteral("Faktura/1/2007"));
@@ -398,8 +398,8 @@ TEST_F(Warsztat, ACopyIsANewUnfinishedUninvoicedOrderWithoutLines)
     ModulesServices().EditWorkshopOrder.Register([](tVqxObject *) { return true; });
     ASSERT_TRUE(CloneWorkshopOrder(&source));
     auto &copy = *static_cast<TZlecenieWarsztatowe *>(WorkshopOrdersList()->GetItem(1));
-    EXPECT_EQ(copy.Numer(), QStringLiteral("2/2007"));
-    EXPECT_FALSE(copy.Zakonczone());
+    EXPECT_EQ(copy.Number(), QStringLiteral("2/2007"));
+    EXPECT_FALSE(copy.Finished());
     EXPECT_FALSE(copy.Paid());
     EXPECT_FALSE(copy.Invoiced());
     EXPECT_TRUE(copy.InvoiceNumber().isEmpty());
@@ -421,7 +421,7 @@ TEST_F(Warsztat, TheBulkArchiveMovesFinishedOrdersOfNinetyDaysAndDeletingAnArchi
     EXPECT_EQ(ArchiveOldWorkshopOrders(), 1);
     EXPECT_TRUE(m_ui.AllAnswered());
     auto *archived = static_cast<TZlecenieWarsztatowe *>(WorkshopArchiveList()->GetItem(0));
-    EXPECT_EQ(archived->Numer(), QStringLiteral("1/2007"));
+    EXPECT_EQ(archived->Number(), QStringLiteral("1/2007"));
     EXPECT_TRUE(QFile::exists(DataFilePath(47)));
     EXPECT_TRUE(QFile::exists(DataFilePath(46)));
     EXPECT_FALSE(WorkshopArchiveList()->Locked);
@@ -494,7 +494,7 @@ TEST_F(Warsztat, TheSearchFiltersAndTheCarFilter)
     target.ClearQuiet();
 
     SortWorkshopCarsByRegistration();
-    EXPECT_EQ(static_cast<TSamochodWarsztatowy *>(WorkshopCarsList()->GetItem(0))->NumerRej(), QStringLiteral("KR 1"));
+    EXPECT_EQ(static_cast<TSamochodWarsztatowy *>(WorkshopCarsList()->GetItem(0))->RegistrationNumber(), QStringLiteral("KR 1"));
     EXPECT_FALSE(WorkshopCarsList()->Locked);
     m_ui.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten samochód?"));
     EXPECT_TRUE(DeleteWorkshopCar(FindWorkshopCarByRegistration(QStringLiteral("KR 1"))));

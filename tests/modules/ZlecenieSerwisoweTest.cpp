@@ -78,7 +78,7 @@ protected:
     static TZlecenieSerwisowe &Add(const char *number, TDateTime date, bool finished = false, bool withLines = true)
     {
         auto o = std::make_unique<TZlecenieSerwisowe>();
-        o->SetNumer(QString::fromUtf8(number));
+        o->SetNumber(QString::fromUtf8(number));
         o->SetEquipmentName(QStringLiteral("Pralka"));
         o->SetEquipmentType(QStringLiteral("AGD"));
         o->SetMake(QStringLiteral("Marka A"));
@@ -86,7 +86,7 @@ protected:
         o->SetSerialNumber(QStringLiteral("SN123"));
         o->SetFault(QStringLiteral("Nie wiruje"));
         o->SetOrderDate(date);
-        o->SetZakonczone(finished);
+        o->SetFinished(finished);
         o->Klient.ID = QStringLiteral("KOWAL");
         o->Klient.Nazwa = o->Klient.Firma = QStringLiteral("Jan Kowalski");
         o->Klient.Miasto = QStringLiteral("Nysa");
@@ -228,7 +228,7 @@ TEST_F(ZleceniaSerwisowe, RefusalsChangeNothing)
     for (const TCase &c : cases)
         EXPECT_EQ(ErrorOf(c.Call), QString::fromUtf16(c.Message));
     EXPECT_FALSE(open.Invoiced());
-    EXPECT_FALSE(waiting.Zakonczone());
+    EXPECT_FALSE(waiting.Finished());
     EXPECT_EQ(invoiced.CompletionDate(), 0);
     EXPECT_TRUE(Printed.isEmpty());
     EXPECT_TRUE(seam.AllAnswered());
@@ -239,10 +239,10 @@ TEST_F(ZleceniaSerwisowe, FinishingSetsTheDayAndACancelledInvoiceDialogChangesNo
     TZlecenieSerwisowe &o = Add("1/2007", EncodeDate(2007, 6, 1));
     seam.ExpectMessage(false, QStringLiteral(u"Czy zakończyć to zlecenie?"));
     EXPECT_FALSE(FinishServiceOrder(&o));
-    EXPECT_FALSE(o.Zakonczone());
+    EXPECT_FALSE(o.Finished());
     seam.ExpectMessage(true, QStringLiteral(u"Czy zakończyć to zlecenie?"));
     EXPECT_TRUE(FinishServiceOrder(&o));
-    EXPECT_TRUE(o.Zakonczone());
+    EXPECT_TRUE(o.Finished());
     EXPECT_EQ(o.CompletionDate(), EncodeDate(2007, 6, 14));
 
     const qsizetype invoices = InvoicesList()->Count();
@@ -291,7 +291,7 @@ TEST_F(ZleceniaSerwisowe, TheSearchTestsEveryFilter)
         QStringList numbers;
         EXPECT_EQ(FilterServiceOrders(target, f), c.Numbers.size());
         for (qsizetype i = 0; i < target.Count(); ++i)
-            numbers << At(&target, i)->Numer();
+            numbers << At(&target, i)->Number();
         EXPECT_EQ(numbers, c.Numbers);
     }
     target.Clear();
@@ -314,7 +314,7 @@ TEST_F(ZleceniaSerwisowe, ACopyIsANewOrder)
         auto *copy = dynamic_cast<TZlecenieSerwisowe *>(edited);
         EXPECT_TRUE(copy && copy != &o);
         if (copy)
-            shownNumber = copy->Numer();
+            shownNumber = copy->Number();
         return calls == 2;
     });
     EXPECT_FALSE(CloneServiceOrder(&o)); // cancelled: nothing added
@@ -324,9 +324,9 @@ TEST_F(ZleceniaSerwisowe, ACopyIsANewOrder)
     TZlecenieSerwisowe *copy = At(ServiceOrdersList(), 1);
     EXPECT_EQ(ServiceOrdersList()->GetCurrent(), copy);
     EXPECT_EQ(shownNumber, QStringLiteral("2/2007"));
-    EXPECT_EQ(copy->Numer(), QStringLiteral("2/2007"));
+    EXPECT_EQ(copy->Number(), QStringLiteral("2/2007"));
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 0);
-    EXPECT_FALSE(copy->Zakonczone());
+    EXPECT_FALSE(copy->Finished());
     EXPECT_FALSE(copy->Paid());
     EXPECT_FALSE(copy->Invoiced());
     EXPECT_TRUE(copy->InvoiceNumber().isEmpty());
@@ -359,10 +359,10 @@ TEST_F(ZleceniaSerwisowe, TheBulkMoveTakesFinishedOrdersOfNinetyDaysAndMore)
     FreeServiceOrders();
     StartServiceOrders();
     ASSERT_EQ(ServiceArchiveList()->Count(), 2);
-    EXPECT_EQ(At(ServiceArchiveList(), 0)->Numer(), QStringLiteral("1/2007"));
-    EXPECT_EQ(At(ServiceArchiveList(), 1)->Numer(), QStringLiteral("4/2007"));
+    EXPECT_EQ(At(ServiceArchiveList(), 0)->Number(), QStringLiteral("1/2007"));
+    EXPECT_EQ(At(ServiceArchiveList(), 1)->Number(), QStringLiteral("4/2007"));
     ASSERT_EQ(ServiceOrdersList()->Count(), 2);
-    EXPECT_EQ(At(ServiceOrdersList(), 0)->Numer(), QStringLiteral("2/2007"));
+    EXPECT_EQ(At(ServiceOrdersList(), 0)->Number(), QStringLiteral("2/2007"));
     EXPECT_EQ(At(ServiceArchiveList(), 0)->Czesci().Count(), 1);
 }
 

@@ -49,7 +49,7 @@ protected:
     static TKanalRSS &AddChannel(const QString &name, const QString &url)
     {
         auto *channel = new TKanalRSS;
-        channel->SetNazwa(name);
+        channel->SetName(name);
         channel->SetUrl(url);
         KanalyRssList()->Add(channel);
         return *channel;
@@ -93,12 +93,12 @@ TEST_F(KanalRSS, AFeedReadIntoNews)
     TKanalRSS &channel = AddChannel(QStringLiteral("Gazeta"), plain.Url(QStringLiteral("/gazeta.xml")));
     ASSERT_TRUE(channel.ReadFeedBytes(Feed("UTF-8", items)));
 
-    EXPECT_EQ(channel.Tytul(), QStringLiteral(u"Wiadomości"));
+    EXPECT_EQ(channel.Title(), QStringLiteral(u"Wiadomości"));
     EXPECT_EQ(channel.Link(), QStringLiteral("http://gazeta.example.pl/"));
-    EXPECT_EQ(channel.Opis(), QStringLiteral("Serwis testowy"));
+    EXPECT_EQ(channel.Description(), QStringLiteral("Serwis testowy"));
     EXPECT_EQ(channel.Copyright(), QStringLiteral("(c) Gazeta"));
-    EXPECT_EQ(DateOnly(channel.DataBudowy()), EncodeDate(2007, 6, 14));
-    EXPECT_TRUE(channel.SurowyKanal().isEmpty());
+    EXPECT_EQ(DateOnly(channel.BuildDate()), EncodeDate(2007, 6, 14));
+    EXPECT_TRUE(channel.RawFeed().isEmpty());
 
     struct Expected {
         const char16_t *title, *text, *link, *picture;
@@ -113,25 +113,25 @@ TEST_F(KanalRSS, AFeedReadIntoNews)
     ASSERT_EQ(channel.Wiadomosci().Count(), qsizetype(std::size(expected)));
     for (int i = 0; i < int(std::size(expected)); ++i) {
         const TInformacjaRSS &item = News(channel, i);
-        EXPECT_EQ(item.Tytul(), QString::fromUtf16(expected[i].title)) << i;
-        EXPECT_EQ(item.Opis(), QString::fromUtf16(expected[i].text)) << i;
+        EXPECT_EQ(item.Title(), QString::fromUtf16(expected[i].title)) << i;
+        EXPECT_EQ(item.Description(), QString::fromUtf16(expected[i].text)) << i;
         EXPECT_EQ(item.Link(), QString::fromUtf16(expected[i].link)) << i;
-        EXPECT_EQ(item.UrlObrazka(), QString::fromUtf16(expected[i].picture)) << i;
+        EXPECT_EQ(item.ImageUrl(), QString::fromUtf16(expected[i].picture)) << i;
     }
-    EXPECT_EQ(News(channel, 0).Kategoria(), QStringLiteral("Kraj"));
-    EXPECT_EQ(DateOnly(News(channel, 0).DataPublikacji()), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(News(channel, 0).Category(), QStringLiteral("Kraj"));
+    EXPECT_EQ(DateOnly(News(channel, 0).PublishedDate()), EncodeDate(2007, 6, 14));
     EXPECT_TRUE(QFile::exists(tmp.Program() + QStringLiteral("rss.txt")));
 
     // ISO-8859-2 ("ś" 0xB6, "ą" 0xB1) reads as the same letters
     ASSERT_TRUE(channel.ReadFeedBytes(Feed("ISO-8859-2", "<item><description>\xB6wie\xBFo i \xB1\xB3</description></item>")));
     ASSERT_EQ(channel.Wiadomosci().Count(), 1);
-    EXPECT_EQ(News(channel, 0).Opis(), QStringLiteral(u"świeżo i ął"));
+    EXPECT_EQ(News(channel, 0).Description(), QStringLiteral(u"świeżo i ął"));
 
     // no declared code page: UTF-8, as XML has it
     QByteArray undeclared = Feed("", "<item><description>\xC5\x81\xC3\xB3" "d\xC5\xBA</description></item>");
     undeclared.replace(" encoding=\"\"", "");
     ASSERT_TRUE(channel.ReadFeedBytes(undeclared));
-    EXPECT_EQ(News(channel, 0).Opis(), QStringLiteral(u"Łódź"));
+    EXPECT_EQ(News(channel, 0).Description(), QStringLiteral(u"Łódź"));
 
     // a text that is not a feed changes nothing
     EXPECT_FALSE(channel.ReadFeedBytes("<html><body>Nie ma</body></html>"));
@@ -186,13 +186,13 @@ TEST_F(KanalRSS, UpdateOfAllChannelsSkipsInactiveAndUnchangedFeedsAndNewsSurvive
     Serve("/b.xml", two);
     Serve("/c.xml", one);
     TKanalRSS &inactive = AddChannel(QStringLiteral("Nieczynny"), plain.Url(QStringLiteral("/a.xml")));
-    inactive.SetNieaktywny(true);
+    inactive.SetInactive(true);
     TKanalRSS &next = AddChannel(QStringLiteral("Kolejny"), plain.Url(QStringLiteral("/b.xml")));
     TKanalRSS &same = AddChannel(QStringLiteral("Bez zmian"), plain.Url(QStringLiteral("/c.xml")));
     TServerFileStamp stamp;
     GetServerFileStamp(same.Url(), stamp);
     ASSERT_FALSE(stamp.text.isEmpty());
-    same.SetStempel(stamp.text);
+    same.SetStamp(stamp.text);
     EXPECT_FALSE(same.HasNewerFeed());
     EXPECT_TRUE(next.HasNewerFeed());
     TServerFileStamp nextStamp;
@@ -207,7 +207,7 @@ TEST_F(KanalRSS, UpdateOfAllChannelsSkipsInactiveAndUnchangedFeedsAndNewsSurvive
     EXPECT_EQ(Gets("/c.xml"), 0) << "an unchanged stamp sends no GET";
     EXPECT_EQ(inactive.Wiadomosci().Count(), 0);
     ASSERT_EQ(next.Wiadomosci().Count(), 1);
-    EXPECT_EQ(next.Stempel(), nextStamp.text);
+    EXPECT_EQ(next.Stamp(), nextStamp.text);
     EXPECT_EQ(LastPressDigestTime(), Now());
     EXPECT_EQ(ReadSharedMoney(QStringLiteral(u"Prasówka"), QStringLiteral(u"Ostatnia prasówka"), Money()),
               Money::FromValue(std::round(Now() * 100) / 100.0L));
@@ -219,19 +219,19 @@ TEST_F(KanalRSS, UpdateOfAllChannelsSkipsInactiveAndUnchangedFeedsAndNewsSurvive
     StartKanalyRss();
     ASSERT_EQ(KanalyRssList()->Count(), 3);
     auto *again = static_cast<TKanalRSS *>(KanalyRssList()->GetItem(1));
-    EXPECT_EQ(again->Nazwa(), QStringLiteral("Kolejny"));
-    EXPECT_EQ(again->Stempel(), nextStamp.text);
+    EXPECT_EQ(again->Name(), QStringLiteral("Kolejny"));
+    EXPECT_EQ(again->Stamp(), nextStamp.text);
     ASSERT_EQ(again->Wiadomosci().Count(), 1);
-    EXPECT_EQ(News(*again, 0).Tytul(), QStringLiteral("Druga"));
+    EXPECT_EQ(News(*again, 0).Title(), QStringLiteral("Druga"));
     EXPECT_EQ(News(*again, 0).Link(), QStringLiteral("http://b.example.pl/2"));
-    EXPECT_TRUE(static_cast<TKanalRSS *>(KanalyRssList()->GetItem(0))->Nieaktywny());
+    EXPECT_TRUE(static_cast<TKanalRSS *>(KanalyRssList()->GetItem(0))->Inactive());
     EXPECT_DOUBLE_EQ(LastPressDigestTime(), std::round(Now() * 100) / 100.0);
 }
 
 TEST_F(KanalRSS, DigestPageEscapesFeedTextAndLinksOnlyWebAddresses)
 {
     TKanalRSS &channel = AddChannel(QStringLiteral("Gazeta <b>"), QStringLiteral("http://gazeta.example.pl/rss.xml"));
-    channel.SetDoPrasowki(true);
+    channel.SetForPressReview(true);
     channel.ReadFeedBytes(Feed(
         "UTF-8", "<item><title>&lt;script&gt;x&lt;/script&gt;</title><link>javascript:alert(1)</link>"
                  "<description>Opis &amp;lt;b&amp;gt;</description><category>Kraj</category>"
@@ -297,13 +297,13 @@ TEST_F(KanalRSS, PicturesOnlyUnderPlainNamesInTheRssFolder)
     plain.SetRoute("/foto/a.png", route);
     plain.SetRoute("/foto/..", route);
     TInformacjaRSS item;
-    item.SetUrlObrazka(plain.Url(QStringLiteral("/foto/..")));
+    item.SetImageUrl(plain.Url(QStringLiteral("/foto/..")));
     EXPECT_FALSE(FetchNewsPicture(item));
     EXPECT_EQ(plain.RequestCount(), 0) << "no request for a name that is not plain";
-    item.SetUrlObrazka(plain.Url(QStringLiteral("/foto/a.png")));
+    item.SetImageUrl(plain.Url(QStringLiteral("/foto/a.png")));
     ASSERT_TRUE(FetchNewsPicture(item));
-    EXPECT_EQ(item.PlikObrazka(), folder + QStringLiteral("a.png"));
-    EXPECT_EQ(TTempProgramFolder::ReadFile(item.PlikObrazka()), QByteArray("obrazek"));
+    EXPECT_EQ(item.ImageFile(), folder + QStringLiteral("a.png"));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(item.ImageFile()), QByteArray("obrazek"));
 }
 
 TEST_F(KanalRSS, ChannelListFromTheMakersService)
@@ -321,9 +321,9 @@ TEST_F(KanalRSS, ChannelListFromTheMakersService)
     seam.ExpectMessage(true, QStringLiteral(u"Ustawiłem 2 kanały."));
     ASSERT_TRUE(SetStandardRssChannels(true));
     ASSERT_EQ(KanalyRssList()->Count(), 2);
-    EXPECT_EQ(FindRssChannelByUrl(QStringLiteral("HTTP://GAZETA.example.pl/rss.xml"))->Nazwa(),
+    EXPECT_EQ(FindRssChannelByUrl(QStringLiteral("HTTP://GAZETA.example.pl/rss.xml"))->Name(),
               QStringLiteral("Gazeta Polska"));
-    EXPECT_EQ(FindRssChannelByUrl(QStringLiteral("http://sam.example.pl/kanal.xml"))->Nazwa(),
+    EXPECT_EQ(FindRssChannelByUrl(QStringLiteral("http://sam.example.pl/kanal.xml"))->Name(),
               QStringLiteral("http://sam.example.pl/kanal.xml"));
 
     // nothing new: the makers' list adds nothing and says so
@@ -336,7 +336,7 @@ TEST_F(KanalRSS, ChannelListFromTheMakersService)
     EXPECT_EQ(KanalyRssList()->Count(), 3);
 
     tempList.ClearQuiet();
-    static_cast<TKanalRSS *>(KanalyRssList()->GetItem(1))->SetNieaktywny(true);
+    static_cast<TKanalRSS *>(KanalyRssList()->GetItem(1))->SetInactive(true);
     EXPECT_EQ(ListRssChannels(tempList, true), 2);
     EXPECT_EQ(ListRssChannels(tempList, false), 3);
     tempList.ClearQuiet();
@@ -350,11 +350,11 @@ TEST_F(KanalRSS, ChannelListFromTheMakersService)
         result.Bool = {true, false, true};
     }, QStringLiteral(u"Edycja kanału RSS"));
     EXPECT_TRUE(first.Edytuj());
-    EXPECT_EQ(first.Nazwa(), QStringLiteral("Gazeta"));
-    EXPECT_TRUE(first.Nieaktywny() && !first.Domyslny() && first.DoPrasowki());
+    EXPECT_EQ(first.Name(), QStringLiteral("Gazeta"));
+    EXPECT_TRUE(first.Inactive() && !first.IsDefault() && first.ForPressReview());
     seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; });
     EXPECT_FALSE(first.Edytuj());
-    EXPECT_EQ(first.Nazwa(), QStringLiteral("Gazeta"));
+    EXPECT_EQ(first.Name(), QStringLiteral("Gazeta"));
 
     QFile::remove(tmp.Program() + QStringLiteral("rss_adresy.vqx"));
     morwek::test::THttpRoute missing;

@@ -59,24 +59,24 @@ TEST_F(KursyAkcji, AHoldingsCostValuationProfitAndYearlyReturn)
     a.SetIlosc(Zl("100"));
     a.SetCenaNabycia(Zl("10"));
     a.SetProwizja(Zl("5"));
-    a.SetKurs(Zl("12"));
+    a.SetQuote(Zl("12"));
     EXPECT_EQ(a.GetKoszt(), Zl("1005"));
     EXPECT_EQ(a.GetWycena(), Zl("1200"));
     EXPECT_EQ(a.GetZysk(), Zl("195"));
     EXPECT_EQ(a.GetRentownosc(), Money()) << "no dates";
     a.SetDataNabycia(EncodeDate(2006, 6, 14));
-    a.SetDataKursu(EncodeDate(2007, 6, 14));
+    a.SetQuoteDate(EncodeDate(2007, 6, 14));
     EXPECT_EQ(a.GetRentownosc(), Zl("19.4"));
-    a.SetDataNabycia(a.DataKursu());
+    a.SetDataNabycia(a.QuoteDate());
     EXPECT_EQ(a.GetRentownosc(), Money()) << "the same day";
     a.SetDywidenda(Zl("-195"));
     EXPECT_EQ(a.GetZysk(), Money());
     EXPECT_EQ(KursAkcjiKindText(5), QStringLiteral(u"notowania ciągłe"));
     EXPECT_EQ(KursAkcjiKindText(9), QStringLiteral("-"));
     a.SetSymbol(QStringLiteral("KGH"));
-    a.SetNazwa(QStringLiteral("KGHM"));
-    a.SetRodzaj(1);
-    EXPECT_EQ(a.Opis(), QStringLiteral(u"KGH: <b>KGHM</b><br>rodzaj papieru: WIG20<br>bieżący kurs: 12,00 zł z 14 czerwca 2007"));
+    a.SetName(QStringLiteral("KGHM"));
+    a.SetKind(1);
+    EXPECT_EQ(a.Description(), QStringLiteral(u"KGH: <b>KGHM</b><br>rodzaj papieru: WIG20<br>bieżący kurs: 12,00 zł z 14 czerwca 2007"));
 }
 
 TEST_F(KursyAkcji, TheArchiveStoresOnlyRealDaysOf2001To2010AndFillsGapsBackwards)

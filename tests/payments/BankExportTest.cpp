@@ -58,9 +58,9 @@ protected:
             auto *p = new TPrzelewLokator;
             p->Zleceniodawca = Payer();
             p->Odbiorca = Recipient();
-            p->SetTytul(QStringLiteral("LOKAL: 12, OKRES: 2007/6"));
-            p->SetData(date);
-            p->SetKwota(Zl("450"));
+            p->SetTitle(QStringLiteral("LOKAL: 12, OKRES: 2007/6"));
+            p->SetDocDate(date);
+            p->SetAmount(Zl("450"));
             PrzelewyList()->Add(p);
             return p;
         }
@@ -380,7 +380,7 @@ TEST_F(BankExportTest, VideotelFieldMakersReduceTextsAsTheBankProgramReadsThem)
     // W: a long title at most 102 characters, ending at a blank within the
     // last three, in pieces of 34.
     const QString words = QString(QStringLiteral("abcdefghi ")).repeated(12);
-    p->SetTytul(words);
+    p->SetTitle(words);
     const QString wrapped = p->VideoTelString().section(QStringLiteral("\"PLN\""), 0, 0);
     const QString expected = UpperText(words.left(100));
     EXPECT_TRUE(wrapped.contains(expected.left(34) + QStringLiteral("???") + expected.mid(34, 34) +
@@ -523,7 +523,7 @@ TEST_F(BankExportTest, VideotelWritesLatinFormsAndRefusesWhatWouldBeLost)
     };
     for (const auto &f : forms) {
         TCustomPrzelew *t = Make(TVideotelKind::Ordinary);
-        t->SetTytul(QString::fromUtf16(f.title));
+        t->SetTitle(QString::fromUtf16(f.title));
         const QString written = t->VideoTelString();
         EXPECT_TRUE(written.contains(QString::fromUtf16(f.written) + QStringLiteral("PLN ")))
             << written.toStdString();
@@ -536,10 +536,10 @@ TEST_F(BankExportTest, VideotelWritesLatinFormsAndRefusesWhatWouldBeLost)
         const char16_t *reason;
     } cases[] = {
         {"emoji in the title", TVideotelKind::Ordinary,
-         [](TCustomPrzelew &t) { t.SetTytul(QStringLiteral(u"Faktura № 5 😀 – 10 € \"x\" 50%")); },
+         [](TCustomPrzelew &t) { t.SetTitle(QStringLiteral(u"Faktura № 5 😀 – 10 € \"x\" 50%")); },
          u"pole „tytuł przelewu” zawiera znak „😀” (U+1F600), którego ten format nie przyjmuje; zapisz go słowami."},
         {"per cent in the title", TVideotelKind::Ordinary,
-         [](TCustomPrzelew &t) { t.SetTytul(QStringLiteral(u"Rabat 50%")); },
+         [](TCustomPrzelew &t) { t.SetTitle(QStringLiteral(u"Rabat 50%")); },
          u"pole „tytuł przelewu” zawiera znak „%” (U+0025), którego ten format nie przyjmuje; zapisz go słowami."},
         {"paragraph sign in the payer's street", TVideotelKind::Tax,
          [](TCustomPrzelew &t) { t.Zleceniodawca.Adres = QStringLiteral(u"ul. Prawna 1 § 2"); },
@@ -552,7 +552,7 @@ TEST_F(BankExportTest, VideotelWritesLatinFormsAndRefusesWhatWouldBeLost)
          [](TCustomPrzelew &t) { t.Zleceniodawca.Adres = QStringLiteral(u"ul. Ωmega 1"); },
          u"pole „adres zleceniodawcy” zawiera literę „Ω” (U+03A9), której nie da się zapisać literą łacińską."},
         {"Chinese in the title", TVideotelKind::Ordinary,
-         [](TCustomPrzelew &t) { t.SetTytul(QStringLiteral(u"Faktura 茶")); },
+         [](TCustomPrzelew &t) { t.SetTitle(QStringLiteral(u"Faktura 茶")); },
          u"pole „tytuł przelewu” zawiera literę „茶” (U+8336), której nie da się zapisać literą łacińską."},
         {"recipient of signs only", TVideotelKind::Tenant,
          [](TCustomPrzelew &t) { t.Odbiorca.Nazwa = QStringLiteral("\"/:,"); },

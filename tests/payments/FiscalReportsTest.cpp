@@ -51,9 +51,9 @@ protected:
         auto *report = new TRaportFiskalny;
         report->SetReportDate(day);
         report->SetNumber(QString::fromLatin1(number));
-        report->SetNetto(rate, Zl(net));
+        report->SetNet(rate, Zl(net));
         report->SetVat(rate, Zl(vat));
-        report->SetBrutto(rate, Zl(gross));
+        report->SetGross(rate, Zl(gross));
         FiscalReportsList()->Add(report);
         return report;
     }
@@ -67,7 +67,7 @@ protected:
 TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)
 {
     auto report = std::make_unique<TRaportFiskalny>();
-    report->SetNetto(0, Zl("100"));
+    report->SetNet(0, Zl("100"));
     seam.ExpectForm(QStringLiteral("TeNowyRaportFiskalny"), [](TVqxForm &form) {
         auto &f = static_cast<TeNowyRaportFiskalny &>(form);
         TVqxEditGrid &sg = *f.sg;
@@ -98,11 +98,11 @@ TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)
     EXPECT_EQ(report->ReportDate(), EncodeDate(2007, 6, 13));
     EXPECT_EQ(report->Number(), QStringLiteral("R/13"));
     EXPECT_EQ(report->Remarks(), QStringLiteral("zmiana 1"));
-    EXPECT_EQ(report->GetNetto(1), Zl("1000"));
+    EXPECT_EQ(report->GetNet(1), Zl("1000"));
     EXPECT_EQ(report->GetVat(1), Zl("70"));
-    EXPECT_EQ(report->GetBrutto(1), Zl("1234,56"));
-    EXPECT_EQ(report->GetNetto(5), Zl("12,5"));
-    EXPECT_EQ(report->GetBrutto(4), Money());
+    EXPECT_EQ(report->GetGross(1), Zl("1234,56"));
+    EXPECT_EQ(report->GetNet(5), Zl("12,5"));
+    EXPECT_EQ(report->GetGross(4), Money());
     EXPECT_EQ(report->GetNetTotal(), Zl("1112,5"));
     EXPECT_EQ(report->GetVatTotal(), Zl("70"));
     EXPECT_EQ(report->GetGrossTotal(), Zl("1234,56"));
@@ -136,7 +136,7 @@ TEST_F(FiscalReports, EnterFinishesTheCellThenConfirmsTheDialog)
         QTest::keyClick(&sg, Qt::Key_Return);
     });
     EXPECT_TRUE(DocumentsServices().EditRaportFiskalny(report.get())) << "Enter in the grid is OK";
-    EXPECT_EQ(report->GetNetto(0), Zl("100"));
+    EXPECT_EQ(report->GetNet(0), Zl("100"));
 }
 
 TEST_F(FiscalReports, GrossAmountsSurviveAReloadToTheGrosz)
@@ -153,16 +153,16 @@ TEST_F(FiscalReports, GrossAmountsSurviveAReloadToTheGrosz)
     for (const auto &c : read) {
         TRaportFiskalny report;
         report.SetDate(kGrossOfRate0, c.stored);
-        EXPECT_EQ(report.GetBrutto(0), Zl(c.gross)) << c.gross;
+        EXPECT_EQ(report.GetGross(0), Zl(c.gross)) << c.gross;
     }
     TRaportFiskalny *report = Add(EncodeDate(2007, 6, 1), "1", 0, "1003,71", "220,82", "1234,56");
-    report->SetBrutto(5, Zl("0,07"));
+    report->SetGross(5, Zl("0,07"));
     ASSERT_TRUE(FiscalReportsList()->Save());
     FreeDocumentLists();
     StartDocumentLists();
     auto *again = dynamic_cast<TRaportFiskalny *>(FiscalReportsList()->GetItem(0));
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->GetBrutto(0), Zl("1234,56"));
+    EXPECT_EQ(again->GetGross(0), Zl("1234,56"));
     EXPECT_EQ(again->GetGrossTotal(), Zl("1234,63"));
     seam.ExpectForm(QStringLiteral("TeNowyRaportFiskalny"), [](TVqxForm &form) {
         auto &f = static_cast<TeNowyRaportFiskalny &>(form);
@@ -170,7 +170,7 @@ TEST_F(FiscalReports, GrossAmountsSurviveAReloadToTheGrosz)
         PressButton(form, QStringLiteral("bOK"));
     });
     EXPECT_TRUE(EditRaportFiskalny(again));
-    EXPECT_EQ(again->GetBrutto(0), Zl("1234,56")) << "an unchanged dialog keeps the amount";
+    EXPECT_EQ(again->GetGross(0), Zl("1234,56")) << "an unchanged dialog keeps the amount";
 }
 
 TEST_F(FiscalReports, TheModuleListsTheRatesWithSales)
@@ -178,7 +178,7 @@ TEST_F(FiscalReports, TheModuleListsTheRatesWithSales)
     TRaportFiskalny *seven = Add(EncodeDate(2007, 6, 2), "R<1>", 1, "100", "7", "107");
     // A gross amount without net: no line of its own, yet in the totals.
     TRaportFiskalny *grossOnly = Add(EncodeDate(2007, 6, 3), "R2", 0, "200", "44", "244");
-    grossOnly->SetBrutto(4, Zl("50"));
+    grossOnly->SetGross(4, Zl("50"));
     Add(EncodeDate(2007, 5, 31), "maj", 1, "1", "0,07", "1,07");
 
     std::unique_ptr<TeModulKasaFiskalna> f(CreateForm<TeModulKasaFiskalna>());

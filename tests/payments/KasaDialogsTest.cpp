@@ -89,13 +89,13 @@ TEST_F(KasaDialogsTest, APrefilledReceiptIsNumberedPrintedAndRecorded)
     ASSERT_EQ(Report().Wpisy().RawCount(), 1);
     auto *kp = dynamic_cast<TKP *>(Report().Wpis(0));
     ASSERT_TRUE(kp);
-    EXPECT_EQ(kp->Numer(), QStringLiteral("KP/1/2007"));
+    EXPECT_EQ(kp->Number(), QStringLiteral("KP/1/2007"));
     EXPECT_EQ(kp->Klient.Firma, buyer.Firma);
     EXPECT_EQ(kp->Kasjer.Firma, QStringLiteral("Moja Firma"));
-    EXPECT_EQ(kp->Data(), Today());
+    EXPECT_EQ(kp->DocDate(), Today());
     EXPECT_EQ(kp->Position(), 1);
     EXPECT_EQ(kp->ReportNumber(), 1);
-    EXPECT_FALSE(kp->Zewnetrzny());
+    EXPECT_FALSE(kp->External());
     EXPECT_EQ(kp->RunningBalance(), Zl("121,99"));
     EXPECT_EQ(Opcje().NumerKP.Numer, 1);
     EXPECT_EQ(LastKP(), kp);
@@ -136,7 +136,7 @@ TEST_F(KasaDialogsTest, RefusalsKeepTheWizardOpenAndCancelRecordsNothing)
     auto *kw = dynamic_cast<TKW *>(Report().Wpis(0));
     ASSERT_TRUE(kw);
     EXPECT_EQ(kw->Wyplaty(), Zl("80"));
-    EXPECT_EQ(kw->Numer(), QStringLiteral("KW/1/2007"));
+    EXPECT_EQ(kw->Number(), QStringLiteral("KW/1/2007"));
     EXPECT_EQ(LastKW(), kw);
     EXPECT_EQ(Opcje().NumerKW.Numer, 1);
 
@@ -190,8 +190,8 @@ TEST_F(KasaDialogsTest, AnOutsideReceiptIsSavedWithoutNumberOrPrintout)
     ASSERT_TRUE(seam.AllAnswered());
     auto *kp = dynamic_cast<TKP *>(Report().Wpis(0));
     ASSERT_TRUE(kp);
-    EXPECT_TRUE(kp->Numer().isEmpty());
-    EXPECT_TRUE(kp->Zewnetrzny());
+    EXPECT_TRUE(kp->Number().isEmpty());
+    EXPECT_TRUE(kp->External());
     EXPECT_EQ(kp->GetRodzajText(), QStringLiteral(u"wpłata"));
     EXPECT_EQ(Opcje().NumerKP.Numer, 0);
     // Its reprint is refused for every caller.
@@ -203,7 +203,7 @@ TEST_F(KasaDialogsTest, AnOutsideReceiptIsSavedWithoutNumberOrPrintout)
 TEST_F(KasaDialogsTest, ACancelledPrinterDialogOrATakenNumberRecordsNothing)
 {
     auto taken = std::make_unique<TKP>();
-    taken->SetNumer(QStringLiteral("KP/1/2007"));
+    taken->SetNumber(QStringLiteral("KP/1/2007"));
     taken->SetLineAmount(1, Zl("1"));
     DodajWpis(*DefaultKasa(), std::move(taken));
     seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [this](TVqxForm &form) {
@@ -248,11 +248,11 @@ TEST_F(KasaDialogsTest, TheCashTemplatesUseOnlyTheEntrysFields)
             w = std::make_unique<TKP>();
         else
             w = std::make_unique<TKW>();
-        w->SetNumer(QStringLiteral("K/1"));
+        w->SetNumber(QStringLiteral("K/1"));
         w->SetTitleLine(1, QStringLiteral("Tytuł <b>1</b>"));
         w->SetLineAmount(1, Zl("3"));
         w->SetCashPlanCode(QStringLiteral("P1"));
-        w->SetAnulowany(true);
+        w->SetCancelled(true);
         w->SetPosition(4);
         w->SetReportNumber(2);
         w->Klient = Party("Klient");
@@ -282,8 +282,8 @@ TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDes
     });
     EXPECT_TRUE(current->Edytuj());
     ASSERT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(current->Nazwa(), QStringLiteral("Kasa sklepu"));
-    EXPECT_FALSE(current->Zamknieta());
+    EXPECT_EQ(current->Name(), QStringLiteral("Kasa sklepu"));
+    EXPECT_FALSE(current->Closed());
 
     // Another desk closed in its dialog closes its current report too.
     auto other = NewKasa();
@@ -294,8 +294,8 @@ TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDes
         PressButton(form, QStringLiteral("bOK"));
     });
     EXPECT_TRUE(otherDesk->Edytuj());
-    EXPECT_TRUE(otherDesk->Zamknieta());
-    EXPECT_TRUE(otherDesk->RaportBiezacy().Zamkniety());
+    EXPECT_TRUE(otherDesk->Closed());
+    EXPECT_TRUE(otherDesk->RaportBiezacy().Closed());
 
     // Closing a report shows the new report's dialog once.
     DodajWpis(*current, std::make_unique<TKP>())->SetLineAmount(1, Zl("10"));
@@ -308,8 +308,8 @@ TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDes
     });
     TRaportKasowy &next = current->ZamknijRaport(true);
     ASSERT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(next.SaldoPoczatkowe(), Zl("12,5"));
-    EXPECT_EQ(next.Numer(), 2);
+    EXPECT_EQ(next.OpeningBalance(), Zl("12,5"));
+    EXPECT_EQ(next.Number(), 2);
 
     // The entry editor: every amount updates the total; Cancel changes nothing.
     TWpisKasowy *w = DodajWpis(*current, std::make_unique<TKW>());
@@ -333,7 +333,7 @@ TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDes
     EXPECT_TRUE(w->Edytuj());
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(w->Wyplaty(), Zl("6"));
-    EXPECT_TRUE(w->Anulowany());
+    EXPECT_TRUE(w->Cancelled());
     EXPECT_EQ(w->RunningBalance(), Zl("12,5")) << "the balances follow the edit";
 }
 

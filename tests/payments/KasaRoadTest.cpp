@@ -101,7 +101,7 @@ TEST_F(KasaRoad, ACashInvoiceEndsInItsPrintedAndRecordedReceipt)
     auto *kp = dynamic_cast<TKP *>(kasa->RaportBiezacy().Wpis(0));
     ASSERT_TRUE(kp);
     EXPECT_EQ(LastKP(), kp);
-    EXPECT_EQ(kp->Numer(), QStringLiteral("KP/1/2007"));
+    EXPECT_EQ(kp->Number(), QStringLiteral("KP/1/2007"));
     EXPECT_EQ(kp->Wplaty(), Zl("121,99"));
     EXPECT_EQ(kp->RunningBalance(), Zl("121,99"));
     EXPECT_EQ(Opcje().NumerKP.Numer, 1);
@@ -125,7 +125,7 @@ TEST_F(KasaRoad, ACashInvoiceEndsInItsPrintedAndRecordedReceipt)
     StartKasaLists();
     auto *again = dynamic_cast<TKP *>(DefaultKasa()->RaportBiezacy().Wpis(0));
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->Numer(), QStringLiteral("KP/1/2007"));
+    EXPECT_EQ(again->Number(), QStringLiteral("KP/1/2007"));
     EXPECT_EQ(again->Klient.Firma, buyer.Firma);
     EXPECT_EQ(again->Position(), 1);
     EXPECT_EQ(again->ReportNumber(), 1);

@@ -37,8 +37,8 @@ protected:
         auto w = std::make_unique<T>();
         w->SetLineAmount(1, Zl(amount));
         w->SetTitleLine(1, QString::fromUtf8(title));
-        w->SetData(EncodeDate(2007, 6, 14));
-        w->SetAnulowany(cancelled);
+        w->SetDocDate(EncodeDate(2007, 6, 14));
+        w->SetCancelled(cancelled);
         return w;
     }
     static std::vector<Money> Balances(const TRaportKasowy &r)
@@ -56,7 +56,7 @@ TEST_F(KasaTest, ReportTotalsBalancesAndClosingCarryTheBalanceOver)
 {
     TKasa *kasa = DefaultKasa();
     TRaportKasowy &r = kasa->RaportBiezacy();
-    r.SetSaldoPoczatkowe(Zl("100"));
+    r.SetOpeningBalance(Zl("100"));
     DodajWpis(*kasa, Entry<TKP>("50"));
     DodajWpis(*kasa, Entry<TKW>("30", "zwrot", true));
     DodajWpis(*kasa, Entry<TKW>("20"));
@@ -78,7 +78,7 @@ TEST_F(KasaTest, ClosingAReportOpensTheNextOneAtTheClosingBalanceWithTheTime)
 {
     TKasa *kasa = DefaultKasa();
     TRaportKasowy &first = kasa->RaportBiezacy();
-    first.SetSaldoPoczatkowe(Zl("100"));
+    first.SetOpeningBalance(Zl("100"));
     DodajWpis(*kasa, Entry<TKP>("50"));
     DodajWpis(*kasa, Entry<TKW>("20"));
     KasaList()->DataChanged = 0;
@@ -86,13 +86,13 @@ TEST_F(KasaTest, ClosingAReportOpensTheNextOneAtTheClosingBalanceWithTheTime)
     ASSERT_EQ(kasa->Archiwum().RawCount(), 1);
     auto *closed = dynamic_cast<TRaportKasowy *>(kasa->Archiwum().RawItem(0));
     ASSERT_TRUE(closed);
-    EXPECT_TRUE(closed->Zamkniety());
-    EXPECT_EQ(closed->DataZamkniecia(), Now());
-    EXPECT_NE(closed->DataZamkniecia(), Today()) << "the time of day is kept";
-    EXPECT_EQ(next.Numer(), 2);
-    EXPECT_EQ(next.SaldoPoczatkowe(), Zl("130"));
-    EXPECT_EQ(next.DataOtwarcia(), Now());
-    EXPECT_FALSE(next.Zamkniety());
+    EXPECT_TRUE(closed->Closed());
+    EXPECT_EQ(closed->ClosingDate(), Now());
+    EXPECT_NE(closed->ClosingDate(), Today()) << "the time of day is kept";
+    EXPECT_EQ(next.Number(), 2);
+    EXPECT_EQ(next.OpeningBalance(), Zl("130"));
+    EXPECT_EQ(next.OpeningDate(), Now());
+    EXPECT_FALSE(next.Closed());
     EXPECT_EQ(next.Wpisy().RawCount(), 0);
     EXPECT_EQ(next.GetClosingBalance(), Zl("130"));
     EXPECT_TRUE(KasaList()->IsModified());
@@ -110,33 +110,33 @@ TEST_F(KasaTest, DefaultKasaMakesOneAndKeepsExactlyOneOpenCurrentDesk)
     // No desk: one is made, current, the user's party as cashier, report 1 at 0.
     TKasa *made = DefaultKasa();
     ASSERT_EQ(KasaList()->Count(), 1);
-    EXPECT_TRUE(made->Biezaca());
+    EXPECT_TRUE(made->Current());
     EXPECT_EQ(made->Kasjer.Firma, QStringLiteral("Moja Firma"));
-    EXPECT_EQ(made->RaportBiezacy().Numer(), 1);
-    EXPECT_EQ(made->RaportBiezacy().SaldoPoczatkowe(), Money());
-    EXPECT_EQ(made->DataOtwarcia(), Today());
+    EXPECT_EQ(made->RaportBiezacy().Number(), 1);
+    EXPECT_EQ(made->RaportBiezacy().OpeningBalance(), Money());
+    EXPECT_EQ(made->OpeningDate(), Today());
     EXPECT_EQ(made->OpisHtmlDoListy(), QStringLiteral("(bez nazwy): Moja Firma"));
     EXPECT_EQ(DefaultKasa(), made);
 
     // Two desks marked current in an old file: the first wins.
     auto second = NewKasa();
-    second->SetBiezaca(true);
+    second->SetCurrent(true);
     TKasa *secondDesk = second.get();
     KasaList()->Add(second.release());
     EXPECT_EQ(DefaultKasa(), made);
-    EXPECT_FALSE(secondDesk->Biezaca());
+    EXPECT_FALSE(secondDesk->Current());
 
     // A closed desk marked current loses the mark to an open one.
-    made->SetZamknieta(true);
+    made->SetClosed(true);
     EXPECT_EQ(DefaultKasa(), secondDesk);
-    EXPECT_FALSE(made->Biezaca());
-    EXPECT_TRUE(secondDesk->Biezaca());
+    EXPECT_FALSE(made->Current());
+    EXPECT_TRUE(secondDesk->Current());
     // A closed desk cannot be made current; the current one cannot be closed.
     EXPECT_EQ(ErrorTextOf([&] { UstawJakoBiezaca(*made); }).left(23), QStringLiteral(u"Ta kasa jest zamknięta!"));
     EXPECT_EQ(ErrorTextOf([&] { secondDesk->Zamknij(); }).left(35),
               QStringLiteral(u"Nie możesz zamknąć bieżącej kasy! U"));
     // Every desk closed: a new one.
-    secondDesk->SetZamknieta(true);
+    secondDesk->SetClosed(true);
     TKasa *third = DefaultKasa();
     EXPECT_NE(third, made);
     EXPECT_NE(third, secondDesk);
@@ -147,8 +147,8 @@ TEST_F(KasaTest, DefaultKasaMakesOneAndKeepsExactlyOneOpenCurrentDesk)
     TKasa *otherDesk = other.get();
     KasaList()->Add(other.release());
     otherDesk->Zamknij();
-    EXPECT_TRUE(otherDesk->Zamknieta());
-    EXPECT_TRUE(otherDesk->RaportBiezacy().Zamkniety());
+    EXPECT_TRUE(otherDesk->Closed());
+    EXPECT_TRUE(otherDesk->RaportBiezacy().Closed());
     TStringsWithObjects strings;
     EXPECT_EQ(FillKasyStrings(strings, false), 1);
     EXPECT_EQ(FillKasyStrings(strings, true), 4);
@@ -195,11 +195,11 @@ TEST_F(KasaTest, EntryKindsTextsAndSignedAmounts)
         {Entry<TWpisKasowy>("5"), false, u"-", u"-", u"KW wypłata", u"-", "0"},
     };
     for (Case &c : cases) {
-        c.Entry->SetNumer(QStringLiteral("KP/1"));
-        c.Entry->SetZewnetrzny(c.Outside);
+        c.Entry->SetNumber(QStringLiteral("KP/1"));
+        c.Entry->SetExternal(c.Outside);
         SCOPED_TRACE(QString::fromUtf16(c.Kind).toStdString());
         EXPECT_EQ(c.Entry->GetRodzajText(), QString::fromUtf16(c.Kind));
-        EXPECT_EQ(c.Entry->GetKodRodzaju(), QString::fromUtf16(c.Code));
+        EXPECT_EQ(c.Entry->GetKindCode(), QString::fromUtf16(c.Code));
         EXPECT_EQ(c.Entry->GetKrotkaNazwa(), QString::fromUtf16(c.Short));
         EXPECT_EQ(c.Entry->GetSignedAmount(), Zl(c.Signed));
         TvqxStdDane d;
@@ -219,7 +219,7 @@ TEST_F(KasaTest, PrintFieldsMarkOnlyTheLinesInUse)
     kp->SetLineAmount(3, Zl("2,50"));
     kp->SetLineAmount(5, Zl("0,01"));
     kp->SetTitleLine(1, QString());
-    kp->SetNumer(QStringLiteral("KP/1/2007"));
+    kp->SetNumber(QStringLiteral("KP/1/2007"));
     kp->SetPosition(3);
     kp->Klient.Firma = kp->Klient.Nazwa = QStringLiteral("<b>X</b> & Co");
     EXPECT_EQ(kp->Wplaty(), Zl("12,51"));
@@ -243,8 +243,8 @@ TEST_F(KasaTest, OutsideOperationsAreNeverPrintedAsCashDocuments)
 {
     std::unique_ptr<TWpisKasowy> outside[] = {Entry<TKP>("1"), Entry<TKW>("1"), Entry<TWplataBlankietowa>("1"),
                                               Entry<TWyplataBlankietowa>("1")};
-    outside[0]->SetZewnetrzny(true);
-    outside[1]->SetZewnetrzny(true);
+    outside[0]->SetExternal(true);
+    outside[1]->SetExternal(true);
     for (auto &w : outside)
         EXPECT_EQ(ErrorTextOf([&] { w->Drukuj(); }), ZewnetrznyDowodMessage());
 }
@@ -253,8 +253,8 @@ TEST_F(KasaTest, CollectingEntriesFiltersAndRecomputesBalances)
 {
     TKasa *kasa = DefaultKasa();
     auto add = [&](auto entry, const char *number, int day, const char *client) {
-        entry->SetNumer(QString::fromLatin1(number));
-        entry->SetData(EncodeDate(2007, 6, day));
+        entry->SetNumber(QString::fromLatin1(number));
+        entry->SetDocDate(EncodeDate(2007, 6, day));
         entry->Klient.Nazwa = entry->Klient.Firma = QString::fromUtf8(client);
         return DodajWpis(*kasa, std::move(entry));
     };
@@ -264,14 +264,14 @@ TEST_F(KasaTest, CollectingEntriesFiltersAndRecomputesBalances)
     add(Entry<TKW>("5", "Zakup", true), "KW/1", 12, "Alfa");
     add(Entry<TKW>("7", "Zakup"), "KW/2", 20, "Gamma");
     auto closedDesk = NewKasa();
-    closedDesk->SetZamknieta(true);
+    closedDesk->SetClosed(true);
     closedDesk->RaportBiezacy().Wpisy().Add(Entry<TKP>("99").release());
     KasaList()->Add(closedDesk.release());
 
     auto numbers = [](tVqxList &l) {
         QStringList out;
         for (qsizetype i = 0; i < l.RawCount(); ++i)
-            out << dynamic_cast<TWpisKasowy *>(l.RawItem(i))->Numer();
+            out << dynamic_cast<TWpisKasowy *>(l.RawItem(i))->Number();
         return out;
     };
     auto target = tVqxList::CreateWorkList();
@@ -307,7 +307,7 @@ TEST_F(KasaTest, CollectingEntriesFiltersAndRecomputesBalances)
 void BuildSample()
 {
     TKasa *kasa = DefaultKasa();
-    kasa->SetNazwa(QStringLiteral(u"Kasa główna"));
+    kasa->SetName(QStringLiteral(u"Kasa główna"));
     kasa->Kasjer.Firma = kasa->Kasjer.Nazwa = QStringLiteral("Moja Firma");
     kasa->Kasjer.NIP = QStringLiteral("5260250274");
     kasa->Kasjer.ID = QStringLiteral("FIRMA");
@@ -316,24 +316,24 @@ void BuildSample()
     client.Miasto = QStringLiteral(u"Łódź");
     client.ID = QStringLiteral("X-CO");
     auto entry = [&](std::unique_ptr<TWpisKasowy> w, const char *number, const char *amount, bool cancelled) {
-        w->SetNumer(QString::fromLatin1(number));
+        w->SetNumber(QString::fromLatin1(number));
         w->SetTitleLine(1, QStringLiteral(u"Zapłata za fakturę"));
         w->SetLineAmount(1, StrToMoney(QString::fromLatin1(amount)));
-        w->SetData(EncodeDate(2007, 6, 14));
-        w->SetAnulowany(cancelled);
+        w->SetDocDate(EncodeDate(2007, 6, 14));
+        w->SetCancelled(cancelled);
         w->Kasjer = kasa->Kasjer;
         w->Klient = client;
         DodajWpis(*kasa, std::move(w));
     };
-    kasa->RaportBiezacy().SetSaldoPoczatkowe(StrToMoney(QStringLiteral("100")));
+    kasa->RaportBiezacy().SetOpeningBalance(StrToMoney(QStringLiteral("100")));
     entry(std::make_unique<TKP>(), "KP/1/2007", "121,99", false);
     entry(std::make_unique<TKW>(), "KW/1/2007", "30", true);
     kasa->ZamknijRaport(false);
     entry(std::make_unique<TWplataBlankietowa>(), "", "5,5", false);
     entry(std::make_unique<TWyplataBlankietowa>(), "", "0,01", false);
     auto closed = NewKasa();
-    closed->SetNazwa(QStringLiteral("Stara"));
-    closed->SetZamknieta(true);
+    closed->SetName(QStringLiteral("Stara"));
+    closed->SetClosed(true);
     KasaList()->Add(closed.release());
 }
 
@@ -361,15 +361,15 @@ TEST_F(KasaTest, KasaDatIsWrittenAsTheGoldenFileAndReadBackByteForByte)
     ASSERT_EQ(KasaList()->Count(), 2);
     auto *kasa = dynamic_cast<TKasa *>(KasaList()->RawItem(0));
     ASSERT_TRUE(kasa);
-    EXPECT_EQ(kasa->Nazwa(), QStringLiteral(u"Kasa główna"));
+    EXPECT_EQ(kasa->Name(), QStringLiteral(u"Kasa główna"));
     ASSERT_EQ(kasa->Archiwum().RawCount(), 1);
     auto *archived = dynamic_cast<TRaportKasowy *>(kasa->Archiwum().RawItem(0));
     ASSERT_EQ(archived->Wpisy().RawCount(), 2);
     EXPECT_TRUE(dynamic_cast<TKP *>(archived->Wpis(0)));
-    EXPECT_TRUE(archived->Wpis(1)->Anulowany());
+    EXPECT_TRUE(archived->Wpis(1)->Cancelled());
     EXPECT_EQ(archived->Wpis(0)->Klient.Firma, QStringLiteral("<b>X</b> & Co"));
     EXPECT_TRUE(dynamic_cast<TWyplataBlankietowa *>(kasa->RaportBiezacy().Wpis(1)));
-    EXPECT_EQ(kasa->RaportBiezacy().SaldoPoczatkowe(), Zl("221,99"));
+    EXPECT_EQ(kasa->RaportBiezacy().OpeningBalance(), Zl("221,99"));
     EXPECT_EQ(kasa->RaportBiezacy().GetClosingBalance(), Zl("227,48"));
     TStringsWithObjects strings;
     FillKasyStrings(strings, true);

@@ -72,12 +72,12 @@ protected:
     {
         TKasa *kasa = DefaultKasa();
         auto w = std::make_unique<T>();
-        w->SetNumer(number);
+        w->SetNumber(number);
         w->SetTitleLine(1, QStringLiteral("Faktura VAT nr ") + number);
-        w->SetData(Today());
+        w->SetDocDate(Today());
         w->SetLineAmount(1, Zl(amount));
-        w->SetAnulowany(cancelled);
-        w->SetZewnetrzny(outside);
+        w->SetCancelled(cancelled);
+        w->SetExternal(outside);
         w->Kasjer = kasa->Kasjer;
         w->Klient = Client();
         return static_cast<T *>(DodajWpis(*kasa, std::move(w)));
@@ -261,7 +261,7 @@ TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
     seam.ExpectForm(QStringLiteral("TeNowyRaportKasowy"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
     m->bZamknijRaportClick();
     ASSERT_EQ(m->cbRaportyKasowe->Count(), 2);
-    EXPECT_EQ(DefaultKasa()->RaportBiezacy().SaldoPoczatkowe(), Zl("100"));
+    EXPECT_EQ(DefaultKasa()->RaportBiezacy().OpeningBalance(), Zl("100"));
     EXPECT_EQ(GridRowObject(m->sg, 1), nullptr); // the new report is empty
     // The current report renumbered by hand; a cancelled box changes nothing.
     seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &result) {
@@ -271,14 +271,14 @@ TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
         result.Int[0] = 7;
     });
     m->ZmienNumerRaportuClick();
-    EXPECT_EQ(DefaultKasa()->RaportBiezacy().Numer(), 7);
-    EXPECT_EQ(DefaultKasa()->RaportBiezacy().SaldoPoczatkowe(), Zl("100"));
+    EXPECT_EQ(DefaultKasa()->RaportBiezacy().Number(), 7);
+    EXPECT_EQ(DefaultKasa()->RaportBiezacy().OpeningBalance(), Zl("100"));
     seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) {
         result.OK = false;
         result.Int[0] = 9;
     });
     m->ZmienNumerRaportuClick();
-    EXPECT_EQ(DefaultKasa()->RaportBiezacy().Numer(), 7);
+    EXPECT_EQ(DefaultKasa()->RaportBiezacy().Number(), 7);
 
     m->cbRaportyKasowe->SetItemIndex(1);
     m->cbRaportyKasoweChange();
@@ -288,7 +288,7 @@ TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
     m->bNoweKPClick();
     m->sg->SelectRow(1);
     m->bAnulujClick();
-    EXPECT_FALSE(static_cast<TWpisKasowy *>(GridRowObject(m->sg, 1))->Anulowany());
+    EXPECT_FALSE(static_cast<TWpisKasowy *>(GridRowObject(m->sg, 1))->Cancelled());
     m->bDrukujRaportClick();
     EXPECT_EQ(printed.size(), 1);
     const QString file = m_home.Root() + QStringLiteral("raport.htm");
@@ -299,7 +299,7 @@ TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
 
 TEST_F(KasaModule, CancellingUpdatesBalancesSummaryAndFooterAtOnce)
 {
-    DefaultKasa()->RaportBiezacy().SetSaldoPoczatkowe(Zl("100"));
+    DefaultKasa()->RaportBiezacy().SetOpeningBalance(Zl("100"));
     Entry<TKP>("50", QStringLiteral("KP/1"));
     Entry<TKW>("30", QStringLiteral("KW/1"));
     Entry<TKW>("20", QStringLiteral("KW/2"));
@@ -380,7 +380,7 @@ TEST_F(KasaModule, ClosingADeskWithAnOpenReportHidesItUntilClosedDesksAreShown)
     ASSERT_EQ(m->cbKasy->Count(), 2);
     auto *second = dynamic_cast<TKasa *>(KasaList()->GetItem(1));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->Nazwa(), QStringLiteral("Sklep"));
+    EXPECT_EQ(second->Name(), QStringLiteral("Sklep"));
     // The desk added later did not become current.
     EXPECT_EQ(DefaultKasa(), first);
     EXPECT_EQ(m->cbKasy->GetSelectedItem(), first);
@@ -390,8 +390,8 @@ TEST_F(KasaModule, ClosingADeskWithAnOpenReportHidesItUntilClosedDesksAreShown)
     seam.ExpectMessage(true, QStringLiteral(u"Ta kasa ma nie zamknięty raport kasowy!"))
         .ExpectMessage(true, QStringLiteral(u"Czy na pewno zamknąć tę kasę?"));
     m->bZamknijKaseClick();
-    EXPECT_TRUE(second->Zamknieta());
-    EXPECT_TRUE(second->RaportBiezacy().Zamkniety());
+    EXPECT_TRUE(second->Closed());
+    EXPECT_TRUE(second->RaportBiezacy().Closed());
     EXPECT_EQ(m->cbKasy->Count(), 1);
     m->PokazZamknieteClick();
     EXPECT_EQ(m->cbKasy->Count(), 2);
@@ -406,7 +406,7 @@ TEST_F(KasaModule, ClosingADeskWithAnOpenReportHidesItUntilClosedDesksAreShown)
 TEST_F(KasaModule, DataFromUsersIsShownAsTyped)
 {
     TKasa *kasa = DefaultKasa();
-    kasa->SetNazwa(QStringLiteral("<b>X</b> & Co"));
+    kasa->SetName(QStringLiteral("<b>X</b> & Co"));
     TKP *kp = Entry<TKP>("1", QStringLiteral("<i>1</i>"));
     kp->Klient.Firma = kp->Klient.Nazwa = QStringLiteral("<b>X</b> & Co");
     TeModulKasa *m = OpenKasa();

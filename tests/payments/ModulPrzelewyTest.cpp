@@ -164,7 +164,7 @@ TEST_F(ModulPrzelewyTest, DuplicatesAreOrdinaryTaxOrZusAndPlannedUnconfirmedCopi
     TPrzekazPocztowy *order = NewPrzekazPocztowy(Firm(), Contractor(), QStringLiteral("t"), EncodeDate(2007, 6, 11),
                                                  Zl("1"));
     auto *tenant = new TPrzelewLokator;
-    tenant->SetData(EncodeDate(2007, 6, 12));
+    tenant->SetDocDate(EncodeDate(2007, 6, 12));
     PrzelewyList()->Add(tenant);
     auto *m = Open<TeModulPrzelewy>(227);
     ASSERT_NE(m, nullptr);
@@ -183,7 +183,7 @@ TEST_F(ModulPrzelewyTest, DuplicatesAreOrdinaryTaxOrZusAndPlannedUnconfirmedCopi
     auto *copy = dynamic_cast<TPrzelew *>(PrzelewyList()->RawItem(3));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(&copy->ClassType(), &TPrzelew::Class);
-    EXPECT_EQ(copy->Kwota(), Zl("50"));
+    EXPECT_EQ(copy->Amount(), Zl("50"));
     EXPECT_EQ(copy->Odbiorca, confirmed->Odbiorca);
     EXPECT_FALSE(copy->Confirmed() || copy->OnCollectiveOrder());
     EXPECT_TRUE(copy->Planned());
@@ -234,7 +234,7 @@ TEST_F(ModulPrzelewyTest, MovingOlderTransfersWritesBothFilesAndReportsTheCounts
 
     Restart();
     ASSERT_EQ(PrzelewyList()->Count(), 1);
-    EXPECT_EQ(dynamic_cast<TCustomPrzelew *>(PrzelewyList()->RawItem(0))->Kwota(), Zl("3"));
+    EXPECT_EQ(dynamic_cast<TCustomPrzelew *>(PrzelewyList()->RawItem(0))->Amount(), Zl("3"));
     ASSERT_EQ(ArchiwumPrzelewowList()->Count(), 2);
 
     // Nothing old enough: the message with the counts unchanged.

@@ -149,8 +149,8 @@ TEST_F(NowePrzelewy, CtrlShiftPPrintsTheTransferOnABlankSheetAndRemembersIt)
     ASSERT_TRUE(p);
     EXPECT_EQ(LastPrzelew(), p);
     EXPECT_EQ(p->FormKind(), 0);
-    EXPECT_EQ(p->Data(), EncodeDate(2007, 6, 14));
-    EXPECT_EQ(p->Kwota(), Zl("121,99"));
+    EXPECT_EQ(p->DocDate(), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(p->Amount(), Zl("121,99"));
     EXPECT_FALSE(p->Planned());
     EXPECT_TRUE(p->PrintAmount() && p->PrintDate());
     EXPECT_EQ(p->Zleceniodawca.Firma, S(u"Pracownia Komputerowa Żagiel"));
@@ -230,7 +230,7 @@ TEST_F(NowePrzelewy, AReturnPaymentSwapsThePartiesAndTheContractorsOwnAccountIsT
     EXPECT_EQ(p->Odbiorca.Firma, S(u"Pracownia Komputerowa Żagiel"));
     EXPECT_EQ(p->Odbiorca.Konto, QStringLiteral("26 1020 1026 0000 1102 0000 0123"));
     EXPECT_TRUE(p->ReturnPayment());
-    EXPECT_EQ(p->Kwota(), Zl("50"));
+    EXPECT_EQ(p->Amount(), Zl("50"));
 }
 
 TEST_F(NowePrzelewy, AnEmptyTitleStops)
@@ -361,12 +361,12 @@ TEST_F(NowePrzelewy, TheQuickWizardCopiesAContractorAndPrintsAtOnce)
     ASSERT_EQ(Count(), 1);
     auto *p = dynamic_cast<TPrzelew *>(PrzelewyList()->GetItem(0));
     EXPECT_EQ(LastPrzelew(), p);
-    EXPECT_EQ(p->Tytul(), QStringLiteral("Faktura 3"));
-    EXPECT_EQ(p->Kwota(), Money());
+    EXPECT_EQ(p->Title(), QStringLiteral("Faktura 3"));
+    EXPECT_EQ(p->Amount(), Money());
     EXPECT_FALSE(p->PrintAmount()) << "amount 0: the form leaves it empty";
     EXPECT_EQ(p->Odbiorca.Konto, QStringLiteral("34 1240 1053 0000 1234 5678 9012"));
     EXPECT_EQ(p->Zleceniodawca.Konto, QStringLiteral("61 1090 1014 0000 0712 1981 2874"));
-    EXPECT_EQ(p->Data(), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(p->DocDate(), EncodeDate(2007, 6, 14));
 }
 
 TEST_F(NowePrzelewy, TheQuickWizardCopiesAnEarlierTransfer)
@@ -415,7 +415,7 @@ TEST_F(NowePrzelewy, TheZusTransferOfTwoContributionsPrintsTwoFormsAndStoresTheD
     auto *p = dynamic_cast<TPrzelewZUS *>(PrzelewyList()->GetItem(0));
     ASSERT_TRUE(p);
     EXPECT_EQ(LastPrzelew(), p);
-    EXPECT_EQ(p->Kwota(), Zl("320"));
+    EXPECT_EQ(p->Amount(), Zl("320"));
     EXPECT_EQ(p->zusKwota52(), Money());
     EXPECT_EQ(p->zusDeklaracja(), QStringLiteral("052007"));
     EXPECT_EQ(p->zusTypIDuzup(), QStringLiteral("R"));
@@ -423,7 +423,7 @@ TEST_F(NowePrzelewy, TheZusTransferOfTwoContributionsPrintsTwoFormsAndStoresTheD
     EXPECT_EQ(p->zusTypWplaty(), QStringLiteral("S"));
     EXPECT_EQ(p->FormKind(), 3);
     EXPECT_TRUE(p->PrintAmount());
-    EXPECT_EQ(p->Tytul().section(QStringLiteral("\r\n"), 1), QStringLiteral("51: **300,00, 52: **0,00, 53: **20,00"));
+    EXPECT_EQ(p->Title().section(QStringLiteral("\r\n"), 1), QStringLiteral("51: **300,00, 52: **0,00, 53: **20,00"));
     EXPECT_EQ(PdfPageCount(pdf), 2) << "one form per contribution";
 }
 
@@ -469,7 +469,7 @@ TEST_F(NowePrzelewy, ShowNewPrzelewZUSForSetsTheMonthAndBoxesOnlyForAmounts)
     ASSERT_EQ(Count(), 1);
     auto *p = dynamic_cast<TPrzelewZUS *>(PrzelewyList()->GetItem(0));
     EXPECT_EQ(p->zusTypIDuzup(), QStringLiteral("P"));
-    EXPECT_EQ(p->Kwota(), Zl("-5"));
+    EXPECT_EQ(p->Amount(), Zl("-5"));
     EXPECT_FALSE(p->PrintAmount()) << "a sum of 0 or less is not printed";
     EXPECT_TRUE(p->Planned());
 }

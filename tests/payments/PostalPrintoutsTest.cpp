@@ -35,7 +35,7 @@ TEST_F(PostalPrintouts, ThePostalOrderPrintsTheAmountInTheOrderAndBothCoupons)
     TPrzekazPocztowy order;
     order.Zleceniodawca = PostalParty(QStringLiteral("Nadawca"));
     order.Odbiorca = PostalParty(QStringLiteral("Adresat"));
-    order.SetKwota(StrToMoney(QStringLiteral("123,45")));
+    order.SetAmount(StrToMoney(QStringLiteral("123,45")));
     {
         TPrintSwitches quiet(true, true);
         EXPECT_TRUE(order.PrintStandardForm());
@@ -186,7 +186,7 @@ TEST_F(PostalPrintouts, QuickReturnTransfersAskForThePrinterOnce)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Transfer(i)->Odbiorca.Nazwa, QStringLiteral("Moja Firma"));
         EXPECT_EQ(Transfer(i)->Zleceniodawca.Nazwa, QStringLiteral("Klient %1").arg(QChar(u'A' + i)));
-        EXPECT_EQ(Transfer(i)->Kwota(), StrToMoney(QStringLiteral("10,50")));
+        EXPECT_EQ(Transfer(i)->Amount(), StrToMoney(QStringLiteral("10,50")));
         EXPECT_TRUE(Transfer(i)->CashDeposit()); // no account
     }
     // The next printout asks again.
@@ -295,7 +295,7 @@ TEST_F(PostalPrintouts, AZusBatchGoesOnAfterARowErrorAndReportsItAtTheEnd)
     EXPECT_EQ(zus->zusTypWplaty(), QStringLiteral("M"));
     EXPECT_EQ(zus->zusTypIDuzup(), QStringLiteral("R"));
     EXPECT_EQ(zus->zusIDuzup(), QStringLiteral("123456785"));
-    EXPECT_EQ(zus->Kwota(), StrToMoney(QStringLiteral("300")));
+    EXPECT_EQ(zus->Amount(), StrToMoney(QStringLiteral("300")));
 }
 
 TEST_F(PostalPrintouts, TheDialogsAreRegisteredForTheirEntries)

@@ -26,9 +26,9 @@ protected:
         m_transfer.Zleceniodawca.Nazwa = QStringLiteral("Pracownia stron");
         m_transfer.Zleceniodawca.Konto = QStringLiteral("61109010140000071219812874");
         m_transfer.Odbiorca.Nazwa = QStringLiteral(u"Łódzka spółka");
-        m_transfer.SetTytul(QStringLiteral("Faktura 1/2007"));
-        m_transfer.SetKwota(Zl("121,99"));
-        m_transfer.SetData(EncodeDate(2007, 6, 14));
+        m_transfer.SetTitle(QStringLiteral("Faktura 1/2007"));
+        m_transfer.SetAmount(Zl("121,99"));
+        m_transfer.SetDocDate(EncodeDate(2007, 6, 14));
         m_transfer.SetPrintAmount(true);
         m_transfer.SetPrintDate(true);
         return m_transfer;

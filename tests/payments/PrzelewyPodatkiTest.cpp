@@ -152,9 +152,9 @@ TEST_F(TaxTransferTest, VatForMayPlannedToTheOfficeOfTheFirm)
     auto *p = dynamic_cast<TPrzelewPodatki *>(PrzelewyList()->GetItem(0));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(LastPrzelew(), p);
-    EXPECT_EQ(p->Tytul(), QStringLiteral("VAT7 07M05 1239876548"));
-    EXPECT_EQ(p->Kwota(), Zl("1000"));
-    EXPECT_EQ(p->Data(), EncodeDate(2007, 6, 25));
+    EXPECT_EQ(p->Title(), QStringLiteral("VAT7 07M05 1239876548"));
+    EXPECT_EQ(p->Amount(), Zl("1000"));
+    EXPECT_EQ(p->DocDate(), EncodeDate(2007, 6, 25));
     EXPECT_TRUE(p->Planned());
     EXPECT_EQ(p->FormKind(), 36);
     EXPECT_EQ(p->podTypID(), QStringLiteral("N"));
@@ -196,7 +196,7 @@ TEST_F(TaxTransferTest, WrongAccountStopsForAnOfficeNotForAContractorAndCancelMa
     ASSERT_EQ(PrzelewyList()->Count(), 1);
     auto *p = static_cast<TCustomPrzelew *>(PrzelewyList()->GetItem(0));
     EXPECT_EQ(p->Odbiorca.Nazwa, QStringLiteral("Testowo Sp. z o.o."));
-    EXPECT_EQ(p->Tytul(), QStringLiteral("PIT4R 07M05 1239876548"));
+    EXPECT_EQ(p->Title(), QStringLiteral("PIT4R 07M05 1239876548"));
 }
 
 TEST_F(TaxTransferTest, OfficeWithoutTheAccountStops)
@@ -313,9 +313,9 @@ TEST_F(TaxTransferTest, QuickWizardPaysTheOwnOfficeWithTheNipDigits)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->podID(), QStringLiteral("1239876548"));
     EXPECT_EQ(p->podTypID(), QStringLiteral("N"));
-    EXPECT_EQ(p->Tytul(), QStringLiteral("VAT7 07M05 1239876548"));
-    EXPECT_EQ(p->Kwota(), Zl("250"));
-    EXPECT_EQ(p->Data(), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(p->Title(), QStringLiteral("VAT7 07M05 1239876548"));
+    EXPECT_EQ(p->Amount(), Zl("250"));
+    EXPECT_EQ(p->DocDate(), EncodeDate(2007, 6, 14));
     EXPECT_EQ(LastPrzelew(), p);
 }
 

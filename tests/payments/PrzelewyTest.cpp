@@ -21,8 +21,8 @@ TEST_F(PrzelewyTest, MakersStoreTheirFieldsAndAddToTheTransfersList)
     EXPECT_EQ(p->FormKind(), 26);
     EXPECT_EQ(p->Zleceniodawca, firm);
     EXPECT_EQ(p->Odbiorca, client);
-    EXPECT_EQ(p->Tytul(), QStringLiteral("Faktura 1"));
-    EXPECT_EQ(p->Kwota(), Zl("150"));
+    EXPECT_EQ(p->Title(), QStringLiteral("Faktura 1"));
+    EXPECT_EQ(p->Amount(), Zl("150"));
     EXPECT_TRUE(p->CashDeposit() && p->PrintAmount() && !p->PrintDate() && p->Planned());
     EXPECT_EQ(list->Count(), 1);
     EXPECT_TRUE(list->IsModified());
@@ -31,9 +31,9 @@ TEST_F(PrzelewyTest, MakersStoreTheirFieldsAndAddToTheTransfersList)
                                      QStringLiteral("ABC1234567"), QStringLiteral("1"), QStringLiteral("01"),
                                      QStringLiteral("052007"), QString(), Zl("100"), Money(), Zl("2,45"), false,
                                      true, true, false);
-    EXPECT_EQ(zus->Kwota(), Zl("102,45"));
+    EXPECT_EQ(zus->Amount(), Zl("102,45"));
     EXPECT_EQ(zus->Odbiorca.Firma, QStringLiteral("ZUS"));
-    EXPECT_EQ(zus->Tytul().split(QStringLiteral("\r\n")),
+    EXPECT_EQ(zus->Title().split(QStringLiteral("\r\n")),
               (QStringList{QStringLiteral("052007 01 1  5260250274 P ABC1234567"),
                            QStringLiteral("51: **100,00, 52: **0,00, 53: **2,45")}));
     EXPECT_EQ(zus->GetRodzajText(), QStringLiteral("ZUS"));
@@ -42,7 +42,7 @@ TEST_F(PrzelewyTest, MakersStoreTheirFieldsAndAddToTheTransfersList)
                                              QStringLiteral("5260250274"), QStringLiteral("VAT7"), QString(),
                                              QStringLiteral("07M05"), EncodeDate(2007, 6, 25), Zl("99"), false, true,
                                              true, false);
-    EXPECT_EQ(tax->Tytul(), QStringLiteral("VAT7 07M05 5260250274"));
+    EXPECT_EQ(tax->Title(), QStringLiteral("VAT7 07M05 5260250274"));
     EXPECT_EQ(tax->podFormularz(), QStringLiteral("VAT7"));
 
     TPrzekazPocztowy *order = NewPrzekazPocztowy(firm, client, QStringLiteral("Zwrot"), EncodeDate(2007, 6, 1),
@@ -175,15 +175,15 @@ TEST_F(PrzelewyTest, QuickCorrectionWritesBackWhatChanged)
     EXPECT_TRUE(p->Edytuj());
     EXPECT_EQ(asked.Prompt[0], QStringLiteral("Tytulem:"));
     EXPECT_EQ(asked.BoolCaption[0], QStringLiteral(u"Drukuj kwotę:"));
-    EXPECT_EQ(p->Kwota(), Zl("12,50"));
-    EXPECT_EQ(p->Tytul(), QStringLiteral("tytuł"));
-    EXPECT_EQ(p->Data(), EncodeDate(2007, 6, 1));
+    EXPECT_EQ(p->Amount(), Zl("12,50"));
+    EXPECT_EQ(p->Title(), QStringLiteral("tytuł"));
+    EXPECT_EQ(p->DocDate(), EncodeDate(2007, 6, 1));
     EXPECT_TRUE(p->PrintAmount());
     EXPECT_FALSE(p->Planned());
 
     ui.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &res) { res.OK = false; });
     EXPECT_FALSE(p->Edytuj());
-    EXPECT_EQ(p->Kwota(), Zl("12,50"));
+    EXPECT_EQ(p->Amount(), Zl("12,50"));
 }
 
 TEST_F(PrzelewyTest, PrintReferencesBecomeEmptyWhenTheTransferIsFreed)

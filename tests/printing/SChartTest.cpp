@@ -42,7 +42,7 @@ struct Chart {
         ch.DrawChart(p);
         return img;
     }
-    QColor Data(int i) const { return ColorFromWin(ch.DataColor(i)); }
+    QColor DocDate(int i) const { return ColorFromWin(ch.DataColor(i)); }
 };
 
 QColor At(const QImage &img, int x, int y)
@@ -228,8 +228,8 @@ TEST(SChartDrawing, FlatBarsStandInGroupsWithGaps)
         const int start = r.Left + rnd((p - 1) / 4.0 * W) + gap;
         EXPECT_EQ(At(img, start - gap / 2 - 1, y), QColor(0xEE, 0xEE, 0xEE)) << p; // the gap shows the wall
         for (int s = 1; s <= 3; ++s) {
-            EXPECT_EQ(At(img, start + (s - 1) * sw + 1, y), c.Data(s)) << p << "/" << s; // touching bars
-            EXPECT_EQ(At(img, start + s * sw - 1, y), c.Data(s)) << p << "/" << s;
+            EXPECT_EQ(At(img, start + (s - 1) * sw + 1, y), c.DocDate(s)) << p << "/" << s; // touching bars
+            EXPECT_EQ(At(img, start + s * sw - 1, y), c.DocDate(s)) << p << "/" << s;
         }
     }
 }
@@ -242,14 +242,14 @@ TEST(SChartDrawing, OnePointSpreadsTheSeriesAndLineChartsCentreIt)
     QImage img = c.Paint();
     TSChartRect r = c.ch.PlotRect();
     for (int s = 1; s <= 3; ++s)
-        EXPECT_EQ(At(img, r.Left + rnd((s - 0.5) / 3 * (r.Right - r.Left)), c.ch.ZeroLine() - 3), c.Data(s));
+        EXPECT_EQ(At(img, r.Left + rnd((s - 0.5) / 3 * (r.Right - r.Left)), c.ch.ZeroLine() - 3), c.DocDate(s));
 
     c.ch.SetKind(ckLine);
     c.Fill(1, 1, {4});
     img = c.Paint();
     r = c.ch.PlotRect();
     EXPECT_EQ(c.ch.PointX(1), r.Left + (r.Right - r.Left) / 2);
-    EXPECT_EQ(At(img, c.ch.PointX(1) + 1, c.ch.Work(1, 1) + 1), c.Data(1)); // the marker
+    EXPECT_EQ(At(img, c.ch.PointX(1) + 1, c.ch.Work(1, 1) + 1), c.DocDate(1)); // the marker
     TSChartHit hit;
     EXPECT_TRUE(c.ch.HitTest(c.ch.PointX(1), c.ch.Work(1, 1), hit));
     EXPECT_EQ(hit.Point, 1);
@@ -269,12 +269,12 @@ TEST(SChartDrawing, StackedBarsSeparatePositiveAndNegativeSegments)
         const QImage img = c.Paint();
         const TSChartRect r = c.ch.PlotRect();
         const int x = r.Left + (r.Right - r.Left) / 2 - (chart3D ? 6 : 0);
-        EXPECT_EQ(At(img, x, (z + c.ch.Work(1, 1)) / 2), c.Data(1)) << chart3D;
-        EXPECT_EQ(At(img, x, (c.ch.Work(1, 1) + c.ch.Work(3, 1)) / 2), c.Data(3)) << chart3D;
-        EXPECT_EQ(At(img, x, (z + c.ch.Work(2, 1)) / 2), c.Data(2)) << chart3D;
+        EXPECT_EQ(At(img, x, (z + c.ch.Work(1, 1)) / 2), c.DocDate(1)) << chart3D;
+        EXPECT_EQ(At(img, x, (c.ch.Work(1, 1) + c.ch.Work(3, 1)) / 2), c.DocDate(3)) << chart3D;
+        EXPECT_EQ(At(img, x, (z + c.ch.Work(2, 1)) / 2), c.DocDate(2)) << chart3D;
         if (chart3D) { // the top face in series 3's colour
             const int t = c.ch.Depth() - (c.ch.Depth() / 8 + 2);
-            EXPECT_EQ(At(img, x + t / 2, c.ch.Work(3, 1) - t / 2), c.Data(3));
+            EXPECT_EQ(At(img, x + t / 2, c.ch.Work(3, 1) - t / 2), c.DocDate(3));
         }
     }
 }
@@ -291,7 +291,7 @@ TEST(SChartDrawing, PieSlicesAndWalls)
     const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2, q = (r.Right - r.Left) / 4;
     for (QPoint pt : {QPoint(cx - q, cy - q), QPoint(cx + q, cy - q), QPoint(cx + q, cy + q), QPoint(cx - q, cy + q),
                       QPoint(cx, (r.Top + cy) / 2)}) // no radius of an empty slice either
-        EXPECT_EQ(At(img, pt.x(), pt.y()), c.Data(2));
+        EXPECT_EQ(At(img, pt.x(), pt.y()), c.DocDate(2));
 
     c.ch.SetKind(ckBar);
     c.ch.SetChart3D(true);

@@ -866,12 +866,12 @@ protected:
         Keep(FiscalReportsList(), [](tVqxList *l) {
             auto *report = new TRaportFiskalny;
             report->SetReportDate(Today());
-            report->SetNetto(0, Money::FromInteger(100));
+            report->SetNet(0, Money::FromInteger(100));
             l->Add(report);
         });
         Keep(ContractsList(), [](tVqxList *l) {
             auto *c = new TUmowa;
-            c->SetNumer(QStringLiteral("UM/1/2007"));
+            c->SetNumber(QStringLiteral("UM/1/2007"));
             c->SetSubject(QStringLiteral("Prace porządkowe"));
             c->SetDrawnUpDate(Today() - 30);
             c->SetHasTaxData(true);
@@ -886,15 +886,15 @@ protected:
             auto bill = std::make_unique<TRachunekUmowy>(c);
             bill->SetBillDate(Today());
             // Paid this month: the book takes the pay among its costs.
-            bill->SetZaplacony(true);
+            bill->SetPaid(true);
             bill->SetPaymentDate(Today());
             c->AddBill(std::move(bill));
         });
         Keep(KadryList(), [](tVqxList *l) {
             auto *e = new TPracownik;
             e->Dane = Party(QStringLiteral("Jan Kowalski"), QStringLiteral("Opole"));
-            e->SetStanowisko(QStringLiteral("Magazynier"));
-            e->SetDataZatrudnienia(Today() - 400);
+            e->SetJobTitle(QStringLiteral("Magazynier"));
+            e->SetHireDate(Today() - 400);
             l->Add(e);
         });
         // A trip to settle and one settled (a command may have deleted
@@ -904,7 +904,7 @@ protected:
                 bool listed = false;
                 for (qsizetype i = 0; i < trips->Count() && !listed; ++i)
                     if (auto *trip = dynamic_cast<TDelegacja *>(trips->GetItem(i)))
-                        listed = trip->Rozliczona() == settled;
+                        listed = trip->Settled() == settled;
                 if (listed)
                     continue;
                 auto *trip = new TDelegacja;
@@ -913,31 +913,31 @@ protected:
                 trip->SetBDate(TripField::TerminOd, Today() - 2);
                 trip->SetBDate(TripField::TerminDo, Today() - 1);
                 trip->SetBCurr(TripField::ZaliczkaWnioskowana, Money::FromInteger(500));
-                trip->SetRozliczona(settled);
+                trip->SetSettled(settled);
                 trips->Add(trip);
             }
         Keep(CarsList(), [](tVqxList *l) {
             auto *car = new TSamochod;
-            car->SetNumerRejestracyjny(QStringLiteral("OP 12345"));
+            car->SetRegistrationNumber(QStringLiteral("OP 12345"));
             l->Add(car);
             CurrentCar() = car;
         });
         Keep(&SrodkiTrwaleList(), [](tVqxList *l) {
             auto *asset = new TSrodekTrwaly;
-            asset->SetNazwa(QStringLiteral("Komputer"));
-            asset->SetWartoscNetto(Money::FromInteger(4000));
-            asset->SetWartoscBrutto(Money::FromInteger(4000));
+            asset->SetName(QStringLiteral("Komputer"));
+            asset->SetNetValue(Money::FromInteger(4000));
+            asset->SetGrossValue(Money::FromInteger(4000));
             l->Add(asset);
         });
         Keep(&WyposazenieList(), [](tVqxList *l) {
             auto *item = new TWyposazenie;
-            item->SetNazwa(QStringLiteral("Biurko"));
-            item->SetWartoscNetto(Money::FromInteger(400));
+            item->SetName(QStringLiteral("Biurko"));
+            item->SetNetValue(Money::FromInteger(400));
             l->Add(item);
         });
         Keep(KanalyRssList(), [](tVqxList *l) {
             auto *channel = new TKanalRSS;
-            channel->SetNazwa(QStringLiteral("Wiadomości"));
+            channel->SetName(QStringLiteral("Wiadomości"));
             channel->SetUrl(QStringLiteral("http://127.0.0.1:9/rss"));
             l->Add(channel);
         });
@@ -950,27 +950,27 @@ protected:
         // A cash entry not cancelled (a command may have cancelled it).
         const auto cancelled = [](tVqxList &entries) {
             for (qsizetype i = 0; i < entries.Count(); ++i)
-                if (auto *entry = dynamic_cast<TWpisKasowy *>(entries.GetItem(i)); entry && !entry->Anulowany())
+                if (auto *entry = dynamic_cast<TWpisKasowy *>(entries.GetItem(i)); entry && !entry->Cancelled())
                     return false;
             return true;
         };
         if (TKasa *kasa = KasaList() ? DefaultKasa() : nullptr; kasa && cancelled(kasa->RaportBiezacy().Wpisy())) {
             auto entry = std::make_unique<TKP>();
-            entry->SetNumer(QStringLiteral("KP/1/2007"));
-            entry->SetData(Today());
+            entry->SetNumber(QStringLiteral("KP/1/2007"));
+            entry->SetDocDate(Today());
             entry->SetLineAmount(1, Money::FromInteger(10));
             DodajWpis(*kasa, std::move(entry));
         }
         Keep(PrzelewyList(), [](tVqxList *l) {
             auto *t = new TPrzelew;
-            t->SetTytul(QStringLiteral("Zapłata"));
+            t->SetTitle(QStringLiteral("Zapłata"));
             l->Add(t);
         });
         Keep(ArchiwumPrzelewowList(), [](tVqxList *l) {
             auto *t = new TPrzelew;
-            t->SetTytul(QStringLiteral("Czynsz"));
-            t->SetData(Today());
-            t->SetKwota(Money::FromInteger(200));
+            t->SetTitle(QStringLiteral("Czynsz"));
+            t->SetDocDate(Today());
+            t->SetAmount(Money::FromInteger(200));
             l->Add(t);
         });
         Keep(SubscriptionsList(), [](tVqxList *l) {
@@ -988,13 +988,13 @@ protected:
         });
         Keep(WorkshopCarsList(), [](tVqxList *l) {
             auto *car = new TSamochodWarsztatowy;
-            car->SetNumerRej(QStringLiteral("OP 1"));
+            car->SetRegistrationNumber(QStringLiteral("OP 1"));
             car->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(car);
         });
         Keep(WorkshopOrdersList(), [](tVqxList *l) {
             auto *order = new TZlecenieWarsztatowe;
-            order->SetNumer(QStringLiteral("W/1"));
+            order->SetNumber(QStringLiteral("W/1"));
             order->SetRegistration(QStringLiteral("OP 1"));
             order->SetOrderDate(Today());
             order->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
@@ -1002,7 +1002,7 @@ protected:
         });
         Keep(ServiceOrdersList(), [](tVqxList *l) {
             auto *o = new TZlecenieSerwisowe;
-            o->SetNumer(QStringLiteral("S/1"));
+            o->SetNumber(QStringLiteral("S/1"));
             o->SetOrderDate(Today());
             o->Klient = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             // The service is under warranty and wants an inspection.
@@ -1016,10 +1016,10 @@ protected:
         Keep(PrenumerataList(), [](tVqxList *l) { l->Add(new TPrenumerata); });
         Keep(CorrespondenceList(), [](tVqxList *l) {
             auto *letter = new TKorespondencja;
-            letter->SetNumer(QStringLiteral("K/1"));
+            letter->SetNumber(QStringLiteral("K/1"));
             letter->SetOutgoing(true);
-            letter->SetDataSporzadzenia(Today());
-            letter->SetTresc(QStringLiteral("Zapytanie ofertowe"));
+            letter->SetDrawnUpDate(Today());
+            letter->SetContent(QStringLiteral("Zapytanie ofertowe"));
             letter->Korespondent = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(letter);
         });
@@ -1032,7 +1032,7 @@ protected:
             l->Add(book);
         });
         if (tVqxList *books = PostBookList(); books && books->Count() > 0)
-            if (auto *book = dynamic_cast<TZbiorowka *>(books->GetItem(0)); book && book->PozycjeCount() == 0) {
+            if (auto *book = dynamic_cast<TZbiorowka *>(books->GetItem(0)); book && book->ItemCount() == 0) {
                 auto *item = new TPozycjaZbiorowki;
                 item->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
                 item->SetPostalNumber(QStringLiteral("R"));
@@ -1084,16 +1084,16 @@ protected:
                 GetRyczalt().FindOrAddMonth(EncodeDate(YearOf(Today()), month, 1));
         Keep(&SkladkiZUSList(), [](tVqxList *l) {
             auto *month = new TSkladkiZUS;
-            month->SetMiesiac(Today());
-            month->SetTerminPlatnosci(Today() + 10);
+            month->SetMonthStart(Today());
+            month->SetPaymentDue(Today() + 10);
             l->Add(month);
         });
         for (qsizetype i = 0; i < SkladkiZUSList().Count(); ++i)
             if (auto *month = dynamic_cast<TSkladkiZUS *>(SkladkiZUSList().GetItem(i));
                 month && month->SocialTotal() == Money() && month->HealthTotal() == Money()) {
-                month->SetKwota(szEmerytalna, Money::FromInteger(400));
-                month->SetKwota(szZdrowotna, Money::FromInteger(300));
-                month->SetKwota(szFunduszPracy, Money::FromInteger(30));
+                month->SetAmount(szEmerytalna, Money::FromInteger(400));
+                month->SetAmount(szZdrowotna, Money::FromInteger(300));
+                month->SetAmount(szFunduszPracy, Money::FromInteger(30));
             }
     }
 
@@ -1125,7 +1125,7 @@ protected:
         const auto *trip = dynamic_cast<const TDelegacja *>(&object);
         return object.ClassName() + (d ? d->GetKindName() : QString()) +
                (d && d->IsCashPayment() ? QStringLiteral(u" gotówką") : QString()) +
-               (trip && trip->Rozliczona() ? QStringLiteral(u" rozliczona") : QString());
+               (trip && trip->Settled() ? QStringLiteral(u" rozliczona") : QString());
     }
 
     // The first row of the kind the form's list shows, if any.

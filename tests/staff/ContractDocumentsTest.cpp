@@ -38,7 +38,7 @@ protected:
         // The mandate of the main road: 1.000,00 a month, three payments from
         // 31-01-2007, 14 days, in cash.
         c = std::make_unique<TUmowa>();
-        c->SetNumer(QStringLiteral("UM/1/2007"));
+        c->SetNumber(QStringLiteral("UM/1/2007"));
         c->SetPlace(QStringLiteral("Opole"));
         c->SetSubject(QStringLiteral("prowadzenie zajęć"));
         c->SetDrawnUpDate(EncodeDate(2007, 1, 10));
@@ -63,13 +63,13 @@ protected:
     TRachunekUmowy &AddBill(int number, TDateTime billDate)
     {
         auto bill = std::make_unique<TRachunekUmowy>(c.get());
-        bill->SetNumer(QStringLiteral("UM/1/2007/") + QString::number(number));
+        bill->SetNumber(QStringLiteral("UM/1/2007/") + QString::number(number));
         bill->SetBillDate(billDate);
         const char *amounts[krKwotCount] = {"1000",  "97.6", "97.6", "65",   "65",  "24.5",  "18",
                                             "187.1", "206.6", "69.1", "63",   "162.58", "650", "123.5",
                                             "61",    "682.8", "61",   "462.8", "24.5", "1.5"};
         for (int i = 0; i < krKwotCount; ++i)
-            bill->SetKwota(i, Zl(amounts[i]));
+            bill->SetAmount(i, Zl(amounts[i]));
         return *c->AddBill(std::move(bill));
     }
 
@@ -107,7 +107,7 @@ TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
     EXPECT_TRUE(Has(ContractTextFields(*c), u"FORMUŁA-PŁATNOŚCI=przez 5 miesięcy od 31 stycznia 2007"));
 
     // Specific work, fixed pay, by transfer, every clause.
-    c->SetDzielo(true);
+    c->SetSpecificWork(true);
     c->SetFixedPayMode(true);
     c->SetFixedPay(Zl("2500"));
     c->SetByTransfer(true);
@@ -124,8 +124,8 @@ TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
     EXPECT_EQ(ContractTemplateMask(*c), QStringLiteral("wzorzec_umowa_o_dzielo*.vqx"));
 
     // Employment without an end, by rate, the employment clauses.
-    c->SetDzielo(false);
-    c->SetOPrace(true);
+    c->SetSpecificWork(false);
+    c->SetEmployment(true);
     c->SetFixedPayMode(false);
     c->SetMonthlyPayMode(false);
     c->SetRateMode(true);
@@ -144,7 +144,7 @@ TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
         EXPECT_TRUE(Has(f, line)) << QString::fromUtf16(line).toStdString();
     EXPECT_EQ(ContractTemplateMask(*c), QStringLiteral("wzorzec_umowa_o_prace*.vqx"));
     // A mandate without an end keeps an empty end.
-    c->SetOPrace(false);
+    c->SetEmployment(false);
     EXPECT_TRUE(Has(ContractTextFields(*c), u"TERMIN-DO="));
 
     // Described pay: its description is the formula; data escaped.
@@ -169,8 +169,8 @@ TEST_F(ContractDocuments, EveryContractTemplateFillsLeavingNoKey)
         ASSERT_TRUE(QFile::exists(ProgramFolder() + QString::fromLatin1(name))) << name;
     c->SetAdditionalProvisions(QStringLiteral("Pierwsze\r\nDrugie"));
     for (int kind = 0; kind < 3; ++kind) {
-        c->SetDzielo(kind == 1);
-        c->SetOPrace(kind == 2);
+        c->SetSpecificWork(kind == 1);
+        c->SetEmployment(kind == 2);
         const QString file = ProgramFolder() + ContractTemplateMask(*c).remove(QLatin1Char('*'));
         const QString text = FillPrintTemplate(DecodeCp1250(TTempProgramFolder::ReadFile(file)), ContractTextFields(*c));
         EXPECT_TRUE(NoKeyLeft(text)) << text.toStdString();
@@ -183,7 +183,7 @@ TEST_F(ContractDocuments, EveryContractTemplateFillsLeavingNoKey)
         EXPECT_EQ(m.captured(2).toInt(), m.captured(1).toInt() + 1);
     }
     // Two copies per side: two printed.
-    c->SetOPrace(false);
+    c->SetEmployment(false);
     EXPECT_EQ(ProposedCopies(tmp.Root() + QStringLiteral("umowa.pdf"), [&] { return PrintContractText(*c); }), 2);
     EXPECT_EQ(CurrentPrinter().copyCount(), 1);
 }
@@ -247,7 +247,7 @@ TEST_F(ContractDocuments, TheReceiptSectionOnlyInCashNumberedAgain)
 TEST_F(ContractDocuments, SettlementsOfABillAndOfTheContract)
 {
     TRachunekUmowy &bill = AddBill(1, EncodeDate(2007, 1, 31));
-    bill.SetZaplacony(true);
+    bill.SetPaid(true);
     bill.SetPaymentDate(EncodeDate(2007, 1, 31));
     AddBill(2, EncodeDate(2007, 2, 28));
     QString text = BillSettlementMarkup(*c, bill);
@@ -265,7 +265,7 @@ TEST_F(ContractDocuments, SettlementsOfABillAndOfTheContract)
 
     // No contributions: no contribution rows.
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 18, 19})
-        bill.SetKwota(i, Money());
+        bill.SetAmount(i, Money());
     text = BillSettlementMarkup(*c, bill);
     EXPECT_FALSE(text.contains(QStringLiteral("ZUS")));
     EXPECT_TRUE(text.contains(QStringLiteral(u"Dochód:|")));
@@ -304,7 +304,7 @@ TEST_F(ContractDocuments, TheMainRoadsBillAndItsSettlementPrintToPdf)
     }
     ASSERT_EQ(c->BillCount(), 3);
     TRachunekUmowy &bill = *c->Bill(0);
-    EXPECT_TRUE(bill.Zaplacony());
+    EXPECT_TRUE(bill.Paid());
 
     const QString pdf = tmp.Root() + QStringLiteral("rachunek.pdf");
     EXPECT_EQ(ProposedCopies(pdf, [&] {

@@ -197,7 +197,7 @@ TEST_F(ContractsRoad, AMandateFromItsWizardToItsDeclarations)
     ASSERT_EQ(ContractsList()->Count(), 1);
     auto *contract = dynamic_cast<TUmowa *>(ContractsList()->GetItem(0));
     ASSERT_TRUE(contract);
-    EXPECT_EQ(contract->Numer(), QStringLiteral("UM/1/2007"));
+    EXPECT_EQ(contract->Number(), QStringLiteral("UM/1/2007"));
     ASSERT_EQ(contract->BillCount(), 3);
 
     // Module 238: the contract, its totals and bills.

@@ -159,7 +159,7 @@ TEST_F(TripDialogs, TripsRoad)
     const QString orderPdf = tmp.Root() + QStringLiteral("polecenie.pdf");
     seam.ExpectForm(QStringLiteral("TeNowaDelegacja"), [&](TVqxForm &form) {
         auto &f = static_cast<TeNowaDelegacja &>(form);
-        EXPECT_EQ(f.pNumer->findChild<TePanelNumer *>()->Numer(), QStringLiteral("D/1/2007"));
+        EXPECT_EQ(f.pNumer->findChild<TePanelNumer *>()->Number(), QStringLiteral("D/1/2007"));
         EXPECT_EQ(f.Pola->eDataWystawienia->Date(), EncodeDate(2007, 6, 14));
         EXPECT_EQ(f.Pola->eTerminOd->Date(), EncodeDate(2007, 6, 15));
         EXPECT_EQ(f.Pola->eTerminDo->Date(), EncodeDate(2007, 6, 16));
@@ -179,7 +179,7 @@ TEST_F(TripDialogs, TripsRoad)
     ASSERT_EQ(TripsList()->Count(), 1);
     TDelegacja *trip = Trip(0);
     EXPECT_EQ(CurrentTrip(), trip);
-    EXPECT_EQ(trip->Numer(), QStringLiteral("D/1/2007"));
+    EXPECT_EQ(trip->Number(), QStringLiteral("D/1/2007"));
     EXPECT_EQ(trip->Delegowany.Nazwa, QStringLiteral("Zleceniobiorca A"));
     EXPECT_EQ(trip->Delegujacy.Firma, QStringLiteral("Moja Firma"));
     EXPECT_EQ(trip->GetBStr(F::MiejsceDelegowania), QStringLiteral(u"Kraków"));
@@ -239,7 +239,7 @@ TEST_F(TripDialogs, TripsRoad)
     ASSERT_TRUE(seam.AllAnswered());
 
     const auto checkSettled = [](const TDelegacja &t) {
-        EXPECT_TRUE(t.Rozliczona());
+        EXPECT_TRUE(t.Settled());
         EXPECT_EQ(t.GetBDate(F::DataRozliczenia), EncodeDate(2007, 6, 14));
         EXPECT_EQ(t.GetBDate(F::LegDeparture), EncodeDate(2007, 6, 15) + TimeFromHhmmInt(800));
         EXPECT_EQ(t.GetBDate(F::LegArrival + 2), EncodeDate(2007, 6, 16) + TimeFromHhmmInt(1800));
@@ -411,7 +411,7 @@ TEST_F(TripDialogs, AnUnsettledTripShowsTheOrderOnlyAndTakesTheFirmAndPersonOnRe
     EXPECT_EQ(trip.GetBCurr(F::ZaliczkaWnioskowana), Zl("700"));
     EXPECT_EQ(trip.GetBCurr(F::ZaliczkaUdzielona), Zl("500"));
     EXPECT_EQ(trip.GetBCurr(F::LegCost), Zl("12")) << "an unsettled trip stores no settlement";
-    EXPECT_FALSE(trip.Rozliczona());
+    EXPECT_FALSE(trip.Settled());
 }
 
 TEST_F(TripDialogs, TheNewTripDialogFollowsItsDatesAndStopsWithoutAContractor)

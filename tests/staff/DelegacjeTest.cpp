@@ -304,7 +304,7 @@ TEST_F(Delegacje, TheRecordIsStoredExactlyAndAMissingRateReadsAsTheStandardOne)
     EXPECT_TRUE(rewrite(once) == once);
     ASSERT_EQ(TripsList()->Count(), 2);
     const auto &read = dynamic_cast<TDelegacja &>(*TripsList()->GetItem(0));
-    EXPECT_EQ(read.Numer(), QStringLiteral("D/1/2007"));
+    EXPECT_EQ(read.Number(), QStringLiteral("D/1/2007"));
     EXPECT_EQ(read.Zatwierdzono(), Zl("418,72"));
     EXPECT_EQ(read.GetBCurr(F::DoZwrotu), Zl("81,28"));
     EXPECT_EQ(read.Delegowany.Nazwa, QStringLiteral("Zleceniobiorca A"));
@@ -330,8 +330,8 @@ TEST_F(Delegacje, ACopyGetsTheNextNumberAndStartsUnsettled)
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(edited, copy);
-    EXPECT_EQ(copy->Numer(), QStringLiteral("D/2/2007"));
-    EXPECT_FALSE(copy->Rozliczona());
+    EXPECT_EQ(copy->Number(), QStringLiteral("D/2/2007"));
+    EXPECT_FALSE(copy->Settled());
     EXPECT_EQ(copy->GetBDate(F::DataRozliczenia), 0);
     EXPECT_EQ(copy->GetBCurr(F::DoZwrotu), Money());
     EXPECT_EQ(copy->Zatwierdzono(), Money());
@@ -355,13 +355,13 @@ TEST_F(Delegacje, SettlingAsksMarksAndOpensTheEditor)
     TDelegacja &trip = AddTrip(RoadTrip());
     seam.ExpectMessage(false, QStringLiteral(u"Czy rozliczyć delegację?\r\nDelegacja nr D/1/2007 z dn. 14-06-2007"));
     EXPECT_FALSE(SettleTrip(trip));
-    EXPECT_FALSE(trip.Rozliczona());
+    EXPECT_FALSE(trip.Settled());
     EXPECT_EQ(edited, nullptr);
     // Cancel in the editor keeps the mark and today's date.
     editorOK = false;
     seam.ExpectMessage(true);
     EXPECT_TRUE(SettleTrip(trip));
-    EXPECT_TRUE(trip.Rozliczona());
+    EXPECT_TRUE(trip.Settled());
     EXPECT_EQ(trip.GetBDate(F::DataRozliczenia), EncodeDate(2007, 1, 10));
     EXPECT_EQ(edited, &trip);
     EXPECT_EQ(ErrorTextOf([&] { SettleTrip(trip); }), QStringLiteral(u"Delegacja jest oznaczona jako rozliczona!"));
@@ -528,7 +528,7 @@ TEST_F(Delegacje, TheModuleListsFiltersSettlesAndOpensANewTripFromAnEmptyGrid)
               QStringLiteral(u"Delegacja nie jest jeszcze rozliczona!"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy rozliczyć delegację?"));
     module.bRozliczClick();
-    EXPECT_TRUE(first.Rozliczona());
+    EXPECT_TRUE(first.Settled());
     EXPECT_EQ(edited, &first);
     EXPECT_EQ(GridSelectedObject(module.sg), nullptr);
     EXPECT_EQ(ErrorTextOf([&] { module.bEdycjaClick(); }), QStringLiteral(u"Nie zaznaczono żadnej Delegacji!"));
@@ -623,7 +623,7 @@ TEST_F(Delegacje, EveryChangeFromTheModuleAsksTheRightOfTheTripsList)
         EXPECT_TRUE(seam.AllAnswered());
     }
     EXPECT_EQ(list->Count(), 1);
-    EXPECT_FALSE(dynamic_cast<TDelegacja &>(*list->GetItem(0)).Rozliczona());
+    EXPECT_FALSE(dynamic_cast<TDelegacja &>(*list->GetItem(0)).Settled());
     EXPECT_EQ(edited, nullptr);
     ResetPermissionLogins();
 }

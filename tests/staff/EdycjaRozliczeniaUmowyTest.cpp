@@ -37,7 +37,7 @@ protected:
         RegisterBillSettlement();
         // A mandate of 1.000,00 a month with every contribution, the default
         // rates and a 19 % advance.
-        contract.SetNumer(QStringLiteral("UM/1/2007"));
+        contract.SetNumber(QStringLiteral("UM/1/2007"));
         contract.SetSubject(QStringLiteral("Prace porządkowe"));
         contract.SetDrawnUpDate(EncodeDate(2007, 1, 10));
         contract.Zleceniobiorca.Nazwa = contract.Zleceniobiorca.Firma = QStringLiteral("Zleceniobiorca A");
@@ -115,13 +115,13 @@ TEST_F(EdycjaRozliczeniaUmowy, AllBoxesAtTheDefaultRatesSettleTheBillAndOkStores
         PressButton(form, QStringLiteral("bOK"));
     });
     ASSERT_TRUE(bill->Edytuj());
-    EXPECT_TRUE(bill->Zaplacony());
+    EXPECT_TRUE(bill->Paid());
     EXPECT_EQ(bill->PaymentDate(), EncodeDate(2007, 1, 31));
     EXPECT_EQ(bill->BillNote(), QStringLiteral("za styczeń"));
     const char *stored[] = {"1000",   "97,60",  "97,60", "65",  "65", "24,50", "18",     "187,10", "206,60", "69,10",
                             "63",     "162,58", "650",   "123,50", "61", "682,80", "61", "462,80", "24,50",  "1,50"};
     for (int i = 0; i < krKwotCount; ++i)
-        EXPECT_EQ(bill->Kwota(i), Zl(stored[i])) << i;
+        EXPECT_EQ(bill->Amount(i), Zl(stored[i])) << i;
     EXPECT_EQ(contract.AdvanceRate(), Zl("19"));
     EXPECT_TRUE(contract.PensionDisabilityDue());
 }
@@ -178,15 +178,15 @@ TEST_F(EdycjaRozliczeniaUmowy, EveryChangeRecomputes)
             PressButton(form, QStringLiteral("bAnuluj"));
         });
         EXPECT_FALSE(EditBillSettlement(contract, *bill));
-        EXPECT_EQ(bill->Kwota(krNetto), Money()) << "Cancel keeps the bill";
+        EXPECT_EQ(bill->Amount(krNetto), Money()) << "Cancel keeps the bill";
     }
     EXPECT_EQ(contract.AdvanceRate(), Zl("19")) << "Cancel keeps the contract";
 }
 
 TEST_F(EdycjaRozliczeniaUmowy, AReopenedBillFollowsTheContractsNewRates)
 {
-    bill->SetKwota(krBrutto, Zl("1000"));
-    bill->SetKwota(krNetto, Zl("682,80"));
+    bill->SetAmount(krBrutto, Zl("1000"));
+    bill->SetAmount(krNetto, Zl("682,80"));
     contract.SetAdvanceRate(Zl("30"));
     contract.SetHealthDue(false);
     seam.ExpectForm(QStringLiteral("TeEdycjaRozliczeniaUmowy"), [](TVqxForm &form) {
@@ -195,7 +195,7 @@ TEST_F(EdycjaRozliczeniaUmowy, AReopenedBillFollowsTheContractsNewRates)
         PressButton(form, QStringLiteral("bOK"));
     });
     ASSERT_TRUE(EditBillSettlement(contract, *bill));
-    EXPECT_EQ(bill->Kwota(krNetto), Zl("617,90"));
+    EXPECT_EQ(bill->Amount(krNetto), Zl("617,90"));
 }
 
 TEST_F(EdycjaRozliczeniaUmowy, OkRefusesAnIncompleteBillAndChangesNothing)
@@ -231,8 +231,8 @@ TEST_F(EdycjaRozliczeniaUmowy, OkRefusesAnIncompleteBillAndChangesNothing)
         });
         EXPECT_FALSE(EditBillSettlement(contract, *bill));
     }
-    EXPECT_EQ(bill->Kwota(krBrutto), Zl("1000"));
-    EXPECT_EQ(bill->Kwota(krNetto), Money());
+    EXPECT_EQ(bill->Amount(krBrutto), Zl("1000"));
+    EXPECT_EQ(bill->Amount(krNetto), Money());
     EXPECT_FALSE(contract.SicknessRate() == Zl("100"));
 }
 
@@ -255,7 +255,7 @@ TEST_F(EdycjaRozliczeniaUmowy, NewBillIsAddedOnlyOnOkAndPrintSettingsOpen)
     });
     EXPECT_TRUE(NewBillForContract(contract));
     ASSERT_EQ(contract.BillCount(), 2);
-    EXPECT_EQ(contract.Bill(1)->Kwota(krNetto), Zl("682,80"));
+    EXPECT_EQ(contract.Bill(1)->Amount(krNetto), Zl("682,80"));
 }
 
 TEST_F(EdycjaRozliczeniaUmowy, AutomaticBillsTakeTheSettlementOfTheFirst)
@@ -276,10 +276,10 @@ TEST_F(EdycjaRozliczeniaUmowy, AutomaticBillsTakeTheSettlementOfTheFirst)
     ASSERT_EQ(contract.BillCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const TRachunekUmowy &b = *contract.Bill(i);
-        EXPECT_EQ(b.Numer(), QStringLiteral("UM/1/2007/") + QString::number(i + 1));
-        EXPECT_EQ(b.Kwota(krNetto), Zl("682,80")) << i;
-        EXPECT_EQ(b.Kwota(krDlaZUS), Zl("462,80")) << i;
-        EXPECT_EQ(b.Zaplacony(), i == 0) << i;
+        EXPECT_EQ(b.Number(), QStringLiteral("UM/1/2007/") + QString::number(i + 1));
+        EXPECT_EQ(b.Amount(krNetto), Zl("682,80")) << i;
+        EXPECT_EQ(b.Amount(krDlaZUS), Zl("462,80")) << i;
+        EXPECT_EQ(b.Paid(), i == 0) << i;
     }
     EXPECT_EQ(contract.Bill(0)->PaymentDate(), EncodeDate(2007, 1, 31));
 }

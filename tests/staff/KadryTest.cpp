@@ -50,9 +50,9 @@ qsizetype FirstDifference(const QByteArray &a, const QByteArray &b)
 std::unique_ptr<TUmowa> EmploymentContract(const char *number, TDateTime from)
 {
     auto c = std::make_unique<TUmowa>();
-    c->SetNumer(QString::fromLatin1(number));
+    c->SetNumber(QString::fromLatin1(number));
     c->SetHasTaxData(true);
-    c->SetOPrace(true);
+    c->SetEmployment(true);
     c->SetMonthlyPayMode(true);
     c->SetMonthlyPay(Zl("2500"));
     c->SetTermFrom(from);
@@ -84,8 +84,8 @@ TPracownik *AddEmployee()
     e->DaneSkarbowe.Osoba = 1;
     e->DaneSkarbowe.Nazwisko = QStringLiteral("Kowalski");
     e->DaneSkarbowe.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Łódź-Bałuty");
-    e->SetStanowisko(QStringLiteral("Magazynier"));
-    e->SetDataZatrudnienia(EncodeDate(2006, 3, 1));
+    e->SetJobTitle(QStringLiteral("Magazynier"));
+    e->SetHireDate(EncodeDate(2006, 3, 1));
     for (size_t i = 0; i < TPracownik::ReservedSize; ++i)
         e->Rezerwa[i] = quint8(i * 7 + 3);
     e->Umowy().Add(EmploymentContract("UM/1/2006", EncodeDate(2006, 3, 1)).release());
@@ -134,11 +134,11 @@ TEST_F(Kadry, AnEmployeeWithTwoContractsIsWrittenAndReadBackByteForByte)
     ASSERT_EQ(KadryList()->Count(), 1);
     const auto *e = dynamic_cast<TPracownik *>(KadryList()->GetItem(0));
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->Stanowisko(), QStringLiteral("Magazynier"));
+    EXPECT_EQ(e->JobTitle(), QStringLiteral("Magazynier"));
     EXPECT_EQ(e->DaneSkarbowe.UrzadSkarbowy, QStringLiteral(u"Urząd Skarbowy Łódź-Bałuty"));
     ASSERT_EQ(e->ContractCount(), 2);
-    EXPECT_EQ(e->Contract(1)->Numer(), QStringLiteral("UM/1/2007"));
-    EXPECT_TRUE(e->Contract(1)->IsOPrace());
+    EXPECT_EQ(e->Contract(1)->Number(), QStringLiteral("UM/1/2007"));
+    EXPECT_TRUE(e->Contract(1)->IsEmployment());
     // The empty sub-lists are made only when something asks.
     for (int i = 1; i < TPracownik::ListCount; ++i)
         EXPECT_EQ(e->SubListIfMade(i), nullptr) << i;
@@ -169,8 +169,8 @@ TEST_F(Kadry, ANewEmployeeIsAddedOnlyOnOk)
         ASSERT_EQ(KadryList()->Count(), c.Count);
         if (c.Ok) {
             const auto *e = static_cast<TPracownik *>(KadryList()->GetItem(0));
-            EXPECT_EQ(e->Stanowisko(), QStringLiteral("Kierowca"));
-            EXPECT_EQ(e->DataZatrudnienia(), EncodeDate(2007, 1, 2));
+            EXPECT_EQ(e->JobTitle(), QStringLiteral("Kierowca"));
+            EXPECT_EQ(e->HireDate(), EncodeDate(2007, 1, 2));
             EXPECT_EQ(m->sg->RowCount(), 1 + 1 + 1); // titles, the employee, totals
         }
     }
@@ -212,7 +212,7 @@ TEST_F(Kadry, AnEmploymentContractFromTheModuleJoinsTheEmployeeWithoutBills)
     EXPECT_EQ(ContractsList()->Count(), 0);
     ASSERT_EQ(e->ContractCount(), 1);
     const TUmowa *c = e->Contract(0);
-    EXPECT_TRUE(c->IsOPrace());
+    EXPECT_TRUE(c->IsEmployment());
     EXPECT_EQ(c->BillCount(), 0);
     EXPECT_EQ(c->Zleceniobiorca.Nazwisko, QStringLiteral("Kowalski"));
     EXPECT_EQ(c->DaneSkarbowe.UrzadSkarbowy, e->DaneSkarbowe.UrzadSkarbowy);

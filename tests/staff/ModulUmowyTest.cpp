@@ -27,7 +27,7 @@ QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
 
 class ModulUmowy : public UmowyTest {
 protected:
-    ModulUmowy() { RegisterUmowyModule(); }
+    ModulUmowy() { RegisterContractsModule(); }
 
     // A settled bill of the mandate: 1.000,00 gross, ZUS 462,80, US 61,00,
     // net 682,80, dated the last day of the month; paid when asked.
@@ -41,7 +41,7 @@ protected:
         bill->Kwoty[krDlaZUS] = Zl("462,80");
         bill->Kwoty[krDlaUrzedu] = Zl("61");
         bill->Kwoty[krNetto] = Zl("682,80");
-        bill->SetZaplacony(paid);
+        bill->SetPaid(paid);
         bill->SetPaymentDate(paid ? date : 0);
         return contract.AddBill(std::move(bill));
     }
@@ -49,7 +49,7 @@ protected:
     static TUmowa *Second(int day)
     {
         auto contract = std::make_unique<TUmowa>();
-        contract->SetNumer(QStringLiteral("UM/2/2007"));
+        contract->SetNumber(QStringLiteral("UM/2/2007"));
         contract->SetDrawnUpDate(EncodeDate(2007, 1, day));
         TUmowa *made = contract.get();
         ContractsList()->Add(contract.release());
@@ -73,7 +73,7 @@ TEST_F(ModulUmowy, ListsContractsWithTheirTotalsAndShowsTheBillsOfTheSelectedOne
     TUmowa &contract = Mandate();
     for (int month = 1; month <= 3; ++month)
         Bill(contract, month, month == 1);
-    Second(12)->SetDzielo(true);
+    Second(12)->SetSpecificWork(true);
     Open();
 
     ASSERT_EQ(module->sg->RowCount(), 4); // titles, two contracts, footer
@@ -158,7 +158,7 @@ TEST_F(ModulUmowy, ACopyOneMonthLaterMovesEveryDateAndStartsItsBillsUnpaid)
     ASSERT_EQ(ContractsList()->Count(), 2);
     auto *copy = dynamic_cast<TUmowa *>(ContractsList()->GetItem(1));
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->Numer(), QStringLiteral("UM/2/2007"));
+    EXPECT_EQ(copy->Number(), QStringLiteral("UM/2/2007"));
     EXPECT_EQ(copy->DrawnUpDate(), EncodeDate(2007, 2, 10));
     EXPECT_EQ(copy->TermFrom(), EncodeDate(2007, 2, 10));
     EXPECT_EQ(copy->TermTo(), EncodeDate(2007, 4, 30));
@@ -167,14 +167,14 @@ TEST_F(ModulUmowy, ACopyOneMonthLaterMovesEveryDateAndStartsItsBillsUnpaid)
     for (int i = 0; i < 3; ++i) {
         const TRachunekUmowy *bill = copy->Bill(i);
         const TRachunekUmowy *old = source.Bill(i);
-        EXPECT_EQ(bill->Numer(), old->Numer());
+        EXPECT_EQ(bill->Number(), old->Number());
         EXPECT_EQ(bill->BillDate(), AddMonths(1, old->BillDate()));
         EXPECT_EQ(bill->DueDate(), AddMonths(1, old->DueDate()));
-        EXPECT_FALSE(bill->Zaplacony());
+        EXPECT_FALSE(bill->Paid());
         EXPECT_EQ(bill->PaymentDate(), 0);
-        EXPECT_EQ(bill->Kwota(krNetto), Zl("682,80"));
+        EXPECT_EQ(bill->Amount(krNetto), Zl("682,80"));
     }
-    EXPECT_TRUE(source.Bill(0)->Zaplacony());
+    EXPECT_TRUE(source.Bill(0)->Paid());
 
     // Cancel in the editor adds nothing.
     seam.ExpectMessage(false, QStringLiteral(u"rachunki"))
@@ -204,9 +204,9 @@ TEST_F(ModulUmowy, TheEditorRefusesAnotherContractsNumberButKeepsItsOwn)
     });
     EXPECT_TRUE(EditContract(*other));
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(other->Numer(), QStringLiteral("UM/2/2007"));
+    EXPECT_EQ(other->Number(), QStringLiteral("UM/2/2007"));
     EXPECT_EQ(other->Subject(), QStringLiteral("Nowy przedmiot"));
-    EXPECT_EQ(first.Numer(), QStringLiteral("UM/1/2007"));
+    EXPECT_EQ(first.Number(), QStringLiteral("UM/1/2007"));
 }
 
 TEST_F(ModulUmowy, ThePayIsCheckedAsTheWizardsCheckIt)
@@ -261,7 +261,7 @@ TEST_F(ModulUmowy, BillsArePaidOnTheirDateAndAPaidBillIsNeverDeleted)
         QStringLiteral(u"Czy oznaczyć ten rachunek jako zapłacony?"));
     module->bOznaczZaplaconoClick();
     ASSERT_TRUE(seam.AllAnswered());
-    EXPECT_TRUE(bill->Zaplacony());
+    EXPECT_TRUE(bill->Paid());
     EXPECT_EQ(bill->PaymentDate(), EncodeDate(2007, 1, 31));
     EXPECT_EQ(BillCell(1, 3), QStringLiteral("OK"));
 

@@ -89,11 +89,11 @@ TEST_F(NowaUmowa, AMonthlyMandateWalksThePagesAndGetsItsThreeBills)
     ASSERT_EQ(ContractsList()->Count(), 1);
     const auto *c = dynamic_cast<TUmowa *>(ContractsList()->GetItem(0));
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->Numer(), QStringLiteral("UM/1/2007"));
+    EXPECT_EQ(c->Number(), QStringLiteral("UM/1/2007"));
     EXPECT_EQ(c->Zleceniobiorca.Nazwisko, QStringLiteral("Zleceniobiorca"));
     EXPECT_EQ(c->Zleceniodawca.Nazwa, QStringLiteral("Moja Firma"));
     EXPECT_EQ(c->Subject(), QStringLiteral("Projekt strony internetowej"));
-    EXPECT_TRUE(c->HasTaxData() && c->MonthlyPayMode() && !c->FixedPayMode() && !c->IsDzielo() && !c->IsOPrace());
+    EXPECT_TRUE(c->HasTaxData() && c->MonthlyPayMode() && !c->FixedPayMode() && !c->IsSpecificWork() && !c->IsEmployment());
     EXPECT_FALSE(c->AuthorsRights());
     EXPECT_EQ(c->MonthlyPay(), Zl("1000"));
     EXPECT_EQ(c->MonthlyPayments(), 3);

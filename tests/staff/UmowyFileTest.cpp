@@ -45,7 +45,7 @@ void AddContractWithBills()
 {
     auto contract = std::make_unique<TUmowa>();
     TUmowa &c = *contract;
-    c.SetNumer(QStringLiteral("UM/1/2007"));
+    c.SetNumber(QStringLiteral("UM/1/2007"));
     c.SetSubject(QStringLiteral(u"Prace porządkowe"));
     c.SetDrawnUpDate(EncodeDate(2007, 1, 10));
     c.SetHasTaxData(true);
@@ -65,7 +65,7 @@ void AddContractWithBills()
         if (n == 3)
             for (int i = 0; i < TRachunekUmowy::TailSize; ++i)
                 bill->Reszta[size_t(i)] = quint8(i * 3 + 1);
-        bill->SetZaplacony(n == 1);
+        bill->SetPaid(n == 1);
         c.AddBill(std::move(bill));
     }
     ContractsList()->Add(contract.release());
@@ -75,9 +75,9 @@ void AddContractWithBills()
 void AddContractWithoutBills()
 {
     auto contract = std::make_unique<TUmowa>();
-    contract->SetNumer(QStringLiteral("UM/2/2007"));
+    contract->SetNumber(QStringLiteral("UM/2/2007"));
     contract->SetHasTaxData(true);
-    contract->SetDzielo(true);
+    contract->SetSpecificWork(true);
     contract->SetFixedPay(Zl("2500"));
     contract->Zleceniodawca = StoredParty("MOJA", "Moja Firma", false);
     contract->Zleceniobiorca = StoredParty("WYKO", "Wykonawca Dzieła", true);
@@ -147,10 +147,10 @@ TEST_F(UmowyFile, TheGoldenContractsAreWrittenAndReadBackByteForByte)
     auto *contract = dynamic_cast<TUmowa *>(ContractsList()->GetItem(0));
     ASSERT_NE(contract, nullptr);
     const TRachunekUmowy &third = *contract->Bill(2);
-    EXPECT_EQ(third.Numer(), QStringLiteral("UM/1/2007/3"));
-    EXPECT_EQ(third.Kwota(krNetto), Money::FromUnits(3 * 10000 * 16 - 15));
+    EXPECT_EQ(third.Number(), QStringLiteral("UM/1/2007/3"));
+    EXPECT_EQ(third.Amount(krNetto), Money::FromUnits(3 * 10000 * 16 - 15));
     EXPECT_EQ(third.Reszta[167], quint8(167 * 3 + 1));
-    EXPECT_TRUE(contract->Bill(0)->Zaplacony());
+    EXPECT_TRUE(contract->Bill(0)->Paid());
     EXPECT_EQ(contract->DaneSkarbowe.UrzadSkarbowy, QStringLiteral(u"Urząd Skarbowy Warszawa-Śródmieście"));
     const QByteArray golden = FileBytes(GoldenPath("umowa_z_rachunkami.dat"));
     const QByteArray block = golden.right(TRachunekUmowy::BlockSize);
@@ -162,7 +162,7 @@ TEST_F(UmowyFile, TheGoldenContractsAreWrittenAndReadBackByteForByte)
 TEST_F(UmowyFile, AnOldRecordBecomesOneBillAndStaysOneAfterSaving)
 {
     auto old = std::make_unique<TUmowa>();
-    old->SetNumer(QStringLiteral("UM/7/2005"));
+    old->SetNumber(QStringLiteral("UM/7/2005"));
     old->SetOldOfficeName(QStringLiteral("US Warszawa"));
     old->SetOldOfficeAddress(QStringLiteral("ul. Skarbowa 1"));
     old->SetOldOfficeAccount(QStringLiteral("11 2222 3333"));
@@ -189,18 +189,18 @@ TEST_F(UmowyFile, AnOldRecordBecomesOneBillAndStaysOneAfterSaving)
         ASSERT_NE(contract, nullptr);
         ASSERT_EQ(contract->BillCount(), 1);
         const TRachunekUmowy &bill = *contract->Bill(0);
-        EXPECT_TRUE(bill.Zaplacony()); // flag 65 from the payment date
+        EXPECT_TRUE(bill.Paid()); // flag 65 from the payment date
         EXPECT_EQ(bill.BillNote(), QStringLiteral("uwaga"));
         EXPECT_EQ(bill.BillDate(), EncodeDate(2005, 3, 31));
         EXPECT_EQ(bill.PaymentDate(), EncodeDate(2005, 4, 5));
         for (int i = 0; i < krKwotCount; ++i)
-            EXPECT_EQ(bill.Kwota(i), Money::FromInteger(i + 1)) << i;
+            EXPECT_EQ(bill.Amount(i), Money::FromInteger(i + 1)) << i;
         EXPECT_EQ(contract->OldGross(), Money());
         EXPECT_TRUE(contract->HasTaxData());
         EXPECT_EQ(contract->DaneSkarbowe.UrzadSkarbowy, QStringLiteral("US Warszawa"));
         EXPECT_EQ(contract->OldOfficeName(), QString());
         EXPECT_EQ(contract->OldOfficeAccount(), QStringLiteral("11 2222 3333")); // kept
-        EXPECT_EQ(contract->KontoPIT(), QStringLiteral("11 2222 3333"));
+        EXPECT_EQ(contract->PitAccount(), QStringLiteral("11 2222 3333"));
         bytes = Written();
     }
 }

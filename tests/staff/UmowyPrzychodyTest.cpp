@@ -18,8 +18,8 @@ protected:
                      const char *advance, TDateTime paidOn)
     {
         auto contract = std::make_unique<TUmowa>();
-        contract->SetNumer(QString::fromLatin1(number));
-        contract->SetDzielo(authors);
+        contract->SetNumber(QString::fromLatin1(number));
+        contract->SetSpecificWork(authors);
         contract->SetAuthorsRights(authors);
         contract->Zleceniobiorca = Person("Zleceniobiorca A");
         contract->DaneSkarbowe.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Łódź-Górna");
@@ -29,7 +29,7 @@ protected:
         bill->Kwoty[krKoszty] = Zl(costs);
         bill->Kwoty[krDochod] = Zl(income);
         bill->Kwoty[krZaliczka] = Zl(advance);
-        bill->SetZaplacony(paidOn != 0);
+        bill->SetPaid(paidOn != 0);
         bill->SetPaymentDate(paidOn);
         contract->AddBill(std::move(bill));
         TUmowa *made = contract.get();

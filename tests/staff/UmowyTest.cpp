@@ -33,12 +33,12 @@ TEST_F(UmowyTest, MonthlyBillsFollowTheFirstAndOnlyTheFirstIsPaid)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const TRachunekUmowy &bill = *contract.Bill(i);
-        EXPECT_EQ(bill.Numer(), QString::fromUtf8(expected[i].number));
+        EXPECT_EQ(bill.Number(), QString::fromUtf8(expected[i].number));
         EXPECT_EQ(bill.BillDate(), expected[i].date);
         EXPECT_EQ(bill.DueDate(), expected[i].date + 14);
-        EXPECT_EQ(bill.Kwota(krBrutto), Zl("1000"));
-        EXPECT_EQ(bill.Kwota(krNetto), Zl("682,80"));
-        EXPECT_EQ(bill.Zaplacony(), i == 0);
+        EXPECT_EQ(bill.Amount(krBrutto), Zl("1000"));
+        EXPECT_EQ(bill.Amount(krNetto), Zl("682,80"));
+        EXPECT_EQ(bill.Paid(), i == 0);
         EXPECT_EQ(bill.PaymentDate(), i == 0 ? EncodeDate(2007, 1, 31) : 0.0);
         EXPECT_EQ(&bill.OwnerContract(), &contract);
     }
@@ -88,7 +88,7 @@ TEST_F(UmowyTest, CancelInTheEditorKeepsTheOldBillsPaidOnesIncluded)
     EXPECT_THROW(contract.MakeAutomaticBills(), Exception);
     ASSERT_EQ(contract.BillCount(), 3);
     EXPECT_EQ(contract.Bill(0), paid);
-    EXPECT_TRUE(paid->Zaplacony());
+    EXPECT_TRUE(paid->Paid());
     EXPECT_EQ(m_editorRuns, 2);
 }
 
@@ -112,7 +112,7 @@ TEST_F(UmowyTest, ThePrintedPitAccountComesFromTheTaxDataThenStringFiftySixThenT
         contract.DaneSkarbowe.KontoUrzedu3 = QString::fromUtf8(c.taxData);
         contract.SetOldOfficeAccount(QString::fromUtf8(c.string56));
         contract.Zleceniobiorca.NIP = QString::fromUtf8(c.nip);
-        EXPECT_EQ(contract.KontoPIT(), QString::fromUtf8(c.account));
+        EXPECT_EQ(contract.PitAccount(), QString::fromUtf8(c.account));
     }
 }
 
@@ -184,8 +184,8 @@ TEST_F(UmowyTest, TheFilterTestsEachBoxPairTheTextAndTheDates)
 {
     TUmowa &mandate = Mandate();
     TUmowa &work = Mandate();
-    work.SetNumer(QStringLiteral("UM/2/2007"));
-    work.SetDzielo(true);
+    work.SetNumber(QStringLiteral("UM/2/2007"));
+    work.SetSpecificWork(true);
     work.SetWorkDone(true);
     work.SetByTransfer(true);
     work.SetDrawnUpDate(EncodeDate(2007, 3, 1));
@@ -238,11 +238,11 @@ TEST_F(UmowyTest, ThePaidBillOfJanuaryIsBookedAsWagesOnce)
     EXPECT_EQ(ImportContractWages(false, &january), 1);
     ASSERT_EQ(january.EntryCount(), 1);
     const TWpisKsiazki &entry = *january.Entry(0);
-    EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 1, 31));
-    EXPECT_EQ(entry.NumerDokumentu(), QStringLiteral("UM/1/2007/1"));
-    EXPECT_EQ(entry.Kwota(kkWynagrodzenia), Zl("1000"));
+    EXPECT_EQ(entry.EventDate(), EncodeDate(2007, 1, 31));
+    EXPECT_EQ(entry.DocumentNumber(), QStringLiteral("UM/1/2007/1"));
+    EXPECT_EQ(entry.Amount(kkWynagrodzenia), Zl("1000"));
     EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("Zleceniobiorca A"));
-    EXPECT_EQ(entry.Opis(), HtmlToText(contract.OpisHtmlDoListy()));
+    EXPECT_EQ(entry.Description(), HtmlToText(contract.OpisHtmlDoListy()));
     m_ui.ExpectMessage(true, QStringLiteral(u"Zassałem wynagrodzenia.\r\nIlość nowych wpisów: 0"));
     EXPECT_EQ(ImportContractWages(false, &january), 0);
     // February's bill is not paid: nothing

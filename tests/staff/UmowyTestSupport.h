@@ -64,7 +64,7 @@ protected:
     static TUmowa &Mandate()
     {
         auto contract = std::make_unique<TUmowa>();
-        contract->SetNumer(QStringLiteral("UM/1/2007"));
+        contract->SetNumber(QStringLiteral("UM/1/2007"));
         contract->SetSubject(QStringLiteral("Prace porządkowe"));
         contract->SetDrawnUpDate(EncodeDate(2007, 1, 10));
         contract->SetHasTaxData(true);
@@ -88,8 +88,8 @@ protected:
             ++m_editorRuns;
             if (!answer)
                 return false;
-            bill.SetKwota(krNetto, Zl("682,80"));
-            bill.SetZaplacony(paid);
+            bill.SetAmount(krNetto, Zl("682,80"));
+            bill.SetPaid(paid);
             if (paid)
                 bill.SetPaymentDate(bill.BillDate());
             return true;

@@ -41,11 +41,11 @@ protected:
     static TWpisKsiazki &AddEntry(TMiesiacKsiazka &month, TKolumnaKsiazki column, const char *amount)
     {
         auto entry = std::make_unique<TWpisKsiazki>();
-        entry->SetOpis(QStringLiteral("Transport"));
-        entry->SetNumerDokumentu(QStringLiteral("F/9"));
-        entry->SetKwota(column, Zl(amount));
-        entry->SetDataWpisu(EncodeDate(2007, 6, 20));
-        entry->SetDataZdarzenia(EncodeDate(2007, 6, 19));
+        entry->SetDescription(QStringLiteral("Transport"));
+        entry->SetDocumentNumber(QStringLiteral("F/9"));
+        entry->SetAmount(column, Zl(amount));
+        entry->SetEntryDate(EncodeDate(2007, 6, 20));
+        entry->SetEventDate(EncodeDate(2007, 6, 19));
         return *month.AddEntry(std::move(entry));
     }
 
@@ -68,10 +68,10 @@ TEST_F(BookEntryDialog, AnEntryTypedInTheDialogIsComputedSettledAndKept)
     ASSERT_EQ(june.EntryCount(), 1);
     GetKsiazka().ComputeMonth(&june);
     const TWpisKsiazki *entry = june.Entry(0);
-    EXPECT_EQ(entry->Lp(), 1);
+    EXPECT_EQ(entry->OrdinalNumber(), 1);
     EXPECT_EQ(entry->Dane.Firma, QStringLiteral("Klient Handlowy"));
-    EXPECT_EQ(entry->DataZdarzenia(), EncodeDate(2007, 6, 14));
-    EXPECT_FALSE(entry->Automatyczny());
+    EXPECT_EQ(entry->EventDate(), EncodeDate(2007, 6, 14));
+    EXPECT_FALSE(entry->Automatic());
     for (const auto &[value, amount] : {std::pair{2, "99,99"}, {185, "99,99"}, {198, "100,00"}, {186, "19,00"},
                                         {196, "19,00"}, {197, "19,00"}})
         EXPECT_EQ(june.V(value), Zl(amount)) << "V" << value;
@@ -87,15 +87,15 @@ TEST_F(BookEntryDialog, AnEntryTypedInTheDialogIsComputedSettledAndKept)
     TMiesiacKsiazka *again = GetKsiazka().GetMonth(EncodeDate(2007, 6, 1), true, false);
     ASSERT_EQ(again->EntryCount(), 1);
     const TWpisKsiazki *kept = again->Entry(0);
-    EXPECT_EQ(kept->NumerDokumentu(), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(kept->Opis(), QStringLiteral("Projekt strony"));
-    EXPECT_EQ(kept->Kwota(kkSprzedazTowarow), Zl("99,99"));
+    EXPECT_EQ(kept->DocumentNumber(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(kept->Description(), QStringLiteral("Projekt strony"));
+    EXPECT_EQ(kept->Amount(kkSprzedazTowarow), Zl("99,99"));
     EXPECT_EQ(kept->Dane.Firma, QStringLiteral("Klient Handlowy"));
-    EXPECT_EQ(kept->Lp(), 1);
+    EXPECT_EQ(kept->OrdinalNumber(), 1);
     EXPECT_EQ(again->V(197), Zl("19,00"));
     EXPECT_EQ(again->V(185), Zl("99,99"));
 
-    again->SetLiniowy(false);
+    again->SetLinearTax(false);
     GetKsiazka().ComputeMonth(again);
     EXPECT_EQ(again->V(186), Money()) << "below the scale's free amount";
 }
@@ -104,7 +104,7 @@ TEST_F(BookEntryDialog, EditingWritesIntoTheEntryAndKeepsItsAutomaticFlag)
 {
     TMiesiacKsiazka &june = Month(2007, 6);
     TWpisKsiazki &entry = AddEntry(june, kkPozostaleWydatki, "50");
-    entry.SetAutomatyczny(true);
+    entry.SetAutomatic(true);
     entry.Dane = Party("Dostawca");
     seam.ExpectForm(QStringLiteral("TeNowyWpisKsiazka"), [](TVqxForm &form) {
         auto &f = static_cast<TeNowyWpisKsiazka &>(form);
@@ -118,13 +118,13 @@ TEST_F(BookEntryDialog, EditingWritesIntoTheEntryAndKeepsItsAutomaticFlag)
     EXPECT_TRUE(EditBookEntry(&june, &entry));
     ASSERT_EQ(june.EntryCount(), 1) << "an edit adds no copy";
     EXPECT_EQ(june.Entry(0), &entry);
-    EXPECT_EQ(entry.Opis(), QStringLiteral("Transport towaru"));
-    EXPECT_EQ(entry.Kwota(kkZakupTowarow), Zl("10,01"));
-    EXPECT_EQ(entry.Kwota(kkPozostaleWydatki), Zl("50"));
-    EXPECT_TRUE(entry.Automatyczny());
+    EXPECT_EQ(entry.Description(), QStringLiteral("Transport towaru"));
+    EXPECT_EQ(entry.Amount(kkZakupTowarow), Zl("10,01"));
+    EXPECT_EQ(entry.Amount(kkPozostaleWydatki), Zl("50"));
+    EXPECT_TRUE(entry.Automatic());
     EXPECT_EQ(entry.Dane.Firma, QStringLiteral("Dostawca"));
 
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     EXPECT_EQ(ErrorTextOf([&] { EditBookEntry(&june, &entry); }),
               QStringLiteral(u"Nie wolno edytować wpisów zamkniętego miesiąca!"));
     EXPECT_FALSE(ErrorTextOf([&] { NewBookEntry(&june); }).isEmpty());
@@ -148,9 +148,9 @@ TEST_F(BookEntryDialog, TheEntryPrintsAsAnInternalReceipt)
     RegisterPrintingParts();
     TMiesiacKsiazka &june = Month(2007, 6);
     TWpisKsiazki &incidental = AddEntry(june, kkKosztyUboczne, "12,30");
-    incidental.SetKwota(kkInne, Zl("5"));
+    incidental.SetAmount(kkInne, Zl("5"));
     TWpisKsiazki &revenue = AddEntry(june, kkPozostalePrzychody, "80");
-    revenue.SetKwota(kkWynagrodzenia, Zl("1"));
+    revenue.SetAmount(kkWynagrodzenia, Zl("1"));
     TWpisKsiazki &none = AddEntry(june, kkInne, "7");
     const struct {
         TWpisKsiazki *entry;

@@ -12,7 +12,7 @@ protected:
     static TMiesiacKsiazka &BookMonth(int year, int month, bool flat = false)
     {
         TMiesiacKsiazka *m = GetKsiazka().GetMonth(EncodeDate(year, month, 1), false, true);
-        m->SetLiniowy(flat);
+        m->SetLinearTax(flat);
         return *m;
     }
     // Every month of the year made; December returned.

@@ -27,12 +27,12 @@ TMiesiacVAT &ClosedJune()
     if (!june)
         june = GetRejestrVAT().AddMonth(EncodeDate(2007, 6, 1));
     auto entry = std::make_unique<TVATodSprzedazy>();
-    entry->SetNetto(StrToMoney(u"99,99"));
-    entry->SetStawka(Money::FromInteger(22));
+    entry->SetNet(StrToMoney(u"99,99"));
+    entry->SetRate(Money::FromInteger(22));
     entry->SetVat(StrToMoney(u"22,00"));
     june->AddEntry(std::move(entry));
     RecalcMonth(june);
-    june->SetZamkniety(true);
+    june->SetClosed(true);
     return *june;
 }
 
@@ -57,7 +57,7 @@ TEST_F(VatTest, APersonAndTheDeclarationOptionHaveTheirKeys)
         const char *keys;
     } const cases[] = {{false, "64= |64A=X|65= |65A=X"}, {true, "64=X|64A= |65=X|65A= "}};
     for (const auto &c : cases) {
-        june.SetOpcjaDeklaracji(c.option);
+        june.SetDeclarationOption(c.option);
         const TDaneDeklaracji data = VatDeclarationData(june, QStringLiteral("6"), 2007, *User);
         const QStringList lines = data.Lines();
         EXPECT_TRUE(lines.contains(QStringLiteral("8=")));
@@ -77,7 +77,7 @@ TEST_F(VatTest, TheQuarterlyDeclarationNeedsEveryMonthOfTheQuarter)
         TMiesiacVAT &m = Month(2007, month);
         Sale(m, "1000,00", 22, "220,00");
         RecalcMonth(&m);
-        m.SetZamkniety(true);
+        m.SetClosed(true);
     }
     EXPECT_EQ(ErrorTextOf([&] { WriteVAT7KData(EncodeDate(2007, 12, 24), file); }),
               QStringLiteral(u"Nie ma miesiąca dla tej daty! 1 listopada 2007"));
@@ -98,7 +98,7 @@ TEST_F(VatTest, TheQuarterlyDeclarationNeedsEveryMonthOfTheQuarter)
 TEST_F(VatTest, DecliningTheOpenMonthRendersNothingAndLeavesTheOlderFile)
 {
     TMiesiacVAT &june = ClosedJune();
-    june.SetZamkniety(false);
+    june.SetClosed(false);
     const QByteArray older = "[Dane]\r\n4=5\r\n";
     m_home.WriteFile(QStringLiteral("program/dane_vat_7.vqx"), older);
     m_seam.ExpectMessage(false, QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?"));

@@ -32,20 +32,20 @@ TEST_F(KsiazkaTest, TheGoldenBookIsReadAndWrittenBackByteForByte)
     ASSERT_EQ(book.MonthCount(), 2);
     TMiesiacKsiazka &january = *book.MonthAt(0);
     TMiesiacKsiazka &february = *book.MonthAt(1);
-    EXPECT_EQ(january.Miesiac(), EncodeDate(2007, 1, 1));
-    EXPECT_TRUE(january.Liniowy());
-    EXPECT_FALSE(january.Zamkniety());
+    EXPECT_EQ(january.MonthStart(), EncodeDate(2007, 1, 1));
+    EXPECT_TRUE(january.LinearTax());
+    EXPECT_FALSE(january.Closed());
     EXPECT_EQ(january.Rezerwa[0], 0x11);
     EXPECT_EQ(january.V(197), Zl("190"));
     ASSERT_EQ(january.EntryCount(), 2);
     const TWpisKsiazki &sale = *january.Entry(0);
     EXPECT_EQ(sale.Dane.Nazwa, QStringLiteral(u"Łąkowa Spółka"));
-    EXPECT_EQ(sale.Kwota(kkSprzedazTowarow), Zl("1000"));
+    EXPECT_EQ(sale.Amount(kkSprzedazTowarow), Zl("1000"));
     EXPECT_EQ(sale.Rezerwa[50], 0x7f);
-    EXPECT_TRUE(january.Entry(1)->Anulowany());
-    EXPECT_EQ(january.Entry(1)->Lp(), 2);
-    EXPECT_FALSE(february.Liniowy());
-    EXPECT_TRUE(february.Zamkniety());
+    EXPECT_TRUE(january.Entry(1)->Cancelled());
+    EXPECT_EQ(january.Entry(1)->OrdinalNumber(), 2);
+    EXPECT_FALSE(february.LinearTax());
+    EXPECT_TRUE(february.Closed());
     EXPECT_EQ(february.EntryCount(), 1);
 
     // nothing changed: written back, the file is the same to the byte
@@ -79,7 +79,7 @@ TEST_F(KsiazkaTest, AMonthOfMoreThan32767EntriesIsSavedAndReadBack)
     ASSERT_NE(june, nullptr);
     for (int i = 1; i <= count; ++i) {
         auto entry = std::make_unique<TWpisKsiazki>();
-        entry->SetNumerDokumentu(QStringLiteral("FV/%1/2007").arg(i));
+        entry->SetDocumentNumber(QStringLiteral("FV/%1/2007").arg(i));
         ASSERT_NE(june->AddEntry(std::move(entry)), nullptr);
     }
     ASSERT_TRUE(KsiazkaList()->Save());
@@ -90,5 +90,5 @@ TEST_F(KsiazkaTest, AMonthOfMoreThan32767EntriesIsSavedAndReadBack)
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->EntryCount(), count);
     for (int i = 0; i < count; ++i)
-        ASSERT_EQ(back->Entry(i)->NumerDokumentu(), QStringLiteral("FV/%1/2007").arg(i + 1));
+        ASSERT_EQ(back->Entry(i)->DocumentNumber(), QStringLiteral("FV/%1/2007").arg(i + 1));
 }

@@ -76,7 +76,7 @@ protected:
     {
         std::array<Money, 8> amounts;
         for (int c = 1; c <= 8; ++c)
-            amounts[size_t(c - 1)] = entry.Kwota(TKolumnaKsiazki(c));
+            amounts[size_t(c - 1)] = entry.Amount(TKolumnaKsiazki(c));
         return amounts;
     }
     static std::array<Money, 8> Column(int column, const char *amount)
@@ -121,14 +121,14 @@ TEST_F(KsiazkaImport, ASaleFillsOneEntryAndALineWithoutCodeTakesTheOptionsColumn
         expected[1] = Zl("20");
         expected[size_t(c.column - 1)] += Zl("3,50");
         EXPECT_EQ(Amounts(entry), expected);
-        EXPECT_TRUE(entry.Automatyczny());
-        EXPECT_TRUE(entry.ZFakturyVat());
-        EXPECT_EQ(entry.NumerDokumentu(), QStringLiteral("Faktura/1/2007"));
-        EXPECT_EQ(entry.Opis(), QStringLiteral("Projekt strony\r\nOdsetki\r\nHosting"));
+        EXPECT_TRUE(entry.Automatic());
+        EXPECT_TRUE(entry.FromVatInvoice());
+        EXPECT_EQ(entry.DocumentNumber(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(entry.Description(), QStringLiteral("Projekt strony\r\nOdsetki\r\nHosting"));
         EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("Klient Handlowy"));
-        EXPECT_EQ(entry.DataWpisu(), EncodeDate(2007, 6, 20));
-        EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 6, 20));
-        EXPECT_TRUE(entry.Uwagi().isEmpty());
+        EXPECT_EQ(entry.EntryDate(), EncodeDate(2007, 6, 20));
+        EXPECT_EQ(entry.EventDate(), EncodeDate(2007, 6, 20));
+        EXPECT_TRUE(entry.Remarks().isEmpty());
 
         // the code written into the line is saved with the invoice
         EXPECT_EQ(third->BookColumn(), c.defaultCode);
@@ -271,13 +271,13 @@ TEST_F(KsiazkaImport, WhichDocumentsAreImported)
     EXPECT_EQ(ImportPurchases(false, &june), 1);
     QStringList numbers;
     for (qsizetype i = 0; i < june.EntryCount(); ++i)
-        numbers << june.Entry(i)->NumerDokumentu();
+        numbers << june.Entry(i)->DocumentNumber();
     EXPECT_EQ(numbers, (QStringList{"F/1", "P/1", "FM/1", "FZ/2"}));
-    EXPECT_EQ(june.Entry(2)->Uwagi(), QStringLiteral(u"marża"));
+    EXPECT_EQ(june.Entry(2)->Remarks(), QStringLiteral(u"marża"));
     // A margin invoice books its margin, the value less its VAT and purchase.
-    EXPECT_EQ(june.Entry(2)->Kwota(kkSprzedazTowarow), margin.GetMarginTotal());
+    EXPECT_EQ(june.Entry(2)->Amount(kkSprzedazTowarow), margin.GetMarginTotal());
     EXPECT_EQ(margin.GetMarginTotal(), Zl("13") - Zl("5,80") - margin.GetVatTotal());
-    EXPECT_EQ(june.Entry(3)->Kwota(kkZakupTowarow), Zl("16"));
+    EXPECT_EQ(june.Entry(3)->Amount(kkZakupTowarow), Zl("16"));
 
     // a second import adds nothing, also quietly
     EXPECT_EQ(ImportSales(true, &june), 0);
@@ -334,7 +334,7 @@ TEST_F(KsiazkaImport, AClosedMonthIsRefused)
 {
     TMiesiacKsiazka &june = Month(2007, 6);
     Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     EXPECT_EQ(ErrorTextOf([&] { ImportSales(false, &june); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
     EXPECT_EQ(ImportSales(true, &june), 0);
     EXPECT_EQ(ImportSales(true, nullptr), 0);
@@ -353,7 +353,7 @@ TEST_F(KsiazkaImport, OnlyAutomaticEntriesEqualInEveryComparedFieldAreDuplicates
     ASSERT_TRUE(FillFromInvoice(handMade, invoice));
     auto typed = std::make_unique<TWpisKsiazki>();
     typed->CopyDataFrom(&handMade);
-    typed->SetAutomatyczny(false);
+    typed->SetAutomatic(false);
     june.AddEntry(std::move(typed));
     EXPECT_FALSE(HasSameAutomaticEntry(june, handMade));
     EXPECT_EQ(ImportSales(true, &june), 1);
@@ -365,19 +365,19 @@ TEST_F(KsiazkaImport, OnlyAutomaticEntriesEqualInEveryComparedFieldAreDuplicates
         std::function<void(TWpisKsiazki &)> change;
         bool same;
     } const cases[] = {
-        {"number", [](TWpisKsiazki &e) { e.SetNumerDokumentu(QStringLiteral("F/2")); }, false},
-        {"description", [](TWpisKsiazki &e) { e.SetOpis(QStringLiteral("Inna")); }, false},
+        {"number", [](TWpisKsiazki &e) { e.SetDocumentNumber(QStringLiteral("F/2")); }, false},
+        {"description", [](TWpisKsiazki &e) { e.SetDescription(QStringLiteral("Inna")); }, false},
         {"party", [](TWpisKsiazki &e) { e.Dane.Miasto = QStringLiteral("Kraków"); }, false},
         {"party's case", [](TWpisKsiazki &e) { e.Dane.Miasto = QStringLiteral("WARSZAWA"); }, true},
-        {"amount", [](TWpisKsiazki &e) { e.SetKwota(kkInne, Zl("0,01")); }, false},
-        {"remarks", [](TWpisKsiazki &e) { e.SetUwagi(QStringLiteral("x")); }, true},
-        {"date", [](TWpisKsiazki &e) { e.SetDataWpisu(EncodeDate(2007, 6, 1)); }, true},
+        {"amount", [](TWpisKsiazki &e) { e.SetAmount(kkInne, Zl("0,01")); }, false},
+        {"remarks", [](TWpisKsiazki &e) { e.SetRemarks(QStringLiteral("x")); }, true},
+        {"date", [](TWpisKsiazki &e) { e.SetEntryDate(EncodeDate(2007, 6, 1)); }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TWpisKsiazki candidate;
         candidate.CopyDataFrom(&handMade);
-        candidate.SetAutomatyczny(true);
+        candidate.SetAutomatic(true);
         c.change(candidate);
         EXPECT_EQ(HasSameAutomaticEntry(june, candidate), c.same);
         EXPECT_EQ(TAutomaticEntries(june).Contains(candidate), c.same);
@@ -399,17 +399,17 @@ TEST_F(KsiazkaImport, DeletingRemovesTheAutomaticEntriesOfAnOpenMonthOnly)
     EXPECT_EQ(ImportSales(true, &june), 2);
     ASSERT_TRUE(KsiazkaList()->Save());
 
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     EXPECT_EQ(DeleteAutomaticEntries(june, false), 0);
     EXPECT_EQ(june.EntryCount(), 4);
-    june.SetZamkniety(false);
+    june.SetClosed(false);
 
     seam.ExpectMessage(true, QStringLiteral(u"Usunąłem wpisy automatyczne z tego miesiąca.\r\nIlość usuniętych "
                                             u"wpisów: 2, pozostało: 2"));
     EXPECT_EQ(DeleteAutomaticEntries(june, false), 2);
     ASSERT_EQ(june.EntryCount(), 2);
-    EXPECT_FALSE(june.Entry(0)->Automatyczny());
-    EXPECT_EQ(june.Entry(1)->Kwota(kkSprzedazTowarow), Zl("6"));
+    EXPECT_FALSE(june.Entry(0)->Automatic());
+    EXPECT_EQ(june.Entry(1)->Amount(kkSprzedazTowarow), Zl("6"));
     EXPECT_TRUE(KsiazkaList()->IsModified());
     EXPECT_EQ(DeleteAutomaticEntries(june, false), 0); // nothing to say
 }
@@ -433,7 +433,7 @@ TEST_F(KsiazkaImport, AClosedMileageMonthOfACarBooksItsSettledAmount)
 {
     auto added = std::make_unique<TSamochod>();
     TSamochod &car = *added;
-    car.SetNumerRejestracyjny(QStringLiteral("WX 12345"));
+    car.SetRegistrationNumber(QStringLiteral("WX 12345"));
     car.Dane = Party("Właściciel Auta");
     CarsList()->Add(added.release());
     auto cost = std::make_unique<TKosztSamochodu>();
@@ -456,11 +456,11 @@ TEST_F(KsiazkaImport, AClosedMileageMonthOfACarBooksItsSettledAmount)
     EXPECT_EQ(ImportMileageCosts(false, &january), 1);
     ASSERT_EQ(january.EntryCount(), 1);
     const TWpisKsiazki &entry = *january.Entry(0);
-    EXPECT_EQ(entry.Opis(), QStringLiteral(u"Koszty użytkowania pojazdu WX 12345 wg ewidencji przebiegu"));
+    EXPECT_EQ(entry.Description(), QStringLiteral(u"Koszty użytkowania pojazdu WX 12345 wg ewidencji przebiegu"));
     EXPECT_EQ(Amounts(entry), Column(7, "300"));
-    EXPECT_EQ(entry.Kwota(kkPozostaleWydatki), Zl("300"));
+    EXPECT_EQ(entry.Amount(kkPozostaleWydatki), Zl("300"));
     EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral(u"Właściciel Auta"));
-    EXPECT_EQ(entry.DataWpisu(), EncodeDate(2007, 1, 31));
+    EXPECT_EQ(entry.EntryDate(), EncodeDate(2007, 1, 31));
     EXPECT_EQ(ImportMileageCosts(true, &january), 0); // once only
 }
 
@@ -496,12 +496,12 @@ TEST_F(KsiazkaImport, PaidBillsOfTheMonthBecomeWagesAndARaisingContractSkipsOnly
     ASSERT_EQ(june.EntryCount(), 1);
     const TWpisKsiazki &entry = *june.Entry(0);
     EXPECT_EQ(Amounts(entry), Column(6, "1000"));
-    EXPECT_EQ(entry.NumerDokumentu(), QStringLiteral("R/1"));
-    EXPECT_EQ(entry.Opis(), QStringLiteral("Umowa zlecenia 1/2007"));
+    EXPECT_EQ(entry.DocumentNumber(), QStringLiteral("R/1"));
+    EXPECT_EQ(entry.Description(), QStringLiteral("Umowa zlecenia 1/2007"));
     EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("Jan Zleceniobiorca"));
-    EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 6, 10));
-    EXPECT_FALSE(entry.ZFakturyVat());
-    EXPECT_TRUE(entry.Automatyczny());
+    EXPECT_EQ(entry.EventDate(), EncodeDate(2007, 6, 10));
+    EXPECT_FALSE(entry.FromVatInvoice());
+    EXPECT_TRUE(entry.Automatic());
     EXPECT_EQ(ImportContractWages(true, &june), 0);
 
     // a bill of a record that is no contract gives nothing
@@ -536,9 +536,9 @@ TEST_F(KsiazkaImport, ClosedMileageMonthsAreBookedOnTheLastDayAndYearsWithoutSlo
     ASSERT_EQ(june.EntryCount(), 1);
     const TWpisKsiazki &entry = *june.Entry(0);
     EXPECT_EQ(Amounts(entry), Column(7, "321,45"));
-    EXPECT_EQ(entry.Opis(), QStringLiteral(u"Koszty użytkowania pojazdu WA 12345 wg ewidencji przebiegu"));
-    EXPECT_EQ(entry.DataWpisu(), EncodeDate(2007, 6, 30));
-    EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 6, 30));
+    EXPECT_EQ(entry.Description(), QStringLiteral(u"Koszty użytkowania pojazdu WA 12345 wg ewidencji przebiegu"));
+    EXPECT_EQ(entry.EntryDate(), EncodeDate(2007, 6, 30));
+    EXPECT_EQ(entry.EventDate(), EncodeDate(2007, 6, 30));
 
     TMiesiacKsiazka &month2011 = Month(2011, 3);
     EXPECT_EQ(ImportMileageCosts(true, &month2011), 0);
@@ -590,7 +590,7 @@ TEST_F(KsiazkaImport, TheCombinedImportTwiceGivesResultZero)
     seam.ExpectCheckBox([](const TCheckBoxRequest &, TCheckBoxResult &result) { result.OK = false; });
     ImportCombined(kJune14, [] { ADD_FAILURE() << "no refresh after Cancel"; });
     EXPECT_EQ(GetKsiazka().GetMonth(kJune14, true, false)->EntryCount(), 3);
-    GetKsiazka().GetMonth(kJune14, true, false)->SetZamkniety(true);
+    GetKsiazka().GetMonth(kJune14, true, false)->SetClosed(true);
     EXPECT_EQ(ErrorTextOf([&] { ImportCombined(kJune14, nullptr); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
 }
 
@@ -611,10 +611,10 @@ TEST_F(KsiazkaImport, RegisteredSlotsCountInTheCombinedImport)
     });
     // May's contributions, paid, are deducted in June
     auto may = std::make_unique<TSkladkiZUS>();
-    may->SetMiesiac(EncodeDate(2007, 5, 1));
-    may->SetKwota(szFunduszPracy, Zl("24,50"));
-    may->SetZaplacono(true);
-    may->SetDataZaplaty(EncodeDate(2007, 6, 8));
+    may->SetMonthStart(EncodeDate(2007, 5, 1));
+    may->SetAmount(szFunduszPracy, Zl("24,50"));
+    may->SetPaid(true);
+    may->SetPaymentDate(EncodeDate(2007, 6, 8));
     SkladkiZUSList().Add(may.release());
     seam.ExpectCheckBox(nullptr);
     seam.ExpectMessage(true, QStringLiteral(u"  - składki ZUS: 1\r\n  - wynagrodzenia z umów: 1\r\n"
@@ -630,8 +630,8 @@ TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContribut
 {
     TMiesiacKsiazka &march = Month(2007, 3);
     auto made = std::make_unique<TSkladkiZUS>();
-    made->SetMiesiac(EncodeDate(2007, 2, 1));
-    made->SetTerminPlatnosci(SkladkiZUSDueDate(made->Miesiac()));
+    made->SetMonthStart(EncodeDate(2007, 2, 1));
+    made->SetPaymentDue(SkladkiZUSDueDate(made->MonthStart()));
     const struct {
         TSkladkaZUS which;
         const char *amount;
@@ -639,7 +639,7 @@ TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContribut
                    {szWypadkowa, "18"},      {szFunduszPracy, "24,50"}, {szZdrowotna, "180"},
                    {szZdrowotnaOdl, "155"}};
     for (const auto &a : amounts)
-        made->SetKwota(a.which, Zl(a.amount));
+        made->SetAmount(a.which, Zl(a.amount));
     TSkladkiZUS *february = made.get();
     SkladkiZUSList().Add(made.release());
 
@@ -651,8 +651,8 @@ TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContribut
     EXPECT_FALSE(ImportZusDeduction(true, &march));
     EXPECT_EQ(march.V(71), Money());
     // a cancelled editor changes nothing
-    february->SetZaplacono(true);
-    february->SetDataZaplaty(EncodeDate(2007, 3, 12));
+    february->SetPaid(true);
+    february->SetPaymentDate(EncodeDate(2007, 3, 12));
     seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(ImportZusDeduction(false, &march));
@@ -668,20 +668,20 @@ TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContribut
         EXPECT_EQ(march.V(v.n), Zl(v.amount)) << v.n;
     ASSERT_EQ(march.EntryCount(), 1);
     const TWpisKsiazki &entry = *march.Entry(0);
-    EXPECT_EQ(entry.Opis(), QStringLiteral(u"składka FP/FPŚP"));
+    EXPECT_EQ(entry.Description(), QStringLiteral(u"składka FP/FPŚP"));
     EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("ZUS"));
-    EXPECT_EQ(entry.Kwota(kkPozostaleWydatki), Zl("24,50"));
-    EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 3, 12));
-    EXPECT_TRUE(entry.Automatyczny());
+    EXPECT_EQ(entry.Amount(kkPozostaleWydatki), Zl("24,50"));
+    EXPECT_EQ(entry.EventDate(), EncodeDate(2007, 3, 12));
+    EXPECT_TRUE(entry.Automatic());
     // the month was computed: the entry's cost is in, and numbered
     EXPECT_EQ(march.V(4), Zl("24,50"));
-    EXPECT_EQ(entry.Lp(), 1);
+    EXPECT_EQ(entry.OrdinalNumber(), 1);
     // again: the values stay, the entry is not added twice
     EXPECT_FALSE(ImportZusDeduction(true, &march));
     EXPECT_EQ(march.EntryCount(), 1);
 
     // a closed month is refused
-    march.SetZamkniety(true);
+    march.SetClosed(true);
     EXPECT_EQ(ErrorTextOf([&] { ImportZusDeduction(false, &march); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
     EXPECT_FALSE(ImportZusDeduction(true, &march));
 }

@@ -249,13 +249,13 @@ TEST_F(KsiazkaRoad, JunesInvoiceInTheBookItsPit5LAndItsPayment)
     OpenJune();
     EXPECT_TRUE(book->MonthClosed());
     ASSERT_EQ(book->MiesiacKsiazki().EntryCount(), 1);
-    EXPECT_EQ(book->MiesiacKsiazki().Entry(0)->NumerDokumentu(), QStringLiteral("Faktura/1/2007"));
-    EXPECT_TRUE(book->MiesiacKsiazki().Liniowy());
+    EXPECT_EQ(book->MiesiacKsiazki().Entry(0)->DocumentNumber(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_TRUE(book->MiesiacKsiazki().LinearTax());
     EXPECT_EQ(Figure("lbPrzychodMc"), QStringLiteral(u"99,99 zł"));
     EXPECT_EQ(Figure("lbZaliczkaZaplacona"), QStringLiteral(u"19,00 zł"));
     TMiesiacVAT *june = GetRejestrVAT().FindMonth(false, EncodeDate(2007, 6, 1));
     ASSERT_NE(june, nullptr);
-    EXPECT_TRUE(june->Zamkniety());
+    EXPECT_TRUE(june->Closed());
     EXPECT_EQ(june->EntryCount(), 1);
 }
 

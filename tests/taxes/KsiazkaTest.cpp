@@ -17,7 +17,7 @@ TEST_F(KsiazkaTest, OneBookWhoseMonthsAreFoundByMonthAndYear)
     EXPECT_EQ(book.GetMonth(march17, false, false), nullptr);
     TMiesiacKsiazka *march = book.GetMonth(march17, false, true);
     ASSERT_NE(march, nullptr);
-    EXPECT_EQ(march->Miesiac(), EncodeDate(2006, 3, 1));
+    EXPECT_EQ(march->MonthStart(), EncodeDate(2006, 3, 1));
     EXPECT_EQ(march->GetKrotkaNazwa(), QStringLiteral(u"marzec 2006"));
     EXPECT_EQ(book.GetMonth(EncodeDate(2006, 3, 31), true, false), march);
     EXPECT_EQ(book.MonthCount(), 1);
@@ -25,7 +25,7 @@ TEST_F(KsiazkaTest, OneBookWhoseMonthsAreFoundByMonthAndYear)
     // the previous month of March is February, made when missing; January has none
     TMiesiacKsiazka *february = march->GetPreviousMonth();
     ASSERT_NE(february, nullptr);
-    EXPECT_EQ(february->Miesiac(), EncodeDate(2006, 2, 1));
+    EXPECT_EQ(february->MonthStart(), EncodeDate(2006, 2, 1));
     TMiesiacKsiazka *january = february->GetPreviousMonth();
     ASSERT_NE(january, nullptr);
     EXPECT_EQ(january->GetPreviousMonth(), nullptr);
@@ -52,16 +52,16 @@ TEST_F(KsiazkaTest, NumberingContinuesOverAnEmptyMonthWithoutAGap)
         Entry(march, "10");
         Entry(march, "10");
         march.RenumberEntries();
-        EXPECT_EQ(january.Entry(0)->Lp(), 1);
+        EXPECT_EQ(january.Entry(0)->OrdinalNumber(), 1);
         EXPECT_EQ(january.LastNumber(), 10);
         EXPECT_EQ(february.FirstNumber(), c.continuous ? 11 : 1);
         EXPECT_EQ(february.LastNumber(), c.continuous ? 10 : 0);
-        EXPECT_EQ(march.Entry(0)->Lp(), c.marchFirst);
-        EXPECT_EQ(march.Entry(1)->Lp(), c.marchFirst + 1);
+        EXPECT_EQ(march.Entry(0)->OrdinalNumber(), c.marchFirst);
+        EXPECT_EQ(march.Entry(1)->OrdinalNumber(), c.marchFirst + 1);
         // an entry January got since it was numbered counts before March
         Entry(january, "10");
         march.RenumberEntries();
-        EXPECT_EQ(march.Entry(0)->Lp(), c.continuous ? c.marchFirst + 1 : 1);
+        EXPECT_EQ(march.Entry(0)->OrdinalNumber(), c.continuous ? c.marchFirst + 1 : 1);
     }
 }
 
@@ -74,13 +74,13 @@ TEST_F(KsiazkaTest, AClosedMonthKeepsItsNumbers)
     TMiesiacKsiazka &february = Month(2007, 2);
     Entry(february, "1");
     february.RenumberEntries();
-    EXPECT_EQ(february.Entry(0)->Lp(), 2);
+    EXPECT_EQ(february.Entry(0)->OrdinalNumber(), 2);
     Entry(january, "1");
-    february.SetZamkniety(true);
+    february.SetClosed(true);
     january.RenumberEntries();
     february.RenumberEntries();
     EXPECT_EQ(january.LastNumber(), 2);
-    EXPECT_EQ(february.Entry(0)->Lp(), 2);
+    EXPECT_EQ(february.Entry(0)->OrdinalNumber(), 2);
 }
 
 TEST_F(KsiazkaTest, ACancelledEntryKeepsItsNumberAndTheOtherAmountOnlyReachesV30)
@@ -88,19 +88,19 @@ TEST_F(KsiazkaTest, ACancelledEntryKeepsItsNumberAndTheOtherAmountOnlyReachesV30
     TMiesiacKsiazka &june = Month(2007, 6);
     Entry(june, "100", "30");
     TWpisKsiazki &cancelled = Entry(june, "5000", "700");
-    cancelled.SetKwota(kkZakupTowarow, Zl("11"));
-    cancelled.SetKwota(kkInne, Zl("13"));
-    cancelled.SetAnulowany(true);
+    cancelled.SetAmount(kkZakupTowarow, Zl("11"));
+    cancelled.SetAmount(kkInne, Zl("13"));
+    cancelled.SetCancelled(true);
     TWpisKsiazki &other = Entry(june, "0");
-    other.SetKwota(kkInne, Zl("250"));
+    other.SetAmount(kkInne, Zl("250"));
     TWpisKsiazki &purchase = Entry(june, "0");
-    purchase.SetKwota(kkZakupTowarow, Zl("40"));
-    purchase.SetKwota(kkKosztyUboczne, Zl("2"));
+    purchase.SetAmount(kkZakupTowarow, Zl("40"));
+    purchase.SetAmount(kkKosztyUboczne, Zl("2"));
 
     GetKsiazka().ComputeMonth(&june);
     EXPECT_EQ(june.EntryCount(), 4);
-    EXPECT_EQ(cancelled.Lp(), 2);
-    EXPECT_EQ(purchase.Lp(), 4);
+    EXPECT_EQ(cancelled.OrdinalNumber(), 2);
+    EXPECT_EQ(purchase.OrdinalNumber(), 4);
     EXPECT_EQ(june.V(2), Zl("100"));
     EXPECT_EQ(june.V(4), Zl("72")); // columns 10 + 11 + 15
     const char *totals[] = {"100", "0", "100", "40", "2", "0", "0", "30", "30", "250"}; // V21..V30
@@ -120,9 +120,9 @@ TEST_F(KsiazkaTest, ACancelledEntryKeepsItsNumberAndTheOtherAmountOnlyReachesV30
 TEST_F(KsiazkaTest, CopyingAnEntryTakesItsFieldsAndItsCounterparty)
 {
     TWpisKsiazki source;
-    source.SetOpis(QStringLiteral("Opis"));
-    source.SetKwota(kkWynagrodzenia, Zl("12,34"));
-    source.SetAutomatyczny(true);
+    source.SetDescription(QStringLiteral("Opis"));
+    source.SetAmount(kkWynagrodzenia, Zl("12,34"));
+    source.SetAutomatic(true);
     source.Dane = Party("Dostawca");
     TWpisKsiazki copy;
     copy.CopyDataFrom(&source);
@@ -222,7 +222,7 @@ TEST_F(KsiazkaTest, AMonthNeverOpenedPassesTheYearToDateFiguresOn)
     // February, made by the computation, is taxed as the year's months are
     // and hands on January's loss.
     TMiesiacKsiazka *february = GetKsiazka().GetMonth(EncodeDate(2007, 2, 1), true, false);
-    EXPECT_TRUE(february->Liniowy());
+    EXPECT_TRUE(february->LinearTax());
     EXPECT_EQ(february->V(179), Zl("4000"));
     EXPECT_EQ(march.PreviousMonthRef, february);
 }
@@ -250,7 +250,7 @@ TEST_F(KsiazkaTest, StockValues)
     EXPECT_EQ(march.V(83), Zl("2000"));
 
     // a closed previous month hands on its end stock
-    february.SetZamkniety(true);
+    february.SetClosed(true);
     february.SetV(82, Zl("5000"));
     march.SetV(81, Zl("1234"));
     GetKsiazka().ComputeMonth(&march);
@@ -261,13 +261,13 @@ TEST_F(KsiazkaTest, ClosedMonthsNeverChangeAndAYearWithoutAScaleLacksOnlyTheTax)
 {
     TMiesiacKsiazka &january = Month(2007, 1);
     Entry(january, "500");
-    january.SetZamkniety(true);
+    january.SetClosed(true);
     KsiazkaList()->Save();
     GetKsiazka().ComputeMonth(&january);
     GetKsiazka().RecalcColumnTotals(&january);
     EXPECT_EQ(january.V(2), Money());
     EXPECT_EQ(january.V(21), Money());
-    EXPECT_EQ(january.Entry(0)->Lp(), 0);
+    EXPECT_EQ(january.Entry(0)->OrdinalNumber(), 0);
     EXPECT_FALSE(KsiazkaList()->DataChanged);
 
     TMiesiacKsiazka &scale2009 = Month(2009, 3, false);
@@ -276,13 +276,13 @@ TEST_F(KsiazkaTest, ClosedMonthsNeverChangeAndAYearWithoutAScaleLacksOnlyTheTax)
     EXPECT_EQ(scale2009.V(2), Zl("50000"));
     EXPECT_EQ(scale2009.V(21), Zl("50000"));
     EXPECT_EQ(scale2009.V(185), Zl("42000"));
-    EXPECT_EQ(scale2009.Entry(0)->Lp(), 1);
+    EXPECT_EQ(scale2009.Entry(0)->OrdinalNumber(), 1);
     for (int n : {186, 192, 196, 197})
         EXPECT_EQ(scale2009.V(n), Money()) << n;
     // the months before it are made on the scale, as the year's months are
     TMiesiacKsiazka *january2009 = GetKsiazka().GetMonth(EncodeDate(2009, 1, 1), false, false);
     ASSERT_NE(january2009, nullptr);
-    EXPECT_FALSE(january2009->Liniowy());
+    EXPECT_FALSE(january2009->LinearTax());
 }
 
 // ---- An entry as the entry dialog makes it, to the settlement page and back -----------
@@ -291,11 +291,11 @@ TEST_F(KsiazkaTest, AnEntryOfJuneComputedSettledAndReadAgain)
 {
     TMiesiacKsiazka &june = Month(2007, 6);
     auto made = std::make_unique<TWpisKsiazki>();
-    made->SetDataWpisu(Today());
-    made->SetDataZdarzenia(EncodeDate(2007, 6, 14));
-    made->SetNumerDokumentu(QStringLiteral("Faktura/1/2007"));
-    made->SetOpis(QStringLiteral("Projekt strony"));
-    made->SetKwota(kkSprzedazTowarow, Zl("99,99"));
+    made->SetEntryDate(Today());
+    made->SetEventDate(EncodeDate(2007, 6, 14));
+    made->SetDocumentNumber(QStringLiteral("Faktura/1/2007"));
+    made->SetDescription(QStringLiteral("Projekt strony"));
+    made->SetAmount(kkSprzedazTowarow, Zl("99,99"));
     made->Dane = Party("Kontrahent <Testowy> & Syn");
     june.AddEntry(std::move(made));
     GetKsiazka().ComputeMonth(&june);
@@ -303,10 +303,10 @@ TEST_F(KsiazkaTest, AnEntryOfJuneComputedSettledAndReadAgain)
     auto check = [](TMiesiacKsiazka &month) {
         ASSERT_EQ(month.EntryCount(), 1);
         const TWpisKsiazki &entry = *month.Entry(0);
-        EXPECT_EQ(entry.Lp(), 1);
-        EXPECT_EQ(entry.NumerDokumentu(), QStringLiteral("Faktura/1/2007"));
-        EXPECT_EQ(entry.Opis(), QStringLiteral("Projekt strony"));
-        EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 6, 14));
+        EXPECT_EQ(entry.OrdinalNumber(), 1);
+        EXPECT_EQ(entry.DocumentNumber(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(entry.Description(), QStringLiteral("Projekt strony"));
+        EXPECT_EQ(entry.EventDate(), EncodeDate(2007, 6, 14));
         EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("Kontrahent <Testowy> & Syn"));
         EXPECT_EQ(month.V(2), Zl("99,99"));
         EXPECT_EQ(month.V(185), Zl("99,99"));
@@ -330,17 +330,17 @@ TEST_F(KsiazkaTest, AnEntryOfJuneComputedSettledAndReadAgain)
     Restart();
     TMiesiacKsiazka *again = GetKsiazka().GetMonth(EncodeDate(2007, 6, 1), true, false);
     check(*again);
-    EXPECT_TRUE(again->Liniowy());
+    EXPECT_TRUE(again->LinearTax());
 
     // a closed month says nothing of being open; on the scale the small income
     // pays nothing, and the changed values are marked for saving
     EXPECT_FALSE(KsiazkaList()->DataChanged);
-    again->SetLiniowy(false);
+    again->SetLinearTax(false);
     KsiazkaList()->Save();
     GetKsiazka().ComputeMonth(again);
     EXPECT_EQ(again->V(186), Money());
     EXPECT_TRUE(KsiazkaList()->DataChanged);
-    again->SetZamkniety(true);
+    again->SetClosed(true);
     again->ShowSettlement();
     ASSERT_EQ(Printed.size(), 2);
     EXPECT_FALSE(Printed[1].Markup.contains(QStringLiteral(u"jeszcze nie jest zamknięty")));

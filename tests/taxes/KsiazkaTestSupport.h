@@ -50,7 +50,7 @@ protected:
     static TMiesiacKsiazka &Month(int year, int month, bool flat = true)
     {
         TMiesiacKsiazka *m = GetKsiazka().GetMonth(EncodeDate(year, month, 1), false, true);
-        m->SetLiniowy(flat);
+        m->SetLinearTax(flat);
         return *m;
     }
 
@@ -58,10 +58,10 @@ protected:
     static TWpisKsiazki &Entry(TMiesiacKsiazka &month, const char *revenue, const char *costs = "0")
     {
         auto entry = std::make_unique<TWpisKsiazki>();
-        entry->SetDataWpisu(month.Miesiac());
-        entry->SetDataZdarzenia(month.Miesiac());
-        entry->SetKwota(kkSprzedazTowarow, Zl(revenue));
-        entry->SetKwota(kkPozostaleWydatki, Zl(costs));
+        entry->SetEntryDate(month.MonthStart());
+        entry->SetEventDate(month.MonthStart());
+        entry->SetAmount(kkSprzedazTowarow, Zl(revenue));
+        entry->SetAmount(kkPozostaleWydatki, Zl(costs));
         return *month.AddEntry(std::move(entry));
     }
 

@@ -39,10 +39,10 @@ protected:
     static TWpisKsiazki &Entry(TMiesiacKsiazka &month, int day, const char *description, const char *revenue = "0")
     {
         auto entry = std::make_unique<TWpisKsiazki>();
-        entry->SetDataWpisu(month.Miesiac());
-        entry->SetDataZdarzenia(month.Miesiac() + day - 1);
-        entry->SetOpis(QString::fromUtf8(description));
-        entry->SetKwota(kkSprzedazTowarow, Zl(revenue));
+        entry->SetEntryDate(month.MonthStart());
+        entry->SetEventDate(month.MonthStart() + day - 1);
+        entry->SetDescription(QString::fromUtf8(description));
+        entry->SetAmount(kkSprzedazTowarow, Zl(revenue));
         return *month.AddEntry(std::move(entry));
     }
     QString Figure(const char *name) const
@@ -79,7 +79,7 @@ TEST_F(BookModule, ClosingWaitsForEarlierOpenMonthsAndComputesFirst)
     m_seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?\r\nstyczeń 2006"))
         .ExpectMessage(false, QStringLiteral(u"Czy wydrukować książkę?"));
     module.bZamknijMiesiacClick();
-    EXPECT_TRUE(january.Zamkniety());
+    EXPECT_TRUE(january.Closed());
     EXPECT_EQ(january.V(2), Zl("100"));
 
     // The running month asks once more; No leaves it open.
@@ -163,9 +163,9 @@ TEST_F(BookModule, PaymentDayTaxAndZusTransfers)
 
     EXPECT_EQ(ErrorTextOf([&] { module.eDataZaplatyAcceptDate(EncodeDate(2007, 5, 31)); }),
               QStringLiteral(u"Wybrana data zapłaty jest wcześniejsza niż początek miesiąca!"));
-    EXPECT_EQ(june.DataZaplaty(), 0);
+    EXPECT_EQ(june.PaymentDate(), 0);
     module.eDataZaplatyAcceptDate(EncodeDate(2007, 6, 1));
-    EXPECT_EQ(june.DataZaplaty(), EncodeDate(2007, 6, 1));
+    EXPECT_EQ(june.PaymentDate(), EncodeDate(2007, 6, 1));
 
     module.bPrzelewdlaUSClick();
     m_seam.ExpectMessage(true, QStringLiteral("Czy na pewno? ZUS powinien"));
@@ -173,7 +173,7 @@ TEST_F(BookModule, PaymentDayTaxAndZusTransfers)
     m_seam.ExpectMessage(true, QStringLiteral("Czy ustawić podatek na standardowy?"))
         .ExpectMessage(true, QStringLiteral(u"Nie ma nic do zapłaty!"));
     module.PIT5standardowywgstawek1Click();
-    EXPECT_FALSE(june.Liniowy());
+    EXPECT_FALSE(june.LinearTax());
     module.bPrzelewdlaUSClick(); // the scale leaves 1.000,00 zł of the year untaxed
     EXPECT_TRUE(m_seam.AllAnswered());
     ASSERT_EQ(Taxes.size(), 1);
@@ -189,7 +189,7 @@ TEST_F(BookModule, AYearTheScaleLacksShowsTheMonthAndNamesTheScaleInTheTaxFigure
 {
     TMiesiacKsiazka &may = BookMonth(2009, 5);
     Entry(may, 3, "Projekt", "99,99");
-    Entry(may, 4, "Materiały").SetKwota(kkPozostaleWydatki, Zl("40"));
+    Entry(may, 4, "Materiały").SetAmount(kkPozostaleWydatki, Zl("40"));
     TeModulKsiega &module = Open(2009, 5);
     const QString scale = QStringLiteral(u"Brak skali podatkowej na rok 2009! Program zna skalę podatkową z lat 2000-2008.");
     // Revenue, costs and income come from the entries; only the tax figures
@@ -206,7 +206,7 @@ TEST_F(BookModule, AYearTheScaleLacksShowsTheMonthAndNamesTheScaleInTheTaxFigure
     EXPECT_EQ(Figure("lbPodatekWgSkali"), scale);
     EXPECT_EQ(may.V(2), Zl("99,99"));
     EXPECT_EQ(may.V(197), Money());
-    EXPECT_EQ(may.Entry(1)->Lp(), 2);
+    EXPECT_EQ(may.Entry(1)->OrdinalNumber(), 2);
     module.Przeliczmiesic1Click();
     EXPECT_EQ(Figure("lbPrzychodMc"), QStringLiteral(u"99,99 zł"));
     EXPECT_EQ(ErrorTextOf([&] { module.bPrzelewdlaUSClick(); }), scale);
@@ -235,7 +235,7 @@ TEST_F(BookModule, StockValueAndAStableSortByDate)
     module.Posortujwgdatyzdarzenia1Click();
     QString order;
     for (qsizetype i = 0; i < june.EntryCount(); ++i)
-        order += june.Entry(i)->Opis();
+        order += june.Entry(i)->Description();
     EXPECT_EQ(order, QStringLiteral("BDAC"));
 
     m_seam.ExpectInputBox(
@@ -249,7 +249,7 @@ TEST_F(BookModule, StockValueAndAStableSortByDate)
     EXPECT_EQ(june.V(82), Zl("2500"));
     EXPECT_EQ(Figure("lbRemanentKoniec"), QStringLiteral(u"2.500,00 zł"));
 
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     EXPECT_EQ(ErrorTextOf([&] { module.Posortujwgdat1Click(); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
     EXPECT_EQ(ErrorTextOf([&] { module.bNowyWpisClick(); }), QStringLiteral(u"Ten miesiąc jest już zamknięty!"));
 }

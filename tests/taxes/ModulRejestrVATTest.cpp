@@ -61,9 +61,9 @@ protected:
     template <class T> T &Add(TMiesiacVAT &month, const char *net, const char *rate, const char *vat)
     {
         auto entry = std::make_unique<T>();
-        entry->SetData(month.Miesiac());
-        entry->SetNetto(Zl(net));
-        entry->SetStawka(Zl(rate));
+        entry->SetDocDate(month.MonthStart());
+        entry->SetNet(Zl(net));
+        entry->SetRate(Zl(rate));
         entry->SetVat(Zl(vat));
         T &made = *entry;
         month.Wpisy->Add(entry.release());
@@ -138,15 +138,15 @@ TEST_F(VatModule, ClosingRecomputesFirstAndFollowsTheEarlierMonthsRule)
     m.cbPrzeliczajAutomatycznie->setChecked(false);
     m.RefreshList();
     // Imported after the last recompute.
-    Add<TVATodSprzedazy>(march, "100", "22", "22").SetAutomatyczny(true);
+    Add<TVATodSprzedazy>(march, "100", "22", "22").SetAutomatic(true);
     seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?\r\nmarzec 2007"));
     EXPECT_EQ(ErrorTextOf([&] { m.bZamknijMiesiacClick(); }),
               QStringLiteral(u"Nie mogę zamknąć miesiąca: marzec 2007 \r\nponieważ jest nie zamknięty miesiac luty 2007 "));
-    february.SetZamkniety(true);
+    february.SetClosed(true);
     seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć")).ExpectMessage(false, QStringLiteral(u"Czy wydrukować rejestr?"));
     m.bZamknijMiesiacClick();
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_TRUE(march.Zamkniety());
+    EXPECT_TRUE(march.Closed());
     EXPECT_EQ(march.Mc(8), Zl("22"));
     EXPECT_EQ(Figure("lbDoZaplaty"), QStringLiteral(u"22,00 zł"));
 

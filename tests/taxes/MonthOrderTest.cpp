@@ -91,13 +91,13 @@ protected:
             switch (c.Kind) {
             case TRegister::Book: {
                 TMiesiacKsiazka *month = GetKsiazka().GetMonth(EncodeDate(c.Year, m, 1), false, true);
-                month->SetLiniowy(c.Flat);
+                month->SetLinearTax(c.Flat);
                 for (int i = 0; i < entries; ++i) {
                     auto entry = std::make_unique<TWpisKsiazki>();
-                    entry->SetDataWpisu(month->Miesiac());
-                    entry->SetKwota(kkSprzedazTowarow, Amount(rng, 0, 30000));
-                    entry->SetKwota(Chance(rng, 50) ? kkZakupTowarow : kkPozostaleWydatki, Amount(rng, 0, 25000));
-                    entry->SetAnulowany(Chance(rng, 10));
+                    entry->SetEntryDate(month->MonthStart());
+                    entry->SetAmount(kkSprzedazTowarow, Amount(rng, 0, 30000));
+                    entry->SetAmount(Chance(rng, 50) ? kkZakupTowarow : kkPozostaleWydatki, Amount(rng, 0, 25000));
+                    entry->SetCancelled(Chance(rng, 10));
                     month->AddEntry(std::move(entry));
                 }
                 if (Chance(rng, 50)) { // the contributions as their import sets them
@@ -115,12 +115,12 @@ protected:
                     const Money vat = RoundMoneyExact(net.Units(), 22, 100, kStepGrosz);
                     auto entry = Chance(rng, 50) ? std::unique_ptr<TWpisVAT>(std::make_unique<TVATodSprzedazy>())
                                                  : std::unique_ptr<TWpisVAT>(std::make_unique<TVATodZakupow>());
-                    entry->SetData(month.Miesiac());
-                    entry->SetNetto(net);
-                    entry->SetStawka(Money::FromInteger(22));
+                    entry->SetDocDate(month.MonthStart());
+                    entry->SetNet(net);
+                    entry->SetRate(Money::FromInteger(22));
                     entry->SetVat(vat);
-                    entry->SetSrodekTrwaly(Chance(rng, 20));
-                    entry->SetSkreslony(Chance(rng, 10));
+                    entry->SetFixedAsset(Chance(rng, 20));
+                    entry->SetStruckOut(Chance(rng, 10));
                     month.AddEntry(std::move(entry));
                 }
                 if (Chance(rng, 20))
@@ -131,7 +131,7 @@ protected:
                 TMiesiacRyczalt &month = RyczaltTest::Month(c.Year, m);
                 for (int i = 0; i < entries; ++i) {
                     auto entry = std::make_unique<TWpisRyczalt>();
-                    entry->SetDataWpisu(month.Miesiac());
+                    entry->SetEntryDate(month.MonthStart());
                     entry->SetPrzychod(1 + int(rng() % 6), Amount(rng, 0, 20000));
                     month.AddEntry(std::move(entry));
                 }
@@ -179,7 +179,7 @@ protected:
             if (!month)
                 continue;
             Compute(c, m);
-            month->SetZamkniety(true);
+            month->SetClosed(true);
         }
     }
 
@@ -210,11 +210,11 @@ protected:
             switch (c.Kind) {
             case TRegister::Book:
                 if (const TMiesiacKsiazka *month = GetKsiazka().GetMonth(date, false, false)) {
-                    figures << QStringLiteral("%1 flat %2").arg(m).arg(month->Liniowy());
+                    figures << QStringLiteral("%1 flat %2").arg(m).arg(month->LinearTax());
                     for (int n = 1; n <= 250; ++n)
                         add(m, "V", n, month->V(n));
                     for (qsizetype i = 0; i < month->EntryCount(); ++i)
-                        figures << QStringLiteral("%1 Lp %2").arg(m).arg(month->Entry(i)->Lp());
+                        figures << QStringLiteral("%1 Lp %2").arg(m).arg(month->Entry(i)->OrdinalNumber());
                 } else {
                     figures << QStringLiteral("%1 missing").arg(m);
                 }

@@ -23,7 +23,7 @@ void CheckRegister(R &reg, const std::function<M *(TDateTime)> &open, R *(M::*ow
     SCOPED_TRACE(M::Class.Name);
     M *june = open(EncodeDate(2007, 6, 14));
     ASSERT_NE(june, nullptr);
-    EXPECT_EQ(june->Miesiac(), EncodeDate(2007, 6, 1));
+    EXPECT_EQ(june->MonthStart(), EncodeDate(2007, 6, 1));
     EXPECT_EQ(open(EncodeDate(2007, 6, 30)), june);
     EXPECT_EQ(reg.FindMonth(false, EncodeDate(2007, 6, 1)), june);
     EXPECT_EQ(reg.FindMonth(false, EncodeDate(2007, 7, 1)), nullptr);
@@ -42,7 +42,7 @@ void CheckRegister(R &reg, const std::function<M *(TDateTime)> &open, R *(M::*ow
     EXPECT_EQ(june->Entry(-1), nullptr);
 
     june->RequireOpen();
-    june->SetZamkniety(true);
+    june->SetClosed(true);
     EXPECT_EQ(ErrorTextOf([june] { june->RequireOpen(); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
 }
 

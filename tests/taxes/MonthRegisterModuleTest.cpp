@@ -27,8 +27,8 @@ public:
     void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &) override
     {
         auto *entry = static_cast<TWpisKsiazki *>(object);
-        QStringList cells{FormatDateShort(entry->DataWpisu()), EscapeMarkup(entry->Opis())};
-        if (entry->Anulowany())
+        QStringList cells{FormatDateShort(entry->EntryDate()), EscapeMarkup(entry->Description())};
+        if (entry->Cancelled())
             StrikeOutLines(cells);
         for (int i = 0; i < cells.size(); ++i)
             row.SetCell(i + 1, cells.at(i));
@@ -43,9 +43,9 @@ protected:
     tVqxList &Entries(tVqxMegaItem &month) override { return *static_cast<TMiesiacKsiazka &>(month).Wpisy; }
     QString EntryTitle(const TvqxGenericItem &entry) const override
     {
-        return dynamic_cast<const TWpisKsiazki &>(entry).Opis();
+        return dynamic_cast<const TWpisKsiazki &>(entry).Description();
     }
-    void StrikeOut(TvqxGenericItem &entry) override { dynamic_cast<TWpisKsiazki &>(entry).SetAnulowany(true); }
+    void StrikeOut(TvqxGenericItem &entry) override { dynamic_cast<TWpisKsiazki &>(entry).SetCancelled(true); }
     QString ListingTitle() const override { return QStringLiteral("Rejestr za ") + lbMiesiac->Caption(); }
     const TMonthRegisterTexts &Texts() const override
     {
@@ -76,15 +76,15 @@ protected:
     TWpisKsiazki &Named(TMiesiacKsiazka &month, const QString &text, int day)
     {
         TWpisKsiazki &entry = Entry(month, "10");
-        entry.SetOpis(text);
-        entry.SetDataWpisu(EncodeDate(month.Year(), month.Month(), day));
+        entry.SetDescription(text);
+        entry.SetEntryDate(EncodeDate(month.Year(), month.Month(), day));
         return entry;
     }
     QStringList Descriptions(TMiesiacKsiazka &month)
     {
         QStringList texts;
         for (qsizetype i = 0; i < month.EntryCount(); ++i)
-            texts << month.Entry(i)->Opis();
+            texts << month.Entry(i)->Description();
         return texts;
     }
     // The first row current, the others added to the selection.
@@ -107,13 +107,13 @@ TEST_F(MonthRegisterModule, ShowsTodaysMonthAndMovesByMonths)
     EXPECT_EQ(module->bPoprzedni->Caption(), QStringLiteral(u" « czerwiec 2007"));
     EXPECT_EQ(module->bNastepny->Caption(), QStringLiteral(u"sierpień 2007 » "));
     ASSERT_NE(module->CurrentMonth(), nullptr);
-    EXPECT_EQ(static_cast<TMiesiacRejestru *>(module->CurrentMonth())->Miesiac(), EncodeDate(2007, 7, 1));
+    EXPECT_EQ(static_cast<TMiesiacRejestru *>(module->CurrentMonth())->MonthStart(), EncodeDate(2007, 7, 1));
     module->bPoprzedniClick();
     module->bPoprzedniClick();
-    EXPECT_EQ(static_cast<TMiesiacRejestru *>(module->CurrentMonth())->Miesiac(), EncodeDate(2007, 5, 1));
+    EXPECT_EQ(static_cast<TMiesiacRejestru *>(module->CurrentMonth())->MonthStart(), EncodeDate(2007, 5, 1));
     EXPECT_EQ(module->lbCaption->Caption(), QStringLiteral("Rejestr za <b></>maj 2007"));
     module->lbMiesiacClick();
-    EXPECT_EQ(static_cast<TMiesiacRejestru *>(module->CurrentMonth())->Miesiac(), EncodeDate(2007, 7, 1));
+    EXPECT_EQ(static_cast<TMiesiacRejestru *>(module->CurrentMonth())->MonthStart(), EncodeDate(2007, 7, 1));
     // Opening a month made it; May and June were opened on the way.
     EXPECT_EQ(GetKsiazka().MonthCount(), 3);
     EXPECT_GT(module->FiguresShown, 0);
@@ -132,7 +132,7 @@ TEST_F(MonthRegisterModule, ClosingNeedsEveryExistingEarlierMonthOfTheYearClosed
 
     // With February closed (January never opened) March closes, without the
     // question for a month that has not ended, and prints on Yes.
-    february.SetZamkniety(true);
+    february.SetClosed(true);
     m_ui.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?")).ExpectMessage(true, QStringLiteral(u"Czy wydrukować rejestr?"));
     module->bZamknijMiesiacClick();
     EXPECT_TRUE(m_ui.AllAnswered());
@@ -177,7 +177,7 @@ TEST_F(MonthRegisterModule, StrikesOutDeletesMovesAndSortsSelectedEntries)
     EXPECT_EQ(module->sg->Cell(2, 2), QStringLiteral("A &lt;b>"));
 
     // Sorting by the entry date keeps the order of one day's entries.
-    july.Entry(0)->SetDataWpisu(EncodeDate(2007, 7, 20) + 0.75); // the time of day does not count
+    july.Entry(0)->SetEntryDate(EncodeDate(2007, 7, 20) + 0.75); // the time of day does not count
     module->SortByDay(1);
     EXPECT_EQ(Descriptions(july), (QStringList{QStringLiteral("A <b>"), QStringLiteral("D"), QStringLiteral("C"),
                                                QStringLiteral("B")}));
@@ -195,9 +195,9 @@ TEST_F(MonthRegisterModule, StrikesOutDeletesMovesAndSortsSelectedEntries)
     SelectRows({1, 3});
     m_ui.ExpectMessage(true, QStringLiteral(u"Czy na pewno anulować zaznaczone wpisy?"));
     module->bWykreslClick();
-    EXPECT_TRUE(july.Entry(0)->Anulowany());
-    EXPECT_FALSE(july.Entry(1)->Anulowany());
-    EXPECT_TRUE(july.Entry(2)->Anulowany());
+    EXPECT_TRUE(july.Entry(0)->Cancelled());
+    EXPECT_FALSE(july.Entry(1)->Cancelled());
+    EXPECT_TRUE(july.Entry(2)->Cancelled());
     EXPECT_TRUE(module->sg->Cell(1, 2).contains(QStringLiteral("<s>")));
 
     // Deleting asks with the selected entry's text and removes every selected row.
@@ -215,7 +215,7 @@ TEST_F(MonthRegisterModule, AClosedMonthRefusesEveryChangeWithTheModulesMessages
 {
     TMiesiacKsiazka &july = Month(2007, 7);
     Named(july, QStringLiteral("A"), 1);
-    july.SetZamkniety(true);
+    july.SetClosed(true);
     module->RefreshList();
     module->sg->SelectRow(1);
     const struct {
@@ -231,7 +231,7 @@ TEST_F(MonthRegisterModule, AClosedMonthRefusesEveryChangeWithTheModulesMessages
     for (const auto &c : cases)
         EXPECT_EQ(ErrorTextOf(c.Command), c.Message);
     EXPECT_EQ(july.EntryCount(), 1);
-    EXPECT_FALSE(july.Entry(0)->Anulowany());
+    EXPECT_FALSE(july.Entry(0)->Cancelled());
     // Printing works on a closed month.
     module->bDrukujClick();
     EXPECT_EQ(PrintedGrids.size(), 1);

@@ -38,9 +38,9 @@ TEST_F(RejestrVatTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
     ASSERT_EQ(r.MonthCount(), 2);
     TMiesiacVAT &june = *r.MonthAt(0);
     TMiesiacVAT &july = *r.MonthAt(1);
-    EXPECT_EQ(june.Miesiac(), EncodeDate(2007, 6, 1));
-    EXPECT_TRUE(june.Zamkniety());
-    EXPECT_FALSE(july.Zamkniety());
+    EXPECT_EQ(june.MonthStart(), EncodeDate(2007, 6, 1));
+    EXPECT_TRUE(june.Closed());
+    EXPECT_FALSE(july.Closed());
     EXPECT_EQ(june.Mc(1), VatZl("201"));
     EXPECT_EQ(june.Mc(52), VatZl("1,5"));
     EXPECT_EQ(june.NettoKategorii[kvStawka22], VatZl("201"));
@@ -55,17 +55,17 @@ TEST_F(RejestrVatTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
     const TWpisVAT &sale = *june.Entry(1);
     EXPECT_EQ(&sale.ClassType(), &TVATodSprzedazy::Class);
     EXPECT_EQ(sale.Dane.Nazwa, QStringLiteral(u"Łąkowa Spółka"));
-    EXPECT_EQ(sale.Numer(), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(sale.Uwagi(), QStringLiteral("uwagi"));
+    EXPECT_EQ(sale.Number(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(sale.Remarks(), QStringLiteral("uwagi"));
     EXPECT_EQ(sale.Vat(), VatZl("22,09"));
     EXPECT_EQ(sale.Rezerwa[18], 0x7f);
     ASSERT_EQ(july.EntryCount(), 2);
     const TWpisVAT &purchase = *july.Entry(0);
     EXPECT_TRUE(purchase.IsZakup());
-    EXPECT_TRUE(purchase.SrodekTrwaly());
+    EXPECT_TRUE(purchase.FixedAsset());
     EXPECT_EQ(purchase.Dane.NIP, QStringLiteral("1111111111"));
     const TWpisVAT &struck = *july.Entry(1);
-    EXPECT_TRUE(struck.Skreslony());
+    EXPECT_TRUE(struck.StruckOut());
     EXPECT_EQ(struck.GetCategory(), kvEksport);
 
     // the month's blocks in their stored order: flag 1, the two 64-byte
@@ -87,10 +87,10 @@ TEST_F(RejestrVatTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
 TEST_F(RejestrVatTest, AMonthOfTheOlderLayoutLoadsWithZeroCategoriesAndIsWrittenInTheNewOne)
 {
     TMiesiacVAT old;
-    old.SetMiesiac(EncodeDate(2005, 3, 1));
+    old.SetMonthStart(EncodeDate(2005, 3, 1));
     old.SetMc(8, VatZl("12"));
     auto entry = std::make_unique<TVATodSprzedazy>();
-    entry->SetNumer(QStringLiteral("FA/1"));
+    entry->SetNumber(QStringLiteral("FA/1"));
     old.AddEntry(std::move(entry));
 
     // the older record: flag 0, no blocks of 64 bytes nor category arrays
@@ -108,7 +108,7 @@ TEST_F(RejestrVatTest, AMonthOfTheOlderLayoutLoadsWithZeroCategoriesAndIsWritten
     tVqxStream in(out.Bytes());
     loaded.LoadFromStream(in);
     EXPECT_EQ(in.Remaining(), 0);
-    EXPECT_EQ(loaded.Miesiac(), EncodeDate(2005, 3, 1));
+    EXPECT_EQ(loaded.MonthStart(), EncodeDate(2005, 3, 1));
     EXPECT_EQ(loaded.Mc(8), VatZl("12"));
     for (int k = 0; k < KategorieVATCount; ++k) {
         EXPECT_EQ(loaded.NettoKategorii[k], Money()) << k;
@@ -117,7 +117,7 @@ TEST_F(RejestrVatTest, AMonthOfTheOlderLayoutLoadsWithZeroCategoriesAndIsWritten
     EXPECT_FALSE(loaded.Rezerwa1.IsAllocated());
     EXPECT_EQ(loaded.Rezerwa3[0], 0x44);
     ASSERT_EQ(loaded.EntryCount(), 1);
-    EXPECT_EQ(loaded.Entry(0)->Numer(), QStringLiteral("FA/1"));
+    EXPECT_EQ(loaded.Entry(0)->Number(), QStringLiteral("FA/1"));
 
     // written again: flag 1 with the zero blocks, and read back the same
     tVqxStream again;
@@ -136,7 +136,7 @@ TEST_F(RejestrVatTest, TheRegisterIsMadeOnceAndKeptOverARestart)
     TRejestrVAT &r = GetRejestrVAT();
     EXPECT_EQ(&GetRejestrVAT(), &r);
     TMiesiacVAT &june = *r.AddMonth(EncodeDate(2007, 6, 17));
-    EXPECT_EQ(june.Miesiac(), EncodeDate(2007, 6, 1));
+    EXPECT_EQ(june.MonthStart(), EncodeDate(2007, 6, 1));
     EXPECT_EQ(june.Rejestr(), &r);
     Sale("Faktura/1/2007", EncodeDate(2007, 6, 14), "100", "22");
     ASSERT_EQ(ImportSalesInvoices(&june), 1);
@@ -156,7 +156,7 @@ TEST_F(RejestrVatTest, TheRegisterIsMadeOnceAndKeptOverARestart)
 
     // an entry's edit marks the list for saving
     EXPECT_FALSE(RejestrVatList()->DataChanged);
-    again->Entry(0)->SetUwagi(QStringLiteral("zapłacono"));
+    again->Entry(0)->SetRemarks(QStringLiteral("zapłacono"));
     EXPECT_TRUE(RejestrVatList()->DataChanged);
 }
 

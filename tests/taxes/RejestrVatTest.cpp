@@ -24,9 +24,9 @@ TEST(RejestrVatCategory, RatesAndFlagsGiveTheirCategories)
     };
     for (const Case &c : cases) {
         TVATodSprzedazy entry;
-        entry.SetStawka(VatZl(c.rate));
-        entry.SetEksport(c.eksport);
-        entry.SetWewnatrzwspolnotowa(c.wewnatrz);
+        entry.SetRate(VatZl(c.rate));
+        entry.SetExport(c.eksport);
+        entry.SetIntraCommunity(c.wewnatrz);
         EXPECT_EQ(entry.GetCategory(), c.category) << c.rate << " " << c.eksport << c.wewnatrz;
     }
     EXPECT_EQ(KategoriaVATName(kvInne), QStringLiteral("inne"));
@@ -67,25 +67,25 @@ TEST_F(RejestrVatTest, SalesOfTheMonthEnterOnceByRowAndProFormaAndOtherMonthsSta
     ASSERT_EQ(june.EntryCount(), 3);
     const TWpisVAT &first = *june.Entry(0);
     EXPECT_TRUE(first.IsSprzedaz());
-    EXPECT_TRUE(first.Automatyczny());
-    EXPECT_EQ(first.Tytul(), sale.GetKindName());
-    EXPECT_EQ(first.Numer(), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(first.Data(), Day(2007, 6, 14));
+    EXPECT_TRUE(first.Automatic());
+    EXPECT_EQ(first.Title(), sale.GetKindName());
+    EXPECT_EQ(first.Number(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(first.DocDate(), Day(2007, 6, 14));
     EXPECT_EQ(first.Dane.Nazwa, QStringLiteral("Odbiorca"));
-    EXPECT_EQ(june.Entry(2)->Numer(), QStringLiteral("Faktura/3/2007"));
-    EXPECT_EQ(june.Entry(2)->Data(), Day(2007, 6, 30));
+    EXPECT_EQ(june.Entry(2)->Number(), QStringLiteral("Faktura/3/2007"));
+    EXPECT_EQ(june.Entry(2)->DocDate(), Day(2007, 6, 30));
 
     // the 22 % row and the 7 % row, each with its own amounts
     Money net22, vat22, net7, vat7, gross7;
     for (qsizetype i = 0; i < 2; ++i) {
         const TWpisVAT &e = *june.Entry(i);
-        if (e.Stawka() == VatZl("22")) {
-            net22 = e.Netto();
+        if (e.Rate() == VatZl("22")) {
+            net22 = e.Net();
             vat22 = e.Vat();
         } else {
-            net7 = e.Netto();
+            net7 = e.Net();
             vat7 = e.Vat();
-            gross7 = e.Brutto();
+            gross7 = e.Gross();
         }
     }
     EXPECT_EQ(net22, VatZl("100"));
@@ -108,23 +108,23 @@ TEST_F(RejestrVatTest, EditedEntriesStayFoundAndStruckOutOnesAreImportedAgain)
     TWpisVAT &entry = *june.Entry(0);
 
     // remarks, date and amounts edited by hand: the document is still in the month
-    entry.SetUwagi(QStringLiteral("zapłacono"));
-    entry.SetData(Day(2007, 6, 20));
-    entry.SetNetto(VatZl("99,99"));
+    entry.SetRemarks(QStringLiteral("zapłacono"));
+    entry.SetDocDate(Day(2007, 6, 20));
+    entry.SetNet(VatZl("99,99"));
     EXPECT_TRUE(june.ContainsSame(*june.Entry(0)) == false); // an entry is never its own duplicate
     EXPECT_EQ(ImportSalesInvoices(&june), 0);
 
     // struck out: the row comes anew, the struck one stays
-    entry.SetSkreslony(true);
+    entry.SetStruckOut(true);
     EXPECT_EQ(ImportSalesInvoices(&june), 1);
     ASSERT_EQ(june.EntryCount(), 2);
-    EXPECT_TRUE(june.Entry(0)->Skreslony());
-    EXPECT_FALSE(june.Entry(1)->Skreslony());
-    EXPECT_EQ(june.Entry(1)->Netto(), VatZl("100"));
+    EXPECT_TRUE(june.Entry(0)->StruckOut());
+    EXPECT_FALSE(june.Entry(1)->StruckOut());
+    EXPECT_EQ(june.Entry(1)->Net(), VatZl("100"));
     EXPECT_EQ(ImportSalesInvoices(&june), 0);
 
     // a typed entry of the same number is no import of it
-    june.Entry(1)->SetAutomatyczny(false);
+    june.Entry(1)->SetAutomatic(false);
     EXPECT_EQ(ImportSalesInvoices(&june), 1);
 }
 
@@ -141,7 +141,7 @@ TEST_F(RejestrVatTest, ADocumentBeyondTheRangeOfMoneyStopsTheImportByName)
     EXPECT_TRUE(error.contains(QStringLiteral(u"Wartość pozycji „Towar” przekracza zakres kwot programu")))
         << error.toStdString();
     ASSERT_EQ(june.EntryCount(), 1) << "nothing of the refused document";
-    EXPECT_EQ(june.Entry(0)->Numer(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(june.Entry(0)->Number(), QStringLiteral("Faktura/1/2007"));
 
     huge.Line(0)->SetQuantity(VatZl("1"));
     EXPECT_EQ(ImportSalesInvoices(&june), 1) << "the rest comes in once it is put right";
@@ -164,7 +164,7 @@ TEST_F(RejestrVatTest, ACurrencyDocumentWithoutARateIsRefusedNotBookedAsZloty)
     forints.SetExchangeRate(VatZl("1,1836"));
     EXPECT_EQ(ImportSalesInvoices(&june), 1);
     ASSERT_EQ(june.EntryCount(), 2);
-    EXPECT_EQ(june.Entry(1)->Netto(), VatZl("11836"));
+    EXPECT_EQ(june.Entry(1)->Net(), VatZl("11836"));
 }
 
 TEST_F(RejestrVatTest, PurchasesByBookingModeAndSupplier)
@@ -188,8 +188,8 @@ TEST_F(RejestrVatTest, PurchasesByBookingModeAndSupplier)
         const TWpisVAT &e = *june.Entry(i);
         EXPECT_TRUE(e.IsZakup());
         EXPECT_FALSE(e.IsSprzedaz());
-        EXPECT_FALSE(e.SrodekTrwaly());
-        numbers << e.Numer() + QLatin1Char(' ') + e.Dane.Nazwa;
+        EXPECT_FALSE(e.FixedAsset());
+        numbers << e.Number() + QLatin1Char(' ') + e.Dane.Nazwa;
     }
     EXPECT_EQ(numbers, QStringList({QStringLiteral("2/FZ Dostawca"), QStringLiteral("4/FZ Dostawca"),
                                     QStringLiteral("1/2007 Hurtownia A"), QStringLiteral("1/2007 Hurtownia B")}));
@@ -214,12 +214,12 @@ TEST_F(RejestrVatTest, ForeignCurrencyAndCorrectionsEnterInZloty)
 
     EXPECT_EQ(ImportSalesInvoices(&june), 2);
     ASSERT_EQ(june.EntryCount(), 2);
-    EXPECT_EQ(june.Entry(0)->Netto(), VatZl("400"));
+    EXPECT_EQ(june.Entry(0)->Net(), VatZl("400"));
     EXPECT_EQ(june.Entry(0)->Vat(), VatZl("88"));
-    EXPECT_EQ(june.Entry(0)->Brutto(), VatZl("488"));
-    EXPECT_EQ(june.Entry(1)->Netto(), VatZl("-20"));
+    EXPECT_EQ(june.Entry(0)->Gross(), VatZl("488"));
+    EXPECT_EQ(june.Entry(1)->Net(), VatZl("-20"));
     EXPECT_EQ(june.Entry(1)->Vat(), VatZl("-4,40"));
-    EXPECT_EQ(june.Entry(1)->Brutto(), VatZl("-24,40"));
+    EXPECT_EQ(june.Entry(1)->Gross(), VatZl("-24,40"));
 }
 
 // A correction enters the register and its month by the rows of its rates,
@@ -252,10 +252,10 @@ TEST_F(RejestrVatTest, CorrectionsEnterTheMonthByTheRowsOfTheirRatesWithVatPerLi
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
             const TWpisVAT &e = *month.Entry(i);
-            EXPECT_EQ(e.Stawka(), Money::FromInteger(entries[i].Rate));
-            EXPECT_EQ(e.Netto(), VatZl(entries[i].Net));
+            EXPECT_EQ(e.Rate(), Money::FromInteger(entries[i].Rate));
+            EXPECT_EQ(e.Net(), VatZl(entries[i].Net));
             EXPECT_EQ(e.Vat(), VatZl(entries[i].Vat));
-            EXPECT_EQ(e.Brutto(), VatZl(entries[i].Gross));
+            EXPECT_EQ(e.Gross(), VatZl(entries[i].Gross));
         }
         RecalcMonth(&month);
         EXPECT_EQ(month.NettoKategorii[kvStawka0], VatZl("100"));
@@ -279,26 +279,26 @@ TEST_F(RejestrVatTest, FiscalReportsMakeOneEntryPerRateAtTheTopAndAreRecomputed)
     const TWpisVAT &fiscal = *june.Entry(0);
     EXPECT_EQ(&fiscal.ClassType(), &TVATodKasyFiskalnej::Class);
     EXPECT_TRUE(fiscal.IsSprzedaz());
-    EXPECT_TRUE(fiscal.Automatyczny());
-    EXPECT_EQ(fiscal.Tytul(), QStringLiteral(u"Obrót miesięczny na kasie fiskalnej"));
-    EXPECT_EQ(fiscal.Data(), Day(2007, 6, 30));
-    EXPECT_EQ(fiscal.Stawka(), VatZl("22"));
-    EXPECT_EQ(fiscal.Netto(), VatZl("150"));
+    EXPECT_TRUE(fiscal.Automatic());
+    EXPECT_EQ(fiscal.Title(), QStringLiteral(u"Obrót miesięczny na kasie fiskalnej"));
+    EXPECT_EQ(fiscal.DocDate(), Day(2007, 6, 30));
+    EXPECT_EQ(fiscal.Rate(), VatZl("22"));
+    EXPECT_EQ(fiscal.Net(), VatZl("150"));
     EXPECT_EQ(fiscal.Vat(), VatZl("33"));
-    EXPECT_EQ(fiscal.Brutto(), VatZl("183,01"));
+    EXPECT_EQ(fiscal.Gross(), VatZl("183,01"));
 
     // a report deleted: the entry is lowered, never doubled
     std::unique_ptr<TVqxPersistent> gone = FiscalReportsList()->Remove(&second);
     EXPECT_EQ(ImportFiscalReports(&june), 0);
     ASSERT_EQ(june.EntryCount(), 2);
-    EXPECT_EQ(june.Entry(0)->Netto(), VatZl("100"));
-    EXPECT_EQ(june.Entry(0)->Brutto(), VatZl("122"));
+    EXPECT_EQ(june.Entry(0)->Net(), VatZl("100"));
+    EXPECT_EQ(june.Entry(0)->Gross(), VatZl("122"));
 
     // a second rate is made on top; a rate without turnover keeps a zeroed entry
     Report(Day(2007, 6, 3), "0", "0", "0", "10", "0,70", "10,70");
     EXPECT_EQ(ImportFiscalReports(&june), 1);
     ASSERT_EQ(june.EntryCount(), 3);
-    EXPECT_EQ(june.Entry(0)->Stawka(), VatZl("7"));
+    EXPECT_EQ(june.Entry(0)->Rate(), VatZl("7"));
     EXPECT_EQ(june.Entry(0)->Vat(), VatZl("0,70"));
     EXPECT_EQ(ImportFiscalReports(nullptr), 0);
 }
@@ -307,7 +307,7 @@ TEST_F(RejestrVatTest, AClosedMonthRefusesEveryImport)
 {
     TMiesiacVAT &june = Month(2007, 6);
     Sale("Faktura/1/2007", Day(2007, 6, 14), "100", "22");
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     for (auto import : {ImportSalesInvoices, ImportPurchaseInvoices, ImportFiscalReports})
         EXPECT_EQ(ErrorTextOf([&] { import(&june); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
     EXPECT_EQ(june.EntryCount(), 0);
@@ -317,15 +317,15 @@ TEST_F(RejestrVatTest, TheViewOptionsChooseEntries)
 {
     TMiesiacVAT &june = Month(2007, 6);
     auto add = [&](std::unique_ptr<TWpisVAT> e, const char *number, bool fixedAsset = false) {
-        e->SetNumer(QString::fromLatin1(number));
-        e->SetSrodekTrwaly(fixedAsset);
+        e->SetNumber(QString::fromLatin1(number));
+        e->SetFixedAsset(fixedAsset);
         june.AddEntry(std::move(e));
     };
     add(std::make_unique<TVATodSprzedazy>(), "S");
     add(std::make_unique<TVATodKasyFiskalnej>(), "K");
     add(std::make_unique<TVATodZakupow>(), "T");
     add(std::make_unique<TVATodZakupow>(), "ST", true);
-    june.Entry(0)->SetSkreslony(true);
+    june.Entry(0)->SetStruckOut(true);
 
     struct Case {
         bool sales, fixedAssets, otherPurchases, purchases;
@@ -340,7 +340,7 @@ TEST_F(RejestrVatTest, TheViewOptionsChooseEntries)
         const int count = SelectMonthEntries(&june, work.get(), c.sales, c.fixedAssets, c.otherPurchases, c.purchases);
         QStringList numbers;
         for (qsizetype i = 0; i < work->RawCount(); ++i)
-            numbers << static_cast<TWpisVAT *>(work->RawItem(i))->Numer();
+            numbers << static_cast<TWpisVAT *>(work->RawItem(i))->Number();
         EXPECT_EQ(numbers.join(QLatin1Char(' ')), QString::fromLatin1(c.numbers));
         EXPECT_EQ(count, numbers.size());
         EXPECT_EQ(SelectMonthEntries(&june, nullptr, c.sales, c.fixedAssets, c.otherPurchases, c.purchases), count);

@@ -100,12 +100,12 @@ protected:
     {
         auto report = std::make_unique<TRaportFiskalny>();
         report->SetReportDate(date);
-        report->SetNetto(0, VatZl(net22));
+        report->SetNet(0, VatZl(net22));
         report->SetVat(0, VatZl(vat22));
-        report->SetBrutto(0, VatZl(gross22));
-        report->SetNetto(1, VatZl(net7));
+        report->SetGross(0, VatZl(gross22));
+        report->SetNet(1, VatZl(net7));
         report->SetVat(1, VatZl(vat7));
-        report->SetBrutto(1, VatZl(gross7));
+        report->SetGross(1, VatZl(gross7));
         TRaportFiskalny *added = report.get();
         FiscalReportsList()->Add(report.release());
         return *added;

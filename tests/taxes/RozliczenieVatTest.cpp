@@ -35,7 +35,7 @@ TEST_F(VatTest, EachCategoryIsRoundedToWholeZlotyBeforeItIsSummed)
         GetRejestrVAT().Miesiace->Clear();
         TMiesiacVAT &june = Month(2007, 6);
         for (const TSale &s : c.sales)
-            Sale(june, s.net, s.rate, s.vat).SetSkreslony(s.struck);
+            Sale(june, s.net, s.rate, s.vat).SetStruckOut(s.struck);
         RecalcMonth(&june);
         EXPECT_EQ(june.NettoKategorii[size_t(c.category)], Zl(c.net));
         EXPECT_EQ(june.VatKategorii[size_t(c.category)], Zl(c.vat));
@@ -95,7 +95,7 @@ TEST_F(VatTest, TheExcessIsCarriedOverMonthsNeverOpenedFromTheLatestClosedMonth)
     TMiesiacVAT &november = Month(2006, 11);
     Purchase(november, "1000,00", "220,00");
     RecalcMonth(&november);
-    november.SetZamkniety(true);
+    november.SetClosed(true);
     // December never opened; January open and never settled; February never
     // opened.
     TMiesiacVAT &january = Month(2007, 1);
@@ -111,8 +111,8 @@ TEST_F(VatTest, TheExcessIsCarriedOverMonthsNeverOpenedFromTheLatestClosedMonth)
 
     // A closed month hands on what it was closed with; the months before it
     // are left alone.
-    january.SetZamkniety(true);
-    november.SetZamkniety(false);
+    january.SetClosed(true);
+    november.SetClosed(false);
     Purchase(november, "1000,00", "220,00");
     RecalcMonth(&march);
     EXPECT_EQ(november.Mc(6), Zl("220"));
@@ -125,7 +125,7 @@ TEST_F(VatTest, TypedAmountsEnterTheTotalsAndTheBase)
     Sale(june, "100,00", 22, "22,00");
     Sale(june, "50,00", 12, "6,00"); // "inne": no field of the base
     auto exportSale = &Sale(june, "300,00", 22, "0");
-    exportSale->SetEksport(true);
+    exportSale->SetExport(true);
     const int typed[][2] = {{31, 40}, {32, 8}, {33, 20}, {34, 4}, {35, 70}, {36, 1}, {37, 3}, {24, 5}};
     for (const auto &t : typed)
         june.SetMc(t[0], Money::FromInteger(t[1]));
@@ -151,7 +151,7 @@ TEST_F(VatTest, AClosedMonthIsNotRecomputedAndTheRecomputeMarksNothing)
     EXPECT_FALSE(RejestrVatList()->DataChanged);
     EXPECT_EQ(june.SuppressChanged, 0);
 
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     Sale(june, "100,00", 22, "22,00");
     RecalcMonth(&june);
     EXPECT_EQ(june.Mc(8), Zl("22"));
@@ -170,14 +170,14 @@ TEST_F(VatTest, TheQuarterSumsItsMonthsAndRoundsLikeTheMonth)
         m.SetMc(35, Money::FromInteger(supply[i]));
         m.SetMc(50, Zl(corrections[i]));
         RecalcMonth(&m);
-        m.SetZamkniety(true);
+        m.SetClosed(true);
     }
     EXPECT_EQ(Month(2007, 4).Mc(16), Zl("3"));
     const qsizetype months = GetRejestrVAT().MonthCount();
 
     TMiesiacVAT quarter;
     ASSERT_TRUE(SumQuarterOf(EncodeDate(2007, 5, 20), quarter));
-    EXPECT_EQ(quarter.Miesiac(), EncodeDate(2007, 4, 1));
+    EXPECT_EQ(quarter.MonthStart(), EncodeDate(2007, 4, 1));
     EXPECT_EQ(quarter.Mc(35), Zl("600"));
     EXPECT_EQ(quarter.Mc(50), Zl("10,60"));
     // 10,60 rounds to 11 (taken by truncation it lost 0,60 of input VAT)
@@ -190,7 +190,7 @@ TEST_F(VatTest, TheQuarterSumsItsMonthsAndRoundsLikeTheMonth)
     EXPECT_EQ(GetRejestrVAT().MonthCount(), months);
 
     // an open month asks; No sums nothing
-    Month(2007, 6).SetZamkniety(false);
+    Month(2007, 6).SetClosed(false);
     m_seam.ExpectMessage(false, QStringLiteral(u"Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?"));
     TMiesiacVAT declined;
     EXPECT_FALSE(SumQuarterOf(EncodeDate(2007, 4, 1), declined));
@@ -203,7 +203,7 @@ TEST_F(VatTest, TheQuarterSumsItsMonthsAndRoundsLikeTheMonth)
 TEST_F(VatTest, TheSettlementPageGoesToThePrintoutWithItsDataEscaped)
 {
     TMiesiacVAT &june = Month(2007, 6);
-    june.SetDopisek(QStringLiteral("<b>&"));
+    june.SetNote(QStringLiteral("<b>&"));
     Sale(june, "100,00", 22, "22,00");
     Purchase(june, "10,00", "2,20", true);
     RecalcMonth(&june);
@@ -227,7 +227,7 @@ TEST_F(VatTest, TheSettlementPageGoesToThePrintoutWithItsDataEscaped)
     EXPECT_EQ(Printed[0].Markup.count(QStringLiteral(u"Sprzedaż w stawce")), 1);
     EXPECT_EQ(lines.last(), QStringLiteral("</table>"));
 
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     PrintSettlement(&june);
     EXPECT_FALSE(Printed[1].Markup.contains(QStringLiteral(u"jeszcze nie jest zamknięty")));
 }

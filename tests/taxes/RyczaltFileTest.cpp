@@ -53,9 +53,9 @@ TEST_F(RyczaltTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
     EXPECT_EQ(r.Lista2->Count(), 0);
     TMiesiacRyczalt &june = *r.MonthAt(0);
     TMiesiacRyczalt &july = *r.MonthAt(1);
-    EXPECT_EQ(june.Miesiac(), EncodeDate(2007, 6, 1));
-    EXPECT_TRUE(june.Zamkniety());
-    EXPECT_EQ(june.Dopisek(), QStringLiteral("Korekta"));
+    EXPECT_EQ(june.MonthStart(), EncodeDate(2007, 6, 1));
+    EXPECT_TRUE(june.Closed());
+    EXPECT_EQ(june.Note(), QStringLiteral("Korekta"));
     EXPECT_EQ(june.Mc(McPrzychod(1)), Zl("100"));
     EXPECT_EQ(june.Mc(McUdzial(1)), Zl("0,3333"));
     EXPECT_EQ(june.Mc(103), Zl("3"));
@@ -63,25 +63,25 @@ TEST_F(RyczaltTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
     EXPECT_EQ(june.Rezerwa[0], 'M');
     EXPECT_EQ(june.Rezerwa[198], 'Z');
     ASSERT_EQ(june.Lista2->Count(), 1);
-    EXPECT_EQ(static_cast<TWpisRyczalt *>(june.Lista2->GetItem(0))->Numer(), QStringLiteral("poza"));
+    EXPECT_EQ(static_cast<TWpisRyczalt *>(june.Lista2->GetItem(0))->Number(), QStringLiteral("poza"));
 
     ASSERT_EQ(june.EntryCount(), 2);
     const TWpisRyczalt &sale = *june.Entry(0);
-    EXPECT_TRUE(sale.Automatyczny());
-    EXPECT_EQ(sale.Numer(), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(sale.Tresc(), QStringLiteral("Projekt strony"));
+    EXPECT_TRUE(sale.Automatic());
+    EXPECT_EQ(sale.Number(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(sale.Content(), QStringLiteral("Projekt strony"));
     EXPECT_EQ(sale.Dane.Nazwa, QStringLiteral(u"Łąkowa Spółka"));
-    EXPECT_EQ(sale.Brutto(), Zl("121,99"));
-    EXPECT_EQ(sale.Przychod(1), Zl("99,99"));
-    EXPECT_EQ(sale.DataSprzedazy(), EncodeDate(2007, 6, 10));
+    EXPECT_EQ(sale.Gross(), Zl("121,99"));
+    EXPECT_EQ(sale.Revenue(1), Zl("99,99"));
+    EXPECT_EQ(sale.SaleDate(), EncodeDate(2007, 6, 10));
     const TWpisRyczalt &typed = *june.Entry(1);
-    EXPECT_FALSE(typed.Automatyczny());
-    EXPECT_TRUE(typed.Skreslony());
-    EXPECT_EQ(typed.Przychod(6), Zl("0,01"));
-    EXPECT_EQ(typed.Uwagi(), QStringLiteral("uwagi"));
+    EXPECT_FALSE(typed.Automatic());
+    EXPECT_TRUE(typed.StruckOut());
+    EXPECT_EQ(typed.Revenue(6), Zl("0,01"));
+    EXPECT_EQ(typed.Remarks(), QStringLiteral("uwagi"));
     ASSERT_EQ(july.EntryCount(), 1);
-    EXPECT_FALSE(july.Zamkniety());
-    EXPECT_EQ(july.Entry(0)->Przychod(5), Zl("1234,56"));
+    EXPECT_FALSE(july.Closed());
+    EXPECT_EQ(july.Entry(0)->Revenue(5), Zl("1234,56"));
 
     // the month's 199 bytes stored raw: "MIES" at its start, "RYCZ" at its end
     const qsizetype block = golden.indexOf(QByteArray("MIES"));
@@ -99,7 +99,7 @@ TEST_F(RyczaltTest, NewRecordsWriteZeroBlocksAndEmptyListsAndReadBackTheSame)
     TRyczalt register_;
     TMiesiacRyczalt *month = register_.AddMonth(EncodeDate(2007, 6, 17));
     ASSERT_NE(month, nullptr);
-    EXPECT_EQ(month->Miesiac(), EncodeDate(2007, 6, 1));
+    EXPECT_EQ(month->MonthStart(), EncodeDate(2007, 6, 1));
     TDane &party = Entry(*month, 2, "12,34", "FA/1").Dane;
     party.ID = QStringLiteral("ODB");
     party.Nazwa = party.Firma = QStringLiteral("Odbiorca");
@@ -121,7 +121,7 @@ TEST_F(RyczaltTest, NewRecordsWriteZeroBlocksAndEmptyListsAndReadBackTheSame)
     const TMiesiacRyczalt &m = *reread.MonthAt(0);
     EXPECT_FALSE(m.Rezerwa.IsAllocated());
     ASSERT_EQ(m.EntryCount(), 1);
-    EXPECT_EQ(m.Entry(0)->Przychod(2), Zl("12,34"));
+    EXPECT_EQ(m.Entry(0)->Revenue(2), Zl("12,34"));
     EXPECT_EQ(m.Entry(0)->Dane.Nazwa, QStringLiteral("Odbiorca"));
     tVqxStream again;
     reread.SaveToStream(again);
@@ -148,13 +148,13 @@ TEST_F(RyczaltTest, TheRegisterIsMadeOnceAndKeptOverARestart)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Mc(103), Zl("3"));
     ASSERT_EQ(again->EntryCount(), 1);
-    EXPECT_EQ(again->Entry(0)->Przychod(1), Zl("99,99"));
+    EXPECT_EQ(again->Entry(0)->Revenue(1), Zl("99,99"));
     m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 0"));
     EXPECT_EQ(ImportRyczaltInvoices(again), 0);
 
     // an entry's edit marks the list for saving
     EXPECT_FALSE(RyczaltList()->DataChanged);
-    again->Entry(0)->SetUwagi(QStringLiteral("zapłacono"));
+    again->Entry(0)->SetRemarks(QStringLiteral("zapłacono"));
     EXPECT_TRUE(RyczaltList()->DataChanged);
 }
 

@@ -84,9 +84,9 @@ TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
     ASSERT_EQ(june.Wpisy->Count(), 1);
     auto *entry = dynamic_cast<TWpisRyczalt *>(june.Wpisy->GetItem(0));
     ASSERT_NE(entry, nullptr);
-    EXPECT_FALSE(entry->Automatyczny()) << "hand-made";
-    EXPECT_EQ(entry->Przychod(6), Zl("1000"));
-    EXPECT_EQ(entry->Przychod(1), Money());
+    EXPECT_FALSE(entry->Automatic()) << "hand-made";
+    EXPECT_EQ(entry->Revenue(6), Zl("1000"));
+    EXPECT_EQ(entry->Revenue(1), Money());
     EXPECT_EQ(Cell(1, 3), QStringLiteral("R/7"));
     EXPECT_EQ(Cell(1, 10), QStringLiteral(u"1.000,00 zł"));
     EXPECT_EQ(Cell(1, 9), QString()) << "nothing in the five columns";
@@ -113,7 +113,7 @@ TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
     m.bEdycjaClick();
     ASSERT_TRUE(m_seam.AllAnswered());
     ASSERT_EQ(june.Wpisy->Count(), 1);
-    EXPECT_EQ(entry->Przychod(1), Zl("200"));
+    EXPECT_EQ(entry->Revenue(1), Zl("200"));
     EXPECT_EQ(Cell(1, 9), QStringLiteral("200,00 zł"));
     EXPECT_EQ(Cell(1, 8), QStringLiteral("200,00 zł"));
 
@@ -140,17 +140,17 @@ TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)
         SCOPED_TRACE(c.Paid);
         // April's record, paid or not.
         auto record = std::make_unique<TSkladkiZUS>();
-        record->SetMiesiac(EncodeDate(2007, 4, 1));
-        record->SetKwota(szEmerytalna, Zl("300"));
-        record->SetKwota(szRentowa, Zl("150"));
-        record->SetKwota(szChorobowa, Zl("50"));
-        record->SetKwota(szWypadkowa, Zl("100"));
-        record->SetKwota(szFunduszPracy, Zl("20"));
-        record->SetKwota(szZdrowotna, Zl("200"));
-        record->SetKwota(szZdrowotnaOdl, Zl("170"));
-        record->SetTerminPlatnosci(EncodeDate(2007, 5, 15));
-        record->SetZaplacono(c.Paid);
-        record->SetDataZaplaty(c.Paid ? EncodeDate(2007, 5, 10) : 0);
+        record->SetMonthStart(EncodeDate(2007, 4, 1));
+        record->SetAmount(szEmerytalna, Zl("300"));
+        record->SetAmount(szRentowa, Zl("150"));
+        record->SetAmount(szChorobowa, Zl("50"));
+        record->SetAmount(szWypadkowa, Zl("100"));
+        record->SetAmount(szFunduszPracy, Zl("20"));
+        record->SetAmount(szZdrowotna, Zl("200"));
+        record->SetAmount(szZdrowotnaOdl, Zl("170"));
+        record->SetPaymentDue(EncodeDate(2007, 5, 15));
+        record->SetPaid(c.Paid);
+        record->SetPaymentDate(c.Paid ? EncodeDate(2007, 5, 10) : 0);
         SkladkiZUSList().Clear();
         SkladkiZUSList().Add(record.release());
 

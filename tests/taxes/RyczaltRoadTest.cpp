@@ -105,7 +105,7 @@ TEST_F(RyczaltRoad, JunesInvoiceImportedTaxedPaidDeclaredAndKept)
         EXPECT_EQ(HtmlToText(sg.Cell(2, 8)).simplified(), QStringLiteral(u"99,99 zł"));
         auto *entry = dynamic_cast<TWpisRyczalt *>(GridRowObject(&sg, 1));
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Brutto(), Zl("121,99"));
+        EXPECT_EQ(entry->Gross(), Zl("121,99"));
         EXPECT_EQ(Figure(m, "lbObrot30"), QStringLiteral(u"100,00 zł"));
         EXPECT_EQ(Figure(m, "lbPodatek30"), QStringLiteral(u"3,00 zł"));
         EXPECT_EQ(Figure(m, "lbPodatekDoZaplaty"), QStringLiteral(u"3,00 zł"));

@@ -11,13 +11,13 @@ namespace {
 void SetZus(TMiesiacRyczalt &m)
 {
     TSkladkiZUS zus;
-    zus.SetKwota(szEmerytalna, Zl("250"));
-    zus.SetKwota(szRentowa, Zl("100"));
-    zus.SetKwota(szChorobowa, Zl("30"));
-    zus.SetKwota(szWypadkowa, Zl("20"));
-    zus.SetKwota(szZdrowotna, Zl("200"));
-    zus.SetKwota(szZdrowotnaOdl, Zl("170"));
-    zus.SetKwota(szFunduszPracy, Zl("15"));
+    zus.SetAmount(szEmerytalna, Zl("250"));
+    zus.SetAmount(szRentowa, Zl("100"));
+    zus.SetAmount(szChorobowa, Zl("30"));
+    zus.SetAmount(szWypadkowa, Zl("20"));
+    zus.SetAmount(szZdrowotna, Zl("200"));
+    zus.SetAmount(szZdrowotnaOdl, Zl("170"));
+    zus.SetAmount(szFunduszPracy, Zl("15"));
     m.TakeZusContributions(zus);
 }
 
@@ -28,7 +28,7 @@ TEST_F(RyczaltTest, TheDeductionIsSplitOverTheCategoriesByTheirShareOfRevenue)
     TMiesiacRyczalt &m = Month(2007, 6);
     Entry(m, 1, "999,60");  // rounded to 1.000 in the month
     Entry(m, 5, "3000,40"); // rounded to 3.000
-    Entry(m, 3, "5000").SetSkreslony(true);
+    Entry(m, 3, "5000").SetStruckOut(true);
     SetZus(m);
     GetRyczalt().RecalcMonth(&m);
 
@@ -101,7 +101,7 @@ TEST_F(RyczaltTest, TheTaxDueRoundsTo10GroszeBefore2006AndToWholeZlotyFrom2006)
                        {2005, "19,56", "100,40"}, {2007, "130", "0"}};
     for (const auto &c : cases) {
         TMiesiacRyczalt m;
-        m.SetMiesiac(EncodeDate(c.year, 3, 1));
+        m.SetMonthStart(EncodeDate(c.year, 3, 1));
         m.SetMc(McPrzychod(1), Zl("4000"));
         m.SetMc(2, Zl("4000"));
         m.SetMc(43, Zl(c.health));
@@ -115,7 +115,7 @@ TEST_F(RyczaltTest, AClosedMonthIsNeitherRecomputedNorAddedTo)
 {
     TMiesiacRyczalt &m = Month(2007, 6);
     Entry(m, 1, "1000");
-    m.SetZamkniety(true);
+    m.SetClosed(true);
     GetRyczalt().RecalcMonth(&m);
     EXPECT_EQ(m.Mc(2), Money());
     TMiesiacRyczalt other;
@@ -133,7 +133,7 @@ TEST_F(RyczaltTest, MonthsAreFoundByTheirMonthAndDescribeThemselves)
     EXPECT_EQ(ErrorTextOf([] { GetRyczalt().FindMonth(true, EncodeDate(2007, 8, 5)); }),
               QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(EncodeDate(2007, 8, 5)));
     EXPECT_EQ(june.OpisHtmlDoListy(), QStringLiteral("<b> czerwiec 2007</b>, OTWARTY"));
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     EXPECT_EQ(june.GetKrotkaNazwa(), QStringLiteral(u"czerwiec 2007, zamknięty"));
 }
 
@@ -155,16 +155,16 @@ TEST_F(RyczaltTest, TheImportTakesTheMonthsInvoicesOnceAndGivesLinesTheDefaultCa
     EXPECT_EQ(ImportRyczaltInvoices(&june), 1);
     ASSERT_EQ(june.EntryCount(), 1);
     const TWpisRyczalt &e = *june.Entry(0);
-    EXPECT_TRUE(e.Automatyczny());
-    EXPECT_FALSE(e.Skreslony());
-    EXPECT_EQ(e.Numer(), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(e.Tresc(), QStringLiteral("Projekt strony"));
-    EXPECT_EQ(e.Uwagi(), QString());
-    EXPECT_EQ(e.DataWpisu(), EncodeDate(2007, 6, 14));
-    EXPECT_EQ(e.DataSprzedazy(), EncodeDate(2007, 6, 10));
-    EXPECT_EQ(e.Brutto(), Zl("121,99"));
-    EXPECT_EQ(e.Przychod(1), Zl("99,99"));
-    EXPECT_EQ(e.PrzychodRazem(), Zl("99,99"));
+    EXPECT_TRUE(e.Automatic());
+    EXPECT_FALSE(e.StruckOut());
+    EXPECT_EQ(e.Number(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(e.Content(), QStringLiteral("Projekt strony"));
+    EXPECT_EQ(e.Remarks(), QString());
+    EXPECT_EQ(e.EntryDate(), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(e.SaleDate(), EncodeDate(2007, 6, 10));
+    EXPECT_EQ(e.Gross(), Zl("121,99"));
+    EXPECT_EQ(e.Revenue(1), Zl("99,99"));
+    EXPECT_EQ(e.RevenueTotal(), Zl("99,99"));
     EXPECT_EQ(e.Dane.Nazwa, QStringLiteral("Odbiorca"));
     // the default category is written into the invoice's line, and the
     // invoices list is to be saved with it
@@ -220,9 +220,9 @@ TEST_F(RyczaltTest, TheRevenueIsTheInvoicesZlotyNetWhateverTheCategories)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].Number);
         const TWpisRyczalt &e = *june.Entry(i);
-        EXPECT_EQ(e.Przychod(1), Zl(cases[i].First));
-        EXPECT_EQ(e.Przychod(5), cases[i].SecondCategory == 5 ? Zl(cases[i].Second) : Money());
-        EXPECT_EQ(e.PrzychodRazem(), static_cast<TFaktura *>(InvoicesList()->GetItem(i))->GetNetTotal());
+        EXPECT_EQ(e.Revenue(1), Zl(cases[i].First));
+        EXPECT_EQ(e.Revenue(5), cases[i].SecondCategory == 5 ? Zl(cases[i].Second) : Money());
+        EXPECT_EQ(e.RevenueTotal(), static_cast<TFaktura *>(InvoicesList()->GetItem(i))->GetNetTotal());
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(RyczaltTest, ACurrencyDocumentWithoutARateIsRefusedNotBookedAsZloty)
     m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 1"));
     EXPECT_EQ(ImportRyczaltInvoices(&june), 1);
     ASSERT_EQ(june.EntryCount(), 1);
-    EXPECT_EQ(june.Entry(0)->PrzychodRazem(), Zl("11836"));
+    EXPECT_EQ(june.Entry(0)->RevenueTotal(), Zl("11836"));
 }
 
 TEST_F(RyczaltTest, OnlyImportedEntriesOfTheExactNumberBlockADocument)
@@ -248,12 +248,12 @@ TEST_F(RyczaltTest, OnlyImportedEntriesOfTheExactNumberBlockADocument)
     Sale("FA/8", EncodeDate(2007, 6, 4), "20", 6);
     TMiesiacRyczalt &june = Month(2007, 6);
     Entry(june, 1, "5", "FA/7");            // typed by hand: does not block
-    Entry(june, 1, "5", "fa/8").SetAutomatyczny(true); // other case: does not block
+    Entry(june, 1, "5", "fa/8").SetAutomatic(true); // other case: does not block
     m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 2"));
     EXPECT_EQ(ImportRyczaltInvoices(&june), 2);
     ASSERT_EQ(june.EntryCount(), 4);
-    EXPECT_EQ(june.Entry(2)->Przychod(2), Zl("10"));
-    EXPECT_EQ(june.Entry(3)->Przychod(6), Zl("20"));
+    EXPECT_EQ(june.Entry(2)->Revenue(2), Zl("10"));
+    EXPECT_EQ(june.Entry(3)->Revenue(6), Zl("20"));
     EXPECT_TRUE(june.ContainsDocument(*static_cast<TFaktura *>(InvoicesList()->GetItem(0))));
 }
 
@@ -267,10 +267,10 @@ TEST_F(RyczaltTest, AnInvoiceWithoutRevenueIsOfferedForEditingAndAClosedMonthRef
     m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 1"));
     EXPECT_EQ(ImportRyczaltInvoices(&june), 1);
     ASSERT_EQ(june.EntryCount(), 1);
-    EXPECT_EQ(june.Entry(0)->Numer(), QStringLiteral("FA/2"));
+    EXPECT_EQ(june.Entry(0)->Number(), QStringLiteral("FA/2"));
     EXPECT_EQ(static_cast<TFaktura *>(InvoicesList()->GetItem(0))->Line(0)->LumpSumCategory(), 0);
 
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     EXPECT_EQ(ErrorTextOf([&] { ImportRyczaltInvoices(&june); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
     EXPECT_EQ(ImportRyczaltInvoices(nullptr), 0);
 }
@@ -281,8 +281,8 @@ TEST_F(RyczaltTest, AnInvoiceWithoutRevenueIsOfferedForEditingAndAClosedMonthRef
 TEST_F(RyczaltTest, AnEntryCopiesAndComparesItsContractorAndExportsIt)
 {
     TWpisRyczalt a;
-    a.SetNumer(QStringLiteral("FA/1"));
-    a.SetTresc(QStringLiteral("Projekt <strony>"));
+    a.SetNumber(QStringLiteral("FA/1"));
+    a.SetContent(QStringLiteral("Projekt <strony>"));
     a.Dane.Nazwa = QStringLiteral("Odbiorca");
     TWpisRyczalt b;
     b.CopyDataFrom(&a);
@@ -302,7 +302,7 @@ TEST_F(RyczaltTest, TheSettlementPageIsPrintedUnderItsTitleWithTheDataEscaped)
 {
     User->Dane.Nazwa = User->Dane.Firma = QStringLiteral("Kowalski & <Syn>");
     TMiesiacRyczalt &m = Month(2007, 6);
-    m.SetDopisek(QStringLiteral("<i>"));
+    m.SetNote(QStringLiteral("<i>"));
     Entry(m, 1, "1000");
     Entry(m, 5, "3000");
     SetZus(m);
@@ -336,7 +336,7 @@ TEST_F(RyczaltTest, TheSettlementPageIsPrintedUnderItsTitleWithTheDataEscaped)
     // the categories in the order of the rates
     EXPECT_LT(lines.indexOf(QStringLiteral(u"Ryczałt 20%|<right>3.000,00 zł|<right>20%|<right>540,00 zł")),
               lines.indexOf(QStringLiteral(u"Ryczałt 10%|<right>0,00 zł|<right>10%|<right>0,00 zł")));
-    m.SetZamkniety(true);
+    m.SetClosed(true);
     m.PrintSettlement();
     EXPECT_FALSE(Printed[1].Markup.contains(QStringLiteral(u"Uwaga: miesiąc")));
 }

@@ -48,8 +48,8 @@ protected:
     static TWpisRyczalt &Entry(TMiesiacRyczalt &month, int k, const char *revenue, const char *number = "")
     {
         auto entry = std::make_unique<TWpisRyczalt>();
-        entry->SetDataWpisu(month.Miesiac());
-        entry->SetNumer(QString::fromUtf8(number));
+        entry->SetEntryDate(month.MonthStart());
+        entry->SetNumber(QString::fromUtf8(number));
         entry->SetPrzychod(k, Zl(revenue));
         return *month.AddEntry(std::move(entry));
     }

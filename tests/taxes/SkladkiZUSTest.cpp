@@ -36,18 +36,18 @@ protected:
     static TSkladkiZUS *Add(int year, int month, bool paid = false)
     {
         auto r = std::make_unique<TSkladkiZUS>();
-        r->SetMiesiac(EncodeDate(year, month, 1));
-        r->SetTerminPlatnosci(SkladkiZUSDueDate(r->Miesiac()));
-        r->SetKwota(szEmerytalna, Zl("195,20"));
-        r->SetKwota(szRentowa, Zl("130"));
-        r->SetKwota(szChorobowa, Zl("24,50"));
-        r->SetKwota(szWypadkowa, Zl("18"));
-        r->SetKwota(szFunduszPracy, Zl("24,50"));
-        r->SetKwota(szZdrowotna, Zl("180"));
-        r->SetKwota(szZdrowotnaOdl, Zl("155"));
-        r->SetZaplacono(paid);
+        r->SetMonthStart(EncodeDate(year, month, 1));
+        r->SetPaymentDue(SkladkiZUSDueDate(r->MonthStart()));
+        r->SetAmount(szEmerytalna, Zl("195,20"));
+        r->SetAmount(szRentowa, Zl("130"));
+        r->SetAmount(szChorobowa, Zl("24,50"));
+        r->SetAmount(szWypadkowa, Zl("18"));
+        r->SetAmount(szFunduszPracy, Zl("24,50"));
+        r->SetAmount(szZdrowotna, Zl("180"));
+        r->SetAmount(szZdrowotnaOdl, Zl("155"));
+        r->SetPaid(paid);
         if (paid)
-            r->SetDataZaplaty(EncodeDate(year, month, 28));
+            r->SetPaymentDate(EncodeDate(year, month, 28));
         TSkladkiZUS *added = r.get();
         SkladkiZUSList().Add(r.release());
         return added;
@@ -102,17 +102,17 @@ TEST_F(SkladkiZUS, TheStandardRatesComputeTheAmountsAndOkStoresThem)
     ASSERT_EQ(SkladkiZUSList().Count(), 1);
     auto *r = dynamic_cast<TSkladkiZUS *>(SkladkiZUSList().GetCurrent());
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->Miesiac(), EncodeDate(2007, 7, 1));
-    EXPECT_EQ(r->Uwagi(), QStringLiteral("lipiec"));
+    EXPECT_EQ(r->MonthStart(), EncodeDate(2007, 7, 1));
+    EXPECT_EQ(r->Remarks(), QStringLiteral("lipiec"));
     const int rates[] = {0, 1952, 1000, 245, 245, 900, 775, 180};
     for (int i = 1; i <= 7; ++i)
         EXPECT_EQ(r->GetInt(i), rates[i]) << i;
-    EXPECT_EQ(r->PodstawaSpoleczna(), Zl("1000"));
-    EXPECT_EQ(r->PodstawaZdrowotna(), Zl("2000"));
+    EXPECT_EQ(r->SocialBase(), Zl("1000"));
+    EXPECT_EQ(r->HealthBase(), Zl("2000"));
     EXPECT_EQ(r->SocialTotal(), Zl("337,70"));
     EXPECT_EQ(r->HealthTotal(), Zl("180"));
     EXPECT_EQ(r->LabourFundTotal(), Zl("24,50"));
-    EXPECT_FALSE(r->Zaplacono());
+    EXPECT_FALSE(r->Paid());
 }
 
 // The disability rate in force: 13 % until June 2007, 10 % from July 2007,
@@ -149,8 +149,8 @@ TEST_F(SkladkiZUS, TheStandardRatesFollowTheMonthOfTheContributions)
         ASSERT_TRUE(NewSkladkiZUS());
         auto *r = dynamic_cast<TSkladkiZUS *>(SkladkiZUSList().GetCurrent());
         ASSERT_TRUE(r);
-        EXPECT_EQ(StawkaProcent(r->Stawka(szRentowa)), Zl(c.Rate));
-        EXPECT_EQ(r->Kwota(szRentowa), Zl(c.Disability));
+        EXPECT_EQ(StawkaProcent(r->Rate(szRentowa)), Zl(c.Rate));
+        EXPECT_EQ(r->Amount(szRentowa), Zl(c.Disability));
     }
 
     // Without a month the rates in force are unknown: the dialog asks for it.
@@ -188,7 +188,7 @@ TEST_F(SkladkiZUS, TheReducedBaseIsKeptAndTickedAgainOnReopening)
     } reduced[] = {{szEmerytalna, "58,56"}, {szRentowa, "39"},     {szChorobowa, "7,35"},
                    {szWypadkowa, "18"},     {szFunduszPracy, "24,50"}, {szZdrowotna, "90"}};
     for (const auto &c : reduced)
-        EXPECT_EQ(r->Kwota(c.Which), Zl(c.Amount)) << c.Which;
+        EXPECT_EQ(r->Amount(c.Which), Zl(c.Amount)) << c.Which;
     EXPECT_EQ(r->PodstawaObnizona(), Zl("300"));
 
     RestartZus();
@@ -243,10 +243,10 @@ TEST_F(SkladkiZUS, AMonthsRecordIsDueOnTheTenthOfTheNextMonthOrTheNextWorkingDay
         });
         TSkladkiZUS *r = FindOrCreateSkladkiZUS(c.Month);
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->Miesiac(), FirstDayOfMonth(c.Month));
-        EXPECT_EQ(r->TerminPlatnosci(), c.Due) << FormatDateShort(c.Month).toStdString();
-        EXPECT_TRUE(r->Automatyczna());
-        EXPECT_FALSE(r->Zaplacono());
+        EXPECT_EQ(r->MonthStart(), FirstDayOfMonth(c.Month));
+        EXPECT_EQ(r->PaymentDue(), c.Due) << FormatDateShort(c.Month).toStdString();
+        EXPECT_TRUE(r->Automatic());
+        EXPECT_FALSE(r->Paid());
         EXPECT_EQ(FindOrCreateSkladkiZUS(FirstDayOfMonth(c.Month) + 3), r) << "found, not made again";
     }
     EXPECT_EQ(SkladkiZUSList().Count(), 4);
@@ -283,7 +283,7 @@ TEST_F(SkladkiZUS, OkRefusesAnIncompleteRecord)
             PressButton(form, QStringLiteral("bAnuluj"));
         });
         EXPECT_FALSE(EditSkladkiZUS(r));
-        EXPECT_EQ(r->Kwota(szEmerytalna), Zl("195,20")) << "unchanged";
+        EXPECT_EQ(r->Amount(szEmerytalna), Zl("195,20")) << "unchanged";
     }
 }
 
@@ -320,10 +320,10 @@ TEST_F(SkladkiZUS, TheRatesFileFillsTheMonthsBasesThroughTheDownload)
     ASSERT_TRUE(r->Edytuj());
     EXPECT_EQ(fetched, QStringList{ProgramFolder() + QStringLiteral("stawki.vqx")});
     EXPECT_EQ(reported, QStringList{QStringLiteral("stawki.vqx")});
-    EXPECT_EQ(r->PodstawaSpoleczna(), Zl("1723,30"));
-    EXPECT_EQ(r->Kwota(szEmerytalna), Zl("336,04"));
+    EXPECT_EQ(r->SocialBase(), Zl("1723,30"));
+    EXPECT_EQ(r->Amount(szEmerytalna), Zl("336,04"));
     EXPECT_EQ(r->PodstawaObnizona(), Money()) << "not ticked: no reduced base kept, so none is used on reopening";
-    EXPECT_FALSE(r->Automatyczna());
+    EXPECT_FALSE(r->Automatic());
 }
 
 TEST_F(SkladkiZUS, AFailedFetchChangesNothing)
@@ -359,7 +359,7 @@ TEST_F(SkladkiZUS, AFailedFetchChangesNothing)
         EXPECT_FALSE(r->Edytuj());
     }
     EXPECT_EQ(downloads, 1);
-    EXPECT_EQ(r->Kwota(szEmerytalna), Zl("195,20"));
+    EXPECT_EQ(r->Amount(szEmerytalna), Zl("195,20"));
 }
 
 TEST_F(SkladkiZUS, TheModuleMakesLastMonthsRecordOnce)
@@ -384,7 +384,7 @@ TEST_F(SkladkiZUS, TheModuleMakesLastMonthsRecordOnce)
 
 TEST_F(SkladkiZUS, TheModuleListsPaysAndRefusesASecondAutomaticRecord)
 {
-    Add(2007, 6, true)->SetUwagi(QStringLiteral("<zapłacone>"));
+    Add(2007, 6, true)->SetRemarks(QStringLiteral("<zapłacone>"));
     TSkladkiZUS *may = Add(2007, 5);
     std::unique_ptr<TeModulSkladkiZUS> m(CreateForm<TeModulSkladkiZUS>());
     m->belka->SelectYear();

@@ -45,9 +45,9 @@ protected:
     TSrodekTrwaly *AddAsset(const char *name, const char *net)
     {
         auto *asset = new TSrodekTrwaly;
-        asset->SetNazwa(QString::fromUtf8(name));
-        asset->SetWartoscNetto(Zl(net));
-        asset->SetWartoscBrutto(Zl(net));
+        asset->SetName(QString::fromUtf8(name));
+        asset->SetNetValue(Zl(net));
+        asset->SetGrossValue(Zl(net));
         asset->Dostawca = Party("Stary Dostawca");
         SrodkiTrwaleList().Add(asset);
         return asset;
@@ -92,11 +92,11 @@ TEST_F(SrodkiTrwaleForms, ANewFixedAssetTakesItsVatFromTheTypedRateAndNeedsAName
     EXPECT_EQ(WyposazenieList().Count(), 0);
     auto *asset = dynamic_cast<TSrodekTrwaly *>(SrodkiTrwaleList().GetItem(0));
     ASSERT_TRUE(asset);
-    EXPECT_EQ(asset->Nazwa(), QStringLiteral("Koparka"));
-    EXPECT_EQ(asset->KwotaVAT(), Zl("220"));
-    EXPECT_EQ(asset->WartoscNetto(), Zl("1000"));
-    EXPECT_TRUE(asset->VATodliczony());
-    EXPECT_TRUE(asset->WartoscNiematerialna());
+    EXPECT_EQ(asset->Name(), QStringLiteral("Koparka"));
+    EXPECT_EQ(asset->VatAmount(), Zl("220"));
+    EXPECT_EQ(asset->NetValue(), Zl("1000"));
+    EXPECT_TRUE(asset->VatDeducted());
+    EXPECT_TRUE(asset->Intangible());
     EXPECT_TRUE(SrodkiTrwaleList().IsModified());
 
     // equipment: no schedule panel, its own list; Cancel makes nothing
@@ -157,7 +157,7 @@ TEST_F(SrodkiTrwaleForms, EditingWritesIntoTheItemAndCancelKeepsSupplierAndSched
     };
     editWithSupplierAndSchedule("bAnuluj");
     EXPECT_FALSE(EditEquipmentItem(asset));
-    EXPECT_EQ(asset->Nazwa(), QStringLiteral("Koparka"));
+    EXPECT_EQ(asset->Name(), QStringLiteral("Koparka"));
     EXPECT_EQ(asset->Dostawca.Nazwa, QStringLiteral("Stary Dostawca"));
     EXPECT_FALSE(asset->Harmonogram.IsMade());
     EXPECT_EQ(asset->GetNetBookValue(), Zl("1000"));
@@ -166,7 +166,7 @@ TEST_F(SrodkiTrwaleForms, EditingWritesIntoTheItemAndCancelKeepsSupplierAndSched
     EXPECT_TRUE(asset->Edytuj());
     EXPECT_EQ(SrodkiTrwaleList().Count(), 1) << "editing adds no record";
     EXPECT_EQ(WyposazenieList().Count(), 0);
-    EXPECT_EQ(asset->Nazwa(), QStringLiteral(u"Koparka duża"));
+    EXPECT_EQ(asset->Name(), QStringLiteral(u"Koparka duża"));
     EXPECT_EQ(asset->Dostawca.Nazwa, QStringLiteral("Nowy Dostawca"));
     EXPECT_EQ(asset->GetBookedDepreciation(), Zl("33,34"));
     EXPECT_EQ(asset->GetNetBookValue(), Zl("966,66"));
@@ -294,9 +294,9 @@ TEST_F(SrodkiTrwaleModule, EveryAssetIsListedAndADoubleClickOnAnEmptyGridOpensAN
     EXPECT_EQ(m.sgSrodkiTrwale->PlainCell(1, 3), QStringLiteral("Koparka"));
 
     TSrodekTrwaly *sold = AddAsset("Sprzedany", "200");
-    sold->SetSprzedany(true);
+    sold->SetSold(true);
     TSrodekTrwaly *liquidated = AddAsset("Zlikwidowany", "300");
-    liquidated->SetZlikwidowany(true);
+    liquidated->SetLiquidated(true);
     m.rbSrodkiTrwaleUzywane->click();
     ASSERT_EQ(m.sgSrodkiTrwale->RowCount(), 5) << "three rows, the titles and the footer";
     EXPECT_EQ(m.sgSrodkiTrwale->PlainCell(2, 3), QStringLiteral("Sprzedany"));
@@ -328,7 +328,7 @@ TEST_F(SrodkiTrwaleModule, DeletingAsksWithTheDescriptionAndAdvisesSelling)
     EXPECT_EQ(SrodkiTrwaleList().Count(), 0);
 
     auto *item = new TWyposazenie;
-    item->SetNazwa(QStringLiteral("Biurko"));
+    item->SetName(QStringLiteral("Biurko"));
     WyposazenieList().Add(item);
     auto &w = Show<TeModulWyposazenie>();
     EXPECT_EQ(w.rbUzytkowane->text(), QStringLiteral("Wszystkie"));
@@ -342,7 +342,7 @@ TEST_F(SrodkiTrwaleModule, DeletingAsksWithTheDescriptionAndAdvisesSelling)
 TEST_F(SrodkiTrwaleModule, TheListPrintsLandscapeToThePdfPrinterWithItsFooters)
 {
     TSrodekTrwaly *asset = AddAsset("Koparka", "12000");
-    asset->SetWartoscBrutto(Zl("14640"));
+    asset->SetGrossValue(Zl("14640"));
     *asset->Harmonogram = THarmonogramAmortyzacji();
     asset->Harmonogram->WartoscPoczatkowa = Zl("12000");
     asset->Harmonogram->Stawka = Zl("20");

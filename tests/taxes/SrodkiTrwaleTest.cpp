@@ -119,7 +119,7 @@ TEST_F(SrodkiTrwale, DegressiveAmountsAreBookableGroszeAndSwitchToLinearTheJanua
 TEST_F(SrodkiTrwale, BookedRowsGiveTheNetBookValueAndARecomputedShorterScheduleDropsTheRest)
 {
     TSrodekTrwaly asset;
-    asset.SetWartoscNetto(Zl("12000"));
+    asset.SetNetValue(Zl("12000"));
     THarmonogramAmortyzacji &h = *asset.Harmonogram;
     h = Schedule("12000", "10", EncodeDate(2007, 1, 1));
     ComputeAmortizationSchedule(h);
@@ -150,17 +150,17 @@ TEST_F(SrodkiTrwale, BookedRowsGiveTheNetBookValueAndARecomputedShorterScheduleD
 TEST_F(SrodkiTrwale, DescriptionAndGridRowsOfBothKinds)
 {
     TSrodekTrwaly asset;
-    asset.SetNumerInwentarzowy(QStringLiteral("INW/1"));
-    asset.SetNazwa(QStringLiteral("Koparka <b>"));
-    asset.SetNumerSeryjny(QStringLiteral("SN-7"));
-    asset.SetNumerKRST(QStringLiteral("KŚT 5"));
-    asset.SetDataNabycia(EncodeDate(2007, 1, 10));
-    asset.SetDataPrzyjecia(EncodeDate(2007, 1, 15));
-    asset.SetPrzyjety(true);
-    asset.SetDataSprzedazy(EncodeDate(2007, 6, 30));
-    asset.SetSprzedany(true);
-    asset.SetWartoscNetto(Zl("1000"));
-    asset.SetWartoscBrutto(Zl("1220"));
+    asset.SetInventoryNumber(QStringLiteral("INW/1"));
+    asset.SetName(QStringLiteral("Koparka <b>"));
+    asset.SetSerialNumber(QStringLiteral("SN-7"));
+    asset.SetKrstNumber(QStringLiteral("KŚT 5"));
+    asset.SetPurchaseDate(EncodeDate(2007, 1, 10));
+    asset.SetIntoUseDate(EncodeDate(2007, 1, 15));
+    asset.SetTakenIntoUse(true);
+    asset.SetSaleDate(EncodeDate(2007, 6, 30));
+    asset.SetSold(true);
+    asset.SetNetValue(Zl("1000"));
+    asset.SetGrossValue(Zl("1220"));
     *asset.Harmonogram = Schedule("1000", "20", EncodeDate(2007, 1, 15));
     ComputeAmortizationSchedule(*asset.Harmonogram);
     asset.Harmonogram->Raty[0].Zaksiegowana = true;
@@ -186,11 +186,11 @@ TEST_F(SrodkiTrwale, DescriptionAndGridRowsOfBothKinds)
     EXPECT_EQ(sums[9], Zl("983,33"));
 
     TWyposazenie item;
-    item.SetNazwa(QStringLiteral("Biurko"));
-    item.SetWartoscNetto(Zl("500"));
+    item.SetName(QStringLiteral("Biurko"));
+    item.SetNetValue(Zl("500"));
     item.Dostawca = Party("Meble");
-    item.SetZlikwidowany(true);
-    item.SetDataLikwidacji(EncodeDate(2007, 5, 2));
+    item.SetLiquidated(true);
+    item.SetLiquidationDate(EncodeDate(2007, 5, 2));
     TRowsWriter row2;
     TGridSums sums2{};
     item.SetSgRow(row2, sums2);
@@ -217,11 +217,11 @@ TEST_F(SrodkiTrwale, TheGoldenFileIsReadAndWrittenBackByteForByte)
     ASSERT_EQ(list.Count(), 2);
     auto *asset = dynamic_cast<TSrodekTrwaly *>(list.GetItem(0));
     ASSERT_TRUE(asset);
-    EXPECT_EQ(asset->Nazwa(), QStringLiteral(u"Koparka łańcuchowa"));
-    EXPECT_EQ(asset->NumerFakturySprzedazy(), QStringLiteral("FS/2/2007"));
-    EXPECT_EQ(asset->DataLikwidacji(), EncodeDate(2007, 7, 1));
-    EXPECT_EQ(asset->StawkaVAT(), Zl("22"));
-    EXPECT_TRUE(asset->WartoscNiematerialna());
+    EXPECT_EQ(asset->Name(), QStringLiteral(u"Koparka łańcuchowa"));
+    EXPECT_EQ(asset->SaleInvoiceNumber(), QStringLiteral("FS/2/2007"));
+    EXPECT_EQ(asset->LiquidationDate(), EncodeDate(2007, 7, 1));
+    EXPECT_EQ(asset->VatRate(), Zl("22"));
+    EXPECT_TRUE(asset->Intangible());
     EXPECT_EQ(asset->Dostawca.Nazwa, QStringLiteral("Maszyny"));
     EXPECT_EQ(asset->Rezerwa[197], 0x5a);
     const THarmonogramAmortyzacji &h = asset->Harmonogram.Value();
@@ -265,7 +265,7 @@ TEST_F(SrodkiTrwale, TheGoldenFileIsReadAndWrittenBackByteForByte)
 TEST_F(SrodkiTrwale, AnItemStoredWithoutAScheduleReadsAZeroScheduleAndTheRestOfItsFields)
 {
     TSrodekTrwaly asset;
-    asset.SetNazwa(QStringLiteral("Stary"));
+    asset.SetName(QStringLiteral("Stary"));
     asset.Dostawca = Party("Dostawca");
     tVqxStream out;
     asset.SaveToStream(out);
@@ -282,7 +282,7 @@ TEST_F(SrodkiTrwale, AnItemStoredWithoutAScheduleReadsAZeroScheduleAndTheRestOfI
     tVqxStream in(bytes);
     TSrodekTrwaly read;
     read.LoadFromStream(in);
-    EXPECT_EQ(read.Nazwa(), QStringLiteral("Stary"));
+    EXPECT_EQ(read.Name(), QStringLiteral("Stary"));
     EXPECT_EQ(read.Dostawca.Nazwa, QStringLiteral("Dostawca"));
     EXPECT_FALSE(read.Harmonogram.IsMade());
     EXPECT_EQ(read.GetBookedDepreciation(), Money());

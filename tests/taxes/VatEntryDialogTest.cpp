@@ -69,12 +69,12 @@ TEST_F(VatEntryDialog, TheVatFollowsOnlyTheTypedNetWhileTheBoxIsTicked)
     ASSERT_EQ(june.EntryCount(), 1);
     const TWpisVAT &e = *june.Entry(0);
     EXPECT_TRUE(e.IsSprzedaz());
-    EXPECT_EQ(e.Data(), EncodeDate(2007, 6, 14));
-    EXPECT_EQ(e.Numer(), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(e.Netto(), Zl("200"));
-    EXPECT_EQ(e.Stawka(), Zl("7"));
+    EXPECT_EQ(e.DocDate(), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(e.Number(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(e.Net(), Zl("200"));
+    EXPECT_EQ(e.Rate(), Zl("7"));
     EXPECT_EQ(e.Vat(), Zl("20"));
-    EXPECT_FALSE(e.Automatyczny());
+    EXPECT_FALSE(e.Automatic());
     EXPECT_EQ(e.GetCategory(), int(kvStawka7));
     EXPECT_TRUE(KsiazkaList() != RejestrVatList() && RejestrVatList()->IsModified());
 }
@@ -95,9 +95,9 @@ TEST_F(VatEntryDialog, ExportOrIntraCommunitySetsTheRateToZeroAndKeepsItsCategor
         ASSERT_TRUE(NewSalesVatEntry(&june));
     }
     ASSERT_EQ(june.EntryCount(), 2);
-    EXPECT_TRUE(june.Entry(0)->Eksport());
+    EXPECT_TRUE(june.Entry(0)->Export());
     EXPECT_EQ(june.Entry(0)->GetCategory(), int(kvEksport));
-    EXPECT_TRUE(june.Entry(1)->Wewnatrzwspolnotowa());
+    EXPECT_TRUE(june.Entry(1)->IntraCommunity());
     EXPECT_EQ(june.Entry(1)->GetCategory(), int(kvWewnatrzwspolnotowa));
 }
 
@@ -117,7 +117,7 @@ TEST_F(VatEntryDialog, APurchaseTypedAsAFixedAssetAndTheDialogsRefusals)
     ASSERT_TRUE(NewPurchaseVatEntry(&june));
     ASSERT_EQ(june.EntryCount(), 1);
     EXPECT_TRUE(june.Entry(0)->IsZakup());
-    EXPECT_TRUE(june.Entry(0)->SrodekTrwaly());
+    EXPECT_TRUE(june.Entry(0)->FixedAsset());
     EXPECT_EQ(june.Entry(0)->Vat(), Zl("220"));
 
     // Editing shows what is stored; Cancel changes and adds nothing.
@@ -134,10 +134,10 @@ TEST_F(VatEntryDialog, APurchaseTypedAsAFixedAssetAndTheDialogsRefusals)
     seam.ExpectForm(QStringLiteral("TeNowyWpisVAT"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(NewPurchaseVatEntry(&june));
     EXPECT_EQ(june.EntryCount(), 1);
-    EXPECT_EQ(june.Entry(0)->Numer(), QString());
+    EXPECT_EQ(june.Entry(0)->Number(), QString());
     EXPECT_FALSE(NewSalesVatEntry(nullptr));
 
-    june.SetZamkniety(true);
+    june.SetClosed(true);
     EXPECT_EQ(ErrorTextOf([&] { EditVatEntry(&june, june.Entry(0)); }),
               QStringLiteral(u"Nie wolno edytować wpisów zamkniętego miesiąca!"));
     seam.ExpectForm(QStringLiteral("TeNowyWpisVAT"), [this](TVqxForm &form) {

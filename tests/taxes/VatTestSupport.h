@@ -82,9 +82,9 @@ protected:
     static TWpisVAT &Sale(TMiesiacVAT &month, const char *net, int rate, const char *vat)
     {
         auto entry = std::make_unique<TVATodSprzedazy>();
-        entry->SetData(month.Miesiac());
-        entry->SetNetto(Zl(net));
-        entry->SetStawka(Money::FromInteger(rate));
+        entry->SetDocDate(month.MonthStart());
+        entry->SetNet(Zl(net));
+        entry->SetRate(Money::FromInteger(rate));
         entry->SetVat(Zl(vat));
         return *month.AddEntry(std::move(entry));
     }
@@ -92,11 +92,11 @@ protected:
     static TWpisVAT &Purchase(TMiesiacVAT &month, const char *net, const char *vat, bool fixedAsset = false)
     {
         auto entry = std::make_unique<TVATodZakupow>();
-        entry->SetData(month.Miesiac());
-        entry->SetNetto(Zl(net));
-        entry->SetStawka(Money::FromInteger(22));
+        entry->SetDocDate(month.MonthStart());
+        entry->SetNet(Zl(net));
+        entry->SetRate(Money::FromInteger(22));
         entry->SetVat(Zl(vat));
-        entry->SetSrodekTrwaly(fixedAsset);
+        entry->SetFixedAsset(fixedAsset);
         return *month.AddEntry(std::move(entry));
     }
 

@@ -45,7 +45,7 @@ public:
     }
 
     // The message after DATA up to the line ".", dot-stuffing undone.
-    bool Data(QByteArray &data)
+    bool DocDate(QByteArray &data)
     {
         for (;;) {
             const QByteArray rest = m_buffer.mid(m_at);
@@ -221,7 +221,7 @@ void SmtpLoopbackServer::Serve(qintptr descriptor)
             }
         } else if (verb == "DATA") {
             send(socket, "354 End data with <CR><LF>.<CR><LF>\r\n");
-            if (!reader.Data(mail.Data))
+            if (!reader.DocDate(mail.Data))
                 return;
             {
                 std::lock_guard lock(m_mutex);

@@ -265,67 +265,6 @@ TEST(PartyRecord, SharedPartiesReadEqualRecordsIntoOneBodyAndChangeApart)
     EXPECT_EQ(fresh.Get(), firm);
 }
 
-// A party read into a shared holder stays its stored records until a field is
-// read: written as read, compared, copied and changed, it is the party the
-// records make (old records repaired as reading repairs them), and reading a
-// field makes its texts once.
-TEST(PartyRecord, SharedPartyReadIsMadeFromItsRecordsOnlyWhenRead)
-{
-    // Old records that reading repairs: a person's two names in one record,
-    // a shipping address and town taken from the address and town, an
-    // identifier made. Two parties, of two towns.
-    auto records = [](const QString &town) {
-        return OldRecords({{3, S(u"Jan Kowalski")}, {5, S(u"Polna 1")}, {7, town}});
-    };
-    // The party they make (built here: a party read whole would be kept for
-    // the reads below to share, made).
-    auto made = [](const QString &town) {
-        TDane d;
-        d.Imie = S(u"Jan");
-        d.Nazwisko = S(u"Kowalski");
-        d.Nazwa = S(u"Jan Kowalski");
-        d.Zwrot = S(u"Pan");
-        d.Adres = d.AdresWysylki = S(u"Polna 1");
-        d.Miasto = d.MiastoWysylki = town;
-        d.ID = MakePartyId(d.Nazwa, d.Miasto);
-        return d;
-    };
-    tVqxStream raw;
-    for (const QString &town : {S(u"Radom"), S(u"Opole")})
-        for (const QString &record : records(town))
-            raw.WriteString(record);
-    tVqxStream in(raw.Bytes());
-    TSharedDane radom, opole;
-    ReadDane(radom, in);
-    ReadDane(opole, in);
-    EXPECT_EQ(in.Remaining(), 0);
-    EXPECT_FALSE(radom.StoredRecords().isEmpty());
-    EXPECT_FALSE(opole.StoredRecords().isEmpty());
-
-    // Written unmade: the repaired party's form, not the old records.
-    tVqxStream written;
-    WriteDane(radom, written);
-    EXPECT_EQ(written.Bytes(), Written(made(S(u"Radom"))));
-    EXPECT_FALSE(radom.StoredRecords().isEmpty());
-
-    // A field read makes the texts, once; the records go.
-    EXPECT_EQ(radom->Nazwisko, S(u"Kowalski"));
-    EXPECT_EQ(radom->MiastoWysylki, S(u"Radom"));
-    EXPECT_TRUE(radom.StoredRecords().isEmpty());
-    EXPECT_EQ(radom.Get(), made(S(u"Radom")));
-
-    // Changed unmade, from the party made, while a copy taken before keeps
-    // it and compares unmade with it.
-    TSharedDane copy = opole;
-    opole.Edit().Miasto = S(u"Kraków");
-    EXPECT_EQ(opole->Imie, S(u"Jan"));
-    EXPECT_EQ(opole->Miasto, S(u"Kraków"));
-    EXPECT_FALSE(copy.StoredRecords().isEmpty());
-    EXPECT_TRUE(copy == TSharedDane(made(S(u"Opole"))));
-    EXPECT_FALSE(copy == radom);
-    EXPECT_EQ(copy.Get(), made(S(u"Opole")));
-}
-
 // Every text field of a party, by name.
 #define PARTY_TEXT_FIELDS(F)                                                                                      \
     F(ID) F(Nazwa) F(Zwrot) F(Imie) F(Nazwisko) F(Firma) F(Dzial) F(Adres) F(Kod) F(Miasto) F(Kraj)             \

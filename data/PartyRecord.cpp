@@ -254,6 +254,7 @@ template <class Fields> void WriteDaneFields(const Fields &d, tVqxStream &stream
 
 void WriteDane(const TDane &dane, tVqxStream &stream) { WriteDaneFields(dane, stream); }
 
+void WriteDane(const TSharedDane &dane, tVqxStream &stream) { WriteDaneFields(dane.operator->(), stream); }
 
 namespace {
 
@@ -293,24 +294,15 @@ QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &strea
             return recentParties.front().Body;
         }
     }
-    QExplicitlySharedDataPointer<TSharedDane::TBody> body;
-    if (!whole && !stored.isEmpty()) {
-        // Kept as stored until a field is read: the records are a fraction
-        // of the texts made of them.
-        body = new TSharedDane::TBody;
-        body->Stored = stored.toByteArray();
-        stream.SkipPeeked(stored.size());
-    } else {
-        TDane dane = ReadDaneFields(stream);
-        if (whole && !remember) {
-            *whole = std::move(dane);
-            return {};
-        }
-        body = new TSharedDane::TBody;
-        if (whole)
-            *whole = dane;
-        body->Take(std::move(dane));
+    TDane dane = ReadDaneFields(stream);
+    if (whole && !remember) {
+        *whole = std::move(dane);
+        return {};
     }
+    QExplicitlySharedDataPointer<TSharedDane::TBody> body(new TSharedDane::TBody);
+    if (whole)
+        *whole = dane;
+    body->Take(std::move(dane));
     if (remember) {
         std::rotate(recentParties.begin() + 1, recentParties.end() - 1, recentParties.end());
         auto slot = recentParties.begin() + 1;
@@ -327,18 +319,6 @@ QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &strea
 void ReadDane(TDane &dane, tVqxStream &stream) { ReadPartyBody(stream, &dane); }
 
 void ReadDane(TSharedDane &dane, tVqxStream &stream) { dane = TSharedDane(ReadPartyBody(stream)); }
-
-void WriteDane(const TSharedDane &dane, tVqxStream &stream)
-{
-    // A party not made yet is written from a record made for the write
-    // alone, so that saving a long list does not make every party it holds.
-    if (const QByteArrayView stored = dane.StoredRecords(); !stored.isEmpty()) {
-        tVqxStream records(stored.toByteArray());
-        WriteDaneFields(ReadDaneFields(records), stream);
-        return;
-    }
-    WriteDaneFields(dane.operator->(), stream);
-}
 
 // ---- The shared party ----------------------------------------------------------
 
@@ -374,7 +354,7 @@ const TDane &NoPartyRecord()
 
 TSharedDane::TBody::TBody(const TBody &other)
     : QSharedData(other), Reserved(other.Reserved), DataUrodzenia(other.DataUrodzenia),
-      Edited(other.Edited ? std::make_unique<TDane>(*other.Edited) : nullptr), Stored(other.Stored)
+      Edited(other.Edited ? std::make_unique<TDane>(*other.Edited) : nullptr)
 {
     // A changed record is read whole: its kept texts are not needed.
     if (!Edited)
@@ -387,23 +367,10 @@ void TSharedDane::TBody::Take(TDane &&dane)
     Reserved = dane.Reserved;
     DataUrodzenia = dane.DataUrodzenia;
     Edited.reset();
-    Stored = QByteArray();
-}
-
-void TSharedDane::TBody::Make() const
-{
-    if (Stored.isEmpty())
-        return;
-    // The records were whole when kept (PeekStringRecords), so reading them
-    // cannot run out. The body is shared and its texts are what it stands
-    // for, so making them changes nothing a holder sees.
-    tVqxStream records(Stored);
-    const_cast<TBody *>(this)->Take(ReadDaneFields(records));
 }
 
 TDane TSharedDane::TBody::Whole() const
 {
-    Make();
     if (Edited)
         return *Edited;
     TDane d;
@@ -452,8 +419,6 @@ TDane TSharedDane::Get() const { return m_body ? m_body->Whole() : TDane(); }
 
 const QString &TSharedDane::Text(QString TDane::*field) const
 {
-    if (m_body)
-        m_body->Make();
     if (m_body && m_body->Edited)
         return (*m_body->Edited).*field;
     const size_t index = BodyTextIndex(field);
@@ -482,8 +447,6 @@ void TSharedDane::PrefetchName(int stage) const
 
 TDaneFields TSharedDane::operator->() const
 {
-    if (m_body)
-        m_body->Make();
     const TDane &whole = m_body && m_body->Edited ? *m_body->Edited : NoPartyRecord();
     auto text = [&](size_t i) -> const QString & {
         return m_body && !m_body->Edited ? m_body->Texts[i] : whole.*kBodyTexts[i];
@@ -515,13 +478,6 @@ bool TSharedDane::operator==(const TSharedDane &other) const
 {
     if (m_body == other.m_body)
         return true;
-    // Equal stored records make equal parties.
-    if (m_body && other.m_body && !m_body->Stored.isEmpty() && m_body->Stored == other.m_body->Stored)
-        return true;
-    if (m_body)
-        m_body->Make();
-    if (other.m_body)
-        other.m_body->Make();
     const bool plain = m_body && other.m_body && !m_body->Edited && !other.m_body->Edited;
     if (plain)
         return m_body->Texts == other.m_body->Texts && m_body->Reserved == other.m_body->Reserved &&

@@ -14,8 +14,6 @@
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 
@@ -104,10 +102,7 @@ public:
     static constexpr size_t TextCount = 37;
     // The body of a party: its non-empty texts, or, once changed through
     // Edit, the whole record (the texts kept before stay while the body
-    // does, so references to them stay good). A body read from a file keeps
-    // the party's stored records instead until a field is first read (most
-    // buyers of a long document list are never read whole): Make turns them
-    // into the texts and lets the records go.
+    // does, so references to them stay good).
     struct TBody : QSharedData {
         TBody() = default;
         TBody(const TBody &other);
@@ -117,18 +112,10 @@ public:
         std::unique_ptr<TDane> Edited;
         mutable quint64 KeptMark = 0; // KeepNumber's
         mutable int Kept = -1;
-        // The stored records of a party not yet made (empty once made).
-        QByteArray Stored;
         void Take(TDane &&dane);
-        // The texts made from Stored, when it holds the records.
-        void Make() const;
         TDane Whole() const;
     };
     explicit TSharedDane(QExplicitlySharedDataPointer<TBody> body) : m_body(std::move(body)) {}
-    // The party's stored records while its texts are not made yet (a party
-    // read and not read since), else empty: written as they are read, they
-    // need not be made.
-    QByteArrayView StoredRecords() const { return m_body ? QByteArrayView(m_body->Stored) : QByteArrayView(); }
 
 private:
     QExplicitlySharedDataPointer<TBody> m_body;

@@ -5,7 +5,9 @@
 #include "BenchParties.h"
 #include "data/VqxList.h"
 
+#include <cstdio>
 #include <ctime>
+#include <type_traits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,31 +30,57 @@ inline double LoadSeconds(const QString &file)
     return Seconds(start);
 }
 
-// In a child process: how far work raises the peak resident memory, after
-// prepare (which counts for nothing); -1 when it could not be measured.
-template <class Prepare, class Work> qint64 PeakRiseInChild(Prepare prepare, Work work)
+// One run of work in a child process of its own, after prepare (which counts
+// for nothing): how far work raised the peak resident memory (-1 when it
+// could not be measured), its wall time, and what it returned (a count; 0
+// for work that returns nothing).
+struct TChildRun {
+    qint64 PeakRise = -1;
+    double Seconds = -1;
+    qint64 Result = -1;
+};
+
+template <class Prepare, class Work> TChildRun RunInChild(Prepare prepare, Work work)
 {
+    TChildRun run;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
-        return -1;
+        return run;
+    std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
         prepare();
         ResetPeak();
+        TChildRun got;
         const qint64 before = StatusBytes("VmRSS:");
-        work();
-        const qint64 rise = StatusBytes("VmHWM:") - before;
-        [[maybe_unused]] auto written = write(pipeFds[1], &rise, sizeof rise);
+        const auto start = std::chrono::steady_clock::now();
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            got.Result = 0;
+        } else {
+            got.Result = qint64(work());
+        }
+        got.Seconds = Seconds(start);
+        got.PeakRise = StatusBytes("VmHWM:") - before;
+        [[maybe_unused]] auto written = write(pipeFds[1], &got, sizeof got);
         _exit(0);
     }
     close(pipeFds[1]);
-    qint64 rise = -1;
-    if (read(pipeFds[0], &rise, sizeof rise) != sizeof rise)
-        rise = -1;
+    if (child > 0) {
+        if (read(pipeFds[0], &run, sizeof run) != sizeof run)
+            run = TChildRun();
+        waitpid(child, nullptr, 0);
+    }
     close(pipeFds[0]);
-    waitpid(child, nullptr, 0);
-    return rise;
+    return run;
+}
+
+// In a child process: how far work raises the peak resident memory, after
+// prepare (which counts for nothing); -1 when it could not be measured.
+template <class Prepare, class Work> qint64 PeakRiseInChild(Prepare prepare, Work work)
+{
+    return RunInChild(prepare, work).PeakRise;
 }
 
 // In a child process: how far one load raises the peak resident memory.

@@ -470,48 +470,21 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
 
 // ---- a fresh read of the invoices: the data file beside SQLite ----
 
-// One read in a child process of its own (this one forked, its heap trimmed):
-// the read's wall time, how far it raised the peak resident memory, and the
-// documents it gave.
-struct TFreshRead {
-    double Seconds = -1;
-    qint64 PeakRise = -1;
-    qint64 Count = -1;
-};
-
-template <class Read> TFreshRead FreshRead(Read readDocuments)
+// One read in a child process of its own (this one forked, its heap
+// trimmed): the read's wall time, how far it raised the peak resident memory,
+// and the documents it gave. The invoices this process holds (an earlier
+// benchmark's) are let go in the child first: their memory, counted as
+// resident already, would otherwise take the read's allocations and hide
+// their rise.
+template <class Read> bench::TChildRun FreshRead(Read readDocuments)
 {
-    TFreshRead result;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return result;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        bench::ResetPeak();
-        const qint64 before = bench::StatusBytes("VmRSS:");
-        const auto start = std::chrono::steady_clock::now();
-        TFreshRead got;
-        got.Count = readDocuments();
-        got.Seconds = bench::Seconds(start);
-        got.PeakRise = bench::StatusBytes("VmHWM:") - before;
-        [[maybe_unused]] auto written = write(fds[1], &got, sizeof got);
-        _exit(0);
-    }
-    close(fds[1]);
-    if (child > 0) {
-        [[maybe_unused]] auto got = ::read(fds[0], &result, sizeof result);
-        waitpid(child, nullptr, 0);
-    }
-    close(fds[0]);
-    return result;
+    return bench::RunInChild([] { InvoicesList()->FreeItems(); }, readDocuments);
 }
 
-void ReportFreshRead(benchmark::State &state, const TFreshRead &read, double sourceBytes, double fileBytes)
+void ReportFreshRead(benchmark::State &state, const bench::TChildRun &read, double sourceBytes, double fileBytes)
 {
     state.SetIterationTime(read.Seconds);
-    state.counters["docs"] = double(read.Count);
+    state.counters["docs"] = double(read.Result);
     state.counters["source_MB"] = sourceBytes / 1e6;
     state.counters["peak_MB"] = double(read.PeakRise) / 1e6;
     // Against the data file in both rows: the same documents held.

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <atomic>
 #include <bit>
+#include <cstring>
 
 VQX_DEFINE_CLASS(TvqxGenericItem, TVqxCommonObject)
 VQX_DEFINE_CLASS(tVqxBigItem, TvqxGenericItem)
@@ -26,6 +28,151 @@ void RegisterGenericClasses()
     RegisterStreamClass(tVqxBigItem::Class, 714);
     RegisterStreamClass(tVqxMikroSlownikItem::Class, 715);
     RegisterStreamClass(tVqxMaxSlownikItem::Class, 717);
+}
+
+namespace SparseTextBlocks {
+
+namespace {
+
+// The count of holders sits before the texts, in room of a text's alignment.
+constexpr size_t kHead = alignof(QString) > sizeof(std::atomic<int>) ? alignof(QString) : sizeof(std::atomic<int>);
+
+std::atomic<int> &Holders(const QString *items)
+{
+    return *reinterpret_cast<std::atomic<int> *>(reinterpret_cast<char *>(const_cast<QString *>(items)) - kHead);
+}
+
+// Blocks kept lately for ShareRecent, by a hash of their texts' places.
+struct TRecentBlock {
+    QString *Items = nullptr;
+    size_t Count = 0, N = 0;
+    quint64 Mask = 0;
+};
+struct TRecentBlocks {
+    std::array<TRecentBlock, 1024> Slots;
+    ~TRecentBlocks()
+    {
+        for (TRecentBlock &slot : Slots)
+            if (slot.Items)
+                Release(slot.Items, slot.Count);
+    }
+};
+
+} // namespace
+
+QString *Allocate(size_t count)
+{
+    char *raw = static_cast<char *>(::operator new(kHead + sizeof(QString) * count));
+    new (raw) std::atomic<int>(1);
+    return reinterpret_cast<QString *>(raw + kHead);
+}
+
+void Hold(QString *items) { Holders(items).fetch_add(1, std::memory_order_relaxed); }
+
+bool IsShared(const QString *items) { return Holders(items).load(std::memory_order_acquire) != 1; }
+
+void Release(QString *items, size_t count)
+{
+    std::atomic<int> &holders = Holders(items);
+    if (holders.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        items[i].~QString();
+    holders.~atomic();
+    ::operator delete(reinterpret_cast<char *>(items) - kHead);
+}
+
+QString *ShareRecent(QString *items, size_t count, size_t n, quint64 mask)
+{
+    // Equal means the very same texts (the same characters in memory, as
+    // texts that repeat are read: DecodeRepeatedText): then the sets read
+    // back alike, and comparing costs a few words.
+    quint64 hash = 14695981039346656037ull ^ n;
+    hash = (hash ^ mask) * 1099511628211ull;
+    for (size_t i = 0; i < count; ++i) {
+        hash = (hash ^ quint64(reinterpret_cast<quintptr>(items[i].constData()))) * 1099511628211ull;
+        hash = (hash ^ quint64(items[i].size())) * 1099511628211ull;
+    }
+    thread_local TRecentBlocks recent;
+    TRecentBlock &slot = recent.Slots[size_t(hash % recent.Slots.size())];
+    if (slot.Items == items)
+        return items;
+    bool equal = slot.Items && slot.N == n && slot.Mask == mask && slot.Count == count;
+    for (size_t i = 0; equal && i < count; ++i)
+        equal = slot.Items[i].constData() == items[i].constData() && slot.Items[i].size() == items[i].size();
+    if (equal) {
+        Hold(slot.Items);
+        Release(items, count);
+        return slot.Items;
+    }
+    if (slot.Items)
+        Release(slot.Items, slot.Count);
+    Hold(items);
+    slot = {items, count, n, mask};
+    return items;
+}
+
+} // namespace SparseTextBlocks
+
+void PackTextsInOneBlock(QString *texts, size_t count)
+{
+    // A text is moved when every holder of its characters is among these
+    // texts (Firma and Nazwa often share one); equal characters (the same
+    // place and length) are copied once.
+    auto holdersHere = [&](QString &text) {
+        int holders = 0;
+        for (size_t j = 0; j < count; ++j)
+            if (texts[j].data_ptr().d_ptr() == text.data_ptr().d_ptr())
+                ++holders;
+        return holders;
+    };
+    struct TMove {
+        size_t Index;
+        const char16_t *From;
+        qsizetype Size;
+    };
+    std::array<TMove, 64> moves;
+    size_t moveCount = 0;
+    qsizetype total = 0;
+    for (size_t i = 0; i < count && moveCount < moves.size(); ++i) {
+        QString &text = texts[i];
+        QArrayData *header = text.data_ptr().d_ptr();
+        if (text.isEmpty() || !header || header->ref_.loadRelaxed() != holdersHere(text))
+            continue;
+        const char16_t *from = text.data_ptr().data();
+        bool seen = false;
+        for (size_t m = 0; m < moveCount && !seen; ++m)
+            seen = moves[m].From == from && moves[m].Size == text.size();
+        if (!seen)
+            total += text.size() + 1; // with its terminating NUL
+        moves[moveCount++] = {i, from, text.size()};
+    }
+    if (moveCount < 2)
+        return;
+    QString block(total, Qt::Uninitialized);
+    QString::DataPointer &blockData = block.data_ptr();
+    char16_t *out = blockData.data();
+    // Where each source's characters went, by the source's place (no text
+    // is freed before the last one is placed: the old texts are released
+    // only by the assignments, and a released place is only compared).
+    std::array<const char16_t *, 64> placed{};
+    for (size_t m = 0; m < moveCount; ++m) {
+        const TMove &move = moves[m];
+        const char16_t *at = nullptr;
+        for (size_t k = 0; k < m && !at; ++k)
+            if (moves[k].From == move.From && moves[k].Size == move.Size)
+                at = placed[k];
+        if (!at) {
+            std::memcpy(out, move.From, size_t(move.Size) * sizeof(char16_t));
+            out[move.Size] = u'\0';
+            at = out;
+            out += move.Size + 1;
+        }
+        placed[m] = at;
+        blockData.d_ptr()->ref();
+        texts[move.Index] =
+            QString(QString::DataPointer(blockData.d_ptr(), const_cast<char16_t *>(at), move.Size));
+    }
 }
 
 namespace {
@@ -82,6 +229,9 @@ template <size_t N> void ReadStrings(tVqxStream &stream, TvqxSparseTexts<N> &val
         throw;
     }
     values.Assign(std::move(all));
+    // Items read one after another often hold the same texts (the lines of
+    // documents selling the same goods, the titles of payments).
+    values.ShareRecent();
 }
 
 template <size_t N> void WriteStrings(tVqxStream &stream, const TvqxSparseTexts<N> &values)
@@ -709,8 +859,14 @@ bool tVqxMegaItem::IsSame(const TvqxGenericItem *other) const
 // ---------------------------------------------------------------------------
 // tVqxMikroItem
 
-QString tVqxMikroItem::GetStr(int index) const { return Get(m_str, index); }
-void tVqxMikroItem::SetStr(int index, const QString &value) { Set(*this, m_str, index, value); }
+QString tVqxMikroItem::GetStr(int index) const { return index >= 0 ? m_str[size_t(index)] : QString(); }
+void tVqxMikroItem::SetStr(int index, const QString &value)
+{
+    if (index < 0 || index >= StrCount || m_str[size_t(index)] == value)
+        return;
+    m_str.Set(size_t(index), value);
+    Changed();
+}
 qint32 tVqxMikroItem::GetInt(int index) const { return Get(m_int, index); }
 void tVqxMikroItem::SetInt(int index, qint32 value) { Set(*this, m_int, index, value); }
 Money tVqxMikroItem::GetCurr(int index) const { return Money::FromUnits(Get(m_curr, index)); }
@@ -737,7 +893,9 @@ void tVqxMikroItem::CopyFrom(const tVqxMikroItem *other)
 {
     if (!other || other == this)
         return;
-    bool changed = CopyArray(m_str, other->m_str);
+    bool changed = !(m_str == other->m_str);
+    if (changed)
+        m_str = other->m_str;
     changed |= CopyArray(m_int, other->m_int);
     changed |= CopyArray(m_boolHigh, other->m_boolHigh);
     changed |= CopyArray(m_curr, other->m_curr);

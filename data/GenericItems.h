@@ -17,6 +17,7 @@
 #include <array>
 #include <bit>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 // What GetExtraInfo fills.
@@ -38,10 +39,36 @@ template <int N> struct TvqxValueBlock {
     std::array<double, N> Date{};
 };
 
+// Puts the characters of the texts that only these count texts hold into one
+// block that they then share (an equal text once), so that a set of texts
+// read together takes one allocation instead of one each. Every text keeps
+// its value and stays an ordinary text: one changed later gets characters of
+// its own, and the block is freed with the last text that reads it. Texts
+// held elsewhere too (shared with other objects) are left as they are.
+void PackTextsInOneBlock(QString *texts, size_t count);
+
+// The blocks TvqxSparseTexts keeps its texts in: a count of holders, then
+// the texts. Equal sets of texts may share one block (copies of a set, and
+// sets read or made lately with the very same texts: the lines of many
+// documents that sell the same goods); a holder that changes a shared block
+// gets one of its own first.
+namespace SparseTextBlocks {
+// Room for count texts (not made yet), held once.
+QString *Allocate(size_t count);
+void Hold(QString *items);
+bool IsShared(const QString *items);
+// Lets go of the block; the last holder destroys its count texts and frees it.
+void Release(QString *items, size_t count);
+// The block to keep for the count texts at items of a set of n texts with
+// mask: an equal one kept lately (items then let go of), or items itself,
+// now kept for the next equal set.
+QString *ShareRecent(QString *items, size_t count, size_t n, quint64 mask);
+} // namespace SparseTextBlocks
+
 // The texts of a generic item, of which most items use a few (a document
 // line three or four of eleven): only the non-empty ones are kept, in index
 // order, in one block, so an unused text costs no header. An empty text and
-// a missing one are the same.
+// a missing one are the same. A copy shares the block until either changes.
 template <size_t N> class TvqxSparseTexts {
     static_assert(N <= 64);
     using TMask = std::conditional_t<(N <= 32), quint32, quint64>;
@@ -55,6 +82,7 @@ public:
             CopyFrom(other);
         return *this;
     }
+    ~TvqxSparseTexts() { Release(m_items, m_mask); }
 
     static constexpr size_t size() { return N; }
     const QString &operator[](size_t index) const
@@ -72,11 +100,11 @@ public:
             return;
         const TMask bit = TMask(1) << index;
         if (m_mask & bit) {
-            if (!value.isEmpty()) {
+            if (!value.isEmpty() && !SparseTextBlocks::IsShared(m_items)) {
                 m_items[Slot(bit)] = value;
                 return;
             }
-            Rebuild(m_mask & ~bit, index, value);
+            Rebuild(value.isEmpty() ? m_mask & ~bit : m_mask, index, value);
         } else if (!value.isEmpty()) {
             Rebuild(m_mask | bit, index, value);
         }
@@ -93,21 +121,38 @@ public:
         for (size_t i = 0; i < N; ++i)
             if (!source(i).isEmpty())
                 mask |= TMask(1) << i;
-        std::unique_ptr<QString[]> items(mask ? new QString[size_t(std::popcount(mask))] : nullptr);
+        QString *items = mask ? SparseTextBlocks::Allocate(size_t(std::popcount(mask))) : nullptr;
         for (size_t i = 0, k = 0; i < N; ++i)
             if (mask & (TMask(1) << i))
-                items[k++] = std::move(source(i));
-        m_items = std::move(items);
+                new (items + k++) QString(std::move(source(i)));
+        Release(m_items, m_mask);
+        m_items = items;
         m_mask = mask;
     }
+    // Shares the block with an equal set of texts kept lately, if any (see
+    // SparseTextBlocks::ShareRecent).
+    void ShareRecent()
+    {
+        if (m_items)
+            m_items = SparseTextBlocks::ShareRecent(m_items, size_t(std::popcount(m_mask)), N, quint64(m_mask));
+    }
     bool IsEmpty() const { return m_mask == 0; }
+    // The kept texts' characters in one block (PackTextsInOneBlock), when
+    // the block is this set's alone.
+    void PackInOneBlock()
+    {
+        if (m_items && !SparseTextBlocks::IsShared(m_items))
+            PackTextsInOneBlock(m_items, size_t(std::popcount(m_mask)));
+    }
     // Asks the processor to fetch the block the texts are kept in (reads
     // nothing, changes nothing).
-    void Prefetch() const { __builtin_prefetch(m_items.get()); }
+    void Prefetch() const { __builtin_prefetch(m_items); }
     bool operator==(const TvqxSparseTexts &other) const
     {
         if (m_mask != other.m_mask)
             return false;
+        if (m_items == other.m_items)
+            return true;
         for (int i = 0, n = std::popcount(m_mask); i < n; ++i)
             if (m_items[size_t(i)] != other.m_items[size_t(i)])
                 return false;
@@ -125,19 +170,24 @@ private:
             all[i] = (*this)[i];
         all[index] = (mask & (TMask(1) << index)) ? value : QString();
         Assign(std::move(all));
+        ShareRecent();
     }
     void CopyFrom(const TvqxSparseTexts &other)
     {
-        const int n = std::popcount(other.m_mask);
-        std::unique_ptr<QString[]> items(n ? new QString[size_t(n)] : nullptr);
-        for (int i = 0; i < n; ++i)
-            items[size_t(i)] = other.m_items[size_t(i)];
-        m_items = std::move(items);
+        if (other.m_items)
+            SparseTextBlocks::Hold(other.m_items);
+        Release(m_items, m_mask);
+        m_items = other.m_items;
         m_mask = other.m_mask;
+    }
+    static void Release(QString *items, TMask mask)
+    {
+        if (items)
+            SparseTextBlocks::Release(items, size_t(std::popcount(mask)));
     }
 
     TMask m_mask = 0;
-    std::unique_ptr<QString[]> m_items;
+    QString *m_items = nullptr;
 };
 
 // Up to 64 values of 8 bytes each, of which an item sets a few (a document
@@ -380,11 +430,13 @@ public:
     void SaveToStream(tVqxStream &stream) const override;
 
 protected:
-    std::array<QString, StrCount> m_str;
+    // The small fields first, beside the base's flags; most small rows set
+    // one text or two (a payment its title).
     std::array<qint32, IntCount> m_int{};
     std::array<quint8, 4> m_boolHigh{};
-    std::array<qint64, CurrCount> m_curr{};
     std::array<quint8, 4> m_boolLow{};
+    TvqxSparseTexts<StrCount> m_str;
+    std::array<qint64, CurrCount> m_curr{};
     std::array<double, DateCount> m_date{};
 };
 

@@ -3,6 +3,8 @@
 // allocated on the first writable access (or when a value that is not empty
 // is assigned), so an object that never uses it carries a null pointer.
 // Reading an unmade part gives the empty value; copies copy the value.
+#include <QString>
+
 #include <memory>
 
 template <class T> class TOnDemand {
@@ -66,4 +68,14 @@ public:
 
 private:
     std::unique_ptr<T> m_value;
+};
+
+// A text kept on demand that reads as a QString (its value, or the empty
+// text while it is not made): a field most objects leave empty takes a null
+// pointer instead of a text's header.
+class TOnDemandText : public TOnDemand<QString> {
+public:
+    using TOnDemand<QString>::operator=;
+    bool isEmpty() const { return Value().isEmpty(); }
+    operator const QString &() const { return Value(); }
 };

@@ -364,6 +364,9 @@ TSharedDane::TBody::TBody(const TBody &other)
 void TSharedDane::TBody::Take(TDane &&dane)
 {
     Texts.AssignFrom([&dane](size_t i) -> QString & { return dane.*kBodyTexts[i]; });
+    // A list of documents holds a buyer on each: the party's own texts take
+    // one block between them.
+    Texts.PackInOneBlock();
     Reserved = dane.Reserved;
     DataUrodzenia = dane.DataUrodzenia;
     Edited.reset();

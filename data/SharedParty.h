@@ -106,8 +106,10 @@ public:
     struct TBody : QSharedData {
         TBody() = default;
         TBody(const TBody &other);
-        TvqxSparseTexts<TextCount> Texts;
+        // Beside the reference count (a body is allocated for every buyer
+        // of a document list read: 56 bytes, not 64).
         qint32 Reserved = 0;
+        TvqxSparseTexts<TextCount> Texts;
         TDateTime DataUrodzenia = 0;
         std::unique_ptr<TDane> Edited;
         mutable quint64 KeptMark = 0; // KeepNumber's

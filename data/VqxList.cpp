@@ -2008,7 +2008,7 @@ bool tVqxList::ReadHeader(tVqxStream &stream)
 void tVqxList::WriteHeader(tVqxStream &stream)
 {
     stream.WriteBuffer(DataFileMagic, sizeof DataFileMagic);
-    stream.WriteScrambled(Password);
+    stream.WriteScrambled(Password.Value());
     stream.WriteScrambled(HeaderText2.Value());
     stream.WriteScrambled(HeaderText3.Value());
     stream.WriteScrambled(HeaderText4.Value());

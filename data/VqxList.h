@@ -119,16 +119,18 @@ public:
 
     // The list that holds (owns) the object; nullptr while it is in none.
     tVqxList *OwnerList = nullptr;
+    // The DataChangeStamp of the last change of this object or of anything
+    // below it (the entries of lists it owns, theirs, ...), as NoteChangeOf
+    // tells it; 0 before any. Parties held are not covered.
+    quint64 ChangedAt = 0;
     // While non-zero, Changed does nothing (set around bulk filling).
+    // (The two flags come last: a derived class's first small field takes
+    // the room after them, as a generic item's ExtraInt does.)
     quint8 SuppressChanged = 0;
     // Set for good once a list below this object holds an entry that
     // another list owns: that entry's changes go up its own owner's way,
     // not here, so ChangedAt does not cover it.
     quint8 Untraced = 0;
-    // The DataChangeStamp of the last change of this object or of anything
-    // below it (the entries of lists it owns, theirs, ...), as NoteChangeOf
-    // tells it; 0 before any. Parties held are not covered.
-    quint64 ChangedAt = 0;
 
     tVqxObject *AsObject() override { return this; }
     const tVqxObject *AsObject() const override { return this; }
@@ -203,7 +205,9 @@ public:
     quint8 Touched = 0;      // marked or loaded since the lock was released
     quint8 HasHeader = 0;    // read with, or last written with, a header
     qint32 ListValue = 0;    // the value stored after the object count
-    QString Password;        // header string 1: the file password (empty: none)
+    // Header string 1: the file password (empty: none); held on demand, as
+    // the lists a document owns (its lines, its payments) never have one.
+    TOnDemandText Password;
     // Header strings 2 to 4, nearly always empty: each is allocated only
     // while it holds text (assign and compare them as texts).
     TOnDemand<QString> HeaderText2, HeaderText3, HeaderText4;

@@ -19,6 +19,8 @@
 
 #include <QSet>
 
+#include <array>
+
 VQX_DEFINE_CLASS(TTowaryItem, TvqxGenericItem)
 VQX_DEFINE_CLASS(TTowaryList, tVqxList)
 VQX_DEFINE_CLASS(TDocumentsList, tVqxList)
@@ -436,6 +438,18 @@ struct TWarehouseCodes {
 };
 TWarehouseCodes *g_readCodes = nullptr;
 
+// Codes made for the lines of a list read repeat from document to document
+// (the same goods sold again): an equal code made lately is shared instead of
+// each line keeping a copy of its own.
+QString SharedMadeCode(const QString &code)
+{
+    thread_local std::array<QString, 64> recent;
+    QString &slot = recent[qHash(code) % recent.size()];
+    if (slot != code)
+        slot = code;
+    return slot;
+}
+
 // The codes of warehouse 1 (read first when it is not); empty without it.
 QSet<QString> FirstWarehouseCodes(tVqxList &first)
 {
@@ -496,7 +510,7 @@ void RepairEmptyCodes(tVqxList &list)
         return local.contains(key) || (first && first->contains(key));
     };
     for (TTowaryItem *t : empty) {
-        const QString code = MakeKodTowaru(t->Name(), used);
+        const QString code = SharedMadeCode(MakeKodTowaru(t->Name(), used));
         local.insert(UpperText(code));
         t->SetCode(code);
     }

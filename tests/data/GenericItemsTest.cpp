@@ -459,3 +459,80 @@ TEST(GenericItems, ItemFiles)
     EXPECT_FALSE(again.ReadFromFile(path));
     EXPECT_EQ(QFileInfo(path).size(), 3);
 }
+
+TEST(GenericItems, TextsPackedInOneBlockKeepTheirValuesAndChangeApart)
+{
+    // Texts of one set alone (two holders of one text among them), one held
+    // elsewhere too, and one made from a literal.
+    QString firm = QStringLiteral(u"Zakład „Żuraw”");
+    firm.detach();
+    const QString shared = QStringLiteral(u"Kraków").toLower();
+    std::array<QString, 5> texts{firm, QStringLiteral(u"ul. Długa 1").toUpper(), firm, shared,
+                                 QStringLiteral("Pan")};
+    firm = QString();
+    const std::array<QString, 5> expected{QStringLiteral(u"Zakład „Żuraw”"), QStringLiteral(u"UL. DŁUGA 1"),
+                                          QStringLiteral(u"Zakład „Żuraw”"), QStringLiteral(u"kraków"),
+                                          QStringLiteral("Pan")};
+    PackTextsInOneBlock(texts.data(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i], expected[i]) << i;
+        // Each ends where a text of its own would (utf16() reads up to NUL).
+        EXPECT_EQ(QString::fromUtf16(texts[i].utf16()), expected[i]) << i;
+    }
+    EXPECT_TRUE(texts[0].isSharedWith(texts[1])); // one block
+    EXPECT_EQ(texts[0].constData(), texts[2].constData()); // an equal text once
+    EXPECT_TRUE(texts[3].isSharedWith(shared)); // held elsewhere: left as it was
+    EXPECT_FALSE(texts[3].isSharedWith(texts[0]));
+
+    // A copy changed, and the last holder of the block grown, change only
+    // themselves.
+    QString copy = texts[1];
+    copy.append(QStringLiteral(" m. 2"));
+    EXPECT_EQ(copy, QStringLiteral(u"UL. DŁUGA 1 m. 2"));
+    EXPECT_EQ(texts[1], expected[1]);
+    EXPECT_EQ(texts[2], expected[2]);
+    QString last = texts[1];
+    texts = {};
+    last.append(QStringLiteral(" m. 3"));
+    last.prepend(QStringLiteral("> "));
+    EXPECT_EQ(last, QStringLiteral(u"> UL. DŁUGA 1 m. 3"));
+}
+
+TEST(GenericItems, EqualTextSetsShareOneBlockUntilOneChanges)
+{
+    const QString name = QStringLiteral(u"Usługa remontowa"), unit = QStringLiteral("godz.");
+    auto fill = [&](TvqxSparseTexts<11> &texts) {
+        std::array<QString, 11> all;
+        all[0] = name;
+        all[3] = unit;
+        texts.Assign(std::move(all));
+        texts.ShareRecent();
+    };
+    TvqxSparseTexts<11> a, b;
+    fill(a);
+    fill(b);
+    EXPECT_EQ(&a[0], &b[0]); // one block
+    TvqxSparseTexts<11> copy = a;
+    EXPECT_EQ(&copy[3], &a[3]);
+
+    b.Set(4, QStringLiteral("KOD1"));
+    copy.Set(0, QStringLiteral("Transport"));
+    EXPECT_EQ(a[0], name);
+    EXPECT_EQ(a[3], unit);
+    EXPECT_TRUE(a[4].isEmpty());
+    EXPECT_EQ(b[0], name);
+    EXPECT_EQ(b[4], QStringLiteral("KOD1"));
+    EXPECT_EQ(copy[0], QStringLiteral("Transport"));
+    EXPECT_EQ(copy[3], unit);
+
+    // Another set of the same texts at other places is not equal.
+    TvqxSparseTexts<11> moved;
+    std::array<QString, 11> all;
+    all[1] = name;
+    all[3] = unit;
+    moved.Assign(std::move(all));
+    moved.ShareRecent();
+    EXPECT_TRUE(moved[0].isEmpty());
+    EXPECT_EQ(moved[1], name);
+    EXPECT_NE(&moved[3], &a[3]);
+}

@@ -391,6 +391,8 @@ TEST_F(StorageTest, DocumentLinesWithoutCodesGetCodesFreeInWarehouseOne)
     EXPECT_EQ(a->Line(0)->Code(), QStringLiteral("MLO1"));
     EXPECT_EQ(a->Line(1)->Code(), QStringLiteral("MLO2"));
     EXPECT_EQ(b->Line(0)->Code(), QStringLiteral("MLO1"));
+    // The same code made for lines of two documents is one text in memory.
+    EXPECT_TRUE(a->Line(0)->Code().isSharedWith(b->Line(0)->Code()));
 }
 
 class GoodsListsTest : public DocumentTest {

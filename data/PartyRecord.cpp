@@ -13,7 +13,6 @@
 #include "data/PartyTexts.h"
 #include "data/Services.h"
 #include "data/SharedParty.h"
-#include "data/TextArena.h"
 #include "data/VqxStream.h"
 
 #include <QStringList>
@@ -76,22 +75,7 @@ qsizetype BarIn(QByteArrayView record)
 // How a field is made from its bytes: as it is, or shared with equal values
 // that repeat from party to party.
 using TDecode = QString (*)(QByteArrayView);
-
-// While a party is read into a shared body (a buyer of a document list
-// read), its own fields are decoded into blocks that many parties' fields
-// share (TTextArena): one allocation per field would cost more than the
-// characters.
-// (The program's libraries are loaded at start, never later: their
-// thread's variables may sit in the initial block, which is cheaper to reach
-// for each field.)
-[[gnu::tls_model("initial-exec")]] thread_local TTextArena *partyArena = nullptr;
-
-QString DecodePlainField(QByteArrayView bytes)
-{
-    return partyArena ? partyArena->Decode(bytes) : tVqxStream::DecodeText(bytes);
-}
-
-constexpr TDecode kPlain = &DecodePlainField;
+constexpr TDecode kPlain = &tVqxStream::DecodeText;
 constexpr TDecode kRepeated = &tVqxStream::DecodeRepeatedText;
 
 // A stored record split at its first '|' straight into the two fields
@@ -112,6 +96,16 @@ void CopyingSplit(QByteArrayView record, QString &first, QString &second, TDecod
     } else {
         first = decode(record);
         second = first;
+    }
+}
+
+void CopyingSplit(const QString &text, QString &first, QString &second)
+{
+    if (text.contains(kBar)) {
+        PlainSplit(text, first, second);
+    } else {
+        first = text;
+        second = text;
     }
 }
 
@@ -300,17 +294,7 @@ QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &strea
             return recentParties.front().Body;
         }
     }
-    TDane dane;
-    if (whole) {
-        dane = ReadDaneFields(stream);
-    } else {
-        thread_local TTextArena arena;
-        struct TArenaScope {
-            TArenaScope() { partyArena = &arena; }
-            ~TArenaScope() { partyArena = nullptr; }
-        } scope;
-        dane = ReadDaneFields(stream);
-    }
+    TDane dane = ReadDaneFields(stream);
     if (whole && !remember) {
         *whole = std::move(dane);
         return {};
@@ -513,28 +497,16 @@ TDane ReadDaneFields(tVqxStream &stream)
     PlainSplit(stream.ReadStringBytes(), d.ID, d.Kraj, kPlain, kRepeated);
     PlainSplit(stream.ReadStringBytes(), d.Nazwa, d.Zwrot, kPlain, kRepeated);
 
-    // The first name and the surname; without '|' one space parts them
-    // ("Jan Kowalski"), else both take the whole text.
-    {
-        const QByteArrayView names = stream.ReadStringBytes();
-        qsizetype split = BarIn(names);
-        if (split < 0 && std::count(names.begin(), names.end(), ' ') == 1)
-            split = std::find(names.begin(), names.end(), ' ') - names.begin();
-        if (split < 0) {
-            d.Imie = kPlain(names);
-            d.Nazwisko = d.Imie;
-        } else {
-            d.Imie = kPlain(names.first(split));
-            d.Nazwisko = kPlain(names.sliced(split + 1));
-        }
-    }
+    QString names = stream.ReadString();
+    if (!names.contains(kBar) && names.count(QLatin1Char(' ')) == 1)
+        names.replace(QLatin1Char(' '), kBar);
+    CopyingSplit(names, d.Imie, d.Nazwisko);
 
     // A firm's name is mostly its display name too: the two then share one text.
     {
         const QByteArrayView record = stream.ReadStringBytes();
         const qsizetype bar = BarIn(record);
-        const QByteArrayView firm = bar < 0 ? record : record.first(bar);
-        d.Firma = partyArena ? partyArena->Decode(firm, d.Nazwa) : tVqxStream::DecodeText(firm, d.Nazwa);
+        d.Firma = tVqxStream::DecodeText(bar < 0 ? record : record.first(bar), d.Nazwa);
         d.Dzial = bar < 0 ? QString() : tVqxStream::DecodeRepeatedText(record.sliced(bar + 1));
     }
     if (d.Nazwa.isEmpty())

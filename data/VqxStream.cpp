@@ -1,7 +1,5 @@
 #include "data/VqxStream.h"
 
-#include "data/TextArena.h"
-
 #include "core/Cp1250.h"
 #include "core/Crc32c.h"
 #include "core/Exceptions.h"
@@ -23,8 +21,17 @@ namespace {
 
 constexpr qint64 ShortStringLimit = 30000; // longer texts take the long form
 
-// Windows-1250 byte -> character.
-const std::array<char16_t, 256> &DecodeTable() { return Cp1250DecodeTable(); }
+// Windows-1250 byte -> character, built once from the code page table.
+const std::array<char16_t, 256> &DecodeTable()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = Cp1250ToChar(static_cast<unsigned char>(b)).unicode();
+        return t;
+    }();
+    return table;
+}
 
 QString FileSuffix(const tVqxList *ownerList)
 {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -119,59 +120,66 @@ void PackTextsInOneBlock(QString *texts, size_t count)
     // A text is moved when every holder of its characters is among these
     // texts (Firma and Nazwa often share one); equal characters (the same
     // place and length) are copied once.
-    auto holdersHere = [&](QString &text) {
-        int holders = 0;
-        for (size_t j = 0; j < count; ++j)
-            if (texts[j].data_ptr().d_ptr() == text.data_ptr().d_ptr())
-                ++holders;
-        return holders;
-    };
-    struct TMove {
-        size_t Index;
-        const char16_t *From;
-        qsizetype Size;
-    };
-    std::array<TMove, 64> moves;
+    constexpr size_t kMost = 64;
+    count = std::min(count, kMost);
+    std::array<QArrayData *, kMost> headers;
+    for (size_t i = 0; i < count; ++i)
+        headers[i] = texts[i].data_ptr().d_ptr();
+    std::array<quint8, kMost> moved; // the indexes of the texts moved
+    std::array<const char16_t *, kMost> to;
     size_t moveCount = 0;
     qsizetype total = 0;
-    for (size_t i = 0; i < count && moveCount < moves.size(); ++i) {
-        QString &text = texts[i];
-        QArrayData *header = text.data_ptr().d_ptr();
-        if (text.isEmpty() || !header || header->ref_.loadRelaxed() != holdersHere(text))
+    for (size_t i = 0; i < count; ++i) {
+        QArrayData *header = headers[i];
+        if (!header || texts[i].isEmpty())
             continue;
-        const char16_t *from = text.data_ptr().data();
-        bool seen = false;
-        for (size_t m = 0; m < moveCount && !seen; ++m)
-            seen = moves[m].From == from && moves[m].Size == text.size();
-        if (!seen)
-            total += text.size() + 1; // with its terminating NUL
-        moves[moveCount++] = {i, from, text.size()};
+        const int holders = header->ref_.loadRelaxed();
+        // Held by more texts than these (as a block of many parties' texts
+        // is): stays where it is, nothing to count.
+        if (holders > int(count))
+            continue;
+        bool copied = false;
+        if (holders != 1) {
+            int here = 0;
+            for (size_t j = 0; j < count; ++j)
+                here += headers[j] == header ? 1 : 0;
+            if (here != holders)
+                continue;
+            // Held by more than one of these texts: its characters may be
+            // copied already.
+            for (size_t m = 0; m < moveCount && !copied; ++m)
+                copied = headers[moved[m]] == header && texts[moved[m]].constData() == texts[i].constData() &&
+                         texts[moved[m]].size() == texts[i].size();
+        }
+        if (!copied)
+            total += texts[i].size() + 1; // with its terminating NUL
+        moved[moveCount++] = quint8(i);
     }
     if (moveCount < 2)
         return;
     QString block(total, Qt::Uninitialized);
     QString::DataPointer &blockData = block.data_ptr();
     char16_t *out = blockData.data();
-    // Where each source's characters went, by the source's place (no text
-    // is freed before the last one is placed: the old texts are released
-    // only by the assignments, and a released place is only compared).
-    std::array<const char16_t *, 64> placed{};
+    // The characters are copied before any text lets go of its own.
     for (size_t m = 0; m < moveCount; ++m) {
-        const TMove &move = moves[m];
-        const char16_t *at = nullptr;
-        for (size_t k = 0; k < m && !at; ++k)
-            if (moves[k].From == move.From && moves[k].Size == move.Size)
-                at = placed[k];
-        if (!at) {
-            std::memcpy(out, move.From, size_t(move.Size) * sizeof(char16_t));
-            out[move.Size] = u'\0';
-            at = out;
-            out += move.Size + 1;
+        const QString &text = texts[moved[m]];
+        to[m] = nullptr;
+        if (headers[moved[m]]->ref_.loadRelaxed() != 1)
+            for (size_t k = 0; k < m && !to[m]; ++k)
+                if (texts[moved[k]].constData() == text.constData() && texts[moved[k]].size() == text.size())
+                    to[m] = to[k];
+        if (!to[m]) {
+            std::memcpy(out, text.constData(), size_t(text.size()) * sizeof(char16_t));
+            out[text.size()] = u'\0';
+            to[m] = out;
+            out += text.size() + 1;
         }
-        placed[m] = at;
-        blockData.d_ptr()->ref();
-        texts[move.Index] =
-            QString(QString::DataPointer(blockData.d_ptr(), const_cast<char16_t *>(at), move.Size));
+    }
+    blockData.d_ptr()->ref_.fetchAndAddRelaxed(int(moveCount));
+    for (size_t m = 0; m < moveCount; ++m) {
+        QString &text = texts[moved[m]];
+        const qsizetype size = text.size();
+        text = QString(QString::DataPointer(blockData.d_ptr(), const_cast<char16_t *>(to[m]), size));
     }
 }
 

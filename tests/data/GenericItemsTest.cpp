@@ -477,7 +477,7 @@ TEST(GenericItems, TextsPackedInOneBlockKeepTheirValuesAndChangeApart)
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(texts[i], expected[i]) << i;
         // Each ends where a text of its own would (utf16() reads up to NUL).
-        EXPECT_EQ(QString::fromUtf16(texts[i].utf16()), expected[i]) << i;
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(texts[i].utf16())), expected[i]) << i;
     }
     EXPECT_TRUE(texts[0].isSharedWith(texts[1])); // one block
     EXPECT_EQ(texts[0].constData(), texts[2].constData()); // an equal text once

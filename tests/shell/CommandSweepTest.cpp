@@ -1360,8 +1360,9 @@ protected:
 
     // Pulls one command and notes it dead when anything it said or logged,
     // or a label of the main window shows after it, tells that a part is
-    // missing. A command of a kind that leaves a trace (kTraces) notes
-    // whether it left one.
+    // missing. A command of a kind that leaves a trace (kTraces) is given
+    // its subject where the data set lacks it (GiveSubject) and notes whether
+    // it left its trace (or its own proof, kOwnTraces).
     void Pull(const QString &where, const QString &command, const std::function<void()> &pull,
               const QString &caption = {}, QWidget *subject = nullptr)
     {

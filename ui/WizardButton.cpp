@@ -168,6 +168,16 @@ void TvqxDalejWsteczButton::CaptionButtons(TVqxForm *form)
         b->SetRodzaj(b->Rodzaj());
 }
 
+void TvqxDalejWsteczButton::FollowPage(QWidget *pageControl)
+{
+    if (!pageControl)
+        return;
+    const QList<TvqxDalejWsteczButton *> buttons = ButtonsOf(ParentForm(pageControl));
+    for (TvqxDalejWsteczButton *b : buttons)
+        if (b->WizardControl() == pageControl)
+            b->SetRodzaj(b->Rodzaj());
+}
+
 bool TvqxDalejWsteczButton::TurnPage(TVqxForm *form, bool forward)
 {
     const QList<TvqxDalejWsteczButton *> buttons = ButtonsOf(form);

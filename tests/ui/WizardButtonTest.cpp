@@ -232,6 +232,19 @@ TEST_F(Wizard, EscCancelsOnTheFirstPageOnlyAndNeverTurnsAPageBack)
     Back();
     QTest::keyClick(w->eNazwa, Qt::Key_Escape);
     EXPECT_EQ(w->EndScriptedModal(), mrCancel);
+
+    // A page chosen by its tab captions the buttons as Next and Back do, so
+    // "Anuluj" is never shown (nor pressed by Esc) where it would go back.
+    w->BeginScriptedModal();
+    w->ts->SetTabIndex(2);
+    EXPECT_EQ(Shown(), Captions(u"<< &Wstecz!"_qs, u"&Zakończ"_qs));
+    QTest::keyClick(w->eFolder, Qt::Key_Escape);
+    EXPECT_EQ(Page(), 2);
+    EXPECT_EQ(w->result(), mrNone);
+    w->ts->SetTabIndex(0);
+    EXPECT_EQ(Shown(), Captions(u"Anuluj"_qs, u"&Start >"_qs));
+    QTest::keyClick(w->eNazwa, Qt::Key_Escape);
+    EXPECT_EQ(w->EndScriptedModal(), mrCancel);
 }
 
 TEST_F(Wizard, AnEmbeddedWizardClosesAtItsEnds)

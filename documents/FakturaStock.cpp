@@ -143,10 +143,10 @@ std::unique_ptr<TTowaryItem> TCustomFaktura::NewGoodsRecordOf(const TTowaryItem 
         for (const auto &[get, set] : kCurrencyPrices)
             ((*record).*set)(rate.ToZloty((line.*get)(), kStepGrosz));
         record->SetPriceBefore(rate.ToZloty(line.PriceBefore(), kStepGrosz));
-        // The price typed in a euro document is the goods' euro price.
-        if (IsEuroCurrencyIndex(CurrencyIndex()))
-            record->SetEuroPrice(line.Price());
     }
+    // The price typed in a euro document is the goods' euro price.
+    if (CurrencyIndex() != 0 && IsEuroCurrencyIndex(CurrencyIndex()))
+        record->SetEuroPrice(line.Price());
     return record;
 }
 

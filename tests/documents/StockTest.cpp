@@ -213,6 +213,7 @@ TEST_F(StockTest, GoodsMadeFromACurrencyLineKeepZlotyPrices)
     } cases[] = {
         {"PLN", 0, "0", "10000", "9000", "10000", "9000", "0"},
         {"EUR", 22, "4,215", "12,34", "10", "52,01", "42,15", "12,34"},       // the typed price is the euro price
+        {"EUR-AT-1", 22, "1", "12,34", "10", "12,34", "10", "12,34"},         // a rate of 1 converts nothing
         {"HUF", 19, "1,1836", "10000", "8000", "118,36", "94,69", "0"},       // per 100 HUF
         {"HUF-HALF", 19, "1,1836", "1250", "1", "14,8", "0,01", "0"},         // 14,795 and 0,011836
     };

@@ -52,6 +52,19 @@ public:
 // An object outside the common business interface.
 class TBare : public tVqxObject {};
 
+// count bare objects and the entries of a lazy fill that show them.
+struct TBareEntries {
+    explicit TBareEntries(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            Objects.push_back(std::make_unique<TBare>());
+            Strings.append({QString(), Objects.back().get()});
+        }
+    }
+    std::vector<std::unique_ptr<TBare>> Objects;
+    TStringsWithObjects Strings;
+};
+
 // Records what the desktop was asked to open.
 class TRecordingLauncher : public TDesktopLauncher {
 public:
@@ -224,12 +237,9 @@ TEST_F(GridService, RowsSetAtOnceFillAsStringsFilledLazily)
 {
     for (const int count : {0, 3, 2100}) {
         SCOPED_TRACE(count);
-        std::vector<std::unique_ptr<TBare>> bare;
-        TStringsWithObjects strings;
-        for (int i = 0; i < count; ++i) {
-            bare.push_back(std::make_unique<TBare>());
-            strings.append({QString(), bare.back().get()});
-        }
+        TBareEntries entries(count);
+        auto &bare = entries.Objects;
+        TStringsWithObjects &strings = entries.Strings;
         TGridLazyRows rows;
         rows.Sum = [](tVqxObject *, int item, TGridSums &sums) { sums[2] += Zl(item % 5); };
         rows.Source.Write = [](tVqxObject *, int item, TRowWriter &row) {
@@ -266,17 +276,12 @@ TEST_F(GridService, RowsSetAtOnceFillAsStringsFilledLazily)
 TEST_F(GridService, ALazilyFilledGridRenumbersAfterASortWithoutWritingItsRows)
 {
     const int count = 40;
-    std::vector<std::unique_ptr<TBare>> bare;
-    TStringsWithObjects strings;
-    for (int i = 0; i < count; ++i) {
-        bare.push_back(std::make_unique<TBare>());
-        strings.append({QString(), bare.back().get()});
-    }
+    TBareEntries entries(count);
     TGridLazyRows rows;
     const auto text = [](int item) { return QStringLiteral("Pozycja %1").arg((item * 7) % count, 2, 10, QLatin1Char('0')); };
     rows.Source.Write = [&](tVqxObject *, int item, TRowWriter &row) { row.SetCell(1, text(item)); };
     grid.SetColCount(2);
-    FillGridFromStringsLazily(&grid, &strings, false, nullptr, rows);
+    FillGridFromStringsLazily(&grid, &entries.Strings, false, nullptr, rows);
     EXPECT_EQ(grid.Cell(5, 0), GridNumberCell(5)); // read before the sort
     grid.SortByColumn(1, false);
     stdClickSort(&grid);

@@ -1179,8 +1179,6 @@ TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item
     fresh.Issued = d->IssueDate();
     fresh.Sold = d->SaleDate();
     fresh.Due = d->DueDate();
-    fresh.Ordered = d->OrderDate();
-    fresh.Delivered = d->DispatchDate();
     cells = fresh;
     return &cells;
 }
@@ -1283,9 +1281,14 @@ int TeModulFaktury::LineLengthOf(tVqxObject *object, int item, int col, TKeptCel
     case 5:
         return SharedLineLength(IssueDatesShared(cells->Issued, cells->Sold));
     case 11:
-        return SharedLineLength(RightDateShared(cells->Ordered));
-    case 12:
-        return SharedLineLength(RightDateShared(cells->Delivered));
+    case 12: {
+        // Columns mostly hidden: their dates are read from the document
+        // when shown, not kept for every row.
+        const TCustomFaktura *d = AsFaktura(object);
+        if (!d)
+            return -1;
+        return SharedLineLength(RightDateShared(col == 11 ? d->OrderDate() : d->DispatchDate()));
+    }
     default:
         break;
     }

@@ -68,6 +68,15 @@ protected:
         ContractorsList()->Add(item);
         return item;
     }
+    // One line of goods typed in the dialog: 1 szt. at the price.
+    static void TypeLine(TWizardDialog &d, const char *price)
+    {
+        d.towary->sg->setRowCount(2);
+        d.towary->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Towar"));
+        d.towary->SetCell(1, TePanelTowary::colIlosc, QStringLiteral("1"));
+        d.towary->SetCell(1, TePanelTowary::colJm, QStringLiteral("szt."));
+        d.towary->SetCell(1, TePanelTowary::colCena, QString::fromLatin1(price));
+    }
     TScriptedDialogSeam seam;
 };
 
@@ -222,11 +231,7 @@ TEST_F(Panels, DatesAndCurrency)
     CurrentRates.SetRate(eur, Zl("4"));
     CurrentRatesTableName = QStringLiteral("12/A/NBP/2007");
     TWizardDialog d;
-    d.towary->sg->setRowCount(2);
-    d.towary->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Towar"));
-    d.towary->SetCell(1, TePanelTowary::colIlosc, QStringLiteral("1"));
-    d.towary->SetCell(1, TePanelTowary::colJm, QStringLiteral("szt."));
-    d.towary->SetCell(1, TePanelTowary::colCena, QStringLiteral("40"));
+    TypeLine(d, "40");
     d.daty->SelectCurrency(eur);
     EXPECT_EQ(d.daty->lbWaluta->text(), QStringLiteral(u"1 EUR = 4 zł"));
     EXPECT_EQ(d.towary->Cell(1, TePanelTowary::colCena), QStringLiteral("10"));
@@ -326,11 +331,7 @@ TEST_F(Panels, PricesConvertOnlyAtAKnownRate)
         CurrentRates.SetRate(eur, Zl(c.eurRate));
         CurrentRates.SetRate(huf, Zl(c.hufRate));
         TWizardDialog d;
-        d.towary->sg->setRowCount(2);
-        d.towary->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Towar"));
-        d.towary->SetCell(1, TePanelTowary::colIlosc, QStringLiteral("1"));
-        d.towary->SetCell(1, TePanelTowary::colJm, QStringLiteral("szt."));
-        d.towary->SetCell(1, TePanelTowary::colCena, QStringLiteral("40"));
+        TypeLine(d, "40");
         for (int currency : c.road)
             d.daty->SelectCurrency(currency);
         EXPECT_EQ(d.towary->Cell(1, TePanelTowary::colCena), QString::fromUtf16(c.price))

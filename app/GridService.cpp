@@ -71,7 +71,9 @@ void NumberBodyRows(TVqxGrid &grid, int from, int to)
     to = std::min(to, model.LastBodyRow());
     if (to < from || model.ColCount() < 1)
         return;
-    {
+    // Rows filled lazily get theirs written as they are read (a sort of
+    // 100,000 rows makes no text).
+    if (!model.SetFirstCellsByPlace(from, to)) {
         const QSignalBlocker quiet(&model);
         for (int row = from; row <= to; ++row)
             model.SetCell(row, 0, GridNumberCell(row - first + 1));
@@ -101,6 +103,12 @@ int NumberCellLineLength(int number)
         ++length;
     return length;
 }
+
+// The number cell of a lazily filled row, and its length, by its item
+// (the entry's number less one, or the row's place in the body once
+// renumbered: TVqxGridModel::SetFirstCellsByPlace).
+QString NumberCellOfItem(int item) { return MakeNumberCell(item + 1); }
+int NumberCellLengthOfItem(int item) { return NumberCellLineLength(item + 1); }
 
 // The number cells made so far, number n at n - 1. Every list numbers its
 // rows 1, 2, ..., so each text is made once and the grids share it: filling
@@ -276,6 +284,28 @@ void FillGridRows(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVq
     if (lazy)
         grid->Model().SetRowSource(lazy->Source);
     TGridSums totals{};
+    if (lazy) {
+        // Each row's number as well is written when the row is read: a
+        // listing of 100,000 entries keeps no text and no cells of a row.
+        const auto objectOf = [&items](int item) -> tVqxObject * {
+            if (!items.List)
+                return (*items.Strings)[item].Object;
+            TVqxPersistent *entry = items.List->RawItem(item);
+            return entry ? entry->AsObject() : nullptr;
+        };
+        TVqxGridModel &model = grid->Model();
+        model.SetRowsPending(model.FirstBodyRow(), int(count), objectOf, NumberCellOfItem, NumberCellLengthOfItem);
+        for (qsizetype i = 0; i < count; ++i) {
+            try {
+                if (lazy->Sum)
+                    lazy->Sum(objectOf(int(i)), int(i), totals);
+            } catch (...) {
+            }
+        }
+        grid->EndUpdate();
+        FinishGrid(grid, autosize, select, true, totals, GridSumCount - 1);
+        return;
+    }
     TGridRowWriter writer(grid->Model(), 1);
     for (qsizetype i = 0; i < count; ++i) {
         const int row = int(i) + 1;
@@ -291,17 +321,7 @@ void FillGridRows(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVq
         }
         grid->ClearRow(row);
         grid->SetRowObject(row, object);
-        if (lazy)
-            grid->Model().SetRowPending(row, int(i));
         grid->SetCell(row, 0, GridNumberCell(row));
-        if (lazy) {
-            try {
-                if (lazy->Sum)
-                    lazy->Sum(object, int(i), totals);
-            } catch (...) {
-            }
-            continue;
-        }
         writer.SetRow(row);
         try {
             if (formatter)
@@ -345,9 +365,7 @@ void FillGridLazily(TVqxGrid *grid, int count, const std::function<tVqxObject *(
     // Body row item + 1 is the entry's number. The few rows written get
     // texts of their own: the shared numbers (GridNumberCell) are made for
     // every number up to the one asked, 100,000 texts for the last row.
-    model.SetRowsPending(
-        model.FirstBodyRow(), count, objectOf, [](int item) { return MakeNumberCell(item + 1); },
-        [](int item) { return NumberCellLineLength(item + 1); });
+    model.SetRowsPending(model.FirstBodyRow(), count, objectOf, NumberCellOfItem, NumberCellLengthOfItem);
     TGridSums totals{};
     if (rows.Sum)
         for (int i = 0; i < count; ++i) {

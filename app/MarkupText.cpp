@@ -446,7 +446,11 @@ private:
         if (name.isEmpty()) // "</>" changes nothing
             return;
         if (name == u"br") {
+            // A line break stays within its paragraph: the lines after it
+            // keep the paragraph's alignment, as the screen draws the same
+            // cell (a right-aligned amount with its złoty figure under it).
             Break();
+            m_align = m_paragraphAlign;
             return;
         }
         if (name == u"b")
@@ -471,6 +475,10 @@ private:
                 m_align = 1;
             else if (align.contains(u"left"))
                 m_align = 0;
+            m_paragraphAlign = m_align;
+            return;
+        } else if (name == u"p") {
+            m_paragraphAlign = -1; // what follows "</p>" begins a left-aligned paragraph
             return;
         } else if (name == u"ind" && !tag.Closing) {
             bool ok = false;
@@ -606,6 +614,7 @@ private:
     bool m_wrapped = false;
     bool m_hasRule = false;
     int m_align = -1;
+    int m_paragraphAlign = -1; // the open paragraph's, carried over a <br>
     size_t m_logicalStart = 0;
     QHash<int, qreal> m_emptyDescent;
 };

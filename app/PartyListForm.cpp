@@ -176,7 +176,11 @@ void TPartyListForm::FillDetails(tVqxItem *party)
     show(lbImieNazwisko, DanePersonName(d));
     show(lbFirma, d.Firma);
     show(lbAdres, d.Adres);
-    show(lbAdres2, d.Kod + QLatin1Char(' ') + d.Miasto + QLatin1Char(' ') + d.Kraj);
+    // Postcode, town and country with a blank between those given: no
+    // postcode is no leading blank before the town.
+    QStringList place{d.Kod, d.Miasto, d.Kraj};
+    place.removeAll(QString());
+    show(lbAdres2, place.join(QLatin1Char(' ')));
     show(lbTelefon, d.Telefon);
     show(lbKomorka, d.Komorka);
     show(lbFaks, d.Faks);

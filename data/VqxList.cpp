@@ -1352,6 +1352,12 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     }
 
     tVqxStream stream;
+    // The new image is about as large as the file it replaces (with the
+    // journal beside it): room for that at once spares copying a doubling
+    // buffer and touching up to twice the image's memory; room not written
+    // to is never touched.
+    if (const qint64 known = QFileInfo(target).size() + QFileInfo(JournalNameOf(target)).size(); known > 0)
+        stream.Reserve(known + known / 8);
     ui.ShowStatusText(QStringLiteral(u"Tworzę listę ") + kindName);
     try {
         SaveDataImage(stream);

@@ -23,7 +23,7 @@ bool TBuyerNameOrder::Collate(const QString &text, int of, std::vector<TName> &n
     const TGridSortKey key = MakeGridSortKeyInPlace(text);
     if (key.Failed || key.IsDate || key.HasSlash || key.IsInteger || key.IsMoney)
         return false;
-    names.push_back({text, key.Text.isEmpty(), PolishSortKey(key.Text), of});
+    names.push_back({text, PolishSortKey(key.Text), of, key.Text.isEmpty()});
     return true;
 }
 
@@ -115,6 +115,7 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
                 if (size_t(ahead->Names[n].Of) < count)
                     collatedAhead[size_t(ahead->Names[n].Of)] = int(n);
         std::vector<TName> names;
+        names.reserve(unknown.size()); // grown, it would stand twice in memory for a while
         for (const int i : unknown) {
             if (place[size_t(i)] >= 0)
                 continue;
@@ -128,6 +129,10 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
             if (!Collate(texts[size_t(i)], i, names))
                 return false;
         }
+        // The names hold the texts they need: the rows' are let go before
+        // the names are placed.
+        std::vector<QString>().swap(texts);
+        std::vector<size_t>().swap(hashes);
         if (!names.empty()) {
             std::vector<char> shown(m_sorted.size(), 0);
             for (const int p : place)
@@ -162,21 +167,35 @@ void TBuyerNameOrder::Place(std::vector<TName> &&names, size_t count, const std:
         const int c = Compare(a, b);
         return c != 0 ? c < 0 : a.Text < b.Text;
     });
-    std::vector<TName> added;
-    added.reserve(names.size());
-    std::vector<int> addedOf(count, -1); // each row's text in added
-    for (TName &name : names) {
-        const int of = name.Of;
-        if (added.empty() || added.back().Text != name.Text)
-            added.push_back(std::move(name));
-        addedOf[size_t(of)] = int(added.size()) - 1;
+    // Each text once, kept in place (the names are the added ones now).
+    std::vector<int> addedOf(count, -1); // each row's text among the added
+    size_t kept = 0;
+    for (size_t n = 0; n < names.size(); ++n) {
+        const int of = names[n].Of;
+        if (kept == 0 || names[kept - 1].Text != names[n].Text) {
+            if (kept != n)
+                names[kept] = std::move(names[n]);
+            ++kept;
+        }
+        addedOf[size_t(of)] = int(kept) - 1;
+    }
+    names.erase(names.begin() + qsizetype(kept), names.end());
+    std::vector<TName> &added = names;
+    placeOf.assign(count, -1);
+    oldAt.assign(m_sorted.size(), -1);
+    if (m_sorted.empty()) {
+        // Nothing placed before: the added names are the order.
+        m_sorted = std::move(added);
+        Renumber();
+        for (size_t i = 0; i < count; ++i)
+            placeOf[i] = addedOf[i];
+        return;
     }
     // Merged with the names placed before.
     const size_t shownCount = size_t(std::count(shown.begin(), shown.end(), 1));
     const bool prune = m_sorted.size() - shownCount > shownCount + added.size();
     std::vector<TName> old = std::move(m_sorted);
     std::vector<int> addedAt(added.size(), -1);
-    oldAt.assign(old.size(), -1);
     m_sorted.clear();
     m_sorted.reserve((prune ? shownCount : old.size()) + added.size());
     size_t o = 0, a = 0;
@@ -195,7 +214,6 @@ void TBuyerNameOrder::Place(std::vector<TName> &&names, size_t count, const std:
         }
     }
     Renumber();
-    placeOf.assign(count, -1);
     for (size_t i = 0; i < count; ++i)
         if (addedOf[i] >= 0)
             placeOf[i] = addedAt[size_t(addedOf[i])];

@@ -29,9 +29,9 @@ public:
     // A name collated, not placed yet.
     struct TName {
         QString Text; // the sort text as given
-        bool Empty;   // no text once markup is dropped: before every other
         QCollatorSortKey Key;
-        int Of = -1; // while being placed: the row whose name it is
+        int Of = -1;  // while being placed: the row whose name it is
+        bool Empty;   // no text once markup is dropped: before every other
     };
     // What was worked out ahead for the rows (TBuyerNamePrep): each row's
     // sort text (empty: not made) and the names collated (Of: their rows).

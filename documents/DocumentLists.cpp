@@ -257,8 +257,11 @@ qsizetype ListTowaryEx(tVqxList *goods, TStringsWithObjects &target, int priceKi
         if (!t || !TowarPassesMode(*t, mode))
             continue;
         const QString unit = t->Unit();
-        const QString quantity = t->IsService() ? QStringLiteral(u" (usługa)")
-                                               : Format(u"%s %s", {CurrToStrShort(t->Quantity()), unit});
+        // A good with nothing in stock shows 0, not an empty number.
+        const QString stock = CurrToStrShort(t->Quantity());
+        const QString quantity = t->IsService()
+                                     ? QStringLiteral(u" (usługa)")
+                                     : Format(u"%s %s", {stock.isEmpty() ? QStringLiteral("0") : stock, unit});
         Money price;
         if (priceKind == 1)
             price = t->PurchasePrice();

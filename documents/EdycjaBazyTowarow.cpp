@@ -765,8 +765,16 @@ void TeModulTowary::zjuwystawionychfaktur1Click()
     tVqxList *list = CurrentWarehouseList();
     for (const TStringWithObject &entry : chosen) {
         GuardedCall([&] {
-            auto towar = std::make_unique<TTowaryItem>();
-            towar->CopyDataFrom(entry.Object);
+            // The line's prices are those of its invoice's currency; the
+            // invoice gives them in złoty.
+            const auto *line = dynamic_cast<const TTowaryItem *>(entry.Object);
+            std::unique_ptr<TTowaryItem> towar;
+            if (const TCustomFaktura *invoice = line ? line->Document() : nullptr)
+                towar = invoice->NewGoodsRecordOf(*line);
+            else {
+                towar = std::make_unique<TTowaryItem>();
+                towar->CopyDataFrom(entry.Object);
+            }
             list->Add(towar.release());
         });
     }

@@ -64,6 +64,7 @@
 #include "data/GenericItems.h"
 #include "data/SharedParty.h"
 
+#include <functional>
 #include <memory>
 
 class TCustomFaktura;
@@ -486,6 +487,13 @@ public:
     void AddStock();
     void RestoreStock();
     void MoveStock(tVqxList *source, tVqxList *target);
+    // A new goods record (of no document, in no list) copied from one of the
+    // document's lines. A goods base keeps its prices in złoty: the prices of
+    // a line in a currency are converted at the document's rate as quoted,
+    // each to the grosz, and a line in euro also gives the record its euro
+    // price. Raises, making nothing, for a document in a currency without a
+    // rate, whose line prices have no złoty value.
+    std::unique_ptr<TTowaryItem> NewGoodsRecordOf(const TTowaryItem &line) const;
 
 protected:
     // Reads the own fields after the generic record (TExFaktura adds its own).
@@ -507,6 +515,11 @@ private:
     // tells whether it was made. dropForeignLink: a link to a record outside
     // warehouse 1 is dropped first.
     TTowaryItem *GoodsRecordOf(TTowaryItem &line, bool dropForeignLink, bool &isNew, Money newStock);
+    // The goods record GoodsRecordOf would find, nil when it would make one.
+    TTowaryItem *FoundGoodsRecordOf(TTowaryItem &line, bool dropForeignLink);
+    // Raises NewGoodsRecordOf's error when the document lacks a rate and a
+    // line has no record yet (found tells), before any stock has changed.
+    void RefuseNewRecordsWithoutRate(const std::function<bool(TTowaryItem &)> &found);
     // RebuildPodsumowanie's work once the rows are cleared.
     void BuildPodsumowanie(tVqxList &rows) const;
     // The sum of a summary column, the summary rebuilt first.

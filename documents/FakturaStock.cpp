@@ -3,7 +3,9 @@
 #include "documents/Faktura.h"
 
 #include "core/ErrorRoutines.h"
+#include "core/Currencies.h"
 #include "core/Format.h"
+#include "core/Money.h"
 #include "core/Options.h"
 #include "core/UiHooks.h"
 #include "documents/DocumentLists.h"
@@ -105,11 +107,12 @@ TTowaryItem *FindByCode(tVqxList &list, const QString &code)
     return FindTowar(&list, code, false);
 }
 
-// A new goods record copied from the line (no owner document), added to list.
-TTowaryItem *NewGoodsRecord(tVqxList &list, const TTowaryItem &line, Money stock, bool serviceByLine)
+// A new goods record copied from the document's line (no owner document, its
+// prices in złoty), added to list.
+TTowaryItem *NewGoodsRecord(const TCustomFaktura &document, tVqxList &list, const TTowaryItem &line, Money stock,
+                            bool serviceByLine)
 {
-    auto *record = new TTowaryItem();
-    record->CopyDataFrom(&line);
+    TTowaryItem *record = document.NewGoodsRecordOf(line).release();
     if (serviceByLine)
         record->SetIsService(line.Quantity() == Money::FromInteger(1) && line.Unit() == QStringLiteral("-"));
     record->SetQuantity(stock);
@@ -127,10 +130,29 @@ void Report(const char16_t *format, int changed, int added)
 
 } // namespace
 
-TTowaryItem *TCustomFaktura::GoodsRecordOf(TTowaryItem &line, bool dropForeignLink, bool &isNew, Money newStock)
+std::unique_ptr<TTowaryItem> TCustomFaktura::NewGoodsRecordOf(const TTowaryItem &line) const
+{
+    if (LacksExchangeRate())
+        RaiseError(Format(u"Nie mogę dodać do bazy towarów pozycji „%s” z dokumentu %s: dokument jest w walucie %s "
+                          u"bez kursu, a ceny w bazie towarów są w złotych.\r\nWpisz kurs waluty w dokumencie.",
+                          {line.Name(), Number(), CurrencyDefinition(CurrencyIndex()).Kod}));
+    auto record = std::make_unique<TTowaryItem>();
+    record->CopyDataFrom(&line);
+    const TExchangeRate rate = GetExchangeRate();
+    if (!rate.IsOne()) {
+        for (const auto &[get, set] : kCurrencyPrices)
+            ((*record).*set)(rate.ToZloty((line.*get)(), kStepGrosz));
+        record->SetPriceBefore(rate.ToZloty(line.PriceBefore(), kStepGrosz));
+    }
+    // The price typed in a euro document is the goods' euro price.
+    if (CurrencyIndex() != 0 && IsEuroCurrencyIndex(CurrencyIndex()))
+        record->SetEuroPrice(line.Price());
+    return record;
+}
+
+TTowaryItem *TCustomFaktura::FoundGoodsRecordOf(TTowaryItem &line, bool dropForeignLink)
 {
     tVqxList &warehouse = FirstWarehouse();
-    isNew = false;
     TTowaryItem *record = line.GetPowiazanyTowar();
     if (record && dropForeignLink && warehouse.IndexOf(record) < 0)
         record = nullptr;
@@ -138,18 +160,34 @@ TTowaryItem *TCustomFaktura::GoodsRecordOf(TTowaryItem &line, bool dropForeignLi
         EnsureLineCode(line);
         record = FindByCode(warehouse, line.Code());
     }
-    if (!record) {
-        record = NewGoodsRecord(warehouse, line, newStock, true);
-        isNew = true;
-    }
+    return record;
+}
+
+TTowaryItem *TCustomFaktura::GoodsRecordOf(TTowaryItem &line, bool dropForeignLink, bool &isNew, Money newStock)
+{
+    TTowaryItem *record = FoundGoodsRecordOf(line, dropForeignLink);
+    isNew = !record;
+    if (!record)
+        record = NewGoodsRecord(*this, FirstWarehouse(), line, newStock, true);
     line.SetPowiazanyTowar(record);
     return record;
+}
+
+void TCustomFaktura::RefuseNewRecordsWithoutRate(const std::function<bool(TTowaryItem &)> &found)
+{
+    if (!LacksExchangeRate())
+        return;
+    for (qsizetype i = 0; i < LineCount(); ++i)
+        if (TTowaryItem *line = Line(i); line && !found(*line))
+            (void)NewGoodsRecordOf(*line);
 }
 
 void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int &added)
 {
     changed = added = 0;
     TCodeIndexScope index(LineCount() >= kIndexFromLines);
+    RefuseNewRecordsWithoutRate(
+        [this, &how](TTowaryItem &line) { return FoundGoodsRecordOf(line, how.DropForeignLink) != nullptr; });
     for (qsizetype i = 0; i < LineCount(); ++i) {
         TTowaryItem *line = Line(i);
         if (!line)
@@ -230,6 +268,10 @@ void TCustomFaktura::MoveStock(tVqxList *source, tVqxList *target)
         return;
     int changed = 0, added = 0;
     TCodeIndexScope index(LineCount() >= kIndexFromLines);
+    RefuseNewRecordsWithoutRate([source, target](TTowaryItem &line) {
+        EnsureLineCode(line);
+        return FindByCode(*source, line.Code()) && FindByCode(*target, line.Code());
+    });
     for (qsizetype i = 0; i < LineCount(); ++i) {
         TTowaryItem *line = Line(i);
         if (!line)
@@ -238,12 +280,12 @@ void TCustomFaktura::MoveStock(tVqxList *source, tVqxList *target)
         const QString code = line->Code();
         TTowaryItem *from = FindByCode(*source, code);
         if (!from) {
-            from = NewGoodsRecord(*source, *line, Money(), false);
+            from = NewGoodsRecord(*this, *source, *line, Money(), false);
             ++added;
         }
         TTowaryItem *to = FindByCode(*target, code);
         if (!to) {
-            to = NewGoodsRecord(*target, *line, Money(), false);
+            to = NewGoodsRecord(*this, *target, *line, Money(), false);
             ++added;
         }
         from->ZmienStan(this, -line->Quantity());

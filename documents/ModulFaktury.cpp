@@ -749,7 +749,10 @@ namespace {
 // the listing's item for the process: a click after the listing was made
 // again, or in a module opened again, ranks the kept keys and reads only the
 // documents' stamps. Each key stays while its document has not changed
-// since it was made (UnchangedSince of its stamp).
+// since the keys were last found good: they are checked (or made) in rounds
+// over the whole listing from its first item, at once or in slices, and a
+// whole round makes them good as of the oldest DataChangeStamp of its
+// passes (Stamp: one stamp for the column, not one a document).
 //
 // Kept small, as they are kept for 100,000 documents in five columns: an
 // amount's key as its amount in grosz alone (MoneyGridSortKey: every such
@@ -759,7 +762,9 @@ namespace {
 // such keys rank by those fields, empty ones first), else whole.
 struct TKeptSortKeys {
     std::vector<const tVqxObject *> Documents;
-    std::vector<quint64> Stamps;
+    quint64 Stamp = 0;
+    quint64 RoundStamp = 0; // of the round under way (RoundOpen)
+    bool RoundOpen = false;
     std::vector<std::array<int, 5>> Fields; // a plain number's
     std::vector<char> Whole;                // the number's key is in Keys (else: empty, or Fields)
     std::vector<char> Empty;
@@ -848,7 +853,6 @@ qsizetype TeModulFaktury::KeepSortKeys(int col, size_t from, qint64 budgetNs)
     timer.start();
     const size_t count = size_t(m_items.size());
     kept->Documents.resize(count, nullptr);
-    kept->Stamps.resize(count, 0);
     if (col == 5)
         kept->DatesAt.resize(count, -1);
     else if (col >= 6 && col <= 8)
@@ -859,6 +863,17 @@ qsizetype TeModulFaktury::KeepSortKeys(int col, size_t from, qint64 budgetNs)
         kept->Empty.resize(count, 0);
     }
     const quint64 stamp = DataChangeStamp();
+    if (from == 0) {
+        kept->RoundOpen = true;
+        kept->RoundStamp = stamp;
+    } else {
+        kept->RoundStamp = std::min(kept->RoundStamp, stamp);
+    }
+    // A document that cannot give its key ends the round unfinished.
+    const auto fail = [kept] {
+        kept->RoundOpen = false;
+        return qsizetype(-1);
+    };
     QString text;
     constexpr size_t kBetweenLooks = 512; // keys made between looks at the clock
     for (size_t i = from; i < count; ++i) {
@@ -867,11 +882,9 @@ qsizetype TeModulFaktury::KeepSortKeys(int col, size_t from, qint64 budgetNs)
         tVqxObject *object = m_items.at(qsizetype(i)).Object;
         const TCustomFaktura *d = AsFaktura(object);
         if (!d)
-            return -1;
-        if (kept->Documents[i] == object && UnchangedSince(*d, kept->Stamps[i])) {
-            kept->Stamps[i] = stamp;
+            return fail();
+        if (kept->Documents[i] == object && UnchangedSince(*d, kept->Stamp))
             continue;
-        }
         kept->Documents[i] = nullptr; // until its key is made
         if (col == 5) {
             // The dates' cells are shared by the rows of one pair of dates:
@@ -886,11 +899,11 @@ qsizetype TeModulFaktury::KeepSortKeys(int col, size_t from, qint64 budgetNs)
         } else if (col >= 6 && col <= 8) {
             const TRowTotals *t = TotalsOf(int(i));
             if (!t || t->Failed)
-                return -1;
+                return fail();
             kept->Units[i] = RoundMoney(col == 6 ? t->Net : col == 7 ? t->Vat : t->Gross).Units();
         } else {
             if (!SortText(object, int(i), col, text))
-                return -1;
+                return fail();
             TGridSortKey key = MakeGridSortKey(text);
             const bool empty = !key.Failed && key.Text.isEmpty();
             const bool plain = !key.Failed && !empty && key.HasSlash && key.DocPlain && !key.IsDate;
@@ -904,8 +917,10 @@ qsizetype TeModulFaktury::KeepSortKeys(int col, size_t from, qint64 budgetNs)
                 kept->Keys.erase(i);
         }
         kept->Documents[i] = object;
-        kept->Stamps[i] = stamp;
     }
+    if (kept->RoundOpen)
+        kept->Stamp = kept->RoundStamp;
+    kept->RoundOpen = false;
     return qsizetype(count);
 }
 
@@ -1164,8 +1179,6 @@ TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item
     fresh.Issued = d->IssueDate();
     fresh.Sold = d->SaleDate();
     fresh.Due = d->DueDate();
-    fresh.Ordered = d->OrderDate();
-    fresh.Delivered = d->DispatchDate();
     cells = fresh;
     return &cells;
 }
@@ -1268,9 +1281,14 @@ int TeModulFaktury::LineLengthOf(tVqxObject *object, int item, int col, TKeptCel
     case 5:
         return SharedLineLength(IssueDatesShared(cells->Issued, cells->Sold));
     case 11:
-        return SharedLineLength(RightDateShared(cells->Ordered));
-    case 12:
-        return SharedLineLength(RightDateShared(cells->Delivered));
+    case 12: {
+        // Columns mostly hidden: their dates are read from the document
+        // when shown, not kept for every row.
+        const TCustomFaktura *d = AsFaktura(object);
+        if (!d)
+            return -1;
+        return SharedLineLength(RightDateShared(col == 11 ? d->OrderDate() : d->DispatchDate()));
+    }
     default:
         break;
     }

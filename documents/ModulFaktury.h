@@ -183,7 +183,8 @@ private:
     };
     // What column sizing counts of a document's own cells: the longest lines
     // of its number and kind, its buyer's ID and e-mail, and its buyer; its
-    // paid mark and the dates its cells show. Kept by the document's place
+    // paid mark and the dates of its issue, sale and due cells (the order and
+    // dispatch dates, mostly hidden, are read when shown). Kept by the document's place
     // in the listing while the kind names' option stays, the document has
     // not changed (ChangedAt) and its buyer is the one they were counted
     // from: a listing made again reads no document when nothing changed at
@@ -207,7 +208,7 @@ private:
         bool PartyKept = false;
         static constexpr int kNotCounted = -3;
         int Number = 0, Id = kNotCounted, Party = 0;
-        double Issued = 0, Sold = 0, Due = 0, Ordered = 0, Delivered = 0;
+        double Issued = 0, Sold = 0, Due = 0;
     };
     // The lengths of the buyer's ID and e-mail cell and of its name and
     // address cell (-1: to be read).

@@ -103,8 +103,10 @@ TePanelDaty::TePanelDaty(QWidget *parent) : TVqxForm(parent)
         label->setFixedWidth(captions);
 
     ConnectGuarded(cbWaluta, &QComboBox::currentIndexChanged, this, [this] { cbWalutaChange(); });
-    ConnectGuarded(eKurs, &QLineEdit::textChanged, this,
-                   [this] { IgnoringErrors([this] { PanelTowarySetExchangeRate(eKurs->Value()); }); });
+    ConnectGuarded(eKurs, &QLineEdit::textChanged, this, [this] {
+        ShowRate();
+        IgnoringErrors([this] { PanelTowarySetExchangeRate(eKurs->Value()); });
+    });
     ConnectGuarded(eDataWystawienia, &QLineEdit::textChanged, this,
                    [this] { IgnoringErrors([this] { PanelPlatnosciSetIssueDate(eDataWystawienia->Date()); }); });
     ConnectGuarded(cbPoziomCen, &QComboBox::currentIndexChanged, this,
@@ -172,15 +174,26 @@ void TePanelDaty::cbWalutaChange()
         return;
     }
     const TDefinicjaWaluty &row = CurrencyDefinition(i);
-    if (i == 0)
-        lbWaluta->setText(QStringLiteral(u"PLN: polski złoty"));
-    else
-        lbWaluta->setText(Format(u"%d %s = %s zł", {row.Jednostki, row.Kod, CurrToStrShort(CurrentRates[i]).isEmpty()
-                                                                              ? QStringLiteral("0")
-                                                                              : CurrToStrShort(CurrentRates[i])}));
+    ShowRate();
     lbWaluta->setToolTip(Format(u"%s %s, %s", {row.Kod, row.Nazwa, CurrentRatesTableName}));
     IgnoringErrors([i] { PanelTowarySetCurrency(i); });
     IgnoringErrors([this] { PanelTowarySetExchangeRate(eKurs->Value()); });
+}
+
+// The rate the document will be issued at: the rate box's, which the table
+// proposes and the user may change.
+void TePanelDaty::ShowRate()
+{
+    const int i = SelectedCurrency();
+    if (!IsCurrencyIndex(i) || i < 0)
+        return;
+    if (i == 0) {
+        lbWaluta->setText(QStringLiteral(u"PLN: polski złoty"));
+        return;
+    }
+    const TDefinicjaWaluty &row = CurrencyDefinition(i);
+    const QString rate = CurrToStrShort(eKurs->Value());
+    lbWaluta->setText(Format(u"%d %s = %s zł", {row.Jednostki, row.Kod, rate.isEmpty() ? QStringLiteral("0") : rate}));
 }
 
 Money TePanelDaty::CheckedRate() const

@@ -47,6 +47,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // lbWaluta: the currency with the rate of the edit.
+    void ShowRate();
     bool m_shown = false;
 };
 

@@ -80,6 +80,17 @@ void AlignNumberCell(QTableWidgetItem *item, int col)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+// A currency at a rate as quoted: the złoty at 1 zł; a rate of 0 where none
+// is known (also for an index outside the table).
+TExchangeRate QuotedRate(int currency, Money rate)
+{
+    if (currency == 0)
+        return TExchangeRate();
+    if (!IsCurrencyIndex(currency))
+        return {Money(), 1};
+    return {rate, CurrencyDefinition(currency).Jednostki};
+}
+
 } // namespace
 
 TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
@@ -344,19 +355,24 @@ void TePanelTowary::SetCurrency(int index)
 {
     if (index == m_currency)
         return;
+    // From the rate the document had (the rate box's) to the one the box
+    // proposes for the new currency. Without a rate on either side a price
+    // cannot be converted and stays as typed: it never silently becomes 0.
+    const Money rate = index > 0 && IsCurrencyIndex(index) ? CurrentRates[index] : Money();
+    const TExchangeRate from = QuotedRate(m_currency, m_rate), to = QuotedRate(index, rate);
     const QSignalBlocker block(sg);
-    for (int row = 1; row < RowCount(); ++row)
+    for (int row = 1; row < RowCount() && from.Rate > Money() && to.Rate > Money(); ++row)
         for (int col : {int(colCena), int(colCenaZakupu)}) {
             const QString text = Cell(row, col);
             if (text.trimmed().isEmpty())
                 continue;
             try {
-                SetCell(row, col, NumberText(ConvertCurrency(m_currency, index, StrToMoney(text))));
+                SetCell(row, col, NumberText(ConvertAtRates(StrToMoney(text), from, to, kStepUnit)));
             } catch (...) {
             }
         }
     m_currency = index;
-    m_rate = index > 0 ? CurrentRates[index] : Money();
+    m_rate = rate;
     RefreshGoodsCombo();
     Recalculate();
 }

@@ -300,6 +300,11 @@ void TeModulKasa::AfterFill()
     lbRaport->SetCaption(raport ? labelText(raport->GetTitleText()) + QStringLiteral("<br>") +
                                       labelText(raport->GetSummaryText())
                                 : QString());
+    // The grid has a current row as soon as it has an entry: the entry
+    // commands take the first one until the user picks another.
+    const int first = sg->Model().FirstBodyRow();
+    if (!GridSelectedObject(sg) && GridRowObject(sg, first))
+        sg->SelectRow(first);
 }
 
 void TeModulKasa::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)

@@ -73,6 +73,15 @@ QString MarkupToPlain(const QString &markup)
     return doc.toPlainText();
 }
 
+// The list's lines of the module shown: its name, then its hint when it has one.
+void ListModule(TeVqxHelpPanel *panel, const QString &name, const QString &hint)
+{
+    panel->lb->Clear();
+    panel->lb->Add(QStringLiteral(u"bieżący moduł:<br><b>") + name.toHtmlEscaped());
+    if (!hint.isEmpty())
+        panel->lb->Add(hint.toHtmlEscaped());
+}
+
 } // namespace
 
 TeVqxHelpPanel::TeVqxHelpPanel(QWidget *parent) : TVqxForm(parent)
@@ -202,11 +211,7 @@ void FillHelpPanel(TVqxForm *form, int kind)
     if (form->HelpContext() == 0 && kind != 0)
         form->SetHelpContext(kind + 4000);
 
-    panel->lb->Clear();
-    panel->lb->Add(QStringLiteral(u"bieżący moduł:<br><b>") + form->windowTitle().toHtmlEscaped());
-    const QString hint = form->toolTip();
-    if (!hint.isEmpty())
-        panel->lb->Add(hint.toHtmlEscaped());
+    ListModule(panel, form->windowTitle(), form->toolTip());
     if (auto *info = form->findChild<TVqxInfoLabel *>(QStringLiteral("iHelp")))
         for (const QString &line : info->InfoText())
             panel->lb->Add(line.toHtmlEscaped());
@@ -240,6 +245,20 @@ void FillHelpPanel(TVqxForm *form, int kind)
     } catch (...) {
     }
     panel->lbBaza->SetCaption(text);
+}
+
+void ShowModuleWithoutFormInHelpPanel(const QString &name, const QString &hint)
+{
+    TeVqxHelpPanel *panel = helpPanel();
+    if (!panel)
+        return;
+    panel->Form = nullptr;
+    panel->Kind = 0;
+    ListModule(panel, name, hint);
+    panel->lbTytul->setToolTip(QString());
+    // The module's data file is the one that could not be taken: it is not
+    // read here for its figures.
+    panel->lbBaza->setVisible(false);
 }
 
 void ToggleHelpPanel()

@@ -62,6 +62,9 @@ void AddHelpPanel(QWidget *hostPanel);
 // nothing without the panel or form, and nothing for a form whose class name
 // holds "Panel" or "Toolbar" or that is the message dialog.
 void FillHelpPanel(TVqxForm *form, int kind);
+// The help panel names a module whose form could not be opened (its panel
+// shows why): its name and hint, no form and no data file figures.
+void ShowModuleWithoutFormInHelpPanel(const QString &name, const QString &hint);
 // Shows the help panel when hidden, hides it when shown.
 void ToggleHelpPanel();
 // Fills the shell's slots and hooks named in the header comment.

@@ -6,6 +6,7 @@
 #include "core/UiHooks.h"
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
+#include "shell/HelpPanel.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
 #include "ui/SlotGuard.h"
@@ -189,6 +190,10 @@ void AddTopPanel(QWidget *hostPanel)
 
 void ShowModuleInTopPanel(int kind, int id, const QString &name, const QString &hint)
 {
+    // No form in place: the module could not be opened and its panel tells
+    // why; the help panel names it all the same.
+    if (id != 0 && !PanelForm(ModuleHostWindow().HostPanel))
+        ShowModuleWithoutFormInHelpPanel(name, hint);
     TeTopPanel *panel = topPanel();
     if (!panel)
         return;

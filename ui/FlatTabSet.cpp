@@ -8,6 +8,7 @@
 #include "ui/TabSet.h"
 #include "ui/VqxForm.h"
 #include "ui/WinColors.h"
+#include "ui/WizardButton.h"
 #include "ui/WizardSteps.h"
 
 #include <QMouseEvent>
@@ -517,4 +518,5 @@ void TvqxTabSetFlat::ClickProcessing()
     for (TvqxNotebookTreeView *view : views)
         if (view->TabSetFlat() == this)
             view->setCurrentItem(TvqxNotebookTreeView::FindPageNode(view, index));
+    TvqxDalejWsteczButton::FollowPage(this);
 }

@@ -6,6 +6,7 @@
 #include "ui/FlatTabSet.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
+#include "ui/WizardButton.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -112,6 +113,7 @@ void TvqxTabSet::Click()
         m_notebook2->SetPageIndex(m_tabIndex);
     if (m_notebook && m_infoLabel && m_tabIndex >= 0 && m_tabIndex < m_notebook->Pages().size())
         SetInfoLabelCaption(m_infoLabel, PageLongPart(m_notebook->Pages().at(m_tabIndex)));
+    TvqxDalejWsteczButton::FollowPage(this);
     if (m_onClick)
         GuardedCall(m_onClick);
 }

@@ -144,7 +144,11 @@ bool dataStateOf(const QWidget *w, QString &state)
         return true;
     }
     if (auto *combo = qobject_cast<const QComboBox *>(w)) {
-        state = QString::number(combo->currentIndex()) + QLatin1Char('\n') + combo->currentText();
+        // What an editable box holds is its text: opening its list and
+        // leaving it with Esc picks the item of the same text, a change of
+        // index that changes nothing the form reads.
+        state = combo->isEditable() ? combo->currentText()
+                                    : QString::number(combo->currentIndex()) + QLatin1Char('\n') + combo->currentText();
         return true;
     }
     if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w)) {

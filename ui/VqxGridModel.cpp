@@ -254,11 +254,29 @@ void TVqxGridModel::SetRowsPending(int first, int count, const std::function<tVq
         r.Object = objectOf ? objectOf(item) : nullptr;
         r.Marker = 0;
         r.Item = item;
+        r.FirstCellOf = item;
         r.Pending = source && r.Object;
         r.FirstCellPending = bool(m_firstCell);
     }
     if (!Updating() && to >= from && m_colCount > 0)
         Q_EMIT dataChanged(index(from, 0), index(to, m_colCount - 1));
+}
+
+bool TVqxGridModel::SetFirstCellsByPlace(int from, int to)
+{
+    if (!m_firstCell)
+        return false;
+    const int first = FirstBodyRow();
+    from = std::max(from, first);
+    to = std::min(to, LastBodyRow());
+    for (int row = from; row <= to; ++row) {
+        TGridRow &r = m_rows[size_t(row)];
+        if (!r.Cells.isEmpty())
+            r.Cells[0] = QString();
+        r.FirstCellOf = row - first;
+        r.FirstCellPending = true;
+    }
+    return true;
 }
 
 void TVqxGridModel::WriteFirstCell(int row)
@@ -267,11 +285,11 @@ void TVqxGridModel::WriteFirstCell(int row)
     if (!r.FirstCellPending)
         return;
     r.FirstCellPending = false;
-    if (!m_firstCell || m_colCount < 1 || r.Item < 0)
+    if (!m_firstCell || m_colCount < 1 || r.FirstCellOf < 0)
         return;
     QString text;
     try {
-        text = m_firstCell(r.Item);
+        text = m_firstCell(r.FirstCellOf);
     } catch (...) {
         return;
     }
@@ -323,11 +341,11 @@ void TVqxGridModel::WritePendingRow(int row)
 
 bool TVqxGridModel::SourceLineLength(int row, int col, int &length) const
 {
-    if (col == 0 && Valid(row, col) && m_rows[size_t(row)].FirstCellPending && m_rows[size_t(row)].Item >= 0 &&
-        m_firstCell && m_firstCellLength) {
+    if (col == 0 && Valid(row, col) && m_rows[size_t(row)].FirstCellPending &&
+        m_rows[size_t(row)].FirstCellOf >= 0 && m_firstCell && m_firstCellLength) {
         int known = -1;
         try {
-            known = m_firstCellLength(m_rows[size_t(row)].Item);
+            known = m_firstCellLength(m_rows[size_t(row)].FirstCellOf);
         } catch (...) {
             return false;
         }
@@ -437,10 +455,17 @@ std::vector<int> TVqxGridModel::SortBodyByText(int col, bool ascending)
 {
     // The keys may refer to the texts' characters: the cells stay as they
     // are until the rows are moved, and the keys are gone with this call.
+    // Room for a key a row is made only when the texts are read: a column
+    // its source ranks (SortRanks) or a sort made before serves makes none.
     std::vector<TGridSortKey> keys;
-    keys.reserve(size_t(std::max(0, LastBodyRow() - FirstBodyRow() + 1))); // at most one a row
+    const size_t rows = size_t(std::max(0, LastBodyRow() - FirstBodyRow() + 1));
     return SortBodyByRank(
-        col, ascending, [&keys](const QString &text) { keys.push_back(MakeGridSortKeyInPlace(text)); },
+        col, ascending,
+        [&keys, rows](const QString &text) {
+            if (keys.empty())
+                keys.reserve(rows); // at most one a row
+            keys.push_back(MakeGridSortKeyInPlace(text));
+        },
         [&keys] { return RankGridSortKeys(keys); }, true);
 }
 

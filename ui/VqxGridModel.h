@@ -133,6 +133,12 @@ public:
     // the body are left alone. The functions stay until Clear.
     void SetRowsPending(int first, int count, const std::function<tVqxObject *(int item)> &objectOf,
                         std::function<QString(int item)> firstCell, std::function<int(int item)> firstCellLength);
+    // Cell 0 of the body rows from..to (clipped to the body) made to wait
+    // for firstCell (of SetRowsPending) again, each now of its place in the
+    // body (row - FirstBodyRow()) instead of its item: a filler that numbers
+    // its rows by firstCell renumbers them after a sort without a text a
+    // row. False, and nothing done, when there is no firstCell.
+    bool SetFirstCellsByPlace(int from, int to);
     // The source's length of the cell's longest line (see TGridRowSource),
     // -1 for an empty cell; false when the row has no source or the source
     // does not know it. For cell 0 waiting to be written (SetRowsPending):
@@ -201,6 +207,7 @@ private:
         int Marker = 0;
         int Height = 0; // fixed and footer rows only
         int Item = -1;  // the source's number of the row; -1 for none
+        int FirstCellOf = -1; // what m_firstCell writes cell 0 of (FirstCellPending)
         bool Pending = false; // cells 1..n not written by the source yet
         bool FirstCellPending = false; // cell 0 not written from m_firstCell yet
     };

@@ -143,6 +143,9 @@ void TvqxDalejWsteczButton::SetRodzaj(TvqxDAlejWstecz rodzaj)
             SetCaptionGlyph(QStringLiteral("Anuluj"), b_Anuluj);
         else
             SetCaptionGlyph(m_calaWstecz ? QStringLiteral(u"<< &Wróć!") : QStringLiteral("<< &Wstecz!"), b_Wstecz);
+        // While it reads "Anuluj" it is the wizard's way out, so Esc presses
+        // it; on a later page Esc must not turn the page back.
+        SetCancel(state.AtFirst);
     }
     update();
 }
@@ -150,10 +153,12 @@ void TvqxDalejWsteczButton::SetRodzaj(TvqxDAlejWstecz rodzaj)
 void TvqxDalejWsteczButton::Loaded()
 {
     SetRodzaj(m_rodzaj);
-    if (m_rodzaj == dwWstecz)
+    if (m_rodzaj == dwWstecz) {
         SetCaptionGlyph(QStringLiteral("Anuluj"), b_Anuluj);
-    else
+        SetCancel(true);
+    } else {
         SetCaptionGlyph(QStringLiteral("&Start >"), b_Dalej);
+    }
 }
 
 void TvqxDalejWsteczButton::CaptionButtons(TVqxForm *form)
@@ -161,6 +166,16 @@ void TvqxDalejWsteczButton::CaptionButtons(TVqxForm *form)
     const QList<TvqxDalejWsteczButton *> buttons = ButtonsOf(form);
     for (TvqxDalejWsteczButton *b : buttons)
         b->SetRodzaj(b->Rodzaj());
+}
+
+void TvqxDalejWsteczButton::FollowPage(QWidget *pageControl)
+{
+    if (!pageControl)
+        return;
+    const QList<TvqxDalejWsteczButton *> buttons = ButtonsOf(ParentForm(pageControl));
+    for (TvqxDalejWsteczButton *b : buttons)
+        if (b->WizardControl() == pageControl)
+            b->SetRodzaj(b->Rodzaj());
 }
 
 bool TvqxDalejWsteczButton::TurnPage(TVqxForm *form, bool forward)

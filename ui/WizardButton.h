@@ -89,6 +89,9 @@ public:
     static bool TurnPage(TVqxForm *form, bool forward);
     // Captions every Next/Back button of the form from the wizard's state.
     static void CaptionButtons(TVqxForm *form);
+    // The page control turned to another page (a click on its tab too):
+    // the buttons it drives caption themselves from the page now shown.
+    static void FollowPage(QWidget *pageControl);
 
 protected:
     void Click() override;

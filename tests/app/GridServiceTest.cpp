@@ -52,6 +52,19 @@ public:
 // An object outside the common business interface.
 class TBare : public tVqxObject {};
 
+// count bare objects and the entries of a lazy fill that show them.
+struct TBareEntries {
+    explicit TBareEntries(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            Objects.push_back(std::make_unique<TBare>());
+            Strings.append({QString(), Objects.back().get()});
+        }
+    }
+    std::vector<std::unique_ptr<TBare>> Objects;
+    TStringsWithObjects Strings;
+};
+
 // Records what the desktop was asked to open.
 class TRecordingLauncher : public TDesktopLauncher {
 public:
@@ -224,12 +237,9 @@ TEST_F(GridService, RowsSetAtOnceFillAsStringsFilledLazily)
 {
     for (const int count : {0, 3, 2100}) {
         SCOPED_TRACE(count);
-        std::vector<std::unique_ptr<TBare>> bare;
-        TStringsWithObjects strings;
-        for (int i = 0; i < count; ++i) {
-            bare.push_back(std::make_unique<TBare>());
-            strings.append({QString(), bare.back().get()});
-        }
+        TBareEntries entries(count);
+        auto &bare = entries.Objects;
+        TStringsWithObjects &strings = entries.Strings;
         TGridLazyRows rows;
         rows.Sum = [](tVqxObject *, int item, TGridSums &sums) { sums[2] += Zl(item % 5); };
         rows.Source.Write = [](tVqxObject *, int item, TRowWriter &row) {
@@ -258,6 +268,38 @@ TEST_F(GridService, RowsSetAtOnceFillAsStringsFilledLazily)
             EXPECT_EQ(grid.ColWidth(col), reference.ColWidth(col)) << col;
         EXPECT_EQ(grid.Row(), reference.Row());
     }
+}
+
+// A lazily filled grid sorted and renumbered: each row's number is its new
+// place, also of a row read before the sort, and the numbers of the rows
+// not read wait to be written (their lengths told without writing them).
+TEST_F(GridService, ALazilyFilledGridRenumbersAfterASortWithoutWritingItsRows)
+{
+    const int count = 40;
+    TBareEntries entries(count);
+    TGridLazyRows rows;
+    const auto text = [](int item) { return QStringLiteral("Pozycja %1").arg((item * 7) % count, 2, 10, QLatin1Char('0')); };
+    rows.Source.Write = [&](tVqxObject *, int item, TRowWriter &row) { row.SetCell(1, text(item)); };
+    grid.SetColCount(2);
+    FillGridFromStringsLazily(&grid, &entries.Strings, false, nullptr, rows);
+    EXPECT_EQ(grid.Cell(5, 0), GridNumberCell(5)); // read before the sort
+    grid.SortByColumn(1, false);
+    stdClickSort(&grid);
+    int length = 0;
+    EXPECT_TRUE(grid.Model().SourceLineLength(30, 0, length)) << "the number waits to be written";
+    EXPECT_EQ(length, GridLongestLineLength(GridNumberCell(30)));
+    for (int row = 1; row <= count; ++row) {
+        EXPECT_EQ(grid.Cell(row, 0), GridNumberCell(row)) << row;
+        EXPECT_EQ(grid.Cell(row, 1), text(0).left(8) + QString::number(count - row).rightJustified(2, u'0')) << row;
+    }
+    EXPECT_EQ(Plain(count + 1, 0), QString::number(count)); // the footer is no body row
+    // The sums moved to the top: the entries are numbered from 1 still.
+    MoveGridTotalsToTop(&grid);
+    grid.SortByColumn(1, true);
+    stdClickSort(&grid);
+    EXPECT_EQ(grid.Cell(2, 0), GridNumberCell(1));
+    EXPECT_EQ(grid.Cell(count + 1, 0), GridNumberCell(count));
+    EXPECT_EQ(grid.Cell(count + 1, 1), text(0).left(8) + QString::number(count - 1));
 }
 
 TEST_F(GridService, TheSumsMoveToTheTopOnlyFromAFooter)

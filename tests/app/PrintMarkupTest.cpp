@@ -202,6 +202,34 @@ TEST_F(PrintMarkupTest, TextEngineStylesWrapsAndKeepsEmptyLines)
     EXPECT_LE(wrapped.Size().width(), 200);
 }
 
+TEST_F(PrintMarkupTest, ALineBreakKeepsItsParagraphsAlignmentAsTheScreenDoes)
+{
+    // A currency total prints its złoty figure under the amount: both lines
+    // right-aligned, as the grid on the screen shows the same cell.
+    QImage image(400, 400, QImage::Format_RGB32);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    const struct {
+        const char16_t *Markup;
+        std::vector<int> Aligns;
+    } cases[] = {
+        {u"<p align=\"alRight\"><b>230.000,00 HUF</b><br>2.722,28 zł</>", {2, 2}},
+        {u"<p align=\"alCenter\">a<br>b<br>c", {1, 1, 1}},
+        {u"<p align=\"alRight\">a</p><br>b", {2, 0}},
+        {u"<b>Faktura/1</b><br><p align=\"alRight\">Faktura VAT", {0, 2}},
+        {u"<p align=\"alRight\">a<br><p align=\"alLeft\">b<br>c", {2, 0, 0}},
+        {u"a<br>b", {0, 0}},
+    };
+    for (const auto &c : cases) {
+        const QString markup = QString::fromUtf16(c.Markup);
+        const TMarkupLayout layout(markup, font, Qt::black, &image, 300);
+        std::vector<int> aligns;
+        for (const TMarkupLayout::TLine &line : layout.Lines())
+            aligns.push_back(line.Align);
+        EXPECT_EQ(aligns, c.Aligns) << markup.toStdString();
+    }
+}
+
 TEST_F(PrintMarkupTest, PlainTextsAndSharedCellLayoutsMeasureAsTheMarkupWalk)
 {
     QImage image(400, 400, QImage::Format_RGB32);

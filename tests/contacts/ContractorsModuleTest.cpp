@@ -108,6 +108,35 @@ TEST_F(ContractorsModule, RowsSortingMovingAndTheDetailsSwitch)
     EXPECT_TRUE(ErrorTextOf([&] { f->bDossierClick(); }).contains(QStringLiteral(u"niedostępna")));
 }
 
+// The postcode, town and country line of the details has a blank only
+// between the parts given.
+TEST_F(ContractorsModule, TheDetailsJoinPostcodeAndTownWithoutAStrayBlank)
+{
+    const struct {
+        const char16_t *kod, *miasto, *kraj, *line;
+    } cases[] = {
+        {u"30-001", u"Kraków", u"", u"30-001 Kraków"},
+        {u"", u"Kraków", u"", u"Kraków"},
+        {u"", u"Kraków", u"Polska", u"Kraków Polska"},
+        {u"30-001", u"", u"", u"30-001"},
+    };
+    std::vector<tVqxItem *> items;
+    for (const auto &c : cases) {
+        tVqxItem *item = Add(QStringLiteral("Firma"), QString::fromUtf16(c.miasto));
+        item->Dane.Kod = QString::fromUtf16(c.kod);
+        item->Dane.Kraj = QString::fromUtf16(c.kraj);
+        items.push_back(item);
+    }
+    std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
+    f->cbPanel->setChecked(true);
+    f->show();
+    for (size_t i = 0; i < items.size(); ++i) {
+        ASSERT_TRUE(SelectGridObject(f->sg, items[i]));
+        f->sgClick();
+        EXPECT_EQ(f->lbAdres2->Caption(), QString::fromUtf16(cases[i].line));
+    }
+}
+
 TEST_F(ContractorsModule, RunAsADialogItClosesWithEsc)
 {
     Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));

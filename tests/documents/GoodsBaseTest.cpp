@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QRadioButton>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -347,6 +348,48 @@ TEST_F(GoodsBase, GoodsFromIssuedInvoicesKeepEachDistinctTextOnce)
     InvoicesList()->Clear();
     EXPECT_EQ(ErrorTextOf([&] { f->zjuwystawionychfaktur1Click(); }),
               QStringLiteral(u"Nie znalazłem żadnych towarów! :-("));
+}
+
+TEST_F(GoodsBase, GoodsFromCurrencyInvoicesTakeZlotyPrices)
+{
+    const struct {
+        const char *Number, *Name, *Price;
+        int Currency;
+        const char *Rate;
+    } invoices[] = {
+        {"FV/1", "Zestaw", "10000", 19, "1,1836"}, // 100 HUF = 1,1836 zł
+        {"FV/2", "Kabel", "250", 16, "0"},          // USD without a rate
+        {"FV/3", "Cegła", "12,5", 0, "0"},
+    };
+    for (const auto &i : invoices) {
+        auto *d = new TFaktura;
+        d->SetNumber(QString::fromLatin1(i.Number));
+        d->SetCurrencyIndex(i.Currency);
+        d->SetExchangeRate(Zl(i.Rate));
+        AddLine(*d, "1", i.Price, 22, QString::fromUtf8(i.Name));
+        InvoicesList()->Add(d);
+    }
+    auto f = Module();
+    seam.ExpectForm(QStringLiteral("TvqxSelectForm"), [](TVqxForm &form) {
+        auto *rows = form.findChild<TvqxHTMListbox *>(QStringLiteral("sg"));
+        ASSERT_EQ(rows->Count(), 3);
+        rows->SetItemIndex(0);
+        for (int n = 0; n < 3; ++n)
+            rows->SetSelected(n, true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    TScriptedUiHooks ui;
+    ui.ExpectMessage(true, QStringLiteral(u"pozycji „Kabel” z dokumentu FV/2: dokument jest w walucie USD bez kursu"));
+    f->zjuwystawionychfaktur1Click();
+    tVqxList &goods = *WarehouseList(1);
+    ASSERT_EQ(goods.Count(), 2);
+    std::map<QString, Money> prices;
+    for (qsizetype n = 0; n < goods.Count(); ++n) {
+        auto *t = static_cast<TTowaryItem *>(goods.GetItem(n));
+        prices[t->Name()] = t->Price();
+    }
+    EXPECT_EQ(prices, (std::map<QString, Money>{{QStringLiteral("Zestaw"), Zl("118,36")},
+                                                 {QStringLiteral(u"Cegła"), Zl("12,5")}}));
 }
 
 } // namespace

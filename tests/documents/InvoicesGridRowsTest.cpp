@@ -190,6 +190,7 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
     ASSERT_NE(m, nullptr);
     QApplication::processEvents();
     m->cbIDnabywcy->setChecked(true);
+    m->cbDataZamowienia->setChecked(true); // its dates read from the documents
     TVqxGrid &sg = *m->sg;
     ASSERT_EQ(sg.RowCount(), count + 2);
     const int last = sg.Model().LastBodyRow();
@@ -202,6 +203,16 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
     ASSERT_EQ(all.RowCount(), count + 2);
     ExpectFooterAndWidthsOf(sg, all);
     EXPECT_TRUE(sg.Model().RowPending(last));
+    // The order dates' lengths (read from the documents, not kept) are
+    // those of the cells; every eleventh document has one.
+    int dated = 0;
+    for (int row = 1; row <= count; ++row) {
+        int length = 0;
+        ASSERT_TRUE(sg.Model().SourceLineLength(row, 11, length)) << row;
+        ASSERT_EQ(length, GridLongestLineLength(all.Cell(row, 11))) << row;
+        dated += length > 0;
+    }
+    EXPECT_EQ(dated, (count + 10) / 11);
 
     // Each column both ways (the kept ranks the second time): the same order.
     for (int col = 1; col <= 12; ++col)

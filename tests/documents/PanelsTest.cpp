@@ -68,6 +68,15 @@ protected:
         ContractorsList()->Add(item);
         return item;
     }
+    // One line of goods typed in the dialog: 1 szt. at the price.
+    static void TypeLine(TWizardDialog &d, const char *price)
+    {
+        d.towary->sg->setRowCount(2);
+        d.towary->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Towar"));
+        d.towary->SetCell(1, TePanelTowary::colIlosc, QStringLiteral("1"));
+        d.towary->SetCell(1, TePanelTowary::colJm, QStringLiteral("szt."));
+        d.towary->SetCell(1, TePanelTowary::colCena, QString::fromLatin1(price));
+    }
     TScriptedDialogSeam seam;
 };
 
@@ -222,11 +231,7 @@ TEST_F(Panels, DatesAndCurrency)
     CurrentRates.SetRate(eur, Zl("4"));
     CurrentRatesTableName = QStringLiteral("12/A/NBP/2007");
     TWizardDialog d;
-    d.towary->sg->setRowCount(2);
-    d.towary->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Towar"));
-    d.towary->SetCell(1, TePanelTowary::colIlosc, QStringLiteral("1"));
-    d.towary->SetCell(1, TePanelTowary::colJm, QStringLiteral("szt."));
-    d.towary->SetCell(1, TePanelTowary::colCena, QStringLiteral("40"));
+    TypeLine(d, "40");
     d.daty->SelectCurrency(eur);
     EXPECT_EQ(d.daty->lbWaluta->text(), QStringLiteral(u"1 EUR = 4 zł"));
     EXPECT_EQ(d.towary->Cell(1, TePanelTowary::colCena), QStringLiteral("10"));
@@ -297,6 +302,55 @@ TEST_F(Panels, TheDocumentsRateIsProposedTypedWithItsDecimalsAndNeeded)
         EXPECT_EQ(QStringLiteral("netto:|") + MoneyToText(doc.GetNetTotal()), d.towary->lbNetto->Caption());
         EXPECT_EQ(QStringLiteral("brutto:|") + MoneyToText(doc.GetGrossTotal()), d.towary->lbBrutto->Caption());
     }
+}
+
+// A price typed in złoty follows the currency when both rates are known and
+// stays as typed when one is not: it never becomes 0. The label shows the
+// rate the document will be issued at, typed or proposed.
+TEST_F(Panels, PricesConvertOnlyAtAKnownRate)
+{
+    const int eur = 22, huf = 19;
+    ASSERT_EQ(CurrencyDefinition(eur).Kod, QStringLiteral("EUR"));
+    ASSERT_EQ(CurrencyDefinition(huf).Kod, QStringLiteral("HUF"));
+    const struct {
+        const char *eurRate, *hufRate; // the current table's, "0" for none
+        std::initializer_list<int> road;
+        const char16_t *price, *label;
+    } cases[] = {
+        {"4", "0", {eur}, u"10", u"1 EUR = 4 zł"},
+        {"4", "0", {eur, 0}, u"40", u"PLN: polski złoty"},
+        {"0", "0", {huf}, u"40", u"100 HUF = 0 zł"},
+        {"0", "0", {huf, 0}, u"40", u"PLN: polski złoty"},
+        {"0", "0", {eur, huf, 0}, u"40", u"PLN: polski złoty"},
+        {"4", "1,25", {huf}, u"3200", u"100 HUF = 1,25 zł"},
+        {"4", "0", {eur, huf}, u"10", u"100 HUF = 0 zł"},
+        {"4", "0", {eur, huf, eur}, u"10", u"1 EUR = 4 zł"},
+    };
+    for (const auto &c : cases) {
+        CurrentRates.Clear();
+        CurrentRates.SetRate(eur, Zl(c.eurRate));
+        CurrentRates.SetRate(huf, Zl(c.hufRate));
+        TWizardDialog d;
+        TypeLine(d, "40");
+        for (int currency : c.road)
+            d.daty->SelectCurrency(currency);
+        EXPECT_EQ(d.towary->Cell(1, TePanelTowary::colCena), QString::fromUtf16(c.price))
+            << c.eurRate << " " << c.hufRate << " " << c.road.size();
+        EXPECT_EQ(d.daty->lbWaluta->text(), QString::fromUtf16(c.label));
+    }
+
+    // The rate typed into the box is the one shown and the one converted from.
+    CurrentRates.Clear();
+    CurrentRates.SetRate(eur, Zl("4"));
+    TWizardDialog d;
+    d.towary->sg->setRowCount(2);
+    d.towary->SetCell(1, TePanelTowary::colCena, QStringLiteral("100"));
+    d.daty->SelectCurrency(huf);
+    EXPECT_EQ(d.towary->Cell(1, TePanelTowary::colCena), QStringLiteral("100"));
+    d.daty->eKurs->setText(QStringLiteral("1,25"));
+    EXPECT_EQ(d.daty->lbWaluta->text(), QStringLiteral(u"100 HUF = 1,25 zł"));
+    d.daty->SelectCurrency(eur);
+    EXPECT_EQ(d.towary->Cell(1, TePanelTowary::colCena), QStringLiteral("0,3125"));
 }
 
 TEST_F(Panels, NumberIsCheckedAgainstTheList)

@@ -1,5 +1,6 @@
 // Stock operations of documents on warehouse 1 and the stock-movement log.
 #include "DocumentTestSupport.h"
+#include "support/ErrorText.h"
 
 #include "core/Cp1250.h"
 #include "documents/GoodsLookup.h"
@@ -199,6 +200,78 @@ TEST_F(StockTest, MoveBetweenWarehouses)
     TTowaryItem *to = FindTowarByCode(WarehouseList(2), QStringLiteral("ABC"), false);
     ASSERT_TRUE(to);
     EXPECT_EQ(to->Quantity(), Zl("8"));
+}
+
+TEST_F(StockTest, GoodsMadeFromACurrencyLineKeepZlotyPrices)
+{
+    // A goods base keeps złoty: a line's prices in a currency are converted
+    // at the document's rate as quoted, each to the grosz (halves up).
+    const struct {
+        const char *Code;
+        int Currency;
+        const char *Rate, *Price, *Purchase, *Zloty, *PurchaseZloty, *Euro;
+    } cases[] = {
+        {"PLN", 0, "0", "10000", "9000", "10000", "9000", "0"},
+        {"EUR", 22, "4,215", "12,34", "10", "52,01", "42,15", "12,34"},       // the typed price is the euro price
+        {"EUR-AT-1", 22, "1", "12,34", "10", "12,34", "10", "12,34"},         // a rate of 1 converts nothing
+        {"HUF", 19, "1,1836", "10000", "8000", "118,36", "94,69", "0"},       // per 100 HUF
+        {"HUF-HALF", 19, "1,1836", "1250", "1", "14,8", "0,01", "0"},         // 14,795 and 0,011836
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Code);
+        const QString code = QString::fromLatin1(c.Code);
+        TFaktura sale;
+        sale.SetCurrencyIndex(c.Currency);
+        sale.SetExchangeRate(Zl(c.Rate));
+        TTowaryItem *line = CodedLine(sale, code, "1");
+        line->SetPrice(Zl(c.Price));
+        line->SetPurchasePrice(Zl(c.Purchase));
+        line->SetRegisterPrice(Zl(c.Purchase));
+        sale.TakeStockOff();
+        TTowaryItem *made = FindTowarByCode(WarehouseList(1), code, false);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->Price(), Zl(c.Zloty));
+        EXPECT_EQ(made->PurchasePrice(), Zl(c.PurchaseZloty));
+        EXPECT_EQ(made->RegisterPrice(), Zl(c.PurchaseZloty));
+        EXPECT_EQ(made->EuroPrice(), Zl(c.Euro));
+        EXPECT_EQ(made->Name(), line->Name());
+        // The document itself keeps its line as typed.
+        EXPECT_EQ(line->Price(), Zl(c.Price));
+    }
+}
+
+TEST_F(StockTest, CurrencyWithoutRateMakesNoGoodsAndChangesNoStock)
+{
+    TTowaryItem *known = Goods(QStringLiteral("ABC"), "10");
+    TFaktura sale;
+    sale.SetNumber(QStringLiteral("FV/3/2026"));
+    sale.SetCurrencyIndex(16);
+    CodedLine(sale, QStringLiteral("ABC"), "2");
+    CodedLine(sale, QStringLiteral("NEW"), "1")->SetPrice(Zl("250"));
+    const QString error = ErrorTextOf([&] { sale.TakeStockOff(); });
+    EXPECT_EQ(error, QStringLiteral(u"Nie mogę dodać do bazy towarów pozycji „Towar NEW” z dokumentu FV/3/2026: "
+                                    u"dokument jest w walucie USD bez kursu, a ceny w bazie towarów są w złotych.\r\n"
+                                    u"Wpisz kurs waluty w dokumencie."));
+    EXPECT_EQ(WarehouseList(1)->Count(), 1);
+    EXPECT_EQ(known->Quantity(), Zl("10"));
+    EXPECT_FALSE(sale.StockSettled());
+    EXPECT_TRUE(LogLines().isEmpty());
+
+    // Lines whose goods are all in the base need no rate.
+    TFaktura knownOnly;
+    knownOnly.SetCurrencyIndex(16);
+    CodedLine(knownOnly, QStringLiteral("ABC"), "2");
+    knownOnly.TakeStockOff();
+    EXPECT_EQ(known->Quantity(), Zl("8"));
+    EXPECT_EQ(known->Price(), Zl("12,5"));
+
+    // A move between warehouses refuses the same way before moving anything.
+    TMMka mm;
+    mm.SetCurrencyIndex(16);
+    CodedLine(mm, QStringLiteral("ABC"), "1");
+    EXPECT_THROW(mm.MoveStock(WarehouseList(1), WarehouseList(2)), Exception);
+    EXPECT_EQ(known->Quantity(), Zl("8"));
+    EXPECT_EQ(WarehouseList(2)->Count(), 0);
 }
 
 } // namespace

@@ -447,11 +447,11 @@ TEST_F(GoodsListsTest, ListTowaryExLayouts)
     EXPECT_EQ(Texts(strings),
               QStringList({QStringLiteral(u"Śruba: SRU  | 10,00 zł/szt. | 5 szt. | Złącza | Bosch"),
                            QStringLiteral(u"Usługa montażu: MON  | 10,00 zł/szt. |  (usługa)"),
-                           QStringLiteral(u"Ćwiek: CWI  | 10,00 zł/szt. |  szt. | Złącza"),
+                           QStringLiteral(u"Ćwiek: CWI  | 10,00 zł/szt. | 0 szt. | Złącza"),
                            QStringLiteral(u"Aparat: APA  | 10,00 zł/szt. | 2 szt. | Foto | Nikon")}));
     ListTowaryEx(&m_goods, strings, 0, 1, 0, QString(), 2);
     EXPECT_EQ(Texts(strings), QStringList({QStringLiteral(u"Foto: [APA] Aparat  | 10,00 zł/szt. | 2 szt. | Nikon"),
-                                           QStringLiteral(u"Złącza: [CWI] Ćwiek  | 10,00 zł/szt. |  szt."),
+                                           QStringLiteral(u"Złącza: [CWI] Ćwiek  | 10,00 zł/szt. | 0 szt."),
                                            QStringLiteral(u"Złącza: [SRU] Śruba  | 10,00 zł/szt. | 5 szt. | Bosch")}));
     ListTowaryEx(&m_goods, strings, 0, 1, 2, QStringLiteral("apa"), 0);
     EXPECT_EQ(Texts(strings), QStringList({QStringLiteral(u"Aparat: APA  | 9,00 zł/szt. | 2 szt. | Foto | Nikon")}));

@@ -253,6 +253,18 @@ TEST_F(KasaModule, CommandsRefuseWithTheirMessages)
     }
 }
 
+// The module opens with its first entry current: the entry commands take it
+// without a click first.
+TEST_F(KasaModule, OpensWithTheFirstEntryCurrent)
+{
+    TKW *entry = Entry<TKW>("10", QStringLiteral("KW/1"), true);
+    Entry<TKW>("20", QStringLiteral("KW/2"));
+    TeModulKasa *m = OpenKasa();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(GridSelectedObject(m->sg), entry);
+    EXPECT_TRUE(ErrorTextOf([&] { m->bAnulujClick(); }).startsWith(QStringLiteral(u"Ten wpis jest już anulowany!")));
+}
+
 TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
 {
     Entry<TKP>("100", QStringLiteral("KP/1"));

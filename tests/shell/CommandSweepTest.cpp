@@ -62,6 +62,8 @@
 #include "taxes/SrodkiTrwale.h"
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/ClickableLabel.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
 #include "app/PrinterDialog.h"
 #include "app/PrintoutCount.h"
 #include "data/DataLists.h"
@@ -104,6 +106,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <shapefil.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -158,6 +162,50 @@ const TTraceKind *TraceOf(const QString &words)
     for (const TTraceKind &kind : kTraces)
         if (words.contains(kind.Words))
             return &kind;
+    return nullptr;
+}
+
+// Commands whose trace of their kind another command of their run may leave
+// as well (a printout of another form's button): each has a proof of its own
+// work instead, a text that is empty or unchanged until the work is done and
+// changes each time it is.
+struct TOwnTrace {
+    const char *Command;
+    const char *Name;
+    QString (*Proof)();
+};
+
+// The newest receipt of the cash desk, when the last printout is of it (its
+// number printed), with the number of printouts so far; else nothing.
+QString NewestReceiptPrinted()
+{
+    TKasa *kasa = KasaList() ? DefaultKasa() : nullptr;
+    if (!kasa)
+        return {};
+    tVqxList &entries = kasa->RaportBiezacy().Wpisy();
+    const TKP *newest = nullptr;
+    for (qsizetype i = 0; i < entries.Count(); ++i)
+        if (const auto *receipt = dynamic_cast<const TKP *>(entries.GetItem(i)))
+            newest = receipt;
+    if (!newest || newest->Number().isEmpty())
+        return {};
+    QString printed;
+    for (const auto &page : LastPrintoutPages())
+        printed += PageTexts(*page).join(u' ') + u' ';
+    return printed.contains(newest->Number()) ? newest->Number() + u' ' + QString::number(EndedPrintoutCount())
+                                              : QString();
+}
+
+const TOwnTrace kOwnTraces[] = {
+    // The receipt form's other buttons print as well.
+    {"bDrukujKPdoFaktury", "wydruk KP", NewestReceiptPrinted},
+};
+
+const TOwnTrace *OwnTraceOf(const QString &command)
+{
+    for (const TOwnTrace &own : kOwnTraces)
+        if (command == QLatin1String(own.Command))
+            return &own;
     return nullptr;
 }
 
@@ -367,18 +415,8 @@ const QMap<QString, QString> kLeavesNoTrace = [] {
         for (const char16_t *command : commands)
             excused.insert(QString::fromUtf16(command), QString::fromUtf16(why));
     };
-    excuse(u"the mileage register covers 2002-2010: on the sweep's days within it the data set's car has no "
-           u"month of the register closed with costs to book, and on its day in 2026 the register refuses the year",
-           {u"219 Książka / Zassijkilometrwk1"});
-    excuse(u"takes everything again: it deletes the entries it made and adds them anew, and by the time it runs "
-           u"the commands before it took all there is, so the book holds as many entries as before",
-           {u"219 Książka / bWstawiZassij"});
     excuse(u"the program has no printout of a single product (its list prints by the list command)",
            {u"226 Produkcja / bDrukuj"});
-    excuse(u"reads a file the user picks (a dBase table, a supplier's price list); the sweep's open-file dialog "
-           u"picks none of these",
-           {u"227 Przelewy / ImportzDbf1",
-            u"236 Towary / ImportCennika1"});
     excuse(u"the contributions to import come from the maker's site, which the sweep does not reach",
            {u"231 Ryczałt / bZassijZUS"});
     return excused;
@@ -480,6 +518,52 @@ void ShowPageOf(QWidget *control, QWidget &form)
         }
 }
 
+// The files the sweep's data set holds for the commands that import a file
+// the user picks: what in the open-file dialog's title or filter shows that
+// it asks for one of the kind, and the file, in the sweep's folder.
+struct TFileToImport {
+    const char *Asked;
+    const char *Name;
+};
+// A dBase table of payees and a supplier's price list.
+const TFileToImport kFilesToImport[] = {{"*.dbf", "odbiorcy.dbf"}, {"cennik", "cennik_dostawcy.txt"}};
+
+const TFileToImport *FileToImportFor(const QString &title, const QString &filter)
+{
+    for (const TFileToImport &file : kFilesToImport)
+        if (title.contains(QLatin1String(file.Asked), Qt::CaseInsensitive) ||
+            filter.contains(QLatin1String(file.Asked), Qt::CaseInsensitive))
+            return &file;
+    return nullptr;
+}
+
+// Writes the files to import into the folder, as the importers read them:
+// the table with the fields the payee import finds by their names, the price
+// list as tab-separated text of a header and five goods.
+void WriteFilesToImport(const QString &folder)
+{
+    // shapelib names the table by the path given.
+    DBFHandle table = DBFCreate(QFile::encodeName(folder + QString::fromLatin1(kFilesToImport[0].Name)).constData());
+    ASSERT_NE(table, nullptr);
+    const char *const fields[] = {"NAZWA", "ULICA", "KOD", "MIASTO", "KONTO"};
+    for (const char *field : fields)
+        DBFAddField(table, field, FTString, 30, 0);
+    const char *const payees[][std::size(fields)] = {
+        {"Hurtownia Opal", "ul. Ozimska 5", "45-057", "Opole", "61109010140000071219812874"},
+        {"Drukarnia Nysa", "ul. Rynek 2", "48-300", "Nysa", ""},
+    };
+    for (int record = 0; record < int(std::size(payees)); ++record)
+        for (int field = 0; field < int(std::size(fields)); ++field)
+            DBFWriteStringAttribute(table, record, field, payees[record][field]);
+    DBFClose(table);
+
+    QFile prices(folder + QString::fromLatin1(kFilesToImport[1].Name));
+    ASSERT_TRUE(prices.open(QIODevice::WriteOnly));
+    prices.write("Nazwa\tIndeks\tCena zakupu\tCena sprzedazy\r\n");
+    for (int i = 1; i <= 5; ++i)
+        prices.write(QStringLiteral("Papier A4 nr %1\tPAP-%1\t%1,50\t%1,99\r\n").arg(i).toLatin1());
+}
+
 // The dialogs of the sweep. The first pass answers every question "Nie" and
 // cancels every form unseen; the second answers "Tak", takes the first entry
 // of a list and the offered values of an input box, shows each form and
@@ -549,12 +633,15 @@ public:
     bool ShowTextList(QStringList &, const QString &, const QString &) override { return Confirms(); }
     bool AskPeriod(double &, double &) override { return Confirms(); }
     bool AskPassword(const QString &, const std::function<bool(const QString &)> &) override { return false; }
-    // The one file picked is a declaration's data file the dialog offers,
+    // The files picked are the sweep's own files to import where the dialog
+    // asks for their kind, and a declaration's data file the dialog offers,
     // where the program wrote it or where the save dialog put it before: the
     // declaration printed from it. Others are picked by none (a backup
     // restored would take the data set away).
-    QString AskOpenFileName(const QString &, const QString &fileName, const QString &) override
+    QString AskOpenFileName(const QString &title, const QString &fileName, const QString &filter) override
     {
+        if (const TFileToImport *file = FileToImportFor(title, filter))
+            return Confirms() ? m_folder + QString::fromLatin1(file->Name) : QString();
         const QString name = QFileInfo(fileName).fileName();
         if (!name.startsWith(QStringLiteral("dane_")))
             return {};
@@ -816,6 +903,7 @@ protected:
         hooks.removeIf([](const QString &name) { return !name.startsWith(QStringLiteral("ModuleHostHooks.")); });
         EXPECT_EQ(hooks, QStringList());
         sweepSeam = std::make_unique<TSweepSeam>(tmp.Root());
+        WriteFilesToImport(tmp.Root());
         // From here on every call of a filled slot is noted.
         WatchSlotCalls([this](const void *slot) { reached.insert(slot); });
     }
@@ -921,6 +1009,22 @@ protected:
             car->SetRegistrationNumber(QStringLiteral("OP 12345"));
             l->Add(car);
             CurrentCar() = car;
+            // Where the mileage register covers the year (on the sweep's days
+            // in it), the car's month is closed with its costs to book: a
+            // trip and a greater cost, the allowance booked.
+            if (const int year = YearOf(Today()); year >= kCarFirstYear && year <= kCarLastYear) {
+                auto trip = std::make_unique<TWpisPrzebiegu>();
+                trip->SetEntryDate(Today());
+                trip->SetDistance(120);
+                trip->SetAmount(Money::FromInteger(100));
+                AddCarEntry(*car, std::move(trip));
+                auto cost = std::make_unique<TKosztSamochodu>();
+                cost->SetEntryDate(Today());
+                cost->SetAmount(Money::FromInteger(150));
+                AddCarEntry(*car, std::move(cost));
+                RecalculateCarYear(*car, year);
+                CarMonthOfDate(*car, Today()).Record.SetClosed(true);
+            }
         });
         Keep(&SrodkiTrwaleList(), [](tVqxList *l) {
             auto *asset = new TSrodekTrwaly;
@@ -1256,16 +1360,20 @@ protected:
 
     // Pulls one command and notes it dead when anything it said or logged,
     // or a label of the main window shows after it, tells that a part is
-    // missing. A command of a kind that leaves a trace (kTraces) notes
-    // whether it left one.
+    // missing. A command of a kind that leaves a trace (kTraces) is given
+    // its subject where the data set lacks it (GiveSubject) and notes whether
+    // it left its trace (or its own proof, kOwnTraces).
     void Pull(const QString &where, const QString &command, const std::function<void()> &pull,
               const QString &caption = {}, QWidget *subject = nullptr)
     {
         const qsizetype before = sweepSeam->Shown.size();
         const qsizetype logBefore = LogLines().size();
         const TTraceKind *trace = TraceOf(command + u' ' + caption);
+        const TOwnTrace *own = trace ? OwnTraceOf(command) : nullptr;
+        if (trace)
+            GiveSubject(command);
         QPointer<QWidget> watched = subject;
-        const TTrace traceBefore = trace ? Measure(*trace, watched) : TTrace{};
+        const TTrace traceBefore = trace ? Measure(*trace, own, watched) : TTrace{};
         sweepSeam->Budget = 50;
         GuardedCall(pull);
         CloseStrays();
@@ -1273,12 +1381,12 @@ protected:
         QStringList answered = sweepSeam->Shown.mid(before) + LogLines().mid(logBefore);
         if (trace) {
             static const QRegularExpression rowKind(QStringLiteral(R"( \[[^\]]*\]$| \(Tak\))"));
-            const TTrace after = Measure(*trace, watched);
+            const TTrace after = Measure(*trace, own, watched);
             // What it said goes along, to tell why a command left no trace:
             // its start and its end, where a failure after a long question
             // shows.
             record.Traces << QString(where).remove(rowKind) + QStringLiteral(" / ") + command + u'\t' +
-                                 QString::fromLatin1(trace->Name) + u'\t' +
+                                 QString::fromUtf8(own ? own->Name : trace->Name) + u'\t' +
                                  QString::number(after.Differs(traceBefore) ? 1 : 0) + u'\t' +
                                  Abridged(answered.join(QStringLiteral(" | ")).replace(u'\t', u' '));
         }
@@ -1298,6 +1406,16 @@ protected:
                                        answered.join(QStringLiteral(" | ")).left(300);
                 break;
             }
+    }
+
+    // What a command of a kind that leaves a trace needs and the data set
+    // no longer holds when it runs: the combined import takes again what the
+    // single imports before it took, and a sale issued today besides, which
+    // none of them took.
+    void GiveSubject(const QString &command)
+    {
+        if (command == u"bWstawiZassij" && InvoicesList())
+            Document<TFaktura>(InvoicesList(), QStringLiteral("F/%1/nowa").arg(++salesIssued), TTerms{0, 14});
     }
 
     static QString Abridged(const QString &text)
@@ -1324,19 +1442,26 @@ protected:
 
     // What a command of the kind may have left: the printouts ended (on
     // paper, in a file or as mail), the objects of every data list and of the form's list, the files under the
-    // sweep's folder (names, sizes and times).
+    // sweep's folder (names, sizes and times); for a command with its own
+    // proof, that alone (left when it is there and changed).
     struct TTrace {
         int Printouts = 0;
         qint64 Objects = 0;
         QByteArray Files;
+        QString Proof;
         bool Differs(const TTrace &o) const
         {
-            return Printouts != o.Printouts || Objects != o.Objects || Files != o.Files;
+            return Printouts != o.Printouts || Objects != o.Objects || Files != o.Files ||
+                   (!Proof.isEmpty() && Proof != o.Proof);
         }
     };
-    TTrace Measure(const TTraceKind &kind, QWidget *subject) const
+    TTrace Measure(const TTraceKind &kind, const TOwnTrace *own, QWidget *subject) const
     {
         TTrace t;
+        if (own) {
+            t.Proof = own->Proof();
+            return t;
+        }
         switch (kind.Trace) {
         case TTraceKind::Printout:
             // A printout that goes by mail ends at the mail server.
@@ -1680,6 +1805,7 @@ protected:
     std::unique_ptr<TSweepSeam> sweepSeam;
     QSet<const void *> reached; // the slots called
     QSet<QString> labelsSeen;   // the labels' texts that told a part is missing
+    int salesIssued = 0;        // the sales GiveSubject issued
     TSweepRecord record;
 };
 

@@ -220,6 +220,29 @@ TEST_F(Panels, TheHelpPanelDescribesFormsButNotPanels)
     EXPECT_TRUE(help->PlainText().contains(QStringLiteral(u"Wystawianie & przeglądanie")));
 }
 
+// A module whose form could not be opened (its panel shows why) is the one
+// the help panel names, not the one shown before it.
+TEST_F(Panels, TheHelpPanelNamesAModuleThatCouldNotOpen)
+{
+    QWidget window;
+    auto *host = new TvqxPanel(&window, alClient);
+    auto *modules = new TvqxPanel(&window, alClient);
+    AddHelpPanel(host);
+    TeVqxHelpPanel *help = HelpPanel();
+    ASSERT_NE(help, nullptr);
+    THelpTestModule before;
+    FillHelpPanel(&before, 0);
+    const QPointer<QWidget> hostPanel = ModuleHostWindow().HostPanel;
+    ModuleHostWindow().HostPanel = modules;
+    ModuleHostHooks().ShowModuleInTopPanel(5, 214, QStringLiteral("Kasa"), QStringLiteral("Kasa i raport kasowy"));
+    ModuleHostWindow().HostPanel = hostPanel;
+    EXPECT_EQ(help->Form, nullptr);
+    ASSERT_EQ(help->lb->Count(), 2);
+    EXPECT_EQ(help->lb->ItemText(0), QStringLiteral(u"bieżący moduł:<br><b>Kasa"));
+    EXPECT_EQ(help->lb->ItemText(1), QStringLiteral("Kasa i raport kasowy"));
+    EXPECT_FALSE(help->lbBaza->isVisibleTo(help));
+}
+
 TEST_F(Panels, AHiddenDialogHandsTheHelpPanelBack)
 {
     QWidget window;

@@ -442,11 +442,20 @@ TEST(VqxForm, NothingChangedOrTheQuestionTurnedOffClosesWithoutAsking)
     TScriptedDialogSeam seam;
     TEntryForm form;
     form.eNazwa->setText(QStringLiteral("przed pokazaniem"));
+    form.cbMiasto->addItems({QStringLiteral("Nysa"), QStringLiteral("Opole")});
+    form.cbMiasto->setCurrentIndex(-1);
+    form.cbMiasto->setEditText(QStringLiteral("Opole"));
     // What the form held when shown is its unchanged state, and typing it back is no change.
     seam.ExpectForm(QStringLiteral("TEntryForm"), [](TVqxForm &f) {
         auto &entry = static_cast<TEntryForm &>(f);
         entry.eNazwa->setText(QStringLiteral("inna"));
         entry.eNazwa->setText(QStringLiteral("przed pokazaniem"));
+        EXPECT_FALSE(f.DataChanged());
+        // An editable box whose text is one of its items: its list opened and
+        // left picks that item, the text stays.
+        ASSERT_EQ(entry.cbMiasto->currentIndex(), -1);
+        entry.cbMiasto->setCurrentIndex(1);
+        ASSERT_EQ(entry.cbMiasto->currentText(), QStringLiteral("Opole"));
         EXPECT_FALSE(f.DataChanged());
         QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
     });

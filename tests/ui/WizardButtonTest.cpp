@@ -214,6 +214,39 @@ TEST_F(Wizard, TheEndsFinishOrCancelAModalWizard)
     EXPECT_EQ(w->EndScriptedModal(), mrNone);
 }
 
+TEST_F(Wizard, EscCancelsOnTheFirstPageOnlyAndNeverTurnsAPageBack)
+{
+    // On the first page Back reads "Anuluj": Esc is the way out it offers.
+    w->BeginScriptedModal();
+    QTest::keyClick(w->eNazwa, Qt::Key_Escape);
+    EXPECT_EQ(w->EndScriptedModal(), mrCancel);
+
+    // Further on Back reads "<< Wstecz!": Esc neither turns the page back nor
+    // ends the wizard; back on the first page it cancels again.
+    w->BeginScriptedModal();
+    Next();
+    ASSERT_EQ(Page(), 1);
+    QTest::keyClick(w->eFolder, Qt::Key_Escape);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_EQ(w->result(), mrNone);
+    Back();
+    QTest::keyClick(w->eNazwa, Qt::Key_Escape);
+    EXPECT_EQ(w->EndScriptedModal(), mrCancel);
+
+    // A page chosen by its tab captions the buttons as Next and Back do, so
+    // "Anuluj" is never shown (nor pressed by Esc) where it would go back.
+    w->BeginScriptedModal();
+    w->ts->SetTabIndex(2);
+    EXPECT_EQ(Shown(), Captions(u"<< &Wstecz!"_qs, u"&Zakończ"_qs));
+    QTest::keyClick(w->eFolder, Qt::Key_Escape);
+    EXPECT_EQ(Page(), 2);
+    EXPECT_EQ(w->result(), mrNone);
+    w->ts->SetTabIndex(0);
+    EXPECT_EQ(Shown(), Captions(u"Anuluj"_qs, u"&Start >"_qs));
+    QTest::keyClick(w->eNazwa, Qt::Key_Escape);
+    EXPECT_EQ(w->EndScriptedModal(), mrCancel);
+}
+
 TEST_F(Wizard, AnEmbeddedWizardClosesAtItsEnds)
 {
     QWidget host;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <type_traits>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,9 @@ template <class Prepare, class Work> TChildRun RunInChild(Prepare prepare, Work 
     if (child == 0) {
         close(pipeFds[0]);
         prepare();
+        // Memory the parent freed but the allocator kept resident would take
+        // the work's allocations without raising the peak: it goes first.
+        malloc_trim(0);
         ResetPeak();
         TChildRun got;
         const qint64 before = StatusBytes("VmRSS:");

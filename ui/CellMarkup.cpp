@@ -543,6 +543,7 @@ qreal TCellMarkupRenderer::NaturalWidth(const QString &markup, const QFont &font
 void TCellMarkupRenderer::Draw(QPainter &painter, const QRectF &rect, const QString &markup, const QFont &font,
                                const QColor &textColor, bool wordWrap)
 {
+    NoteDrawn();
     const auto layout = Layout(markup, font, rect.width(), wordWrap);
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
@@ -556,6 +557,15 @@ QString TCellMarkupRenderer::LinkAt(const QString &markup, const QFont &font, co
     if (!rect.contains(pos))
         return QString();
     return Layout(markup, font, rect.width(), wordWrap)->LinkAt(pos - rect.topLeft());
+}
+
+void TCellMarkupRenderer::EndPass(int upTo)
+{
+    // Room for a few texts drawn beside the pass (a strip of fixed rows).
+    constexpr int kBeside = 64;
+    const qsizetype wanted = std::min<qsizetype>(upTo, 2 * qsizetype(m_drawnInPass) + kBeside);
+    if (wanted > m_cache.maxCost())
+        m_cache.setMaxCost(wanted);
 }
 
 void TCellMarkupRenderer::ClearCache()

@@ -112,6 +112,19 @@ public:
 
     void ClearCache();
     int CachedLayouts() const { return m_cache.count(); }
+    int CacheLimit() const { return int(m_cache.maxCost()); }
+
+    // A control that draws many texts at a time (a grid) keeps layouts for
+    // what it draws, not a fixed number: a laid-out text costs several
+    // kilobytes, and a grid of 100,000 rows sorted again and again would
+    // otherwise hold thousands of them nobody sees. Between BeginPass and
+    // EndPass the texts drawn are counted (by Draw, or NoteDrawn from a
+    // control that draws a layout itself), and the cache grows (never past
+    // upTo) to keep twice that many: what was on the screen stays laid out
+    // while it scrolls by a page or comes back after a sort the other way.
+    void BeginPass() { m_drawnInPass = 0; }
+    void NoteDrawn() { ++m_drawnInPass; }
+    void EndPass(int upTo);
 
 private:
     static constexpr qsizetype kKeptWidths = 65536;
@@ -120,4 +133,5 @@ private:
     // The natural widths measured, by font (a grid shows few fonts).
     std::vector<std::pair<QFont, QHash<QString, qreal>>> m_widths;
     qsizetype m_keptWidths = 0;
+    int m_drawnInPass = 0;
 };

@@ -36,6 +36,10 @@ constexpr int kPadY = 1;         // room above and below it
 constexpr int kGridLine = 1;     // the grid line at a cell's right and bottom edge
 constexpr int kExactRows = 2000; // up to this many rows column sizing measures every cell
 constexpr int kCandidates = 32;  // beyond it, the cells with the longest lines of each column
+// The cell layouts kept: twice what the last paint drew, within these (a
+// layout costs several kilobytes; a small grid keeps few).
+constexpr int kFewestLayoutsKept = 256;
+constexpr int kMostLayoutsKept = 2048;
 constexpr int kSortMarkRoom = 12;      // the sort mark's room at the right of a title
 constexpr int kSortMarkMinWidth = 24;  // titles narrower than this show no mark
 
@@ -369,7 +373,7 @@ private:
 TVqxGrid::TVqxGrid(QWidget *parent)
     : QTableView(parent)
     , m_model(new TVqxGridModel(this))
-    , m_renderer(std::make_unique<TCellMarkupRenderer>(2048))
+    , m_renderer(std::make_unique<TCellMarkupRenderer>(kFewestLayoutsKept))
     , m_header(new TVqxGridHeader(this))
     , m_footer(nullptr)
     , m_fixedColor(clBtnFace)
@@ -530,6 +534,7 @@ void TVqxGrid::PaintCell(QPainter &painter, const QRect &rect, int row, int col,
     const QRectF textRect = TextRect(rect).adjusted(0, 0, -reserveRight, 0);
     if (textRect.width() <= 0 || textRect.height() <= 0)
         return;
+    m_renderer->NoteDrawn();
     const auto layout = m_renderer->Layout(text, style.Font, textRect.width(), m_wordWrap);
     const qreal height = layout->Size().height();
     const qreal top = textRect.top() + std::max<qreal>(0, (textRect.height() - height) / 2);
@@ -1215,7 +1220,9 @@ QRect TVqxGrid::CellRect(int row, int col) const
 void TVqxGrid::paintEvent(QPaintEvent *event)
 {
     MeasureVisibleRows();
+    m_renderer->BeginPass();
     QTableView::paintEvent(event);
+    m_renderer->EndPass(kMostLayoutsKept);
     // The footer rows stay in the body only to be scrolled under the strip:
     // where the body ends above the strip they are no empty row of their own
     // (grid lines included), so an empty list shows its one empty row.

@@ -476,6 +476,50 @@ TEST_F(GridTest, OnlyVisibleRowsAreLaidOutAndSized)
     EXPECT_EQ(grid.RowHeight(1), 30);
 }
 
+// A grid keeps the layouts of about two screens of what it draws, not a
+// fixed thousands (each costs kilobytes): paged through 5,000 rows of
+// distinct texts it keeps no more, and the screen of a page ago is still
+// laid out when the user pages back to it.
+TEST_F(GridTest, KeepsTheLayoutsOfAboutTwoScreens)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back({QString::number(i + 1), u"<b>Nabywca %1</b>"_qs.arg(i), u"%1,00"_qs.arg(i)});
+    Fill({u"Lp"_qs, u"Nabywca"_qs, u"Kwota"_qs}, rows);
+    grid.resize(420, 1400); // two screens of more cells than a small grid keeps anyway
+    Show();
+    grid.grab();
+    TCellMarkupRenderer &renderer = grid.MarkupRenderer();
+    const int screen = renderer.CachedLayouts();
+    ASSERT_GT(2 * screen, 256);
+    QScrollBar *bar = grid.verticalScrollBar();
+    const auto layoutOf = [&](int row, int col) {
+        return renderer.Layout(grid.Cell(row, col), grid.CellStyle(row, col).Font,
+                               grid.visualRect(grid.Model().index(row, col)).width() - 4, false);
+    };
+    for (int page = 1; page <= 40; ++page) {
+        bar->setValue(bar->value() + bar->pageStep());
+        grid.grab();
+    }
+    EXPECT_LE(renderer.CachedLayouts(), 2 * screen + 64 + 8);
+    EXPECT_LE(renderer.CacheLimit(), 2 * screen + 64 + 8);
+
+    // Every text of the screen (held here, so that one laid out again
+    // cannot take the same address).
+    std::vector<std::pair<int, std::shared_ptr<const TCellMarkupLayout>>> before;
+    for (int row = grid.rowAt(2); row >= 0 && grid.rowViewportPosition(row) < grid.viewport()->height(); ++row)
+        for (int col = 0; col < 3; ++col)
+            before.emplace_back(row * 3 + col, layoutOf(row, col));
+    bar->setValue(bar->value() + bar->pageStep());
+    grid.grab();
+    bar->setValue(bar->value() - bar->pageStep());
+    grid.grab();
+    int again = 0;
+    for (const auto &[cell, layout] : before)
+        again += layoutOf(cell / 3, cell % 3).get() != layout.get() ? 1 : 0;
+    EXPECT_EQ(again, 0) << "of " << before.size() << " texts laid out again";
+}
+
 // A row lower than its text shows the lines that fit whole and no part of
 // the next one: one line high, one line; two high, two; as high as the text,
 // all of them.

@@ -24,7 +24,8 @@
 //    the column sorted last (the other direction), each to grow as n log n;
 //  - PeakInUse: the module opened, its list made again 15 times and sorted
 //    40 times (by number, buyer, date and gross amount, each way), each time
-//    in a process of its own whose invoices file was just read: counter
+//    in a process of its own whose invoices file was just read and which
+//    drew a window of text before, as the program's start page has: counter
 //    "peak_per_file" is how far that raises the peak resident memory above
 //    what the read list holds, against the file's size (the sorts' keys and
 //    ranks are most of it); it runs first, so nothing a sort of another
@@ -364,9 +365,32 @@ void BM_SortReplayByGross(benchmark::State &state) { SortBench(state, 8, TClick:
 // made, nothing kept by an earlier sort): how far the module in use raises
 // the peak resident memory above the read list, in bytes; -1 when it could
 // not be measured.
+// A window of a few rows of an invoice list's cells drawn, as the program's
+// start page has drawn its own before a user can open a module: the fonts
+// and drawing code it first touches belong to the program, the same at any
+// number of invoices, not to the module.
+void DrawStartWindow()
+{
+    TVqxGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(21);
+    for (int row = 1; row < 21; ++row) {
+        grid.SetCell(row, 0, QStringLiteral("<b>FV/%1/2026</b><br>Faktura VAT").arg(row));
+        grid.SetCell(row, 1, QStringLiteral(u"<b>Firma Handlowa „Żółć” %1</b><br>00-950 Warszawa").arg(row));
+        grid.SetCell(row, 2, QStringLiteral("%1-05-2026").arg(row));
+        grid.SetCell(row, 3, QStringLiteral("<p align=right>1 234,%1</p>").arg(row + 10));
+    }
+    grid.resize(800, 600);
+    grid.show();
+    QApplication::processEvents();
+}
+
 qint64 PeakRiseInUse(int count)
 {
-    return bench::PeakRiseInChild([count] { ReadInvoices(count); }, [] {
+    return bench::PeakRiseInChild([count] {
+        ReadInvoices(count);
+        DrawStartWindow();
+    }, [] {
         std::unique_ptr<TeModulFaktury> module = OpenModule();
         for (int i = 0; i < 15; ++i) {
             module->RefreshList();

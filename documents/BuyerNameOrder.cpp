@@ -116,9 +116,34 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
                     collatedAhead[size_t(ahead->Names[n].Of)] = int(n);
         std::vector<TName> names;
         names.reserve(unknown.size()); // grown, it would stand twice in memory for a while
+        // Each text is collated once (many invoices share a buyer): a row
+        // whose text an earlier row has takes that row's place (sameAs).
+        size_t slots = 16;
+        while (slots < 2 * unknown.size())
+            slots *= 2;
+        std::vector<int> firstWith(slots, -1); // by hash: the first row of each text
+        std::vector<int> sameAs;
         for (const int i : unknown) {
             if (place[size_t(i)] >= 0)
                 continue;
+            const size_t hash = hashes[size_t(i)];
+            size_t at = hash & (slots - 1);
+            int same = -1;
+            for (; firstWith[at] >= 0; at = (at + 1) & (slots - 1)) {
+                const int first = firstWith[at];
+                if (hashes[size_t(first)] == hash && texts[size_t(first)] == texts[size_t(i)]) {
+                    same = first;
+                    break;
+                }
+            }
+            if (same >= 0) {
+                if (sameAs.empty())
+                    sameAs.assign(count, -1);
+                sameAs[size_t(i)] = same;
+                texts[size_t(i)] = QString();
+                continue;
+            }
+            firstWith[at] = i;
             if (ahead && collatedAhead[size_t(i)] >= 0) {
                 TName &name = ahead->Names[size_t(collatedAhead[size_t(i)])];
                 if (name.Text == texts[size_t(i)]) {
@@ -133,6 +158,7 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
         // the names are placed.
         std::vector<QString>().swap(texts);
         std::vector<size_t>().swap(hashes);
+        std::vector<int>().swap(firstWith);
         if (!names.empty()) {
             std::vector<char> shown(m_sorted.size(), 0);
             for (const int p : place)
@@ -140,8 +166,12 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
                     shown[size_t(p)] = 1;
             std::vector<int> newPlace, oldAt;
             Place(std::move(names), count, shown, newPlace, oldAt);
+            // A row of a text met before takes the place of that row (set
+            // already: it comes first).
             for (size_t i = 0; i < count; ++i)
-                place[i] = place[i] >= 0 ? oldAt[size_t(place[i])] : newPlace[i];
+                place[i] = place[i] >= 0                          ? oldAt[size_t(place[i])]
+                           : !sameAs.empty() && sameAs[i] >= 0 ? place[size_t(sameAs[i])]
+                                                               : newPlace[i];
         }
         for (size_t i = 0; i < count; ++i) {
             if (i + kAheadParty < count)
@@ -186,6 +216,7 @@ void TBuyerNameOrder::Place(std::vector<TName> &&names, size_t count, const std:
     if (m_sorted.empty()) {
         // Nothing placed before: the added names are the order.
         m_sorted = std::move(added);
+        m_sorted.shrink_to_fit(); // room was made for a name a row, before equal names were met
         Renumber();
         for (size_t i = 0; i < count; ++i)
             placeOf[i] = addedOf[i];
@@ -289,9 +320,13 @@ bool TBuyerNamePrep::Step(qint64 budgetNs)
             QString &text = m_ahead.Texts[m_next];
             text = BuyerSortText(party);
             // A name placed before (the file read anew) is looked up, not
-            // collated again.
+            // collated again; nor is a name collated for an earlier row (a
+            // sort takes that row's name for every row of the same text).
             if (order.Knows(text))
                 continue;
+            if (m_collated.contains(text))
+                continue;
+            m_collated.insert(text);
             if (!TBuyerNameOrder::Collate(text, int(m_next), m_ahead.Names))
                 return true; // a sort ranks these names as they come
         }

@@ -14,6 +14,7 @@
 #include "data/SharedParty.h"
 
 #include <QCollatorSortKey>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -102,5 +103,6 @@ public:
 private:
     std::vector<TSharedDane> m_parties;
     TBuyerNameOrder::TAhead m_ahead;
+    QSet<QString> m_collated; // the texts of m_ahead.Names
     size_t m_next = 0;
 };

@@ -9,6 +9,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <bit>
 
 QString BuyerSortText(const TSharedDane &party) { return EscapeMarkupOrShare(DaneDisplayName(party)); }
 
@@ -31,7 +32,31 @@ int TBuyerNameOrder::Compare(const TName &a, const TName &b)
 {
     if (a.Empty || b.Empty)
         return a.Empty == b.Empty ? 0 : (a.Empty ? -1 : 1);
-    return a.Key.compare(b.Key);
+    if (a.Keyed && b.Keyed)
+        return a.Key.compare(b.Key);
+    // A placed name keeps no key: the texts are collated as they are
+    // compared (the collation orders them as their keys do).
+    const TGridSortKey textA = MakeGridSortKeyInPlace(a.Text);
+    const TGridSortKey textB = MakeGridSortKeyInPlace(b.Text);
+    return ComparePolish(textA.Text, textB.Text);
+}
+
+void TBuyerNameOrder::DropKeys()
+{
+    static const QCollatorSortKey none = PolishSortKey(u"");
+    for (TName &name : m_sorted) {
+        name.Key = none;
+        name.Keyed = false;
+    }
+}
+
+void TBuyerNameOrder::KeyAgain(std::vector<TName> &names)
+{
+    for (TName &name : names)
+        if (!name.Keyed && !name.Empty) {
+            name.Key = PolishSortKey(MakeGridSortKeyInPlace(name.Text).Text);
+            name.Keyed = true;
+        }
 }
 
 namespace {
@@ -217,46 +242,76 @@ void TBuyerNameOrder::Place(std::vector<TName> &&names, size_t count, const std:
         // Nothing placed before: the added names are the order.
         m_sorted = std::move(added);
         m_sorted.shrink_to_fit(); // room was made for a name a row, before equal names were met
-        Renumber();
+        Renumber({});
         for (size_t i = 0; i < count; ++i)
             placeOf[i] = addedOf[i];
         return;
     }
-    // Merged with the names placed before.
-    const size_t shownCount = size_t(std::count(shown.begin(), shown.end(), 1));
-    const bool prune = m_sorted.size() - shownCount > shownCount + added.size();
+    // Merged with the names placed before, which keep no keys: each added
+    // name's place among them is found by halving (a few collations a
+    // name), unless so many are added that collating the placed names
+    // again costs less.
     std::vector<TName> old = std::move(m_sorted);
-    std::vector<int> addedAt(added.size(), -1);
-    m_sorted.clear();
-    m_sorted.reserve((prune ? shownCount : old.size()) + added.size());
-    size_t o = 0, a = 0;
-    while (o < old.size() || a < added.size()) {
-        if (o < old.size() && prune && !shown[o]) {
-            ++o;
-            continue;
+    const size_t n = old.size();
+    if (added.size() * size_t(std::bit_width(n)) > n)
+        KeyAgain(old);
+    std::vector<size_t> before(added.size()); // how many old names go before each added one
+    for (size_t a = 0, from = 0; a < added.size(); ++a) {
+        // The first old name after it (an equal one goes before it).
+        size_t first = from, left = n - from;
+        while (left > 0) {
+            const size_t half = left / 2;
+            if (!Less(added[a], old[first + half])) {
+                first += half + 1;
+                left -= half + 1;
+            } else {
+                left = half;
+            }
         }
-        const bool takeOld = a == added.size() || (o < old.size() && !Less(added[a], old[o]));
-        if (takeOld) {
-            oldAt[o] = int(m_sorted.size());
-            m_sorted.push_back(std::move(old[o++]));
-        } else {
-            addedAt[a] = int(m_sorted.size());
-            m_sorted.push_back(std::move(added[a++]));
-        }
+        before[a] = from = first;
     }
-    Renumber();
+    const size_t shownCount = size_t(std::count(shown.begin(), shown.end(), 1));
+    const bool prune = n - shownCount > shownCount + added.size();
+    std::vector<int> addedAt(added.size(), -1);
+    std::vector<int> oldRank; // by new place: the rank it had, -1 for an added name
+    m_sorted.clear();
+    m_sorted.reserve((prune ? shownCount : n) + added.size());
+    oldRank.reserve(m_sorted.capacity());
+    size_t a = 0;
+    for (size_t o = 0; o <= n; ++o) {
+        for (; a < added.size() && before[a] <= o; ++a) {
+            addedAt[a] = int(m_sorted.size());
+            m_sorted.push_back(std::move(added[a]));
+            oldRank.push_back(-1);
+        }
+        if (o == n || (prune && !shown[o]))
+            continue;
+        oldAt[o] = int(m_sorted.size());
+        m_sorted.push_back(std::move(old[o]));
+        oldRank.push_back(m_rank[o]);
+    }
+    Renumber(oldRank);
     for (size_t i = 0; i < count; ++i)
         if (addedOf[i] >= 0)
             placeOf[i] = addedAt[size_t(addedOf[i])];
 }
 
-void TBuyerNameOrder::Renumber()
+void TBuyerNameOrder::Renumber(const std::vector<int> &oldRank)
 {
     static quint64 marks = 0;
     m_mark = ++marks; // the places noted with the bodies are void
     m_rank.assign(m_sorted.size(), 0);
-    for (size_t i = 1; i < m_sorted.size(); ++i)
-        m_rank[i] = m_rank[i - 1] + (Compare(m_sorted[i - 1], m_sorted[i]) == 0 ? 0 : 1);
+    // Two names placed before are equal as their ranks were; a name added
+    // is compared with its neighbours.
+    for (size_t i = 1; i < m_sorted.size(); ++i) {
+        const bool bothOld = !oldRank.empty() && oldRank[i - 1] >= 0 && oldRank[i] >= 0;
+        const bool equal =
+            bothOld ? oldRank[i - 1] == oldRank[i] : Compare(m_sorted[i - 1], m_sorted[i]) == 0;
+        m_rank[i] = m_rank[i - 1] + (equal ? 0 : 1);
+    }
+    // The keys served the placing: the order is kept by the ranks, and the
+    // next names added are placed among these by their texts.
+    DropKeys();
     m_placeSlots.clear();
     m_placeHash.clear();
     m_placesKnown = false;

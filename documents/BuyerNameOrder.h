@@ -33,6 +33,7 @@ public:
         QCollatorSortKey Key;
         int Of = -1;  // while being placed: the row whose name it is
         bool Empty;   // no text once markup is dropped: before every other
+        bool Keyed = true; // false once placed: Key is then no key of the text
     };
     // What was worked out ahead for the rows (TBuyerNamePrep): each row's
     // sort text (empty: not made) and the names collated (Of: their rows).
@@ -73,7 +74,12 @@ private:
     // outnumber those shown. The places are numbered anew.
     void Place(std::vector<TName> &&names, size_t count, const std::vector<char> &shown, std::vector<int> &placeOf,
                std::vector<int> &oldAt);
-    void Renumber();
+    // Ranks the names in their order: oldRank (by place, empty for none)
+    // gives the rank each had before, -1 for a name added. Then drops the
+    // keys: 100,000 of them hold some 10 MB for the whole run.
+    void Renumber(const std::vector<int> &oldRank);
+    void DropKeys();
+    static void KeyAgain(std::vector<TName> &names);
     void KnowPlaces();
 
     std::vector<TName> m_sorted; // in the grid's order

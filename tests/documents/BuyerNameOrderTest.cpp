@@ -1,0 +1,84 @@
+#include "documents/BuyerNameOrder.h"
+
+#include "core/TextCase.h"
+#include "core/Dane.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+std::vector<TSharedDane> BuyersNamed(const QStringList &names)
+{
+    std::vector<TSharedDane> buyers;
+    for (const QString &name : names) {
+        TDane buyer;
+        buyer.Firma = buyer.Nazwa = name;
+        buyers.emplace_back(std::move(buyer));
+    }
+    return buyers;
+}
+
+// The buyers ranked, and their ranks checked against the Polish order of
+// their names: one rank a name, in that order.
+::testing::AssertionResult RankedInPolishOrder(const std::vector<TSharedDane> &buyers)
+{
+    std::vector<const TSharedDane *> parties;
+    for (const TSharedDane &buyer : buyers)
+        parties.push_back(&buyer);
+    std::vector<int> rank;
+    int ranks = 0;
+    if (!TBuyerNameOrder::Instance().Rank(parties, rank, ranks))
+        return ::testing::AssertionFailure() << "not ranked";
+    std::vector<size_t> rows(buyers.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), [&](size_t a, size_t b) { return rank[a] < rank[b]; });
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const QString &before = buyers[rows[i - 1]]->Firma, &after = buyers[rows[i]]->Firma;
+        const int order = ComparePolish(before, after);
+        const bool sameRank = rank[rows[i - 1]] == rank[rows[i]];
+        if (sameRank ? order != 0 : order >= 0)
+            return ::testing::AssertionFailure() << before.toStdString() << " (rank " << rank[rows[i - 1]] << ") and "
+                                                 << after.toStdString() << " (rank " << rank[rows[i]] << ")";
+    }
+    if (!rows.empty() && rank[rows.back()] >= ranks)
+        return ::testing::AssertionFailure() << "a rank past the count " << ranks;
+    return ::testing::AssertionSuccess();
+}
+
+QStringList Names(const QStringList &stems, int count, int step)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << stems[i % stems.size()] + u' ' + QString::number(i * step % 101);
+    return names;
+}
+
+} // namespace
+
+// Placed names keep no collation keys: names added later take their places
+// among them by their texts, a few at a time (each found by halving) or
+// many at once (the placed ones collated again). By every road the ranks
+// are the Polish order of the names, equal names sharing one (names of
+// diacritics, cases and digits, many repeated).
+TEST(BuyerNameOrder, NamesAddedFewOrManyTakeThePlacesOfTheirPolishOrder)
+{
+    const QStringList stems{u"Łąka"_qs, u"laka"_qs, u"Śruba"_qs, u"sruba"_qs, u"Zakład"_qs, u"ab"_qs, u"Ąb"_qs};
+    QStringList names = Names(stems, 300, 37);
+    const std::vector<TSharedDane> first = BuyersNamed(names);
+    EXPECT_TRUE(RankedInPolishOrder(first)) << "the first placing";
+
+    names << u"Aaa"_qs << u"Żuk nowy"_qs << u"Mą"_qs << u"łąka 5"_qs;
+    EXPECT_TRUE(RankedInPolishOrder(BuyersNamed(names))) << "a few names added";
+
+    QStringList many = Names({u"Źródło"_qs, u"Ćma"_qs, u"źródło"_qs, u"Łąki"_qs}, 400, 13);
+    many << names.mid(0, 50);
+    EXPECT_TRUE(RankedInPolishOrder(BuyersNamed(many))) << "many names added";
+
+    // The first buyers again: their bodies noted their places before the
+    // others were added and renumbered.
+    EXPECT_TRUE(RankedInPolishOrder(first)) << "the first buyers again";
+}

@@ -5,7 +5,9 @@
 #include "core/TextMarkup.h"
 #include "data/PartyTexts.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -310,8 +312,19 @@ void TBuyerNameOrder::Renumber(const std::vector<int> &oldRank)
         m_rank[i] = m_rank[i - 1] + (equal ? 0 : 1);
     }
     // The keys served the placing: the order is kept by the ranks, and the
-    // next names added are placed among these by their texts.
-    DropKeys();
+    // next names added are placed among these by their texts. They go a
+    // moment after the sort that placed them has shown its list: freeing
+    // 100,000 of them takes some 20 ms, no part of the user's wait for it.
+    constexpr int kDropAfterMs = 250;
+    if (!QCoreApplication::instance()) {
+        DropKeys();
+    } else if (!m_dropPending) {
+        m_dropPending = true;
+        QTimer::singleShot(kDropAfterMs, [this] {
+            m_dropPending = false;
+            DropKeys();
+        });
+    }
     m_placeSlots.clear();
     m_placeHash.clear();
     m_placesKnown = false;

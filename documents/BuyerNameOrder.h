@@ -75,8 +75,9 @@ private:
     void Place(std::vector<TName> &&names, size_t count, const std::vector<char> &shown, std::vector<int> &placeOf,
                std::vector<int> &oldAt);
     // Ranks the names in their order: oldRank (by place, empty for none)
-    // gives the rank each had before, -1 for a name added. Then drops the
-    // keys: 100,000 of them hold some 10 MB for the whole run.
+    // gives the rank each had before, -1 for a name added. Then the keys are
+    // dropped (DropKeys, from the event loop): 100,000 of them would hold
+    // some 8 MB for the whole run.
     void Renumber(const std::vector<int> &oldRank);
     void DropKeys();
     static void KeyAgain(std::vector<TName> &names);
@@ -91,6 +92,7 @@ private:
     std::vector<int> m_placeSlots;
     std::vector<size_t> m_placeHash; // by place
     bool m_placesKnown = true;
+    bool m_dropPending = false; // DropKeys is to come
     quint64 m_mark = 0; // under which the bodies' places are noted
 };
 

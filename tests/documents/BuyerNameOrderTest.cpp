@@ -3,6 +3,7 @@
 #include "core/TextCase.h"
 #include "core/Dane.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ std::vector<TSharedDane> BuyersNamed(const QStringList &names)
 // their names: one rank a name, in that order.
 ::testing::AssertionResult RankedInPolishOrder(const std::vector<TSharedDane> &buyers)
 {
+    QTest::qWait(300); // the keys of the names placed before are dropped
     std::vector<const TSharedDane *> parties;
     for (const TSharedDane &buyer : buyers)
         parties.push_back(&buyer);

@@ -543,7 +543,6 @@ qreal TCellMarkupRenderer::NaturalWidth(const QString &markup, const QFont &font
 void TCellMarkupRenderer::Draw(QPainter &painter, const QRectF &rect, const QString &markup, const QFont &font,
                                const QColor &textColor, bool wordWrap)
 {
-    NoteDrawn();
     const auto layout = Layout(markup, font, rect.width(), wordWrap);
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);

@@ -118,10 +118,10 @@ public:
     // what it draws, not a fixed number: a laid-out text costs several
     // kilobytes, and a grid of 100,000 rows sorted again and again would
     // otherwise hold thousands of them nobody sees. Between BeginPass and
-    // EndPass the texts drawn are counted (by Draw, or NoteDrawn from a
-    // control that draws a layout itself), and the cache grows (never past
-    // upTo) to keep twice that many: what was on the screen stays laid out
-    // while it scrolls by a page or comes back after a sort the other way.
+    // EndPass the control counts the texts it draws (NoteDrawn), and the
+    // cache grows (never past upTo) to keep twice that many: what was on
+    // the screen stays laid out while it scrolls by a page or comes back
+    // after a sort the other way.
     void BeginPass() { m_drawnInPass = 0; }
     void NoteDrawn() { ++m_drawnInPass; }
     void EndPass(int upTo);

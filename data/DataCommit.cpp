@@ -1,12 +1,27 @@
 #include "data/DataCommit.h"
 
+#include "core/ErrorLog.h"
+#include "core/Exceptions.h"
 #include "core/Options.h"
 #include "core/OptionsSaveGate.h"
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
 #include "data/ListJournal.h"
 
+#include <QFileInfo>
+
 namespace {
+
+void GuardedCommitTogether(const QList<tVqxList *> &lists)
+{
+    try {
+        SaveListsChangesTogether(lists);
+    } catch (const std::exception &e) {
+        const auto *ours = dynamic_cast<const Exception *>(&e);
+        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem: ") +
+                 (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
+    }
+}
 
 // The options save gate: the data first.
 bool SaveChangedListsFirst()
@@ -15,6 +30,19 @@ bool SaveChangedListsFirst()
         return true;
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
+    // Every list the step changed in one commit (a document and the stock
+    // it moved), then whatever is left one by one.
+    QList<tVqxList *> changed;
+    for (tVqxList *list : DataListRegister())
+        if (!ListChangesDurable(*list))
+            changed << list;
+    // (Lists of one folder: the identity's.)
+    if (!changed.isEmpty()) {
+        const QString folder = QFileInfo(changed.first()->FileName).absolutePath();
+        changed.removeIf([&folder](const tVqxList *l) { return QFileInfo(l->FileName).absolutePath() != folder; });
+    }
+    if (changed.size() > 1)
+        GuardedCommitTogether(changed);
     SaveEachDataList([](tVqxList &list) { SaveListChangesDurably(list); });
     ui.RestoreCursor();
     return !AnyListLeftUnsaved();

@@ -16,8 +16,11 @@
 // dialogs) or documents of it changed through their own Changed (a payment,
 // a document marked paid or edited) has their new images appended to the
 // journal beside its file and flushed (ListJournal.h); any other changed
-// list is written whole through the atomic replacement of DataFile.h. So a crash at any moment leaves every
-// data file, with its journal, as it was before the step or as it is after.
+// list is written whole through the atomic replacement of DataFile.h. Several
+// lists changed by one step (a document and the goods whose stock it moved)
+// are committed together (SaveListsChangesTogether of ListJournal.h). So a
+// crash at any moment leaves every data file, with its journal, as it was
+// before the step or as it is after, all of them alike.
 
 // Makes the changes of every list of DataListRegister durable (journal or
 // full save; a failure is shown and logged by the save and leaves the list

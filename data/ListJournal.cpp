@@ -31,8 +31,14 @@
 
 namespace {
 
-constexpr char kMagic[12] = {'V', 'Q', 'X', 'D', 'O', 'P', 'I', 'S', 'A', 'N', 'E', '2'};
-constexpr qint64 kHeaderSize = 12 + 8 + 4;
+constexpr char kMagic[12] = {'V', 'Q', 'X', 'D', 'O', 'P', 'I', 'S', 'A', 'N', 'E', '3'};
+// What names the data file: the magic, the file's size and its sum.
+constexpr qint64 kNameSize = 12 + 8 + 4;
+// Two places for how far the journal is confirmed, written in turn.
+constexpr qint64 kSlotSize = 8 + 4 + 4;
+constexpr qint64 kHeaderSize = kNameSize + 2 * kSlotSize;
+// The journal of the form before: the same records, no confirmed length.
+constexpr char kMagic2[12] = {'V', 'Q', 'X', 'D', 'O', 'P', 'I', 'S', 'A', 'N', 'E', '2'};
 constexpr char kMark[4] = {'\x00', '\xD0', '\x50', '\x9A'};
 // The mark of a later image of an object the file holds.
 constexpr char kImageMark[4] = {'\x00', '\xD0', '\x50', '\x9B'};
@@ -41,6 +47,11 @@ constexpr qint64 kRecordHead = 4 + 4 + 4 + 4 + 4;
 // time; records of length, CRC-32 and slot.
 constexpr char kOldMagic[12] = {'V', 'Q', 'X', 'D', 'O', 'P', 'I', 'S', 'A', 'N', 'E', '1'};
 constexpr qint64 kOldHeaderSize = 12 + 4 * 8;
+
+// The record of a commit of several lists in their folder, and the new
+// bytes of a file of such a commit waiting beside it (see below).
+QString groupNameIn(const QString &folder) { return folder + QStringLiteral("/zatwierdzenie.grupa"); }
+QString waitingNameOf(const QString &fileName) { return fileName + QStringLiteral(".grupa"); }
 
 // What is known of one kind list's changes since its data were last durable.
 struct TJournalState {
@@ -75,6 +86,11 @@ struct TJournalState {
     bool MayRemove = true;
     // Its records (the number of the next one).
     quint32 Records = 0;
+    // How far it is confirmed, by which turn of its slots, and where the
+    // records written last end (past Confirmed until they are confirmed).
+    qint64 Confirmed = 0;
+    quint32 Turn = 0;
+    qint64 Written = 0;
     // What the list's file holds as this copy last read or wrote it: its
     // size and the CRC-32C of its bytes (Known false when not taken).
     bool ContentKnown = false;
@@ -136,13 +152,76 @@ void putUInt64(QByteArray &out, quint64 value)
 
 quint32 takeUInt32(const char *p) { return qFromLittleEndian<quint32>(p); }
 
-// The header naming what the data file holds.
-QByteArray journalHeader(const TJournalState &state)
+// The start of the header, naming what the data file holds.
+QByteArray journalName(const TJournalState &state)
 {
     QByteArray header(kMagic, sizeof kMagic);
     putUInt64(header, quint64(state.ContentSize));
     putUInt32(header, state.ContentSum);
     return header;
+}
+
+// A confirmed length: the length, its turn, and a check summed over the
+// header's name first, so that a slot of another journal or under a damaged
+// name never holds.
+QByteArray slotOf(const QByteArray &name, qint64 length, quint32 turn)
+{
+    QByteArray slot;
+    putUInt64(slot, quint64(length));
+    putUInt32(slot, turn);
+    putUInt32(slot, Crc32c(slot.constData(), 12, Crc32c(name.constData(), kNameSize)));
+    return slot;
+}
+
+// The whole header of a new journal: nothing confirmed past it yet.
+QByteArray journalHeader(const TJournalState &state)
+{
+    const QByteArray name = journalName(state);
+    return name + slotOf(name, kHeaderSize, 0) + slotOf(name, kHeaderSize, 0);
+}
+
+// The slot written by the confirmation of turn.
+qint64 slotOffset(quint32 turn) { return kNameSize + kSlotSize * qint64(turn % 2); }
+
+// How far a journal of this form is confirmed: the slot of the later turn,
+// when both slots hold (a kill never leaves a slot half written: it is one
+// write of 16 bytes within the first block), and it names a length the
+// journal has. Valid false: a slot is damaged, or the journal is shorter
+// than what it confirms.
+struct TConfirmed {
+    bool Valid = false;
+    qint64 Length = 0;
+    quint32 Turn = 0;
+};
+
+// The later slot of a header, Valid when both slots hold.
+TConfirmed slotsOf(const QByteArray &bytes)
+{
+    TConfirmed result;
+    if (bytes.size() < kHeaderSize)
+        return result;
+    const QByteArray name = bytes.left(kNameSize);
+    qint64 length[2];
+    quint32 turn[2];
+    for (int i = 0; i < 2; ++i) {
+        const char *p = bytes.constData() + kNameSize + kSlotSize * i;
+        length[i] = qint64(qFromLittleEndian<quint64>(p));
+        turn[i] = qFromLittleEndian<quint32>(p + 8);
+        if (slotOf(name, length[i], turn[i]) != QByteArray(p, kSlotSize))
+            return result;
+    }
+    const int later = turn[1] > turn[0] ? 1 : 0;
+    result.Length = length[later];
+    result.Turn = turn[later];
+    result.Valid = true;
+    return result;
+}
+
+TConfirmed confirmedOf(const QByteArray &bytes)
+{
+    TConfirmed result = slotsOf(bytes);
+    result.Valid = result.Valid && result.Length >= kHeaderSize && result.Length <= bytes.size();
+    return result;
 }
 
 // The check of a record: an image's sums its mark first.
@@ -207,22 +286,6 @@ bool recordAt(const QByteArray &bytes, qint64 at, TJournalRecord &record)
     return true;
 }
 
-// Whether what starts at is what an append leaves when it is cut short: the
-// records are written with their marks zeroed and the marks after them, so
-// it begins with four zero bytes, or a mark's first bytes then zeros.
-bool appendCutShortAt(const QByteArray &bytes, qint64 at)
-{
-    const qint64 n = qMin<qint64>(4, bytes.size() - at);
-    const char *p = bytes.constData() + at;
-    qint64 k = 0;
-    while (k < n && k < 3 && p[k] == kMark[k])
-        ++k;
-    for (; k < n; ++k)
-        if (p[k] != 0)
-            return false;
-    return true;
-}
-
 // The fewest bytes a record takes: its head and an object's class identifier.
 constexpr qint64 kSmallestRecord = kRecordHead + 2;
 
@@ -276,12 +339,9 @@ QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged
             ++marks;
         }
         if (!found) {
-            const bool startsWithMark = markAt(bytes, at);
-            // An append cut short (killed while writing): nothing of it was
-            // confirmed, and as its marks go on last it holds no whole one.
-            if (!startsWithMark && marks == 0 && appendCutShortAt(bytes, at))
-                break;
-            damaged += qMax(1, marks + (startsWithMark ? 1 : 0));
+            // Only confirmed bytes are given here: whatever they hold that is
+            // no whole record is damage, however it looks.
+            damaged += qMax(1, marks + (markAt(bytes, at) ? 1 : 0));
             break;
         }
         if (stretchFrom < 0)
@@ -551,6 +611,24 @@ void tellUser(const QString &journal, const QString &what, const QString &aside,
     UiHooks().MessageDialog(text);
 }
 
+// Confirms the records written last (state.Written) on the open journal:
+// the slot of the next turn takes the new length, flushed to the disk.
+bool confirmWritten(int fd, TJournalState &state, QString &error)
+{
+    if (state.Written == state.Confirmed)
+        return true;
+    const QByteArray slot = slotOf(journalName(state), state.Written, state.Turn + 1);
+    if (!WriteWhole(fd, slot.constData(), slot.size(), slotOffset(state.Turn + 1)) || ::fsync(fd) != 0) {
+        error = errnoText();
+        state.Known = FileStampOfOpenFile(fd);
+        return false;
+    }
+    state.Known = FileStampOfOpenFile(fd);
+    state.Confirmed = state.Written;
+    ++state.Turn;
+    return true;
+}
+
 // Appends the objects' records to the journal of the list's file and
 // flushes them to the disk: the appended objects (Pending), then the images
 // of the objects the file holds (Replaced, at positions), each unless its
@@ -558,11 +636,10 @@ void tellUser(const QString &journal, const QString &what, const QString &aside,
 // when the journal on disk is not the one this copy knows (another copy
 // wrote it meanwhile), else with the reason in error.
 bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype> &positions, bool &changed,
-                     QString &error)
+                     QString &error, bool confirm = true)
 {
     changed = false;
     QByteArray records;
-    QList<qsizetype> marks; // where each record begins in records
     QList<tVqxObject *> journalled = state.Journalled;
     std::unordered_map<const tVqxObject *, quint32> sums;
     quint32 number = state.Known.Exists ? state.Records : 0;
@@ -575,7 +652,6 @@ bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype
         if (state.Known.Exists && last != state.LastImage.end() && last->second == sum)
             return;
         sums[object] = sum;
-        marks << records.size();
         records += recordOf(image, number++, quint32(slot), bytes);
     };
     for (tVqxObject *object : state.Pending) {
@@ -594,7 +670,7 @@ bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype
         state.Replaced.clear();
         return true;
     }
-    const qint64 before = state.Known.Exists ? state.Known.Size : 0;
+    const qint64 before = state.Known.Exists ? state.Confirmed : 0;
     if (before + kHeaderSize + records.size() > JournalLimitBytes) {
         error = QStringLiteral(u"dziennik osiągnął swój rozmiar graniczny");
         return false;
@@ -636,18 +712,13 @@ bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype
         changed = true;
         return fail(QStringLiteral(u"dziennik został zmieniony przez inny program"));
     }
-    // The records go with their marks zeroed, then the marks: a write cut
-    // short by a kill (it stops between two pages) leaves bytes that tell
-    // themselves apart from a record damaged after it was written.
-    const qint64 head = fresh ? kHeaderSize : 0;
-    QByteArray out = fresh ? journalHeader(state) + records : records;
-    for (qsizetype m : marks)
-        std::memset(out.data() + head + m, 0, 4);
-    const qint64 at = fresh ? 0 : qint64(st.st_size);
-    bool written = WriteWhole(fd, out.constData(), out.size(), at);
-    for (qsizetype m : marks)
-        written = written && WriteWhole(fd, records.constData() + m, 4, at + head + m);
-    if (!written || ::fsync(fd) != 0) {
+    // The records go after what is confirmed (anything a write cut short
+    // left there goes), and count only once confirmed: a kill before that
+    // leaves bytes that the next reading drops without a word.
+    const qint64 at = fresh ? 0 : state.Confirmed;
+    const QByteArray out = fresh ? journalHeader(state) + records : records;
+    if (!WriteWhole(fd, out.constData(), out.size(), at) || ::ftruncate(fd, off_t(at + out.size())) != 0 ||
+        ::fsync(fd) != 0) {
         const QString why = errnoText();
         // What this write left goes: the journal stays as this copy knows it.
         if (::ftruncate(fd, off_t(at)) == 0 && fresh)
@@ -656,15 +727,23 @@ bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype
             state.Known = FileStampOfOpenFile(fd);
         return fail(why);
     }
-    state.Known = FileStampOfOpenFile(fd);
-    ::close(fd);
     if (fresh) {
+        state.Confirmed = kHeaderSize;
+        state.Turn = 0;
         const int dirFd = ::open(QFile::encodeName(QFileInfo(name).absolutePath()).constData(),
                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {
             ::fsync(dirFd);
             ::close(dirFd);
         }
+    }
+    state.Written = at + out.size();
+    state.Known = FileStampOfOpenFile(fd);
+    const bool confirmed = !confirm || confirmWritten(fd, state, error);
+    ::close(fd);
+    if (!confirmed) {
+        error = name + QStringLiteral(": ") + error;
+        return false;
     }
     state.Own = true;
     state.MayRemove = true;
@@ -765,7 +844,7 @@ void JournalAfterRead(tVqxList &list)
         state.Known = {};
         return;
     }
-    QString what;
+    QString what, note;
     int damaged = 0;
     QList<TJournalRecord> records;
     // A journal written for another form of the file whose whole records are
@@ -784,11 +863,47 @@ void JournalAfterRead(tVqxList &list)
                    ? QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.")
                          .arg(JournalLimitBytes >> 20)
                    : QStringLiteral(u"Nie mogę go odczytać: ") + error;
+    } else if (bytes.size() < kHeaderSize &&
+               (bytes.startsWith(QByteArray(kMagic, sizeof kMagic)) || QByteArray(kMagic, sizeof kMagic).startsWith(bytes))) {
+        // A header cut short: the first append was cut before its header
+        // was whole, so before anything in it was confirmed.
+        if (list.Locked)
+            RemoveSideFile(name);
+        state.Known = list.Locked ? TFileStamp{} : state.Known;
+        return;
     } else if (bytes.startsWith(QByteArray(kMagic, sizeof kMagic))) {
-        records = recordsOf(bytes, qMin<qint64>(kHeaderSize, bytes.size()), damaged);
-        if (bytes.size() < kHeaderSize || !knowContent(list, state) || !bytes.startsWith(journalHeader(state))) {
+        // Only the confirmed records count; what lies past them is an
+        // append a kill cut short (or one never confirmed) and goes.
+        const TConfirmed confirmed = confirmedOf(bytes);
+        const qint64 end = confirmed.Valid ? confirmed.Length : bytes.size();
+        records = recordsOf(end < bytes.size() ? bytes.left(end) : bytes, kHeaderSize, damaged);
+        if (!knowContent(list, state) || !bytes.startsWith(journalName(state))) {
             // Written for another form of the file: its records are folded in
             // already (the save that did it was cut short), or kept aside.
+            if (confirmed.Valid && leftByACutSave())
+                return;
+            what = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
+                                  u"podmieniono później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego "
+                                  u"z jego zapisów.");
+            records.clear();
+        } else if (!confirmed.Valid) {
+            // How far it was confirmed is not known: every whole record counts.
+            note = QStringLiteral(u"Nagłówek dziennika jest uszkodzony albo dziennik jest krótszy, niż podaje "
+                                  u"nagłówek, więc dołączyłem wszystkie jego całe zapisy.");
+            what = note;
+        } else if (records.isEmpty() && damaged == 0) {
+            // Nothing confirmed in it: the first append was cut short.
+            if (list.Locked)
+                RemoveSideFile(name);
+            state.Known = list.Locked ? TFileStamp{} : state.Known;
+            return;
+        }
+    } else if (bytes.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
+        // The form before, which does not tell how far it was confirmed:
+        // every byte of it counts.
+        records = recordsOf(bytes, qMin<qint64>(kNameSize, bytes.size()), damaged);
+        if (bytes.size() < kNameSize || !knowContent(list, state) ||
+            bytes.mid(sizeof kMagic2, kNameSize - sizeof kMagic2) != journalName(state).mid(sizeof kMagic)) {
             if (leftByACutSave())
                 return;
             what = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
@@ -805,13 +920,6 @@ void JournalAfterRead(tVqxList &list)
                                   u"podmieniono później), więc nie dołączyłem żadnego z jego zapisów.");
             records.clear();
         }
-    } else if (QByteArray(kMagic, sizeof kMagic).startsWith(bytes)) {
-        // A header cut short: the first append was cut before it wrote a
-        // record.
-        if (list.Locked)
-            RemoveSideFile(name);
-        state.Known = list.Locked ? TFileStamp{} : state.Known;
-        return;
     } else {
         what = QStringLiteral(u"Dziennik ma nieznaną postać, więc nie dołączyłem żadnego z jego zapisów.");
     }
@@ -822,7 +930,8 @@ void JournalAfterRead(tVqxList &list)
         what = QStringLiteral(u"Zapisy dołączone do danych: %1. Zapisy, których nie udało się odczytać: %2.")
                    .arg(added)
                    .arg(damaged) +
-               (why.isEmpty() ? QString() : QStringLiteral(u"\r\n") + why);
+               (why.isEmpty() ? QString() : QStringLiteral(u"\r\n") + why) +
+               (note.isEmpty() ? QString() : QStringLiteral(u"\r\n") + note);
     if (!what.isEmpty()) {
         // Kept aside before anything is written from it.
         QString keepError;
@@ -844,6 +953,10 @@ void JournalAfterWrite(tVqxList &list)
     TJournalState &state = stateOf(list);
     resetChanges(state);
     noteFileOrder(list, state);
+    // A commit of several lists made: the bytes that waited for this
+    // file are in it (or older than it).
+    if (!list.FileName.isEmpty())
+        RemoveSideFile(waitingNameOf(list.FileName));
     if (!list.FileName.isEmpty() && state.MayRemove) {
         const QString name = JournalNameOf(list.FileName);
         // Only the journal this copy folded in; one it did not read stays.
@@ -901,11 +1014,12 @@ bool ListChangesDurable(const tVqxList &list)
     return it != states.end() && it->second.Durable;
 }
 
-bool SaveListChangesDurably(tVqxList &list)
+namespace {
+
+// Whether the list's changes may go to its journal, and the positions of
+// the changed objects the file holds.
+bool journalPositions(tVqxList &list, TJournalState &state, QList<qsizetype> &positions)
 {
-    if (ListChangesDurable(list))
-        return true;
-    TJournalState &state = stateOf(list);
     const bool journal = state.AppendOnly && (!state.Pending.isEmpty() || !state.Replaced.isEmpty()) &&
                          list.Locked && list.LockHandle >= 0 && !list.FileName.isEmpty() &&
                          LockHoldsFile(list.LockHandle, list.FileName) && !list.ChangedOnDisk();
@@ -914,7 +1028,7 @@ bool SaveListChangesDurably(tVqxList &list)
     // and the changed ones among those the file holds.
     bool allThere = journal && std::all_of(state.Pending.cbegin(), state.Pending.cend(),
                                            [&list](tVqxObject *o) { return list.IndexOf(o) >= 0; });
-    QList<qsizetype> positions;
+    positions.clear();
     for (tVqxObject *o : state.Replaced) {
         if (!allThere)
             break;
@@ -922,7 +1036,194 @@ bool SaveListChangesDurably(tVqxList &list)
         allThere = state.FileOrder && at >= 0 && at < state.FileEntries;
         positions << at;
     }
-    if (allThere) {
+    return allThere;
+}
+
+// ---- several lists confirmed together ----
+//
+// The record of a commit of several lists, "zatwierdzenie.grupa" in their
+// folder: the magic "VQXZATWIERDZ", the number of lists (4 bytes), then for
+// each list its kind of change (1 byte), the name of its file (4 bytes of
+// length, UTF-8) and
+//   1, records appended to its journal: the journal's name part of the
+//      header (24 bytes), the length it is confirmed to (8) and the turn of
+//      that confirmation (4);
+//   2, the file written whole: the size (8) and CRC-32C (4) of the file it
+//      replaces, then of the new file, whose bytes wait beside it as
+//      "<file>.grupa";
+// and last the CRC-32C of everything before it. The commit is made when the
+// record has its name (it is written whole and renamed into place): every
+// journal written for it then holds its records unconfirmed, and every new
+// file waits beside its list. Then each journal is confirmed and each file
+// written, and the record goes. A kill before the record leaves nothing
+// confirmed (the journals' new records are dropped at the next reading, the
+// waiting files removed); a kill after it is finished at the next reading of
+// any list of the folder (CompleteCommitGroup).
+constexpr char kGroupMagic[12] = {'V', 'Q', 'X', 'Z', 'A', 'T', 'W', 'I', 'E', 'R', 'D', 'Z'};
+constexpr qint64 kGroupLimit = qint64(1) << 20;
+
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void putText(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    putUInt32(out, quint32(utf8.size()));
+    out += utf8;
+}
+
+struct TGroupEntry {
+    int Kind = 0; // 1 journal, 2 file written whole
+    QString File;
+    QByteArray Name; // 1: the journal's header name part
+    qint64 Length = 0;
+    quint32 Turn = 0;
+    qint64 OldSize = 0, NewSize = 0;
+    quint32 OldSum = 0, NewSum = 0;
+};
+
+QByteArray groupBytes(const QList<TGroupEntry> &entries)
+{
+    QByteArray out(kGroupMagic, sizeof kGroupMagic);
+    putUInt32(out, quint32(entries.size()));
+    for (const TGroupEntry &e : entries) {
+        out.append(char(e.Kind));
+        putText(out, e.File);
+        if (e.Kind == 1) {
+            out += e.Name;
+            putUInt64(out, quint64(e.Length));
+            putUInt32(out, e.Turn);
+        } else {
+            putUInt64(out, quint64(e.OldSize));
+            putUInt32(out, e.OldSum);
+            putUInt64(out, quint64(e.NewSize));
+            putUInt32(out, e.NewSum);
+        }
+    }
+    putUInt32(out, Crc32c(out.constData(), out.size()));
+    return out;
+}
+
+bool parseGroup(const QByteArray &bytes, QList<TGroupEntry> &entries)
+{
+    if (bytes.size() < qint64(sizeof kGroupMagic) + 8 || !bytes.startsWith(QByteArray(kGroupMagic, sizeof kGroupMagic)) ||
+        Crc32c(bytes.constData(), bytes.size() - 4) != takeUInt32(bytes.constData() + bytes.size() - 4))
+        return false;
+    const qint64 end = bytes.size() - 4;
+    qint64 at = sizeof kGroupMagic;
+    const auto need = [&](qint64 n) { return end - at >= n; };
+    const quint32 count = takeUInt32(bytes.constData() + at);
+    at += 4;
+    for (quint32 i = 0; i < count; ++i) {
+        TGroupEntry e;
+        if (!need(5))
+            return false;
+        e.Kind = bytes.at(at);
+        const quint32 length = takeUInt32(bytes.constData() + at + 1);
+        at += 5;
+        if (!need(length))
+            return false;
+        e.File = QString::fromUtf8(bytes.constData() + at, length);
+        at += length;
+        const char *p = bytes.constData() + at;
+        if (e.Kind == 1 && need(kNameSize + 12)) {
+            e.Name = bytes.mid(at, kNameSize);
+            e.Length = qint64(qFromLittleEndian<quint64>(p + kNameSize));
+            e.Turn = takeUInt32(p + kNameSize + 8);
+            at += kNameSize + 12;
+        } else if (e.Kind == 2 && need(24)) {
+            e.OldSize = qint64(qFromLittleEndian<quint64>(p));
+            e.OldSum = takeUInt32(p + 8);
+            e.NewSize = qint64(qFromLittleEndian<quint64>(p + 12));
+            e.NewSum = takeUInt32(p + 20);
+            at += 24;
+        } else {
+            return false;
+        }
+        entries << e;
+    }
+    return at == end;
+}
+
+// Confirms a journal written for a commit made: the slot of the entry's turn
+// takes its length, when the journal is the one named (its header), holds
+// that many bytes and is confirmed less far.
+void confirmEntry(const TGroupEntry &e)
+{
+    const QByteArray name = QFile::encodeName(JournalNameOf(e.File));
+    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    QByteArray header(kHeaderSize, '\0');
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= e.Length &&
+        ::pread(fd, header.data(), size_t(kHeaderSize), 0) == kHeaderSize && header.startsWith(e.Name)) {
+        const TConfirmed now = slotsOf(header);
+        if (now.Valid && now.Length < e.Length && now.Turn < e.Turn) {
+            const QByteArray slot = slotOf(e.Name, e.Length, e.Turn);
+            if (WriteWhole(fd, slot.constData(), slot.size(), slotOffset(e.Turn)))
+                ::fsync(fd);
+        }
+    }
+    ::close(fd);
+}
+
+// Writes a file of a commit made whose new bytes still wait beside it, when
+// it is still the file it replaces; its journal, folded into the new bytes,
+// goes with it. The waiting file goes in any case.
+void writeWaitingFile(const TGroupEntry &e, tVqxList *reading)
+{
+    const QString waiting = waitingNameOf(e.File);
+    QByteArray bytes, old;
+    if (ReadSideFile(waiting, bytes, -1) != TReadResult::Read)
+        return;
+    if (bytes.size() == e.NewSize && Crc32c(bytes.constData(), bytes.size()) == e.NewSum &&
+        ReadWholeFile(e.File, old) == TReadResult::Read && old.size() == e.OldSize &&
+        Crc32c(old.constData(), old.size()) == e.OldSum) {
+        // The list being read may hold its file already: its lock passes
+        // to the new file.
+        const bool own = reading && reading->FileName == e.File && reading->Locked && reading->LockHandle >= 0;
+        int handle = own ? reading->LockHandle : -1;
+        QString error;
+        TJournalState named;
+        named.ContentSize = e.OldSize;
+        named.ContentSum = e.OldSum;
+        const QString journal = JournalNameOf(e.File);
+        QByteArray journalBytes;
+        const bool oldJournal = ReadSideFile(journal, journalBytes, JournalLimitBytes) == TReadResult::Read &&
+                                journalBytes.startsWith(journalName(named));
+        TReplaceHooks hooks;
+        hooks.AfterRename = [&] {
+            if (oldJournal)
+                RemoveSideFile(journal);
+        };
+        const TReplaceResult result = ReplaceDataFile(e.File, bytes, true, handle, error, nullptr, nullptr, &hooks);
+        if (own)
+            reading->LockHandle = handle;
+        if (result != TReplaceResult::Written) {
+            LogError(QStringLiteral(u"Nie dokończyłem zatwierdzenia zmian w pliku ") + e.File + QLatin1Char('\t') + error);
+            return;
+        }
+    }
+    RemoveSideFile(waiting);
+}
+
+} // namespace
+
+bool SaveListChangesDurably(tVqxList &list)
+{
+    if (ListChangesDurable(list))
+        return true;
+    TJournalState &state = stateOf(list);
+    QList<qsizetype> positions;
+    if (journalPositions(list, state, positions)) {
         QString error;
         bool changed = false;
         try {
@@ -941,6 +1242,146 @@ bool SaveListChangesDurably(tVqxList &list)
     return list.Save();
 }
 
+bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
+{
+    if (lists.size() < 2)
+        return false;
+    const QString folder = QFileInfo(lists.first()->FileName).absolutePath();
+    // Each list held by this copy, as it read or wrote it, in one folder.
+    for (tVqxList *list : lists)
+        if (ListChangesDurable(*list) || !list->Locked || list->LockHandle < 0 || list->FileName.isEmpty() ||
+            QFileInfo(list->FileName).absolutePath() != folder || !LockHoldsFile(list->LockHandle, list->FileName) ||
+            list->ChangedOnDisk() || !JournalAsKnown(*list))
+            return false;
+    struct TMember {
+        tVqxList *List;
+        bool Journal = false;
+    };
+    QList<TMember> members;
+    QList<TGroupEntry> entries;
+    // Anything that fails before the record is written leaves nothing
+    // confirmed: the lists are saved one by one, each whole.
+    const auto giveUp = [&](const QString &why) {
+        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem (zapisuję każdy osobno): ") + why);
+        for (const TMember &m : members) {
+            if (m.Journal) {
+                TJournalState &state = stateOf(*m.List);
+                state.AppendOnly = false;
+                state.Durable = false;
+                state.Written = state.Confirmed;
+            } else {
+                RemoveSideFile(waitingNameOf(m.List->FileName));
+            }
+        }
+        return false;
+    };
+    for (tVqxList *list : lists) {
+        TJournalState &state = stateOf(*list);
+        QList<qsizetype> positions;
+        QString error;
+        try {
+            if (journalPositions(*list, state, positions)) {
+                bool changed = false;
+                if (appendToJournal(*list, state, positions, changed, error, false)) {
+                    members << TMember{list, true};
+                    if (state.Written != state.Confirmed)
+                        entries << TGroupEntry{1,          list->FileName, journalName(state), state.Written,
+                                               state.Turn + 1, 0,           0,                  0,
+                                               0};
+                    continue;
+                }
+                LogError(QStringLiteral(u"Nie dopisałem danych do dziennika pliku (zapisuję cały plik): ") + error);
+            }
+            if (!knowContent(*list, state))
+                return giveUp(list->FileName + QStringLiteral(u": nie mogę odczytać pliku danych"));
+            tVqxStream stream;
+            list->SaveDataImage(stream);
+            const QByteArray bytes = stream.TakeBytes();
+            if (!WriteSideFile(waitingNameOf(list->FileName), bytes, &error))
+                return giveUp(error);
+            members << TMember{list, false};
+            TGroupEntry e;
+            e.Kind = 2;
+            e.File = list->FileName;
+            e.OldSize = state.ContentSize;
+            e.OldSum = state.ContentSum;
+            e.NewSize = bytes.size();
+            e.NewSum = Crc32c(bytes.constData(), bytes.size());
+            entries << e;
+        } catch (const Exception &e) {
+            return giveUp(e.Message());
+        }
+    }
+    const QString group = groupNameIn(folder);
+    QString error;
+    if (!entries.isEmpty() && !WriteSideFile(group, groupBytes(entries), &error))
+        return giveUp(error);
+    syncFolder(folder);
+    // Made: from here on each list finishes its part (a kill meanwhile is
+    // finished at the next reading).
+    bool all = true;
+    for (const TMember &m : members) {
+        TJournalState &state = stateOf(*m.List);
+        if (!m.Journal)
+            continue;
+        const int fd = ::open(QFile::encodeName(JournalNameOf(m.List->FileName)).constData(),
+                              O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && FileStampOfOpenFile(fd) == state.Known && confirmWritten(fd, state, error)) {
+            state.Durable = true;
+        } else {
+            LogError(QStringLiteral(u"Nie potwierdziłem dziennika pliku (zapisuję cały plik): ") + m.List->FileName);
+            state.AppendOnly = false;
+            all = false;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    for (const TMember &m : members)
+        if (!m.Journal && !m.List->Save())
+            all = false;
+    if (all)
+        RemoveSideFile(group);
+    return all;
+}
+
+void CompleteCommitGroup(tVqxList &list, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    const QString group = groupNameIn(QFileInfo(fileName).absolutePath());
+    if (!NameTaken(group))
+        return;
+    QByteArray bytes;
+    QString error;
+    if (ReadSideFile(group, bytes, kGroupLimit, &error) != TReadResult::Read) {
+        LogError(error);
+        return;
+    }
+    QList<TGroupEntry> entries;
+    if (!parseGroup(bytes, entries)) {
+        // Written whole and renamed into place: damaged since. Which
+        // changes it confirmed is not known; it is kept for whoever looks.
+        QString keepError;
+        const QString aside = keepAside(group, bytes, true, keepError);
+        const QString text =
+            QStringLiteral(u"!Zapis zatwierdzenia zmian kilku plików danych %1 jest uszkodzony, więc ostatnie "
+                           u"zmiany zapisane razem w kilku plikach mogły nie zostać dołączone.\r\n")
+                .arg(group) +
+            (aside.isEmpty() ? keepError
+                             : QStringLiteral(u"Zapis w postaci, w jakiej go zastałem, zachowałem w pliku:\r\n") + aside);
+        LogError(text);
+        UiHooks().MessageDialog(text);
+        return;
+    }
+    for (const TGroupEntry &e : entries)
+        if (e.Kind == 1)
+            confirmEntry(e);
+    for (const TGroupEntry &e : entries)
+        if (e.Kind == 2)
+            writeWaitingFile(e, &list);
+    RemoveSideFile(group);
+}
+
 namespace {
 
 // Whether the journal extends exactly the file's bytes with whole records:
@@ -950,10 +1391,12 @@ bool journalExtendsWhole(const QByteArray &journal, const QByteArray &file)
     TJournalState named;
     named.ContentSize = file.size();
     named.ContentSum = Crc32c(file.constData(), file.size());
-    if (journal.size() < kHeaderSize || !journal.startsWith(journalHeader(named)))
+    // Only what is confirmed: the holder may be writing past it.
+    const TConfirmed confirmed = confirmedOf(journal);
+    if (!confirmed.Valid || !journal.startsWith(journalName(named)))
         return false;
     int damaged = 0;
-    recordsOf(journal, kHeaderSize, damaged);
+    recordsOf(journal.left(confirmed.Length), kHeaderSize, damaged);
     return damaged == 0;
 }
 

@@ -13,11 +13,22 @@
 //
 // The file and its journal together are the list's stored state.
 //
-// Format: a header of 24 bytes, the magic "VQXDOPISANE2", then what the data
+// Format: a header of 56 bytes, the magic "VQXDOPISANE3", then what the data
 // file that the journal extends holds: its size (8 bytes) and the CRC-32C of
 // its bytes (4 bytes), all little-endian. A copy of the folder that keeps the
 // file's bytes (cp -a, a backup restored, another disk) keeps its journal
 // valid; a file written whole since (or put in its place) no longer matches.
+// Then two slots of 16 bytes telling how far the journal is confirmed: a
+// length (8 bytes), the turn of the confirmation (4) and the CRC-32C of the
+// header's first 24 bytes and the slot's first 12. An append writes its
+// records after the confirmed length and flushes them, then writes the
+// length after them into the slot of the next turn (turn % 2) and flushes
+// it; the slot of the later turn holds. So only bytes past the confirmed
+// length can be an append a kill cut short (or one never confirmed: the
+// commit it belonged to did not happen), and they go without a word; any
+// damage to the confirmed bytes, to a slot or to the header's first 24
+// bytes is told. A kill never leaves a slot half written (one write of 16
+// bytes within the first block).
 // Then one record per image of an object, of two kinds:
 //
 //   mark      4 bytes  00 D0 50 9A: an object appended to the list;
@@ -47,9 +58,11 @@
 // (a damaged record, a record cut short, bytes that are no record, a header
 // of another file or of an unknown form, a journal over the bound) is first
 // kept aside as "<data file>.dopisane.oryginał-<time>" and the user is told;
-// a journal is deleted only when everything in it is in the file. An older
-// journal ("VQXDOPISANE1", tied to the file by device, inode, size and time)
-// is still read when it names the file as it is; otherwise it is kept aside.
+// a journal is deleted only when everything in it is in the file. Older
+// journals are still read: "VQXDOPISANE2" (the header's first 24 bytes, no
+// slots: every byte of it counts as confirmed) and "VQXDOPISANE1" (tied to
+// the file by device, inode, size and time), when they name the file as it
+// is; otherwise they are kept aside.
 //
 // Only a list that holds the lock of its file journals (no other copy can
 // write the file or the journal meanwhile), and only onto the journal as
@@ -68,6 +81,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -127,6 +141,24 @@ bool ListChangesDurable(const tVqxList &list);
 // other change is a full save (Save). True when durable; a failed journal
 // write falls back to the full save. Never raises for a failed write.
 bool SaveListChangesDurably(tVqxList &list);
+// Makes the changes of several lists (one step of the user changed all of
+// them: a document and the stock it takes off) durable together, so that a
+// kill at any moment leaves all of them or none: each list's records go to
+// its journal unconfirmed, or its new file waits beside it as
+// "<file>.grupa"; then the record of the commit, "zatwierdzenie.grupa" in
+// their folder, is written whole (the moment the commit is made); then each
+// journal is confirmed and each file written, and the record goes. Only for
+// lists of one folder that this copy holds as it read or wrote them; false
+// (nothing confirmed, nothing written whole) otherwise, or when a step
+// before the record failed: the caller then saves them one by one. True
+// when all of them are durable.
+bool SaveListsChangesTogether(const QList<tVqxList *> &lists);
+// Before the list's file (fileName) is read: a commit of several lists of
+// its folder whose record is there was cut short; it is finished (the
+// journals confirmed, the waiting files written where their file is still
+// the one they replace) and the record removed. A damaged record is kept
+// aside and told.
+void CompleteCommitGroup(tVqxList &list, const QString &fileName);
 
 // The stored state of a data file taken whole for a copy of it (a backup,
 // the safety copy of a restore): the file's bytes and those of its journal.

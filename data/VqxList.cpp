@@ -891,6 +891,9 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
         return true;
     DropSlicedLoad();
     SetDataLastErrorText(QString());
+    // A commit of several lists cut short is finished before any of them is read.
+    if (Kind != 0 && !IsDictionaryKind(Kind))
+        CompleteCommitGroup(*this, fileName);
     // The file is read as the objects are made from it, never held whole.
     tVqxStream stream;
     TFileStamp stamp;
@@ -992,6 +995,7 @@ bool tVqxList::StartSlicedLoad()
         return false;
     if (IsFileBusy() || !QFileInfo::exists(FileName))
         return false;
+    CompleteCommitGroup(*this, FileName);
     auto sliced = std::make_shared<TSlicedLoad>();
     if (sliced->Stream.OpenFile(FileName, nullptr, &sliced->Stamp) != TReadResult::Read)
         return false;

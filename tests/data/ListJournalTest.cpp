@@ -329,11 +329,33 @@ QByteArray ItemRecord(const QString &name)
     return RecordBytes(&item);
 }
 
+// The journal's header: the name of the file (24 bytes), then two slots of
+// how far it is confirmed.
+constexpr qsizetype kJournalHeader = 56;
+
+// The journal as the program leaves it once an append of all of it is
+// confirmed: its length in the slot of the next turn.
+QByteArray ConfirmedWhole(QByteArray journal)
+{
+    const auto turnAt = [&](int slot) { return qFromLittleEndian<quint32>(journal.constData() + 24 + 16 * slot + 8); };
+    const quint32 turn = qMax(turnAt(0), turnAt(1)) + 1;
+    QByteArray slot;
+    for (int i = 0; i < 8; ++i)
+        slot.append(char(quint64(journal.size()) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        slot.append(char(turn >> (8 * i)));
+    const quint32 check = Crc32c(slot.constData(), 12, Crc32c(journal.constData(), 24));
+    for (int i = 0; i < 4; ++i)
+        slot.append(char(check >> (8 * i)));
+    journal.replace(24 + 16 * qsizetype(turn % 2), 16, slot);
+    return journal;
+}
+
 // Where each record of a journal begins (and, last, where the journal ends).
 QList<qsizetype> RecordStarts(const QByteArray &journal)
 {
     QList<qsizetype> starts;
-    for (qsizetype at = 24; at + 20 <= journal.size();) {
+    for (qsizetype at = kJournalHeader; at + 20 <= journal.size();) {
         starts << at;
         at += 20 + qFromLittleEndian<quint32>(journal.constData() + at + 12);
     }
@@ -350,7 +372,7 @@ QList<qsizetype> RecordStarts(const QByteArray &journal)
 TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
 {
     QString file, journal;
-    QByteArray base, sound;
+    QByteArray base, sound, beforeC, allInFile;
     {
         auto list = Open();
         file = list->FileName;
@@ -358,31 +380,37 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
         Add(*list, QStringLiteral("Z"));
         ASSERT_TRUE(list->Save());
         for (const char *name : {"A", "B", "C"}) {
+            beforeC = TTempProgramFolder::ReadFile(journal);
             Add(*list, QLatin1String(name));
             ASSERT_TRUE(CommitChangedData());
         }
-        list->Unlock();
         base = TTempProgramFolder::ReadFile(file);
         sound = TTempProgramFolder::ReadFile(journal);
+        // Written whole: the file holds what the journal holds.
+        ASSERT_TRUE(list->Save());
+        allInFile = TTempProgramFolder::ReadFile(file);
+        list->Unlock();
     }
     const QList<qsizetype> at = RecordStarts(sound);
     ASSERT_EQ(at.size(), 4);
+    ASSERT_EQ(beforeC.size(), at[2]);
     const auto flip = [&](qsizetype offset) {
         QByteArray d = sound;
         d[offset] = char(d[offset] ^ 0x10);
         return d;
     };
+    const auto zeros = [&](qsizetype from, qsizetype to) {
+        QByteArray d = sound;
+        for (qsizetype i = from; i < qMin(to, d.size()); ++i)
+            d[i] = '\0';
+        return d;
+    };
     const auto replaceRecord1 = [&](const QByteArray &record) {
-        return sound.left(at[1]) + record + sound.mid(at[2]);
+        return ConfirmedWhole(sound.left(at[1]) + record + sound.mid(at[2]));
     };
-    // The last record as a kill leaves its append: its first keep bytes,
-    // of which only the first markBytes of its mark (the mark goes last).
-    const auto cutAppend = [&](qsizetype keep, int markBytes) {
-        QByteArray last = sound.mid(at[2]);
-        for (int i = markBytes; i < 4; ++i)
-            last[i] = '\0';
-        return sound.left(at[2]) + last.left(keep);
-    };
+    // The last append as a kill leaves it: the journal confirmed up to B,
+    // and the first keep bytes of C's record.
+    const auto cutAppend = [&](qsizetype keep) { return beforeC + sound.mid(at[2], keep); };
     QByteArray oldForm;
     struct TCase {
         const char *What;
@@ -400,13 +428,25 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
         {"check of record 2 of 3", [&] { return flip(at[1] + 16); }, {"Z", "A", "C"}, true},
         {"object of record 2 of 3", [&] { return flip(at[1] + 23); }, {"Z", "A", "C"}, true},
         {"last record cut short", [&] { return sound.left(sound.size() - 3); }, {"Z", "A", "B"}, true},
-        {"bytes after the last record", [&] { return sound + QByteArray(50, 'x'); }, {"Z", "A", "B", "C"}, true},
-        {"an append killed before its mark", [&] { return cutAppend(sound.size(), 0); }, {"Z", "A", "B"}, false},
-        {"an append killed in its object", [&] { return cutAppend(25, 0); }, {"Z", "A", "B"}, false},
-        {"an append killed in its head", [&] { return cutAppend(3, 0); }, {"Z", "A", "B"}, false},
-        {"an append killed in its mark", [&] { return cutAppend(sound.size(), 2); }, {"Z", "A", "B"}, false},
-        {"zeros after a whole mark", [&] { return cutAppend(sound.size(), 4).left(at[2] + 4) + QByteArray(30, '\0'); },
+        {"the last mark's last byte zeroed", [&] { return zeros(at[2] + 3, at[2] + 4); }, {"Z", "A", "B"}, true},
+        {"a mark's first bytes then zeros over the last record", [&] { return zeros(at[2] + 2, at[3]); },
          {"Z", "A", "B"}, true},
+        {"zeros over the last record's start", [&] { return zeros(at[2], at[2] + 8); }, {"Z", "A", "B"}, true},
+        {"a zero-filled sector from the last record on", [&] { return zeros(at[2], at[2] + 512); }, {"Z", "A", "B"},
+         true},
+        {"a zeroed end of the journal", [&] { return zeros(at[1] + 7, at[3]); }, {"Z", "A"}, true},
+        {"the journal cut to its header", [&] { return sound.left(kJournalHeader); }, {"Z"}, true},
+        {"bytes after the last record, confirmed", [&] { return ConfirmedWhole(sound + QByteArray(50, 'x')); },
+         {"Z", "A", "B", "C"}, true},
+        {"bytes after the last record, never confirmed", [&] { return sound + QByteArray(50, 'x'); },
+         {"Z", "A", "B", "C"}, false},
+        {"a slot damaged", [&] { return flip(24 + 3); }, {"Z", "A", "B", "C"}, true},
+        {"the other slot damaged", [&] { return flip(40 + 9); }, {"Z", "A", "B", "C"}, true},
+        {"an append killed before its last byte", [&] { return cutAppend(at[3] - at[2] - 1); }, {"Z", "A", "B"}, false},
+        {"an append killed in its object", [&] { return cutAppend(25); }, {"Z", "A", "B"}, false},
+        {"an append killed in its head", [&] { return cutAppend(3); }, {"Z", "A", "B"}, false},
+        {"an append written whole, not yet confirmed", [&] { return cutAppend(at[3] - at[2]); }, {"Z", "A", "B"},
+         false},
         {"an object of another class",
          [&] {
              tVqxItem party;
@@ -439,6 +479,26 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5)), QFileDevice::FileModificationTime));
          }},
+        {"the header's name damaged, its records all in the file",
+         [&] {
+             QByteArray d = sound;
+             for (int i = 12; i < 24; ++i)
+                 d[i] = char(d[i] ^ 0x5A);
+             return d;
+         },
+         {"Z", "A", "B", "C"}, true,
+         [&] { m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), allInFile); }},
+        {"the form before, without confirmed lengths",
+         [&] {
+             QByteArray before("VQXDOPISANE2");
+             for (int i = 0; i < 8; ++i)
+                 before.append(char(quint64(base.size()) >> (8 * i)));
+             const quint32 sum = Crc32c(base.constData(), base.size());
+             for (int i = 0; i < 4; ++i)
+                 before.append(char(sum >> (8 * i)));
+             return before + Frame(0, 0, ItemRecord("A"));
+         },
+         {"Z", "A"}, false},
         {"over the bound", [&] { return sound.left(24); }, {"Z"}, true,
          [&] {
              QFile f(journal);
@@ -635,8 +695,9 @@ TEST_F(ListJournal, NoRecordWholeOnDiskIsLostWhateverDamagesTheJournal)
         for (int bit = asked > 0 ? 0 : int(i % 8); bit < (asked > 0 ? 8 : int(i % 8) + 1); ++bit) {
             QByteArray d = sound;
             d[i] = char(d[i] ^ (1 << bit));
-            // A flip in the header leaves every record whole, but no longer tied to the file.
-            attack(d, i < 24 ? 0 : i, i + 1);
+            // A flip in the header leaves every record whole, but no longer
+            // tied to the file or confirmed.
+            attack(d, i < kJournalHeader ? 0 : i, i + 1);
         }
     std::mt19937 rng(69);
     const int random = asked > 0 ? asked : 500;
@@ -664,7 +725,7 @@ TEST_F(ListJournal, NoRecordWholeOnDiskIsLostWhateverDamagesTheJournal)
             to = p + len;
             break;
         }
-        if (from < 24)
+        if (from < kJournalHeader)
             from = 0;
         attack(d, from, to);
     }
@@ -778,7 +839,7 @@ TEST_F(ListJournal, EachDamagedOrForeignImageCostsOnlyItself)
         d[offset] = char(d[offset] ^ bits);
         return d;
     };
-    const auto image = [&](const QByteArray &record) { return sound.left(at[1]) + record; };
+    const auto image = [&](const QByteArray &record) { return ConfirmedWhole(sound.left(at[1]) + record); };
     const struct {
         const char *What;
         QByteArray Journal;
@@ -786,7 +847,8 @@ TEST_F(ListJournal, EachDamagedOrForeignImageCostsOnlyItself)
         bool KeptAside;
     } cases[] = {
         {"intact", sound, {"Z", "Y2", "A"}, false},
-        {"a later image after it", sound + Frame(2, 1, ItemRecord("Y3"), 0x9B), {"Z", "Y3", "A"}, false},
+        {"a later image after it", ConfirmedWhole(sound + Frame(2, 1, ItemRecord("Y3"), 0x9B)), {"Z", "Y3", "A"},
+         false},
         {"check of the image", flip(at[1] + 16), {"Z", "Y", "A"}, true},
         {"object of the image", flip(at[1] + 23), {"Z", "Y", "A"}, true},
         {"position of the image", flip(at[1] + 8, 0x01), {"Z", "Y", "A"}, true},

@@ -10,11 +10,13 @@
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/SmallRows.h"
+#include "documents/DocumentCommands.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
+#include "documents/PanelTowary.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/ZaplataZaFakture.h"
 #include "support/ChildLines.h"
@@ -174,6 +176,77 @@ int payInvoices(const QString &folder, int count)
     }
 }
 
+// Sells goods chosen from the lines' goods list in new VAT invoices of the
+// invoices module, the stock taken off at each OK, and every fourth step
+// deletes the last invoice as the module's command does (its stock put
+// back); count: the steps before "DONE"; 0 for no end.
+int sellGoods(const QString &folder, int count)
+{
+    ScopedFixedClock clock(2007, 6, 14, 10, 20, 30);
+    startOn(folder);
+    Opcje().StanyMagazynowe = true;
+    Opcje().PytajoMagazyn = false;
+
+    TChildMessageHooks hooks;
+    InstallUiHooks(&hooks);
+    TRealDialogSeam seam;
+    InstallDialogSeam(&seam);
+
+    TeModulFaktury module;
+    module.resize(1000, 700);
+    module.show();
+    SayToParent(QStringLiteral("READY"));
+    for (int step = 0;; ++step) {
+        const qsizetype before = InvoicesList()->Count();
+        if (step % 4 == 3 && before > 0) {
+            auto *last = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(before - 1));
+            const QString number = last ? last->Number() : QString();
+            RunCommand([last] {
+                DeleteDocumentAsked(InvoicesList(), last, QStringLiteral(u"Czy usunąć tę fakturę?\r\n"));
+            });
+            if (InvoicesList()->Count() != before - 1) {
+                SayToParent(QStringLiteral("NOT DELETED"));
+                return 3;
+            }
+            SayToParent(QStringLiteral("DELETED ") + number);
+        } else {
+            QTimer::singleShot(0, [step] {
+                TeNowaFakturaVAT *dialog = NowaFakturaVATInstance();
+                if (!dialog) {
+                    SayToParent(QStringLiteral("NO DIALOG"));
+                    return;
+                }
+                TDane buyer;
+                buyer.Firma = QStringLiteral(u"Zakład Usługowy „Nabywca”");
+                buyer.Adres = QStringLiteral(u"ul. Długa 1");
+                buyer.Kod = QStringLiteral("00-950");
+                buyer.Miasto = QStringLiteral("Warszawa");
+                buyer.NIP = QStringLiteral("526-000-12-46");
+                PanelKontrahentSetDane(buyer);
+                // Two goods of the list, chosen in the lines' goods list.
+                TePanelTowary &t = *dialog->findChild<TePanelTowary *>();
+                t.EnsureGoodsCombo();
+                for (int k = 0; k < 2; ++k) {
+                    t.cbTowary->setCurrentIndex((step + k) % t.cbTowary->count());
+                    t.bDodajClick();
+                    t.SetCell(t.sg->currentRow(), TePanelTowary::colIlosc, QString::number(1 + (step + k) % 3));
+                }
+                t.Recalculate();
+                dialog->bOK->click();
+            });
+            QTest::mouseClick(module.bNowaFaktura, Qt::LeftButton, {}, module.bNowaFaktura->rect().center());
+            if (InvoicesList()->Count() != before + 1) {
+                SayToParent(QStringLiteral("NOT ADDED"));
+                return 3;
+            }
+            auto *made = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
+            SayToParent(QStringLiteral("CLOSED ") + (made ? made->Number() : QString()));
+        }
+        if (--count == 0)
+            doneAndWait();
+    }
+}
+
 } // namespace
 
 int RunDocumentsChild(int argc, char **argv)
@@ -184,6 +257,8 @@ int RunDocumentsChild(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments().mid(2);
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("add"))
         return issueInvoices(args[1], args.size() == 3 ? args[2].toInt() : 0);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("sell"))
+        return sellGoods(args[1], args.size() == 3 ? args[2].toInt() : 0);
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("pay"))
         return payInvoices(args[1], args.size() == 3 ? args[2].toInt() : 0);
     return 2;

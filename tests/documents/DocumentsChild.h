@@ -13,6 +13,13 @@
 //   <tests> --documents-child add <identity folder> <count>
 //       the same, but after count closed dialogs prints "DONE" and waits,
 //       the module still open, to be killed.
+//   <tests> --documents-child sell <identity folder> [<count>]
+//       with stock kept: reads the options; opens the invoices module and
+//       prints "READY"; then, again and again, clicks "Nowa faktura VAT",
+//       chooses two goods in the lines' goods list, gives their quantities,
+//       presses OK and prints "CLOSED " + the invoice's number; every fourth
+//       step deletes the last invoice as the module's command does (its
+//       stock put back) and prints "DELETED " + its number.
 //   <tests> --documents-child pay <identity folder> [<count>]
 //       reads the invoices list; prints "READY"; then, for each invoice
 //       without payments in the list's order, gives the payments command as

@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -1062,6 +1063,18 @@ bool journalPositions(tVqxList &list, TJournalState &state, QList<qsizetype> &po
 constexpr char kGroupMagic[12] = {'V', 'Q', 'X', 'Z', 'A', 'T', 'W', 'I', 'E', 'R', 'D', 'Z'};
 constexpr qint64 kGroupLimit = qint64(1) << 20;
 
+std::function<void(const char *)> &groupHook()
+{
+    static std::function<void(const char *)> hook;
+    return hook;
+}
+
+void groupStep(const char *step)
+{
+    if (groupHook())
+        groupHook()(step);
+}
+
 
 void syncFolder(const QString &folder)
 {
@@ -1184,9 +1197,11 @@ void writeWaitingFile(const TGroupEntry &e, tVqxList *reading)
     QByteArray bytes, old;
     if (ReadSideFile(waiting, bytes, -1) != TReadResult::Read)
         return;
-    if (bytes.size() == e.NewSize && Crc32c(bytes.constData(), bytes.size()) == e.NewSum &&
-        ReadWholeFile(e.File, old) == TReadResult::Read && old.size() == e.OldSize &&
-        Crc32c(old.constData(), old.size()) == e.OldSum) {
+    const TReadResult read = ReadWholeFile(e.File, old);
+    const bool stillOld = e.OldSize < 0 ? read == TReadResult::Missing
+                                        : read == TReadResult::Read && old.size() == e.OldSize &&
+                                              Crc32c(old.constData(), old.size()) == e.OldSum;
+    if (bytes.size() == e.NewSize && Crc32c(bytes.constData(), bytes.size()) == e.NewSum && stillOld) {
         // The list being read may hold its file already: its lock passes
         // to the new file.
         const bool own = reading && reading->FileName == e.File && reading->Locked && reading->LockHandle >= 0;
@@ -1247,12 +1262,16 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
     if (lists.size() < 2)
         return false;
     const QString folder = QFileInfo(lists.first()->FileName).absolutePath();
-    // Each list held by this copy, as it read or wrote it, in one folder.
-    for (tVqxList *list : lists)
-        if (ListChangesDurable(*list) || !list->Locked || list->LockHandle < 0 || list->FileName.isEmpty() ||
-            QFileInfo(list->FileName).absolutePath() != folder || !LockHoldsFile(list->LockHandle, list->FileName) ||
-            list->ChangedOnDisk() || !JournalAsKnown(*list))
+    // Each list read whole, in one folder, as this copy read or wrote it,
+    // held by this copy or by nobody (a list let go around a dialog).
+    for (tVqxList *list : lists) {
+        if (ListChangesDurable(*list) || list->Unloaded || list->FileName.isEmpty() ||
+            QFileInfo(list->FileName).absolutePath() != folder || list->ChangedOnDisk() || !JournalAsKnown(*list))
             return false;
+        const bool held = list->Locked && list->LockHandle >= 0 && LockHoldsFile(list->LockHandle, list->FileName);
+        if (!held && (list->Locked || list->IsFileBusy()))
+            return false;
+    }
     struct TMember {
         tVqxList *List;
         bool Journal = false;
@@ -1292,7 +1311,9 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
                 }
                 LogError(QStringLiteral(u"Nie dopisałem danych do dziennika pliku (zapisuję cały plik): ") + error);
             }
-            if (!knowContent(*list, state))
+            // A file not there yet is written new (its size taken as -1).
+            const bool exists = QFileInfo::exists(list->FileName);
+            if (exists && !knowContent(*list, state))
                 return giveUp(list->FileName + QStringLiteral(u": nie mogę odczytać pliku danych"));
             tVqxStream stream;
             list->SaveDataImage(stream);
@@ -1303,8 +1324,8 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
             TGroupEntry e;
             e.Kind = 2;
             e.File = list->FileName;
-            e.OldSize = state.ContentSize;
-            e.OldSum = state.ContentSum;
+            e.OldSize = exists ? state.ContentSize : -1;
+            e.OldSum = exists ? state.ContentSum : 0;
             e.NewSize = bytes.size();
             e.NewSum = Crc32c(bytes.constData(), bytes.size());
             entries << e;
@@ -1312,11 +1333,13 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
             return giveUp(e.Message());
         }
     }
+    groupStep("written");
     const QString group = groupNameIn(folder);
     QString error;
     if (!entries.isEmpty() && !WriteSideFile(group, groupBytes(entries), &error))
         return giveUp(error);
     syncFolder(folder);
+    groupStep("made");
     // Made: from here on each list finishes its part (a kill meanwhile is
     // finished at the next reading).
     bool all = true;
@@ -1336,6 +1359,7 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
         if (fd >= 0)
             ::close(fd);
     }
+    groupStep("confirmed");
     for (const TMember &m : members)
         if (!m.Journal && !m.List->Save())
             all = false;
@@ -1343,6 +1367,8 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
         RemoveSideFile(group);
     return all;
 }
+
+void SetCommitGroupHook(std::function<void(const char *step)> hook) { groupHook() = std::move(hook); }
 
 void CompleteCommitGroup(tVqxList &list, const QString &fileName)
 {

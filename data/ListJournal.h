@@ -85,6 +85,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class tVqxList;
 class tVqxStream;
 class tVqxObject;
@@ -159,6 +161,11 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists);
 // the one they replace) and the record removed. A damaged record is kept
 // aside and told.
 void CompleteCommitGroup(tVqxList &list, const QString &fileName);
+// Test seam: called between the steps of SaveListsChangesTogether with the
+// step's name ("written": the journals' records and the waiting files;
+// "made": the record; "confirmed": the journals), so that a test can kill
+// the committing process there. Empty by default.
+void SetCommitGroupHook(std::function<void(const char *step)> hook);
 
 // The stored state of a data file taken whole for a copy of it (a backup,
 // the safety copy of a restore): the file's bytes and those of its journal.

@@ -509,7 +509,8 @@ private:
         bool TakePurchasePrice; // the record takes the line's purchase price in złoty
     };
     // Changes the stock of every line's goods record (services stay) and
-    // counts the records changed and made; warehouse 1 is marked modified.
+    // counts the records changed and made; each record changed tells its own
+    // list (Changed).
     void ChangeLinesStock(const TStockChange &how, int &changed, int &added);
     // Finds (or makes) the goods record of a line in warehouse 1; isNew
     // tells whether it was made. dropForeignLink: a link to a record outside

@@ -206,8 +206,11 @@ void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int
             // In złoty at the rate as quoted, a unit price to 0,0001.
             record->SetPurchasePrice(GetExchangeRate().ToZloty(line->PurchasePrice(), kStepUnit));
         }
+        // The record's own change marks its own list (a linked record of
+        // another list included): the new images go to the journal, in the
+        // same commit as the document.
+        record->Changed();
     }
-    FirstWarehouse().MarkModified();
 }
 
 void TCustomFaktura::TakeStockOff()
@@ -292,12 +295,12 @@ void TCustomFaktura::MoveStock(tVqxList *source, tVqxList *target)
         to->ZmienStan(this, line->Quantity());
         from->SetLastStockDocument(Number());
         to->SetLastStockDocument(Number());
+        from->Changed();
+        to->Changed();
         SetStockSettled(true);
         ++changed;
     }
     if (o.PytajoMagazyn)
         UiHooks().MessageDialog(
             Format(u"Przeniosłem stany magazynowe %d towarów. Dodałem %d nowych pozycji.", {changed, added}));
-    source->MarkModified();
-    target->MarkModified();
 }

@@ -7,6 +7,7 @@
 #include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
+#include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
@@ -138,6 +139,58 @@ int journal(const QString &folder)
         ::pause();
 }
 
+// Two lists changed by each step, committed together: the invoices list
+// gets an addition "D<n>", and the first object of the stock list (kind 9)
+// counts one down (its image journalled, or, with "full", the list written
+// whole); with "delete" the invoices list also loses its first addition
+// (written whole). At the given step of the second commit it prints
+// "AT <step>" and waits to be killed.
+int together(const QString &folder, const QString &how, const QByteArray &stop)
+{
+    RegisterListClasses();
+    RegisterGenericClasses();
+    CurrentIdentityName = QStringLiteral("Dziecko");
+    CurrentIdentityFolder = folder;
+    TPrintingHooks hooks;
+    InstallUiHooks(&hooks);
+    auto invoices = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    invoices->Relock();
+    stock->Relock();
+    auto *counter = static_cast<TvqxGenericItem *>(stock->GetItem(0));
+    int commits = 0;
+    const auto atStop = [&](const char *step) {
+        if (commits == 1 && stop == step) {
+            std::printf("AT %s\n", step);
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+        }
+    };
+    SetCommitGroupHook(atStop);
+    SetDataFileWriteHook([&](const char *step) {
+        if (qstrcmp(step, "renamed") == 0)
+            atStop("renamed");
+    });
+    for (; commits < 2; ++commits) {
+        auto *item = new TvqxGenericItem;
+        item->SetStr(0, QStringLiteral("D%1").arg(commits));
+        invoices->Add(item);
+        if (how == QLatin1String("delete") && commits == 1)
+            RetireObject(invoices->Remove(invoices->GetItem(1)));
+        counter->SetCurr(0, counter->GetCurr(0) - Money::FromInteger(1));
+        if (how == QLatin1String("full"))
+            stock->MarkModified();
+        else
+            counter->Changed();
+        if (!CommitChangedData())
+            return 4;
+    }
+    say("DONE");
+    for (;;)
+        ::pause();
+}
+
 } // namespace
 
 void AddChildObjects(tVqxList &list, int count)
@@ -162,6 +215,8 @@ int RunDataChild(int argc, char **argv)
         return add(args[1], args[2]);
     if (args.size() == 2 && args[0] == QLatin1String("journal"))
         return journal(args[1]);
+    if (args.size() == 4 && args[0] == QLatin1String("together"))
+        return together(args[1], args[2], args[3].toLatin1());
     if (args.size() == 4 && args[0] == QLatin1String("save"))
         return save(args[1], args[2].toLatin1(), args[3]);
     return 2;

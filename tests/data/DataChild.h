@@ -16,6 +16,15 @@
 //       holds the invoices list, saves it holding "Z", prints "READY", then
 //       commits big additions one at a time through the journal, printing
 //       "COMMITTED <name>" after each, and waits to be killed.
+//   <tests> --data-child together <identity folder> <how> <step>
+//       holds the invoices list (kind 7) and a stock list (kind 9, whose
+//       first object's amount counts down), then twice adds "D<n>" to the
+//       invoices and counts the stock down by one in one commit (how:
+//       "journal" journals both, "full" writes the stock list whole,
+//       "delete" also deletes the first addition at the second commit); at
+//       <step> of the second commit (a step of the commit of several lists,
+//       or "renamed" of the first file written whole) prints "AT <step>" and
+//       waits to be killed; else prints "DONE" and waits.
 //   <tests> --data-child add <identity folder> <name>
 //       loads the contractors list (kind 3, not locked), adds one item named
 //       <name> and prints "ADDED"; on the input line "save" saves it and

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QtEndian>
 
+#include <csignal>
 #include <cstring>
 #include <random>
 
@@ -904,6 +905,60 @@ TEST_F(ListJournal, AnAppendCutShortByAKillGoesWithoutAWord)
     };
     RunKillRounds(lanes, 40, rng, start, check, std::chrono::microseconds(20000));
     std::printf("[ kills ] 40, records committed before them %d\n", committed);
+}
+
+// One step changes two lists (an addition to the invoices and a stock
+// counted down; the stock journalled or written whole; with a deletion the
+// invoices written whole), and the copy is killed at each step of that
+// commit: the next start finds both changes or neither, without a word, and
+// nothing of the commit is left beside the files.
+TEST_F(ListJournal, ListsChangedByOneStepAreOnDiskTogetherOrNotAtAll)
+{
+    const QDir folder(m_home.Root() + QStringLiteral("dane/Firma"));
+    int killed = 0;
+    for (const char *how : {"journal", "full", "delete"})
+        for (const char *step : {"written", "made", "confirmed", "renamed"}) {
+            SCOPED_TRACE(testing::Message() << how << " at " << step);
+            EmptyIdentityFolder();
+            {
+                auto invoices = Open();
+                Add(*invoices, QStringLiteral("Z"));
+                ASSERT_TRUE(invoices->Save());
+                auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+                stock->Relock();
+                Add(*stock, QStringLiteral("S"))->SetCurr(0, Money::FromInteger(100));
+                ASSERT_TRUE(stock->Save());
+                invoices->Unlock();
+                stock->Unlock();
+            }
+            QProcess child;
+            StartDataChild(child, {QStringLiteral("together"), CurrentIdentityFolder, QLatin1String(how),
+                                   QLatin1String(step)});
+            QByteArray out;
+            ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
+            ASSERT_TRUE(out.startsWith("AT ") || out.startsWith("DONE")) << out.constData();
+            killed += out.startsWith("AT ");
+            ::kill(pid_t(child.processId()), SIGKILL);
+            child.waitForFinished();
+
+            auto invoices = Open();
+            auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+            stock->Relock();
+            const QStringList names = Names(*invoices);
+            const Money counter = static_cast<TvqxGenericItem *>(stock->GetItem(0))->GetCurr(0);
+            // Made once its record is written.
+            const bool made = qstrcmp(step, "written") != 0 || out.contains("DONE");
+            const QStringList before{"Z", "D0"};
+            const QStringList after = qstrcmp(how, "delete") == 0 ? QStringList{"Z", "D1"} : QStringList{"Z", "D0", "D1"};
+            EXPECT_EQ(names, made ? after : before);
+            EXPECT_EQ(counter, Money::FromInteger(made ? 98 : 99));
+            EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+            EXPECT_EQ(folder.entryList({QStringLiteral("*grupa*")}), QStringList());
+            invoices->Unlock();
+            stock->Unlock();
+        }
+    // Every step of a commit that has it was reached.
+    EXPECT_EQ(killed, 3 + 4 + 4);
 }
 
 } // namespace ListJournalTestFile

@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -142,6 +143,85 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
     std::printf("[ kills ] %d, invoices issued %d, on disk %lld, killed with an invoice saved before its dialog "
                 "closed %d\n",
                 kills, issued, qlonglong(total), inFlight);
+}
+
+// A copy selling goods chosen from the lines' goods list (and deleting an
+// invoice now and then, which puts its stock back), killed at random
+// moments: after every kill each good's stock is what it was less what the
+// invoices on disk sell, whichever of the two files the kill fell between.
+TEST_F(KilledWhileIssuing, EveryGoodsStockIsWhatTheDocumentsOnDiskLeave)
+{
+    constexpr int kills = 80;
+    constexpr int lanes = 4;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    const QStringList codes{QStringLiteral("TUSZ"), QStringLiteral("PAPIER"), QStringLiteral("CZASOPISMO"),
+                            QStringLiteral("ZNACZEK")};
+    const Money initial = Money::FromInteger(100);
+
+    std::vector<TKillLane> lane(lanes);
+    for (int i = 0; i < lanes; ++i) {
+        lane[i].Folder = m_home.Root() + QStringLiteral("dane/Firma%1/").arg(i);
+        QDir().mkpath(lane[i].Folder);
+        CurrentIdentityFolder = lane[i].Folder;
+        StartDocumentLists();
+        for (const QString &code : codes) {
+            auto *t = new TTowaryItem;
+            t->SetName(code.toLower());
+            t->SetCode(code);
+            t->SetUnit(QStringLiteral("szt."));
+            t->SetQuantity(initial);
+            t->SetPrice(Money::FromInteger(10));
+            WarehouseList(1)->Add(t);
+        }
+        ASSERT_TRUE(WarehouseList(1)->Save());
+        FreeDocumentLists();
+    }
+    int steps = 0, deleted = 0;
+    const auto start = [](QProcess &child, const QString &folder) {
+        StartDocumentsChild(child, {QStringLiteral("sell"), folder});
+    };
+    const auto check = [&](TKillLane &l) {
+        const int before = steps;
+        for (const QByteArray &line : l.Out.split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.startsWith(QLatin1String("CLOSED ")))
+                ++steps;
+            else if (text.startsWith(QLatin1String("DELETED ")))
+                ++steps, ++deleted;
+            // The deletion's own questions, answered yes.
+            else if (!text.isEmpty() && text != QLatin1String("READY") &&
+                     !text.startsWith(QStringLiteral(u"MSG Czy usunąć tę fakturę?")) &&
+                     !text.startsWith(QStringLiteral(u"MSG !Czy na pewno usunąć ten dokument?")))
+                ADD_FAILURE() << text.toStdString();
+        }
+        CurrentIdentityFolder = l.Folder;
+        FreeDocumentLists();
+        StartDocumentLists();
+        std::map<QString, Money> sold;
+        tVqxList *invoices = InvoicesList();
+        for (qsizetype i = 0; i < invoices->Count(); ++i) {
+            auto *d = dynamic_cast<TCustomFaktura *>(invoices->GetItem(i));
+            for (qsizetype k = 0; d && k < d->LineCount(); ++k)
+                sold[d->Line(k)->Code()] += d->Line(k)->Quantity();
+        }
+        tVqxList *goods = WarehouseList(1);
+        EXPECT_EQ(goods->Count(), codes.size());
+        for (qsizetype i = 0; i < goods->Count(); ++i) {
+            auto *t = dynamic_cast<TTowaryItem *>(goods->GetItem(i));
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->Quantity(), initial - sold[t->Code()])
+                << t->Code().toStdString() << " after " << invoices->Count() << " invoices on disk";
+        }
+        FreeDocumentLists();
+        return steps > before;
+    };
+    RunKillRounds(lane, kills, rng, start, check);
+    EXPECT_GT(steps, kills / 2);
+    EXPECT_GT(deleted, 0);
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
+    std::printf("[ kills ] %d, invoices issued or deleted %d (deleted %d)\n", kills, steps, deleted);
 }
 
 TEST_F(KilledWhileIssuing, ACounterBehindTheNumbersOnFileCatchesUpWhenTheFileIsRead)

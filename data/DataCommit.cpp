@@ -48,9 +48,18 @@ bool SaveChangedListsFirst()
     return !AnyListLeftUnsaved();
 }
 
+int &stepsUnderWay()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// The gate: within a step the options record waits for the step's commit.
+bool SaveChangedListsUnlessWithinAStep() { return stepsUnderWay() == 0 && SaveChangedListsFirst(); }
+
 // Every program and test binary that links the data layer keeps the order.
 [[maybe_unused]] const bool commitGateInstalled = [] {
-    SetOptionsSaveGate(&SaveChangedListsFirst);
+    SetOptionsSaveGate(&SaveChangedListsUnlessWithinAStep);
     return true;
 }();
 
@@ -71,3 +80,6 @@ bool CommitChangedData()
         SaveOptions();
     return saved;
 }
+
+TCommitStepScope::TCommitStepScope() { ++stepsUnderWay(); }
+TCommitStepScope::~TCommitStepScope() { --stepsUnderWay(); }

@@ -31,3 +31,17 @@ bool CommitChangedData();
 
 // Whether a list of DataListRegister holds changes that are not on disk.
 bool AnyListLeftUnsaved();
+
+// A step of the user under way (a modal form running, a command given): a
+// save of the options record asked meanwhile (the number of a document
+// taken, say) is held back instead of committing the data lists half way
+// through the step (the document without the stock it moves); the commit
+// at the step's end writes the lists, then the options record. Nested
+// steps count.
+class TCommitStepScope {
+public:
+    TCommitStepScope();
+    ~TCommitStepScope();
+    TCommitStepScope(const TCommitStepScope &) = delete;
+    TCommitStepScope &operator=(const TCommitStepScope &) = delete;
+};

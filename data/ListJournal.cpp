@@ -1190,30 +1190,35 @@ void confirmEntry(const TGroupEntry &e)
 
 // Writes a file of a commit made whose new bytes still wait beside it, when
 // it is still the file it replaces; its journal, folded into the new bytes,
-// goes with it. The waiting file goes in any case.
+// goes with it (also when the file was written and the kill fell before its
+// journal went). The waiting file goes in any case.
 void writeWaitingFile(const TGroupEntry &e, tVqxList *reading)
 {
     const QString waiting = waitingNameOf(e.File);
-    QByteArray bytes, old;
-    if (ReadSideFile(waiting, bytes, -1) != TReadResult::Read)
-        return;
-    const TReadResult read = ReadWholeFile(e.File, old);
+    const QString journal = JournalNameOf(e.File);
+    TJournalState named;
+    named.ContentSize = e.OldSize;
+    named.ContentSum = e.OldSum;
+    QByteArray journalBytes;
+    const bool oldJournal = e.OldSize >= 0 &&
+                            ReadSideFile(journal, journalBytes, JournalLimitBytes) == TReadResult::Read &&
+                            journalBytes.startsWith(journalName(named));
+    QByteArray bytes, now;
+    const TReadResult read = ReadWholeFile(e.File, now);
     const bool stillOld = e.OldSize < 0 ? read == TReadResult::Missing
-                                        : read == TReadResult::Read && old.size() == e.OldSize &&
-                                              Crc32c(old.constData(), old.size()) == e.OldSum;
-    if (bytes.size() == e.NewSize && Crc32c(bytes.constData(), bytes.size()) == e.NewSum && stillOld) {
+                                        : read == TReadResult::Read && now.size() == e.OldSize &&
+                                              Crc32c(now.constData(), now.size()) == e.OldSum;
+    const bool written = read == TReadResult::Read && now.size() == e.NewSize &&
+                         Crc32c(now.constData(), now.size()) == e.NewSum;
+    if (written && oldJournal)
+        RemoveSideFile(journal);
+    if (stillOld && ReadSideFile(waiting, bytes, -1) == TReadResult::Read && bytes.size() == e.NewSize &&
+        Crc32c(bytes.constData(), bytes.size()) == e.NewSum) {
         // The list being read may hold its file already: its lock passes
         // to the new file.
         const bool own = reading && reading->FileName == e.File && reading->Locked && reading->LockHandle >= 0;
         int handle = own ? reading->LockHandle : -1;
         QString error;
-        TJournalState named;
-        named.ContentSize = e.OldSize;
-        named.ContentSum = e.OldSum;
-        const QString journal = JournalNameOf(e.File);
-        QByteArray journalBytes;
-        const bool oldJournal = ReadSideFile(journal, journalBytes, JournalLimitBytes) == TReadResult::Read &&
-                                journalBytes.startsWith(journalName(named));
         TReplaceHooks hooks;
         hooks.AfterRename = [&] {
             if (oldJournal)
@@ -1375,8 +1380,13 @@ void CompleteCommitGroup(tVqxList &list, const QString &fileName)
     if (fileName.isEmpty())
         return;
     const QString group = groupNameIn(QFileInfo(fileName).absolutePath());
-    if (!NameTaken(group))
+    if (!NameTaken(group)) {
+        // New bytes of a commit killed before its record: never confirmed.
+        const QString waiting = waitingNameOf(fileName);
+        if (NameTaken(waiting) && (list.Locked || !IsDataFileBusy(fileName)))
+            RemoveSideFile(waiting);
         return;
+    }
     QByteArray bytes;
     QString error;
     if (ReadSideFile(group, bytes, kGroupLimit, &error) != TReadResult::Read) {

@@ -70,7 +70,10 @@ void CommitCommandChanges() noexcept
 
 void RunCommand(const std::function<void()> &command) noexcept
 {
-    GuardedCall(command);
+    {
+        TCommitStepScope step;
+        GuardedCall(command);
+    }
     CommitCommandChanges();
 }
 

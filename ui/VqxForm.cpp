@@ -3,6 +3,7 @@
 
 #include "core/Exceptions.h"
 #include "core/UiHooks.h"
+#include "core/OptionsSaveGate.h"
 #include "data/DataCommit.h"
 #include "ui/DialogSeam.h"
 #include "ui/DockLayout.h"
@@ -214,10 +215,16 @@ int TVqxForm::ShowModal()
 {
     FinishConstruction();
     RefuseEmbedded();
-    const int result = DialogSeam().RunModal(*this);
+    int result = mrNone;
+    {
+        // The counters a dialog takes wait for its end (TCommitStepScope).
+        TCommitStepScope step;
+        result = DialogSeam().RunModal(*this);
+    }
     // What the dialog added, changed or deleted is on disk when it closes
-    // with OK, with the counters that numbered it.
-    if (result == mrOk)
+    // with OK, with the counters that numbered it; a counter taken by a
+    // dialog closed otherwise is written as it was before, with the data.
+    if (result == mrOk || OptionsSaveHeldBack())
         CommitChangedData();
     return result;
 }

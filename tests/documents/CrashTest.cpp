@@ -210,9 +210,15 @@ TEST_F(KilledWhileIssuing, EveryGoodsStockIsWhatTheDocumentsOnDiskLeave)
         EXPECT_EQ(goods->Count(), codes.size());
         for (qsizetype i = 0; i < goods->Count(); ++i) {
             auto *t = dynamic_cast<TTowaryItem *>(goods->GetItem(i));
-            ASSERT_NE(t, nullptr);
+            if (!t) {
+                ADD_FAILURE() << "not a goods record: " << i;
+                continue;
+            }
             EXPECT_EQ(t->Quantity(), initial - sold[t->Code()])
-                << t->Code().toStdString() << " after " << invoices->Count() << " invoices on disk";
+                << t->Code().toStdString() << ": " << MoneyToText(t->Quantity()).toStdString() << " instead of "
+                << MoneyToText(initial - sold[t->Code()]).toStdString() << " after " << invoices->Count()
+                << " invoices on disk\n"
+                << l.Out.constData();
         }
         FreeDocumentLists();
         return steps > before;

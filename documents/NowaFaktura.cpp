@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/Options.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "documents/DocumentLists.h"
@@ -487,8 +488,13 @@ void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list)
         stock();
     GuardedCall([list, &d] { list->SetCurrent(&d); });
     SetModalResult(mrOk);
-    if (w.PaymentFollowUps)
+    // The payment's own form (a cash receipt) is a step of its own, which
+    // the user may leave open: the document and the stock it moved are on
+    // disk, together, before it opens.
+    if (w.PaymentFollowUps) {
+        GuardedCall([] { CommitChangedData(); });
         GuardedCall([&d] { PanelPlatnosciAfterAdd(d); });
+    }
 }
 
 bool NowaFakturaVATDialog()

@@ -7,9 +7,9 @@
 //
 // What must hold, whatever the bytes: the reader raises nothing but the
 // program's own errors; a journal told to the user is kept aside byte for
-// byte; the journal is gone after the read (folded in, or kept aside); and
-// what the list holds after the read is what its file alone holds (what was
-// folded in was written whole).
+// byte, and one kept aside was told; what the list holds after the read is
+// what its file alone holds (what was folded in was written whole); and a
+// second read finds the same without a word.
 //
 // Seeds: run with MORWEK_FUZZ_SEEDS=<folder> the target writes journals
 // through the program's own journal writer into the folder and ends:
@@ -245,15 +245,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    setUp();
-    const QByteArray journal(reinterpret_cast<const char *>(data), qsizetype(size));
-    emptyIdentityFolder();
-    writeFile(dataFile(), baseFile());
-    writeFile(JournalNameOf(dataFile()), journal);
-    hooks().Told = 0;
+namespace {
 
+// The invoices list read as the program reads it: what it holds then (empty
+// when the read raised).
+QByteArray readList()
+{
     QByteArray held;
     {
         std::unique_ptr<tVqxList> list;
@@ -267,6 +264,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             list->Unlock();
     }
     FreeRetiredObjects();
+    return held;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    setUp();
+    const QByteArray journal(reinterpret_cast<const char *>(data), qsizetype(size));
+    emptyIdentityFolder();
+    writeFile(dataFile(), baseFile());
+    writeFile(JournalNameOf(dataFile()), journal);
+    hooks().Told = 0;
+    const QByteArray held = readList();
 
     QDir folder(identityFolder());
     const QStringList aside = folder.entryList({QStringLiteral("Faktury.dat.dopisane.orygina*")}, QDir::Files);
@@ -275,9 +286,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (!aside.isEmpty() && readFile(folder.filePath(aside.first())) != journal)
         std::abort();
-    // Folded in or kept aside: never left to be read again.
-    if (NameTaken(JournalNameOf(dataFile())))
-        std::abort();
     // What the list holds is in its file.
     if (!held.isEmpty()) {
         tVqxGenericLIst alone;
@@ -285,6 +293,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (imageOf(alone) != held)
             std::abort();
     }
-    FreeRetiredObjects();
+    // Read again, the same without a word: what is left of the journal (an
+    // append cut short, which goes at the next full save) changes nothing.
+    hooks().Told = 0;
+    if (readList() != held || hooks().Told != 0)
+        std::abort();
     return 0;
 }

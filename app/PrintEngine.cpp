@@ -16,6 +16,7 @@
 #include "app/MarkupText.h"
 #include "app/PrintPage.h"
 #include "app/CommandRegistry.h"
+#include "platform/AtomicFile.h"
 
 #include <QAction>
 #include <QCursor>
@@ -722,6 +723,8 @@ bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
+    if (!PreparePrivateFile(fileName))
+        return false;
     printer.setOutputFileName(fileName);
     printer.setDocName(title);
     const TPrintPage &first = *pages.front();
@@ -756,8 +759,10 @@ void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QStr
 {
     QPrinter &printer = CurrentPrinter();
     printer.setDocName(jobTitle);
-    if (CurrentPrinterIsPdf())
+    if (CurrentPrinterIsPdf()) {
         printer.setOutputFileName(pdfFile);
+        PreparePrivateFile(printer.outputFileName());
+    }
     int replays = 1;
     printer.setCopyCount(copies);
     if (copies > 1 && !printer.supportsMultipleCopies()) {

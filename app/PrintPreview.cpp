@@ -16,7 +16,9 @@
 #include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxApplication.h"
+#include "platform/AtomicFile.h"
 
+#include <QBuffer>
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
@@ -289,8 +291,10 @@ bool TeDPrinter::SaveSvg(const QString &fileName) const
     const TPrintPage *page = CurrentPage();
     if (!page || fileName.isEmpty())
         return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     QSvgGenerator svg;
-    svg.setFileName(fileName);
+    svg.setOutputDevice(&buffer);
     svg.setSize(page->Size);
     svg.setViewBox(QRect(QPoint(0, 0), page->Size));
     svg.setResolution(page->Dpi);
@@ -301,7 +305,7 @@ bool TeDPrinter::SaveSvg(const QString &fileName) const
     painter.fillRect(QRect(QPoint(0, 0), page->Size), Qt::white);
     painter.translate(PrintState().PhysOffset);
     ReplayPage(painter, *page, page->Dpi);
-    return painter.end() && QFileInfo::exists(fileName);
+    return painter.end() && WriteFileAtomically(fileName, bytes);
 }
 
 bool TeDPrinter::SaveBitmap(const QString &fileName, bool sixteenColours) const
@@ -313,7 +317,10 @@ bool TeDPrinter::SaveBitmap(const QString &fileName, bool sixteenColours) const
     QImage image = RenderPageImage(*page, 1.0, QPointF(PrintState().PhysOffset));
     image = sixteenColours ? image.convertToFormat(QImage::Format_Indexed8, SixteenColours(), Qt::ThresholdDither)
                            : image.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
-    const bool saved = image.save(fileName, "BMP");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    const bool saved = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP") &&
+                       WriteFileAtomically(fileName, bytes);
     UiHooks().RestoreCursor();
     return saved;
 }

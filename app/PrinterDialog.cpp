@@ -9,6 +9,7 @@
 #include "app/PrintEngine.h"
 #include "ui/GlyphStore.h"
 #include "ui/NamedWidget.h"
+#include "platform/AtomicFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -205,8 +206,10 @@ void OfferHtmlFile(const QString &fileName)
         QTextDocument document;
         document.setHtml(DecodeCp1250(file.readAll()));
         QPrinter &printer = CurrentPrinter();
-        if (CurrentPrinterIsPdf())
+        if (CurrentPrinterIsPdf()) {
             printer.setOutputFileName(AskPdfFileName(info.completeBaseName()));
+            PreparePrivateFile(printer.outputFileName());
+        }
         printer.setDocName(info.fileName());
         document.print(&printer);
         CountEndedPrintout();

@@ -24,6 +24,7 @@
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 #include "ui/WaitCursor.h"
+#include "platform/AtomicFile.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -212,8 +213,7 @@ void TeLetterFormBase::Zapisztrelistudopliku1Click()
         return;
     QString text = mList->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(EncodeCp1250(text + QStringLiteral("\r\n"))) < 0)
+    if (!WriteFileAtomically(file, EncodeCp1250(text + QStringLiteral("\r\n"))))
         RaiseError(QStringLiteral(u"Nie mogę zapisać pliku!\r\n") + file);
 }
 

@@ -99,10 +99,13 @@ struct TJournalState {
     quint32 ContentSum = 0;
 };
 
+// Never destroyed: lists that live until the program ends (held by their
+// folders' statics, freed at exit when a run is halted) give their entries up
+// and are forgotten in their destructors, whatever the order of destruction.
 std::unordered_map<const tVqxList *, TJournalState> &journalStates()
 {
-    static std::unordered_map<const tVqxList *, TJournalState> value;
-    return value;
+    static auto *value = new std::unordered_map<const tVqxList *, TJournalState>;
+    return *value;
 }
 
 TJournalState &stateOf(tVqxList &list)

@@ -19,6 +19,7 @@
 #include "app/PrintMarkup.h"
 #include "app/PrintTemplates.h"
 #include "core/UiHooks.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,9 +265,8 @@ void PrintCrmLetter(TCRM *entry)
     const QStringList fields = CrmLetterFields(*entry);
     // The identity's folder holds the firm's and clients' data already; the
     // fields are not left on the desktop.
-    QFile out(QDir(CurrentIdentityFolder).filePath(QStringLiteral("ccx.txt")));
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(EncodeCp1250(fields.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    WriteFileAtomically(QDir(CurrentIdentityFolder).filePath(QStringLiteral("ccx.txt")),
+                        EncodeCp1250(fields.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     PrintTemplateCopies(entry, entry->GetKrotkaNazwa(), QStringLiteral("wzorzec_pisma*.vqx"), 1, fields);
 }
 

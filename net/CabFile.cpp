@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -344,6 +345,10 @@ struct TExtractState {
     QString Staging;
     std::vector<TJob> Jobs;
     QSet<QString> Claimed;
+    // The archive's entries (upper case), and the answer given for each
+    // entry whose partner asked already.
+    QSet<QString> Names;
+    QHash<QString, bool> PairAnswers;
     QSet<const GCabFile *> Offered; // every entry the library reached
     QStringList Refused;
     QStringList Failed;
@@ -383,7 +388,28 @@ gboolean TakeFile(GCabFile *file, TExtractState &state)
         state.Failed.append(name);
         return FALSE;
     }
-    if (onDisk || state.Claimed.contains(dest)) {
+    // An entry written with its partner or not at all: one answer for both.
+    const QString partner = state.All && state.Self->PartnerOf ? state.Self->PartnerOf(name) : QString();
+    const auto answered = state.PairAnswers.constFind(UpperText(name));
+    if (answered != state.PairAnswers.cend()) {
+        if (!answered.value()) {
+            state.Failed.append(name);
+            return FALSE;
+        }
+    } else if (!partner.isEmpty() && state.Names.contains(UpperText(partner))) {
+        const QString partnerDest = Child(folder, partner.mid(partner.lastIndexOf(QLatin1Char('/')) + 1));
+        struct stat partnerSt {};
+        const bool partnerThere =
+            ::lstat(LocalPath(partnerDest).constData(), &partnerSt) == 0 || state.Claimed.contains(partnerDest);
+        bool overwrite = true;
+        if ((onDisk || partnerThere || state.Claimed.contains(dest)) && state.Self->OnOverWritePair)
+            state.Self->OnOverWritePair(dest, partnerDest, state.Self, overwrite);
+        state.PairAnswers.insert(UpperText(partner), overwrite);
+        if (!overwrite) {
+            state.Failed.append(name);
+            return FALSE;
+        }
+    } else if (onDisk || state.Claimed.contains(dest)) {
         bool overwrite = true;
         if (state.Self->OnOverWriteFile)
             state.Self->OnOverWriteFile(dest, state.Self, overwrite);
@@ -653,6 +679,8 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
     state.Self = this;
     state.All = all;
     state.WantedUpper = UpperText(wanted);
+    for (GCabFile *file : cab.Files)
+        state.Names.insert(UpperText(EntryName(file)));
 
     const QString target = TargetPath.isEmpty() ? QDir::currentPath() : QFileInfo(TargetPath).absoluteFilePath();
     QDir().mkpath(target);

@@ -93,6 +93,13 @@ public:
         std::function<void(TCABFile *sender, const QString &fileName, qint64 fileSize, qint64 written)>;
     // Before an existing file is replaced; overwrite starts true.
     using TOverWriteFileEvent = std::function<void(const QString &fileName, TCABFile *sender, bool &overwrite)>;
+    // For an entry's name (its folder inside the archive included), the name
+    // of the entry that is written with it or not at all; empty for none.
+    using TPartnerOfEvent = std::function<QString(const QString &entryName)>;
+    // Before two partners are written where either exists already (file
+    // names as written); overwrite starts true and decides for both.
+    using TOverWritePairEvent =
+        std::function<void(const QString &fileName, const QString &partnerName, TCABFile *sender, bool &overwrite)>;
 
     // Compression typMSZIP, an empty list.
     explicit TCABFile(QObject *owner = nullptr);
@@ -114,6 +121,13 @@ public:
     TCompressProgressEvent OnCompressProgress;
     TDecompressProgressEvent OnDecompressProgress;
     TOverWriteFileEvent OnOverWriteFile;
+    // Pairs of entries in ExtractAll: an entry whose partner the archive
+    // holds too (names compared ignoring case) is written only with it. The
+    // first of the two reached asks OnOverWritePair once when either file
+    // exists already (neither is asked through OnOverWriteFile), and a "no"
+    // leaves both as they are.
+    TPartnerOfEvent PartnerOf;
+    TOverWritePairEvent OnOverWritePair;
 
     // Writes CABFile from the list: each entry's file is stored as RelPath +
     // '\' + its file name, or its file name alone when RelPath is empty.

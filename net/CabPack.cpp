@@ -5,6 +5,7 @@
 #include "core/FileHelpers.h"
 #include "core/TextCase.h"
 #include "core/UiHooks.h"
+#include "data/ListJournal.h"
 #include "net/CabFile.h"
 
 #include <QDir>
@@ -39,11 +40,35 @@ struct TClearProgress {
 
 QString Listed(const QStringList &names) { return names.join(QStringLiteral(", ")); }
 
+const QString JournalEnding = QStringLiteral(".dopisane");
+
+// A data file and its journal of additions are one stored state: each is
+// the other's partner, written together or not at all.
+QString DataFilePartner(const QString &entryName)
+{
+    if (entryName.endsWith(QStringLiteral(".dat") + JournalEnding, Qt::CaseInsensitive))
+        return entryName.chopped(JournalEnding.size());
+    if (entryName.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
+        return JournalNameOf(entryName);
+    return QString();
+}
+
 } // namespace
 
 void TDX::OverwriteFilePrompt(TCABFile *, const QString &fileName, bool &overwrite)
 {
     overwrite = OverwriteAll || AskDefaultNo(QStringLiteral(u"Czy zastapić ten plik?\r\n") + fileName);
+}
+
+void TDX::OverwritePairPrompt(TCABFile *, const QString &fileName, const QString &partnerName, bool &overwrite)
+{
+    const bool journalFirst = fileName.endsWith(JournalEnding, Qt::CaseInsensitive);
+    const QString &data = journalFirst ? partnerName : fileName;
+    const QString &journal = journalFirst ? fileName : partnerName;
+    overwrite = OverwriteAll ||
+                AskDefaultNo(QStringLiteral(u"Czy zastąpić ten plik danych razem z jego dziennikiem dopisanych "
+                                            u"danych? Plik i dziennik są odtwarzane razem albo wcale.\r\n") +
+                             data + QStringLiteral("\r\n") + journal);
 }
 
 bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders,
@@ -119,6 +144,9 @@ bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwri
     cab.OnOverWriteFile = [&dx](const QString &fileName, TCABFile *sender, bool &overwrite) {
         dx.OverwriteFilePrompt(sender, fileName, overwrite);
     };
+    cab.PartnerOf = &DataFilePartner;
+    cab.OnOverWritePair = [&dx](const QString &fileName, const QString &partnerName, TCABFile *sender,
+                                bool &overwrite) { dx.OverwritePairPrompt(sender, fileName, partnerName, overwrite); };
     cab.OnDecompressProgress = [](TCABFile *, const QString &fileName, qint64 size, qint64 written) {
         if (size > 0)
             ShowBytes(written, size, fileName);

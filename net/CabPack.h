@@ -25,7 +25,9 @@ bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool store
 // Unpacks every file of cabFile into targetFolder (folders made as needed).
 // Stops with an error when the archive or the folder does not exist. An
 // existing file is replaced without asking with overwriteAll, otherwise only
-// when the user agrees. Entries that would land outside the target folder are
+// when the user agrees. A data file and its journal of additions that the
+// archive holds both are one stored state: one question for the pair, and
+// both are written or neither. Entries that would land outside the target folder are
 // refused. True only when the archive held at least one file and every file
 // was written. The result ("Wypakowałem pliki z archiwum." or "Nie udało się
 // wypakować wszystkich plików!", with the archive, the folder and the
@@ -42,6 +44,9 @@ public:
     // overwrite := true with OverwriteAll, else the user's answer to
     // "Czy zastapić ten plik?" and the file's name ("Nie" its default).
     void OverwriteFilePrompt(TCABFile *sender, const QString &fileName, bool &overwrite);
+    // The same for a data file and its journal of additions together ("Nie"
+    // its default): the question names both.
+    void OverwritePairPrompt(TCABFile *sender, const QString &fileName, const QString &partnerName, bool &overwrite);
 
     bool OverwriteAll = false;
 };

@@ -36,25 +36,6 @@ TFileStamp stampOf(const struct stat &st)
     return s;
 }
 
-// The process's umask, read without changing it (umask() itself would race
-// with other threads creating files).
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = status.readAll().split('\n');
-        for (const QByteArray &line : lines) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint v = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return static_cast<mode_t>(v);
-            }
-        }
-    }
-    return 022;
-}
-
 // Reads the open file to its end and closes it. Failed (error set) on a read
 // error or when more than limit bytes come (limit < 0: no limit).
 TReadResult readToEnd(int fd, qint64 limit, const QString &path, QByteArray &data, QString *error)
@@ -225,8 +206,26 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *e
     }
 
     const mode_t mode = exists ? (st.st_mode & 07777)
-                               : static_cast<mode_t>(newFileMode >= 0 ? newFileMode : (0666 & ~currentUmask()));
+                               : static_cast<mode_t>(newFileMode >= 0 ? newFileMode
+                                                                      : PrivateFileMode(QFile::decodeName(folderPart(target))));
     return replaceWith(target, data, mode, path, error);
+}
+
+bool PreparePrivateFile(const QString &path)
+{
+    const QByteArray target = QFile::encodeName(path);
+    if (target.isEmpty())
+        return false;
+    const mode_t mode = mode_t(PrivateFileMode(QFile::decodeName(folderPart(target))));
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) {
+        // Exactly the mode: open takes the umask off.
+        ::fchmod(fd, mode);
+        ::close(fd);
+        return true;
+    }
+    // One there already is written in place, its mode as it is.
+    return errno == EEXIST;
 }
 
 int PrivateFileMode(const QString &folder) { return isGroupShared(QFile::encodeName(folder)) ? 0660 : 0600; }

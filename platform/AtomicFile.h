@@ -38,18 +38,27 @@ TReadResult ReadWholeFile(const QString &path, QByteArray &data, QString *error 
 // flushed to disk, renamed over the target. A symbolic link is followed, so the
 // file it names is replaced and the link stays. An existing file keeps its
 // permissions and is refused when it is not writable for us; a new file gets
-// the usual mode (0666 less the umask), or newFileMode when given (for example
-// 0600 for a file only its owner may read). On failure the target is left as
-// it was, the temporary file removed and error receives the reason.
+// PrivateFileMode of its folder, or newFileMode when given. On failure the
+// target is left as it was, the temporary file removed and error receives
+// the reason.
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr,
                          int newFileMode = -1);
 
-// Modes of new private files and folders. A file the program creates for its
-// data (data files, the files beside them, backups, packs) may be read only by
-// its owner: 0600, in folders of 0700. A folder that its group may write is
+// Modes of new private files and folders. Every file the program creates
+// holds its user's or his firm's data, or may (data files and the files
+// beside them, backups and packs, declarations' data, exports, reports and
+// printouts written to files, settings, logs): it may be read only by its
+// owner, 0600, in folders of 0700. A folder that its group may write is
 // shared by that group: a file created in it gets 0660 and a folder 0770.
+// The umask plays no part. A file written again keeps the mode it has.
 int PrivateFileMode(const QString &folder);
 int PrivateFolderMode(const QString &parent);
+// For a file that a library opens by its name and writes itself (a PDF
+// printout, an image): a missing one is made empty with PrivateFileMode of
+// its folder before anything goes in, and the library's write keeps that
+// mode; an existing file is left as it is (never followed when it is a
+// link). False when there is none and none can be made.
+bool PreparePrivateFile(const QString &path);
 // Creates the folder and its missing parents, each new one with
 // PrivateFolderMode of the folder above it; true when the folder exists.
 bool MakePrivateFolders(const QString &path);

@@ -5,9 +5,9 @@
 # in the stream and generic-item code of data/ and in a named accessor's own
 # one-line definition on the object itself
 # (Money Gross() const { return GetCurr(4); }), where the number gets its
-# name. Tests and benchmarks speak by name as well, but for the few tests
-# whose subject is the stream, the generic item or a list or file of plain
-# generic items (which have no names), listed below.
+# name. Tests, benchmarks and fuzz targets speak by name as well, but for the
+# few whose subject is the stream, the generic item or a list, file or
+# journal of plain generic items (which have no names), listed below.
 # Run by the test command (CTest test FieldNames); exits 1 and names each
 # offending line with the named accessors that use the same slot.
 #   scripts/check-field-names.sh [source root [folder...]]
@@ -16,8 +16,8 @@ set -euo pipefail
 check=check-field-names
 . "$(dirname "${BASH_SOURCE[0]}")/source-folders.sh"
 # Where the slot number is the subject: the generic items and their stream,
-# and the tests of those and of lists, files and journals of plain generic
-# items.
+# and the tests (and the journal's fuzz target) of those and of lists, files
+# and journals of plain generic items.
 allowed='
 data/CommonObject.h
 data/CommonObject.cpp
@@ -40,6 +40,7 @@ tests/data/DataSetsTest.cpp
 tests/data/StoredStateTest.cpp
 tests/ui/FormCommitTest.cpp
 bench/DataFileBench.cpp
+fuzz/ListJournalFuzz.cpp
 '
 find "${scan[@]}" \( -name '*.h' -o -name '*.cpp' \) -type f | sort |
   ALLOWED="$allowed" FOLDERS="${folders[*]}" perl -e '

@@ -9,8 +9,12 @@
 #                                        so it is not part of the test run; run
 #                                        it where the build budget allows, e.g.
 #     NINJA_ARGS=-j3 taskset -c 1-7 scripts/check-fuzz-build.sh
-#   scripts/check-fuzz-build.sh readers  the data-file and INI readers alone
-#                                        (the lower folders only; CI runs this)
+#   scripts/check-fuzz-build.sh readers  the readers of data files, their
+#                                        journals and INI files alone (the
+#                                        lower folders only; CI runs this)
+# The journal reader's seeds are written by that target through the
+# program's journal writer (scripts/fuzz-data.sh): they are written once here
+# too, so that a writer that no longer makes them is seen.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -38,4 +42,9 @@ for f in "$root"/fuzz/*.cpp; do
     exit 1
   fi
 done
+if [ -x "$build/fuzz/fuzz_ListJournalFuzz" ]; then
+  seeds="$(mktemp -d)"
+  trap 'rm -rf "$seeds"' EXIT
+  MORWEK_FUZZ_SEEDS="$seeds" "$build/fuzz/fuzz_ListJournalFuzz"
+fi
 echo "check-fuzz-build: ${#built[@]} targets built: ${built[*]}"

@@ -2,7 +2,9 @@
 # Builds a fuzz target with clang and libFuzzer in its own build folder
 # (build-fuzz by default) and runs it on a copy of its seed corpus.
 # FUZZ_TARGET chooses the target: DataFileFuzz (the data-file reader, the
-# default), DbfFuzz (the dBase table reader of the party import), IniFileFuzz
+# default), ListJournalFuzz (the reader of a data file's journal of
+# additions; its seeds are written by the target itself through the
+# program's journal writer, so they follow the format), DbfFuzz (the dBase table reader of the party import), IniFileFuzz
 # (the INI engine), FeedFuzz (the news-feed reader), BankFileFuzz (the
 # Elixir-O and Videotel writers' input), UpdateManifestFuzz (the update
 # manifest and its signature) or PrintMarkupFuzz (the print markup and its
@@ -23,6 +25,11 @@ fi
 cmake --build "$build" --target "fuzz_$target" -- ${NINJA_ARGS:-}
 case "$target" in
   DataFileFuzz) corpus="$build/corpus-data"; seeds="$root/tests/data/data/corpus" ;;
+  ListJournalFuzz)
+    corpus="$build/corpus-$target"; seeds="$build/seeds-$target"
+    rm -rf "$seeds"
+    MORWEK_FUZZ_SEEDS="$seeds" "$build/fuzz/fuzz_$target"
+    ;;
   *) corpus="$build/corpus-$target"; seeds="$root/fuzz/corpus/$target" ;;
 esac
 mkdir -p "$corpus"

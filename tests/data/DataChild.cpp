@@ -191,6 +191,48 @@ int together(const QString &folder, const QString &how, const QByteArray &stop)
         ::pause();
 }
 
+// Kept, as the program keeps its lists, in statics made before anything
+// was read: at the end of the process they are destroyed after what the
+// reading made.
+std::unique_ptr<tVqxList> &heldList(int which)
+{
+    static std::unique_ptr<tVqxList> lists[2];
+    return lists[which];
+}
+
+int refuse(const QString &folder)
+{
+    heldList(0);
+    RegisterListClasses();
+    RegisterGenericClasses();
+    CurrentIdentityName = QStringLiteral("Dziecko");
+    CurrentIdentityFolder = folder;
+    // The invoices read whole and changed, the goods file cut inside its
+    // last object.
+    heldList(0) = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    heldList(0)->Relock();
+    AddChildObjects(*heldList(0), 3);
+    if (!heldList(0)->Save())
+        return 3;
+    AddChildObjects(*heldList(0), 1);
+    const auto imageOf = [](int count) {
+        tVqxGenericLIst goods;
+        AddChildObjects(goods, count);
+        tVqxStream image;
+        goods.SaveDataImage(image);
+        return image.TakeBytes();
+    };
+    // Two whole records and the start of the third (the two-record image
+    // ends with a byte the longer one holds later).
+    if (!WriteFileAtomically(folder + QStringLiteral("Towary.dat"), imageOf(5).left(imageOf(2).size() - 1 + 10)))
+        return 4;
+    heldList(1) = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    say("READING");
+    // Refused (the headless answer is "Nie"): the run ends at once.
+    heldList(1)->Relock();
+    return 5;
+}
+
 } // namespace
 
 void AddChildObjects(tVqxList &list, int count)
@@ -217,6 +259,8 @@ int RunDataChild(int argc, char **argv)
         return journal(args[1]);
     if (args.size() == 4 && args[0] == QLatin1String("together"))
         return together(args[1], args[2], args[3].toLatin1());
+    if (args.size() == 2 && args[0] == QLatin1String("refuse"))
+        return refuse(args[1]);
     if (args.size() == 4 && args[0] == QLatin1String("save"))
         return save(args[1], args[2].toLatin1(), args[3]);
     return 2;

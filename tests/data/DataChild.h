@@ -25,6 +25,12 @@
 //       <step> of the second commit (a step of the commit of several lists,
 //       or "renamed" of the first file written whole) prints "AT <step>" and
 //       waits to be killed; else prints "DONE" and waits.
+//   <tests> --data-child refuse <identity folder>
+//       holds the invoices list (read, saved, changed) and the goods list in
+//       statics, as the program holds its lists; prints "READING" and reads
+//       a goods file cut inside its last object, which the headless answer
+//       refuses: the run ends at once (exit code 1) and its lists are
+//       destroyed at the exit.
 //   <tests> --data-child add <identity folder> <name>
 //       loads the contractors list (kind 3, not locked), adds one item named
 //       <name> and prints "ADDED"; on the input line "save" saves it and

@@ -291,4 +291,21 @@ TEST_F(ListSideFiles, TwoCopiesAddingAContractorEachLoseNeither)
               (QStringList{QStringLiteral(u"Stały klient"), QStringLiteral("Kontrahent B")}));
 }
 
+// A run that refuses a partially read file ends at once, and the lists it
+// keeps to the end are destroyed at its exit after what reading made of
+// their journals' notes: the exit is clean. Freed memory is filled, so that
+// a use of it shows.
+TEST_F(ListSideFiles, ARunThatRefusesAPartiallyReadFileEndsCleanly)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+    child.setProcessEnvironment(environment);
+    StartDataChild(child, {QStringLiteral("refuse"), CurrentIdentityFolder});
+    ASSERT_TRUE(WaitForChildLine(child, QStringLiteral("READING")));
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 1);
+}
+
 } // namespace ListSideFilesTestFile

@@ -204,6 +204,79 @@ TEST_F(Odtwarzanie, JournalsGoWithTheirFilesAndTheRestoredFilesAreTheOwnersAlone
     }
 }
 
+// Without replacing silently, a data file and its journal of additions that
+// the backup holds are one question: both are restored or neither, so that
+// no journal of the state that is gone is read into a restored file (nor a
+// restored journal into a file it does not extend).
+TEST_F(Odtwarzanie, ADataFileAndItsJournalAreRestoredTogetherOrNotAtAll)
+{
+    WriteData(QStringLiteral("Firma/Faktury.dat.dopisane"), QByteArray("dziennik kopii"));
+    const QString archive = RegularBackup();
+    const QByteArray backedUp = Read(CurrentIdentityFolder + QStringLiteral("Faktury.dat"));
+    struct Case {
+        const char *what;
+        bool oldFile; // the target holds a data file of its own beside its journal
+        bool answer;
+    } const cases[] = {
+        {"both there, Nie", true, false},
+        {"both there, Tak", true, true},
+        {"only the journal there, Nie", false, false},
+        {"only the journal there, Tak", false, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = AddIdentity(QStringLiteral("Cel%1").arg(++n));
+        QFile::remove(target + QStringLiteral(u"tożsamość.dat"));
+        const QString relative = QStringLiteral("Cel%1/").arg(n);
+        if (c.oldFile)
+            WriteData(relative + QStringLiteral("Faktury.dat"), QByteArray(400, 'x'));
+        WriteData(relative + QStringLiteral("Faktury.dat.dopisane"), QByteArray("stary dziennik faktur"));
+
+        TScriptedDialogSeam seam;
+        seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                        [&](TVqxForm &f) {
+                            Next(f);
+                            PressButton(f, QStringLiteral("bWybierzFolder"));
+                            Next(f);
+                            ASSERT_EQ(Page(f), 2);
+                            EXPECT_FALSE(Checked(f, "cbAutomatycznieZastepuj"));
+                            Check(f, "cbZamknijProgram", true);
+                            Next(f);
+                        })
+            .ExpectOpenFile(archive)
+            .ExpectFolder(target)
+            .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
+            .ExpectMessage(true, QStringLiteral("Czy wypakować wszystkie pliki z kopii zapasowej?"))
+            .ExpectMessage(c.answer, QStringLiteral(u"Czy zastąpić ten plik danych razem z jego dziennikiem dopisanych "
+                                                    u"danych? Plik i dziennik są odtwarzane razem albo wcale.\r\n") +
+                                         target + QStringLiteral("Faktury.dat\r\n") + target +
+                                         QStringLiteral("Faktury.dat.dopisane"))
+            .ExpectMessage(true, c.answer ? QStringLiteral(u"Wypakowałem pliki z archiwum.")
+                                          : QStringLiteral(u"Nie udało się wypakować wszystkich plików!"));
+        EXPECT_TRUE(RestoreBackup());
+        EXPECT_TRUE(seam.AllAnswered());
+        // The question for the pair, "Nie" its default; no other question.
+        EXPECT_EQ(seam.DefaultNoMessages.size(), 3);
+        for (const QString &text : seam.Messages())
+            EXPECT_FALSE(text.startsWith(QStringLiteral(u"Czy zastapić ten plik?"))) << text.toStdString();
+
+        const QMap<QString, QByteArray> after = FilesOf(target);
+        if (c.answer) {
+            EXPECT_EQ(after.value(QStringLiteral("Faktury.dat")), backedUp);
+            EXPECT_EQ(after.value(QStringLiteral("Faktury.dat.dopisane")), QByteArray("dziennik kopii"));
+        } else {
+            EXPECT_EQ(after.contains(QStringLiteral("Faktury.dat")), c.oldFile);
+            if (c.oldFile)
+                EXPECT_EQ(after.value(QStringLiteral("Faktury.dat")), QByteArray(400, 'x'));
+            EXPECT_EQ(after.value(QStringLiteral("Faktury.dat.dopisane")), QByteArray("stary dziennik faktur"));
+        }
+        // The files the target did not hold are restored either way.
+        EXPECT_EQ(after.value(QStringLiteral("Kontrahenci.dat")), QByteArray(250, 'k'));
+        DontSaveOnExit = false;
+    }
+}
+
 TEST_F(Odtwarzanie, AnOlderEmergencyCopyInTheTargetStopsTheRestore)
 {
     const QString archive = RegularBackup();

@@ -1,7 +1,11 @@
 #include "VatTestSupport.h"
 
 #include "core/Cp1250.h"
+#include "core/ErrorLog.h"
 #include "core/FileHelpers.h"
+#include "core/IniFile.h"
+#include "platform/AtomicFile.h"
+#include "app/PrintPage.h"
 #include "platform/ProgramFolder.h"
 #include "support/PrintTestSupport.h"
 #include "taxes/DaneDeklaracji.h"
@@ -10,6 +14,9 @@
 #include "ui/VqxForm.h"
 
 #include <QRegularExpression>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,6 +51,55 @@ TEST_F(VatTest, TheVat7DataOfAClosedMonthEqualTheGoldenFile)
     ASSERT_TRUE(WriteVAT7Data(&june, Vat7File()));
     EXPECT_TRUE(m_seam.Shown().isEmpty());
     EXPECT_EQ(DecodeCp1250(TTempProgramFolder::ReadFile(Vat7File())), Golden("dane_vat_7.vqx"));
+}
+
+// Every writer of a file that holds the firm's or a person's data makes it
+// its owner's alone (0600), or its group's too in a folder the group shares
+// (0660), whatever the umask; a file written again keeps its mode.
+TEST_F(VatTest, TheFilesTheProgramWritesAreItsOwnersAlone)
+{
+    TMiesiacVAT &june = ClosedJune();
+    User->Skarbowe.Get().DataUrodzenia = EncodeDate(1970, 3, 5);
+    TPrintPage page{QSize(794, 1123), 96, {}, false};
+    struct Writer {
+        const char *what;
+        std::function<bool(const QString &)> write;
+    } const writers[] = {
+        {"the VAT-7 data", [&](const QString &file) { return WriteVAT7Data(&june, file); }},
+        {"a text export or report", [](const QString &file) { return SaveTextFile(file, QStringLiteral("NIP")); }},
+        {"the identity's settings",
+         [](const QString &file) { return IniWriteValue(file, u"Firma", u"NIP", u"123-456-32-18"); }},
+        {"a printout as PDF", [&](const QString &file) { return WritePagesAsPdf({&page}, file, QStringLiteral("F")); }},
+        {"a log", [](const QString &file) { return AppendLineToFile(file, QStringLiteral("NIP")); }},
+        {"a file replaced whole", [](const QString &file) { return WriteFileAtomically(file, "NIP"); }},
+    };
+    const mode_t umaskBefore = ::umask(022);
+    const QString root = ProgramFolder();
+    struct Folder {
+        const char *name;
+        mode_t mode;
+        mode_t expected;
+    } const folders[] = {{"prywatny", 0700, 0600}, {"wspolny", 0770, 0660}};
+    for (const Folder &folder : folders) {
+        const QString path = root + QString::fromLatin1(folder.name) + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(path));
+        ::chmod(QFile::encodeName(path).constData(), folder.mode);
+        int n = 0;
+        for (const Writer &w : writers) {
+            SCOPED_TRACE(std::string(w.what) + " in " + folder.name);
+            const QString file = path + QStringLiteral("plik%1").arg(++n);
+            ASSERT_TRUE(w.write(file));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, folder.expected);
+            // Written again, a file whose owner opened it to others stays so.
+            ::chmod(QFile::encodeName(file).constData(), 0644);
+            ASSERT_TRUE(w.write(file));
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0644u);
+        }
+    }
+    ::umask(umaskBefore);
 }
 
 TEST_F(VatTest, APersonAndTheDeclarationOptionHaveTheirKeys)

@@ -30,6 +30,7 @@ struct TDigestEntry {
     QString Number;
     QString KindName;        // the document's kind name, the transfer's kind word, the cash entry's kind text
     Money Amount;            // gross, as the object holds it (not negated)
+    int Currency = 0;        // a document in a currency without a rate: Amount is that currency's, no złoty
     bool Receipt = false;    // a cash entry: receipt (KP) or payment (KW)
     QString PartyName;
     QString PartyAddress;

@@ -779,6 +779,7 @@ void RegisterWezwania()
             form->ShowModal();
             return;
         }
+        RequireExchangeRate(*d);
         NoweWezwanieDoZaplaty(d->DaneKontrahenta, d->GetTitle(), true, d->GetGrossTotal(), d->GetPaidAmount(),
                               d->Paid(), d->DueDate());
     });

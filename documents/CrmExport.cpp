@@ -34,7 +34,11 @@ int ZapiszFakturyDoCRM(const QList<tVqxObject *> &objects)
             auto *f = dynamic_cast<TFaktura *>(object);
             if (!f)
                 continue;
-            const Money amount = answer.Bool1 ? f->GetRemaining() : f->GetGrossTotal();
+            // A currency document without a rate has no złoty amount: its entry
+            // carries none (its description names the currency's).
+            const Money amount = f->LacksExchangeRate() ? Money()
+                                 : answer.Bool1       ? f->GetRemaining()
+                                                      : f->GetGrossTotal();
             addEntry(answer.Text1, answer.Text3, HtmlToText(f->OpisHtmlDoListy()), answer.Text2, f->Number(),
                      f->DaneKontrahenta, answer.Bool2, answer.Data, amount);
             ++count;

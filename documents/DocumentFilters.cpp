@@ -168,7 +168,8 @@ qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, 
     ForEachDocument(*source, reverse, [&](TCustomFaktura &doc) {
         if (!DocumentSelected(doc, paymentFlags, texts, kindFlags))
             return;
-        const Money gross = sum ? doc.GetGrossTotal() : Money();
+        // The sum is złoty: a currency document without a rate adds nothing.
+        const Money gross = sum && !doc.LacksExchangeRate() ? doc.GetGrossTotal() : Money();
         target.AddRaw(&doc);
         if (sum)
             *sum += gross;
@@ -338,6 +339,9 @@ void SumSelectedLines(tVqxList *documents, int paymentFlags, const TDocumentText
     SelectDokumenty(documents, selected, paymentFlags, true, false, texts, kindFlags);
     for (const TStringWithObject &entry : selected) {
         auto *doc = static_cast<TCustomFaktura *>(entry.Object);
+        // The groups sum złoty: a currency document without a rate has none.
+        if (doc->LacksExchangeRate())
+            continue;
         doc->RebuildPodsumowanie();
         for (qsizetype i = 0; i < doc->LineCount(); ++i) {
             const TTowaryItem *line = doc->Line(i);

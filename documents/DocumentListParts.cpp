@@ -35,6 +35,16 @@
 #include <unordered_set>
 #include <vector>
 
+TListAmounts::TListAmounts(const TCustomFaktura &document)
+    : m_currency(document.LacksExchangeRate() ? document.CurrencyIndex() : 0)
+{
+}
+
+QString TListAmounts::Cell(Money amount, QString (*zloty)(Money)) const
+{
+    return InZloty() ? zloty(amount) : EscapeMarkup(MoneyToTextIn(m_currency, amount));
+}
+
 void TFakturaDetails::Build(TvqxPanel *panel, bool withCurrency)
 {
     m_panel = panel;

@@ -6,6 +6,7 @@
 // their popups.
 #include "app/ListModuleMenu.h"
 #include "app/ListModuleParts.h"
+#include "core/Money.h"
 #include "documents/DocumentCommands.h"
 #include <QList>
 #include <QString>
@@ -55,6 +56,29 @@ bool ShowDocumentAtAnchor(tVqxList *list, const QString &anchor);
 // The number (bold) and kind name of a document, right-aligned; an advance
 // invoice in italics without bold.
 QString NumberKindCell(const TCustomFaktura &document);
+
+// How a document list writes one document's amounts: in złoty as the list
+// formats them, or, for a currency document without a rate (WhyNoZlotyAmounts
+// says why), each named in its currency, no złoty remainder made of them and
+// nothing of them added to the list's złoty sums.
+class TListAmounts {
+public:
+    explicit TListAmounts(const TCustomFaktura &document);
+    bool InZloty() const { return m_currency == 0; }
+    // zloty(amount), or the amount named in the document's currency.
+    QString Cell(Money amount, QString (*zloty)(Money)) const;
+    // What is left to pay, as zloty formats it; empty without złoty figures.
+    QString Remaining(Money remaining, QString (*zloty)(Money)) const { return InZloty() ? zloty(remaining) : QString(); }
+    // Adds the amount into a złoty sum, when the document has złoty figures.
+    void AddTo(Money &sum, Money amount) const
+    {
+        if (InZloty())
+            sum += amount;
+    }
+
+private:
+    int m_currency = 0; // the currency of a document without a rate; else 0
+};
 
 // Moves the document from one list to another (both relocked first): the
 // receiving list is saved first, and only once it holds the document on disk

@@ -88,6 +88,8 @@ void RegisterDigestSources()
         e.Number = d->Number();
         e.KindName = d->GetKindName();
         e.Amount = d->GetGrossTotal();
+        if (d->LacksExchangeRate())
+            e.Currency = d->CurrencyIndex();
         e.PartyName = DaneDisplayName(d->DaneKontrahenta);
         e.PartyAddress = DaneAddressLine(d->DaneKontrahenta);
         e.PartyEmail = d->DaneKontrahenta->Email;

@@ -588,6 +588,16 @@ void TeEdycjaFaktury::MoveLine(bool up)
     SelectGridObject(sg, line);
 }
 
+void TeEdycjaFaktury::RefuseMissingCurrencyField(QWidget *field, const QString &message)
+{
+    if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("ts")))
+        tabs->setCurrentIndex(tabs->indexOf(pWaluta->parentWidget()));
+    field->setFocus(Qt::OtherFocusReason);
+    if (field == eKurs)
+        eKurs->selectAll();
+    RaiseError(message);
+}
+
 void TeEdycjaFaktury::WriteAmountFields(TCustomFaktura &target) const
 {
     if (cbFakturaWalutowa->isChecked()) {
@@ -607,16 +617,17 @@ void TeEdycjaFaktury::bOKClick()
     TCustomFaktura &d = *m_document;
     if (d.LineCount() == 0)
         RaiseError(QStringLiteral(u"Faktura musi zawierać przynajmniej jedną pozycję!"));
+    // A currency document needs what the new-document dialogs ask: the
+    // currency and its rate. The rate table is a note printed beside the
+    // rate, which the dialogs take from the current table when there is one:
+    // an empty one is no reason to refuse what they issued.
     const int currency = cbWaluta->currentData().toInt();
-    if (cbFakturaWalutowa->isChecked() && currency > 0 && eKurs->CheckedValue() <= Money()) {
-        if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("ts")))
-            tabs->setCurrentIndex(tabs->indexOf(pWaluta->parentWidget()));
-        eKurs->setFocus(Qt::OtherFocusReason);
-        eKurs->selectAll();
-        RaiseError(MissingRateMessage(currency));
-    }
-    if (cbFakturaWalutowa->isChecked() && (currency == 0 || eTabela->text().trimmed().isEmpty()))
-        RaiseError(QStringLiteral(u"Musisz podać wszystkie dane do faktury walutowej!"));
+    if (cbFakturaWalutowa->isChecked() && currency <= 0)
+        RefuseMissingCurrencyField(cbWaluta, QStringLiteral(u"Musisz podać wszystkie dane do faktury walutowej!\r\n"
+                                                            u"Wybierz walutę faktury (pole „Waluta” na zakładce Waluta)."));
+    if (cbFakturaWalutowa->isChecked() && eKurs->CheckedValue() <= Money())
+        RefuseMissingCurrencyField(eKurs, MissingRateMessage(currency) +
+                                              QStringLiteral(u"\r\nKurs wpisz w polu „Kurs” na zakładce Waluta."));
     {
         // The fields that change the amounts are tried on a copy first: a
         // discount, rate or way of counting that takes a total beyond the

@@ -99,6 +99,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // OK refused for a missing currency field: the Waluta tab shown, the
+    // focus in the field, the message naming it.
+    [[noreturn]] void RefuseMissingCurrencyField(QWidget *field, const QString &message);
     TCustomFaktura *m_document;
     bool m_stockBooked = false;
 };

@@ -4,6 +4,7 @@
 #include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
+#include "core/ExchangeRates.h"
 #include "core/Format.h"
 #include "core/Options.h"
 #include "core/TextCase.h"
@@ -919,7 +920,9 @@ void MergePodsumowania(tVqxList &documents, tVqxList &target)
     target.Clear();
     for (qsizetype i = 0, c = documents.Count(); i < c; ++i) {
         auto *doc = dynamic_cast<TCustomFaktura *>(documents.GetItem(i));
-        if (!doc)
+        // The sums are złoty: a currency document without a rate has none to
+        // give (its rows hold the currency's amounts counted at 1).
+        if (!doc || doc->LacksExchangeRate())
             continue;
         try {
             doc->RebuildPodsumowanie();
@@ -1020,13 +1023,56 @@ void RefuseImportWithoutRate(const TCustomFaktura &document)
                       {document.GetKrotkaNazwa(), CurrencyDefinition(document.CurrencyIndex()).Kod}));
 }
 
+QString WhyNoZlotyAmounts(const TCustomFaktura &document)
+{
+    if (!document.LacksExchangeRate())
+        return QString();
+    return Format(u"Dokument %s jest w walucie %s bez kursu, więc jego kwot nie da się przeliczyć na złote.",
+                  {document.GetKrotkaNazwa(), CurrencyDefinition(document.CurrencyIndex()).Kod});
+}
+
+QString AmountTextOf(const TCustomFaktura &document, Money amount)
+{
+    return document.LacksExchangeRate() ? MoneyToTextIn(document.CurrencyIndex(), amount) : MoneyToText(amount);
+}
+
 void RequireExchangeRate(const TCustomFaktura &document)
+{
+    const QString why = WhyNoZlotyAmounts(document);
+    if (why.isEmpty())
+        return;
+    RaiseError(why + QStringLiteral(u"\r\nPodaj kurs w edycji dokumentu (zakładka Waluta)."));
+}
+
+QString MissingRateMessage(int currency)
+{
+    const TDefinicjaWaluty &row = CurrencyDefinition(currency);
+    return Format(u"Podaj kurs waluty %s (ile złotych za %d %s).\r\n"
+                  u"Bez kursu kwot dokumentu w walucie nie da się przeliczyć na złote.",
+                  {row.Kod, row.Jednostki, row.Kod});
+}
+
+void AskExchangeRateIfMissing(TCustomFaktura &document)
 {
     if (!document.LacksExchangeRate())
         return;
-    RaiseError(Format(u"Dokument %s jest w walucie %s bez kursu, więc jego kwot nie da się przeliczyć na złote.\r\n"
-                      u"Podaj kurs w edycji dokumentu (zakładka Waluta).",
-                      {document.GetKrotkaNazwa(), CurrencyDefinition(document.CurrencyIndex()).Kod}));
+    const int currency = document.CurrencyIndex();
+    const TDefinicjaWaluty &row = CurrencyDefinition(currency);
+    TInputBoxRequest request;
+    request.Caption = QStringLiteral(u"Kurs waluty ") + row.Kod;
+    // '#': the amount box keeps four decimals, as the bank quotes a rate.
+    request.AmountCaption[0] =
+        Format(u"#Kurs %s dokumentu %s (ile złotych za %d %s):", {row.Kod, document.Number(), row.Jednostki, row.Kod});
+    request.Amount[0] = CurrentRates[currency].Units();
+    const TInputBoxResult answer = UiHooks().InputBox(request);
+    if (!answer.OK)
+        RaiseUserAbort();
+    const Money rate = Money::FromUnits(answer.Amount[0]);
+    if (rate <= Money())
+        RaiseError(MissingRateMessage(currency));
+    document.SetExchangeRate(rate);
+    // The table is named only for its own rate: a typed one is no table's.
+    document.SetRateTable(rate == CurrentRates[currency] ? CurrentRatesTableName : QString());
 }
 
 void RefuseAmountsOutOfRange(const TCustomFaktura &document)

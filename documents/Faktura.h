@@ -714,9 +714,30 @@ class EAmountOutOfRange;
 // An import takes a document's złoty figures: a currency document without a
 // rate has none, and is refused naming it, the import stopped as above.
 void RefuseImportWithoutRate(const TCustomFaktura &document);
-// A command that makes a złoty amount of a document (a receipt, a transfer,
-// a reminder) refuses a currency document without a rate, naming it.
+// This document's amounts in złoty, or why not: empty when its totals are
+// złoty (a złoty document, or a currency one with its rate); else the
+// sentence that names the document and its currency and says that its
+// amounts cannot be turned into złoty. Every road that makes złoty of a
+// document's amounts (printouts, receipts, transfers, lists and their sums,
+// reports, exports) asks this.
+QString WhyNoZlotyAmounts(const TCustomFaktura &document);
+// One of the document's złoty figures as text (MoneyToText); for a currency
+// document without a rate, whose figures are the currency's, named in it.
+QString AmountTextOf(const TCustomFaktura &document, Money amount);
+// A command that makes a złoty amount of a document (a printout, a receipt,
+// a transfer, a reminder) refuses a currency document without a rate: the
+// error is WhyNoZlotyAmounts with where to put the rate.
 void RequireExchangeRate(const TCustomFaktura &document);
+// A road that makes a document of another (an order, WZ notes, a copy, a
+// periodic or subscription invoice) asks for the rate of a currency document
+// that has none, as the new-document dialogs do: the current table's rate
+// proposed, four decimals kept. A rate above 0 is written (with the table's
+// name when it is the table's rate); 0 stops the road with the message that
+// asks for it; Cancel stops it silently. Nothing is asked of a document that
+// has its rate.
+void AskExchangeRateIfMissing(TCustomFaktura &document);
+// The message that asks for the rate of a currency (index 1..36).
+QString MissingRateMessage(int currency);
 // CheckAmounts as a dialog's check: the message raised through RaiseError,
 // so the dialog stays open with the user's entries.
 void RefuseAmountsOutOfRange(const TCustomFaktura &document);

@@ -314,6 +314,8 @@ bool TCustomFaktura::CreatePrzelew(const QString &title, bool cash, bool dated, 
 {
     const TOpcje &o = Opcje();
     const int formKind = o.PrzelewNaCzystejKartce ? 0 : o.PrzelewSkrocony ? 26 : 27;
+    // A transfer is in złoty, whatever amount its caller brings.
+    RequireExchangeRate(*this);
     if (amount == Money())
         amount = OpenAmount(*this);
     const QString text = title.isEmpty() ? GetCaptionWithDue() : title;
@@ -332,6 +334,9 @@ bool TCustomFaktura::CreateKP(Money amount)
 {
     if (!IsSprzedaz() || amount == Money())
         return false;
+    // A cash document is in złoty: the amount its caller made of a currency
+    // document without a rate would be the currency's taken for złoty.
+    RequireExchangeRate(*this);
     return DocumentsServices().ShowNewKPFor(DaneKontrahenta, GetTitle(), amount);
 }
 
@@ -339,6 +344,7 @@ bool TCustomFaktura::CreateKW(Money amount)
 {
     if (!IsZakup() || amount == Money())
         return false;
+    RequireExchangeRate(*this);
     return DocumentsServices().ShowNewKWFor(DaneKontrahenta, GetTitle(), amount);
 }
 

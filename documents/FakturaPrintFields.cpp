@@ -38,6 +38,9 @@ QString DateField(TDateTime date) { return date == 0 ? QString() : FormatDateByO
 void TCustomFaktura::GetPolaWydruku(QStringList &s) const
 {
     s.clear();
+    // The amounts below are złoty: a template is never filled with a currency
+    // document's amounts taken for złoty.
+    RequireExchangeRate(*this);
     const auto add = [&s](const char16_t *key, const QString &value) { s << QString::fromUtf16(key) + value; };
     const Money gross = GetGrossTotal(), net = GetNetTotal(), vat = GetVatTotal();
     add(u"NUMER=", EscapeMarkup(Number()));

@@ -696,6 +696,10 @@ bool PrintFakturaFormEx(TCustomFaktura *document, bool duplicate, int variant, Q
     TClearSwitches clear;
     if (!document)
         return false;
+    // Every copy states złoty (the VAT table's złoty lines, the sum to pay,
+    // the transfer form at the foot): a currency document without a rate has
+    // none, and is refused naming it before a sheet is begun.
+    RequireExchangeRate(*document);
     SetPrinterLandscape(false);
     document->RebuildPodsumowanie();
     if (title.isEmpty())

@@ -310,14 +310,15 @@ void TeModulFakturyRR::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
-    row.SetCell(4, kCellRight % MoneyToText(net) % u"<br>" % MoneyToText(vat));
-    row.SetCell(5, kCellRight % u"<b>" % MoneyToText(gross) % u"</b>");
-    row.SetCell(6, kCellRight % u"<b>" % MoneyPriceHtml(remaining) % u"</b><br>" % EscapeMarkup(d->PaymentForm()));
+    const TListAmounts a(*d);
+    row.SetCell(4, kCellRight % a.Cell(net, MoneyToText) % u"<br>" % a.Cell(vat, MoneyToText));
+    row.SetCell(5, kCellRight % u"<b>" % a.Cell(gross, MoneyToText) % u"</b>");
+    row.SetCell(6, kCellRight % u"<b>" % a.Remaining(remaining, MoneyPriceHtml) % u"</b><br>" % EscapeMarkup(d->PaymentForm()));
     row.SetCell(7, d->Paid() ? m_dates.Short(d->PaymentDate()) : DueDateHtml(d->DueDate()));
     row.SetCell(8, EscapeMarkup(d->GetLinesText()).replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
-    sums[4] += net;
-    sums[5] += gross;
-    sums[6] += remaining;
+    a.AddTo(sums[4], net);
+    a.AddTo(sums[5], gross);
+    a.AddTo(sums[6], remaining);
 }
 
 TCustomFaktura *TeModulFakturyRR::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }

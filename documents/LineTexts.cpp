@@ -248,7 +248,7 @@ QString TCustomFaktura::OpisHtmlDoListy() const
 {
     QString text = QStringLiteral("<b>") + EscapeMarkup(GetTitle()) + QStringLiteral("</b>") + kLineBreak +
                    DaneShortHtml(DaneKontrahenta) + kLineBreak +
-                   Format(u"<b>%s</b> (%s)", {MoneyToText(GetGrossTotal()), MoneyToText(GetNetTotal())});
+                   Format(u"<b>%s</b> (%s)", {AmountTextOf(*this, GetGrossTotal()), AmountTextOf(*this, GetNetTotal())});
     if (Correction())
         text.prepend(QStringLiteral("<u>KOREKTA</u> "));
     if (WithoutVat())
@@ -263,7 +263,7 @@ QString TCustomFaktura::ExportRow(QChar separator) const
     QString row = TvqxGenericItem::ExportRow(separator) + DaneExportRow(DaneFirmy, sep) + sep +
                   DaneExportRow(DaneKontrahenta, sep) + sep + GetLinesText() + sep;
     for (Money m : {GetNetTotal(), GetGrossTotal(), GetVatTotal()})
-        row += MoneyToText(m) + sep;
+        row += AmountTextOf(*this, m) + sep;
     return row;
 }
 

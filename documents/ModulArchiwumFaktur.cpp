@@ -7,6 +7,7 @@
 #include "data/PartyTexts.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
+#include "documents/DocumentListParts.h"
 #include "documents/Faktura.h"
 #include "app/GridService.h"
 #include "app/ModuleRegistry.h"
@@ -111,10 +112,11 @@ void TeModulArchiwumFaktur::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     row.SetCell(3, kCellRight % m_dates.Short(d->IssueDate()) % u"<br>" % m_dates.Short(d->SaleDate()));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
-    row.SetCell(4, kCellRight % u"<b>" % MoneyHtmlCell(gross) % u"<br>" % MoneyHtmlCell(net) % u"<br>" %
-                       MoneyHtmlCell(vat));
-    // The footer sums what the firm earned: the net totals.
-    sums[4] += net;
+    const TListAmounts a(*d);
+    row.SetCell(4, kCellRight % u"<b>" % a.Cell(gross, MoneyHtmlCell) % u"<br>" % a.Cell(net, MoneyHtmlCell) % u"<br>" %
+                       a.Cell(vat, MoneyHtmlCell));
+    // The footer sums what the firm earned: the net totals in złoty.
+    a.AddTo(sums[4], net);
 }
 
 TCustomFaktura *TeModulArchiwumFaktur::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }

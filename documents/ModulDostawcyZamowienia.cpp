@@ -142,11 +142,12 @@ void TeModulDostawcyZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, T
                            CellTwoLines(0, DueDateHtml(d->DispatchDate()), EscapeMarkup(d->DeliveryForm()), true));
         Money net, vat, gross;
         d->GetTotals(net, vat, gross);
-        row.SetCell(6, kCellRight % CellTwoLines(0, MoneyToText(gross), MoneyToText(net), true));
+        const TListAmounts a(*d);
+        row.SetCell(6, kCellRight % CellTwoLines(0, a.Cell(gross, MoneyToText), a.Cell(net, MoneyToText), true));
         if (!settled)
             row.SetCell(7, CellTwoLines(0, DueDateHtml(d->DueDate()), EscapeMarkup(d->PaymentForm()), true));
         row.SetCell(8, LinesCell(d->GetLinesText()));
-        sums[6] += gross;
+        a.AddTo(sums[6], gross);
         return;
     }
     if (auto *o = dynamic_cast<TZamowienieOgolne *>(object)) {

@@ -603,7 +603,8 @@ void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     WriteLeadingCells(*d, row);
     TRowTotals t;
     d->GetTotals(t.Net, t.Vat, t.Gross);
-    t.Remaining = RoundMoney(t.Gross) - d->GetPaidAmount();
+    // Without a rate the złoty paid cannot be set against the currency's gross.
+    t.Remaining = d->LacksExchangeRate() ? Money() : RoundMoney(t.Gross) - d->GetPaidAmount();
     t.Failed = false;
     WriteAmountCells(*d, t, cbListaTowarow->isChecked(), row);
     AddToSums(*d, t, sums);
@@ -661,7 +662,7 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
     TRowTotals t;
     Money paid;
     d->ListedTotals(t.Net, t.Vat, t.Gross, paid); // a document that raises stays out of the sums, as its row's amounts
-    t.Remaining = RoundMoney(t.Gross) - paid;
+    t.Remaining = d->LacksExchangeRate() ? Money() : RoundMoney(t.Gross) - paid;
     t.Failed = false;
     m_rowTotals[size_t(item)] = t;
     AddToSums(*d, t, sums);

@@ -123,7 +123,6 @@ const std::vector<TMenuGroup> &MenuGroups()
              {"bDrukujKPdoFaktury", u"Drukuj KP do faktury",
               [](TeModulFaktury &m) {
                   TCustomFaktura *d = m.SelectedFaktura();
-                  RequireExchangeRate(*d);
                   if (d->CreateKP(d->GetRemaining()))
                       m.RefreshList();
               }},

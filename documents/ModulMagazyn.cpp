@@ -10,6 +10,7 @@
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
+#include "documents/DocumentListParts.h"
 #include "documents/Faktura.h"
 #include "documents/GoodsLookup.h"
 #include "documents/MagazynEdycjaRemanentu.h"
@@ -205,10 +206,11 @@ void TeModulMagazyn::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     row.SetCell(magData, kCellRight % u"<b>" % DateText(d->IssueDate()) % u"</b><br>" % DateText(d->SaleDate()));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
-    row.SetCell(magWartosc, kCellRight % u"<b>" % MoneyToText(net) % u"</b><br>" % MoneyToText(gross));
+    const TListAmounts a(*d);
+    row.SetCell(magWartosc, kCellRight % u"<b>" % a.Cell(net, MoneyToText) % u"</b><br>" % a.Cell(gross, MoneyToText));
     // The lines column is shown only when asked for: not made otherwise.
     row.SetCell(magTresc, cbTresc->isChecked() ? d->GetLinesHtml() : QString());
-    sums[magWartosc] += net;
+    a.AddTo(sums[magWartosc], net);
 }
 
 TCustomFaktura *TeModulMagazyn::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }

@@ -6,6 +6,7 @@
 #include "data/PartyTexts.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
+#include "documents/DocumentListParts.h"
 #include "documents/Faktura.h"
 #include "documents/NowaFakturaWarianty.h"
 #include "app/GridService.h"
@@ -167,18 +168,19 @@ void TeModulUE::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
     d->GetTotals(net, vat, gross);
     const Money paid = d->GetPaidAmount();
     const Money remaining = RoundMoney(gross) - paid;
+    const TListAmounts a(*d);
     const QString number = EscapeMarkup(d->Number());
     const QString lines = TextToCellLine(EscapeMarkup(d->GetLinesText()));
     row.SetCell(2, d->Paid() ? QStringLiteral("OK") : QString());
     row.SetCell(5, EscapeMarkup(k.NIP));
-    row.SetCell(8, RightAligned(MoneyHtmlCell(gross)));
+    row.SetCell(8, RightAligned(a.Cell(gross, MoneyHtmlCell)));
     if (full) {
         row.SetCell(1, NumberKindCell(*d));
         row.SetCell(3, u"<b>" % EscapeMarkup(k.ID) % u"</b><br>" % MailtoLink(k.Email, false));
         row.SetCell(4, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)));
         row.SetCell(6, RightAligned(u"<b>" % m_dates.Short(d->IssueDate()) % u"</b><br>" % m_dates.Short(d->SaleDate())));
-        row.SetCell(7, RightAligned(u"<b>" % MoneyHtmlCell(net) % u"<br>" % MoneyHtmlCell(vat)));
-        row.SetCell(9, RightAligned((remaining == Money() ? QString() : QString(u"<b>" % MoneyHtmlCell(remaining))) %
+        row.SetCell(7, RightAligned(u"<b>" % a.Cell(net, MoneyHtmlCell) % u"<br>" % a.Cell(vat, MoneyHtmlCell)));
+        row.SetCell(9, RightAligned((remaining == Money() || !a.InZloty() ? QString() : QString(u"<b>" % MoneyHtmlCell(remaining))) %
                              u"<br>" % (paid == Money() ? QString() : MoneyHtmlCell(paid))));
         const QString form = EscapeMarkup(d->PaymentForm());
         row.SetCell(10, RightAligned(remaining > Money()
@@ -192,8 +194,8 @@ void TeModulUE::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
         row.SetCell(3, EscapeMarkup(k.ID));
         row.SetCell(4, EscapeMarkup(DaneDisplayName(k)));
         row.SetCell(6, RightAligned(m_dates.Short(d->IssueDate())));
-        row.SetCell(7, RightAligned(MoneyHtmlCell(net)));
-        row.SetCell(9, RightAligned(u"<b>" % MoneyHtmlCell(remaining)));
+        row.SetCell(7, RightAligned(a.Cell(net, MoneyHtmlCell)));
+        row.SetCell(9, RightAligned(u"<b>" % a.Remaining(remaining, MoneyHtmlCell)));
         row.SetCell(10, RightAligned(u"<b>" % (remaining > Money() ? m_dates.PastRed(d->DueDate())
                                                             : m_dates.Short(d->PaymentDate()))));
         row.SetCell(11, RightAligned(m_dates.Short(d->OrderDate())));
@@ -201,9 +203,9 @@ void TeModulUE::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
         text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         row.SetCell(12, EscapeMarkup(TruncateWithEllipsis(40, text)));
     }
-    sums[7] += net;
-    sums[8] += gross;
-    sums[9] += remaining;
+    a.AddTo(sums[7], net);
+    a.AddTo(sums[8], gross);
+    a.AddTo(sums[9], remaining);
 }
 
 void TeModulUE::sgClickUE()

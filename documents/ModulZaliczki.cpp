@@ -220,12 +220,13 @@ void TeModulZaliczki::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
         return;
     const TDane &k = d->DaneKontrahenta;
     const Money gross = RoundMoney(d->GetGrossTotal());
+    const TListAmounts a(*d);
     QStringList cells;
     cells << NumberKindCell(*d)
           << u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k))
           << EscapeMarkup(k.NIP)
           << kCellRight % u"<b>" % m_dates.Short(d->IssueDate()) % u"</b><br>" % m_dates.Short(d->SaleDate())
-          << kCellRight % MoneyHtmlCell(gross);
+          << kCellRight % a.Cell(gross, MoneyHtmlCell);
     const QString number = EscapeMarkup(d->FollowUpDocument());
     QString link = number.isEmpty() ? QString() : QString(u"<a href=\"" % number % u"\">" % number % u"</a>");
     // A settled advance: its final invoice took it over. The link stays a
@@ -238,7 +239,7 @@ void TeModulZaliczki::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     cells << link;
     for (int i = 0; i < cells.size(); ++i)
         row.SetCell(i + 1, cells.at(i));
-    sums[5] += gross;
+    a.AddTo(sums[5], gross);
 }
 
 TCustomFaktura *TeModulZaliczki::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }

@@ -14,6 +14,7 @@
 #include "data/SmallRows.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaFaktury.h"
+#include "documents/DocumentListParts.h"
 #include "documents/Faktura.h"
 #include "documents/NowaFakturaWarianty.h"
 #include "documents/Zamowienia.h"
@@ -237,9 +238,10 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
         row.SetCell(5, m_dates.Due(o->SaleDate()));
     Money net, vat, gross;
     o->GetTotals(net, vat, gross);
-    row.SetCell(6, kCellRight % u"<b>" % MoneyToText(gross) % u"</b><br>" % MoneyToText(vat) % u"<br>" %
-                       MoneyToText(net));
-    sums[6] += gross;
+    const TListAmounts a(*o);
+    row.SetCell(6, kCellRight % u"<b>" % a.Cell(gross, MoneyToText) % u"</b><br>" % a.Cell(vat, MoneyToText) % u"<br>" %
+                       a.Cell(net, MoneyToText));
+    a.AddTo(sums[6], gross);
     // Only the advances: payments recorded in the order's payments dialog
     // are payments, whatever their flags mean.
     if (o->PaymentsStored()) {

@@ -538,6 +538,10 @@ bool NowaFakturaVATFromSource(TCustomFaktura *source)
     if (!source->VatInvoice())
         RaiseError(QStringLiteral(u"Dokument źródłowy nie jest fakturą VAT!"));
     return RunNowaFaktura([source](TeNowaFakturaVAT &form) {
+        // The copy is in the source's currency, its prices as they stand (the
+        // currency chosen before the lines, so nothing converts them); its
+        // rate is today's, proposed and asked for as for any new invoice.
+        PanelDatySelectCurrency(source->CurrencyIndex());
         for (qsizetype i = 0; i < source->LineCount(); ++i)
             if (TTowaryItem *line = source->Line(i))
                 PanelTowaryAddItem(line, true);

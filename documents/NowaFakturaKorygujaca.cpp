@@ -380,6 +380,10 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
     k.SetFollowUpDocument(s.Number());
     k.SetCorrectedIssueDate(s.IssueDate());
     k.SetSaleDateAsMonth(s.SaleDateAsMonth());
+    // A correction takes the rate of the document it corrects: one without a
+    // rate has to get it first (in its own editor), else the correction's
+    // złoty would be its currency's.
+    RequireExchangeRate(s);
     // The correction as it will be stored: a line or a difference beyond the
     // range of money is refused before anything is printed or added.
     RefuseAmountsOutOfRange(k);

@@ -210,13 +210,6 @@ Money TePanelDaty::CheckedRate() const
     return rate;
 }
 
-QString MissingRateMessage(int currency)
-{
-    const TDefinicjaWaluty &row = CurrencyDefinition(currency);
-    return Format(u"Podaj kurs waluty %s (ile złotych za %d %s).\r\n"
-                  u"Bez kursu kwot dokumentu w walucie nie da się przeliczyć na złote.",
-                  {row.Kod, row.Jednostki, row.Kod});
-}
 
 TePanelDaty *PanelDatyCreate(QWidget *host, bool currency, bool priceLevel, bool saleDate, bool orderDate)
 {
@@ -246,13 +239,22 @@ void PanelDatyApply(TCustomFaktura &document)
         document.SetCurrencyIndex(0);
         document.SetExchangeRate(Money());
         document.SetRateTable(QString());
+    } else if (currency > 0 && !p->CanFocus(p->pWaluta) && p->eKurs->CheckedValue() <= Money()) {
+        // A currency the panel does not show (that of the documents the new
+        // one is made of) and no rate: the rate box cannot be typed into, so
+        // the rate is asked for here.
+        document.SetCurrencyIndex(currency);
+        document.SetExchangeRate(Money());
+        AskExchangeRateIfMissing(document);
     } else {
         // A currency document is issued at the rate of the box (the current
         // table's unless the user typed another), never without one.
         const Money rate = currency > 0 ? p->CheckedRate() : CurrentRates[currency];
         document.SetCurrencyIndex(currency);
         document.SetExchangeRate(rate);
-        document.SetRateTable(CurrentRatesTableName);
+        // The table is named for its own rate only: a rate typed instead is
+        // no table's, and the printout would name the wrong one.
+        document.SetRateTable(currency > 0 && rate != CurrentRates[currency] ? QString() : CurrentRatesTableName);
     }
     if (p->CanFocus(p->pDataZamowienia))
         document.SetOrderDate(p->eDataZamowienia->CheckedDate());
@@ -260,6 +262,12 @@ void PanelDatyApply(TCustomFaktura &document)
         document.SetDeliveryForm(p->eFormaDostawy->currentText());
         document.SetDispatchDate(p->eDataDostawy->CheckedDate());
     }
+}
+
+void PanelDatySelectCurrency(int index)
+{
+    if (TePanelDaty *p = CurrentDaty())
+        p->SelectCurrency(index);
 }
 
 void PanelDatyLoad(const TCustomFaktura &document)

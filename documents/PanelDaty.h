@@ -52,8 +52,9 @@ private:
     bool m_shown = false;
 };
 
-// The message that asks for the rate of a currency document (index 1..36).
-QString MissingRateMessage(int currency);
+// The dates panel shows the currency (index 0..36) with the current table's
+// rate proposed, as when the user chooses it.
+void PanelDatySelectCurrency(int index);
 
 TePanelDaty *PanelDatyCreate(QWidget *host, bool currency, bool priceLevel, bool saleDate, bool orderDate);
 void PanelDatyApply(TCustomFaktura &document);

@@ -12,6 +12,7 @@
 #include "documents/UstawieniaOpcjiFaktur.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
+#include "documents/DocumentListParts.h"
 #include "documents/Faktura.h"
 #include "documents/RejestryKontrolki.h"
 #include "app/GridService.h"
@@ -163,25 +164,27 @@ void TeModulRejestrMarzy::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     const Money marginNet = RoundMoney(net) - cost;
     const bool advance = d->AdvanceInvoice();
     const TDane &k = d->DaneKontrahenta;
+    const TListAmounts a(*d);
     QStringList cells;
     cells << (advance ? QString(kCellRight % u"<i></>" % CellTwoLines(0, EscapeMarkup(d->Number()), EscapeMarkup(d->GetKindName()), false))
                       : QString(kCellRight % CellTwoLines(0, EscapeMarkup(d->Number()), EscapeMarkup(d->GetKindName()), true)))
           << kCellRight % CellTwoLines(0, FormatDateShort(d->IssueDate()), FormatDateShort(d->SaleDate()), true)
           << CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)), EscapeMarkup(k.NIP), true)
-          << kCellRight % MoneyHtmlCell(gross) << kCellRight % MoneyHtmlCell(cost) << kCellRightBold % MoneyHtmlCell(marginGross)
-          << kCellRight % VatRateText(d->GetCommonVatRate()) << kCellRightBold % MoneyHtmlCell(vat)
-          << kCellRightBold % MoneyHtmlCell(marginNet) << kCellRight % MoneyHtmlCell(net);
+          << kCellRight % a.Cell(gross, MoneyHtmlCell) << kCellRight % a.Cell(cost, MoneyHtmlCell)
+          << kCellRightBold % a.Cell(marginGross, MoneyHtmlCell) << kCellRight % VatRateText(d->GetCommonVatRate())
+          << kCellRightBold % a.Cell(vat, MoneyHtmlCell) << kCellRightBold % a.Cell(marginNet, MoneyHtmlCell)
+          << kCellRight % a.Cell(net, MoneyHtmlCell);
     // A settled advance invoice: its final invoice took it over.
     if (advance && d->AdvanceSettled())
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
         row.SetCell(i + 1, cells.at(i));
-    sums[4] += gross;
-    sums[5] += cost;
-    sums[6] += marginGross;
-    sums[8] += vat;
-    sums[9] += marginNet;
-    sums[10] += net;
+    a.AddTo(sums[4], gross);
+    a.AddTo(sums[5], cost);
+    a.AddTo(sums[6], marginGross);
+    a.AddTo(sums[8], vat);
+    a.AddTo(sums[9], marginNet);
+    a.AddTo(sums[10], net);
 }
 
 TCustomFaktura *TeModulRejestrMarzy::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }

@@ -9,6 +9,7 @@
 #include "data/PartyTexts.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
+#include "documents/DocumentListParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/RejestryKontrolki.h"
@@ -287,13 +288,14 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
     d->GetTotals(net, vat, gross);
     // The summary is current after the totals: the remainder from it.
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
+    const TListAmounts a(*d);
     const TDane &k = d->DaneKontrahenta;
     if (!cbPelneDane->isChecked()) {
         row.SetCell(1, u"<b></>" % EscapeMarkup(d->Number()));
         row.SetCell(2, EscapeMarkup(DaneDisplayName(k)));
         row.SetCell(3, EscapeMarkup(k.NIP));
         row.SetCell(4, kCellRight % DateText(d->IssueDate()));
-        row.SetCell(5, kCellRightBold % MoneyHtmlCell(net));
+        row.SetCell(5, kCellRightBold % a.Cell(net, MoneyHtmlCell));
         QString rate;
         int rates = 0;
         ForEachVatRow(*d, [&](const TPodsumowanieStawek &r) {
@@ -301,9 +303,9 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
                 rate = VatRateText(r.Stawka);
         });
         row.SetCell(6, rates == 1 ? rate : QString());
-        row.SetCell(7, kCellRightBold % MoneyPriceHtml(vat));
-        row.SetCell(8, kCellRightBold % MoneyHtmlCell(gross));
-        row.SetCell(9, kCellRight % MoneyTextOrEmpty(remaining));
+        row.SetCell(7, kCellRightBold % a.Cell(vat, MoneyPriceHtml));
+        row.SetCell(8, kCellRightBold % a.Cell(gross, MoneyHtmlCell));
+        row.SetCell(9, kCellRight % a.Remaining(remaining, MoneyTextOrEmpty));
     } else {
         row.SetCell(1, TwoLines(d->Number(), d->GetKindName()));
         row.SetCell(2, TwoLines(DaneDisplayName(k), DaneAddressLine(k)));
@@ -311,24 +313,26 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
         const QString sale = d->SaleDateAsMonth() ? FormatDateTime(u"mmmm yyyy", d->SaleDate())
                                            : DateText(d->SaleDate());
         row.SetCell(4, kCellRight % CellTwoLines(0, DateText(d->IssueDate()), sale, true));
-        QString nets = kCellRightBold % MoneyHtmlCell(net), rates = kCellRightBold % u"-",
-                vats = kCellRightBold % MoneyHtmlCell(vat), grosses = kCellRightBold % MoneyHtmlCell(gross);
+        QString nets = kCellRightBold % a.Cell(net, MoneyHtmlCell), rates = kCellRightBold % u"-",
+                vats = kCellRightBold % a.Cell(vat, MoneyHtmlCell), grosses = kCellRightBold % a.Cell(gross, MoneyHtmlCell);
+        // Without a rate the rows' złoty columns hold the currency's amounts
+        // (counted at 1): named so.
         ForEachVatRow(*d, [&](const TPodsumowanieStawek &r) {
-            nets += Br % MoneyHtmlCell(r.NettoPln - r.PrzedKorektaNettoPln);
+            nets += Br % a.Cell(r.NettoPln - r.PrzedKorektaNettoPln, MoneyHtmlCell);
             rates += Br % VatRateText(r.Stawka);
-            vats += Br % MoneyPriceHtml(r.KwotaPln - r.PrzedKorektaKwotaPln);
-            grosses += Br % MoneyHtmlCell(r.BruttoPln - r.PrzedKorektaBruttoPln);
+            vats += Br % a.Cell(r.KwotaPln - r.PrzedKorektaKwotaPln, MoneyPriceHtml);
+            grosses += Br % a.Cell(r.BruttoPln - r.PrzedKorektaBruttoPln, MoneyHtmlCell);
         });
         row.SetCell(5, nets);
         row.SetCell(6, rates);
         row.SetCell(7, vats);
         row.SetCell(8, grosses);
-        row.SetCell(9, kCellRight % CellTwoLines(0, MoneyTextOrEmpty(remaining), EscapeMarkup(d->PaymentForm()), true));
+        row.SetCell(9, kCellRight % CellTwoLines(0, a.Remaining(remaining, MoneyTextOrEmpty), EscapeMarkup(d->PaymentForm()), true));
     }
-    sums[5] += net;
-    sums[7] += vat;
-    sums[8] += gross;
-    sums[9] += remaining;
+    a.AddTo(sums[5], net);
+    a.AddTo(sums[7], vat);
+    a.AddTo(sums[8], gross);
+    a.AddTo(sums[9], remaining);
 }
 
 void TeModulRejestrSprzedazy::AfterFill()

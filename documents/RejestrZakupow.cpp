@@ -12,6 +12,7 @@
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
+#include "documents/DocumentListParts.h"
 #include "documents/Faktura.h"
 #include "documents/RejestryKontrolki.h"
 #include "documents/TowaryItem.h"
@@ -227,22 +228,23 @@ void TeModulRejestrZakupow::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     d->GetTotals(net, vat, gross);
     const bool paid = d->Paid();
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
+    const TListAmounts a(*d);
     const TDane &k = d->DaneKontrahenta;
     row.SetCell(1, FormatDateShort(d->IssueDate()));
     const QString nip = k.NIP.isEmpty() ? QString() : QString(u"NIP: " % HtmlSchemeLink(u"N", EscapeMarkup(k.NIP)));
     row.SetCell(2, CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)), nip, true));
     row.SetCell(3, EscapeMarkup(d->Number()));
-    row.SetCell(4, kCellRight % MoneyToText(net));
-    row.SetCell(5, kCellRight % CellTwoLines(0, MoneyToText(gross), MoneyToText(vat), true));
+    row.SetCell(4, kCellRight % a.Cell(net, MoneyToText));
+    row.SetCell(5, kCellRight % CellTwoLines(0, a.Cell(gross, MoneyToText), a.Cell(vat, MoneyToText), true));
     row.SetCell(6, paid ? QString() : CellTwoLines(0, DueDateHtml(d->DueDate()), EscapeMarkup(d->PaymentForm()), true));
-    row.SetCell(7, u"<b></><p align=\"alRight\"></>" % MoneyPriceHtml(remaining));
+    row.SetCell(7, u"<b></><p align=\"alRight\"></>" % a.Remaining(remaining, MoneyPriceHtml));
     row.SetCell(8, VatKindText(d->PurchaseVatKind()));
     // The lines are made only while their column is shown.
     row.SetCell(9, cbTresc->isChecked() ? d->GetLinesHtml() : QString());
-    sums[4] += net;
-    sums[5] += gross;
+    a.AddTo(sums[4], net);
+    a.AddTo(sums[5], gross);
     if (!paid)
-        sums[7] += remaining;
+        a.AddTo(sums[7], remaining);
 }
 
 TFakturaZakupowa *TeModulRejestrZakupow::SelectedFaktura()

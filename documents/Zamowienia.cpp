@@ -1,6 +1,7 @@
 #include "documents/Zamowienia.h"
 
 #include "core/CodePages.h"
+#include "core/Currencies.h"
 #include "core/DateTimeFormat.h"
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
@@ -139,6 +140,7 @@ TFaktura *CopyZamowienie(const TCustomFaktura &order)
     copy->SetStockSettled(false);
     copy->SetFollowUpDocument(QString());
     copy->SetNumber(FirstFreeOrderNumber());
+    AskExchangeRateIfMissing(*copy);
     TFaktura *made = copy.get();
     CustomerOrdersList()->Add(copy.release());
     return made;
@@ -614,13 +616,17 @@ void TeRealizacjaZamowienia::FillLabels()
     Money net, vat, gross;
     o.GetTotals(net, vat, gross);
     lbPodsumowanie->SetCaption(Format(u"netto <b>%s</b>, VAT %s, brutto <b>%s</b>",
-                                      {MoneyToText(net), MoneyToText(vat), MoneyToText(gross)}));
+                                      {AmountTextOf(o, net), AmountTextOf(o, vat), AmountTextOf(o, gross)}));
+    // Without a rate the złoty paid cannot be set against the currency's gross.
+    const QString due = o.LacksExchangeRate()
+                            ? Format(u"nie wiadomo – zamówienie w walucie %s nie ma kursu",
+                                     {CurrencyDefinition(o.CurrencyIndex()).Kod})
+                            : MoneyToText(o.GetRemaining());
     lbWykazTowarow->SetCaption(o.OpisHtmlDoListy());
     lbNabywca->SetCaption(DaneShortHtml(o.DaneKontrahenta));
     lbSprzedawca->SetCaption(DaneShortHtml(o.DaneFirmy));
     lbPlatnosc->SetCaption(Format(u"%s, do %s<br>do zapłaty: <b>%s</b>",
-                                  {EscapeMarkup(o.PaymentForm()), FormatDateShort(o.DueDate()),
-                                   MoneyToText(o.GetRemaining())}));
+                                  {EscapeMarkup(o.PaymentForm()), FormatDateShort(o.DueDate()), due}));
 }
 
 void TeRealizacjaZamowienia::bWystawFaktureClick()
@@ -629,6 +635,13 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     if (!m_order)
         RaiseInternalError(QStringLiteral("3046"), QStringLiteral("NFA324"));
     TCustomFaktura &order = *m_order;
+    // An order in a currency without a rate makes no such invoice: the rate
+    // is asked for, as the new-invoice dialog does, and the order is
+    // fulfilled at it (its stock and lists have złoty figures from then on).
+    if (order.LacksExchangeRate()) {
+        AskExchangeRateIfMissing(order);
+        order.Changed();
+    }
     auto invoice = std::make_unique<TFaktura>();
     invoice->CopyDataFrom(&order);
     invoice->Wplaty().Clear();
@@ -640,7 +653,8 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
                                       u"tej samej stawce VAT!"));
         if (invoice->GetCommonVatRate() != Money::FromInteger(22))
             RaiseError(QStringLiteral(u"Jednopozycyjna faktura dostępna jest tylko dla stawki VAT 22%!"));
-        const Money price = invoice->GrossPrices() ? order.GetGrossTotal() : order.GetNetTotal();
+        // The line's price is in the invoice's currency, as its other prices.
+        const Money price = invoice->GrossPrices() ? order.GetGrossTotalInCurrency() : order.GetNetTotalInCurrency();
         const QString description = order.GetLinesText().replace(QStringLiteral("\r\n"), QStringLiteral(", "))
                                         .replace(u'\n', QStringLiteral(", "));
         invoice->Pozycje().Clear();

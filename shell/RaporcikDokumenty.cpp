@@ -717,7 +717,8 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
     TGridLazyRows lazy;
     lazy.Source.Alive = [this] { return RowsAlive(); };
     lazy.Sum = [rowOf](tVqxObject *, int item, TGridSums &sums) {
-        if (const TDigestRow *row = rowOf(item))
+        // A currency document without a rate has no złoty to add.
+        if (const TDigestRow *row = rowOf(item); row && row->Entry.Currency == 0)
             sums[3] += row->Signed;
     };
     lazy.Source.Write = [this, rowOf](tVqxObject *, int item, TRowWriter &writer) {
@@ -790,7 +791,8 @@ QString TeRaporcik_Dokumenty::CellText(const TDigestEntry &e, int col, bool dueD
         return rightAligned(FormatDateShort(e.Date));
     case 3:
         switch (e.Kind) {
-        case TDigestEntryKind::Document: return rightAligned(MoneyToText(e.Amount));
+        case TDigestEntryKind::Document:
+            return rightAligned(e.Currency ? MoneyToTextIn(e.Currency, e.Amount) : MoneyToText(e.Amount));
         case TDigestEntryKind::Transfer: return rightAligned(MoneyToText(-e.Amount));
         case TDigestEntryKind::CashEntry: return rightAligned(MoneyToText(e.Receipt ? e.Amount : -e.Amount));
         }
@@ -825,7 +827,10 @@ void TeRaporcik_Dokumenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridS
     for (int col = 1; col <= 4; ++col)
         row.SetCell(col, CellText(e, col, cbCo->ItemIndex() == 4, Today()));
     switch (e.Kind) {
-    case TDigestEntryKind::Document: sums[3] += e.Amount; break;
+    case TDigestEntryKind::Document:
+        if (e.Currency == 0)
+            sums[3] += e.Amount;
+        break;
     case TDigestEntryKind::Transfer: sums[3] -= e.Amount; break;
     case TDigestEntryKind::CashEntry: sums[3] += e.Receipt ? e.Amount : -e.Amount; break;
     }

@@ -1,6 +1,7 @@
 // The invoice printout: the job with its copies, the page texts of the main
 // road, the VAT and totals, the F2 form; the stocktaking sheets.
 #include "support/InvoicePrintFixture.h"
+#include "support/ErrorText.h"
 
 #include "app/CommandRegistry.h"
 #include "app/PrinterDialog.h"
@@ -299,6 +300,52 @@ TEST_F(FakturaPrint, ForintInvoicePrintsTheRateItWasGivenAndFollowsIt)
     // The VAT table's gross, its total and the sum to pay, each on one line
     // (the table's amounts wrapped their code under them).
     EXPECT_EQ(All(0).count(QStringLiteral(u"1.230.000,00 HUF")), 3) << All(0).toStdString();
+}
+
+// A forint invoice without a rate has no złoty figure: no road prints it (the
+// VAT table's złoty, the sum to pay, the transfer form at the foot) nor fills
+// a template with it taking forints for złoty; each refuses it naming it, and
+// no sheet is begun.
+TEST_F(FakturaPrint, AForintInvoiceWithoutARateIsRefusedByEveryPrintRoad)
+{
+    m_doc.Pozycje().Clear();
+    AddLine(m_doc, "1", "1000000", 23, QStringLiteral(u"Usługa projektowa"));
+    m_doc.SetCurrencyIndex(19);
+    m_doc.SetMarkedPaid(false);
+    m_doc.SetPaid(false);
+    m_doc.SetPaymentForm(QStringLiteral("przelew"));
+    Opcje().wariant_vqxF2 = true; // the transfer form at the original's foot
+    InstallProgramTemplates();
+    ASSERT_TRUE(m_doc.LacksExchangeRate());
+    const struct {
+        const char *road;
+        std::function<void()> print;
+    } cases[] = {
+        {"Drukuj sam oryginał faktury", [this] { m_doc.PrintFirstCopyOnly(); }},
+        {"Drukuj", [this] { DocumentsServices().PrintDocument(&m_doc); }},
+        {"duplikat", [this] { m_doc.PrintDuplicate(); }},
+        {"sama kopia", [this] { m_doc.PrintCopyOnly(); }},
+        {"F2", [this] { PrintFakturaForm(&m_doc, false, 1); }},
+        {"oferta", [this] { PrintFakturaFormEx(&m_doc, false, 0, QStringLiteral("Oferta")); }},
+        {"potwierdzenie wystawienia", [this] { m_doc.FillIssueConfirmation(); }},
+        {"karta gwarancyjna", [this] { m_doc.PrintWarrantyCard(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.road);
+        PrintState().Printed = false;
+        const QString error = ErrorTextOf(c.print);
+        EXPECT_TRUE(error.startsWith(QStringLiteral(u"Dokument Faktura VAT Faktura/1/2007 z dnia 14 czerwca 2007 jest w "
+                                                    u"walucie HUF bez kursu, więc jego kwot nie da się przeliczyć na "
+                                                    u"złote.")))
+            << error.toStdString();
+        EXPECT_FALSE(PrintState().Printed);
+        EXPECT_TRUE(Pages().empty());
+    }
+    // With its rate it prints, the rate and the złoty figures on it.
+    m_doc.SetExchangeRate(Zl("1,1836"));
+    EXPECT_TRUE(PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 1); }));
+    ASSERT_FALSE(Pages().empty());
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"14.558,28 zł"))) << All(0).toStdString();
 }
 
 TEST_F(FakturaPrint, CorrectionPrintsBeforeAfterAndTheDifference)

@@ -11,6 +11,9 @@
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
+#include "documents/EdycjaFaktury.h"
+#include "documents/PanelDaty.h"
+#include "ui/CurrencyEdit.h"
 #include "documents/NowaFakturaDoZaliczek.h"
 #include "documents/NowaFakturaWarianty.h"
 #include "documents/NowaFakturaZakupowa.h"
@@ -43,6 +46,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -833,6 +837,70 @@ TEST_F(NoweDokumenty, TwoEuroAdvancesGiveAEuroFinalInvoiceAtTheirPrices)
     EXPECT_EQ(f.RateTable(), QStringLiteral("7/A/NBP/2007"));
     // Each deduction is taken off in złoty as its advance was invoiced.
     EXPECT_EQ(f.GetNetTotal(), Money());
+}
+
+// The editor asks for the currency data the new-invoice dialog asks for (the
+// currency and its rate; the table is a note the dialog takes from the
+// current table when there is one): what the dialog issued is saved
+// unchanged, and a missing field is named, its tab shown and focused.
+TEST_F(NoweDokumenty, TheEditorSavesTheCurrencyInvoiceTheDialogIssued)
+{
+    const int huf = 19;
+    const TCurrencyRates rates = CurrentRates;
+    const QString table = CurrentRatesTableName;
+    const auto restore = qScopeGuard([&] {
+        CurrentRates = rates;
+        CurrentRatesTableName = table;
+    });
+    CurrentRates.SetRate(huf, Money()); // no table downloaded: the rate typed
+    CurrentRatesTableName.clear();
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [this](TVqxForm &form) {
+        PanelKontrahentSetDane(buyer);
+        PanelDatySelectCurrency(huf);
+        form.findChild<TePanelDaty *>()->eKurs->setText(QStringLiteral("1,1836"));
+        TypeLine(form, 1, QStringLiteral("Projekt"), QStringLiteral("1"), QStringLiteral("1000000"), QStringLiteral("23"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(NowaFakturaVATDialog());
+    ASSERT_TRUE(seam.AllAnswered());
+    TCustomFaktura *d = LastOf(InvoicesList());
+    ASSERT_EQ(d->CurrencyIndex(), huf);
+    ASSERT_EQ(d->ExchangeRate(), Zl("1,1836"));
+    EXPECT_EQ(d->RateTable(), QString());
+
+    seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+    EXPECT_TRUE(EdytujFakture(d)) << seam.Messages().join(u'|').toStdString();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(d->CurrencyIndex(), huf);
+    EXPECT_EQ(d->ExchangeRate(), Zl("1,1836"));
+    EXPECT_EQ(d->GetGrossTotal(), Zl("14558,28"));
+
+    const struct {
+        const char *field;
+        const char16_t *message;
+    } cases[] = {
+        {"cbWaluta", u"Musisz podać wszystkie dane do faktury walutowej!\r\nWybierz walutę faktury (pole „Waluta” na "
+                     u"zakładce Waluta)."},
+        {"eKurs", u"Podaj kurs waluty HUF (ile złotych za 100 HUF).\r\nBez kursu kwot dokumentu w walucie nie da się "
+                  u"przeliczyć na złote.\r\nKurs wpisz w polu „Kurs” na zakładce Waluta."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        TeEdycjaFaktury editor(d);
+        editor.show();
+        auto *tabs = editor.findChild<QTabWidget *>(QStringLiteral("ts"));
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(0);
+        if (QLatin1String(c.field) == QLatin1String("cbWaluta"))
+            editor.cbWaluta->setCurrentIndex(editor.cbWaluta->findData(0));
+        else
+            editor.eKurs->setText(QStringLiteral("0"));
+        EXPECT_EQ(ErrorTextOf([&] { editor.bOKClick(); }), QString::fromUtf16(c.message));
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Waluta"));
+        EXPECT_EQ(editor.focusWidget(), editor.findChild<QWidget *>(QString::fromLatin1(c.field)));
+        EXPECT_EQ(d->CurrencyIndex(), huf) << "nothing written";
+        EXPECT_EQ(d->ExchangeRate(), Zl("1,1836"));
+    }
 }
 
 } // namespace

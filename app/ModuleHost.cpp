@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "core/Exceptions.h"
 #include "ui/DockLayout.h"
@@ -136,12 +137,23 @@ bool IsLiveKindList(const tVqxList *list)
             DictionaryListRegister().contains(const_cast<tVqxList *>(list)));
 }
 
+// Leaving a module saves its list and gives up its lock. Changes already
+// durable (each OK made them so, most of them in the journal beside the
+// file) are not folded into the file here: that writes the whole file (well
+// over a hundred megabytes at 100,000 invoices) while the window waits for
+// the next tab. The journal stays beside the file, where every copy of the
+// program reads it with the file, and is folded in where nobody waits: at
+// the end of the program, which saves every changed list, or by the commit
+// that would grow it past its bound. Any other change is saved now.
 void SaveAndUnlockQuietly(tVqxList *list)
 {
     if (!IsLiveKindList(list))
         return;
     try {
-        list->SaveAndUnlock();
+        if (ListChangesDurable(*list))
+            list->Unlock();
+        else
+            list->SaveAndUnlock();
     } catch (...) {
     }
 }

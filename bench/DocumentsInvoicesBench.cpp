@@ -35,9 +35,12 @@
 //    above, it shows what distinct values cost);
 // the dialog made and shown with 20,000 goods and 20,000 contractors (and
 // 1,000 / 100,000 of each); OK of a 10-line invoice into a list of 100,000;
+//  - FirstSortByBuyerFreshProcess: the first click on the buyer's title in
+//    a program started afresh (a process of its own reads the file, opens
+//    the module and clicks at once);
 //  - FreshReadFromFile: the invoices list read from its data file in a
-//    process of its own (this one forked, its heap trimmed first), as at
-//    start; "peak_per_file" is how far the read raised the peak resident
+//    process of its own (this benchmark started again for the read alone,
+//    so the figures are the same whatever ran before), as at start; "peak_per_file" is how far the read raised the peak resident
 //    memory, against the file's size; FreshReadFromSqlite: the same
 //    documents (lines and payments too) read from SQLite the same way, its
 //    peak also against the data file's size, "same_as_file" 1 when every
@@ -139,6 +142,7 @@ public:
         step();
         m_times.push_back(bench::Seconds(start) * 1e3);
     }
+    void Add(double ms) { m_times.push_back(ms); }
     void Report(benchmark::State &state) const
     {
         if (m_times.empty())
@@ -494,15 +498,21 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
 
 // ---- a fresh read of the invoices: the data file beside SQLite ----
 
-// One read in a child process of its own (this one forked, its heap
-// trimmed): the read's wall time, how far it raised the peak resident memory,
-// and the documents it gave. The invoices this process holds (an earlier
-// benchmark's) are let go in the child first: their memory, counted as
-// resident already, would otherwise take the read's allocations and hide
-// their rise.
-template <class Read> bench::TChildRun FreshRead(Read readDocuments)
+// One read in a process of its own: this benchmark started again for that
+// read alone (--fresh read FILE / --fresh sqlite DATABASE), so that nothing
+// an earlier benchmark of this process left on its heap (memory the
+// allocator keeps resident, which would take the read's allocations without
+// raising the peak) changes the figure: the same in any order of rows. The
+// read's wall time, how far it raised the peak resident memory, and the
+// documents it gave.
+bench::TChildRun FreshRead(const char *what, const QString &source)
 {
-    return bench::RunInChild([] { InvoicesList()->FreeItems(); }, readDocuments);
+    const QByteArray out = bench::RunChild({QStringLiteral("--fresh"), QString::fromLatin1(what), source});
+    bench::TChildRun run;
+    run.Seconds = bench::Figure(out, "seconds");
+    run.PeakRise = qint64(bench::Figure(out, "peak_rise"));
+    run.Result = qint64(bench::Figure(out, "docs"));
+    return run;
 }
 
 void ReportFreshRead(benchmark::State &state, const bench::TChildRun &read, double sourceBytes, double fileBytes)
@@ -522,11 +532,7 @@ void BM_FreshReadFromFile(benchmark::State &state)
     const QString file = bench::RealInvoicesFile(int(state.range(0)));
     const double bytes = double(QFileInfo(file).size());
     for (auto _ : state)
-        ReportFreshRead(state, FreshRead([&file] {
-                            InvoicesList()->LoadFromFile(file, false);
-                            return qint64(InvoicesList()->RawCount());
-                        }),
-                        bytes, bytes);
+        ReportFreshRead(state, FreshRead("read", file), bytes, bytes);
 }
 
 #ifdef MORWEK_BENCH_SQLITE
@@ -785,12 +791,80 @@ void BM_FreshReadFromSqlite(benchmark::State &state)
     }
     const double fileBytes = double(QFileInfo(bench::RealInvoicesFile(count)).size());
     for (auto _ : state)
-        ReportFreshRead(state, FreshRead([&db] { return sql::Read(db, *InvoicesList()); }),
-                        double(QFileInfo(db).size()), fileBytes);
+        ReportFreshRead(state, FreshRead("sqlite", db), double(QFileInfo(db).size()), fileBytes);
     // 1: every document read back equals the file's, byte for byte as stored.
     state.counters["same_as_file"] = same ? 1 : 0;
 }
 #endif
+
+// The first click on the buyer's title in a program started afresh: a
+// process of its own (--fresh buyer FILE) reads the file of invoices, each
+// with a buyer of its own as a user's are, draws a window of text as the
+// start page does, opens the module and clicks "Nabywca" at once. Nothing an
+// earlier read, listing or sort of this process made serves, nor its warm
+// heap.
+void BM_FirstSortByBuyerFreshProcess(benchmark::State &state)
+{
+    TBenchData data;
+    const QString file = bench::RealInvoicesFile(int(state.range(0)));
+    TSteps steps;
+    double rows = 0;
+    for (auto _ : state) {
+        const QByteArray out = bench::RunChild({QStringLiteral("--fresh"), QStringLiteral("buyer"), file});
+        const double ms = bench::Figure(out, "click_ms");
+        if (ms < 0) {
+            state.SkipWithError("the fresh process measured nothing");
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+        steps.Add(ms);
+        rows = bench::Figure(out, "rows");
+    }
+    steps.Report(state);
+    state.counters["rows"] = rows;
+}
+
+// What a fresh process of this benchmark does (see FreshRead and
+// BM_FirstSortByBuyerFreshProcess): --fresh read FILE, --fresh sqlite
+// DATABASE, --fresh buyer FILE; it prints its figures as "key=value" lines.
+int RunFreshStep(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString what = args.value(2);
+    const QString source = args.value(3);
+    TBenchData data;
+    if (what == QLatin1String("buyer")) {
+        InvoicesList()->LoadFromFile(source, false);
+        DrawStartWindow();
+        std::unique_ptr<TeModulFaktury> module = OpenModule();
+        const auto start = std::chrono::steady_clock::now();
+        Click(*module, 4, true);
+        const double ms = bench::Seconds(start) * 1e3;
+        std::printf("click_ms=%.3f\nrows=%d\n", ms, module->sg->RowCount() - 2);
+    } else {
+        bench::ResetPeak();
+        const qint64 before = bench::StatusBytes("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        qint64 docs = -1;
+        if (what == QLatin1String("read")) {
+            InvoicesList()->LoadFromFile(source, false);
+            docs = InvoicesList()->RawCount();
+        }
+#ifdef MORWEK_BENCH_SQLITE
+        if (what == QLatin1String("sqlite"))
+            docs = sql::Read(source, *InvoicesList());
+#endif
+        const double seconds = bench::Seconds(start);
+        std::printf("seconds=%.6f\npeak_rise=%lld\ndocs=%lld\n", seconds,
+                    static_cast<long long>(bench::StatusBytes("VmHWM:") - before), static_cast<long long>(docs));
+    }
+    // What was read is not freed one object at a time: the process ends.
+    std::fflush(stdout);
+    _exit(0);
+}
 } // namespace
 
 BENCHMARK(BM_PeakInUse)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
@@ -810,6 +884,7 @@ BENCHMARK(BM_FirstSortByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->It
 BENCHMARK(BM_FirstSortByNumberAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByBuyerAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByBuyerAfterRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_FirstSortByBuyerFreshProcess)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_SortAfterListingByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
@@ -825,4 +900,9 @@ BENCHMARK(BM_FreshReadFromFile)->Unit(benchmark::kMillisecond)->Arg(100000)->Ite
 BENCHMARK(BM_FreshReadFromSqlite)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
 #endif
 
-MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv)
+{
+    if (argc > 3 && QByteArray(argv[1]) == "--fresh")
+        return RunFreshStep(argc, argv);
+    return RunGuiBenchmarks(argc, argv);
+}

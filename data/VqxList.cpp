@@ -828,8 +828,11 @@ void tVqxList::Load()
         return;
     }
     // A reload must not drop what this copy changed and did not save.
+    // Changes in the journal are saved: the file is read with it (leaving a
+    // module leaves the journal beside the file, for the end of the program
+    // to fold in), or another copy read it and folded it in.
     const bool reload = !NotLoaded();
-    if (reload && DataChanged && !SetAsideUnsavedChanges())
+    if (reload && DataChanged && !ListChangesDurable(*this) && !SetAsideUnsavedChanges())
         return;
     ui.SetProgressText(QStringLiteral(u"Odczytuję ") + FileName);
     ui.ShowStatusText(QStringLiteral(u"Odczytuję bazę danych ") + FileName);

@@ -328,9 +328,11 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     if (read) {
         soFar = tVqxList::CreateWorkList();
         for (TVqxPersistent *document : m_readSoFar)
-            soFar->AddRaw(document);
+            if (m_heldBack.empty() || !m_heldBack.count(document->AsObject()))
+                soFar->AddRaw(document);
     } else {
         m_readSoFar = {};
+        m_heldBack.clear();
     }
     FilterDokumenty(read ? soFar.get() : invoices, *work, filters ? PaymentFlags() : 0, true, nullptr, texts,
                     filters ? KindFlags() : 0);
@@ -421,7 +423,7 @@ void TeModulFaktury::ContinueRead()
         GuardedCall([this, invoices] {
             if (invoices->Locked && !invoices->NotLoaded())
                 invoices->Relock();
-            RefreshList();
+            RelistKeepingView(true);
         });
         GuardedCall([] { RefillHelpPanel(); });
         return;
@@ -432,20 +434,100 @@ void TeModulFaktury::ContinueRead()
         m_readTimer->start(0);
         return;
     }
-    // A row the user chose stays chosen (the newest documents come first,
-    // above it); the first row stays first.
-    const int chosen = sg->currentIndex().isValid() ? sg->currentIndex().row() : -1;
-    tVqxObject *kept = chosen > sg->FixedRows() ? GridSelectedObject(sg) : nullptr;
     QElapsedTimer listing;
     listing.start();
-    GuardedCall([this] { RefreshList(); });
+    GuardedCall([this] { ListMoreRead(); });
     m_listingNs = listing.nsecsElapsed();
-    if (kept) {
-        const int row = sg->RowOfObject(kept);
+}
+
+void TeModulFaktury::ListMoreRead()
+{
+    if (m_readHold)
+        RelistKeepingView(false);
+}
+
+namespace {
+
+// The body rows on the grid's screen, top to bottom, by their objects.
+std::vector<tVqxObject *> ObjectsOnScreen(const TVqxGrid &sg)
+{
+    std::vector<tVqxObject *> shown;
+    const TVqxGridModel &model = sg.Model();
+    const int top = sg.rowAt(0);
+    if (top < 0 || !model.IsBodyRow(top))
+        return shown;
+    int bottom = sg.rowAt(sg.viewport()->height() - 1);
+    if (bottom < 0 || !model.IsBodyRow(bottom))
+        bottom = model.LastBodyRow();
+    for (int row = top; row <= bottom; ++row)
+        if (!sg.isRowHidden(row))
+            if (tVqxObject *object = sg.RowObject(row))
+                shown.push_back(object);
+    return shown;
+}
+
+// The rows of the objects in the grid (-1 for one not listed), in one pass.
+std::vector<int> RowsOf(const TVqxGrid &sg, const std::vector<tVqxObject *> &objects)
+{
+    std::vector<int> rows(objects.size(), -1);
+    if (objects.empty())
+        return rows;
+    std::unordered_map<const tVqxObject *, size_t> wanted;
+    for (size_t i = 0; i < objects.size(); ++i)
+        wanted.emplace(objects[i], i);
+    const TVqxGridModel &model = sg.Model();
+    size_t found = 0;
+    for (int row = model.FirstBodyRow(), last = model.LastBodyRow(); row <= last && found < wanted.size(); ++row)
+        if (const auto it = wanted.find(sg.RowObject(row)); it != wanted.end() && rows[it->second] < 0) {
+            rows[it->second] = row;
+            ++found;
+        }
+    return rows;
+}
+
+} // namespace
+
+void TeModulFaktury::RelistKeepingView(bool readEnded)
+{
+    const std::vector<tVqxObject *> shown = ObjectsOnScreen(*sg);
+    tVqxObject *picked = GridSelectedObject(sg);
+    m_heldBack.clear();
+    // The list read whole knows the picked document as its current one,
+    // which the listing picks again.
+    if (readEnded && picked && !InvoicesList()->NotLoaded())
+        InvoicesList()->SetCurrent(picked);
+    RefreshList();
+    if (!readEnded && m_readHold && !shown.empty()) {
+        // Documents read since that came between the rows on the screen, or
+        // above them where the view cannot scroll them out of sight, wait.
+        const std::vector<int> rows = RowsOf(*sg, shown);
+        const int top = rows.front();
+        const int bottom = rows.back();
+        if (top >= 0 && bottom >= top) {
+            const std::unordered_set<const tVqxObject *> onScreen(shown.begin(), shown.end());
+            // From the top row on, the listing must fill the screen for the
+            // view to put that row on top.
+            const bool scrolls = sg->Model().LastBodyRow() - top + 1 >= int(shown.size());
+            for (int row = scrolls ? top : sg->Model().FirstBodyRow(); row <= bottom; ++row)
+                if (tVqxObject *object = sg->RowObject(row); object && !onScreen.count(object))
+                    m_heldBack.insert(object);
+            if (!m_heldBack.empty())
+                RefreshList();
+        }
+    }
+    // The picked document stays picked, then the top row goes back on top.
+    if (picked) {
+        const int row = sg->RowOfObject(picked);
         if (sg->Model().IsBodyRow(row)) {
             sg->SelectRow(row);
-            static_cast<QAbstractItemView *>(sg)->scrollTo(sg->currentIndex(), QAbstractItemView::PositionAtCenter);
+            sg->Click();
         }
+    }
+    const int top = shown.empty() ? -1 : sg->RowOfObject(shown.front());
+    if (sg->Model().IsBodyRow(top)) {
+        // The scroll range of the new listing first.
+        sg->doItemsLayout();
+        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
     }
 }
 
@@ -1402,7 +1484,10 @@ void TeModulFaktury::sgClick()
 {
     ExpandCurrentGridRow(sg);
     auto *d = dynamic_cast<TCustomFaktura *>(GridSelectedObject(sg));
-    if (d)
+    // Not while the file is still read: the list would be read whole first
+    // (a key or a click waiting for the rest of the file); the document
+    // becomes current once the read ends, or when a command acts on it.
+    if (d && !m_readHold)
         InvoicesList()->SetCurrent(d);
     pSzczegoly->setVisible(cbPanelSzczegoly->isChecked() && d);
     if (!pSzczegoly->isVisible() || !d)

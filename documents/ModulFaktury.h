@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class QCheckBox;
@@ -64,6 +65,14 @@ public:
     void Command(const QString &itemName);
     // The documents of the last collection (ConfirmBatchSize), in list order.
     QList<tVqxObject *> ListedDocuments() const;
+    // While the file is still read (see ContinueRead): the listing made
+    // again of the documents read so far, the rows on the screen kept where
+    // they are. The top row stays on top and the picked row picked at its
+    // place; documents read meanwhile that sort above the top row come in
+    // above it, out of view, and those that would come between the rows on
+    // the screen wait for a listing that has them elsewhere (the user
+    // scrolled or sorted) or for the end of the read.
+    void ListMoreRead();
 
     // The batch commands over the listed documents. The quick action of that
     // number (InvoiceBatch.h) and the address labels concern all listed
@@ -116,6 +125,12 @@ private:
     // file: the documents it changes are known only at the end of the read.
     void ContinueRead();
     void MarkTotalsCounting();
+    // The listing made again keeping the rows on the screen (ListMoreRead);
+    // readEnded: the listing of the whole list, nothing held back.
+    void RelistKeepingView(bool readEnded);
+    // Documents read that the listing leaves out while the read goes on:
+    // they would have come between the rows on the screen.
+    std::unordered_set<const tVqxObject *> m_heldBack;
     QTimer *m_readTimer = nullptr;
     std::shared_ptr<const void> m_readHold;  // the read the last collection showed
     std::shared_ptr<const void> m_shownHold; // that of the listing the grid shows

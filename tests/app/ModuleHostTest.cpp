@@ -7,10 +7,12 @@
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
 #include "core/Settings.h"
+#include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/ListJournal.h"
 #include "data/Services.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -277,6 +280,68 @@ TEST_F(ModuleHostTest, AHostPanelDestroyedWithAModuleSavesAndUnlocksItsList)
     EXPECT_FALSE(m_kasa->Locked);
     EXPECT_EQ(StoredCount(), 1);
     EXPECT_EQ(LiveForms("TTestModuleForm"), 0);
+}
+
+// Leaving a module whose list's changes are already durable (each OK put them
+// in the journal beside the file) gives up the lock and leaves the file as it
+// is: writing it whole, which folds the journal in, is left to the end of the
+// program, where nobody waits for the next tab. A change not durable yet is
+// saved on leaving as before.
+TEST_F(ModuleHostTest, LeavingAModuleLeavesItsJournalToTheEndOfTheProgram)
+{
+    Init();
+    const QString journal = JournalNameOf(m_kasa->FileName);
+    OpenModule(214);
+    m_kasa->Add(new TvqxGenericItem);
+    ASSERT_TRUE(CommitChangedData());
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    const TFileStamp written = FileStampOf(m_kasa->FileName);
+    ShowStartPage();
+    EXPECT_FALSE(m_kasa->Locked);
+    EXPECT_FALSE(IsDataFileBusy(m_kasa->FileName));
+    EXPECT_TRUE(FileStampOf(m_kasa->FileName) == written);
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_EQ(StoredCount(), 0);
+
+    // Back in the module the list is the one read, nothing set aside; the
+    // end of the program folds the journal in.
+    OpenModule(214);
+    EXPECT_EQ(m_kasa->Count(), 1);
+    ShowStartPage();
+    EXPECT_TRUE(m_kasa->NeedsSave());
+    SaveAllLists();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(StoredCount(), 1);
+    EXPECT_FALSE(m_kasa->NeedsSave());
+
+    // Another copy folds the journal in meanwhile (it read the file with it
+    // and wrote it whole): back in the module this copy reads the file
+    // again, and sets nothing aside, as its change is in the file.
+    OpenModule(214);
+    m_kasa->Add(new TvqxGenericItem);
+    ASSERT_TRUE(CommitChangedData());
+    ShowStartPage();
+    {
+        tVqxGenericLIst other;
+        other.AddRaw(new TvqxGenericItem);
+        other.AddRaw(new TvqxGenericItem);
+        ASSERT_TRUE(other.SaveToFile(m_kasa->FileName, false));
+        ASSERT_TRUE(QFile::remove(journal));
+    }
+    OpenModule(214);
+    EXPECT_EQ(m_kasa->Count(), 2);
+    EXPECT_FALSE(m_kasa->NeedsSave());
+    ShowStartPage();
+
+    // A change not made durable is saved when the module is left.
+    OpenModule(214);
+    m_kasa->Add(new TvqxGenericItem);
+    ShowStartPage();
+    EXPECT_EQ(StoredCount(), 3);
+    EXPECT_FALSE(m_kasa->NeedsSave());
+    EXPECT_TRUE(QDir(QFileInfo(m_kasa->FileName).absolutePath())
+                    .entryList({QStringLiteral("*niezapisane*")}, QDir::Files)
+                    .isEmpty());
 }
 
 TEST_F(ModuleHostTest, AModuleWithoutTabGetsOneAfterTheStartTab)

@@ -481,6 +481,63 @@ TEST_F(KilledWhilePaying, KilledAtAnyMomentNoPaymentWhoseOkWasPressedIsLost)
                 paid, std::accumulate(between.begin(), between.end(), 0));
 }
 
+// The journal folded into the file after each payment, as the end of the
+// program folds it in (leaving the module leaves it beside the file), the
+// child killed at random moments, during the folding too: every payment whose
+// OK was pressed is there at the next start, the file reads whole with what
+// is left of its journal, and nothing is set aside or told.
+TEST_F(KilledWhilePaying, KilledWhileTheJournalIsFoldedInNoPaymentIsLost)
+{
+    constexpr int kills = 48;
+    constexpr int lanes = 4;
+    // Large enough that folding in takes a good part of each step.
+    constexpr int invoices = 3000;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    std::vector<TKillLane> lane(lanes);
+    for (int i = 0; i < lanes; ++i) {
+        lane[i].Folder = m_home.Root() + QStringLiteral("dane/Firma%1/").arg(i);
+        QDir().mkpath(lane[i].Folder);
+        PrepareInvoices(lane[i].Folder, invoices);
+    }
+    const QString settled = MoneyToText(Zl("100")) + QLatin1Char('+');
+    int paid = 0, foldings = 0;
+    const auto start = [](QProcess &child, const QString &folder) {
+        StartDocumentsChild(child, {QStringLiteral("pay-fold"), folder});
+    };
+    const auto check = [&](TKillLane &l) {
+        QStringList closed;
+        QString last;
+        for (const QByteArray &line : l.Out.split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.isEmpty())
+                continue;
+            last = text;
+            if (text.startsWith(QLatin1String("PAID ")))
+                closed << text.mid(5);
+            else if (text != QLatin1String("READY") && text != QLatin1String("RECORDED") &&
+                     text != QLatin1String("FOLDING") && text != QLatin1String("FOLDED"))
+                ADD_FAILURE() << text.toStdString();
+        }
+        paid += int(closed.size());
+        if (last == QLatin1String("FOLDING"))
+            ++foldings;
+        const QStringList payments = Payments(l.Folder);
+        EXPECT_EQ(payments.size(), invoices);
+        for (const QString &number : std::as_const(closed))
+            EXPECT_EQ(payments.value(NumberOf(number) - 1), settled) << number.toStdString();
+        EXPECT_TRUE(QDir(l.Folder).entryList({QStringLiteral("*niezapisane*"), QStringLiteral("*.dopisane.*")},
+                                             QDir::Files).isEmpty());
+        return !closed.isEmpty();
+    };
+    RunKillRounds(lane, kills, rng, start, check, std::chrono::microseconds(1000000));
+    EXPECT_GT(paid, 0);
+    EXPECT_GT(foldings, 0) << "no kill fell while the journal was folded in";
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
+    std::printf("[ kills ] %d, payments dialogs closed %d, kills while folding in %d\n", kills, paid, foldings);
+}
+
 } // namespace
 
 } // namespace CrashTestFile

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/UiHooks.h"
 #include "data/DataLayerStartup.h"
+#include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/SmallRows.h"
@@ -139,8 +140,10 @@ public:
     TInputBoxResult InputBox(const TInputBoxRequest &request) override { return DialogSeam().InputBox(request); }
 };
 
-// count: the payments to record before "DONE"; 0 for no end.
-int payInvoices(const QString &folder, int count)
+// count: the payments to record before "DONE"; 0 for no end. fold: after
+// each payment the journal is folded into the file as at the end of the
+// program (every changed list saved), between "FOLDING" and "FOLDED".
+int payInvoices(const QString &folder, int count, bool fold = false)
 {
     ScopedFixedClock clock(2007, 6, 20, 9, 0, 0);
     startOn(folder);
@@ -171,6 +174,11 @@ int payInvoices(const QString &folder, int count)
         // As the invoices module gives its "Zapłata" command.
         RunCommand([d] { d->ShowPayments(); });
         SayToParent(QStringLiteral("PAID ") + d->Number());
+        if (fold) {
+            SayToParent(QStringLiteral("FOLDING"));
+            SaveAllLists();
+            SayToParent(QStringLiteral("FOLDED"));
+        }
         if (--count == 0)
             doneAndWait();
     }
@@ -261,6 +269,8 @@ int RunDocumentsChild(int argc, char **argv)
         return sellGoods(args[1], args.size() == 3 ? args[2].toInt() : 0);
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("pay"))
         return payInvoices(args[1], args.size() == 3 ? args[2].toInt() : 0);
+    if (args.size() == 2 && args[0] == QLatin1String("pay-fold"))
+        return payInvoices(args[1], 0, true);
     return 2;
 }
 

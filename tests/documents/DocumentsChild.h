@@ -28,6 +28,11 @@
 //       payments dialog and prints "PAID " + the invoice's number. After
 //       count payments, or when no invoice is left unpaid, prints "DONE"
 //       and waits to be killed.
+//   <tests> --documents-child pay-fold <identity folder>
+//       pays as "pay" does, without end, and after each payment folds the
+//       journal into the invoices file as the end of the program does
+//       (every changed list saved whole), printing "FOLDING" before and
+//       "FOLDED" after.
 #include <QProcess>
 #include <QStringList>
 

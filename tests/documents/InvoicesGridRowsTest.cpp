@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -581,6 +582,105 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
     WriteAllAtOnce(*m, all);
     all.SortByColumn(1, false);
     ExpectFooterAndWidthsOf(sg, all);
+}
+
+// While the file is still read the rows on the screen stay where they are:
+// documents read later sort above them (the newest come first) or, sorted by
+// buyer, between them; the top row stays on top, the picked row picked at its
+// place until the user scrolls or the read ends, and the picked document is
+// the one a command acts on. A key moves the view at once over what is read,
+// and the read goes on.
+TEST_F(InvoicesGridRows, RowsReadLaterNeverMoveTheRowsOnTheScreen)
+{
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
+        d->SetIssueDate(Today() - i % 10);
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40, 2, 10, QLatin1Char('0'));
+        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
+        InvoicesList()->AddRaw(d);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+    const struct {
+        const char *Order;
+        int SortColumn; // -1: the listing's own (newest first)
+    } cases[] = {{"newest first", -1}, {"by buyer", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Order);
+        InvoicesList()->Unload();
+        FreeRetiredObjects();
+        ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
+        for (int slice = 0; slice < 10; ++slice)
+            InvoicesList()->ContinueSlicedLoad(0);
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        TVqxGrid &sg = *m->sg;
+        const auto rows = [&sg] { return sg.RowCount() - 2; };
+        if (c.SortColumn >= 0) {
+            sg.SortByColumn(c.SortColumn, true);
+            stdClickSort(&sg);
+        }
+        const auto onScreen = [&sg] {
+            std::vector<tVqxObject *> shown;
+            for (int row = sg.rowAt(0), last = sg.rowAt(sg.viewport()->height() - 1); row >= 0 && row <= last; ++row)
+                shown.push_back(sg.RowObject(row));
+            return shown;
+        };
+        // Some rows down, the fourth row on the screen picked.
+        sg.verticalScrollBar()->setValue(5);
+        sg.SelectRow(sg.rowAt(0) + 3);
+        sg.Click();
+        std::vector<tVqxObject *> shown = onScreen();
+        ASSERT_GT(shown.size(), 5u);
+        tVqxObject *picked = GridSelectedObject(&sg);
+        int pickedY = sg.rowViewportPosition(sg.Row());
+        const auto staysPut = [&] {
+            EXPECT_EQ(onScreen(), shown);
+            EXPECT_EQ(GridSelectedObject(&sg), picked);
+            EXPECT_EQ(sg.rowViewportPosition(sg.Row()), pickedY);
+        };
+        int before = rows();
+        for (int listing = 0; listing < 3; ++listing) {
+            for (int slice = 0; slice < 20; ++slice)
+                InvoicesList()->ContinueSlicedLoad(0);
+            m->ListMoreRead();
+            staysPut();
+        }
+        EXPECT_GT(rows(), before);
+        ASSERT_TRUE(InvoicesList()->NotLoaded());
+
+        // PageDown moves the view and the pick at once, the read not waited for.
+        QTest::keyClick(&sg, Qt::Key_PageDown);
+        // Laid out as before the next paint (the picked row grew to its lines).
+        sg.doItemsLayout();
+        EXPECT_TRUE(InvoicesList()->NotLoaded());
+        EXPECT_NE(GridSelectedObject(&sg), picked);
+        EXPECT_NE(onScreen().front(), shown.front());
+        shown = onScreen();
+        picked = GridSelectedObject(&sg);
+        pickedY = sg.rowViewportPosition(sg.Row());
+        before = rows();
+        for (int slice = 0; slice < 20; ++slice)
+            InvoicesList()->ContinueSlicedLoad(0);
+        m->ListMoreRead();
+        staysPut();
+        EXPECT_GT(rows(), before);
+
+        // The module reads the rest itself: at the end every document is
+        // listed, the picked one current and acted on.
+        for (int wait = 0; wait < 500 && InvoicesList()->NotLoaded(); ++wait)
+            QTest::qWait(10);
+        ASSERT_FALSE(InvoicesList()->NotLoaded());
+        QApplication::processEvents();
+        EXPECT_EQ(rows(), count);
+        EXPECT_EQ(GridSelectedObject(&sg), picked);
+        EXPECT_EQ(InvoicesList()->GetCurrent(), picked);
+        EXPECT_EQ(m->SelectedFaktura(), picked);
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The listing's text filters (the salesperson's free text, the number): only

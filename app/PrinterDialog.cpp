@@ -209,7 +209,7 @@ void OfferHtmlFile(const QString &fileName)
             printer.setOutputFileName(AskPdfFileName(info.completeBaseName()));
         printer.setDocName(info.fileName());
         document.print(&printer);
-        CountEndedPrintout();
+        CountEndedPrintout(info.fileName());
         s.PreviewMode = false;
         return;
     }

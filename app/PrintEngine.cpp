@@ -29,6 +29,7 @@
 #include <QPrinterInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,7 @@ struct TEngine {
     std::unique_ptr<QPainter> Canvas;
     std::vector<std::unique_ptr<TPrintPage>> LastPages;
     int EndedPrintouts = 0;
+    TPrintoutWatcher PrintoutWatcher;
     int TextAlign = 0;
     bool CursorSet = false;
     TPreviewRunner Preview = nullptr;
@@ -174,7 +176,17 @@ QPainter *PrintCanvas() { return Engine().Canvas.get(); }
 const std::vector<std::unique_ptr<TPrintPage>> &LastPrintoutPages() { return Engine().LastPages; }
 
 int EndedPrintoutCount() { return Engine().EndedPrintouts; }
-void CountEndedPrintout() { ++Engine().EndedPrintouts; }
+void CountEndedPrintout(const QString &title)
+{
+    ++Engine().EndedPrintouts;
+    if (Engine().PrintoutWatcher)
+        Engine().PrintoutWatcher(title);
+}
+
+TPrintoutWatcher WatchEndedPrintouts(TPrintoutWatcher watcher)
+{
+    return std::exchange(Engine().PrintoutWatcher, std::move(watcher));
+}
 
 void SetPreviewRunner(TPreviewRunner runner) { Engine().Preview = runner; }
 void SetPrinterDialogRunner(TPrinterDialogRunner runner) { Engine().Dialog = runner; }
@@ -468,7 +480,7 @@ bool EndPrintDocument()
     if (abort)
         RaiseUserAbort();
     if (s.Printed)
-        CountEndedPrintout();
+        CountEndedPrintout(s.Title);
     if (s.Printed && OpcjeProgramu().DziennikZapisujDrukowanie) {
         try {
             TvqxStdDane data;

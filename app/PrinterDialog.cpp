@@ -212,7 +212,7 @@ void OfferHtmlFile(const QString &fileName)
         }
         printer.setDocName(info.fileName());
         document.print(&printer);
-        CountEndedPrintout();
+        CountEndedPrintout(info.fileName());
         s.PreviewMode = false;
         return;
     }

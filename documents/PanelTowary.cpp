@@ -763,8 +763,9 @@ void TePanelTowary::ConfirmStock()
     }
     if (short_.isEmpty())
         return;
-    if (!AskDefaultNo(QStringLiteral(u"Za mało towaru w magazynie:\r\n") + short_.join(QStringLiteral("\r\n")) +
-                      QStringLiteral(u"\r\n\r\nStan magazynowy spadnie poniżej zera. Wystawić dokument mimo to?")))
+    if (!AskDefaultNo(QStringLiteral(u"Za mało towaru w magazynie. Wystawić dokument mimo to?\r\n") +
+                      short_.join(QStringLiteral("\r\n")) +
+                      QStringLiteral(u"\r\nStan magazynowy spadnie poniżej zera.")))
         RaiseUserAbort();
 }
 

@@ -353,8 +353,8 @@ TEST_F(FreshWarehouse, OpeningStockByPzThenASaleAndAMoveWithTheStockAfterEach)
 TEST_F(FreshWarehouse, ASaleBeyondTheStockAsksFirstAndNieIssuesNothing)
 {
     Record(1, QStringLiteral("PAP"))->SetQuantity(Zl("4"));
-    const QString question = QStringLiteral(u"Za mało towaru w magazynie:\r\nPapier A4: w magazynie 4 kg, na "
-                                            u"dokumencie 10 kg");
+    const QString question = QStringLiteral(u"Za mało towaru w magazynie. Wystawić dokument mimo to?\r\n"
+                                            u"Papier A4: w magazynie 4 kg, na dokumencie 10 kg\r\n");
     seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [&](TVqxForm &form) {
         Buyer();
         TePanelTowary &t = Goods(form);
@@ -373,6 +373,7 @@ TEST_F(FreshWarehouse, ASaleBeyondTheStockAsksFirstAndNieIssuesNothing)
     });
     ASSERT_TRUE(NowaFakturaVATDialog());
     EXPECT_EQ(seam.Messages().size(), 2);
+    EXPECT_EQ(seam.DefaultNoMessages, seam.Messages()) << "Nie is the default";
     EXPECT_EQ(Stock(1, "PAP"), Zl("-6")) << "issued on Tak, as the user chose";
 
     // The same holds for an issue note and a move beyond the stock.

@@ -179,8 +179,8 @@ TeEdycjaDanychSkarbowych::TeEdycjaDanychSkarbowych(const TSkarboweDane &record, 
     eKodUrzedu = TaxDataEdit(f, office, "eKodUrzedu", QStringLiteral("Kod pocztowy:"));
     eMiastoUrzedu = TaxDataEdit(f, office, "eMiastoUrzedu", QStringLiteral("Miasto:"));
     eUrzadKontoPIT = TaxDataEdit(f, office, "eUrzadKontoPIT", QStringLiteral("Konto PIT:"));
-    eUrzadKontoPIT->setReadOnly(true);
-    eUrzadKontoPIT->setToolTip(QStringLiteral(u"Rachunek urzędu dla podatku dochodowego (PIT) wybranego urzędu"));
+    eUrzadKontoPIT->setToolTip(QStringLiteral(u"Rachunek urzędu dla podatku dochodowego (PIT): wpisz go albo "
+                                              u"wybierz urząd, a program wstawi jego rachunek"));
     lbUrzadKontoPIT = new QLabel(office);
     lbUrzadKontoPIT->setObjectName(QStringLiteral("lbUrzadKontoPIT"));
     lbUrzadKontoPIT->setWordWrap(true);
@@ -310,6 +310,9 @@ void TeEdycjaDanychSkarbowych::eChange()
 void TeEdycjaDanychSkarbowych::eUrzadKontoPITChange()
 {
     lbUrzadKontoPIT->setText(BranchName(eUrzadKontoPIT->text()));
+    // A typed account that is no account is shown before it is used.
+    const QString account = eUrzadKontoPIT->text().trimmed();
+    MarkNeedsAttention(eUrzadKontoPIT, !account.isEmpty() && !IsValidBankAccount(account));
     eChange();
 }
 

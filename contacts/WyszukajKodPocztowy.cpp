@@ -389,6 +389,14 @@ TeModulPelnaBazaKodow::TeModulPelnaBazaKodow(QWidget *parent) : TPostalSearchFor
     for (QWidget *w : {static_cast<QWidget *>(lbWarning), static_cast<QWidget *>(lbInfo)})
         SetAlign(w, alTop);
     SetAlign(sg, alClient);
+    iLogo = new TvqxClickableLabel(pLewy);
+    iLogo->setObjectName(QStringLiteral("iLogo"));
+    iLogo->SetGlyph(b_VQX_Big);
+    iLogo->SetAlignment(Qt::AlignCenter);
+    iLogo->setToolTip(QStringLiteral(u"kliknij dwukrotnie, aby ukryć"));
+    iLogo->setFixedHeight(64);
+    SetAlign(iLogo, alBottom);
+    connect(iLogo, &TvqxClickableLabel::DoubleClicked, this, [this] { GuardedCall([this] { iLogoDblClick(); }); });
 
     auto *pm = new QMenu(this);
     pm->setObjectName(QStringLiteral("pm"));
@@ -429,6 +437,8 @@ void TeModulPelnaBazaKodow::showEvent(QShowEvent *event)
         cbClick();
     });
 }
+
+void TeModulPelnaBazaKodow::iLogoDblClick() { iLogo->hide(); }
 
 void TeModulPelnaBazaKodow::rbClick()
 {

@@ -73,6 +73,7 @@ public:
     void bZapiszTXTClick();
     void bZapiszWWWClick();
     void bDrukujWykazClick();
+    void iLogoDblClick();
 
     QRadioButton *rbAdres, *rbKod;
     TvqxPanel *pAdres, *pKod, *pPowiat;
@@ -81,6 +82,8 @@ public:
     TvqxLuCombo *eKod;
     QComboBox *cbPowiat;
     TvqxColorButton *bSzukaj;
+    // The program's logo under the search; a double-click hides it.
+    TvqxClickableLabel *iLogo;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -423,6 +423,8 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
     }
     PanelNumerSprawdz();
     SetModalResult(mrNone);
+    if (w.Stock)
+        PanelTowaryConfirmStock();
 
     std::unique_ptr<TCustomFaktura> document(w.Create());
     TCustomFaktura &d = *document;

@@ -87,7 +87,7 @@ TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget
     lbNabywcaOpis = WizardLabel(page, "lbNabywcaOpis", column);
     column->addStretch(1);
     WizardLabel(page, "", column)
-        ->SetCaption(QStringLiteral(u"Naciśnij <b>Dalej</b>, aby skopiować pozycje faktury do korekty."));
+        ->SetCaption(QStringLiteral(u"Naciśnij <b>Start</b>, aby skopiować pozycje faktury do korekty."));
 
     // Page 1: the lines after the correction.
     page = nb->AddPage(QStringLiteral(u"Pozycje|Pozycje po korekcie"));

@@ -37,9 +37,13 @@
 namespace {
 
 // The goods panel of the warehouse notes: kinds 10 (WZ), 11 (PZ), 12 (MM),
-// register prices, goods in stock offered, the warehouse columns.
+// register prices, the warehouse columns. A note that issues or moves goods
+// offers the goods in stock; a receipt offers every good whatever its stock
+// (goods are received precisely when there are none, the opening stock of a
+// new base among them), but no services, which are never in stock.
 constexpr int kPriceModeRegister = 2;
 constexpr int kGoodsInStock = 3;
+constexpr int kGoodsOnly = 1;
 constexpr quint16 kWarehouseColumns = 0x003F;
 constexpr int kMaxEarlierTexts = 51;
 
@@ -181,7 +185,8 @@ TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : T
     PanelKontrahentCreate(pLewy, 6, true);
     PanelNumerCreate(pNumer, wz ? &Opcje().NumerWZ : &Opcje().NumerPZ, WarehouseNotesList());
     WarehouseDates(pDaty);
-    PanelTowaryCreate(pTowary, wz ? 10 : 11, kPriceModeRegister, kGoodsInStock, kWarehouseColumns, false);
+    PanelTowaryCreate(pTowary, wz ? 10 : 11, kPriceModeRegister, wz ? kGoodsInStock : kGoodsOnly, kWarehouseColumns,
+                      false);
 
     connect(cbDodatkoweTeksty, &QCheckBox::toggled, this,
             [this] { GuardedCall([this] { cbDodatkoweTekstyClick(); }); });
@@ -246,6 +251,8 @@ void TeNowyDokumentMagazynowy::bZakoncz(bool print)
     SetModalResult(mrNone);
     PanelNumerSprawdz();
     PanelTowaryValidate();
+    if (m_wz)
+        PanelTowaryConfirmStock();
 
     std::unique_ptr<TCustomFaktura> document;
     if (m_wz)
@@ -353,6 +360,7 @@ void TeNoweMM::bZakoncz(bool print)
     PanelNumerSprawdz();
     PanelTowaryValidate();
     SetModalResult(mrNone);
+    PanelTowaryConfirmStock();
 
     const int from = SelectedWarehouse(cbMMskad);
     const int to = SelectedWarehouse(cbMMdokad);

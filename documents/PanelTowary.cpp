@@ -12,6 +12,7 @@
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/GoodsLookup.h"
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
 #include "documents/VatSummary.h"
@@ -25,6 +26,7 @@
 #include "ui/VqxPanel.h"
 
 #include <QAction>
+#include <QHash>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
@@ -728,6 +730,45 @@ QColor TePanelTowary::CellColor(int row, int col) const
     return {};
 }
 
+void TePanelTowary::ConfirmStock()
+{
+    // The kinds that warn of stock and take goods off it (orders warn only).
+    if (!Opcje().StanyMagazynowe || !StockWarningKind(m_kind) || m_kind == 16 || m_kind == 17)
+        return;
+    // The quantities of each goods record over all its rows.
+    QList<TTowaryItem *> order;
+    QHash<TTowaryItem *, Money> wanted;
+    for (int row = 1; row < RowCount(); ++row) {
+        if (!IsRowComplete(row))
+            continue;
+        const TTowaryItem *line = RowLine(row);
+        TTowaryItem *record = line ? line->GetPowiazanyTowar() : nullptr;
+        if (!record && !Cell(row, colKod).trimmed().isEmpty())
+            record = FindTowarByCode(GoodsList(), Cell(row, colKod).trimmed(), false);
+        if (!record || record->IsService())
+            continue;
+        if (!wanted.contains(record))
+            order.append(record);
+        wanted[record] += StrToMoney(Cell(row, colIlosc));
+    }
+    QStringList short_;
+    for (TTowaryItem *record : std::as_const(order)) {
+        const Money quantity = wanted.value(record);
+        if (quantity <= Money() || quantity <= record->Quantity())
+            continue;
+        const QString stock = CurrToStrShort(record->Quantity());
+        short_ << Format(u"%s: w magazynie %s %s, na dokumencie %s %s",
+                         {record->Name(), stock.isEmpty() ? QStringLiteral("0") : stock, record->Unit(),
+                          CurrToStrShort(quantity), record->Unit()});
+    }
+    if (short_.isEmpty())
+        return;
+    if (!AskDefaultNo(QStringLiteral(u"Za mało towaru w magazynie. Wystawić dokument mimo to?\r\n") +
+                      short_.join(QStringLiteral("\r\n")) +
+                      QStringLiteral(u"\r\nStan magazynowy spadnie poniżej zera.")))
+        RaiseUserAbort();
+}
+
 void TePanelTowary::PaintCells()
 {
     for (int row = 1; row < RowCount(); ++row)
@@ -943,9 +984,14 @@ void TePanelTowary::SetRow(int row, TTowaryItem *line, bool withQuantity)
                     return;
             }
         };
-        if (m_priceMode == 1)
-            first({line->PurchasePrice(), line->RegisterPrice(), line->Price()});
-        else if (m_priceMode == 2)
+        // A purchase is priced at what the goods cost, never at what they
+        // sell for: without a purchase or register price the cell stays
+        // empty for the user to fill (the row is incomplete until then).
+        bool noPrice = false;
+        if (m_priceMode == 1) {
+            first({line->PurchasePrice(), line->RegisterPrice()});
+            noPrice = price == Money();
+        } else if (m_priceMode == 2)
             first({line->RegisterPrice(), line->PurchasePrice(), line->Price()});
         else if (m_priceLevel == 1)
             first({line->SecondPrice(), line->Price()});
@@ -956,7 +1002,7 @@ void TePanelTowary::SetRow(int row, TTowaryItem *line, bool withQuantity)
                                                     : ConvertCurrency(22, 0, line->EuroPrice(), kStepGrosz);
         else
             price = line->Price();
-        SetCell(row, colCena, NumberText(price));
+        SetCell(row, colCena, noPrice ? QString() : NumberText(price));
         SetCell(row, colVAT, VatRateCellText(line->VatRate()));
         SetCell(row, colCenaZakupu, NumberText(line->PurchasePrice()));
         SetCell(row, colRabat, line->Discount() != 0 ? NumberText(Money::FromValue(line->Discount())) : QString());
@@ -1051,6 +1097,12 @@ void PanelTowaryValidate()
 {
     if (TePanelTowary *p = CurrentTowary())
         p->Validate();
+}
+
+void PanelTowaryConfirmStock()
+{
+    if (TePanelTowary *p = CurrentTowary())
+        p->ConfirmStock();
 }
 
 void PanelTowaryFillDocument(TCustomFaktura &document)

@@ -70,6 +70,11 @@ public:
     // Raises when a row is neither empty nor complete, or the document has
     // no value.
     void Validate();
+    // Before a document that takes its goods off stock is issued: the goods
+    // whose quantity on the document exceeds their stock are named in a
+    // question; No stops the issue silently. Nothing is asked with stock
+    // handling off, for services, or for kinds that take nothing off.
+    void ConfirmStock();
     // Validate, then the document's lines made of the complete rows.
     void FillList(tVqxList &lines, TCustomFaktura *owner);
     void FillDocument(TCustomFaktura &document);
@@ -158,6 +163,7 @@ void PanelTowaryAddItem(const TTowaryItem *item, bool withQuantity);
 inline void PanelTowaryAddGoods(const TTowaryItem *item) { PanelTowaryAddItem(item, false); }
 void PanelTowaryAddMikroItem(const TTowarUsluga &row);
 void PanelTowaryValidate();
+void PanelTowaryConfirmStock();
 void PanelTowaryFillDocument(TCustomFaktura &document);
 void PanelTowaryToList(tVqxList &lines, TCustomFaktura *owner);
 void PanelTowaryLoadDocument(TCustomFaktura &document);

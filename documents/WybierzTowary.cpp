@@ -118,7 +118,10 @@ void TeVqxWybierzTowary::FillList()
     if (order < 0 || order > 4)
         order = 0;
     ListTowaryForPicker(goods, entries, 0, order, eSearch->text(), 0, GoodsFilterOf(cbPokaz->currentIndex()));
-    if (m_lineFilter != 0)
+    // The kind combo decides what is listed: the line's filter only chose the
+    // entry it opens on. Goods marked as only bought or only sold stay off the
+    // documents that never take them, whatever the combo shows.
+    if (m_lineFilter == 5 || m_lineFilter == 6)
         entries.removeIf([this](const TStringWithObject &e) {
             const auto *towar = dynamic_cast<const TTowaryItem *>(e.Object);
             return !towar || !TowarPassesMode(*towar, m_lineFilter);

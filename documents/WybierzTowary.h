@@ -13,9 +13,10 @@ class TVqxRxCheckListBox;
 class TeVqxWybierzTowary : public TVqxForm {
     Q_OBJECT
 public:
-    // lineFilter: the goods listing's filter of what the caller's line can
-    // take (0 anything); the kind combo opens on its entry, "wszystko" when
-    // it has none, and no entry lists a record the line cannot take.
+    // lineFilter: the goods listing's filter of the caller's line (0
+    // anything); the kind combo opens on its entry, "wszystko" when it has
+    // none, and lists what its entry names. Goods marked only bought (filter
+    // 5) or only sold (filter 6) are never listed for such a line.
     TeVqxWybierzTowary(tVqxList &target, int lineFilter = 0, QWidget *parent = nullptr);
 
     // Lists warehouse 1 by the kind filter, the order and the search text;

@@ -83,6 +83,10 @@ TeZaplataZaFakture::TeZaplataZaFakture(TCustomFaktura *document, QWidget *parent
     SetAlign(bOK, alRight);
     bOK->SetModalResult(mrNone);
     bOK->SetOnClick([this] { bOKClick(); });
+    // The dialog's one way out: each payment is kept when its own editor
+    // confirms it, so Esc closes through OK, which settles the paid mark and
+    // keeps what was recorded here.
+    SetCancelButton(bOK);
     cbPotwierdzMailem = new QCheckBox(QStringLiteral(u"potwierdź zapłatę mailem"), pDolny);
     cbPotwierdzMailem->setObjectName(QStringLiteral("cbPotwierdzMailem"));
     SetAlign(cbPotwierdzMailem, alLeft);

@@ -361,6 +361,11 @@ TeVqxGornyPanel *AddInfoPanel(QWidget *startPage)
     // Tall enough for the notice strip over a whole month of the calendar.
     panel->pp->setFixedHeight(std::max(150, panel->panelInfo->height() + panel->DeData->sizeHint().height()));
     panel->pp->show();
+    // The page's exchange-rate line is the panel's: a double-click on it
+    // opens the currency module.
+    if (auto *rates = startPage->findChild<TvqxClickableLabel *>(QStringLiteral("lbWalutyStr")))
+        QObject::connect(rates, &TvqxClickableLabel::DoubleClicked, panel,
+                         [panel] { GuardedCall([panel] { panel->lbWalutyStrDblClick(); }); });
     infoPanel() = panel;
     return panel;
 }

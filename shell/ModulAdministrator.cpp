@@ -28,6 +28,7 @@
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -184,12 +185,30 @@ TeModulAdministrator::TeModulAdministrator(QWidget *parent) : TVqxForm(parent)
     static const TLink links[] = {{"lbWWW", u"Strona programu"},     {"lbWWW_CoNowego", u"Co nowego"},
                                   {"lbWWW_FTP", u"Serwer FTP"},       {"lbWWW_Dodatki", u"Dodatki"},
                                   {"lbWWW_Doc", u"Dokumentacja"},     {"lbWWW_FAQ", u"Najczęstsze pytania"}};
+    // The makers' pages and the message to them, on the links' popup menu.
+    auto *pmWWW = new QMenu(this);
+    pmWWW->setObjectName(QStringLiteral("pmWWW"));
+    QAction *napisz =
+        AddCommandItem(pmWWW, "NapiszdoVQX1", QStringLiteral("Napisz do VQX..."), [this] { NapiszdoVQX1Click(); });
     for (const TLink &link : links) {
         TvqxClickableLabel *label = AddLabel(link.Name);
         label->SetCaption(QString::fromUtf16(link.Caption));
         const QString name = QLatin1String(link.Name);
         label->SetOnClick([this, name] { OpenLink(name); });
+        label->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(label, &QWidget::customContextMenuRequested, this,
+                [label, pmWWW](const QPoint &p) { pmWWW->popup(label->mapToGlobal(p)); });
     }
+    // The main window's menu, while the module is shown, offers the same
+    // commands: the very actions of the two popup menus.
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->hide();
+    QMenu *menu = MainMenu1->addMenu(QStringLiteral("Administrator"));
+    menu->setObjectName(QStringLiteral("Administrator1"));
+    menu->addActions(pmBazy->actions());
+    menu->addSeparator();
+    menu->addAction(napisz);
 }
 
 TvqxClickableLabel *TeModulAdministrator::AddLabel(const char *name)

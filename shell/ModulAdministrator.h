@@ -46,6 +46,8 @@ QString DataSizeText(qint64 bytes, int files);
 // The makers' pages behind the link labels.
 QString AdminLinkAddress(const QString &label);
 
+class QMenuBar;
+
 class TeModulAdministrator : public TVqxForm {
     Q_OBJECT
 public:
@@ -73,6 +75,9 @@ public:
 
     TVqxGrid *Grid() const { return sg; }
     QString Text(const QString &label) const;
+
+    // Merged into the main window's menu while the module is shown.
+    QMenuBar *MainMenu1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

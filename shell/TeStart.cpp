@@ -136,7 +136,11 @@ TeStart::TeStart(QWidget *parent) : TVqxForm(parent)
     Zaktualizujkursywalut1 = AddMenuItem(pmKursyWalut, QStringLiteral(u"Zaktualizuj kursy walut"), QString(), {},
                                          [] { StartPageHooks().UpdateRates(); });
     Zaktualizujkursywalut1->setObjectName(QStringLiteral("Zaktualizujkursywalut1"));
-    lbWalutyStr->SetDropDownMenu(pmKursyWalut);
+    // The rates' menu on the right button: a left click that opened it would
+    // swallow the double-click that opens the currency module.
+    lbWalutyStr->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lbWalutyStr, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pmKursyWalut->popup(lbWalutyStr->mapToGlobal(p)); });
 
     pmModuly = new QMenu(this);
     pmModuly->setObjectName(QStringLiteral("pmModuly"));

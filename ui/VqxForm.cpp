@@ -489,10 +489,17 @@ void TVqxForm::keyPressEvent(QKeyEvent *event)
     // A form inside another (a dialog's panel) without a Cancel button of its
     // own leaves Esc to the form around it, so Esc anywhere in a dialog
     // cancels the dialog.
-    if (ParentForm(parentWidget()))
+    if (ParentForm(parentWidget())) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    event->accept();
+    // A dialog with no Cancel button at the moment (a wizard past its first
+    // page, whose Back turns pages) is closed as its window's close button
+    // closes it: Cancel, with the question first when something typed in it
+    // would be lost. No other button is pressed.
+    if (m_modal)
+        reject();
 }
 
 void TVqxForm::closeEvent(QCloseEvent *event)

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QTest>
 
 #include <memory>
 
@@ -224,6 +225,18 @@ TEST_F(PostalCodes, SearchForms)
 
     seam.ExpectForm(QStringLiteral("TeWyszukajKodPocztowy"), [](TVqxForm &form) { form.SetModalResult(mrCancel); });
     ShellCommands().FindPostalCode();
+}
+
+TEST_F(PostalCodes, TheFullBaseShowsItsLogoUntilADoubleClickHidesIt)
+{
+    std::unique_ptr<TeModulPelnaBazaKodow> full(CreateForm<TeModulPelnaBazaKodow>());
+    full->show();
+    auto *logo = full->findChild<TvqxClickableLabel *>(QStringLiteral("iLogo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->isVisible());
+    EXPECT_FALSE(logo->Glyph() == b_None);
+    QTest::mouseDClick(logo, Qt::LeftButton);
+    EXPECT_FALSE(logo->isVisible());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ui/DateEdit.h"
 #include "ui/LookupCombo.h"
 
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -117,7 +118,13 @@ TEST_F(TaxDataEditor, TheOfficeFillsItsAddressAndPitAccountOnly)
         auto &f = static_cast<TeEdycjaDanychSkarbowych &>(form);
         EXPECT_EQ(f.eNazwaUrzedu->count(), 1) << "every office is offered";
         EXPECT_EQ(f.eUrzadKontoPIT->text(), kPit) << "no PIT account yet: that of the NIP's office";
-        EXPECT_TRUE(f.eUrzadKontoPIT->isReadOnly());
+        // The account takes typing; what is no account is yellow.
+        f.eUrzadKontoPIT->clear();
+        QTest::keyClicks(f.eUrzadKontoPIT, QStringLiteral("12 3456"));
+        EXPECT_EQ(f.eUrzadKontoPIT->text(), QStringLiteral("12 3456"));
+        EXPECT_TRUE(Yellow(f.eUrzadKontoPIT));
+        f.eUrzadKontoPIT->setText(kPit);
+        EXPECT_FALSE(Yellow(f.eUrzadKontoPIT));
         f.eUrzadKontoPIT->clear();
         seam.ExpectPick(0, QStringLiteral(u"Znalazłem"));
         f.bWybierzUSClick();

@@ -152,7 +152,10 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
     ASSERT_NE(source, nullptr);
 
     // A copy for the same buyer keeps the source's terms, even when they
-    // were changed on the invoice and another contractor is current.
+    // were changed on the invoice and another contractor is current. (The
+    // terms are looked at here, not the stock, which the first invoices
+    // took below zero: no stock question.)
+    Opcje().StanyMagazynowe = false;
     source->SetDueDate(source->IssueDate() + 30);
     ContractorsList()->SetCurrent(ContractorNamed(QStringLiteral(u"Gotówkowy")));
     seam.ExpectMessage(true, QStringLiteral(u"Czy skopiować także dane Nabywcy?"));

@@ -7,9 +7,12 @@
 #include "core/ErrorRoutines.h"
 #include "data/SmallRows.h"
 #include "documents/NowaFakturaKorygujaca.h"
+#include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
+#include "ui/Notebook.h"
 
 #include <QRadioButton>
+#include <QTest>
 #include <QTableWidget>
 
 namespace {
@@ -104,6 +107,49 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
     // the invoice's stock already put back.
     EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("2"));
     EXPECT_EQ(LogLines(), logBefore + 2);
+}
+
+TEST_F(Correction, EscClosesEveryPageAskingFirstWhenTheLinesWouldBeLost)
+{
+    TFaktura *source = Invoice("5", "10");
+    // The first page names the button it stands beside; Esc there is its Anuluj.
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+        QStringList captions;
+        for (auto *label : form.findChildren<TvqxClickableLabel *>())
+            captions << label->Caption();
+        EXPECT_TRUE(captions.contains(QStringLiteral(u"Naciśnij <b>Start</b>, aby skopiować pozycje faktury do "
+                                                     u"korekty.")))
+            << captions.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(form.findChild<QAbstractButton *>(QStringLiteral("vqxDalejWsteczButton2"))->text(),
+                  QStringLiteral("&Start >"));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_EQ(form.ModalResult(), mrCancel);
+    });
+    NowaKorekta(source);
+    ASSERT_TRUE(seam.AllAnswered());
+
+    // On the lines and on the last page Back turns pages: Esc closes the
+    // wizard, with the question first, and Nie keeps it open where it was.
+    for (const int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+            for (int i = 0; i < page; ++i)
+                PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            ASSERT_EQ(w.nb->PageIndex(), page);
+            seam.ExpectMessage(false, QStringLiteral(u"Porzucić zmiany?"));
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            EXPECT_EQ(w.nb->PageIndex(), page) << "Esc never turns the page back";
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_EQ(form.ModalResult(), mrCancel);
+        });
+        NowaKorekta(source);
+        ASSERT_TRUE(seam.AllAnswered());
+    }
+    EXPECT_EQ(InvoicesList()->Count(), 1) << "no correction made";
+    EXPECT_EQ(Opcje().NumerFaKor.Numer, 0);
 }
 
 TEST_F(Correction, EuroInvoiceIsCorrectedAtItsRate)

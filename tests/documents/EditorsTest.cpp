@@ -528,6 +528,21 @@ TEST_F(Editors, PaymentsGridTitlesEveryColumnAndSumsOnlyTheAmounts)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
+TEST_F(Editors, EscClosesThePaymentsDialogKeepingWhatWasRecorded)
+{
+    TFaktura *d = Invoice("81,97"); // 100,00 gross
+    seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [this](TVqxForm &form) {
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {});
+        static_cast<TeZaplataZaFakture &>(form).bDodajZaliczkiWplatyClick();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    EXPECT_TRUE(ShowZaplataZaFakture(d));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(d->GetPaymentsTotal(), Zl("100"));
+    EXPECT_TRUE(d->Paid()) << "settled as OK settles it";
+}
+
 TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
 {
     for (const char *extra : {"60", "60,01"}) {

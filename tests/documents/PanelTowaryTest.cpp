@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/ExchangeRates.h"
 #include "documents/DocumentLists.h"
+#include "documents/NowaFakturaZakupowa.h"
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
 #include "documents/WybierzTowary.h"
@@ -17,7 +18,9 @@
 #include "ui/HtmlComboBox.h"
 #include "ui/VqxPanel.h"
 
+#include <QComboBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include <algorithm>
 #include <array>
@@ -416,11 +419,18 @@ TEST_F(PanelTowary, MoreOpensThePickerOnWhatTheLineCanTake)
             QStringList expected = c.Listed;
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(listed, expected) << c.Filter;
-            // the kind combo cannot widen it past what the line takes
+            // The kind combo lists what its entry names; goods only bought
+            // never reach a sales line, nor goods only sold a purchase line.
             f.cbPokaz->setCurrentIndex(3);
             f.FillList();
-            for (int i = 0; i < f.lb->Count(); ++i)
-                EXPECT_TRUE(TowarPassesMode(*dynamic_cast<TTowaryItem *>(f.lb->ItemObject(i)), c.Filter));
+            for (int i = 0; i < f.lb->Count(); ++i) {
+                if (c.Filter == 5 || c.Filter == 6) {
+                    EXPECT_TRUE(TowarPassesMode(*dynamic_cast<TTowaryItem *>(f.lb->ItemObject(i)), c.Filter));
+                }
+            }
+            if (c.Filter == 1) {
+                EXPECT_EQ(f.lb->Count(), 2) << "\"tylko usługi\" lists the services";
+            }
             f.cbPokaz->setCurrentIndex(4);
             f.FillList();
             if (f.lb->Count() > 0)
@@ -431,6 +441,54 @@ TEST_F(PanelTowary, MoreOpensThePickerOnWhatTheLineCanTake)
         EXPECT_TRUE(seam.AllAnswered());
         EXPECT_EQ(d.panel->Cell(1, TePanelTowary::colNazwa).isEmpty(), c.Listed.isEmpty()) << c.Filter;
     }
+}
+
+TEST_F(PanelTowary, APurchaseTakesNoSalesPriceAndKeysThatMoveInTheChooserAddNoLine)
+{
+    TTowaryItem *glue = Goods(QStringLiteral("Klej"), "10", "0");
+    glue->SetPurchasePrice(Zl("6"));
+    TTowaryItem *advice = Goods(QStringLiteral("Konsultacja"), "100", "0");
+    advice->SetIsService(true);
+    TTowaryItem *paint = Goods(QStringLiteral("Farba"), "30", "0");
+    paint->SetRegisterPrice(Zl("21"));
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaZakupowa"), [&](TVqxForm &form) {
+        TePanelTowary &p = *form.findChild<TePanelTowary *>();
+        const auto lines = [&p] {
+            int n = 0;
+            for (int row = 1; row < p.RowCount(); ++row)
+                n += p.IsRowEmpty(row) ? 0 : 1;
+            return n;
+        };
+        form.activateWindow();
+        p.cbTowary->setFocus();
+        p.EnsureGoodsCombo();
+        ASSERT_EQ(p.cbTowary->count(), 3);
+        p.cbTowary->setCurrentIndex(2);
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End,
+                                  Qt::Key_PageUp, Qt::Key_PageDown})
+            QTest::keyClick(p.cbTowary, key);
+        EXPECT_EQ(lines(), 0) << "moving in the list adds nothing";
+        QTest::keyClick(p.cbTowary, Qt::Key_Insert);
+        EXPECT_EQ(lines(), 1) << "Insert adds the goods chosen";
+
+        // The purchase price, else the register price; never the sales price.
+        const struct {
+            TTowaryItem *Goods;
+            const char *Price;
+        } cases[] = {{glue, "6"}, {paint, "21"}, {advice, ""}};
+        for (const auto &c : cases) {
+            p.AddItem(c.Goods, false);
+            const int row = p.sg->currentRow();
+            EXPECT_EQ(p.Cell(row, TePanelTowary::colCena), QString::fromLatin1(c.Price)) << c.Goods->Name().toStdString();
+        }
+        // The service without a price is a row to complete, not a sale price.
+        EXPECT_NE(ErrorTextOf([&p] { p.Validate(); }).indexOf(QStringLiteral(u"brakuje: cena")), -1);
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    std::unique_ptr<TVqxForm> dialog(CreateForm<TeNowaFakturaZakupowa>());
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(PanelTowary, AmountsBeyondTheRangeAreRefused)

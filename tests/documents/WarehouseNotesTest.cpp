@@ -12,11 +12,14 @@
 #include "documents/DocumentsParts.h"
 #include "documents/GoodsLookup.h"
 #include "documents/ModulFaktury.h"
+#include "documents/NowaFaktura.h"
 #include "documents/NowaFakturaDoWztki.h"
 #include "documents/NoweWZ.h"
+#include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
 #include "documents/PanelTowary.h"
 #include "documents/Produkcja.h"
+#include "documents/WybierzTowary.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
@@ -216,6 +219,186 @@ TEST_F(WarehouseNotes, RoadFromPzThroughWzToMmAndBackAfterARestart)
     EXPECT_EQ(again->SourceWarehouse(), 1);
     EXPECT_EQ(again->TargetWarehouse(), 2);
     EXPECT_TRUE(again->StockSettled());
+}
+
+// A new base as a user makes it: four goods without stock and a service.
+class FreshWarehouse : public WarehouseNotes {
+protected:
+    FreshWarehouse()
+    {
+        for (const auto &[code, name] : {std::pair{"PAP", u"Papier A4"}, {"TON", u"Toner"}, {"KOP", u"Koperty C5"},
+                                         {"SEG", u"Segregator"}})
+            AddGoods(QString::fromLatin1(code), QString::fromUtf16(name), "0");
+        TTowaryItem *service = AddGoods(QStringLiteral("TRA"), QStringLiteral("Transport"), "0");
+        service->SetIsService(true);
+    }
+    // The names the goods chooser offers, as the user opens it.
+    static QStringList Offered(TePanelTowary &t)
+    {
+        t.EnsureGoodsCombo();
+        QStringList names;
+        for (int i = 0; i < t.cbTowary->count(); ++i)
+            names << t.cbTowary->itemText(i).section(QLatin1Char(':'), 0, 0);
+        return names;
+    }
+    // The goods chosen in the chooser and added ("Dodaj"), with a quantity.
+    static void AddOffered(TePanelTowary &t, const QString &name, const QString &quantity)
+    {
+        const int index = int(Offered(t).indexOf(name));
+        ASSERT_GE(index, 0) << name.toStdString();
+        t.cbTowary->setCurrentIndex(index);
+        t.bDodajClick();
+        t.SetCell(t.sg->currentRow(), TePanelTowary::colIlosc, quantity);
+        t.Recalculate();
+    }
+    static QStringList Listed(TeVqxWybierzTowary &picker, int entry)
+    {
+        picker.cbPokaz->SetItemIndex(entry);
+        picker.FillList();
+        QStringList names;
+        for (int i = 0; i < picker.lb->Count(); ++i)
+            if (auto *t = dynamic_cast<TTowaryItem *>(picker.lb->ItemObject(i)))
+                names << t->Name();
+        return names;
+    }
+    static Money Stock(int warehouse, const char *code)
+    {
+        TTowaryItem *t = Record(warehouse, QString::fromLatin1(code));
+        return t ? t->Quantity() : Money::FromInteger(-999999);
+    }
+    static void Buyer()
+    {
+        TDane buyer;
+        buyer.Firma = QStringLiteral("Odbiorca");
+        buyer.Adres = QStringLiteral(u"ul. Długa 2");
+        buyer.Kod = QStringLiteral("48-300");
+        buyer.Miasto = QStringLiteral("Nysa");
+        buyer.NIP = QStringLiteral("123-456-32-18");
+        PanelKontrahentSetDane(buyer);
+    }
+};
+
+TEST_F(FreshWarehouse, OpeningStockByPzThenASaleAndAMoveWithTheStockAfterEach)
+{
+    const QStringList goods{QStringLiteral("Koperty C5"), QStringLiteral("Papier A4"), QStringLiteral("Segregator"),
+                            QStringLiteral("Toner")};
+    // The receipt offers every good, none of them in stock, and no service;
+    // its picker lists what each of its kinds names.
+    seam.ExpectForm(QStringLiteral("TeNowePZ"), [&](TVqxForm &form) {
+        TePanelTowary &t = Goods(form);
+        EXPECT_EQ(Offered(t), goods);
+        seam.ExpectForm(QStringLiteral("TeVqxWybierzTowary"), [&](TVqxForm &f) {
+            auto &picker = static_cast<TeVqxWybierzTowary &>(f);
+            EXPECT_EQ(picker.cbPokaz->ItemIndex(), 0) << "opens on \"tylko towary\"";
+            EXPECT_EQ(Listed(picker, 0), goods);
+            EXPECT_EQ(Listed(picker, 1), QStringList()) << "towary na stanie";
+            EXPECT_EQ(Listed(picker, 4).size(), 5) << "wszystko";
+            picker.eSearch->setText(QStringLiteral("Ton"));
+            EXPECT_EQ(Listed(picker, 0), QStringList{QStringLiteral("Toner")});
+            picker.lb->SetChecked(0, true);
+            PressButton(f, QStringLiteral("bOK"));
+        });
+        t.bWiecejClick();
+        ASSERT_EQ(t.Cell(1, TePanelTowary::colNazwa), QStringLiteral("Toner"));
+        t.SetCell(1, TePanelTowary::colIlosc, QStringLiteral("5"));
+        AddOffered(t, QStringLiteral("Papier A4"), QStringLiteral("20"));
+        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    ASSERT_TRUE(ShowNowePZ());
+    EXPECT_EQ(Stock(1, "PAP"), Zl("20"));
+    EXPECT_EQ(Stock(1, "TON"), Zl("5"));
+    EXPECT_EQ(Stock(1, "KOP"), Money());
+    EXPECT_EQ(WarehouseList(1)->Count(), 5) << "received into the goods offered, none made anew";
+
+    // A sale of what is in stock takes it off without a question.
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [&](TVqxForm &form) {
+        Buyer();
+        TePanelTowary &t = Goods(form);
+        EXPECT_EQ(Offered(t).size(), 5) << "a sale offers the service too";
+        AddOffered(t, QStringLiteral("Papier A4"), QStringLiteral("12"));
+        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    ASSERT_TRUE(NowaFakturaVATDialog());
+    EXPECT_EQ(Stock(1, "PAP"), Zl("8"));
+    EXPECT_EQ(Stock(1, "TON"), Zl("5"));
+
+    // The move offers the goods in stock of the source warehouse.
+    seam.ExpectForm(QStringLiteral("TeNoweMM"), [&](TVqxForm &form) {
+        TePanelTowary &t = Goods(form);
+        EXPECT_EQ(Offered(t), QStringList({QStringLiteral("Papier A4"), QStringLiteral("Toner")}));
+        AddOffered(t, QStringLiteral("Papier A4"), QStringLiteral("3"));
+        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    ASSERT_TRUE(ShowNoweMM());
+    EXPECT_EQ(Stock(1, "PAP"), Zl("5"));
+    EXPECT_EQ(Stock(2, "PAP"), Zl("3"));
+    EXPECT_EQ(Stock(1, "TON"), Zl("5"));
+
+    // An issue note (RW) offers what is left in stock and takes it off.
+    seam.ExpectForm(QStringLiteral("TeNoweWZ"), [&](TVqxForm &form) {
+        TePanelTowary &t = Goods(form);
+        EXPECT_EQ(Offered(t), QStringList({QStringLiteral("Papier A4"), QStringLiteral("Toner")}));
+        static_cast<TeNowyDokumentMagazynowy &>(form).cbRodzaj->SetItemIndex(2);
+        AddOffered(t, QStringLiteral("Toner"), QStringLiteral("2"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(ShowNoweWZ());
+    EXPECT_EQ(Stock(1, "TON"), Zl("3"));
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(FreshWarehouse, ASaleBeyondTheStockAsksFirstAndNieIssuesNothing)
+{
+    Record(1, QStringLiteral("PAP"))->SetQuantity(Zl("4"));
+    const QString question = QStringLiteral(u"Za mało towaru w magazynie. Wystawić dokument mimo to?\r\n"
+                                            u"Papier A4: w magazynie 4 kg, na dokumencie 10 kg\r\n");
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [&](TVqxForm &form) {
+        Buyer();
+        TePanelTowary &t = Goods(form);
+        // Two rows of one good count together; the service is never short.
+        AddOffered(t, QStringLiteral("Papier A4"), QStringLiteral("6"));
+        AddOffered(t, QStringLiteral("Papier A4"), QStringLiteral("4"));
+        AddOffered(t, QStringLiteral("Transport"), QStringLiteral("1"));
+        seam.ExpectMessage(false, question);
+        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        EXPECT_EQ(InvoicesList()->Count(), 0);
+        EXPECT_EQ(Opcje().NumerFa.Numer, 0);
+        seam.ExpectMessage(true, question);
+        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    ASSERT_TRUE(NowaFakturaVATDialog());
+    EXPECT_EQ(seam.Messages().size(), 2);
+    EXPECT_EQ(seam.DefaultNoMessages, seam.Messages()) << "Nie is the default";
+    EXPECT_EQ(Stock(1, "PAP"), Zl("-6")) << "issued on Tak, as the user chose";
+
+    // The same holds for an issue note and a move beyond the stock.
+    for (const char *name : {"TeNoweWZ", "TeNoweMM"}) {
+        seam.ExpectForm(QString::fromLatin1(name), [&](TVqxForm &form) {
+            TePanelTowary &t = Goods(form);
+            t.sg->setCurrentCell(0, 1);
+            t.AddItem(Record(1, QStringLiteral("TON")), false);
+            seam.ExpectMessage(false, QStringLiteral(u"Toner: w magazynie 0 kg, na dokumencie 1 kg"));
+            PressButton(form, QStringLiteral("bOK"));
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+            PressButton(form, QStringLiteral("bAnuluj"));
+        });
+        EXPECT_FALSE(QString::fromLatin1(name) == QLatin1String("TeNoweWZ") ? ShowNoweWZ() : ShowNoweMM());
+    }
+    EXPECT_EQ(Stock(1, "TON"), Money());
+    // A receipt is never short.
+    seam.ExpectForm(QStringLiteral("TeNowePZ"), [&](TVqxForm &form) {
+        AddOffered(Goods(form), QStringLiteral("Toner"), QStringLiteral("7"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(ShowNowePZ());
+    EXPECT_EQ(Stock(1, "TON"), Zl("7"));
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(WarehouseNotes, KindsTheInvoiceFinderAndEarlierTexts)

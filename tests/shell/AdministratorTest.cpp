@@ -4,12 +4,15 @@
 
 #include "core/Exceptions.h"
 #include "data/DataFile.h"
+#include "net/MessageToMaker.h"
 #include "shell/ModulAdministrator.h"
 #include "shell/ModulBazyDanych.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFileInfo>
 
 namespace {
@@ -149,4 +152,30 @@ TEST_F(Administrator, PathsShowVersionAndDate)
     EXPECT_TRUE(text.contains(QStringLiteral(u"data programu|14 czerwca 2007")));
     EXPECT_TRUE(text.contains(QStringLiteral(u"Lokalizacja danych:")));
     EXPECT_TRUE(text.endsWith(QLatin1Char('|') + IdentitiesRootFolder));
+}
+
+TEST_F(Administrator, WritingToTheMakersSitsOnTheLinksMenuAndTheModulesMainMenu)
+{
+    RegisterMessageToMaker();
+    auto *pmWWW = form->findChild<QMenu *>(QStringLiteral("pmWWW"));
+    auto *item = form->findChild<QAction *>(QStringLiteral("NapiszdoVQX1"));
+    ASSERT_NE(pmWWW, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(pmWWW->actions().contains(item));
+    auto *link = form->findChild<QWidget *>(QStringLiteral("lbWWW"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->contextMenuPolicy(), Qt::CustomContextMenu) << "the links open the menu";
+    // The module's menu, merged into the main window's while it is shown,
+    // holds the very same actions.
+    ASSERT_NE(form->MainMenu1, nullptr);
+    QList<QAction *> inMenu;
+    for (QAction *menu : form->MainMenu1->actions())
+        if (menu->menu())
+            inMenu << menu->menu()->actions();
+    EXPECT_TRUE(inMenu.contains(item));
+    EXPECT_TRUE(inMenu.contains(form->findChild<QAction *>(QStringLiteral("Ustawuprawnieniabazydanych1"))));
+    // The command opens the message composer to the makers.
+    seam.ExpectMegaInputBox([](const TMegaInputBoxRequest &, TMegaInputBoxResult &answer) { answer.OK = false; });
+    item->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
 }

@@ -11,6 +11,7 @@
 #include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "shell/HelpPanel.h"
+#include "net/TeWaluty.h"
 #include "net/BackupArchives.h"
 #include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
@@ -291,6 +292,16 @@ TEST_F(InfoPanelNotices, EveryShowOfTheStartPageKeepsItsOnePanel)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(AddInfoPanel(page.get()), panel);
     EXPECT_EQ(page->findChildren<TeVqxGornyPanel *>().size(), 1);
+}
+
+TEST_F(InfoPanelNotices, ADoubleClickOnTheRateLineOpensTheCurrencyModule)
+{
+    RegisterTeWaluty();
+    auto *rates = page->findChild<TvqxClickableLabel *>(QStringLiteral("lbWalutyStr"));
+    ASSERT_NE(rates, nullptr);
+    seam.ExpectForm(QStringLiteral("TeWaluty"), [](TVqxForm &form) { form.SetModalResult(mrCancel); });
+    QTest::mouseDClick(rates, Qt::LeftButton);
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(InfoPanelNotices, TheBackupReminderComesAfterTheInterval)

@@ -536,6 +536,12 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
             c.Before();
         ExpectReadBack(c.Names, c.KeptAside);
     }
+    // A kill at every byte of the last append: silent, C not read.
+    for (qsizetype keep = 0; keep <= at[3] - at[2]; ++keep) {
+        SCOPED_TRACE(testing::Message() << "append killed after " << keep << " bytes");
+        PlaceFileAndJournal(base, cutAppend(keep));
+        ExpectReadBack({"Z", "A", "B"}, false);
+    }
 }
 
 // The message counts the records that could not be read, never bytes: a

@@ -30,6 +30,8 @@
 #include "ui/VqxApplication.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 

@@ -1007,13 +1007,15 @@ inline const TExpectedEffect kEffects[] = {
 // What any command may leave along the way, which is no command's own work
 // and needs no row ("kind\tname" matched): the data files saved as the data
 // change (with the copies kept and the journals beside them), the logs,
-// journal, settings and lock files, a printout's file where the print went to
-// a PDF file, and the printout of the contractor chooser's list, which its
+// journal, settings and lock files, the print templates and style sheets the
+// program puts into its folder where they are missing (on its start or before
+// a printout that needs them), a printout's file where the print went to a
+// PDF file, and the printout of the contractor chooser's list, which its
 // dialog prints.
 inline bool IsIncidental(const QString &effect)
 {
     static const QRegularExpression incidental(
-        QStringLiteral(u"^plik\t(program/dane/|program/[^/]*\\.(log|ini)$|config/|.*\\.pdf$|.*\\.lock$)|"
+        QStringLiteral(u"^plik\t(program/dane/|program/[^/]*\\.(log|ini|vqx|css)$|config/|.*\\.pdf$|.*\\.lock$)|"
                        u"^wydruk\tWybierz kontrahenta$"));
     return effect.contains(incidental);
 }

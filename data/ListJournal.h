@@ -76,8 +76,10 @@
 // full save, and so does a journal that would grow past the bound
 // (JournalLimitBytes). An image equal to the last one journalled for its
 // object is not written again. A journalled list keeps DataChanged set: the
-// moments that save every changed list (leaving a module, Ctrl+S, the end of
-// the program) still write its file whole and fold the journal in.
+// moments that save every changed list (Ctrl+S, the end of the program)
+// still write its file whole and fold the journal in; leaving a module whose
+// list holds only journalled changes gives up its lock and leaves the
+// journal beside the file, so that nobody waits for the fold-in.
 #include "platform/AtomicFile.h"
 
 #include <QByteArray>

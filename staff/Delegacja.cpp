@@ -163,9 +163,9 @@ TDelegacja::TDelegacja() { m_b.Curr[F::StawkaDiety] = kDefaultPerDiemUnits; }
 
 TDelegacja::~TDelegacja() = default;
 
-Money TDelegacja::Zatwierdzono() const { return Money::FromValue(GetBDate(F::Zatwierdzono)); }
+Money TDelegacja::Approved() const { return Money::FromValue(GetBDate(F::Zatwierdzono)); }
 
-void TDelegacja::SetZatwierdzono(Money amount) { SetBDate(F::Zatwierdzono, double(amount.Value())); }
+void TDelegacja::SetApproved(Money amount) { SetBDate(F::Zatwierdzono, double(amount.Value())); }
 
 TTripSettlementInput TDelegacja::SettlementInput() const
 {
@@ -186,7 +186,7 @@ TTripSettlementInput TDelegacja::SettlementInput() const
     in.Noclegi = Lodging();
     in.InneWydatki = OtherExpenses();
     in.Zaliczka = AdvanceGranted();
-    in.Zatwierdzono = Zatwierdzono();
+    in.Zatwierdzono = Approved();
     return in;
 }
 

@@ -203,8 +203,8 @@ public:
     qint32 LegKm(int leg) const { return GetBInt(TripField::LegKm + leg); }
     void SetLegKm(int leg, qint32 v) { SetBInt(TripField::LegKm + leg, v); }
     // Date 18 read and written through the floating złoty conversion.
-    Money Zatwierdzono() const;
-    void SetZatwierdzono(Money amount);
+    Money Approved() const;
+    void SetApproved(Money amount);
 
     // The trip's fields as the settlement reads them (no private-car boxes:
     // they are not stored), and the results stored back (money 3, 4, 6, 7, 9,

@@ -25,9 +25,9 @@ TSkladkiZUS *recordAt(tVqxList &list, qsizetype index) { return dynamic_cast<TSk
 
 } // namespace
 
-Money TSkladkiZUS::PodstawaObnizona() const { return Money::FromValue(GetDate(4)); }
+Money TSkladkiZUS::ReducedBase() const { return Money::FromValue(GetDate(4)); }
 
-void TSkladkiZUS::SetPodstawaObnizona(Money base) { SetDate(4, double(base.Value())); }
+void TSkladkiZUS::SetReducedBase(Money base) { SetDate(4, double(base.Value())); }
 
 Money TSkladkiZUS::SocialTotal() const
 {

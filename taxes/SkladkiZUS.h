@@ -47,8 +47,8 @@ public:
     void SetSocialBase(Money base) { SetCurr(9, base); }
     // The reduced social base (0: none), read and written through the one
     // conversion to the nearest 0,0001 zł, so 1.234,56 stays 1.234,56.
-    Money PodstawaObnizona() const;
-    void SetPodstawaObnizona(Money base);
+    Money ReducedBase() const;
+    void SetReducedBase(Money base);
 
     QString Remarks() const { return GetStr(1); }
     void SetRemarks(const QString &text) { SetStr(1, text); }

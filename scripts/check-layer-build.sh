@@ -83,7 +83,7 @@ fi
 
 # Weak references to a later folder's symbols, in the shared libraries.
 read -r -a folders <<<"$layers"
-declare -A lib
+declare -A lib=()
 for f in "${folders[@]}"; do
   so="$(find "$build" -maxdepth 2 -name "libmorwek_$f.so" -print -quit)"
   [ -n "$so" ] && lib[$f]="$so"

@@ -37,7 +37,7 @@ using bench::PeakRiseOfLoad;
 using bench::Seconds;
 using bench::ThreadSeconds;
 using Clock = std::chrono::steady_clock;
-namespace F = TripField;
+using F = TripField;
 
 TDelegacja *NewTrip(int number)
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace F = TripField;
+using F = TripField;
 
 constexpr int kTripPrintKind = 45;
 

@@ -45,7 +45,7 @@ namespace DelegacjeDialogsTestFile {
 
 namespace {
 
-namespace F = TripField;
+using F = TripField;
 
 Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
 
@@ -249,11 +249,11 @@ TEST_F(TripDialogs, TripsRoad)
         EXPECT_TRUE(t.GetBBool(F::DietyPrzyznane));
         EXPECT_TRUE(t.GetBBool(F::RyczaltNoclegi));
         EXPECT_FALSE(t.GetBBool(F::LegUsed + 2));
-        const std::pair<int, const char *> money[] = {
+        const std::pair<TvqxSlot<TripField>, const char *> money[] = {
             {F::LegCost, "172,61"}, {F::LegCost + 1, "172,61"}, {F::Przejazdy, "345,22"}, {F::Diety, "42"},
             {F::NoclegiRyczalt, "31,5"}, {F::Razem, "418,72"}, {F::DoZwrotu, "81,28"}, {F::DoWyplaty, "0"}};
         for (const auto &[field, amount] : money)
-            EXPECT_EQ(t.GetBCurr(field), Zl(amount)) << field;
+            EXPECT_EQ(t.GetBCurr(field), Zl(amount)) << field.Index();
         EXPECT_EQ(t.Approved(), Zl("418,72"));
     };
     checkSettled(*trip);

@@ -27,7 +27,7 @@ namespace DelegacjeTestFile {
 
 namespace {
 
-namespace F = TripField;
+using F = TripField;
 
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -391,7 +391,7 @@ TEST_F(Delegacje, MoneyDocumentsHavePlainTitlesAndRefuseZeroAmounts)
     });
     const struct {
         bool (TDelegacja::*make)();
-        int field;
+        TvqxSlot<TripField> field;
         const char16_t *title, *refusal;
     } cases[] = {
         {&TDelegacja::NewAdvanceTransfer, F::ZaliczkaUdzielona, u"Delegacja nr D/1&2/2007 z dn. 14-06-2007",

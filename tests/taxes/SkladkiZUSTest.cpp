@@ -4,6 +4,7 @@
 #include "ScriptedDialogSeam.h"
 
 #include "core/DateTimeFormat.h"
+#include "data/GenericSlotAccess.h"
 #include "data/VqxList.h"
 #include "platform/ProgramFolder.h"
 #include "app/ModuleRegistry.h"
@@ -106,7 +107,7 @@ TEST_F(SkladkiZUS, TheStandardRatesComputeTheAmountsAndOkStoresThem)
     EXPECT_EQ(r->Remarks(), QStringLiteral("lipiec"));
     const int rates[] = {0, 1952, 1000, 245, 245, 900, 775, 180};
     for (int i = 1; i <= 7; ++i)
-        EXPECT_EQ(r->GetInt(i), rates[i]) << i;
+        EXPECT_EQ(r->Rate(TSkladkaZUS(i)), rates[i]) << i;
     EXPECT_EQ(r->SocialBase(), Zl("1000"));
     EXPECT_EQ(r->HealthBase(), Zl("2000"));
     EXPECT_EQ(r->SocialTotal(), Zl("337,70"));
@@ -219,7 +220,7 @@ TEST_F(SkladkiZUS, TheReducedBaseSurvivesItsDateFieldToTheGrosz)
     // truncating writer may have left.
     constexpr int kReducedBaseSlot = 4;
     TSkladkiZUS r;
-    r.SetDate(kReducedBaseSlot, 1234.5599999);
+    NumberedSlots(r).SetDate(kReducedBaseSlot, 1234.5599999);
     EXPECT_EQ(r.ReducedBase(), Zl("1234,56"));
 }
 

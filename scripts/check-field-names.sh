@@ -83,6 +83,7 @@ tests/data/VqxListTest.cpp NewItem
 tests/documents/NotyZamowieniaTest.cpp NotyZamowienia.GeneralOrderSelectionAndFiscalSums
 tests/documents/NotyZamowieniaTest.cpp NotyZamowienia.NoteForASalesInvoicePrintedTwiceIsStoredOnce
 tests/payments/FiscalReportsTest.cpp FiscalReports.GrossAmountsSurviveAReloadToTheGrosz
+tests/staff/UmowyFileTest.cpp UmowyFile.AnOldRecordBecomesOneBillAndStaysOneAfterSaving
 tests/taxes/SkladkiZUSTest.cpp SkladkiZUS.TheReducedBaseSurvivesItsDateFieldToTheGrosz
 tests/ui/FormCommitTest.cpp FormCommit.WhatAModalFormChangedIsOnDiskWhenItClosesWithOk
 '

@@ -19,9 +19,6 @@
 
 namespace {
 
-// The generic text that holds a party item's group.
-constexpr int kGroupText = 9;
-
 QString shortName(const TDane &d)
 {
     if (!d.Nazwa.isEmpty())
@@ -96,7 +93,7 @@ int PartiesToStrings(tVqxList *list, TStringsWithObjects &strings, bool clear, b
         auto *item = dynamic_cast<tVqxItem *>(list->GetItem(i));
         if (!item)
             continue;
-        if (filterByGroup && !TextContains(group, item->GetStr(kGroupText)))
+        if (filterByGroup && !TextContains(group, item->Group()))
             continue;
         strings.append({entryText(*item, withAccount, shortNames, oneLine), item});
         if (item->Domyslny)
@@ -122,7 +119,7 @@ void CollectPartyGroups(tVqxList *list, QStringList &strings, bool clear)
         const auto *item = dynamic_cast<const tVqxItem *>(list->GetItem(i));
         if (!item)
             continue;
-        const QString group = item->GetStr(kGroupText);
+        const QString group = item->Group();
         if (IndexOfTextInStrings(strings, group) < 0)
             strings.append(group);
     }

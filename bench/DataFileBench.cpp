@@ -12,6 +12,7 @@
 #include "core/Money.h"
 #include "core/Scrambler.h"
 #include "core/UiHooks.h"
+#include "data/GenericSlotAccess.h"
 #include "data/GenericItems.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -40,19 +41,19 @@ using bench::Pick;
 TvqxGenericItem *NewParty(std::mt19937 &rng)
 {
     auto *item = new TvqxGenericItem;
-    item->SetStr(0, Pick(rng, kFirms) + QStringLiteral(u" „") + Pick(rng, kNames) + QStringLiteral(u"”"));
-    item->SetStr(1, QStringLiteral(u"ul. %1 %2/%3").arg(Pick(rng, kStreets)).arg(rng() % 200 + 1).arg(rng() % 40 + 1));
-    item->SetStr(2, Digits(rng, 2) + u'-' + Digits(rng, 3));
-    item->SetStr(3, Pick(rng, kCities));
-    item->SetStr(4, QStringLiteral("%1-%2-%3-%4").arg(Digits(rng, 3), Digits(rng, 3), Digits(rng, 2), Digits(rng, 2)));
-    item->SetStr(5, QStringLiteral("+48 %1 %2 %3").arg(Digits(rng, 2), Digits(rng, 3), Digits(rng, 4)));
+    NumberedSlots(*item).SetStr(0, Pick(rng, kFirms) + QStringLiteral(u" „") + Pick(rng, kNames) + QStringLiteral(u"”"));
+    NumberedSlots(*item).SetStr(1, QStringLiteral(u"ul. %1 %2/%3").arg(Pick(rng, kStreets)).arg(rng() % 200 + 1).arg(rng() % 40 + 1));
+    NumberedSlots(*item).SetStr(2, Digits(rng, 2) + u'-' + Digits(rng, 3));
+    NumberedSlots(*item).SetStr(3, Pick(rng, kCities));
+    NumberedSlots(*item).SetStr(4, QStringLiteral("%1-%2-%3-%4").arg(Digits(rng, 3), Digits(rng, 3), Digits(rng, 2), Digits(rng, 2)));
+    NumberedSlots(*item).SetStr(5, QStringLiteral("+48 %1 %2 %3").arg(Digits(rng, 2), Digits(rng, 3), Digits(rng, 4)));
     if (rng() % 2)
-        item->SetStr(6, Digits(rng, 26));
-    item->SetInt(0, int(rng() % 1000));
-    item->SetCurr(0, Money::FromUnits(qint64(rng() % 100000000)));
-    item->SetCurr(1, Money::FromUnits(qint64(rng() % 1000000)));
-    item->SetBool(0, rng() % 2);
-    item->SetDate(0, EncodeDate(2000 + int(rng() % 8), 1 + int(rng() % 12), 1 + int(rng() % 28)));
+        NumberedSlots(*item).SetStr(6, Digits(rng, 26));
+    NumberedSlots(*item).SetInt(0, int(rng() % 1000));
+    NumberedSlots(*item).SetCurr(0, Money::FromUnits(qint64(rng() % 100000000)));
+    NumberedSlots(*item).SetCurr(1, Money::FromUnits(qint64(rng() % 1000000)));
+    NumberedSlots(*item).SetBool(0, rng() % 2);
+    NumberedSlots(*item).SetDate(0, EncodeDate(2000 + int(rng() % 8), 1 + int(rng() % 12), 1 + int(rng() % 28)));
     return item;
 }
 

@@ -58,6 +58,7 @@
 #include "core/Dates.h"
 #include "core/Options.h"
 #include "core/Settings.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
@@ -567,66 +568,66 @@ QByteArray Places(int count)
 int BindGeneric(sqlite3_stmt *st, int c, const TvqxGenericItem &g)
 {
     for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
-        bench::BindText(st, c++, g.GetStr(i));
+        bench::BindText(st, c++, NumberedSlots(g).GetStr(i));
     for (int i = 0; i < TvqxGenericItem::IntCount; ++i)
-        sqlite3_bind_int(st, c++, g.GetInt(i));
+        sqlite3_bind_int(st, c++, NumberedSlots(g).GetInt(i));
     for (int i = 0; i < TvqxGenericItem::ExtFlagCount; ++i)
-        sqlite3_bind_int(st, c++, g.GetExtFlag(i));
+        sqlite3_bind_int(st, c++, NumberedSlots(g).GetExtFlag(i));
     sqlite3_bind_int(st, c++, g.ExtraInt);
     for (int i = 0; i < TvqxGenericItem::CurrCount; ++i)
-        sqlite3_bind_int64(st, c++, g.GetCurr(i).Units());
+        sqlite3_bind_int64(st, c++, NumberedSlots(g).GetCurr(i).Units());
     for (int i = 0; i < TvqxGenericItem::BoolCount; ++i)
-        sqlite3_bind_int(st, c++, g.GetBool(i));
+        sqlite3_bind_int(st, c++, NumberedSlots(g).GetBool(i));
     for (int i = 0; i < TvqxGenericItem::DateCount; ++i)
-        sqlite3_bind_double(st, c++, g.GetDate(i));
+        sqlite3_bind_double(st, c++, NumberedSlots(g).GetDate(i));
     return c;
 }
 
 int ColumnGeneric(sqlite3_stmt *st, int c, TvqxGenericItem &g)
 {
     for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
-        g.SetStr(i, bench::ColumnText(st, c++));
+        NumberedSlots(g).SetStr(i, bench::ColumnText(st, c++));
     for (int i = 0; i < TvqxGenericItem::IntCount; ++i)
-        g.SetInt(i, sqlite3_column_int(st, c++));
+        NumberedSlots(g).SetInt(i, sqlite3_column_int(st, c++));
     for (int i = 0; i < TvqxGenericItem::ExtFlagCount; ++i)
-        g.SetExtFlag(i, quint8(sqlite3_column_int(st, c++)));
+        NumberedSlots(g).SetExtFlag(i, quint8(sqlite3_column_int(st, c++)));
     g.ExtraInt = sqlite3_column_int(st, c++);
     for (int i = 0; i < TvqxGenericItem::CurrCount; ++i)
-        g.SetCurr(i, Money::FromUnits(sqlite3_column_int64(st, c++)));
+        NumberedSlots(g).SetCurr(i, Money::FromUnits(sqlite3_column_int64(st, c++)));
     for (int i = 0; i < TvqxGenericItem::BoolCount; ++i)
-        g.SetBool(i, sqlite3_column_int(st, c++) != 0);
+        NumberedSlots(g).SetBool(i, sqlite3_column_int(st, c++) != 0);
     for (int i = 0; i < TvqxGenericItem::DateCount; ++i)
-        g.SetDate(i, sqlite3_column_double(st, c++));
+        NumberedSlots(g).SetDate(i, sqlite3_column_double(st, c++));
     return c;
 }
 
 int BindMikro(sqlite3_stmt *st, int c, const tVqxMikroItem &m)
 {
     for (int i = 0; i < tVqxMikroItem::StrCount; ++i)
-        bench::BindText(st, c++, m.GetStr(i));
+        bench::BindText(st, c++, NumberedSlots(m).GetStr(i));
     for (int i = 0; i < tVqxMikroItem::IntCount; ++i)
-        sqlite3_bind_int(st, c++, m.GetInt(i));
+        sqlite3_bind_int(st, c++, NumberedSlots(m).GetInt(i));
     for (int i = 0; i < tVqxMikroItem::BoolCount; ++i)
-        sqlite3_bind_int(st, c++, m.GetBool(i));
+        sqlite3_bind_int(st, c++, NumberedSlots(m).GetBool(i));
     for (int i = 0; i < tVqxMikroItem::CurrCount; ++i)
-        sqlite3_bind_int64(st, c++, m.GetCurr(i).Units());
+        sqlite3_bind_int64(st, c++, NumberedSlots(m).GetCurr(i).Units());
     for (int i = 0; i < tVqxMikroItem::DateCount; ++i)
-        sqlite3_bind_double(st, c++, m.GetDate(i));
+        sqlite3_bind_double(st, c++, NumberedSlots(m).GetDate(i));
     return c;
 }
 
 int ColumnMikro(sqlite3_stmt *st, int c, tVqxMikroItem &m)
 {
     for (int i = 0; i < tVqxMikroItem::StrCount; ++i)
-        m.SetStr(i, bench::ColumnText(st, c++));
+        NumberedSlots(m).SetStr(i, bench::ColumnText(st, c++));
     for (int i = 0; i < tVqxMikroItem::IntCount; ++i)
-        m.SetInt(i, sqlite3_column_int(st, c++));
+        NumberedSlots(m).SetInt(i, sqlite3_column_int(st, c++));
     for (int i = 0; i < tVqxMikroItem::BoolCount; ++i)
-        m.SetBool(i, sqlite3_column_int(st, c++) != 0);
+        NumberedSlots(m).SetBool(i, sqlite3_column_int(st, c++) != 0);
     for (int i = 0; i < tVqxMikroItem::CurrCount; ++i)
-        m.SetCurr(i, Money::FromUnits(sqlite3_column_int64(st, c++)));
+        NumberedSlots(m).SetCurr(i, Money::FromUnits(sqlite3_column_int64(st, c++)));
     for (int i = 0; i < tVqxMikroItem::DateCount; ++i)
-        m.SetDate(i, sqlite3_column_double(st, c++));
+        NumberedSlots(m).SetDate(i, sqlite3_column_double(st, c++));
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include "BenchDocumentLists.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
+#include "documents/Faktura.h"
 #include "documents/RejestrSprzedazy.h"
 #include "documents/RejestrZakupow.h"
 #include "ui/VqxGrid.h"
@@ -105,9 +106,9 @@ void BM_SortPurchasesByDate(benchmark::State &state)
     TBenchData data;
     FillDocuments<TFakturaZakupowa>(PurchasesList(), 100000, 1000, true);
     // Each round sorts by the other date, so no round starts from its order.
-    int date = 3;
+    TDocumentDate date = &TCustomFaktura::PaymentDate;
     for (auto _ : state) {
-        date = date == 3 ? 2 : 3;
+        date = date == &TCustomFaktura::PaymentDate ? &TCustomFaktura::DueDate : &TCustomFaktura::PaymentDate;
         SortDocumentsByDate(*PurchasesList(), date);
     }
 }

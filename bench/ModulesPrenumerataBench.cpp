@@ -41,8 +41,8 @@ TPrenumerator *NewSubscriber(std::mt19937 &rng, int number)
     auto *s = new TPrenumerator;
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     s->Dane = party->Dane;
-    s->SetOstatniNumer(int(rng() % 20));
-    s->SetDoNumeru(20 + int(rng() % 20));
+    s->SetLastIssueSent(int(rng() % 20));
+    s->SetUpToIssue(20 + int(rng() % 20));
     s->SetLastSentDate(EncodeDate(2007, 1 + int(rng() % 12), 1 + int(rng() % 28)));
     s->SetIsActive(rng() % 10 != 0);
     return s;

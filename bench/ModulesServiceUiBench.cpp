@@ -37,7 +37,6 @@ using bench::Median;
 using bench::Seconds;
 using bench::ThreadSeconds;
 using Clock = std::chrono::steady_clock;
-using namespace serw;
 
 TTowaryItem *NewLine(const QString &name, int quantity, int price, bool service)
 {

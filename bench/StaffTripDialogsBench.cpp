@@ -24,7 +24,7 @@
 
 namespace {
 
-namespace F = TripField;
+using F = TripField;
 
 TDane Party(int n)
 {

@@ -37,7 +37,7 @@ using bench::PeakRiseOfLoad;
 using bench::Seconds;
 using bench::ThreadSeconds;
 using Clock = std::chrono::steady_clock;
-namespace F = TripField;
+using F = TripField;
 
 TDelegacja *NewTrip(int number)
 {
@@ -76,7 +76,7 @@ TDelegacja *NewTrip(int number)
         }
         t->SetBBool(F::DietyPrzyznane, true);
         t->SetBBool(F::RyczaltNoclegi, true);
-        t->SetZatwierdzono(Money::FromUnits(4187200));
+        t->SetApproved(Money::FromUnits(4187200));
         TTripSettlementInput in = t->SettlementInput();
         in.Legs[0].PrivateCar = in.Legs[1].PrivateCar = true;
         in.Legs[0].Above900 = in.Legs[1].Above900 = true;

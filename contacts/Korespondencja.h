@@ -20,16 +20,18 @@ class tVqxList;
 class TKorespondencja : public tVqxBigItem {
 public:
     VQX_DECLARE_CLASS()
-    enum : int {
-        sNumer = 1, sMiejsce, sNalepkaR, sUrzadNadania, sDodatkowe, sDotyczy, sGrupa, sKategoria, sOdpowiedzialny,
-        sNumerOdpowiedzi, sSposobZalatwienia, sKomentarz, sTresc,
-        dSporzadzenia = 1, dWplywu, dNadania, dTermin, dZalatwienia,
-        cKwota = 1, cOplata, cPobranie,
-        bZalatwiona = 1, bPrzychodzaca, bWychodzaca, bPilna = 6, bNiewazna = 8, bUrzedowa = 10, bDoZalatwienia,
-        bPozytywnie, bNegatywnie, bReklamacja, bList = 17, bFaks, bEmail, bPaczka, bKurier,
-        // Where older versions kept urgency (reading moves it to bPilna).
-        bStaraPilna1 = 7, bStaraPilna2 = 9,
-    };
+    // The big-block fields, named.
+    using S = TvqxSlot<TKorespondencja>;
+    static constexpr S sNumer = 1, sMiejsce = 2, sNalepkaR = 3, sUrzadNadania = 4, sDodatkowe = 5, sDotyczy = 6,
+                       sGrupa = 7, sKategoria = 8, sOdpowiedzialny = 9, sNumerOdpowiedzi = 10, sSposobZalatwienia = 11,
+                       sKomentarz = 12, sTresc = 13;
+    static constexpr S dSporzadzenia = 1, dWplywu = 2, dNadania = 3, dTermin = 4, dZalatwienia = 5;
+    static constexpr S cKwota = 1, cOplata = 2, cPobranie = 3;
+    static constexpr S bZalatwiona = 1, bPrzychodzaca = 2, bWychodzaca = 3, bPilna = 6, bNiewazna = 8, bUrzedowa = 10,
+                       bDoZalatwienia = 11, bPozytywnie = 12, bNegatywnie = 13, bReklamacja = 14, bList = 17,
+                       bFaks = 18, bEmail = 19, bPaczka = 20, bKurier = 21;
+    // Where older versions kept urgency (reading moves it to bPilna).
+    static constexpr S bStaraPilna1 = 7, bStaraPilna2 = 9;
 
     TDane Firma;          // the issuing firm when the item was saved
     TDane Korespondent;   // the other party

@@ -276,6 +276,32 @@ struct TvqxGenericValues {
     }
 };
 
+// A slot of a generic item as the one who gives it its meaning names it: a
+// constant of Owner (a business class, or the table of its fields), made
+// only there (static constexpr TvqxSlot<TripField> Numer = 1;). A slot
+// reaches the numbered accessors of every generic item from anywhere; a bare
+// number, in whatever spelling, only from the item's own class and the
+// classes built on it (they are protected), and through NumberedSlots
+// (data/GenericSlotAccess.h).
+template <class Owner> class TvqxSlot {
+public:
+    constexpr int Index() const { return m_index; }
+    constexpr operator int() const { return m_index; }
+    // The slot offset from a named one: the n-th of a run of slots (a
+    // trip's legs, a list of channels).
+    friend constexpr TvqxSlot operator+(TvqxSlot slot, int offset) { return TvqxSlot(slot.m_index + offset); }
+    friend constexpr TvqxSlot operator+(int offset, TvqxSlot slot) { return TvqxSlot(slot.m_index + offset); }
+
+private:
+    friend Owner;
+    constexpr TvqxSlot(int index) : m_index(index) {}
+    int m_index;
+};
+
+// The numbered accessors of an item with a bare number
+// (data/GenericSlotAccess.h).
+template <class Item> class TvqxSlotsOf;
+
 // The generic item: 11 texts, 8 integers, 8 extended flags, one further
 // integer, 11 amounts, 11 booleans and 11 dates. Only the values that are
 // set take room (TvqxGenericValues).
@@ -287,18 +313,19 @@ public:
     TvqxGenericItem();
     ~TvqxGenericItem() override;
 
-    QString GetStr(int index) const;
-    void SetStr(int index, const QString &value);
-    qint32 GetInt(int index) const;
-    void SetInt(int index, qint32 value);
-    Money GetCurr(int index) const;
-    void SetCurr(int index, Money value);
-    bool GetBool(int index) const;
-    void SetBool(int index, bool value);
-    TDateTime GetDate(int index) const;
-    void SetDate(int index, TDateTime value);
-    quint8 GetExtFlag(int index) const;
-    void SetExtFlag(int index, quint8 value);
+    // The values by a named slot (TvqxSlot); by a bare number below.
+    template <class Owner> QString GetStr(TvqxSlot<Owner> slot) const { return GetStr(slot.Index()); }
+    template <class Owner> void SetStr(TvqxSlot<Owner> slot, const QString &value) { SetStr(slot.Index(), value); }
+    template <class Owner> qint32 GetInt(TvqxSlot<Owner> slot) const { return GetInt(slot.Index()); }
+    template <class Owner> void SetInt(TvqxSlot<Owner> slot, qint32 value) { SetInt(slot.Index(), value); }
+    template <class Owner> Money GetCurr(TvqxSlot<Owner> slot) const { return GetCurr(slot.Index()); }
+    template <class Owner> void SetCurr(TvqxSlot<Owner> slot, Money value) { SetCurr(slot.Index(), value); }
+    template <class Owner> bool GetBool(TvqxSlot<Owner> slot) const { return GetBool(slot.Index()); }
+    template <class Owner> void SetBool(TvqxSlot<Owner> slot, bool value) { SetBool(slot.Index(), value); }
+    template <class Owner> TDateTime GetDate(TvqxSlot<Owner> slot) const { return GetDate(slot.Index()); }
+    template <class Owner> void SetDate(TvqxSlot<Owner> slot, TDateTime value) { SetDate(slot.Index(), value); }
+    template <class Owner> quint8 GetExtFlag(TvqxSlot<Owner> slot) const { return GetExtFlag(slot.Index()); }
+    template <class Owner> void SetExtFlag(TvqxSlot<Owner> slot, quint8 value) { SetExtFlag(slot.Index(), value); }
 
     // A stored 32-bit value that nothing reads.
     qint32 ExtraInt = 0;
@@ -332,6 +359,20 @@ public:
     virtual void GetExtraInfo(TvqxExtraInfo &info) const;
 
 protected:
+    template <class> friend class TvqxSlotsOf;
+    QString GetStr(int index) const;
+    void SetStr(int index, const QString &value);
+    qint32 GetInt(int index) const;
+    void SetInt(int index, qint32 value);
+    Money GetCurr(int index) const;
+    void SetCurr(int index, Money value);
+    bool GetBool(int index) const;
+    void SetBool(int index, bool value);
+    TDateTime GetDate(int index) const;
+    void SetDate(int index, TDateTime value);
+    quint8 GetExtFlag(int index) const;
+    void SetExtFlag(int index, quint8 value);
+
     // The values to read, and to change without Changed.
     const TvqxGenericValues &Values() const { return m_values; }
     // The values to write in place (a change is noted: DataChangeStamp).
@@ -353,6 +394,26 @@ public:
     VQX_DECLARE_CLASS()
     static constexpr int BCount = 31;
 
+    template <class Owner> QString GetBStr(TvqxSlot<Owner> slot) const { return GetBStr(slot.Index()); }
+    template <class Owner> void SetBStr(TvqxSlot<Owner> slot, const QString &value) { SetBStr(slot.Index(), value); }
+    template <class Owner> qint32 GetBInt(TvqxSlot<Owner> slot) const { return GetBInt(slot.Index()); }
+    template <class Owner> void SetBInt(TvqxSlot<Owner> slot, qint32 value) { SetBInt(slot.Index(), value); }
+    template <class Owner> Money GetBCurr(TvqxSlot<Owner> slot) const { return GetBCurr(slot.Index()); }
+    template <class Owner> void SetBCurr(TvqxSlot<Owner> slot, Money value) { SetBCurr(slot.Index(), value); }
+    template <class Owner> bool GetBBool(TvqxSlot<Owner> slot) const { return GetBBool(slot.Index()); }
+    template <class Owner> void SetBBool(TvqxSlot<Owner> slot, bool value) { SetBBool(slot.Index(), value); }
+    template <class Owner> TDateTime GetBDate(TvqxSlot<Owner> slot) const { return GetBDate(slot.Index()); }
+    template <class Owner> void SetBDate(TvqxSlot<Owner> slot, TDateTime value) { SetBDate(slot.Index(), value); }
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    QString ExportRow(QChar separator) const override;
+    QString ExportHeader(QChar separator) const override;
+    void CopyDataFrom(const tVqxObject *other) override;
+    bool IsSame(const TvqxGenericItem *other) const override;
+
+protected:
+    template <class> friend class TvqxSlotsOf;
     QString GetBStr(int index) const;
     void SetBStr(int index, const QString &value);
     qint32 GetBInt(int index) const;
@@ -364,14 +425,6 @@ public:
     TDateTime GetBDate(int index) const;
     void SetBDate(int index, TDateTime value);
 
-    void LoadFromStream(tVqxStream &stream) override;
-    void SaveToStream(tVqxStream &stream) const override;
-    QString ExportRow(QChar separator) const override;
-    QString ExportHeader(QChar separator) const override;
-    void CopyDataFrom(const tVqxObject *other) override;
-    bool IsSame(const TvqxGenericItem *other) const override;
-
-protected:
     TvqxValueBlock<BCount> m_b;
 };
 
@@ -381,6 +434,26 @@ public:
     VQX_DECLARE_CLASS()
     static constexpr int MCount = 251;
 
+    template <class Owner> QString GetMStr(TvqxSlot<Owner> slot) const { return GetMStr(slot.Index()); }
+    template <class Owner> void SetMStr(TvqxSlot<Owner> slot, const QString &value) { SetMStr(slot.Index(), value); }
+    template <class Owner> qint32 GetMInt(TvqxSlot<Owner> slot) const { return GetMInt(slot.Index()); }
+    template <class Owner> void SetMInt(TvqxSlot<Owner> slot, qint32 value) { SetMInt(slot.Index(), value); }
+    template <class Owner> Money GetMCurr(TvqxSlot<Owner> slot) const { return GetMCurr(slot.Index()); }
+    template <class Owner> void SetMCurr(TvqxSlot<Owner> slot, Money value) { SetMCurr(slot.Index(), value); }
+    template <class Owner> bool GetMBool(TvqxSlot<Owner> slot) const { return GetMBool(slot.Index()); }
+    template <class Owner> void SetMBool(TvqxSlot<Owner> slot, bool value) { SetMBool(slot.Index(), value); }
+    template <class Owner> TDateTime GetMDate(TvqxSlot<Owner> slot) const { return GetMDate(slot.Index()); }
+    template <class Owner> void SetMDate(TvqxSlot<Owner> slot, TDateTime value) { SetMDate(slot.Index(), value); }
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    QString ExportRow(QChar separator) const override;
+    QString ExportHeader(QChar separator) const override;
+    void CopyDataFrom(const tVqxObject *other) override;
+    bool IsSame(const TvqxGenericItem *other) const override;
+
+protected:
+    template <class> friend class TvqxSlotsOf;
     QString GetMStr(int index) const;
     void SetMStr(int index, const QString &value);
     qint32 GetMInt(int index) const;
@@ -392,14 +465,6 @@ public:
     TDateTime GetMDate(int index) const;
     void SetMDate(int index, TDateTime value);
 
-    void LoadFromStream(tVqxStream &stream) override;
-    void SaveToStream(tVqxStream &stream) const override;
-    QString ExportRow(QChar separator) const override;
-    QString ExportHeader(QChar separator) const override;
-    void CopyDataFrom(const tVqxObject *other) override;
-    bool IsSame(const TvqxGenericItem *other) const override;
-
-protected:
     TvqxValueBlock<MCount> m_m;
 };
 
@@ -412,6 +477,25 @@ public:
     VQX_DECLARE_CLASS()
     static constexpr int StrCount = 4, IntCount = 3, BoolCount = 7, CurrCount = 4, DateCount = 4;
 
+    template <class Owner> QString GetStr(TvqxSlot<Owner> slot) const { return GetStr(slot.Index()); }
+    template <class Owner> void SetStr(TvqxSlot<Owner> slot, const QString &value) { SetStr(slot.Index(), value); }
+    template <class Owner> qint32 GetInt(TvqxSlot<Owner> slot) const { return GetInt(slot.Index()); }
+    template <class Owner> void SetInt(TvqxSlot<Owner> slot, qint32 value) { SetInt(slot.Index(), value); }
+    template <class Owner> Money GetCurr(TvqxSlot<Owner> slot) const { return GetCurr(slot.Index()); }
+    template <class Owner> void SetCurr(TvqxSlot<Owner> slot, Money value) { SetCurr(slot.Index(), value); }
+    template <class Owner> bool GetBool(TvqxSlot<Owner> slot) const { return GetBool(slot.Index()); }
+    template <class Owner> void SetBool(TvqxSlot<Owner> slot, bool value) { SetBool(slot.Index(), value); }
+    template <class Owner> TDateTime GetDate(TvqxSlot<Owner> slot) const { return GetDate(slot.Index()); }
+    template <class Owner> void SetDate(TvqxSlot<Owner> slot, TDateTime value) { SetDate(slot.Index(), value); }
+
+    // Copies every field of another small row; Changed when anything differed.
+    virtual void CopyFrom(const tVqxMikroItem *other);
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+
+protected:
+    template <class> friend class TvqxSlotsOf;
     QString GetStr(int index) const;
     void SetStr(int index, const QString &value);
     qint32 GetInt(int index) const;
@@ -423,13 +507,6 @@ public:
     TDateTime GetDate(int index) const;
     void SetDate(int index, TDateTime value);
 
-    // Copies every field of another small row; Changed when anything differed.
-    virtual void CopyFrom(const tVqxMikroItem *other);
-
-    void LoadFromStream(tVqxStream &stream) override;
-    void SaveToStream(tVqxStream &stream) const override;
-
-protected:
     // The small fields first, beside the base's flags; most small rows set
     // one text or two (a payment its title).
     std::array<qint32, IntCount> m_int{};

@@ -495,7 +495,7 @@ bool tVqxList::Adopt(TVqxPersistent *object)
     return true;
 }
 
-void tVqxList::FreeOwnedEntries()
+std::vector<tVqxList::TEntry> tVqxList::TakeAllEntries()
 {
     // What was noted of the entries' changes goes with them.
     if (Kind != 0)
@@ -506,7 +506,12 @@ void tVqxList::FreeOwnedEntries()
     NoteEntriesChanged();
     m_current = nullptr;
     m_deferred.reset();
-    for (const TEntry &e : items) {
+    return items;
+}
+
+void tVqxList::FreeOwnedEntries()
+{
+    for (const TEntry &e : TakeAllEntries()) {
         if (!e.Owned || !e.Item)
             continue;
         try {
@@ -518,16 +523,7 @@ void tVqxList::FreeOwnedEntries()
 
 void tVqxList::GiveUpEntries()
 {
-    // What was noted of the entries' changes goes with them.
-    if (Kind != 0)
-        JournalEntriesGivenUp(*this);
-    std::vector<TEntry> items;
-    items.swap(m_items);
-    m_entriesStamp = NextEntriesStamp();
-    NoteEntriesChanged();
-    m_current = nullptr;
-    m_deferred.reset();
-    for (const TEntry &e : items) {
+    for (const TEntry &e : TakeAllEntries()) {
         if (!e.Owned || !e.Item)
             continue;
         if (tVqxObject *o = e.Item->AsObject())

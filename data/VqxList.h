@@ -501,8 +501,12 @@ private:
     bool DeferRecord(tVqxStream &stream);
     // Adopts object when it belongs to no list; whether this list owns it now.
     bool Adopt(TVqxPersistent *object);
+    // Takes every entry out of the list, with what was noted of their
+    // changes, and hands them over to be disposed of.
+    std::vector<TEntry> TakeAllEntries();
     // Gives up every entry (adopted ones go to the retire bin).
     void GiveUpEntries();
+    // Deletes every entry the list owns.
     void FreeOwnedEntries();
     void CheckIndex(qsizetype index, qsizetype limit) const;
     // Takes the entry out; a failure of the deletion's journal entry stops

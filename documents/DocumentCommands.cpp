@@ -8,6 +8,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
+#include "documents/DocumentLists.h"
 #include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
 #include "app/Permissions.h"
@@ -43,6 +44,20 @@ bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document)
         document->Changed();
     else
         list->MarkModified();
+    return true;
+}
+
+bool EditInvoiceCommand(TCustomFaktura *document) { return EditDocumentChecked(InvoicesList(), document); }
+
+bool DeleteInvoiceCommand(TCustomFaktura *document)
+{
+    return DeleteDocumentAsked(InvoicesList(), document,
+                               QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + document->GetTitle());
+}
+
+bool InvoicePaymentsCommand(TCustomFaktura *document)
+{
+    document->ShowPayments();
     return true;
 }
 

@@ -18,6 +18,15 @@ bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString
 // on OK marks the list modified and returns true.
 bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document);
 
+// What the invoice modules (invoices, margin register) do on their selected
+// document of the invoices list, each true when the list is to be shown
+// again: "Edycja faktury" (EditDocumentChecked), "Usuń fakturę"
+// (DeleteDocumentAsked with "Czy usunąć tę fakturę?" and its title) and
+// "Zapłacono…" (the payments dialog; always true).
+bool EditInvoiceCommand(TCustomFaktura *document);
+bool DeleteInvoiceCommand(TCustomFaktura *document);
+bool InvoicePaymentsCommand(TCustomFaktura *document);
+
 // The user's "print the copy alone": with no copies set in the invoice
 // options the user is told why nothing is printed; else PrintCopyOnly.
 bool PrintCopyOnlyCommand(TCustomFaktura &document);

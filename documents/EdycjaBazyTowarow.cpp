@@ -141,13 +141,13 @@ void FilterTowary(tVqxList *list, const TGoodsFilter &filter, TStringsWithObject
     });
 }
 
-QString PriceChangeFieldName(int field)
+QString PriceChangeFieldName(TvqxSlot<TTowaryItem> field)
 {
     switch (field) {
-    case 10: return QStringLiteral("cena EUR po kursie");
-    case 0: return QStringLiteral("cena podstawowa");
-    case 8: return QStringLiteral("cena 2");
-    case 9: return QStringLiteral("cena 3");
+    case TTowaryItem::EuroPriceSlot: return QStringLiteral("cena EUR po kursie");
+    case TTowaryItem::PriceSlot: return QStringLiteral("cena podstawowa");
+    case TTowaryItem::SecondPriceSlot: return QStringLiteral("cena 2");
+    case TTowaryItem::ThirdPriceSlot: return QStringLiteral("cena 3");
     default: return QString();
     }
 }
@@ -155,7 +155,7 @@ QString PriceChangeFieldName(int field)
 void CheckPriceChangeRates(const TGoodsPriceChange &change)
 {
     // Without the rate the conversion gives 0, and every price would become 0.
-    if (change.Field == 10 && change.FromPurchase && CurrentRates[EuroIndex] == Money())
+    if (change.Field == TTowaryItem::EuroPriceSlot && change.FromPurchase && CurrentRates[EuroIndex] == Money())
         RaiseError(QStringLiteral(u"Brak kursu euro w bieżącej tabeli kursów. Pobierz lub wpisz kursy walut."));
 }
 
@@ -178,7 +178,7 @@ int ApplyPriceChange(tVqxList *list, const TGoodsPriceChange &change)
                 base = t->RegisterPrice();
         }
         Money price = WithMargin(base, change.Margin);
-        if (change.FromPurchase && change.Field == 10)
+        if (change.FromPurchase && change.Field == TTowaryItem::EuroPriceSlot)
             price = ConvertCurrency(0, EuroIndex, price);
         if (change.Round)
             price = RoundUpToEnding(price, change.RoundTo);
@@ -461,21 +461,22 @@ void TeModulTowary::FillDictionaries()
     TVqxStringList *names = DataTextList(TDataTextList::TowaryNazwy);
     if (!goods || !names || names->Count() != 0 || goods->Count() == 0)
         return;
-    const std::pair<TDataTextList, int> fields[] = {
-        {TDataTextList::TowaryOpakowania, 8}, {TDataTextList::TowaryProducenci, 7}, {TDataTextList::TowaryPKWiU, 2},
-        {TDataTextList::TowaryOpisy, 1},      {TDataTextList::TowaryGrupy, 6},      {TDataTextList::TowaryJM, 3},
-        {TDataTextList::TowaryNazwy, 0},      {TDataTextList::TowaryEANy, 4}};
+    const std::pair<TDataTextList, QString (TTowaryItem::*)() const> fields[] = {
+        {TDataTextList::TowaryOpakowania, &TTowaryItem::Packaging}, {TDataTextList::TowaryProducenci, &TTowaryItem::Producer},
+        {TDataTextList::TowaryPKWiU, &TTowaryItem::Pkwiu},          {TDataTextList::TowaryOpisy, &TTowaryItem::Description},
+        {TDataTextList::TowaryGrupy, &TTowaryItem::Group},          {TDataTextList::TowaryJM, &TTowaryItem::Unit},
+        {TDataTextList::TowaryNazwy, &TTowaryItem::Name},           {TDataTextList::TowaryEANy, &TTowaryItem::Code}};
     for (const auto &entry : fields) {
         // A named copy, not a structured binding: older clang cannot capture
         // a binding in the lambda below.
-        const int field = entry.second;
+        const auto field = entry.second;
         TVqxStringList *list = DataTextList(entry.first);
         if (!list)
             continue;
         QStringList texts;
         ForEachListObject(goods, [&](tVqxObject *object) {
-            if (const TTowaryItem *t = AsTowar(object); t && !t->GetStr(field).isEmpty())
-                texts << t->GetStr(field);
+            if (const TTowaryItem *t = AsTowar(object); t && !(t->*field)().isEmpty())
+                texts << (t->*field)();
         });
         texts.removeDuplicates();
         list->AddStrings(texts);
@@ -505,19 +506,19 @@ TTowaryItem *TeModulTowary::SelectedTowar()
     return t;
 }
 
-int TeModulTowary::ChosenPriceField() const
+TvqxSlot<TTowaryItem> TeModulTowary::ChosenPriceField() const
 {
     if (rbCena2->isChecked())
-        return 8;
+        return TTowaryItem::SecondPriceSlot;
     if (rbCena3->isChecked())
-        return 9;
+        return TTowaryItem::ThirdPriceSlot;
     if (rbCenaEUR->isChecked())
-        return 10;
+        return TTowaryItem::EuroPriceSlot;
     if (rbCenaZakupu->isChecked())
-        return 4;
+        return TTowaryItem::PurchasePriceSlot;
     if (rbCenaEwidencyjna->isChecked())
-        return 3;
-    return 0;
+        return TTowaryItem::RegisterPriceSlot;
+    return TTowaryItem::PriceSlot;
 }
 
 Money TeModulTowary::ChosenPrice(const TTowaryItem &t) const
@@ -566,7 +567,7 @@ void TeModulTowary::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
     row.SetCell(5, Escaped(t->Pkwiu()));
     row.SetCell(6, Escaped(t->Unit()));
     row.SetCell(7, TowaryItemGetStawkaText(*t));
-    const bool euro = m_field == 10;
+    const bool euro = m_field == TTowaryItem::EuroPriceSlot;
     const Money price = ChosenPrice(*t);
     if (price != Money())
         row.SetCell(8, kCellRight % u"<b>" % (euro ? EuroPriceHtml(price) : MoneyPriceHtml(price)));

@@ -11,12 +11,12 @@
 #include "core/Money.h"
 #include "app/ModulListy.h"
 #include "documents/DocumentListParts.h"
+#include "documents/TowaryItem.h"
 
 class QCheckBox;
 class QComboBox;
 class QMenu;
 class QRadioButton;
-class TTowaryItem;
 class TVqxImage;
 class TvqxClickableLabel;
 class TvqxLuCombo;
@@ -35,9 +35,9 @@ struct TGoodsFilter {
 // group begins with it).
 void FilterTowary(tVqxList *list, const TGoodsFilter &filter, TStringsWithObjects &into);
 
-// The price change of one price field (0 basic, 8 price 2, 9 price 3, 10 EUR).
+// The price change of one price field (basic, price 2, price 3, EUR).
 struct TGoodsPriceChange {
-    int Field = 0;
+    TvqxSlot<TTowaryItem> Field = TTowaryItem::PriceSlot;
     Money RoundTo;          // the ending the prices are rounded up to
     Money Margin;           // in percent, negative for a reduction
     bool Round = true;
@@ -46,7 +46,7 @@ struct TGoodsPriceChange {
 };
 // The name of a price field for the price change ("cena podstawowa" ...);
 // empty for a field the price change does not serve.
-QString PriceChangeFieldName(int field);
+QString PriceChangeFieldName(TvqxSlot<TTowaryItem> field);
 // Stops with the message of a missing euro rate when the change would need
 // one (the EUR price from the purchase price) and the current table has none.
 void CheckPriceChangeRates(const TGoodsPriceChange &change);
@@ -71,7 +71,7 @@ public:
     tVqxList *CurrentWarehouseList() const;
     TTowaryItem *SelectedTowar();
     // The price field shown by the radio buttons.
-    int ChosenPriceField() const;
+    TvqxSlot<TTowaryItem> ChosenPriceField() const;
     // The chosen price of a record, with the VAT when cbPlusVAT is checked.
     Money ChosenPrice(const TTowaryItem &t) const;
 
@@ -126,7 +126,7 @@ private:
     void AfterCommand(bool changed);
 
     // Of the listing under way: the price field and the VAT switch.
-    int m_field = 0;
+    TvqxSlot<TTowaryItem> m_field = TTowaryItem::PriceSlot;
     bool m_plusVat = false;
     Money m_quantities;
 };

@@ -1439,22 +1439,20 @@ void TeModulFaktury::bSklonujClick()
 
 void TeModulFaktury::Edycjafaktury1Click()
 {
-    if (EditDocumentChecked(InvoicesList(), SelectedFaktura()))
+    if (EditInvoiceCommand(SelectedFaktura()))
         RefreshList();
 }
 
 void TeModulFaktury::bUsunFaktureClick()
 {
-    TCustomFaktura *d = SelectedFaktura();
-    if (DeleteDocumentAsked(InvoicesList(), d, QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + d->GetTitle()))
+    if (DeleteInvoiceCommand(SelectedFaktura()))
         RefreshList();
 }
 
 void TeModulFaktury::Zapacono1Click()
 {
-    TCustomFaktura *d = SelectedFaktura();
-    d->ShowPayments();
-    RefreshList();
+    if (InvoicePaymentsCommand(SelectedFaktura()))
+        RefreshList();
 }
 
 void TeModulFaktury::bDrukujFaktureClick() { SelectedFaktura()->Drukuj(); }

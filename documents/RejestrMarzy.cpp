@@ -197,21 +197,20 @@ void TeModulRejestrMarzy::bFakturaVARmarzaClick()
 
 void TeModulRejestrMarzy::Edycjafaktury1Click()
 {
-    if (EditDocumentChecked(InvoicesList(), SelectedFaktura()))
+    if (EditInvoiceCommand(SelectedFaktura()))
         RefreshList();
 }
 
 void TeModulRejestrMarzy::bUsunFaktureClick()
 {
-    TCustomFaktura *d = SelectedFaktura();
-    if (DeleteDocumentAsked(InvoicesList(), d, QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + d->GetTitle()))
+    if (DeleteInvoiceCommand(SelectedFaktura()))
         RefreshList();
 }
 
 void TeModulRejestrMarzy::Zapacono1Click()
 {
-    SelectedFaktura()->ShowPayments();
-    RefreshList();
+    if (InvoicePaymentsCommand(SelectedFaktura()))
+        RefreshList();
 }
 
 void TeModulRejestrMarzy::sgClick()

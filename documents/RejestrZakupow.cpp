@@ -94,15 +94,15 @@ QList<TDostawcaDoZaplaty> DostawcyDoZaplaty(tVqxList *purchases)
     return result;
 }
 
-void SortDocumentsByDate(tVqxList &list, int dateIndex)
+void SortDocumentsByDate(tVqxList &list, TDocumentDate date)
 {
     // Each entry's day is read once; the sort compares the numbers.
     std::unordered_map<const tVqxObject *, qint64> days;
     days.reserve(size_t(list.Count()));
     for (qsizetype i = 0, c = list.Count(); i < c; ++i)
         if (tVqxObject *o = list.GetItem(i))
-            if (auto *d = dynamic_cast<TvqxGenericItem *>(o))
-                days.emplace(o, qint64(std::floor(d->GetDate(dateIndex))));
+            if (auto *d = dynamic_cast<TCustomFaktura *>(o))
+                days.emplace(o, qint64(std::floor((d->*date)())));
     const auto day = [&days](const tVqxObject *o) -> qint64 {
         const auto it = days.find(o);
         return it == days.end() ? 0 : it->second;
@@ -325,24 +325,24 @@ void TeModulRejestrZakupow::bWgoreClick() { MoveSelected(true); }
 
 void TeModulRejestrZakupow::bWdolClick() { MoveSelected(false); }
 
-void TeModulRejestrZakupow::SortStoredList(int dateIndex)
+void TeModulRejestrZakupow::SortStoredList(TDocumentDate date)
 {
     tVqxList *list = PurchasesList();
     // The list is read again under the lock, so no other program's change is
     // lost, and written at once; the module keeps holding it afterwards.
     list->Relock();
-    SortDocumentsByDate(*list, dateIndex);
+    SortDocumentsByDate(*list, date);
     const bool saved = list->Save();
     RefreshList();
     if (!saved)
         RaiseError(QStringLiteral(u"Nie udało się zapisać rejestru zakupów."));
 }
 
-void TeModulRejestrZakupow::Ustawposortowankolejnonastae1Click() { SortStoredList(0); }
+void TeModulRejestrZakupow::Ustawposortowankolejnonastae1Click() { SortStoredList(&TCustomFaktura::IssueDate); }
 
-void TeModulRejestrZakupow::Posortujfakturywgdaty1Click() { SortStoredList(2); }
+void TeModulRejestrZakupow::Posortujfakturywgdaty1Click() { SortStoredList(&TCustomFaktura::DueDate); }
 
-void TeModulRejestrZakupow::Posort1Click() { SortStoredList(3); }
+void TeModulRejestrZakupow::Posort1Click() { SortStoredList(&TCustomFaktura::PaymentDate); }
 
 void TeModulRejestrZakupow::sgAnchorClick(int row, const QString &link)
 {

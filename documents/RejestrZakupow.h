@@ -4,6 +4,7 @@
 // with what is still to pay and by when. New, edit, delete (taking back off
 // the stock an invoice added), payments, the transfer for a supplier, the
 // stored list sorted by a date, printouts and exports.
+#include "core/Dates.h"
 #include "core/Money.h"
 #include "app/ModulListy.h"
 #include "documents/DocumentListParts.h"
@@ -13,6 +14,7 @@
 class QCheckBox;
 class QLineEdit;
 class QMenu;
+class TCustomFaktura;
 class TFakturaZakupowa;
 class TvqxClickableLabel;
 
@@ -30,9 +32,11 @@ struct TDostawcaDoZaplaty {
 // amount still to pay, due by today + 7 days or without a due date. A
 // supplier is its name, NIP, address and account (letter case ignored).
 QList<TDostawcaDoZaplaty> DostawcyDoZaplaty(tVqxList *purchases);
-// Reorders the list by the date d[dateIndex] as whole days, earliest first
-// (a document without that date first, equal days keeping their order).
-void SortDocumentsByDate(tVqxList &list, int dateIndex);
+// One of a document's dates (&TCustomFaktura::IssueDate).
+using TDocumentDate = TDateTime (TCustomFaktura::*)() const;
+// Reorders the list by that date of each document as whole days, earliest
+// first (a document without that date first, equal days keeping their order).
+void SortDocumentsByDate(tVqxList &list, TDocumentDate date);
 
 class TeModulRejestrZakupow : public TeModulListy {
     Q_OBJECT
@@ -74,7 +78,7 @@ protected:
     int StretchColumn() const override { return 2; }
 
 private:
-    void SortStoredList(int dateIndex);
+    void SortStoredList(TDocumentDate date);
     void MoveSelected(bool up);
 };
 

@@ -91,6 +91,9 @@ public:
     void SetPiecesPerPackage(qint32 value) { SetInt(5, value); }
     qint32 Parts() const { return GetInt(6); }
     void SetParts(qint32 value) { SetInt(6, value); }
+    // The prices by their slots, for a price chosen in the goods module.
+    static constexpr TvqxSlot<TTowaryItem> PriceSlot = 0, RegisterPriceSlot = 3, PurchasePriceSlot = 4,
+                                           SecondPriceSlot = 8, ThirdPriceSlot = 9, EuroPriceSlot = 10;
     Money Price() const { return GetCurr(0); }
     void SetPrice(Money value) { SetCurr(0, value); }
     Money VatRate() const { return GetCurr(1); }

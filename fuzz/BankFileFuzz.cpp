@@ -128,16 +128,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tax.Zleceniodawca = payer;
     tax.Odbiorca = recipient;
     tax.SetAmount(amount);
-    for (int i = 1; i <= 5; ++i)
-        tax.SetStr(i, texts[13 + i]);
+    tax.SetpodTypID(texts[14]);
+    tax.SetpodID(texts[15]);
+    tax.SetpodFormularz(texts[16]);
+    tax.SetpodZobowiazanie(texts[17]);
+    tax.SetpodOkres(texts[18]);
     CheckVideotel(tax, 14);
 
     TPrzelewZUS zus;
     zus.Zleceniodawca = payer;
     zus.Odbiorca = recipient;
     zus.SetAmount(amount);
-    for (int i = 1; i <= 5; ++i)
-        zus.SetStr(i, texts[13 + i]);
+    zus.SetzusTypIDuzup(texts[14]);
+    zus.SetzusIDuzup(texts[15]);
+    zus.SetzusTypWplaty(texts[16]);
+    zus.SetzusNrDekl(texts[17]);
+    zus.SetzusDeklaracja(texts[18]);
     CheckVideotel(zus, 14);
     FreeRetiredObjects();
     return 0;

@@ -32,7 +32,6 @@
 
 namespace {
 
-using namespace serw;
 
 // Characters of a cell line before it is cut.
 constexpr int kCellWidth = 60;

@@ -34,7 +34,6 @@
 #include <QMenu>
 #include <QStringBuilder>
 
-using namespace warsztat;
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QStringBuilder>
 
-using namespace warsztat;
 
 namespace {
 

@@ -42,7 +42,6 @@
 
 namespace {
 
-using namespace serw;
 
 TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
 {

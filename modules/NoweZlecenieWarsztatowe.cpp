@@ -38,7 +38,6 @@
 
 #include <cmath>
 
-using namespace warsztat;
 using namespace warsztat_ui;
 
 namespace {

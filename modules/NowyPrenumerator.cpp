@@ -87,8 +87,8 @@ void TeNowyPrenumerator::bOKClick()
         s.Dane = dane;
     }
     s.SetRemarks(mUwagi->toPlainText());
-    s.SetOstatniNumer(eOstatniNumer->value());
-    s.SetDoNumeru(eDoNumeru->value());
+    s.SetLastIssueSent(eOstatniNumer->value());
+    s.SetUpToIssue(eDoNumeru->value());
     s.SetLastSentDate(eOstatniaData->Date());
     s.SetIsActive(cbAktywna->isChecked());
     s.Changed();

@@ -21,7 +21,6 @@
 #include <QGridLayout>
 #include <QLabel>
 
-using namespace warsztat;
 using namespace warsztat_ui;
 
 namespace {

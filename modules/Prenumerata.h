@@ -82,10 +82,10 @@ public:
     void SetRemarks(const QString &v) { SetStr(2, v); }
     // The number of the last issue sent.
     qint32 LastIssueSent() const { return GetInt(0); }
-    void SetOstatniNumer(qint32 v) { SetInt(0, v); }
+    void SetLastIssueSent(qint32 v) { SetInt(0, v); }
     // The issue up to which the subscription runs.
     qint32 UpToIssue() const { return GetInt(1); }
-    void SetDoNumeru(qint32 v) { SetInt(1, v); }
+    void SetUpToIssue(qint32 v) { SetInt(1, v); }
     // The issues still to send: the issue the subscription runs to less the
     // last one sent.
     qint32 IssuesLeft() const { return UpToIssue() - LastIssueSent(); }

@@ -45,7 +45,6 @@
 VQX_DEFINE_CLASS(TZlecenieWarsztatowe, tVqxBigItem)
 VQX_DEFINE_CLASS(TSamochodWarsztatowy, tVqxBigItem)
 
-using namespace warsztat;
 
 namespace {
 
@@ -190,7 +189,7 @@ void TZlecenieWarsztatowe::SetFinished(bool finished)
 {
     if (finished && !Finished())
         SetCompletionDate(Today());
-    SetBBool(zZakonczone, finished);
+    SetBBool(warsztat::zZakonczone, finished);
 }
 
 void TZlecenieWarsztatowe::LoadFromStream(tVqxStream &stream)

@@ -23,26 +23,26 @@
 class TFaktura;
 class TVqxStringList;
 
-namespace warsztat {
-// Order: big strings.
-inline constexpr int zNumer = 0, zNumerRej = 1, zMarka = 2, zModel = 3, zNrSilnika = 4, zNrNadwozia = 5,
-                     zNrFaktury = 6, zAwaria = 7, zRodzajPrzegladu = 8, zDoWykonania = 12, zUwagi = 13,
-                     zMechanik = 14;
-// Order: big integer, money, booleans and dates.
-inline constexpr int zStanLicznika = 3;
-inline constexpr int zKosztSzacunkowy = 1, zKosztMaksymalny = 2, zWartoscEurotax = 3;
-inline constexpr int zZakonczone = 1, zPrzelewem = 2, zGwarancyjna = 3, zZaplacone = 4, zCzekaNaCzesci = 5,
-                     zFaktura = 6, zMoznaNieZgloszone = 7, zPrzeglad = 8, zCenyBrutto = 9, zJazdaProbna = 11;
-inline constexpr int zData = 1, zTermin = 2, zDataWykonania = 3, zDataFaktury = 4, zTerminPlatnosci = 5,
-                     zDataZaplaty = 6;
-// Car: big strings, integers, money, boolean and dates.
-inline constexpr int sNumerRej = 1, sMarka = 2, sModel = 3, sNrNadwozia = 4, sNrSilnika = 5;
-inline constexpr int sPojemnosc = 1, sStanLicznika = 4, sPrzegladCoMcy = 5, sPrzegladCoKm = 6, sRokProdukcji = 7;
-inline constexpr int sSumaPolisy = 1, sWartoscEurotax = 2;
-inline constexpr int sCiezarowy = 1;
-inline constexpr int sDataRejestracji = 1, sBadanieDo = 3, sUbezpieczenieDo = 4, sOstatniPrzeglad = 5,
-                     sStanLicznikaData = 6, sPrzegladDo = 9;
-} // namespace warsztat
+struct warsztat {
+    // Order: big strings.
+    static constexpr TvqxSlot<warsztat> zNumer = 0, zNumerRej = 1, zMarka = 2, zModel = 3, zNrSilnika = 4, zNrNadwozia = 5,
+                                        zNrFaktury = 6, zAwaria = 7, zRodzajPrzegladu = 8, zDoWykonania = 12, zUwagi = 13,
+                                        zMechanik = 14;
+    // Order: big integer, money, booleans and dates.
+    static constexpr TvqxSlot<warsztat> zStanLicznika = 3;
+    static constexpr TvqxSlot<warsztat> zKosztSzacunkowy = 1, zKosztMaksymalny = 2, zWartoscEurotax = 3;
+    static constexpr TvqxSlot<warsztat> zZakonczone = 1, zPrzelewem = 2, zGwarancyjna = 3, zZaplacone = 4, zCzekaNaCzesci = 5,
+                                        zFaktura = 6, zMoznaNieZgloszone = 7, zPrzeglad = 8, zCenyBrutto = 9, zJazdaProbna = 11;
+    static constexpr TvqxSlot<warsztat> zData = 1, zTermin = 2, zDataWykonania = 3, zDataFaktury = 4, zTerminPlatnosci = 5,
+                                        zDataZaplaty = 6;
+    // Car: big strings, integers, money, boolean and dates.
+    static constexpr TvqxSlot<warsztat> sNumerRej = 1, sMarka = 2, sModel = 3, sNrNadwozia = 4, sNrSilnika = 5;
+    static constexpr TvqxSlot<warsztat> sPojemnosc = 1, sStanLicznika = 4, sPrzegladCoMcy = 5, sPrzegladCoKm = 6, sRokProdukcji = 7;
+    static constexpr TvqxSlot<warsztat> sSumaPolisy = 1, sWartoscEurotax = 2;
+    static constexpr TvqxSlot<warsztat> sCiezarowy = 1;
+    static constexpr TvqxSlot<warsztat> sDataRejestracji = 1, sBadanieDo = 3, sUbezpieczenieDo = 4, sOstatniPrzeglad = 5,
+                                        sStanLicznikaData = 6, sPrzegladDo = 9;
+};
 
 // A repair order for one vehicle of one client. Stored: the big record, the
 // client, then four line lists as nested list bodies: parts, labour and two

@@ -35,7 +35,6 @@
 
 VQX_DEFINE_CLASS(TZlecenieSerwisowe, tVqxBigItem)
 
-using namespace serw;
 
 namespace {
 

@@ -28,21 +28,21 @@
 
 class tVqxList;
 
-namespace serw {
-// Big strings.
-inline constexpr int sNumer = 1, sNazwa = 2, sNumerFabryczny = 3, sGwarant = 4, sNumerFaktury = 5, sMarka = 6,
-                     sModel = 7, sTyp = 8, sAwaria = 11, sWykonac = 12, sUwagi = 13, sMechanik = 14;
-// Big dates.
-inline constexpr int dData = 1, dTermin = 2, dWykonania = 3, dFaktury = 4, dTerminPlatnosci = 5, dZaplaty = 6,
-                     dGwarancjaDo = 7, dPrzegladDo = 8;
-// Big money.
-inline constexpr int cWartoscSprzetu = 1, cKosztMaksymalny = 2, cKosztSzacunkowy = 11, cStareCzesci = 12,
-                     cStaraRobocizna = 13, cStaryDojazd = 15, cBruttoFaktury = 16, cCenaPrzegladu = 17;
-// Big booleans.
-inline constexpr int bZakonczone = 1, bPrzelewem = 2, bGwarancyjna = 3, bZaplacono = 4, bCzekaNaCzesci = 5,
-                     bWystawionoFakture = 6, bMoznaNieZgloszone = 7, bGwarancja = 8, bPrzeglad = 9,
-                     bWykonanoPrzeglad = 10, bCenyBrutto = 11;
-} // namespace serw
+struct serw {
+    // Big strings.
+    static constexpr TvqxSlot<serw> sNumer = 1, sNazwa = 2, sNumerFabryczny = 3, sGwarant = 4, sNumerFaktury = 5, sMarka = 6,
+                                    sModel = 7, sTyp = 8, sAwaria = 11, sWykonac = 12, sUwagi = 13, sMechanik = 14;
+    // Big dates.
+    static constexpr TvqxSlot<serw> dData = 1, dTermin = 2, dWykonania = 3, dFaktury = 4, dTerminPlatnosci = 5, dZaplaty = 6,
+                                    dGwarancjaDo = 7, dPrzegladDo = 8;
+    // Big money.
+    static constexpr TvqxSlot<serw> cWartoscSprzetu = 1, cKosztMaksymalny = 2, cKosztSzacunkowy = 11, cStareCzesci = 12,
+                                    cStaraRobocizna = 13, cStaryDojazd = 15, cBruttoFaktury = 16, cCenaPrzegladu = 17;
+    // Big booleans.
+    static constexpr TvqxSlot<serw> bZakonczone = 1, bPrzelewem = 2, bGwarancyjna = 3, bZaplacono = 4, bCzekaNaCzesci = 5,
+                                    bWystawionoFakture = 6, bMoznaNieZgloszone = 7, bGwarancja = 8, bPrzeglad = 9,
+                                    bWykonanoPrzeglad = 10, bCenyBrutto = 11;
+};
 
 class TZlecenieSerwisowe : public tVqxBigItem {
 public:

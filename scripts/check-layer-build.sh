@@ -11,12 +11,16 @@
 #  2. No shared library of a folder holds a weak reference to a symbol that a
 #     later folder's library defines: a weak declaration links under
 #     --no-undefined, and would tie the folder to a later one at run time.
+# Both folders are taken as the system resolves them (a checkout reached
+# through a symbolic link compares as its real path, as the record's paths
+# do), and a record that names no file of the source root fails: a check
+# that read nothing has kept nothing.
 # Run by the test command (CTest test LayerBuild) after the build; exits 1 and
 # names each offence.
 #   scripts/check-layer-build.sh BUILD_DIR SOURCE_ROOT FOLDER...
 set -euo pipefail
-build="$(cd "$1" && pwd)"
-root="$(cd "$2" && pwd)"
+build="$(cd "$1" && pwd -P)"
+root="$(cd "$2" && pwd -P)"
 shift 2
 layers="$*"
 [ -n "$layers" ] || { echo "check-layer-build: no folder order given" >&2; exit 2; }
@@ -48,6 +52,15 @@ cut -f3 "$tmp/deps" | sort -u >"$tmp/paths"
 (cd "$build" && tr '\n' '\0' <"$tmp/paths" | xargs -0 -r realpath -m --) >"$tmp/real"
 paste "$tmp/paths" "$tmp/real" >"$tmp/map"
 
+# The folders' objects must have read files of the source root: none means
+# the record and the root do not meet (another checkout, an unresolved
+# path), and nothing below would be checked.
+read_here="$(awk -F'\t' -v root="$root/" 'index($2, root) == 1 { ++n } END { print n + 0 }' "$tmp/map")"
+if [ "$read_here" -eq 0 ]; then
+  echo "check-layer-build: the build's record ($build) names no file under $root: nothing to check, so the folder order is not shown kept" >&2
+  exit 1
+fi
+
 bad=0
 awk -F'\t' -v layers="$layers" -v root="$root/" '
   BEGIN { n = split(layers, order, " "); for (i = 1; i <= n; ++i) rank[order[i]] = i }
@@ -70,7 +83,7 @@ fi
 
 # Weak references to a later folder's symbols, in the shared libraries.
 read -r -a folders <<<"$layers"
-declare -A lib
+declare -A lib=()
 for f in "${folders[@]}"; do
   so="$(find "$build" -maxdepth 2 -name "libmorwek_$f.so" -print -quit)"
   [ -n "$so" ] && lib[$f]="$so"

@@ -161,12 +161,21 @@ QStringList ContractTextFields(const TUmowa &c)
 
     static const struct {
         const char16_t *Key;
-        int Flag;
-    } employment[] = {{u"WYNAGRODZENIE-TAJNE", 91},    {u"KLAUZULA-REGULAMIN", 92}, {u"KLAUZULA-KONKURENCJA", 93},
-                      {u"KLAUZULA-TAJEMNICA", 94},     {u"KLAUZULA-KOMPUTER", 95},  {u"KLAUZULA-INTERNET", 96},
-                      {u"KLAUZULA-DOBREIMIE", 97},     {u"KLAUZULA-WYPOWIEDZENIE", 98}},
-      clauses[] = {{u"KLAUZULA-SZKODA", 71},      {u"KLAUZULA-TERMIN", 51}, {u"KLAUZULA-WINA", 72},
-                   {u"KLAUZULA-FORMAPISEMNA", 52}, {u"KLAUZULA-EMAIL", 53},  {u"KLAUZULA-KC", 54}};
+        TUmowa::Slot Flag;
+    } employment[] = {{u"WYNAGRODZENIE-TAJNE", TUmowa::PaySecretSlot},
+                      {u"KLAUZULA-REGULAMIN", TUmowa::ClauseWorkRulesSlot},
+                      {u"KLAUZULA-KONKURENCJA", TUmowa::ClauseNoCompetitionSlot},
+                      {u"KLAUZULA-TAJEMNICA", TUmowa::ClauseSecrecySlot},
+                      {u"KLAUZULA-KOMPUTER", TUmowa::ClauseComputerSlot},
+                      {u"KLAUZULA-INTERNET", TUmowa::ClauseInternetSlot},
+                      {u"KLAUZULA-DOBREIMIE", TUmowa::ClauseGoodNameSlot},
+                      {u"KLAUZULA-WYPOWIEDZENIE", TUmowa::ClauseNoticeSlot}},
+      clauses[] = {{u"KLAUZULA-SZKODA", TUmowa::ClauseDamageSlot},
+                   {u"KLAUZULA-TERMIN", TUmowa::ClauseTermSlot},
+                   {u"KLAUZULA-WINA", TUmowa::ClauseFaultSlot},
+                   {u"KLAUZULA-FORMAPISEMNA", TUmowa::ClauseWrittenFormSlot},
+                   {u"KLAUZULA-EMAIL", TUmowa::ClauseInstructionsSlot},
+                   {u"KLAUZULA-KC", TUmowa::ClauseCivilCodeSlot}};
     for (const auto &e : employment)
         AddFlag(f, QString::fromUtf16(e.Key), c.GetMBool(e.Flag));
 

@@ -27,7 +27,7 @@ VQX_DEFINE_CLASS(TDelegacja, tVqxBigItem)
 
 namespace {
 
-namespace F = TripField;
+using F = TripField;
 
 std::unique_ptr<tVqxList> &trips()
 {
@@ -163,9 +163,9 @@ TDelegacja::TDelegacja() { m_b.Curr[F::StawkaDiety] = kDefaultPerDiemUnits; }
 
 TDelegacja::~TDelegacja() = default;
 
-Money TDelegacja::Zatwierdzono() const { return Money::FromValue(GetBDate(F::Zatwierdzono)); }
+Money TDelegacja::Approved() const { return Money::FromValue(GetBDate(F::Zatwierdzono)); }
 
-void TDelegacja::SetZatwierdzono(Money amount) { SetBDate(F::Zatwierdzono, double(amount.Value())); }
+void TDelegacja::SetApproved(Money amount) { SetBDate(F::Zatwierdzono, double(amount.Value())); }
 
 TTripSettlementInput TDelegacja::SettlementInput() const
 {
@@ -186,7 +186,7 @@ TTripSettlementInput TDelegacja::SettlementInput() const
     in.Noclegi = Lodging();
     in.InneWydatki = OtherExpenses();
     in.Zaliczka = AdvanceGranted();
-    in.Zatwierdzono = Zatwierdzono();
+    in.Zatwierdzono = Approved();
     return in;
 }
 
@@ -483,10 +483,10 @@ TDelegacja *CopyTrip()
     // yet (a copied mark showed money to pay that nobody had approved).
     copy->SetNumber(NextTripNumber());
     copy->SetSettled(false);
-    for (int date : {F::DataRozliczenia, F::DataWyplaty, F::Zatwierdzono})
+    for (TvqxSlot<TripField> date : {F::DataRozliczenia, F::DataWyplaty, F::Zatwierdzono})
         copy->SetBDate(date, 0);
-    for (int money = F::Przejazdy; money <= F::DoZwrotu; ++money)
-        copy->SetBCurr(money, Money());
+    for (int n = 0; F::Przejazdy + n <= F::DoZwrotu; ++n)
+        copy->SetBCurr(F::Przejazdy + n, Money());
     if (!EditTrip(*copy))
         return nullptr;
     TDelegacja *added = copy.release();

@@ -18,28 +18,28 @@
 
 class TVqxStringList;
 
-// Indexes of the trip's big-block fields.
-namespace TripField {
-// strings
-constexpr int Numer = 1, MiejsceWystawienia = 2, MiejsceDelegowania = 3, Cel = 4, SrodekTransportu = 5,
-              Uwagi = 6, Stanowisko = 7;
-// leg n (0..2): departure place LegFrom + 3n, arrival place LegTo + 3n, means LegMeans + 3n
-constexpr int LegFrom = 11, LegTo = 12, LegMeans = 13;
-// dates
-constexpr int DataWystawienia = 1, TerminOd = 2, TerminDo = 3, DataWyplatyZaliczki = 4, TerminRozliczenia = 5,
-              DataRozliczenia = 6, DataWyplaty = 7, Zatwierdzono = 18;
-// leg n: departure LegDeparture + 2n, arrival LegArrival + 2n
-constexpr int LegDeparture = 11, LegArrival = 12;
-// money
-constexpr int StawkaDiety = 0, ZaliczkaWnioskowana = 1, ZaliczkaUdzielona = 2, Przejazdy = 3, Diety = 4,
-              Noclegi = 5, DojazdyRyczalt = 6, NoclegiRyczalt = 7, InneWydatki = 8, Razem = 9, DoWyplaty = 10,
-              DoZwrotu = 11, LegCost = 15; // leg n: LegCost + n
-// flags
-constexpr int Rozliczona = 1, LegUsed = 11; // leg n: LegUsed + n
-constexpr int RyczaltDojazdy = 21, RyczaltNoclegi = 22, DietyPrzyznane = 23;
-// integers: kilometres of leg n at LegKm + n
-constexpr int LegKm = 2;
-} // namespace TripField
+// The trip's big-block fields, named.
+struct TripField {
+    // strings
+    static constexpr TvqxSlot<TripField> Numer = 1, MiejsceWystawienia = 2, MiejsceDelegowania = 3, Cel = 4, SrodekTransportu = 5,
+                                         Uwagi = 6, Stanowisko = 7;
+    // leg n (0..2): departure place LegFrom + 3n, arrival place LegTo + 3n, means LegMeans + 3n
+    static constexpr TvqxSlot<TripField> LegFrom = 11, LegTo = 12, LegMeans = 13;
+    // dates
+    static constexpr TvqxSlot<TripField> DataWystawienia = 1, TerminOd = 2, TerminDo = 3, DataWyplatyZaliczki = 4, TerminRozliczenia = 5,
+                                         DataRozliczenia = 6, DataWyplaty = 7, Zatwierdzono = 18;
+    // leg n: departure LegDeparture + 2n, arrival LegArrival + 2n
+    static constexpr TvqxSlot<TripField> LegDeparture = 11, LegArrival = 12;
+    // money
+    static constexpr TvqxSlot<TripField> StawkaDiety = 0, ZaliczkaWnioskowana = 1, ZaliczkaUdzielona = 2, Przejazdy = 3, Diety = 4,
+                                         Noclegi = 5, DojazdyRyczalt = 6, NoclegiRyczalt = 7, InneWydatki = 8, Razem = 9, DoWyplaty = 10,
+                                         DoZwrotu = 11, LegCost = 15; // leg n: LegCost + n
+    // flags
+    static constexpr TvqxSlot<TripField> Rozliczona = 1, LegUsed = 11; // leg n: LegUsed + n
+    static constexpr TvqxSlot<TripField> RyczaltDojazdy = 21, RyczaltNoclegi = 22, DietyPrzyznane = 23;
+    // integers: kilometres of leg n at LegKm + n
+    static constexpr TvqxSlot<TripField> LegKm = 2;
+};
 
 // ---- The settlement, from a plain record ------------------------------------------------------
 
@@ -203,8 +203,8 @@ public:
     qint32 LegKm(int leg) const { return GetBInt(TripField::LegKm + leg); }
     void SetLegKm(int leg, qint32 v) { SetBInt(TripField::LegKm + leg, v); }
     // Date 18 read and written through the floating złoty conversion.
-    Money Zatwierdzono() const;
-    void SetZatwierdzono(Money amount);
+    Money Approved() const;
+    void SetApproved(Money amount);
 
     // The trip's fields as the settlement reads them (no private-car boxes:
     // they are not stored), and the results stored back (money 3, 4, 6, 7, 9,

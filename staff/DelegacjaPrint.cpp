@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace F = TripField;
+using F = TripField;
 
 constexpr int kTripPrintKind = 45;
 
@@ -143,7 +143,7 @@ QStringList TDelegacja::TripSettlementRows() const
          << SumRow(QStringLiteral(u"Inne wydatki: ___ załączników na sumę:"),
                    MoneyTextOrEmpty(OtherExpenses()))
          << SumRow(QStringLiteral(u"<b>Ogółem:</b>"), MoneyTextOrEmpty(Total()))
-         << SumRow(QStringLiteral(u"Zatwierdzono na zł:"), MoneyTextOrEmpty(Zatwierdzono()))
+         << SumRow(QStringLiteral(u"Zatwierdzono na zł:"), MoneyTextOrEmpty(Approved()))
          << QStringLiteral("||Pobrano zaliczkę:|<right><p align=\"alRight\"></>") +
                 MoneyTextOrEmpty(AdvanceGranted())
          << SumRow(QStringLiteral(u"Do wypłaty:"), MoneyToText(ToPay()))

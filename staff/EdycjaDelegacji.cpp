@@ -410,7 +410,7 @@ void TeEdycjaDelegacji::FormShow()
         eDataWyplaty->SetDate(t.PayoutDate());
         eNoclegi->SetValue(t.Lodging());
         eInneWydatki->SetValue(t.OtherExpenses());
-        eZatwierdzono->SetValue(t.Zatwierdzono());
+        eZatwierdzono->SetValue(t.Approved());
     }
     Pola->SetQuiet(false);
     m_computing = false;
@@ -592,7 +592,7 @@ void TeEdycjaDelegacji::bkOKClick()
         t.SetPayoutDate(paidOn);
         t.SetLodging(lodging);
         t.SetOtherExpenses(other);
-        t.SetZatwierdzono(approved);
+        t.SetApproved(approved);
         // The legs' costs and means, the per diems, lump sums and totals.
         t.StoreSettlement(m_settlement);
     }

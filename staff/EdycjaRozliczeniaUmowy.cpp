@@ -28,10 +28,16 @@
 namespace {
 
 // The contract's boxes and rates kept by the editor (mega flags and money).
-constexpr int kFlagZUS = 55, kFlagChorobowe = 56, kFlagWypadkowe = 57, kFlagZdrowotne = 58, kFlagFP = 74,
-              kFlagFGSP = 75, kFlagKosztyRyczalt = 77;
+constexpr TUmowa::Slot kFlagZUS = TUmowa::PensionDisabilityDueSlot, kFlagChorobowe = TUmowa::SicknessDueSlot,
+                       kFlagWypadkowe = TUmowa::AccidentDueSlot, kFlagZdrowotne = TUmowa::HealthDueSlot,
+                       kFlagFP = TUmowa::LabourFundDueSlot, kFlagFGSP = TUmowa::GuaranteedFundDueSlot,
+                       kFlagKosztyRyczalt = TUmowa::LumpSumCostsSlot;
 // In the order of TStawkiUmowy's fields.
-constexpr int kRateMoney[] = {51, 54, 57, 59, 77, 79, 63, 75, 65, 68};
+constexpr TUmowa::Slot kRateMoney[] = {
+    TUmowa::PensionRateSlot,    TUmowa::DisabilityRateSlot,     TUmowa::SicknessRateSlot,
+    TUmowa::AccidentRateSlot,   TUmowa::LabourFundRateSlot,     TUmowa::GuaranteedFundRateSlot,
+    TUmowa::HealthRateSlot,     TUmowa::DeductibleHealthRateSlot, TUmowa::CostsRateSlot,
+    TUmowa::AdvanceRateSlot};
 
 Money TStawkiUmowy::*const kRateField[] = {&TStawkiUmowy::Emerytalne, &TStawkiUmowy::Rentowe,
                                            &TStawkiUmowy::Chorobowe,  &TStawkiUmowy::Wypadkowe,
@@ -248,7 +254,7 @@ std::array<TvqxNumberEdit *, 10> TeEdycjaRozliczeniaUmowy::RateEdits() const
             ceFGSPproc,       ceZdrowotneProc, ceZdrowotneOdlProc, ceKosztProc, ceZaliczkaProc};
 }
 
-std::array<std::pair<QCheckBox *, int>, 7> TeEdycjaRozliczeniaUmowy::Boxes() const
+std::array<std::pair<QCheckBox *, TUmowa::Slot>, 7> TeEdycjaRozliczeniaUmowy::Boxes() const
 {
     return {{{cbZUS, kFlagZUS},
              {cbChorobowe, kFlagChorobowe},

@@ -64,7 +64,7 @@ private:
     // The rate edits in the order of TStawkiUmowy's fields.
     std::array<TvqxNumberEdit *, 10> RateEdits() const;
     // Each box with the contract flag it is kept in.
-    std::array<std::pair<QCheckBox *, int>, 7> Boxes() const;
+    std::array<std::pair<QCheckBox *, TUmowa::Slot>, 7> Boxes() const;
     void ShowCostsEditable();
 
     TUmowa *m_contract;

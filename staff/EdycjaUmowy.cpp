@@ -40,7 +40,10 @@
 namespace {
 
 // The contract's clause flags, by box (the order of TeEdycjaUmowy::Clauses).
-constexpr int kClauseFlags[] = {51, 52, 53, 54, 71, 72, 82};
+constexpr TUmowa::Slot kClauseFlags[] = {TUmowa::ClauseTermSlot,      TUmowa::ClauseWrittenFormSlot,
+                                         TUmowa::ClauseInstructionsSlot, TUmowa::ClauseCivilCodeSlot,
+                                         TUmowa::ClauseDamageSlot,    TUmowa::ClauseFaultSlot,
+                                         TUmowa::AuthorsRightsSlot};
 
 } // namespace
 
@@ -398,7 +401,8 @@ bool CopyContract(const TUmowa &source, bool oneMonthLater)
     auto copy = std::make_unique<TUmowa>();
     copy->CopyDataFrom(&source);
     if (oneMonthLater)
-        for (int date : {50, 52, 53, 54, 59})
+        for (TUmowa::Slot date : {TUmowa::DrawnUpDateSlot, TUmowa::TermFromSlot, TUmowa::TermToSlot,
+                                  TUmowa::WorkDoneDateSlot, TUmowa::FirstPaymentDateSlot})
             copy->SetMDate(date, AddMonthsIfSet(1, copy->GetMDate(date)));
     if (source.BillCount() > 0 &&
         UiHooks().MessageDialog(QStringLiteral(u"Czy skopiować też wszystkie rachunki do tej umowy?"))) {
@@ -409,8 +413,8 @@ bool CopyContract(const TUmowa &source, bool oneMonthLater)
             auto made = std::make_unique<TRachunekUmowy>(copy.get());
             made->CopyDataFrom(bill);
             if (oneMonthLater)
-                for (int date = 1; date <= 3; ++date)
-                    made->SetDate(date, AddMonthsIfSet(1, made->GetDate(date)));
+                for (const TBillDate &date : kBillDates)
+                    ((*made).*date.Set)(AddMonthsIfSet(1, ((*made).*date.Get)()));
             // Money paid under the source was not paid under the copy: a
             // copied paid mark would book income nobody received.
             made->SetPaid(false);

@@ -485,31 +485,50 @@ void TeNowaUmowa::StoreFields(TUmowa &c) const
     c.SetCopies(ceIleKopii->value());
     c.SetByTransfer(cbPrzelewem->isChecked());
     // Settlement presets.
-    const std::pair<QCheckBox *, int> boxes[] = {{cbZUS, 55}, {cbChorobowe, 56}, {cbWypadkowe, 57},
-                                                 {cbZdrowotne, 58}, {cbFP, 74}, {cbFGSP, 75}};
+    const std::pair<QCheckBox *, TUmowa::Slot> boxes[] = {
+        {cbZUS, TUmowa::PensionDisabilityDueSlot}, {cbChorobowe, TUmowa::SicknessDueSlot},
+        {cbWypadkowe, TUmowa::AccidentDueSlot},    {cbZdrowotne, TUmowa::HealthDueSlot},
+        {cbFP, TUmowa::LabourFundDueSlot},         {cbFGSP, TUmowa::GuaranteedFundDueSlot}};
     for (const auto &[check, flag] : boxes)
         c.SetMBool(flag, check->isChecked());
-    const std::pair<TvqxNumberEdit *, int> rates[] = {
-        {ceEmerytalneProc, 51}, {ceRentoweProc, 54},      {ceChoroboweProc, 57}, {ceWypadkoweProc, 59},
-        {ceZdrowotneProc, 63},  {ceZdrowotneOdlProc, 75}, {ceFPproc, 77},        {ceFGSPproc, 79},
-        {ceKosztProc, 65},      {ceZaliczkaProc, 68}};
+    const std::pair<TvqxNumberEdit *, TUmowa::Slot> rates[] = {
+        {ceEmerytalneProc, TUmowa::PensionRateSlot},
+        {ceRentoweProc, TUmowa::DisabilityRateSlot},
+        {ceChoroboweProc, TUmowa::SicknessRateSlot},
+        {ceWypadkoweProc, TUmowa::AccidentRateSlot},
+        {ceZdrowotneProc, TUmowa::HealthRateSlot},
+        {ceZdrowotneOdlProc, TUmowa::DeductibleHealthRateSlot},
+        {ceFPproc, TUmowa::LabourFundRateSlot},
+        {ceFGSPproc, TUmowa::GuaranteedFundRateSlot},
+        {ceKosztProc, TUmowa::CostsRateSlot},
+        {ceZaliczkaProc, TUmowa::AdvanceRateSlot}};
     for (const auto &[edit, field] : rates)
         c.SetMCurr(field, edit->CheckedValue());
     // Clauses.
     if (m_kind == TRodzajNowejUmowy::Praca) {
-        const std::pair<QLineEdit *, int> texts[] = {
-            {eStanowiskoSluzbowe, 71}, {eMiejscePracy, 72}, {eWymiarCzasuPracy, 73}, {eRozpoczeciePracy, 74}};
+        const std::pair<QLineEdit *, TUmowa::Slot> texts[] = {
+            {eStanowiskoSluzbowe, TUmowa::JobTitleSlot},
+            {eMiejscePracy, TUmowa::WorkPlaceSlot},
+            {eWymiarCzasuPracy, TUmowa::WorkingTimeSlot},
+            {eRozpoczeciePracy, TUmowa::WorkStartSlot}};
         for (const auto &[edit, field] : texts)
             c.SetMStr(field, edit->text());
-        const std::pair<QCheckBox *, int> clauses[] = {
-            {cbWynagrodzenieTajemnicaSluzbowa, 91}, {cbKlauzulaRegulaminPracy, 92}, {cbKlauzulaZakazKonkurencji, 93},
-            {cbKlauzulaTajemnicaSluzbowa, 94},      {cbKlauzulaKomputer, 95},       {cbKlauzulaInternet, 96},
-            {cbKlauzulaDobreImie, 97},              {cbKlauzulaWypowiedzenie, 98}};
+        const std::pair<QCheckBox *, TUmowa::Slot> clauses[] = {
+            {cbWynagrodzenieTajemnicaSluzbowa, TUmowa::PaySecretSlot},
+            {cbKlauzulaRegulaminPracy, TUmowa::ClauseWorkRulesSlot},
+            {cbKlauzulaZakazKonkurencji, TUmowa::ClauseNoCompetitionSlot},
+            {cbKlauzulaTajemnicaSluzbowa, TUmowa::ClauseSecrecySlot},
+            {cbKlauzulaKomputer, TUmowa::ClauseComputerSlot},
+            {cbKlauzulaInternet, TUmowa::ClauseInternetSlot},
+            {cbKlauzulaDobreImie, TUmowa::ClauseGoodNameSlot},
+            {cbKlauzulaWypowiedzenie, TUmowa::ClauseNoticeSlot}};
         for (const auto &[check, flag] : clauses)
             c.SetMBool(flag, check->isChecked());
     } else {
-        const std::pair<QCheckBox *, int> clauses[] = {
-            {cbNieWykonanie, 51}, {cbWskazowki, 53}, {cbKC, 54}, {cbWykonanieWadliwe, 71}, {cbOdstapienie, 72}};
+        const std::pair<QCheckBox *, TUmowa::Slot> clauses[] = {
+            {cbNieWykonanie, TUmowa::ClauseTermSlot},     {cbWskazowki, TUmowa::ClauseInstructionsSlot},
+            {cbKC, TUmowa::ClauseCivilCodeSlot},          {cbWykonanieWadliwe, TUmowa::ClauseDamageSlot},
+            {cbOdstapienie, TUmowa::ClauseFaultSlot}};
         for (const auto &[check, flag] : clauses)
             c.SetMBool(flag, check->isChecked());
         c.SetAuthorsRights(cbPrawaAutorskie && cbPrawaAutorskie->isChecked());

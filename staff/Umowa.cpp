@@ -484,8 +484,8 @@ int TUmowa::MakeAutomaticBills()
             auto bill = std::make_unique<TRachunekUmowy>(this);
             bill->CopyDataFrom(model);
             bill->SetNumber(Number() + QLatin1Char('/') + QString::number(n));
-            for (int date = 1; date <= 3; ++date)
-                bill->SetDate(date, AddMonthsIfSet(n - 1, model->GetDate(date)));
+            for (const TBillDate &date : kBillDates)
+                ((*bill).*date.Set)(AddMonthsIfSet(n - 1, (model->*date.Get)()));
             // Months to come are not paid yet.
             bill->SetPaid(false);
             bill->SetPaymentDate(0);

@@ -118,6 +118,16 @@ private:
     TUmowa *m_owner = nullptr;
 };
 
+// A bill's dates (issue, due, payment), each as its getter and setter, for
+// what moves them all at once.
+struct TBillDate {
+    TDateTime (TRachunekUmowy::*Get)() const;
+    void (TRachunekUmowy::*Set)(TDateTime);
+};
+inline constexpr TBillDate kBillDates[] = {{&TRachunekUmowy::BillDate, &TRachunekUmowy::SetBillDate},
+                                           {&TRachunekUmowy::DueDate, &TRachunekUmowy::SetDueDate},
+                                           {&TRachunekUmowy::PaymentDate, &TRachunekUmowy::SetPaymentDate}};
+
 // A contract (stream class 4166).
 class TUmowa : public tVqxMegaItem {
 public:
@@ -128,6 +138,28 @@ public:
     TDane Zleceniodawca;        // the principal (the issuing firm)
     TDane Zleceniobiorca;       // the contractor
     TSkarboweDane DaneSkarbowe; // the contractor's tax data (stored with HasTaxData)
+
+    // The mega slots the dialogs and printouts keep in tables of their
+    // controls and keys; the accessors below name the same slots one by one.
+    using Slot = TvqxSlot<TUmowa>;
+    // money: the rates
+    static constexpr Slot PensionRateSlot = 51, DisabilityRateSlot = 54, SicknessRateSlot = 57, AccidentRateSlot = 59,
+                          HealthRateSlot = 63, CostsRateSlot = 65, AdvanceRateSlot = 68, DeductibleHealthRateSlot = 75,
+                          LabourFundRateSlot = 77, GuaranteedFundRateSlot = 79;
+    // booleans: the contributions due, costs as a lump sum, the clauses
+    static constexpr Slot PensionDisabilityDueSlot = 55, SicknessDueSlot = 56, AccidentDueSlot = 57, HealthDueSlot = 58,
+                          LabourFundDueSlot = 74, GuaranteedFundDueSlot = 75, LumpSumCostsSlot = 77;
+    static constexpr Slot ClauseTermSlot = 51, ClauseWrittenFormSlot = 52, ClauseInstructionsSlot = 53,
+                          ClauseCivilCodeSlot = 54, ClauseDamageSlot = 71, ClauseFaultSlot = 72, AuthorsRightsSlot = 82;
+    // booleans of an employment contract: pay kept secret and its clauses
+    static constexpr Slot PaySecretSlot = 91, ClauseWorkRulesSlot = 92, ClauseNoCompetitionSlot = 93,
+                          ClauseSecrecySlot = 94, ClauseComputerSlot = 95, ClauseInternetSlot = 96,
+                          ClauseGoodNameSlot = 97, ClauseNoticeSlot = 98;
+    // texts of an employment contract
+    static constexpr Slot JobTitleSlot = 71, WorkPlaceSlot = 72, WorkingTimeSlot = 73, WorkStartSlot = 74;
+    // dates
+    static constexpr Slot DrawnUpDateSlot = 50, TermFromSlot = 52, TermToSlot = 53, WorkDoneDateSlot = 54,
+                          FirstPaymentDateSlot = 59;
 
     // The pay described in words (none of the pay modes) and the rate's description.
     QString PayDescription() const { return GetMStr(1); }

@@ -1,7 +1,7 @@
 #pragma once
 // The income and expense book: one book per data folder (TKsiazka), its
 // calendar months (TMiesiacKsiazka) and their numbered entries
-// (TWpisKsiazki), kept in the list of kind 51, "Książki Revenueów i
+// (TWpisKsiazki), kept in the list of kind 51, "Książki Przychodów i
 // Rozchodów.dat". Every part of the program reaches the book only through
 // GetKsiazka.
 //

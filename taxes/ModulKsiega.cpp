@@ -453,7 +453,7 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     SetFigure("lbPoprzedniMiesiac", previous ? previous->GetKrotkaNazwa() : QStringLiteral("brak"));
     const tVqxItem *user = GetCurrentUser();
     SetShown("lbBrakPelnychDanych", !user || SkarboweDaneIncomplete(user->Skarbowe.Value()));
-    ShowFigures(month, kFigures);
+    ShowFigures([&month](int n) { return month.V(n); }, kFigures);
     if (!missingScale.isEmpty())
         for (const char *name : {"lbNaleznyPodatek", "lbZaliczkaWyliczona", "lbZaliczkaZaplacona"})
             SetFigure(name, NoScaleFigure);
@@ -490,9 +490,9 @@ void TeModulKsiega::bEdycjaClick()
 
 void TeModulKsiega::bPokazClick() { ShowBookEntryReadOnly(SelectedBookEntry()); }
 
-void TeModulKsiega::Posortujwgdat1Click() { SortByDay(1); }
+void TeModulKsiega::Posortujwgdat1Click() { SortByDay(&TWpisKsiazki::EntryDate); }
 
-void TeModulKsiega::Posortujwgdatyzdarzenia1Click() { SortByDay(5); }
+void TeModulKsiega::Posortujwgdatyzdarzenia1Click() { SortByDay(&TWpisKsiazki::EventDate); }
 
 void TeModulKsiega::Przenumerujmiesic1Click()
 {

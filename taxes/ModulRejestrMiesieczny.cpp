@@ -246,10 +246,11 @@ void TeModulRejestrMiesieczny::AddFigures(QGridLayout *grid, std::span<const TMo
     }
 }
 
-void TeModulRejestrMiesieczny::ShowFigures(const tVqxMegaItem &month, std::span<const TMonthFigure> figures)
+void TeModulRejestrMiesieczny::ShowFigures(const std::function<Money(int)> &amount,
+                                           std::span<const TMonthFigure> figures)
 {
     for (const TMonthFigure &figure : figures)
-        SetFigure(figure.Name, month.GetMCurr(figure.Field));
+        SetFigure(figure.Name, amount(figure.Field));
 }
 
 void TeModulRejestrMiesieczny::SetFigure(const char *name, Money value) { SetFigure(name, MoneyToText(value)); }
@@ -380,17 +381,15 @@ void TeModulRejestrMiesieczny::bWgoreClick() { MoveSelected(true); }
 
 void TeModulRejestrMiesieczny::bWdolClick() { MoveSelected(false); }
 
-void TeModulRejestrMiesieczny::SortByDay(int dateField)
+void TeModulRejestrMiesieczny::SortByDay(const std::function<TDateTime(tVqxObject *)> &dateOf)
 {
     RequireChange(TRight::Edit, Texts().MoveClosed);
     tVqxMegaItem &month = Month();
     tVqxList &list = Entries(month);
     list.Count();
-    list.Sort([dateField](tVqxObject *a, tVqxObject *b) {
-        auto *x = dynamic_cast<TvqxGenericItem *>(a);
-        auto *y = dynamic_cast<TvqxGenericItem *>(b);
-        const double dx = x ? wholeDay(x->GetDate(dateField)) : 0;
-        const double dy = y ? wholeDay(y->GetDate(dateField)) : 0;
+    list.Sort([&dateOf](tVqxObject *a, tVqxObject *b) {
+        const double dx = a ? wholeDay(dateOf(a)) : 0;
+        const double dy = b ? wholeDay(dateOf(b)) : 0;
         return dx < dy ? -1 : dx > dy ? 1 : 0;
     });
     list.MarkModified();

@@ -20,7 +20,9 @@
 #include "documents/DocumentListParts.h"
 
 #include "core/Dates.h"
+#include "core/Money.h"
 
+#include <functional>
 #include <span>
 
 class Money;
@@ -75,8 +77,16 @@ public:
     void bWykreslClick();
     void bWgoreClick();
     void bWdolClick();
-    // The entries ordered by the whole day of their date field (stable).
-    void SortByDay(int dateField);
+    // The entries ordered by the whole day of a date of theirs (stable; an
+    // entry of another class counts as day 0).
+    template <class E> void SortByDay(TDateTime (E::*date)() const)
+    {
+        SortByDay([date](tVqxObject *o) -> TDateTime {
+            const auto *e = dynamic_cast<const E *>(o);
+            return e ? (e->*date)() : 0;
+        });
+    }
+    void SortByDay(const std::function<TDateTime(tVqxObject *)> &dateOf);
     // The grid printed (landscape) and exported.
     void bDrukujClick();
     void ExportTxtClick();
@@ -155,8 +165,8 @@ protected:
     // The figure label of that name shows the value, or the text.
     void SetFigure(const char *name, Money value);
     void SetFigure(const char *name, const QString &text);
-    // Each figure's label shows its amount of the month.
-    void ShowFigures(const tVqxMegaItem &month, std::span<const TMonthFigure> figures);
+    // Each figure's label shows its amount of the month, amount(Field).
+    void ShowFigures(const std::function<Money(int)> &amount, std::span<const TMonthFigure> figures);
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -315,7 +315,7 @@ void TeModulRejestrVAT::ShowMonth(tVqxMegaItem &month)
     if (!m.Closed() && cbPrzeliczajAutomatycznie->isChecked())
         RecalcMonth(&m);
     for (const TVatFigure &figure : kVatFigures) {
-        const Money value = figure.Kind == fkField ? m.GetMCurr(figure.Index)
+        const Money value = figure.Kind == fkField ? m.Mc(figure.Index)
                             : figure.Kind == fkNet ? m.NettoKategorii[figure.Index]
                                                    : m.VatKategorii[figure.Index];
         SetFigure(figure.Name, value);
@@ -363,7 +363,7 @@ void TeModulRejestrVAT::bNowyVATodZakupowClick()
     RefreshList();
 }
 
-void TeModulRejestrVAT::Posortujwgdaty1Click() { SortByDay(0); }
+void TeModulRejestrVAT::Posortujwgdaty1Click() { SortByDay(&TWpisVAT::DocDate); }
 
 void TeModulRejestrVAT::bZassijClick()
 {
@@ -444,14 +444,14 @@ bool TeModulRejestrVAT::EditAmounts(const QString &caption, const QList<TAmountF
     request.Caption = caption;
     for (int i = 0; i < fields.size(); ++i) {
         request.KwotaCaption[i] = fields.at(i).Caption;
-        request.Kwota[i] = month.GetMCurr(fields.at(i).Field);
+        request.Kwota[i] = month.Mc(fields.at(i).Field);
     }
     TvqxInputBoxResult result;
     if (!InputBoxEx(request, result).OK)
         return false;
     const Money values[] = {result.Kwota1, result.Kwota2, result.Kwota3};
     for (int i = 0; i < fields.size(); ++i)
-        month.SetMCurr(fields.at(i).Field, values[i]);
+        month.SetMc(fields.at(i).Field, values[i]);
     month.Changed();
     RefreshList();
     return true;

@@ -252,7 +252,7 @@ void TeModulRyczalt::ShowMonth(tVqxMegaItem &month)
         SetFigure(c.Obrot, m.Mc(McPrzychod(c.Field)));
         SetFigure(c.Podatek, m.Mc(McPodatek(c.Field)));
     }
-    ShowFigures(m, kRyczaltFigures);
+    ShowFigures([&m](int n) { return m.Mc(n); }, kRyczaltFigures);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
@@ -273,9 +273,9 @@ void TeModulRyczalt::bEdycjaClick()
     RefreshList();
 }
 
-void TeModulRyczalt::Posortujwgdat1Click() { SortByDay(1); }
+void TeModulRyczalt::Posortujwgdat1Click() { SortByDay(&TWpisRyczalt::EntryDate); }
 
-void TeModulRyczalt::Posortujwgdatyzdarzenia1Click() { SortByDay(3); }
+void TeModulRyczalt::Posortujwgdatyzdarzenia1Click() { SortByDay(&TWpisRyczalt::SaleDate); }
 
 void TeModulRyczalt::bZassijClick()
 {

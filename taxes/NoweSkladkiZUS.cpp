@@ -210,7 +210,7 @@ void TeNoweSkladkiZUS::FormShow()
         }
         ePodstawaSpoleczne->SetValue(r.SocialBase());
         ePodstawaZdrowotne->SetValue(r.HealthBase());
-        const Money reduced = r.PodstawaObnizona();
+        const Money reduced = r.ReducedBase();
         ePodstawaObnizone->SetValue(reduced);
         // The box is not stored: a record computed on a reduced base keeps
         // that base, so recomputing it must use it again.
@@ -342,7 +342,7 @@ void TeNoweSkladkiZUS::bOKClick()
     r->SetHealthBase(bases.Zdrowotna);
     // The box itself has no field: the reduced base is kept only when it is
     // used, so that a kept one means the box was ticked.
-    r->SetPodstawaObnizona(bases.UzyjObnizonej ? bases.Obnizona : Money());
+    r->SetReducedBase(bases.UzyjObnizonej ? bases.Obnizona : Money());
     if (created) {
         SkladkiZUSList().Add(r);
         created.release();

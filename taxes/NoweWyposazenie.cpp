@@ -28,43 +28,63 @@
 
 namespace {
 
-// The text fields: bs[n] and its edit.
+// The fields of the item and their edits and boxes.
 struct TTextField {
-    int Index;
-    QLineEdit *TeNoweWyposazenie::*Edit;
+    QString (TWyposazenie::*Get)() const;
+    void (TWyposazenie::*Set)(const QString &);
+    QLineEdit * TeNoweWyposazenie::*Edit;
 };
 const TTextField kTexts[] = {
-    {1, &TeNoweWyposazenie::eNumerInwentarzowy}, {2, &TeNoweWyposazenie::eNazwa},
-    {3, &TeNoweWyposazenie::eNumerSeryjny},      {4, &TeNoweWyposazenie::eNumerFakturyZakupu},
-    {5, &TeNoweWyposazenie::eNumerKRST},         {6, &TeNoweWyposazenie::eUwagi},
-    {7, &TeNoweWyposazenie::ePrzyczynaLikwidacji}, {8, &TeNoweWyposazenie::eNumerFakturySprzedazy}};
+    {&TWyposazenie::InventoryNumber, &TWyposazenie::SetInventoryNumber, &TeNoweWyposazenie::eNumerInwentarzowy},
+    {&TWyposazenie::Name, &TWyposazenie::SetName, &TeNoweWyposazenie::eNazwa},
+    {&TWyposazenie::SerialNumber, &TWyposazenie::SetSerialNumber, &TeNoweWyposazenie::eNumerSeryjny},
+    {&TWyposazenie::PurchaseInvoiceNumber, &TWyposazenie::SetPurchaseInvoiceNumber, &TeNoweWyposazenie::eNumerFakturyZakupu},
+    {&TWyposazenie::KrstNumber, &TWyposazenie::SetKrstNumber, &TeNoweWyposazenie::eNumerKRST},
+    {&TWyposazenie::Remarks, &TWyposazenie::SetRemarks, &TeNoweWyposazenie::eUwagi},
+    {&TWyposazenie::LiquidationReason, &TWyposazenie::SetLiquidationReason, &TeNoweWyposazenie::ePrzyczynaLikwidacji},
+    {&TWyposazenie::SaleInvoiceNumber, &TWyposazenie::SetSaleInvoiceNumber, &TeNoweWyposazenie::eNumerFakturySprzedazy},
+};
 
 struct TDateField {
-    int Index;
-    TvqxDateEdit *TeNoweWyposazenie::*Edit;
+    TDateTime (TWyposazenie::*Get)() const;
+    void (TWyposazenie::*Set)(TDateTime);
+    TvqxDateEdit * TeNoweWyposazenie::*Edit;
 };
 const TDateField kDates[] = {
-    {1, &TeNoweWyposazenie::eDataNabycia},     {2, &TeNoweWyposazenie::eDataPrzyjecia},
-    {4, &TeNoweWyposazenie::eDataFakturyZakupu}, {5, &TeNoweWyposazenie::eTerminPlatnosci},
-    {6, &TeNoweWyposazenie::eDataZaplaty},     {7, &TeNoweWyposazenie::eUzytkowanieDo},
-    {11, &TeNoweWyposazenie::eDataSprzedazy},  {12, &TeNoweWyposazenie::eDataLikwidacji}};
+    {&TWyposazenie::PurchaseDate, &TWyposazenie::SetPurchaseDate, &TeNoweWyposazenie::eDataNabycia},
+    {&TWyposazenie::IntoUseDate, &TWyposazenie::SetIntoUseDate, &TeNoweWyposazenie::eDataPrzyjecia},
+    {&TWyposazenie::PurchaseInvoiceDate, &TWyposazenie::SetPurchaseInvoiceDate, &TeNoweWyposazenie::eDataFakturyZakupu},
+    {&TWyposazenie::PaymentDue, &TWyposazenie::SetPaymentDue, &TeNoweWyposazenie::eTerminPlatnosci},
+    {&TWyposazenie::PaymentDate, &TWyposazenie::SetPaymentDate, &TeNoweWyposazenie::eDataZaplaty},
+    {&TWyposazenie::UseUntil, &TWyposazenie::SetUseUntil, &TeNoweWyposazenie::eUzytkowanieDo},
+    {&TWyposazenie::SaleDate, &TWyposazenie::SetSaleDate, &TeNoweWyposazenie::eDataSprzedazy},
+    {&TWyposazenie::LiquidationDate, &TWyposazenie::SetLiquidationDate, &TeNoweWyposazenie::eDataLikwidacji},
+};
 
 struct TMoneyField {
-    int Index;
-    TvqxCurrencyEdit *TeNoweWyposazenie::*Edit;
+    Money (TWyposazenie::*Get)() const;
+    void (TWyposazenie::*Set)(Money);
+    TvqxCurrencyEdit * TeNoweWyposazenie::*Edit;
 };
-const TMoneyField kAmounts[] = {{1, &TeNoweWyposazenie::eWartoscNetto},
-                                {2, &TeNoweWyposazenie::eKwotaVAT},
-                                {3, &TeNoweWyposazenie::eWartoscBrutto},
-                                {4, &TeNoweWyposazenie::eStawkaVAT}};
+const TMoneyField kAmounts[] = {
+    {&TWyposazenie::NetValue, &TWyposazenie::SetNetValue, &TeNoweWyposazenie::eWartoscNetto},
+    {&TWyposazenie::VatAmount, &TWyposazenie::SetVatAmount, &TeNoweWyposazenie::eKwotaVAT},
+    {&TWyposazenie::GrossValue, &TWyposazenie::SetGrossValue, &TeNoweWyposazenie::eWartoscBrutto},
+    {&TWyposazenie::VatRate, &TWyposazenie::SetVatRate, &TeNoweWyposazenie::eStawkaVAT},
+};
 
 struct TBoolField {
-    int Index;
-    QCheckBox *TeNoweWyposazenie::*Box;
+    bool (TWyposazenie::*Get)() const;
+    void (TWyposazenie::*Set)(bool);
+    QCheckBox * TeNoweWyposazenie::*Box;
 };
-const TBoolField kFlags[] = {{1, &TeNoweWyposazenie::cbPrzyjety},     {2, &TeNoweWyposazenie::cbZaplacono},
-                             {3, &TeNoweWyposazenie::cbVATodliczony}, {4, &TeNoweWyposazenie::cbSprzedano},
-                             {5, &TeNoweWyposazenie::cbZlikwidowano}};
+const TBoolField kFlags[] = {
+    {&TWyposazenie::TakenIntoUse, &TWyposazenie::SetTakenIntoUse, &TeNoweWyposazenie::cbPrzyjety},
+    {&TWyposazenie::Paid, &TWyposazenie::SetPaid, &TeNoweWyposazenie::cbZaplacono},
+    {&TWyposazenie::VatDeducted, &TWyposazenie::SetVatDeducted, &TeNoweWyposazenie::cbVATodliczony},
+    {&TWyposazenie::Sold, &TWyposazenie::SetSold, &TeNoweWyposazenie::cbSprzedano},
+    {&TWyposazenie::Liquidated, &TWyposazenie::SetLiquidated, &TeNoweWyposazenie::cbZlikwidowano},
+};
 
 } // namespace
 
@@ -243,13 +263,13 @@ void TeNoweWyposazenie::FormShow()
     if (m_item) {
         const TWyposazenie &it = *m_item;
         for (const TTextField &f : kTexts)
-            (this->*f.Edit)->setText(it.GetBStr(f.Index));
+            (this->*f.Edit)->setText((it.*f.Get)());
         for (const TDateField &f : kDates)
-            (this->*f.Edit)->SetDate(it.GetBDate(f.Index));
+            (this->*f.Edit)->SetDate((it.*f.Get)());
         for (const TMoneyField &f : kAmounts)
-            (this->*f.Edit)->SetValue(it.GetBCurr(f.Index));
+            (this->*f.Edit)->SetValue((it.*f.Get)());
         for (const TBoolField &f : kFlags)
-            (this->*f.Box)->setChecked(it.GetBBool(f.Index));
+            (this->*f.Box)->setChecked((it.*f.Get)());
         cbWartoscNiematerialna->setChecked(it.Intangible());
     }
     lbDostawca->SetCaption(DaneShortHtml(m_dostawca));
@@ -317,13 +337,13 @@ void TeNoweWyposazenie::bOKClick()
         item = created.get();
     }
     for (const TTextField &f : kTexts)
-        item->SetBStr(f.Index, (this->*f.Edit)->text());
+        (item->*f.Set)((this->*f.Edit)->text());
     for (const TDateField &f : kDates)
-        item->SetBDate(f.Index, (this->*f.Edit)->Date());
+        (item->*f.Set)((this->*f.Edit)->Date());
     for (const TMoneyField &f : kAmounts)
-        item->SetBCurr(f.Index, (this->*f.Edit)->Value());
+        (item->*f.Set)((this->*f.Edit)->Value());
     for (const TBoolField &f : kFlags)
-        item->SetBBool(f.Index, (this->*f.Box)->isChecked());
+        (item->*f.Set)((this->*f.Box)->isChecked());
     if (IsFixedAsset())
         item->SetIntangible(cbWartoscNiematerialna->isChecked());
     item->Dostawca = m_dostawca;

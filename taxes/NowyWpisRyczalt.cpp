@@ -114,7 +114,7 @@ void TeNowyWpisRyczalt::bZapiszClick()
     e.SetContent(mTresc->toPlainText());
     e.SetRemarks(eUwagi->text());
     for (int k = 1; k <= KategorieRyczaltuCount; ++k)
-        e.SetPrzychod(k, amounts[k]);
+        e.SetRevenue(k, amounts[k]);
     e.Changed();
     SetModalResult(mrOk);
 }

@@ -143,7 +143,7 @@ bool TWpisRyczalt::FillFromInvoice(TCustomFaktura &document)
             revenue[k - 1] += value;
     }
     for (int k = 1; k <= KategorieRyczaltuCount; ++k)
-        SetPrzychod(k, revenue[k - 1]);
+        SetRevenue(k, revenue[k - 1]);
     Changed();
     return RevenueTotal() != Money();
 }

@@ -97,7 +97,7 @@ public:
     void SetGross(Money amount) { SetCurr(1, amount); }
     // Revenue of category k (1..6).
     Money Revenue(int k) const { return GetCurr(1 + k); }
-    void SetPrzychod(int k, Money amount) { SetCurr(1 + k, amount); }
+    void SetRevenue(int k, Money amount) { SetCurr(1 + k, amount); }
     bool StruckOut() const { return GetBool(0); }
     void SetStruckOut(bool struck) { SetBool(0, struck); }
     bool Automatic() const { return GetBool(1); }

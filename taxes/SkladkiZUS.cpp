@@ -25,9 +25,9 @@ TSkladkiZUS *recordAt(tVqxList &list, qsizetype index) { return dynamic_cast<TSk
 
 } // namespace
 
-Money TSkladkiZUS::PodstawaObnizona() const { return Money::FromValue(GetDate(4)); }
+Money TSkladkiZUS::ReducedBase() const { return Money::FromValue(GetDate(4)); }
 
-void TSkladkiZUS::SetPodstawaObnizona(Money base) { SetDate(4, double(base.Value())); }
+void TSkladkiZUS::SetReducedBase(Money base) { SetDate(4, double(base.Value())); }
 
 Money TSkladkiZUS::SocialTotal() const
 {
@@ -40,16 +40,16 @@ Money TSkladkiZUS::LabourFundTotal() const { return Amount(szFunduszPracy); }
 
 void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record)
 {
-    month.SetMCurr(zmEmerytalna, record.Amount(szEmerytalna));
-    month.SetMCurr(zmRentowa, record.Amount(szRentowa));
-    month.SetMCurr(zmChorobowa, record.Amount(szChorobowa));
-    month.SetMCurr(zmWypadkowa, record.Amount(szWypadkowa));
-    month.SetMCurr(zmFunduszPracy, record.Amount(szFunduszPracy));
-    month.SetMCurr(zmZdrowotna, record.Amount(szZdrowotna));
-    month.SetMCurr(zmZdrowotnaOdl, record.Amount(szZdrowotnaOdl));
-    month.SetMCurr(zmKonto51, record.SocialTotal());
-    month.SetMCurr(zmKonto53, record.LabourFundTotal());
-    month.SetMCurr(zmKonto52, record.HealthTotal());
+    month.SetMCurr(TZusMonthField::zmEmerytalna, record.Amount(szEmerytalna));
+    month.SetMCurr(TZusMonthField::zmRentowa, record.Amount(szRentowa));
+    month.SetMCurr(TZusMonthField::zmChorobowa, record.Amount(szChorobowa));
+    month.SetMCurr(TZusMonthField::zmWypadkowa, record.Amount(szWypadkowa));
+    month.SetMCurr(TZusMonthField::zmFunduszPracy, record.Amount(szFunduszPracy));
+    month.SetMCurr(TZusMonthField::zmZdrowotna, record.Amount(szZdrowotna));
+    month.SetMCurr(TZusMonthField::zmZdrowotnaOdl, record.Amount(szZdrowotnaOdl));
+    month.SetMCurr(TZusMonthField::zmKonto51, record.SocialTotal());
+    month.SetMCurr(TZusMonthField::zmKonto53, record.LabourFundTotal());
+    month.SetMCurr(TZusMonthField::zmKonto52, record.HealthTotal());
 }
 
 QString TSkladkiZUS::GetKrotkaNazwa() const

@@ -47,8 +47,8 @@ public:
     void SetSocialBase(Money base) { SetCurr(9, base); }
     // The reduced social base (0: none), read and written through the one
     // conversion to the nearest 0,0001 zł, so 1.234,56 stays 1.234,56.
-    Money PodstawaObnizona() const;
-    void SetPodstawaObnizona(Money base);
+    Money ReducedBase() const;
+    void SetReducedBase(Money base);
 
     QString Remarks() const { return GetStr(1); }
     void SetRemarks(const QString &text) { SetStr(1, text); }
@@ -137,17 +137,18 @@ void FilterSkladkiZUS(QList<TSkladkiZUS *> &target, TDateTime dateTo, TDateTime 
 
 // Where a month of the book or of the lump-sum register keeps the ZUS
 // record's contributions (the same mega money fields in both).
-enum TZusMonthField : int {
-    zmZdrowotna = 42,    // health
-    zmZdrowotnaOdl = 43, // its deductible part
-    zmChorobowa = 44,    // sickness
-    zmEmerytalna = 45,   // pension
-    zmRentowa = 46,      // disability
-    zmFunduszPracy = 47, // Labour Fund
-    zmWypadkowa = 49,    // accident
-    zmKonto51 = 71,      // account 51: sickness + accident + pension + disability
-    zmKonto52 = 72,      // account 52: health
-    zmKonto53 = 73,      // account 53: Labour Fund
+struct TZusMonthField {
+    using Slot = TvqxSlot<TZusMonthField>;
+    static constexpr Slot zmZdrowotna = 42, // health
+        zmZdrowotnaOdl = 43,                // its deductible part
+        zmChorobowa = 44,                   // sickness
+        zmEmerytalna = 45,                  // pension
+        zmRentowa = 46,                     // disability
+        zmFunduszPracy = 47,                // Labour Fund
+        zmWypadkowa = 49,                   // accident
+        zmKonto51 = 71,                     // account 51: sickness + accident + pension + disability
+        zmKonto52 = 72,                     // account 52: health
+        zmKonto53 = 73;                     // account 53: Labour Fund
 };
 
 // The record's contributions taken into a month of the book or of the

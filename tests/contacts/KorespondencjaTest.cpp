@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -60,13 +62,13 @@ protected:
         FreeCorrespondenceLists();
     }
 
-    K *Item(bool in, bool out, int channel, const QString &number)
+    K *Item(bool in, bool out, std::optional<K::S> channel, const QString &number)
     {
         auto *k = new K;
         k->SetBBool(K::bPrzychodzaca, in);
         k->SetBBool(K::bWychodzaca, out);
         if (channel)
-            k->SetBBool(channel, true);
+            k->SetBBool(*channel, true);
         k->SetBStr(K::sNumer, number);
         k->SetBDate(K::dSporzadzenia, Today());
         k->Firma = UsersList()->GetItem(0) ? static_cast<tVqxItem *>(UsersList()->GetItem(0))->Dane : TDane();
@@ -96,13 +98,13 @@ TEST_F(Korespondencja, KindTextsArrowsAndOldUrgencyFlags)
 {
     struct {
         bool in, out;
-        int channel;
+        std::optional<K::S> channel;
         const char16_t *text, *arrows;
     } const cases[] = {
         {true, false, K::bList, u"list przychodzący", u"«–"},
         {false, true, K::bPaczka, u"paczka wychodząca", u"–»"},
         {false, false, K::bEmail, u"e-mail wewnętrzny", u"––"},
-        {true, false, 0, u"inna przychodząca", u"«–"},
+        {true, false, std::nullopt, u"inna przychodząca", u"«–"},
         {false, true, K::bEmail, u"e-mail wychodzący", u"–»"},
         {false, true, K::bKurier, u"kurierska wychodząca", u"–»"},
     };
@@ -111,13 +113,13 @@ TEST_F(Korespondencja, KindTextsArrowsAndOldUrgencyFlags)
         k.SetBBool(K::bPrzychodzaca, c.in);
         k.SetBBool(K::bWychodzaca, c.out);
         if (c.channel)
-            k.SetBBool(c.channel, true);
+            k.SetBBool(*c.channel, true);
         EXPECT_EQ(CorrespondenceKindText(k), QString::fromUtf16(c.text));
         EXPECT_EQ(CorrespondenceArrows(k), QString::fromUtf16(c.arrows));
     }
 
     // Old data kept urgency in big booleans 7 and 9.
-    for (int old : {K::bStaraPilna1, K::bStaraPilna2}) {
+    for (K::S old : {K::bStaraPilna1, K::bStaraPilna2}) {
         K k;
         k.SetBBool(old, true);
         k.Korespondent = client;
@@ -146,7 +148,7 @@ TEST_F(Korespondencja, FilterDirectionsStatesAndTexts)
     K *a = Item(true, false, K::bList, u"Kor-P/1/2007"_qs);
     a->SetBBool(K::bPilna, true);
     a->SetBBool(K::bDoZalatwienia, true);
-    K *b = Item(false, true, 0, u"Kor-W/1/2007"_qs);
+    K *b = Item(false, true, std::nullopt, u"Kor-W/1/2007"_qs);
     b->SetBBool(K::bUrzedowa, true);
     b->SetBBool(K::bZalatwiona, true);
     b->SetBBool(K::bDoZalatwienia, true);
@@ -216,7 +218,7 @@ TEST_F(Korespondencja, CoverSheetLetterAndEscapedData)
     EXPECT_TRUE(QFileInfo(PrintState().EmfFileName).exists());
 
     // Internal, no fees: no fee lines, the firm's person drew it up.
-    K *internal = Item(false, false, 0, u"W/1"_qs);
+    K *internal = Item(false, false, std::nullopt, u"W/1"_qs);
     ASSERT_TRUE(Quietly([&] { return internal->PrintCoverSheet(); }));
     all = AllPages();
     EXPECT_FALSE(all.contains(u"opłata:"_qs));
@@ -295,7 +297,7 @@ TEST_F(Korespondencja, ModuleCommandsDeletesAndErrors)
 {
     K *in = Item(true, false, K::bList, u"Kor-P/1/2007"_qs);
     K *out = Item(false, true, K::bPaczka, u"Kor-W/1/2007"_qs);
-    K *third = Item(false, false, 0, u"W/1"_qs);
+    K *third = Item(false, false, std::nullopt, u"W/1"_qs);
     auto *m = Open<TeModulKorespondencja>(218);
     ASSERT_NE(m, nullptr);
     m->RefreshList();

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
@@ -93,7 +94,7 @@ int add(const QString &folder, const QString &name)
     auto list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
     list->Count();
     auto *item = new TvqxGenericItem;
-    item->SetStr(0, name);
+    NumberedSlots(*item).SetStr(0, name);
     list->Add(item);
     say("ADDED");
     std::string line;
@@ -118,7 +119,7 @@ int journal(const QString &folder)
     auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
     list->Relock();
     auto *first = new TvqxGenericItem;
-    first->SetStr(0, QStringLiteral("Z"));
+    NumberedSlots(*first).SetStr(0, QStringLiteral("Z"));
     list->Add(first);
     if (!list->Save())
         return 3;
@@ -126,9 +127,9 @@ int journal(const QString &folder)
     for (int i = 0; i < 8; ++i) {
         auto *item = new TvqxGenericItem;
         const QString name = QStringLiteral("D%1").arg(i);
-        item->SetStr(0, name);
+        NumberedSlots(*item).SetStr(0, name);
         // Many pages: a kill falls inside its write more often than not.
-        item->SetStr(1, QString(300000, QChar(u'ą' + i)));
+        NumberedSlots(*item).SetStr(1, QString(300000, QChar(u'ą' + i)));
         list->Add(item);
         if (!CommitChangedData())
             return 4;
@@ -239,10 +240,10 @@ void AddChildObjects(tVqxList &list, int count)
 {
     for (int i = 0; i < count; ++i) {
         auto *item = new TvqxGenericItem;
-        item->SetStr(0, QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe „Kowalski” nr %1").arg(i));
-        item->SetStr(1, QStringLiteral(u"ul. Świętokrzyska %1/%2, 00-%3 Warszawa").arg(i % 200).arg(i % 40).arg(i % 1000));
-        item->SetStr(2, QStringLiteral(u"Faktura VAT %1/06/2007 za usługi remontowe i materiały budowlane").arg(i));
-        item->SetCurr(0, Money::FromUnits(qint64(i) * 12345));
+        NumberedSlots(*item).SetStr(0, QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe „Kowalski” nr %1").arg(i));
+        NumberedSlots(*item).SetStr(1, QStringLiteral(u"ul. Świętokrzyska %1/%2, 00-%3 Warszawa").arg(i % 200).arg(i % 40).arg(i % 1000));
+        NumberedSlots(*item).SetStr(2, QStringLiteral(u"Faktura VAT %1/06/2007 za usługi remontowe i materiały budowlane").arg(i));
+        NumberedSlots(*item).SetCurr(0, Money::FromUnits(qint64(i) * 12345));
         list.Add(item);
     }
 }

@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "core/OptionsSaveGate.h"
 #include "core/Settings.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
@@ -38,7 +39,7 @@ protected:
     void AddInvoice(int number)
     {
         auto *item = new TvqxGenericItem;
-        item->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(number));
+        NumberedSlots(*item).SetStr(0, QStringLiteral("Faktura/%1/2007").arg(number));
         m_list->Add(item);
         Opcje().NumerFa.Numer = number;
     }
@@ -49,7 +50,7 @@ protected:
         read.LoadFromFile(m_list->FileName, false);
         QStringList numbers;
         for (qsizetype i = 0; i < read.RawCount(); ++i)
-            numbers << static_cast<TvqxGenericItem *>(read.GetItem(i))->GetStr(0);
+            numbers << NumberedSlots(*static_cast<TvqxGenericItem *>(read.GetItem(i))).GetStr(0);
         return numbers;
     }
     // The invoices counter in the options record on disk (the record in

@@ -10,6 +10,7 @@
 #include "core/IniFile.h"
 #include "core/Options.h"
 #include "core/Settings.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
@@ -33,8 +34,8 @@ namespace {
 TvqxGenericItem *NewItem(const QString &name)
 {
     auto *item = new TvqxGenericItem;
-    item->SetStr(0, name);
-    item->SetStr(1, QStringLiteral(u"ul. Długa 1, 00-950 Warszawa"));
+    NumberedSlots(*item).SetStr(0, name);
+    NumberedSlots(*item).SetStr(1, QStringLiteral(u"ul. Długa 1, 00-950 Warszawa"));
     return item;
 }
 
@@ -43,7 +44,7 @@ QStringList NamesOf(tVqxList &list)
     QStringList names;
     for (qsizetype i = 0; i < list.RawCount(); ++i)
         if (auto *g = dynamic_cast<TvqxGenericItem *>(list.RawItem(i)))
-            names << g->GetStr(0);
+            names << NumberedSlots(*g).GetStr(0);
     return names;
 }
 
@@ -181,7 +182,7 @@ TEST_F(DataFileTest, LoadsOnFirstUseLocksAndSavesWithABackupCopy)
 
     ASSERT_EQ(list->Count(), 3);
     EXPECT_EQ(NamesOf(*list).last(), QStringLiteral("Faktura 3"));
-    EXPECT_EQ(dynamic_cast<TvqxGenericItem *>(list->GetCurrent())->GetStr(0), QStringLiteral("Faktura 3"));
+    EXPECT_EQ(NumberedSlots(*dynamic_cast<TvqxGenericItem *>(list->GetCurrent())).GetStr(0), QStringLiteral("Faktura 3"));
     EXPECT_TRUE(list->Locked);
     EXPECT_TRUE(list->Touched);
     EXPECT_TRUE(list->IsFileBusy()); // its own lock counts
@@ -482,7 +483,7 @@ TEST_F(DataFileTest, AFileChangedOnDiskIsReadAgainAtTheNextCount)
     EXPECT_EQ(list->Count(), 2);
     EXPECT_EQ(NamesOf(*list), (QStringList{"A", "B"}));
     EXPECT_EQ(RetiredObjectCount(), 1); // the old object waits for a safe point
-    EXPECT_EQ(dynamic_cast<TvqxGenericItem *>(given)->GetStr(0), QStringLiteral("A"));
+    EXPECT_EQ(NumberedSlots(*dynamic_cast<TvqxGenericItem *>(given)).GetStr(0), QStringLiteral("A"));
     FreeRetiredObjects();
 
     // Without a remembered size and time nothing is read again.

@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "core/Settings.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/DataSets.h"
@@ -31,7 +32,7 @@ QString S(const char16_t *text) { return QString::fromUtf16(text); }
 TvqxGenericItem *NewItem(const QString &name)
 {
     auto *item = new TvqxGenericItem;
-    item->SetStr(0, name);
+    NumberedSlots(*item).SetStr(0, name);
     return item;
 }
 
@@ -74,7 +75,7 @@ protected:
         list.LoadFromFile(path, false);
         QStringList names;
         for (qsizetype i = 0; i < list.RawCount(); ++i)
-            names << static_cast<TvqxGenericItem *>(list.RawItem(i))->GetStr(0);
+            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list.RawItem(i))).GetStr(0);
         return names;
     }
     QString Old(const QString &name) const { return CurrentIdentityFolder + name; }

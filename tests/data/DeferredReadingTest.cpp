@@ -6,6 +6,7 @@
 
 #include "core/Dates.h"
 #include "core/Exceptions.h"
+#include "data/GenericSlotAccess.h"
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "support/TempFolder.h"
@@ -125,9 +126,9 @@ TEST_F(DeferredReadingTest, ListsEndUpAsReadingAtOnceMakesThem)
         {"party with generic texts, amounts and reserved bytes",
          [] {
              tVqxItem *i = NewParty(S(u"Gamma"));
-             i->SetStr(9, S(u"hurt"));
-             i->SetCurr(2, Money::FromValue(12.5));
-             i->SetDate(1, EncodeDate(2007, 1, 2));
+             NumberedSlots(*i).SetStr(9, S(u"hurt"));
+             NumberedSlots(*i).SetCurr(2, Money::FromValue(12.5));
+             NumberedSlots(*i).SetDate(1, EncodeDate(2007, 1, 2));
              i->StalyTerminPlatnosci = 14;
              i->Rezerwa[7] = 3;
              return i;
@@ -149,25 +150,25 @@ TEST_F(DeferredReadingTest, ListsEndUpAsReadingAtOnceMakesThem)
          false},
         {"older party: generic string 1 moves", [] {
              tVqxItem *i = NewParty(S(u"Zeta"));
-             i->SetStr(1, S(u"Jan i Anna"));
+             NumberedSlots(*i).SetStr(1, S(u"Jan i Anna"));
              return i;
          },
          false},
         {"older party: generic string 3 moves", [] {
              tVqxItem *i = NewParty(S(u"Eta"));
-             i->SetStr(3, S(u"Kraków"));
+             NumberedSlots(*i).SetStr(3, S(u"Kraków"));
              return i;
          },
          false},
         {"older party: generic date 0 moves", [] {
              tVqxItem *i = NewParty(S(u"Theta"));
-             i->SetDate(0, EncodeDate(1950, 3, 1));
+             NumberedSlots(*i).SetDate(0, EncodeDate(1950, 3, 1));
              return i;
          },
          false},
         {"generic item", [] {
              auto *i = new TvqxGenericItem;
-             i->SetStr(0, S(u"nie kontrahent"));
+             NumberedSlots(*i).SetStr(0, S(u"nie kontrahent"));
              return i;
          },
          false},
@@ -303,7 +304,7 @@ TEST_F(DeferredReadingTest, DamagedImagesReadFromAFileAsReadingAtOnce)
     tVqxItem *taxed = NewParty(S(u"Beta"), 1);
     taxed->Skarbowe->NIP = S(u"5260001246");
     tVqxItem *older = NewParty(S(u"Gamma"));
-    older->SetStr(3, S(u"Kraków"));
+    NumberedSlots(*older).SetStr(3, S(u"Kraków"));
     const QByteArray image = ImageOf({NewParty(S(u"Alfa")), taxed, older, NewParty(S(u"Delta"))});
     auto writtenBack = [](tVqxList &list, const std::function<void()> &read) {
         try {

@@ -1,6 +1,7 @@
 #include "DataTestSupport.h"
 
 #include "core/Dates.h"
+#include "data/GenericSlotAccess.h"
 #include "data/GenericItems.h"
 
 #include <QTemporaryDir>
@@ -10,21 +11,21 @@ namespace {
 // Values in every field, with Polish letters, negatives, times of day.
 template <class Item> void FillGeneric(Item &item)
 {
-    item.SetStr(0, QStringLiteral(u"Przedsiębiorstwo Handlowe „Żuraw” Sp. z o.o."));
-    item.SetStr(1, QStringLiteral(u"ul. Świętokrzyska 12/4"));
-    item.SetStr(3, QStringLiteral("00-950"));
-    item.SetStr(10, QStringLiteral("koniec"));
-    item.SetInt(0, 12);
-    item.SetInt(7, -2147483647 - 1);
-    item.SetExtFlag(0, 0xAB);
-    item.SetExtFlag(7, 1);
+    NumberedSlots(item).SetStr(0, QStringLiteral(u"Przedsiębiorstwo Handlowe „Żuraw” Sp. z o.o."));
+    NumberedSlots(item).SetStr(1, QStringLiteral(u"ul. Świętokrzyska 12/4"));
+    NumberedSlots(item).SetStr(3, QStringLiteral("00-950"));
+    NumberedSlots(item).SetStr(10, QStringLiteral("koniec"));
+    NumberedSlots(item).SetInt(0, 12);
+    NumberedSlots(item).SetInt(7, -2147483647 - 1);
+    NumberedSlots(item).SetExtFlag(0, 0xAB);
+    NumberedSlots(item).SetExtFlag(7, 1);
     item.ExtraInt = 0x01020304;
-    item.SetCurr(0, Money::FromUnits(12345678));
-    item.SetCurr(10, Money::FromUnits(-5));
-    item.SetBool(0, true);
-    item.SetBool(10, true);
-    item.SetDate(0, EncodeDate(2007, 6, 14));
-    item.SetDate(10, EncodeDate(2007, 1, 5) + 0.5);
+    NumberedSlots(item).SetCurr(0, Money::FromUnits(12345678));
+    NumberedSlots(item).SetCurr(10, Money::FromUnits(-5));
+    NumberedSlots(item).SetBool(0, true);
+    NumberedSlots(item).SetBool(10, true);
+    NumberedSlots(item).SetDate(0, EncodeDate(2007, 6, 14));
+    NumberedSlots(item).SetDate(10, EncodeDate(2007, 1, 5) + 0.5);
 }
 
 template <class Item> std::unique_ptr<Item> ReadBack(const QByteArray &bytes)
@@ -68,26 +69,26 @@ TEST(GenericItems, GoldenRoundTrips)
     FillGeneric(generic);
     tVqxBigItem big;
     FillGeneric(big);
-    big.SetBStr(0, QStringLiteral(u"duży"));
-    big.SetBStr(30, QStringLiteral("B30"));
-    big.SetBInt(30, 30);
-    big.SetBCurr(15, Money::FromInteger(1500));
-    big.SetBBool(30, true);
-    big.SetBDate(1, EncodeDate(2006, 12, 31));
+    NumberedSlots(big).SetBStr(0, QStringLiteral(u"duży"));
+    NumberedSlots(big).SetBStr(30, QStringLiteral("B30"));
+    NumberedSlots(big).SetBInt(30, 30);
+    NumberedSlots(big).SetBCurr(15, Money::FromInteger(1500));
+    NumberedSlots(big).SetBBool(30, true);
+    NumberedSlots(big).SetBDate(1, EncodeDate(2006, 12, 31));
     tVqxMegaItem mega;
     FillGeneric(mega);
-    mega.SetMStr(250, QStringLiteral("M250"));
-    mega.SetMInt(0, -1);
-    mega.SetMCurr(250, Money::FromUnits(1));
-    mega.SetMBool(125, true);
-    mega.SetMDate(250, EncodeDate(1999, 12, 31) + 0.75);
+    NumberedSlots(mega).SetMStr(250, QStringLiteral("M250"));
+    NumberedSlots(mega).SetMInt(0, -1);
+    NumberedSlots(mega).SetMCurr(250, Money::FromUnits(1));
+    NumberedSlots(mega).SetMBool(125, true);
+    NumberedSlots(mega).SetMDate(250, EncodeDate(1999, 12, 31) + 0.75);
     tVqxMikroItem mikro;
-    mikro.SetStr(3, QStringLiteral(u"Rata 3"));
-    mikro.SetInt(2, 3);
-    mikro.SetCurr(0, Money::FromInteger(100));
-    mikro.SetBool(0, true);
-    mikro.SetBool(6, true);
-    mikro.SetDate(3, EncodeDate(2007, 3, 31));
+    NumberedSlots(mikro).SetStr(3, QStringLiteral(u"Rata 3"));
+    NumberedSlots(mikro).SetInt(2, 3);
+    NumberedSlots(mikro).SetCurr(0, Money::FromInteger(100));
+    NumberedSlots(mikro).SetBool(0, true);
+    NumberedSlots(mikro).SetBool(6, true);
+    NumberedSlots(mikro).SetDate(3, EncodeDate(2007, 3, 31));
     tVqxGenSlownikItem gen;
     gen.Str[0] = QStringLiteral(u"Gdańsk");
     gen.Str[6] = QStringLiteral(u"pomorskie");
@@ -120,9 +121,9 @@ TEST(GenericItems, GoldenRoundTrips)
     // The values come back, dictionary texts unscrambled.
     auto g = ReadBack<TvqxGenericItem>(ReadGolden(QStringLiteral("generic.bin")));
     EXPECT_TRUE(g->IsSame(&generic));
-    EXPECT_EQ(g->GetExtFlag(0), 0xAB);
+    EXPECT_EQ(NumberedSlots(*g).GetExtFlag(0), 0xAB);
     EXPECT_EQ(g->ExtraInt, 0x01020304);
-    EXPECT_EQ(g->GetDate(10), EncodeDate(2007, 1, 5) + 0.5);
+    EXPECT_EQ(NumberedSlots(*g).GetDate(10), EncodeDate(2007, 1, 5) + 0.5);
     EXPECT_TRUE(ReadBack<tVqxMegaItem>(ReadGolden(QStringLiteral("mega.bin")))->IsSame(&mega));
     EXPECT_EQ(ReadBack<tVqxGenSlownikItem>(ReadGolden(QStringLiteral("genslownik.bin")))->Str[0],
               QStringLiteral(u"Gdańsk"));
@@ -137,7 +138,7 @@ TEST(GenericItems, RawBooleanFlagAndDateBytesSurviveARewrite)
     // A first date of -0.0 (only its sign bit set) is a value of its own.
     bytes[22 + 32 + 8 + 4 + 88 + 11 + 7] = char(0x80);
     auto item = ReadBack<TvqxGenericItem>(bytes);
-    EXPECT_TRUE(item->GetBool(0));
+    EXPECT_TRUE(NumberedSlots(*item).GetBool(0));
     EXPECT_EQ(SavedBytes(*item), bytes);
 }
 
@@ -147,25 +148,25 @@ TEST(GenericItems, ShortRecordKeepsTheRestOfTheFields)
     QByteArray bytes(22, '\0');
     bytes += Bytes({5, 0, 0, 0, 6});
     auto item = ReadBack<TvqxGenericItem>(bytes);
-    EXPECT_EQ(item->GetInt(0), 5);
-    EXPECT_EQ(item->GetInt(1), 6);
-    EXPECT_EQ(item->GetInt(2), 0);
+    EXPECT_EQ(NumberedSlots(*item).GetInt(0), 5);
+    EXPECT_EQ(NumberedSlots(*item).GetInt(1), 6);
+    EXPECT_EQ(NumberedSlots(*item).GetInt(2), 0);
     // A record cut inside its texts is a read error.
     tVqxStream r(QByteArray(7, '\0'));
     TvqxGenericItem other;
     EXPECT_THROW(other.LoadFromStream(r), EReadError);
     // The texts read before the cut are taken, the later ones stay.
     TvqxGenericItem kept;
-    kept.SetStr(0, QStringLiteral("stary"));
-    kept.SetStr(5, QStringLiteral("zostaje"));
+    NumberedSlots(kept).SetStr(0, QStringLiteral("stary"));
+    NumberedSlots(kept).SetStr(5, QStringLiteral("zostaje"));
     tVqxStream two;
     two.WriteString(QStringLiteral("nowy"));
     two.WriteString(QStringLiteral("drugi"));
     tVqxStream cut(two.Bytes());
     EXPECT_THROW(kept.LoadFromStream(cut), EReadError);
-    EXPECT_EQ(kept.GetStr(0), QStringLiteral("nowy"));
-    EXPECT_EQ(kept.GetStr(1), QStringLiteral("drugi"));
-    EXPECT_EQ(kept.GetStr(5), QStringLiteral("zostaje"));
+    EXPECT_EQ(NumberedSlots(kept).GetStr(0), QStringLiteral("nowy"));
+    EXPECT_EQ(NumberedSlots(kept).GetStr(1), QStringLiteral("drugi"));
+    EXPECT_EQ(NumberedSlots(kept).GetStr(5), QStringLiteral("zostaje"));
 }
 
 TEST(GenericItems, AccessorsOutsideTheirRangeDoNothing)
@@ -174,27 +175,27 @@ TEST(GenericItems, AccessorsOutsideTheirRangeDoNothing)
     auto *item = new tVqxBigItem;
     list.AddRaw(item);
     const QByteArray before = SavedBytes(*item);
-    item->SetStr(11, QStringLiteral("x"));
-    item->SetStr(-1, QStringLiteral("x"));
-    item->SetInt(8, 1);
-    item->SetExtFlag(8, 1);
-    item->SetCurr(11, Money::FromUnits(1));
-    item->SetBool(11, true);
-    item->SetDate(11, 1.0);
-    item->SetBStr(31, QStringLiteral("x"));
-    item->SetBDate(-1, 1.0);
+    NumberedSlots(*item).SetStr(11, QStringLiteral("x"));
+    NumberedSlots(*item).SetStr(-1, QStringLiteral("x"));
+    NumberedSlots(*item).SetInt(8, 1);
+    NumberedSlots(*item).SetExtFlag(8, 1);
+    NumberedSlots(*item).SetCurr(11, Money::FromUnits(1));
+    NumberedSlots(*item).SetBool(11, true);
+    NumberedSlots(*item).SetDate(11, 1.0);
+    NumberedSlots(*item).SetBStr(31, QStringLiteral("x"));
+    NumberedSlots(*item).SetBDate(-1, 1.0);
     EXPECT_EQ(list.Marks, 0);
     EXPECT_EQ(SavedBytes(*item), before);
-    EXPECT_EQ(item->GetStr(11), QString());
-    EXPECT_EQ(item->GetInt(-1), 0);
-    EXPECT_EQ(item->GetCurr(11), Money());
-    EXPECT_FALSE(item->GetBool(11));
-    EXPECT_EQ(item->GetDate(11), 0.0);
-    EXPECT_EQ(item->GetBStr(31), QString());
+    EXPECT_EQ(NumberedSlots(*item).GetStr(11), QString());
+    EXPECT_EQ(NumberedSlots(*item).GetInt(-1), 0);
+    EXPECT_EQ(NumberedSlots(*item).GetCurr(11), Money());
+    EXPECT_FALSE(NumberedSlots(*item).GetBool(11));
+    EXPECT_EQ(NumberedSlots(*item).GetDate(11), 0.0);
+    EXPECT_EQ(NumberedSlots(*item).GetBStr(31), QString());
     tVqxMegaItem mega;
-    mega.SetMStr(251, QStringLiteral("x"));
-    EXPECT_EQ(mega.GetMStr(251), QString());
-    EXPECT_EQ(mega.GetMStr(250), QString());
+    NumberedSlots(mega).SetMStr(251, QStringLiteral("x"));
+    EXPECT_EQ(NumberedSlots(mega).GetMStr(251), QString());
+    EXPECT_EQ(NumberedSlots(mega).GetMStr(250), QString());
 }
 
 TEST(GenericItems, SettersNotifyOnlyOnChange)
@@ -202,22 +203,22 @@ TEST(GenericItems, SettersNotifyOnlyOnChange)
     CountingList list;
     auto *item = new TvqxGenericItem;
     list.AddRaw(item);
-    item->SetStr(0, QStringLiteral("Kowalski"));
-    item->SetCurr(1, Money::FromInteger(5));
-    item->SetDate(2, 39000.25);
-    item->SetExtFlag(3, 4);
-    item->SetBool(4, true);
+    NumberedSlots(*item).SetStr(0, QStringLiteral("Kowalski"));
+    NumberedSlots(*item).SetCurr(1, Money::FromInteger(5));
+    NumberedSlots(*item).SetDate(2, 39000.25);
+    NumberedSlots(*item).SetExtFlag(3, 4);
+    NumberedSlots(*item).SetBool(4, true);
     ASSERT_EQ(list.Marks, 5);
-    item->SetStr(0, QStringLiteral("Kowalski"));
-    item->SetCurr(1, Money::FromInteger(5));
-    item->SetDate(2, 39000.25);
-    item->SetExtFlag(3, 4);
-    item->SetBool(4, true);
+    NumberedSlots(*item).SetStr(0, QStringLiteral("Kowalski"));
+    NumberedSlots(*item).SetCurr(1, Money::FromInteger(5));
+    NumberedSlots(*item).SetDate(2, 39000.25);
+    NumberedSlots(*item).SetExtFlag(3, 4);
+    NumberedSlots(*item).SetBool(4, true);
     EXPECT_EQ(list.Marks, 5);
-    item->SetStr(0, QStringLiteral("KOWALSKI")); // another case is a change
+    NumberedSlots(*item).SetStr(0, QStringLiteral("KOWALSKI")); // another case is a change
     EXPECT_EQ(list.Marks, 6);
     item->SuppressChanged = 1;
-    item->SetStr(0, QStringLiteral("Nowak"));
+    NumberedSlots(*item).SetStr(0, QStringLiteral("Nowak"));
     EXPECT_EQ(list.Marks, 6);
 }
 
@@ -226,37 +227,37 @@ TEST(GenericItems, TextsSetAndClearedInAnyOrderReadAndStoreByIndex)
     // Only the texts in use are kept: setting, overwriting and clearing in
     // any order must leave every index with its own text.
     TvqxGenericItem mixed;
-    mixed.SetStr(10, QStringLiteral("dziesięć"));
-    mixed.SetStr(0, QStringLiteral("zero"));
-    mixed.SetStr(5, QStringLiteral(u"pięć"));
-    mixed.SetStr(3, QStringLiteral("trzy"));
-    mixed.SetStr(5, QString());
-    mixed.SetStr(0, QStringLiteral("ZERO"));
-    mixed.SetStr(7, QStringLiteral(u"siedem"));
+    NumberedSlots(mixed).SetStr(10, QStringLiteral("dziesięć"));
+    NumberedSlots(mixed).SetStr(0, QStringLiteral("zero"));
+    NumberedSlots(mixed).SetStr(5, QStringLiteral(u"pięć"));
+    NumberedSlots(mixed).SetStr(3, QStringLiteral("trzy"));
+    NumberedSlots(mixed).SetStr(5, QString());
+    NumberedSlots(mixed).SetStr(0, QStringLiteral("ZERO"));
+    NumberedSlots(mixed).SetStr(7, QStringLiteral(u"siedem"));
     const QString expected[TvqxGenericItem::StrCount] = {
         QStringLiteral("ZERO"), {}, {}, QStringLiteral("trzy"), {}, {}, {}, QStringLiteral(u"siedem"), {}, {},
         QStringLiteral("dziesięć")};
     for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
-        EXPECT_EQ(mixed.GetStr(i), expected[i]) << "text " << i;
+        EXPECT_EQ(NumberedSlots(mixed).GetStr(i), expected[i]) << "text " << i;
 
     TvqxGenericItem ordered;
     for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
-        ordered.SetStr(i, expected[i]);
+        NumberedSlots(ordered).SetStr(i, expected[i]);
     tVqxStream a, b;
     mixed.SaveToStream(a);
     ordered.SaveToStream(b);
     EXPECT_EQ(a.Bytes(), b.Bytes());
     auto read = ReadBack<TvqxGenericItem>(a.Bytes());
     for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
-        EXPECT_EQ(read->GetStr(i), expected[i]) << "read text " << i;
+        EXPECT_EQ(NumberedSlots(*read).GetStr(i), expected[i]) << "read text " << i;
 
     // A copy keeps its texts when the original changes.
     TvqxGenericItem copy;
     copy.CopyDataFrom(&mixed);
-    mixed.SetStr(3, QString());
-    mixed.SetStr(7, QStringLiteral("inny"));
-    EXPECT_EQ(copy.GetStr(3), QStringLiteral("trzy"));
-    EXPECT_EQ(copy.GetStr(7), QStringLiteral(u"siedem"));
+    NumberedSlots(mixed).SetStr(3, QString());
+    NumberedSlots(mixed).SetStr(7, QStringLiteral("inny"));
+    EXPECT_EQ(NumberedSlots(copy).GetStr(3), QStringLiteral("trzy"));
+    EXPECT_EQ(NumberedSlots(copy).GetStr(7), QStringLiteral(u"siedem"));
     EXPECT_TRUE(copy.IsSame(&ordered));
 }
 
@@ -283,25 +284,25 @@ TEST(GenericItems, NumbersSetAndClearedInAnyOrderReadAndStoreByIndex)
     std::array<double, 11> dates{};
     for (const TStep &s : steps) {
         switch (s.Kind) {
-        case 'i': mixed.SetInt(s.Index, qint32(s.Value)); ints[size_t(s.Index)] = qint32(s.Value); break;
-        case 'f': mixed.SetExtFlag(s.Index, quint8(s.Value)); flags[size_t(s.Index)] = quint8(s.Value); break;
+        case 'i': NumberedSlots(mixed).SetInt(s.Index, qint32(s.Value)); ints[size_t(s.Index)] = qint32(s.Value); break;
+        case 'f': NumberedSlots(mixed).SetExtFlag(s.Index, quint8(s.Value)); flags[size_t(s.Index)] = quint8(s.Value); break;
         case 'c':
-            mixed.SetCurr(s.Index, Money::FromUnits(qint64(s.Value)));
+            NumberedSlots(mixed).SetCurr(s.Index, Money::FromUnits(qint64(s.Value)));
             amounts[size_t(s.Index)] = qint64(s.Value);
             break;
-        case 'b': mixed.SetBool(s.Index, s.Value != 0); bools[size_t(s.Index)] = s.Value != 0; break;
-        default: mixed.SetDate(s.Index, s.Value); dates[size_t(s.Index)] = s.Value; break;
+        case 'b': NumberedSlots(mixed).SetBool(s.Index, s.Value != 0); bools[size_t(s.Index)] = s.Value != 0; break;
+        default: NumberedSlots(mixed).SetDate(s.Index, s.Value); dates[size_t(s.Index)] = s.Value; break;
         }
     }
     auto expectValues = [&](const TvqxGenericItem &item, const char *what) {
         for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(item.GetInt(i), ints[size_t(i)]) << what << " integer " << i;
-            EXPECT_EQ(item.GetExtFlag(i), flags[size_t(i)]) << what << " flag " << i;
+            EXPECT_EQ(NumberedSlots(item).GetInt(i), ints[size_t(i)]) << what << " integer " << i;
+            EXPECT_EQ(NumberedSlots(item).GetExtFlag(i), flags[size_t(i)]) << what << " flag " << i;
         }
         for (int i = 0; i < 11; ++i) {
-            EXPECT_EQ(item.GetCurr(i).Units(), amounts[size_t(i)]) << what << " amount " << i;
-            EXPECT_EQ(item.GetBool(i), bools[size_t(i)]) << what << " boolean " << i;
-            EXPECT_EQ(std::bit_cast<quint64>(item.GetDate(i)), std::bit_cast<quint64>(dates[size_t(i)]))
+            EXPECT_EQ(NumberedSlots(item).GetCurr(i).Units(), amounts[size_t(i)]) << what << " amount " << i;
+            EXPECT_EQ(NumberedSlots(item).GetBool(i), bools[size_t(i)]) << what << " boolean " << i;
+            EXPECT_EQ(std::bit_cast<quint64>(NumberedSlots(item).GetDate(i)), std::bit_cast<quint64>(dates[size_t(i)]))
                 << what << " date " << i;
         }
     };
@@ -309,13 +310,13 @@ TEST(GenericItems, NumbersSetAndClearedInAnyOrderReadAndStoreByIndex)
 
     TvqxGenericItem ordered;
     for (int i = 0; i < 8; ++i) {
-        ordered.SetInt(i, ints[size_t(i)]);
-        ordered.SetExtFlag(i, flags[size_t(i)]);
+        NumberedSlots(ordered).SetInt(i, ints[size_t(i)]);
+        NumberedSlots(ordered).SetExtFlag(i, flags[size_t(i)]);
     }
     for (int i = 0; i < 11; ++i) {
-        ordered.SetCurr(i, Money::FromUnits(amounts[size_t(i)]));
-        ordered.SetBool(i, bools[size_t(i)]);
-        ordered.SetDate(i, dates[size_t(i)]);
+        NumberedSlots(ordered).SetCurr(i, Money::FromUnits(amounts[size_t(i)]));
+        NumberedSlots(ordered).SetBool(i, bools[size_t(i)]);
+        NumberedSlots(ordered).SetDate(i, dates[size_t(i)]);
     }
     const QByteArray stored = SavedBytes(mixed);
     EXPECT_EQ(stored, SavedBytes(ordered));
@@ -324,12 +325,12 @@ TEST(GenericItems, NumbersSetAndClearedInAnyOrderReadAndStoreByIndex)
     // A copy keeps its numbers when the original changes.
     TvqxGenericItem copy;
     copy.CopyDataFrom(&mixed);
-    mixed.SetCurr(5, Money());
-    mixed.SetInt(3, 43);
-    mixed.SetDate(1, 2.0);
-    EXPECT_EQ(copy.GetCurr(5).Units(), 10);
-    EXPECT_EQ(copy.GetInt(3), 42);
-    EXPECT_EQ(copy.GetDate(1), 0.0);
+    NumberedSlots(mixed).SetCurr(5, Money());
+    NumberedSlots(mixed).SetInt(3, 43);
+    NumberedSlots(mixed).SetDate(1, 2.0);
+    EXPECT_EQ(NumberedSlots(copy).GetCurr(5).Units(), 10);
+    EXPECT_EQ(NumberedSlots(copy).GetInt(3), 42);
+    EXPECT_EQ(NumberedSlots(copy).GetDate(1), 0.0);
     EXPECT_TRUE(copy.IsSame(&ordered));
 }
 
@@ -338,32 +339,32 @@ TEST(GenericItems, IsSameAndCopyDataFrom)
     TvqxGenericItem a, b;
     FillGeneric(a);
     FillGeneric(b);
-    b.SetStr(0, a.GetStr(0).toUpper());
-    b.SetExtFlag(0, 1);
+    NumberedSlots(b).SetStr(0, NumberedSlots(a).GetStr(0).toUpper());
+    NumberedSlots(b).SetExtFlag(0, 1);
     b.ExtraInt = 99;
     EXPECT_TRUE(a.IsSame(&b));
     EXPECT_FALSE(a.IsSame(nullptr));
-    b.SetCurr(10, Money());
+    NumberedSlots(b).SetCurr(10, Money());
     EXPECT_FALSE(a.IsSame(&b));
 
     CountingList list;
     auto *target = new TvqxGenericItem;
     list.AddRaw(target);
-    target->SetExtFlag(5, 42);
-    target->SetStr(9, QStringLiteral("zostanie usunięte"));
+    NumberedSlots(*target).SetExtFlag(5, 42);
+    NumberedSlots(*target).SetStr(9, QStringLiteral("zostanie usunięte"));
     list.Marks = 0;
     target->CopyDataFrom(&a);
     EXPECT_TRUE(target->IsSame(&a));
-    EXPECT_EQ(target->GetExtFlag(5), 42); // flags stay
-    EXPECT_EQ(target->GetExtFlag(0), 0);
+    EXPECT_EQ(NumberedSlots(*target).GetExtFlag(5), 42); // flags stay
+    EXPECT_EQ(NumberedSlots(*target).GetExtFlag(0), 0);
     EXPECT_EQ(target->ExtraInt, 0);
-    EXPECT_EQ(target->GetStr(9), QString());
+    EXPECT_EQ(NumberedSlots(*target).GetStr(9), QString());
     EXPECT_EQ(list.Marks, 1);
     target->CopyDataFrom(&a);
     EXPECT_EQ(list.Marks, 1);
 
     tVqxBigItem bigA, bigB;
-    bigA.SetBStr(3, QStringLiteral("x"));
+    NumberedSlots(bigA).SetBStr(3, QStringLiteral("x"));
     EXPECT_FALSE(bigA.IsSame(&bigB));
     EXPECT_FALSE(bigB.IsSame(&a)); // a plain generic item is not the same as a big one
     bigB.CopyDataFrom(&bigA);
@@ -375,14 +376,14 @@ TEST(GenericItems, MikroBooleansMapOntoTwoBlocks)
     // Texts (4 x 2), integers (12), high block (4), amounts (32), low block (4), dates (32).
     constexpr int high = 8 + 12, low = 8 + 12 + 4 + 32;
     tVqxMikroItem item;
-    item.SetBool(3, true);
-    item.SetBool(4, true);
-    item.SetBool(7, true);
+    NumberedSlots(item).SetBool(3, true);
+    NumberedSlots(item).SetBool(4, true);
+    NumberedSlots(item).SetBool(7, true);
     const QByteArray bytes = SavedBytes(item);
     ASSERT_EQ(bytes.size(), 8 + 12 + 4 + 32 + 4 + 32);
     EXPECT_EQ(bytes.mid(high, 4), Bytes({0, 1, 0, 0}));
     EXPECT_EQ(bytes.mid(low, 4), Bytes({0, 0, 0, 1}));
-    EXPECT_FALSE(item.GetBool(7));
+    EXPECT_FALSE(NumberedSlots(item).GetBool(7));
 
     tVqxMikroItem copy;
     copy.CopyFrom(&item);
@@ -393,12 +394,12 @@ TEST(GenericItems, MikroBooleansMapOntoTwoBlocks)
 TEST(GenericItems, ExportRowAndHeader)
 {
     TvqxGenericItem item;
-    item.SetStr(0, QStringLiteral("A"));
-    item.SetInt(1, -3);
-    item.SetCurr(0, Money::FromUnits(12345650)); // 1234,565 -> 1234.57
-    item.SetCurr(1, Money::FromUnits(-500));
-    item.SetBool(2, true);
-    item.SetDate(0, EncodeDate(2007, 1, 5) + 0.5);
+    NumberedSlots(item).SetStr(0, QStringLiteral("A"));
+    NumberedSlots(item).SetInt(1, -3);
+    NumberedSlots(item).SetCurr(0, Money::FromUnits(12345650)); // 1234,565 -> 1234.57
+    NumberedSlots(item).SetCurr(1, Money::FromUnits(-500));
+    NumberedSlots(item).SetBool(2, true);
+    NumberedSlots(item).SetDate(0, EncodeDate(2007, 1, 5) + 0.5);
     const QStringList row = item.ExportRow(u';').split(u';');
     ASSERT_EQ(row.size(), 11 + 8 + 11 + 11 + 11 + 1);
     EXPECT_EQ(row[0], QStringLiteral("A"));
@@ -421,7 +422,7 @@ TEST(GenericItems, ExportRowAndHeader)
     EXPECT_TRUE(mega.ExportHeader(u',').endsWith(QStringLiteral(",Md250,")));
     EXPECT_EQ(mega.ExportRow(u',').count(u','), 52 + 5 * 251);
 
-    item.SetStr(5, QStringLiteral("druga"));
+    NumberedSlots(item).SetStr(5, QStringLiteral("druga"));
     EXPECT_EQ(item.GetText(), QStringLiteral("A\r\ndruga\r\n"));
     QString text = QStringLiteral("a\r\nb\r\n");
     item.FlattenText(text, u';');
@@ -437,12 +438,12 @@ TEST(GenericItems, ItemFiles)
 
     // A missing file reads false and is created from the item's data.
     TvqxGenericItem fresh;
-    fresh.SetStr(0, QStringLiteral("domyślne"));
+    NumberedSlots(fresh).SetStr(0, QStringLiteral("domyślne"));
     EXPECT_FALSE(fresh.ReadFromFile(path));
     EXPECT_TRUE(QFile::exists(path));
     TvqxGenericItem again;
     EXPECT_TRUE(again.ReadFromFile(path));
-    EXPECT_EQ(again.GetStr(0), QStringLiteral("domyślne"));
+    EXPECT_EQ(NumberedSlots(again).GetStr(0), QStringLiteral("domyślne"));
 
     EXPECT_TRUE(item.WriteToFile(path));
     EXPECT_TRUE(again.ReadFromFile(path));

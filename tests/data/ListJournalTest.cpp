@@ -7,6 +7,7 @@
 #include "core/Crc32c.h"
 #include "core/Options.h"
 #include "core/Settings.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
@@ -46,7 +47,7 @@ protected:
     static TvqxGenericItem *Add(tVqxList &list, const QString &name)
     {
         auto *item = new TvqxGenericItem;
-        item->SetStr(0, name);
+        NumberedSlots(*item).SetStr(0, name);
         list.Add(item);
         return item;
     }
@@ -54,7 +55,7 @@ protected:
     {
         QStringList names;
         for (qsizetype i = 0; i < list.Count(); ++i)
-            names << static_cast<TvqxGenericItem *>(list.GetItem(i))->GetStr(0);
+            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
         return names;
     }
     static QStringList NamesInFileAlone(const QString &fileName)
@@ -63,7 +64,7 @@ protected:
         read.LoadFromFile(fileName, false);
         QStringList names;
         for (qsizetype i = 0; i < read.RawCount(); ++i)
-            names << static_cast<TvqxGenericItem *>(read.GetItem(i))->GetStr(0);
+            names << NumberedSlots(*static_cast<TvqxGenericItem *>(read.GetItem(i))).GetStr(0);
         return names;
     }
 
@@ -132,12 +133,12 @@ TEST_F(ListJournal, AdditionsAreJournalledAndFoldedInAtTheNextLoad)
         // Additions, and changes of one of them before and after it was
         // journalled: the journal, the file untouched.
         TvqxGenericItem *b = Add(*list, QStringLiteral("B"));
-        b->SetStr(1, QStringLiteral("zmienione przed zapisem"));
+        NumberedSlots(*b).SetStr(1, QStringLiteral("zmienione przed zapisem"));
         b->Changed();
         Add(*list, QStringLiteral("C"));
         ASSERT_TRUE(CommitChangedData());
         EXPECT_FALSE(AnyListLeftUnsaved());
-        b->SetStr(1, QStringLiteral("zmienione po dodaniu"));
+        NumberedSlots(*b).SetStr(1, QStringLiteral("zmienione po dodaniu"));
         b->Changed();
         EXPECT_TRUE(AnyListLeftUnsaved());
         ASSERT_TRUE(CommitChangedData());
@@ -150,7 +151,7 @@ TEST_F(ListJournal, AdditionsAreJournalledAndFoldedInAtTheNextLoad)
     }
     auto again = Open();
     EXPECT_EQ(Names(*again), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(static_cast<TvqxGenericItem *>(again->GetItem(1))->GetStr(1), QStringLiteral("zmienione po dodaniu"));
+    EXPECT_EQ(NumberedSlots(*static_cast<TvqxGenericItem *>(again->GetItem(1))).GetStr(1), QStringLiteral("zmienione po dodaniu"));
     // Folded in: the file holds them and the journal is gone.
     EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C"}));
@@ -176,9 +177,9 @@ TEST_F(ListJournal, AnyOtherChangeIsAFullSave)
     // of the file's order, with an addition.
     Add(*list, QStringLiteral("C"));
     list->Sort([](tVqxObject *x, tVqxObject *y) {
-        return -static_cast<TvqxGenericItem *>(x)->GetStr(0).compare(static_cast<TvqxGenericItem *>(y)->GetStr(0));
+        return -NumberedSlots(*static_cast<TvqxGenericItem *>(x)).GetStr(0).compare(NumberedSlots(*static_cast<TvqxGenericItem *>(y)).GetStr(0));
     });
-    b->SetStr(0, QStringLiteral("B2"));
+    NumberedSlots(*b).SetStr(0, QStringLiteral("B2"));
     b->Changed();
     expectFullSave({"C", "B2", "A"});
     // A deletion of an object added since.
@@ -186,7 +187,7 @@ TEST_F(ListJournal, AnyOtherChangeIsAFullSave)
     RetireObject(list->Remove(d));
     expectFullSave({"C", "B2", "A"});
     // A deletion of an object of the file whose change was journalled.
-    b->SetStr(0, QStringLiteral("B3"));
+    NumberedSlots(*b).SetStr(0, QStringLiteral("B3"));
     ASSERT_TRUE(CommitChangedData());
     ASSERT_TRUE(QFileInfo::exists(journal));
     RetireObject(list->Remove(b));
@@ -200,7 +201,7 @@ TEST_F(ListJournal, AnyOtherChangeIsAFullSave)
         Add(*list, QStringLiteral("F%1").arg(i));
     ASSERT_TRUE(list->Save());
     for (qsizetype i = 0; i < list->Count(); ++i)
-        static_cast<TvqxGenericItem *>(list->GetItem(i))->SetStr(1, QStringLiteral("zmienione"));
+        NumberedSlots(*static_cast<TvqxGenericItem *>(list->GetItem(i))).SetStr(1, QStringLiteral("zmienione"));
     const TFileStamp before = FileStampOf(list->FileName);
     ASSERT_TRUE(CommitChangedData());
     EXPECT_FALSE(FileStampOf(list->FileName) == before);
@@ -254,7 +255,7 @@ TEST_F(ListJournal, AJournalLeftByASaveCutShortAfterItsRenameGoesWithoutAWordWhe
         {"nothing but the save", [](tVqxList &) {}, {"Z", "A", "B"}, false},
         {"a journalled entry changed since",
          [&](tVqxList &list) {
-             item(list, 2)->SetStr(0, QStringLiteral("B2"));
+             NumberedSlots(*item(list, 2)).SetStr(0, QStringLiteral("B2"));
              item(list, 2)->Changed();
          },
          {"Z", "A", "B2"}, true},
@@ -326,7 +327,7 @@ QByteArray Frame(quint32 number, quint32 slot, const QByteArray &object, int kin
 QByteArray ItemRecord(const QString &name)
 {
     TvqxGenericItem item;
-    item.SetStr(0, name);
+    NumberedSlots(item).SetStr(0, name);
     return RecordBytes(&item);
 }
 
@@ -451,7 +452,7 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
         {"an object of another class",
          [&] {
              tVqxItem party;
-             party.SetStr(0, QStringLiteral("Kontrahent"));
+             NumberedSlots(party).SetStr(0, QStringLiteral("Kontrahent"));
              return replaceRecord1(Frame(1, 1, RecordBytes(&party)));
          },
          {"Z", "A", "C"}, true},
@@ -462,7 +463,7 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
          [&] {
              auto other = std::make_unique<tVqxGenericLIst>();
              auto *y = new TvqxGenericItem;
-             y->SetStr(0, QStringLiteral("Y"));
+             NumberedSlots(*y).SetStr(0, QStringLiteral("Y"));
              other->AddRaw(y);
              tVqxStream image;
              other->SaveDataImage(image);
@@ -608,20 +609,20 @@ TEST_F(ListJournal, AJournalPastItsBoundIsFoldedInAtTheNextCommit)
     auto list = Open();
     const QString journal = JournalNameOf(list->FileName);
     TvqxGenericItem *big = Add(*list, QStringLiteral("A"));
-    big->SetStr(1, QString(1 << 20, QLatin1Char('x')));
+    NumberedSlots(*big).SetStr(1, QString(1 << 20, QLatin1Char('x')));
     ASSERT_TRUE(CommitChangedData());
     const TFileStamp file = FileStampOf(list->FileName);
     qint64 size = QFileInfo(journal).size();
     int added = 1;
     // Each commit appends one object of over a megabyte until the bound.
     while (size + (qint64(1) << 20) + 100 <= JournalLimitBytes) {
-        Add(*list, QStringLiteral("N%1").arg(added++))->SetStr(1, QString(1 << 20, QLatin1Char('x')));
+        NumberedSlots(*Add(*list, QStringLiteral("N%1").arg(added++))).SetStr(1, QString(1 << 20, QLatin1Char('x')));
         ASSERT_TRUE(CommitChangedData());
         ASSERT_GT(QFileInfo(journal).size(), size);
         size = QFileInfo(journal).size();
         EXPECT_TRUE(FileStampOf(list->FileName) == file);
     }
-    Add(*list, QStringLiteral("Ostatni"))->SetStr(1, QString(1 << 20, QLatin1Char('x')));
+    NumberedSlots(*Add(*list, QStringLiteral("Ostatni"))).SetStr(1, QString(1 << 20, QLatin1Char('x')));
     ASSERT_TRUE(CommitChangedData());
     EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_EQ(NamesInFileAlone(list->FileName).size(), added + 1);
@@ -779,7 +780,7 @@ TEST_F(ListJournal, ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack)
             const TFileStamp written = FileStampOf(file);
             const auto named = [&](const QString &name) {
                 for (qsizetype i = 0; i < list->Count(); ++i)
-                    if (auto *item = static_cast<TvqxGenericItem *>(list->GetItem(i)); item->GetStr(0) == name)
+                    if (auto *item = static_cast<TvqxGenericItem *>(list->GetItem(i)); NumberedSlots(*item).GetStr(0) == name)
                         return item;
                 return static_cast<TvqxGenericItem *>(nullptr);
             };
@@ -792,7 +793,7 @@ TEST_F(ListJournal, ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack)
                 } else if (step.endsWith(QLatin1Char('!'))) {
                     named(step.left(1))->Changed();
                 } else {
-                    named(step.left(1))->SetStr(1, step.mid(2));
+                    NumberedSlots(*named(step.left(1))).SetStr(1, step.mid(2));
                 }
             }
             EXPECT_TRUE(FileStampOf(file) == written);
@@ -804,7 +805,7 @@ TEST_F(ListJournal, ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack)
         QStringList read;
         for (qsizetype i = 0; i < again->Count(); ++i) {
             const auto *item = static_cast<TvqxGenericItem *>(again->GetItem(i));
-            read << item->GetStr(0) + QLatin1Char(':') + item->GetStr(1);
+            read << NumberedSlots(*item).GetStr(0) + QLatin1Char(':') + NumberedSlots(*item).GetStr(1);
         }
         EXPECT_EQ(read, c.Read);
         // Folded in: the file holds them and the journal is gone.
@@ -832,7 +833,7 @@ TEST_F(ListJournal, EachDamagedOrForeignImageCostsOnlyItself)
         ASSERT_TRUE(list->Save());
         Add(*list, QStringLiteral("A"));
         ASSERT_TRUE(CommitChangedData());
-        y->SetStr(0, QStringLiteral("Y2"));
+        NumberedSlots(*y).SetStr(0, QStringLiteral("Y2"));
         ASSERT_TRUE(CommitChangedData());
         list->Unlock();
         base = TTempProgramFolder::ReadFile(file);
@@ -867,7 +868,7 @@ TEST_F(ListJournal, EachDamagedOrForeignImageCostsOnlyItself)
         {"an image of another class",
          image([] {
              tVqxItem party;
-             party.SetStr(0, QStringLiteral("Kontrahent"));
+             NumberedSlots(party).SetStr(0, QStringLiteral("Kontrahent"));
              return Frame(1, 1, RecordBytes(&party), 0x9B);
          }()),
          {"Z", "Y", "A"}, true},

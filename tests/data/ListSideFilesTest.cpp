@@ -6,6 +6,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Settings.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
 #include "support/DataFixture.h"
@@ -45,7 +46,7 @@ QByteArray ImageOf(const QStringList &names)
     tVqxGenericLIst list;
     for (const QString &name : names) {
         auto *item = new TvqxGenericItem;
-        item->SetStr(0, name);
+        NumberedSlots(*item).SetStr(0, name);
         list.AddRaw(item);
     }
     tVqxStream s;
@@ -58,7 +59,7 @@ QStringList NamesOf(tVqxList &list)
     QStringList names;
     for (qsizetype i = 0; i < list.RawCount(); ++i)
         if (auto *g = dynamic_cast<TvqxGenericItem *>(list.RawItem(i)))
-            names << g->GetStr(0);
+            names << NumberedSlots(*g).GetStr(0);
     return names;
 }
 
@@ -72,7 +73,7 @@ QStringList NamesInFile(const QString &path)
 void AddNamed(tVqxList &list, const QString &name)
 {
     auto *item = new TvqxGenericItem;
-    item->SetStr(0, name);
+    NumberedSlots(*item).SetStr(0, name);
     list.Add(item);
 }
 

@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/NumberPatterns.h"
 #include "core/Options.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DocumentNumbers.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
@@ -33,7 +34,7 @@ QByteArray ImageOf(int count, const QString &password = QString())
     list.Password = password;
     for (int i = 0; i < count; ++i) {
         auto *item = new TvqxGenericItem;
-        item->SetStr(0, QStringLiteral("Pozycja %1").arg(i));
+        NumberedSlots(*item).SetStr(0, QStringLiteral("Pozycja %1").arg(i));
         list.AddRaw(item);
     }
     tVqxStream s;
@@ -46,7 +47,7 @@ QStringList NamesOf(const tVqxList &list)
     QStringList names;
     for (qsizetype i = 0; i < list.RawCount(); ++i)
         if (auto *g = dynamic_cast<TvqxGenericItem *>(list.RawItem(i)))
-            names << g->GetStr(0);
+            names << NumberedSlots(*g).GetStr(0);
     return names;
 }
 
@@ -123,7 +124,7 @@ TEST_F(SlicedReading, TheListEndsAsLoadLeavesIt)
 
     // What is added is saved with what was read.
     auto *added = new TvqxGenericItem;
-    added->SetStr(0, QStringLiteral("Nowa"));
+    NumberedSlots(*added).SetStr(0, QStringLiteral("Nowa"));
     list->Add(added);
     ASSERT_TRUE(list->Save());
     list.reset();
@@ -150,7 +151,7 @@ TEST_F(SlicedReading, WhatLoadsTheListMeanwhileGetsItWholeAndOnce)
          }},
         {"Add", [](tVqxList &l) {
              auto *item = new TvqxGenericItem;
-             item->SetStr(0, QStringLiteral("Nowa"));
+             NumberedSlots(*item).SetStr(0, QStringLiteral("Nowa"));
              EXPECT_EQ(l.Add(item), kCount);
          }},
     };
@@ -211,7 +212,7 @@ TEST_F(SlicedReading, WhatIsReadSoFarIsWhatTheListWillHold)
     ASSERT_GT(dropped->SlicedReadSoFar(soFar), 0);
     dropped->Unload();
     EXPECT_EQ(dropped->SlicedReadHold(), nullptr);
-    EXPECT_EQ(static_cast<TvqxGenericItem *>(soFar.front())->GetStr(0), QStringLiteral("Pozycja 0"));
+    EXPECT_EQ(NumberedSlots(*static_cast<TvqxGenericItem *>(soFar.front())).GetStr(0), QStringLiteral("Pozycja 0"));
     held.reset();
 }
 
@@ -333,9 +334,9 @@ TEST_F(SlicedReading, CountersCatchUpAsLoadDoes)
     // The reader knows the entries holding a number in their second text.
     RegisterKindNumbering(kKind, &TOpcje::NumerFa, [](TVqxPersistent *entry, QString &number) {
         const auto *item = dynamic_cast<TvqxGenericItem *>(entry);
-        if (!item || item->GetStr(1).isEmpty())
+        if (!item || NumberedSlots(*item).GetStr(1).isEmpty())
             return false;
-        number = item->GetStr(1);
+        number = NumberedSlots(*item).GetStr(1);
         return true;
     });
     // Numbers of both patterns, the highest far from the end of the list.
@@ -343,10 +344,10 @@ TEST_F(SlicedReading, CountersCatchUpAsLoadDoes)
         tVqxList list;
         for (int i = 0; i < kCount; ++i) {
             auto *item = new TvqxGenericItem;
-            item->SetStr(0, QStringLiteral("Pozycja %1").arg(i));
+            NumberedSlots(*item).SetStr(0, QStringLiteral("Pozycja %1").arg(i));
             const int n = i == 100 ? 4711 : i + 1;
             const bool unknown = unknownEntry && i == 500;
-            item->SetStr(1, unknown ? QString()
+            NumberedSlots(*item).SetStr(1, unknown ? QString()
                                     : NumerFakturyToText(TNumerFaktury{i % 3 ? pattern.Przed : other.Przed,
                                                                        pattern.Po, n}));
             list.AddRaw(item);

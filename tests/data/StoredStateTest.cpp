@@ -3,6 +3,7 @@
 // while another copy holds the file and taken only when the reads agree.
 #include "core/Options.h"
 #include "core/Settings.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
@@ -34,14 +35,14 @@ protected:
     static void Add(tVqxList &list, const QString &name)
     {
         auto *item = new TvqxGenericItem;
-        item->SetStr(0, name);
+        NumberedSlots(*item).SetStr(0, name);
         list.Add(item);
     }
     static QStringList Names(tVqxList &list)
     {
         QStringList names;
         for (qsizetype i = 0; i < list.Count(); ++i)
-            names << static_cast<TvqxGenericItem *>(list.GetItem(i))->GetStr(0);
+            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
         return names;
     }
     static void Write(const QString &path, const QByteArray &bytes)

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Exceptions.h"
+#include "data/GenericSlotAccess.h"
 #include "data/GenericItems.h"
 #include "data/SharedParty.h"
 #include "data/VqxStream.h"
@@ -16,18 +17,18 @@ namespace {
 TvqxGenericItem *NewItem(const QString &name, qint64 amount = 0)
 {
     auto *item = new TvqxGenericItem;
-    item->SetStr(0, name);
-    item->SetStr(2, QStringLiteral(u"ul. Długa 1"));
-    item->SetCurr(0, Money::FromUnits(amount));
-    item->SetDate(0, EncodeDate(2007, 6, 14));
-    item->SetBool(1, true);
+    NumberedSlots(*item).SetStr(0, name);
+    NumberedSlots(*item).SetStr(2, QStringLiteral(u"ul. Długa 1"));
+    NumberedSlots(*item).SetCurr(0, Money::FromUnits(amount));
+    NumberedSlots(*item).SetDate(0, EncodeDate(2007, 6, 14));
+    NumberedSlots(*item).SetBool(1, true);
     return item;
 }
 
 QString NameOf(tVqxObject *o)
 {
     auto *g = dynamic_cast<TvqxGenericItem *>(o);
-    return g ? g->GetStr(0) : QString();
+    return g ? NumberedSlots(*g).GetStr(0) : QString();
 }
 
 QByteArray ImageOf(tVqxList &list)
@@ -494,18 +495,18 @@ TEST_F(ListTest, DataChangeStampChangesWithEveryStoredValueAndOwnedEntry)
         o.SuppressChanged = 0;
     };
     const TStep steps[] = {
-        {"SetCurr", [](TFixture &f) { f.First->SetCurr(2, Money::FromInteger(7)); }, true},
+        {"SetCurr", [](TFixture &f) { NumberedSlots(*f.First).SetCurr(2, Money::FromInteger(7)); }, true},
         {"SetCurr, changes not told",
-         [&](TFixture &f) { quietly(*f.First, [&] { f.First->SetCurr(2, Money::FromInteger(7)); }); }, true},
-        {"SetStr", [](TFixture &f) { f.First->SetStr(0, QStringLiteral("x")); }, true},
-        {"SetBool", [](TFixture &f) { f.First->SetBool(4, true); }, true},
-        {"SetExtFlag", [](TFixture &f) { f.First->SetExtFlag(2, 1); }, true},
+         [&](TFixture &f) { quietly(*f.First, [&] { NumberedSlots(*f.First).SetCurr(2, Money::FromInteger(7)); }); }, true},
+        {"SetStr", [](TFixture &f) { NumberedSlots(*f.First).SetStr(0, QStringLiteral("x")); }, true},
+        {"SetBool", [](TFixture &f) { NumberedSlots(*f.First).SetBool(4, true); }, true},
+        {"SetExtFlag", [](TFixture &f) { NumberedSlots(*f.First).SetExtFlag(2, 1); }, true},
         {"a small item's amount, not told",
-         [&](TFixture &f) { quietly(f.Small, [&] { f.Small.SetCurr(0, Money::FromInteger(5)); }); }, true},
+         [&](TFixture &f) { quietly(f.Small, [&] { NumberedSlots(f.Small).SetCurr(0, Money::FromInteger(5)); }); }, true},
         {"an item read",
          [](TFixture &f) {
              TvqxGenericItem other;
-             other.SetCurr(1, Money::FromInteger(3));
+             NumberedSlots(other).SetCurr(1, Money::FromInteger(3));
              tVqxStream out;
              other.SaveToStream(out);
              tVqxStream in(out.Bytes());
@@ -517,7 +518,7 @@ TEST_F(ListTest, DataChangeStampChangesWithEveryStoredValueAndOwnedEntry)
         {"CopyDataFrom",
          [](TFixture &f) {
              TvqxGenericItem other;
-             other.SetCurr(5, Money::FromInteger(9));
+             NumberedSlots(other).SetCurr(5, Money::FromInteger(9));
              const quint64 before = DataChangeStamp();
              f.First->CopyDataFrom(&other);
              EXPECT_NE(DataChangeStamp(), before);
@@ -535,11 +536,11 @@ TEST_F(ListTest, DataChangeStampChangesWithEveryStoredValueAndOwnedEntry)
         {"a party shared from another holder", [](TFixture &f) { f.Party = TSharedDane(TDane()); }, true},
         {"a party given out to be changed", [](TFixture &f) { f.Party.Edit(); }, true},
         {"reads", [](TFixture &f) {
-             EXPECT_EQ(f.First->GetCurr(2) + f.Small.GetCurr(0), Money());
+             EXPECT_EQ(NumberedSlots(*f.First).GetCurr(2) + NumberedSlots(f.Small).GetCurr(0), Money());
              EXPECT_EQ(f.List.RawItem(0), f.First);
              EXPECT_TRUE(f.Party->Nazwa.isEmpty() && f.Party.Get().Nazwa.isEmpty());
          }, false},
-        {"a value set to what it is", [](TFixture &f) { f.First->SetCurr(2, f.First->GetCurr(2)); }, false},
+        {"a value set to what it is", [](TFixture &f) { NumberedSlots(*f.First).SetCurr(2, NumberedSlots(*f.First).GetCurr(2)); }, false},
         {"SetCurrent", [](TFixture &f) { f.List.SetCurrent(f.First); }, false},
         {"an item written", [](TFixture &f) {
              tVqxStream out;
@@ -593,7 +594,7 @@ TEST_F(ListTest, AChangeIsToldToEveryOwnerAboveIt)
         {"the leaf's value, not told",
          [&] {
              leaf->SuppressChanged = 1;
-             leaf->SetCurr(0, Money::FromInteger(1));
+             NumberedSlots(*leaf).SetCurr(0, Money::FromInteger(1));
              leaf->SuppressChanged = 0;
          },
          true, true, false},
@@ -605,7 +606,7 @@ TEST_F(ListTest, AChangeIsToldToEveryOwnerAboveIt)
              tVqxStream in(out.Bytes());
              middle->LoadFromStream(in);
          }, true, true, false},
-        {"the other's entry", [&] { stranger->SetStr(1, QStringLiteral("x")); }, false, false, true},
+        {"the other's entry", [&] { NumberedSlots(*stranger).SetStr(1, QStringLiteral("x")); }, false, false, true},
         {"a party", [&] { TSharedDane party; party = TDane(); }, false, false, false},
     };
     for (const TStep &step : steps) {
@@ -660,7 +661,7 @@ TEST_F(ListTest, MarkingAndCurrentItem)
     TvqxGenericItem *line = NewItem(QStringLiteral("linia"));
     lines.AddRaw(line);
     EXPECT_EQ(docs.Touched, 0);
-    line->SetStr(0, QStringLiteral("zmiana"));
+    NumberedSlots(*line).SetStr(0, QStringLiteral("zmiana"));
     EXPECT_EQ(lines.Touched, 1);
     EXPECT_EQ(docs.Touched, 1);
     EXPECT_EQ(docs.DataChanged, 0); // only kind lists count as changed data

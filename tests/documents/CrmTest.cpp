@@ -57,22 +57,23 @@ protected:
     }
     ~Crm() override { FreeCrm(); }
 
-    TCRM *Entry(const QString &subject, TDateTime date, const char *amount, std::initializer_list<int> flags,
+    TCRM *Entry(const QString &subject, TDateTime date, const char *amount,
+                std::initializer_list<void (TCRM::*)(bool)> flags,
                 const TDane *party = nullptr)
     {
         AddCrmEntryToList(subject, QString(), QStringLiteral("Treść ") + subject, QString(), QString(),
                           party ? *party : client, false, date, Zl(amount));
         auto *e = dynamic_cast<TCRM *>(CrmList()->RawItem(CrmList()->RawCount() - 1));
-        for (int flag : flags)
-            e->SetBool(flag, true);
+        for (auto flag : flags)
+            (e->*flag)(true);
         return e;
     }
     // The three entries of the module's cases.
     void ThreeEntries()
     {
-        a = Entry(QStringLiteral("Telefon A"), Today(), "1234,56", {2, 4});
-        b = Entry(QStringLiteral("Wizyta B"), Today() - 5, "200", {6, 0});
-        c = Entry(QStringLiteral("Zakup C"), Today() - 10, "100", {5, 1});
+        a = Entry(QStringLiteral("Telefon A"), Today(), "1234,56", {&TCRM::SetImportant, &TCRM::SetTelephone});
+        b = Entry(QStringLiteral("Wizyta B"), Today() - 5, "200", {&TCRM::SetVisit, &TCRM::SetDone});
+        c = Entry(QStringLiteral("Zakup C"), Today() - 10, "100", {&TCRM::SetPurchase, &TCRM::SetCancelled});
     }
     static int BodyRows(const TVqxGrid &sg)
     {
@@ -144,7 +145,7 @@ TEST_F(Crm, ModuleListsFiltersColoursAndTotals)
     EXPECT_EQ(ErrorTextOf([m] { m->sgAnchorClick(6, QString()); }),
               QString::fromUtf16(u"Nie znalazłem dokumentu o numerze ."));
     // Two kind boxes: only entries with both flags.
-    Entry(QStringLiteral("D"), Today(), "0", {4, 6});
+    Entry(QStringLiteral("D"), Today(), "0", {&TCRM::SetTelephone, &TCRM::SetVisit});
     m->cbTelefon->setChecked(true);
     m->cbWizyta->setChecked(true);
     m->RefreshList();
@@ -192,7 +193,7 @@ TEST_F(Crm, LetterUsesTheEntrysClientAndKeepsItsFieldsInTheIdentityFolder)
     InstallProgramTemplates();
     TDane other;
     other.Firma = other.Nazwa = QStringLiteral("Beta Klient");
-    TCRM *e = Entry(QStringLiteral("Przypomnienie"), Today(), "0", {3}, &other);
+    TCRM *e = Entry(QStringLiteral("Przypomnienie"), Today(), "0", {&TCRM::SetLetter}, &other);
     {
         TPrintSwitches quiet(true, true);
         PrintCrmLetter(e);
@@ -263,7 +264,7 @@ TEST_F(Crm, DossierMergesTheListsOldestFirstAndNamesAListThatFailed)
         f->DaneKontrahenta = client;
     f1->SetIssueDate(Today() - 3);
     old->SetIssueDate(Today() - 300);
-    Entry(QStringLiteral("Rozmowa"), Today() - 1, "50", {4});
+    Entry(QStringLiteral("Rozmowa"), Today() - 1, "50", {&TCRM::SetTelephone});
 
     TStringsWithObjects found;
     ASSERT_EQ(CollectPartyDocuments(found, client, 0, 0), 4);

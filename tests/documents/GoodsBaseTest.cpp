@@ -152,7 +152,7 @@ TEST_F(GoodsBase, PriceChangeByMarginAndRounding)
         WarehouseList(1)->Clear();
         TTowaryItem *t = Goods(QStringLiteral("Towar"), "10", "1");
         TGoodsPriceChange change;
-        change.Field = 0;
+        change.Field = TTowaryItem::PriceSlot;
         change.FromPurchase = false;
         change.Margin = Zl(c.margin);
         change.Round = c.round;
@@ -217,7 +217,7 @@ TEST_F(GoodsBase, EuroPriceWithoutARateStopsBeforeTheBackup)
     // With a rate of 4 zł the purchase price 8 + 15 % is 2,30 EUR, rounded up to 9,90.
     CurrentRates.SetRate(22, Zl("4"));
     TGoodsPriceChange change;
-    change.Field = 10;
+    change.Field = TTowaryItem::EuroPriceSlot;
     change.Margin = Zl("15");
     change.Round = false;
     EXPECT_EQ(ApplyPriceChange(WarehouseList(1), change), 1);

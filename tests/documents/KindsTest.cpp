@@ -8,11 +8,12 @@ namespace {
 
 using KindsTest = DocumentTest;
 
-template <class T> std::unique_ptr<TCustomFaktura> Doc(std::initializer_list<int> flags = {})
+template <class T>
+std::unique_ptr<TCustomFaktura> Doc(std::initializer_list<void (TCustomFaktura::*)(bool)> flags = {})
 {
     auto doc = std::make_unique<T>();
-    for (int b : flags)
-        doc->SetBool(b, true);
+    for (auto flag : flags)
+        ((*doc).*flag)(true);
     return doc;
 }
 
@@ -22,35 +23,35 @@ TEST_F(KindsTest, KindNames)
         std::unique_ptr<TCustomFaktura> Doc;
         const char16_t *Name;
     };
-    auto advance = Doc<TFaktura>({0, 2});
+    auto advance = Doc<TFaktura>({&TCustomFaktura::SetVatInvoice, &TCustomFaktura::SetCorrection});
     advance->SetAdvanceInvoice(true);
-    auto internal = Doc<TFaktura>({0});
+    auto internal = Doc<TFaktura>({&TCustomFaktura::SetVatInvoice});
     internal->SetInternalInvoice(true);
-    auto refund = Doc<TFaktura>({1});
+    auto refund = Doc<TFaktura>({&TCustomFaktura::SetProForma});
     AddLine(*refund, "-1", "10", 22);
     Case cases[] = {
         {Doc<TMMka>(), u"MM: Przesunięcie międzymagazynowe"},
-        {Doc<TRemanent>({6}), u"RM: Remanent rozliczony"},
+        {Doc<TRemanent>({&TCustomFaktura::SetPaid}), u"RM: Remanent rozliczony"},
         {Doc<TRemanent>(), u"RM: Remanent w drodze"},
         {std::move(advance), u"Faktura VAT zaliczkowa korekta"},
         {std::move(internal), u"Faktura VAT wewnętrzna"},
         {std::move(refund), u"Zwrot"},
-        {Doc<TFaktura>({1}), u"Faktura pro-forma"},
-        {Doc<TFaktura>({1, 2}), u"Zwrot korekta"},
-        {Doc<TFaktura>({1, 9}), u"Faktura pro-forma RR"},
-        {Doc<TFaktura>({0, 9}), u"Faktura VAT RR"},
-        {Doc<TFaktura>({8}), u"Potwierdzenie zamówienia"},
-        {Doc<TFaktura>({0, 2}), u"Faktura VAT korekta"},
+        {Doc<TFaktura>({&TCustomFaktura::SetProForma}), u"Faktura pro-forma"},
+        {Doc<TFaktura>({&TCustomFaktura::SetProForma, &TCustomFaktura::SetCorrection}), u"Zwrot korekta"},
+        {Doc<TFaktura>({&TCustomFaktura::SetProForma, &TCustomFaktura::SetRrInvoice}), u"Faktura pro-forma RR"},
+        {Doc<TFaktura>({&TCustomFaktura::SetVatInvoice, &TCustomFaktura::SetRrInvoice}), u"Faktura VAT RR"},
+        {Doc<TFaktura>({&TCustomFaktura::SetOrderConfirmed}), u"Potwierdzenie zamówienia"},
+        {Doc<TFaktura>({&TCustomFaktura::SetVatInvoice, &TCustomFaktura::SetCorrection}), u"Faktura VAT korekta"},
         {Doc<TFaktura>(), u"Rachunek"},
-        {Doc<TWZtka>({0}), u"RW: Rozchód wewnętrzny"},
-        {Doc<TWZtka>({9}), u"W: Magazyn wyda"},
+        {Doc<TWZtka>({&TCustomFaktura::SetVatInvoice}), u"RW: Rozchód wewnętrzny"},
+        {Doc<TWZtka>({&TCustomFaktura::SetRrInvoice}), u"W: Magazyn wyda"},
         {Doc<TWZtka>(), u"WZ: Wydanie na zewnątrz"},
-        {Doc<TPZtka>({0}), u"PW: Przyjęcie z produkcji"},
+        {Doc<TPZtka>({&TCustomFaktura::SetVatInvoice}), u"PW: Przyjęcie z produkcji"},
         {Doc<TPZtka>(), u"PZ: Przyjęcie z zewnątrz"},
-        {Doc<TFakturaZakupowa>({0}), u"Faktura zakupowa"},
+        {Doc<TFakturaZakupowa>({&TCustomFaktura::SetVatInvoice}), u"Faktura zakupowa"},
         {Doc<TZamowienieDlaDostawcy>(), u"Zamówienie dla dostawcy"},
-        {Doc<TParagon>({0}), u"Paragon"},
-        {Doc<TFaVATmarza>({0}), u"Faktura VAT marża"},
+        {Doc<TParagon>({&TCustomFaktura::SetVatInvoice}), u"Paragon"},
+        {Doc<TFaVATmarza>({&TCustomFaktura::SetVatInvoice}), u"Faktura VAT marża"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.Doc->GetKindName(), QString::fromUtf16(c.Name)) << c.Doc->ClassName().toStdString();
@@ -87,16 +88,16 @@ TEST_F(KindsTest, KindTests)
     EXPECT_TRUE(mm->IsZakup());
     EXPECT_TRUE(mm->IsWarehouseDocument());
     EXPECT_FALSE(mm->IsSprzedaz());
-    auto bill = Doc<TFaktura>({4});
+    auto bill = Doc<TFaktura>({&TCustomFaktura::SetWithoutVat});
     EXPECT_TRUE(bill->IsRachunek());
     EXPECT_TRUE(bill->IsSprzedaz());
-    EXPECT_FALSE(Doc<TFaktura>({0, 9})->IsSprzedaz()); // RR: a purchase from a farmer
-    EXPECT_TRUE(Doc<TWZtka>({9})->IsSprzedaz());
+    EXPECT_FALSE(Doc<TFaktura>({&TCustomFaktura::SetVatInvoice, &TCustomFaktura::SetRrInvoice})->IsSprzedaz()); // RR: a purchase from a farmer
+    EXPECT_TRUE(Doc<TWZtka>({&TCustomFaktura::SetRrInvoice})->IsSprzedaz());
     EXPECT_FALSE(Doc<TFakturaZakupowa>()->IsSprzedaz());
     EXPECT_FALSE(Doc<TZamowienieDlaDostawcy>()->IsZakup());
     EXPECT_FALSE(Doc<TRemanent>()->IsSprzedaz());
     EXPECT_FALSE(Doc<TFaEksport>()->IsSprzedaz());
-    EXPECT_FALSE(Doc<TParagon>({0})->IsFakturaVAT());
+    EXPECT_FALSE(Doc<TParagon>({&TCustomFaktura::SetVatInvoice})->IsFakturaVAT());
 
     TFaktura doc;
     EXPECT_TRUE(doc.IsTransferPayment());
@@ -125,13 +126,13 @@ TEST_F(KindsTest, CaptionsAndTitles)
         std::unique_ptr<TCustomFaktura> Doc;
         const char16_t *Firma, *Kontrahent;
     } cases[] = {
-        {Doc<TFaktura>({0}), u"Sprzedawca", u"Nabywca:"},
+        {Doc<TFaktura>({&TCustomFaktura::SetVatInvoice}), u"Sprzedawca", u"Nabywca:"},
         {Doc<TFakturaZakupowa>(), u"Nabywca", u"Dostawca"},
         {Doc<TPZtka>(), u"Wystawca - Magazyn przyjmie:", u"Dostawca"},
         {Doc<TMMka>(), u"Wystawca - Magazyn wyda:", u"Odbiorca - Magazyn przyjmie:"},
         {Doc<TWZtka>(), u"Dostawca - Magazyn wyda:", u"Odbiorca"},
         {Doc<TZamowienieDlaDostawcy>(), u"Zamawiający:", u"Dostawca"},
-        {Doc<TFaktura>({0, 9}), u"Sprzedawca - Rolnik ryczałtowy:", u"Nabywca - Wystawca dokumentu"},
+        {Doc<TFaktura>({&TCustomFaktura::SetVatInvoice, &TCustomFaktura::SetRrInvoice}), u"Sprzedawca - Rolnik ryczałtowy:", u"Nabywca - Wystawca dokumentu"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.Doc->GetFirmaCaption(), QString::fromUtf16(c.Firma)) << c.Doc->ClassName().toStdString();

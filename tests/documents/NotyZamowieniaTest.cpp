@@ -8,6 +8,7 @@
 
 #include "contacts/ContactsParts.h"
 #include "core/Dates.h"
+#include "data/GenericSlotAccess.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
 #include "documents/NowaNotaKorygujaca.h"
@@ -129,7 +130,7 @@ TEST_F(NotyZamowienia, NoteForASalesInvoicePrintedTwiceIsStoredOnce)
     // Editing keeps the number and every field not shown; the number panel is hidden.
     // An integer slot no field of a note names.
     constexpr int kUnnamedInt = 2;
-    note->SetInt(kUnnamedInt, 77);
+    NumberedSlots(*note).SetInt(kUnnamedInt, 77);
     seam.ExpectForm(QStringLiteral("TeNowaNotaKorygujaca"), [](TVqxForm &form) {
         auto &f = static_cast<TeNowaNotaKorygujaca &>(form);
         EXPECT_FALSE(f.pNumer->isVisibleTo(&f));
@@ -141,7 +142,7 @@ TEST_F(NotyZamowienia, NoteForASalesInvoicePrintedTwiceIsStoredOnce)
     EXPECT_TRUE(note->Edytuj());
     EXPECT_EQ(CorrectionNotesList()->Count(), 1);
     EXPECT_EQ(note->Number(), QStringLiteral("Nota/1/2007"));
-    EXPECT_EQ(note->GetInt(kUnnamedInt), 77);
+    EXPECT_EQ(NumberedSlots(*note).GetInt(kUnnamedInt), 77);
     EXPECT_TRUE(note->Done());
     EXPECT_EQ(Opcje().NumerNota.Numer, 1);
 }
@@ -324,9 +325,9 @@ TEST_F(NotyZamowienia, GeneralOrderSelectionAndFiscalSums)
 
     TRaportFiskalny report;
     for (int i = 0; i <= 8; ++i)
-        report.SetCurr(i, Money::FromInteger(i + 1));
+        NumberedSlots(report).SetCurr(i, Money::FromInteger(i + 1));
     for (int i = 1; i <= 6; ++i)
-        report.SetDate(i, i);
+        NumberedSlots(report).SetDate(i, i);
     EXPECT_EQ(report.GetSumaKwot1(), Zl("21"));
     EXPECT_EQ(report.GetSumaKwot2(), Zl("24"));
     EXPECT_EQ(report.GetSumaLiczb(), Zl("21"));

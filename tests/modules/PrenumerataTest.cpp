@@ -416,8 +416,8 @@ TEST_F(Prenumerata, WriteGolden)
         auto s = std::make_unique<TPrenumerator>();
         s->Dane = Party(names[i]);
         s->SetRemarks(QStringLiteral("uwagi %1").arg(i));
-        s->SetOstatniNumer(10 - i);
-        s->SetDoNumeru(12);
+        s->SetLastIssueSent(10 - i);
+        s->SetUpToIssue(12);
         s->SetLastSentDate(EncodeDate(2007, 6, 1 + i));
         s->SetIsActive(i != 1);
         if (i == 2)

@@ -38,7 +38,6 @@ namespace SerwisDialogTestFile {
 
 namespace {
 
-using namespace serw;
 
 class ServiceUi : public TPrintTest {
 protected:

@@ -43,7 +43,6 @@
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace WarsztatRoadTestFile {
 
-using namespace warsztat;
 
 namespace {
 

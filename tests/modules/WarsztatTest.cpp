@@ -31,7 +31,6 @@
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace WarsztatTestFile {
 
-using namespace warsztat;
 
 namespace {
 
@@ -412,8 +411,8 @@ TEST_F(Warsztat, ACopyIsANewUnfinishedUninvoicedOrderWithoutLines)
 
 TEST_F(Warsztat, TheBulkArchiveMovesFinishedOrdersOfNinetyDaysAndDeletingAnArchivedOneIsRefused)
 {
-    AddOrder("1/2007", "A 1", D(2007, 3, 16)).SetBBool(zZakonczone, true);
-    AddOrder("2/2007", "A 2", D(2007, 3, 17)).SetBBool(zZakonczone, true);
+    AddOrder("1/2007", "A 1", D(2007, 3, 16)).SetBBool(warsztat::zZakonczone, true);
+    AddOrder("2/2007", "A 2", D(2007, 3, 17)).SetBBool(warsztat::zZakonczone, true);
     AddOrder("3/2007", "A 3", D(2007, 1, 2));
     m_ui.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum wszystkie starsze, zamknięte zlecenia?"));
     m_ui.ExpectMessage(true, QStringLiteral(u"Zakończyłem przenoszenie.\r\nIlość przeniesionych zleceń: 1\r\n"
@@ -466,7 +465,7 @@ TEST_F(Warsztat, TheFilesRewriteByteIdentical)
 
 TEST_F(Warsztat, TheSearchFiltersAndTheCarFilter)
 {
-    AddOrder("1/2007").SetBBool(zZakonczone, true);
+    AddOrder("1/2007").SetBBool(warsztat::zZakonczone, true);
     AddOrder("2/2007", "KR 1", D(2007, 5, 1)).SetMechanic(QStringLiteral("Adam"));
     AddCar("WA 12345", "VIN0001", "SIL01");
     AddCar("KR 1");

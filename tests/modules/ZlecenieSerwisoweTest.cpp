@@ -23,7 +23,6 @@
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace ZlecenieSerwisoweTestFile {
 
-using namespace serw;
 
 namespace {
 
@@ -120,16 +119,16 @@ protected:
 TEST_F(ZleceniaSerwisowe, OlderAmountsBecomeLinesOnlyWhereThereAreNone)
 {
     struct TCase {
-        int Field;
+        TvqxSlot<serw> Field;
         bool PartsLine;
         int Parts, Labour;
         const char *Name; // the line the amount became, in its list
         Money Kept;       // the amount left in the order
     } cases[] = {
-        {cStareCzesci, false, 1, 0, "Zużyte części", Money()},
-        {cStareCzesci, true, 1, 0, "Pasek", Zl("120")},
-        {cStaraRobocizna, false, 0, 1, "Robocizna", Money()},
-        {cStaryDojazd, false, 0, 1, "Dojazd", Money()},
+        {serw::cStareCzesci, false, 1, 0, "Zużyte części", Money()},
+        {serw::cStareCzesci, true, 1, 0, "Pasek", Zl("120")},
+        {serw::cStaraRobocizna, false, 0, 1, "Robocizna", Money()},
+        {serw::cStaryDojazd, false, 0, 1, "Dojazd", Money()},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

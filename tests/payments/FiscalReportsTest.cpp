@@ -3,6 +3,7 @@
 #include "support/ErrorText.h"
 
 #include "core/Settings.h"
+#include "data/GenericSlotAccess.h"
 #include "data/GenericItems.h"
 #include "data/SmallRows.h"
 #include "data/VqxList.h"
@@ -152,7 +153,7 @@ TEST_F(FiscalReports, GrossAmountsSurviveAReloadToTheGrosz)
     constexpr int kGrossOfRate0 = 1;
     for (const auto &c : read) {
         TRaportFiskalny report;
-        report.SetDate(kGrossOfRate0, c.stored);
+        NumberedSlots(report).SetDate(kGrossOfRate0, c.stored);
         EXPECT_EQ(report.GetGross(0), Zl(c.gross)) << c.gross;
     }
     TRaportFiskalny *report = Add(EncodeDate(2007, 6, 1), "1", 0, "1003,71", "220,82", "1234,56");

@@ -111,7 +111,9 @@ TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
     c->SetFixedPayMode(true);
     c->SetFixedPay(Zl("2500"));
     c->SetByTransfer(true);
-    for (int flag : {82, 71, 51, 72, 52, 53, 54})
+    for (TUmowa::Slot flag : {TUmowa::AuthorsRightsSlot, TUmowa::ClauseDamageSlot, TUmowa::ClauseTermSlot,
+                              TUmowa::ClauseFaultSlot, TUmowa::ClauseWrittenFormSlot, TUmowa::ClauseInstructionsSlot,
+                              TUmowa::ClauseCivilCodeSlot})
         c->SetMBool(flag, true);
     QStringList f = ContractTextFields(*c);
     for (const char16_t *line : {u"DZIEŁO=TAK", u"WYNAGRODZENIE=2.500,00 zł", u"FORMUŁA-PŁATNOŚCI=jednorazowo",
@@ -132,8 +134,8 @@ TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
     c->SetPayRate(Zl("25"));
     c->SetRateDescription(QStringLiteral("godzinę"));
     c->SetTermTo(0);
-    for (int flag = 91; flag <= 98; ++flag)
-        c->SetMBool(flag, true);
+    for (int n = 0; TUmowa::PaySecretSlot + n <= TUmowa::ClauseNoticeSlot; ++n)
+        c->SetMBool(TUmowa::PaySecretSlot + n, true);
     f = ContractTextFields(*c);
     for (const char16_t *line :
          {u"PRACA=TAK", u"TERMIN-DO=na czas nieokreślony", u"WYNAGRODZENIE-STAWKA=TAK", u"WYNAGRODZENIE=25,00 zł",
@@ -279,13 +281,15 @@ TEST_F(ContractDocuments, TheMainRoadsBillAndItsSettlementPrintToPdf)
     ScopedFixedClock today(2007, 1, 10);
     RegisterBillSettlement();
     RegisterContractDocuments();
-    for (int flag : {55, 56, 57, 58, 74, 75})
+    for (TUmowa::Slot flag : {TUmowa::PensionDisabilityDueSlot, TUmowa::SicknessDueSlot, TUmowa::AccidentDueSlot, TUmowa::HealthDueSlot, TUmowa::LabourFundDueSlot, TUmowa::GuaranteedFundDueSlot})
         c->SetMBool(flag, true);
     const TStawkiUmowy rates = DomyslneStawkiUmowy();
-    const std::pair<int, Money> fields[] = {{51, rates.Emerytalne}, {54, rates.Rentowe}, {57, rates.Chorobowe},
-                                            {59, rates.Wypadkowe},  {77, rates.FP},      {79, rates.FGSP},
-                                            {63, rates.Zdrowotne},  {75, rates.ZdrowotneOdl}, {65, rates.Koszt},
-                                            {68, Zl("19")}};
+    const std::pair<TUmowa::Slot, Money> fields[] = {
+        {TUmowa::PensionRateSlot, rates.Emerytalne},     {TUmowa::DisabilityRateSlot, rates.Rentowe},
+        {TUmowa::SicknessRateSlot, rates.Chorobowe},     {TUmowa::AccidentRateSlot, rates.Wypadkowe},
+        {TUmowa::LabourFundRateSlot, rates.FP},          {TUmowa::GuaranteedFundRateSlot, rates.FGSP},
+        {TUmowa::HealthRateSlot, rates.Zdrowotne},       {TUmowa::DeductibleHealthRateSlot, rates.ZdrowotneOdl},
+        {TUmowa::CostsRateSlot, rates.Koszt},            {TUmowa::AdvanceRateSlot, Zl("19")}};
     for (const auto &[field, rate] : fields)
         c->SetMCurr(field, rate);
     {

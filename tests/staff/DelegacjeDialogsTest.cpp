@@ -45,7 +45,7 @@ namespace DelegacjeDialogsTestFile {
 
 namespace {
 
-namespace F = TripField;
+using F = TripField;
 
 Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
 
@@ -249,12 +249,12 @@ TEST_F(TripDialogs, TripsRoad)
         EXPECT_TRUE(t.GetBBool(F::DietyPrzyznane));
         EXPECT_TRUE(t.GetBBool(F::RyczaltNoclegi));
         EXPECT_FALSE(t.GetBBool(F::LegUsed + 2));
-        const std::pair<int, const char *> money[] = {
+        const std::pair<TvqxSlot<TripField>, const char *> money[] = {
             {F::LegCost, "172,61"}, {F::LegCost + 1, "172,61"}, {F::Przejazdy, "345,22"}, {F::Diety, "42"},
             {F::NoclegiRyczalt, "31,5"}, {F::Razem, "418,72"}, {F::DoZwrotu, "81,28"}, {F::DoWyplaty, "0"}};
         for (const auto &[field, amount] : money)
-            EXPECT_EQ(t.GetBCurr(field), Zl(amount)) << field;
-        EXPECT_EQ(t.Zatwierdzono(), Zl("418,72"));
+            EXPECT_EQ(t.GetBCurr(field), Zl(amount)) << field.Index();
+        EXPECT_EQ(t.Approved(), Zl("418,72"));
     };
     checkSettled(*trip);
 
@@ -360,7 +360,7 @@ TEST_F(TripDialogs, EditorPricesLegsByTheirOwnBoxesCountsUsedLegsAndSettlesTheAd
     EXPECT_EQ(trip.GetBInt(F::LegKm + 2), 150);
     EXPECT_EQ(trip.GetBCurr(F::Przejazdy), Zl("137,69"));
     EXPECT_EQ(trip.GetBCurr(F::DoWyplaty), Zl("100"));
-    EXPECT_EQ(trip.Zatwierdzono(), Zl("600"));
+    EXPECT_EQ(trip.Approved(), Zl("600"));
 
     // Shown again: the stored costs stand, the boxes are clear.
     seam.ExpectForm(QStringLiteral("TeEdycjaDelegacji"), [](TVqxForm &form) {

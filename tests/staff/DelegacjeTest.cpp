@@ -27,7 +27,7 @@ namespace DelegacjeTestFile {
 
 namespace {
 
-namespace F = TripField;
+using F = TripField;
 
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -127,7 +127,7 @@ protected:
         }
         t.SetBBool(F::DietyPrzyznane, true);
         t.SetBBool(F::RyczaltNoclegi, true);
-        t.SetZatwierdzono(Zl("418,72"));
+        t.SetApproved(Zl("418,72"));
         TTripSettlementInput in = t.SettlementInput();
         for (int leg = 0; leg < 2; ++leg)
             in.Legs[size_t(leg)].PrivateCar = in.Legs[size_t(leg)].Above900 = true;
@@ -231,7 +231,7 @@ TEST_F(Delegacje, MileageLumpSumsAndTotals)
     EXPECT_EQ(t.GetBCurr(F::Razem), Zl("418,72"));
     EXPECT_EQ(t.GetBCurr(F::DoZwrotu), Zl("81,28"));
     EXPECT_EQ(t.GetBCurr(F::DoWyplaty), Money());
-    EXPECT_EQ(t.Zatwierdzono(), Zl("418,72"));
+    EXPECT_EQ(t.Approved(), Zl("418,72"));
 
     // 500,00 granted, 420,00 approved: 80,00 back; 600,00 approved: 100,00 out.
     TTripSettlementInput in;
@@ -305,7 +305,7 @@ TEST_F(Delegacje, TheRecordIsStoredExactlyAndAMissingRateReadsAsTheStandardOne)
     ASSERT_EQ(TripsList()->Count(), 2);
     const auto &read = dynamic_cast<TDelegacja &>(*TripsList()->GetItem(0));
     EXPECT_EQ(read.Number(), QStringLiteral("D/1/2007"));
-    EXPECT_EQ(read.Zatwierdzono(), Zl("418,72"));
+    EXPECT_EQ(read.Approved(), Zl("418,72"));
     EXPECT_EQ(read.GetBCurr(F::DoZwrotu), Zl("81,28"));
     EXPECT_EQ(read.Delegowany.Nazwa, QStringLiteral("Zleceniobiorca A"));
     EXPECT_EQ(read.DaneSkarbowe.UrzadSkarbowy, QStringLiteral(u"Urząd Skarbowy Łódź-Bałuty"));
@@ -334,7 +334,7 @@ TEST_F(Delegacje, ACopyGetsTheNextNumberAndStartsUnsettled)
     EXPECT_FALSE(copy->Settled());
     EXPECT_EQ(copy->GetBDate(F::DataRozliczenia), 0);
     EXPECT_EQ(copy->GetBCurr(F::DoZwrotu), Money());
-    EXPECT_EQ(copy->Zatwierdzono(), Money());
+    EXPECT_EQ(copy->Approved(), Money());
     EXPECT_EQ(copy->GetBStr(F::MiejsceDelegowania), QStringLiteral(u"Kraków"));
     EXPECT_EQ(copy->GetBCurr(F::ZaliczkaUdzielona), Zl("500"));
     EXPECT_EQ(copy->Delegowany.Nazwa, QStringLiteral("Zleceniobiorca A"));
@@ -391,7 +391,7 @@ TEST_F(Delegacje, MoneyDocumentsHavePlainTitlesAndRefuseZeroAmounts)
     });
     const struct {
         bool (TDelegacja::*make)();
-        int field;
+        TvqxSlot<TripField> field;
         const char16_t *title, *refusal;
     } cases[] = {
         {&TDelegacja::NewAdvanceTransfer, F::ZaliczkaUdzielona, u"Delegacja nr D/1&2/2007 z dn. 14-06-2007",

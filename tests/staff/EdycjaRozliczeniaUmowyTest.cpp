@@ -43,13 +43,16 @@ protected:
         contract.Zleceniobiorca.Nazwa = contract.Zleceniobiorca.Firma = QStringLiteral("Zleceniobiorca A");
         contract.SetMonthlyPayMode(true);
         contract.SetMonthlyPay(Zl("1000"));
-        for (int flag : {55, 56, 57, 58, 74, 75})
+        for (TUmowa::Slot flag : {TUmowa::PensionDisabilityDueSlot, TUmowa::SicknessDueSlot, TUmowa::AccidentDueSlot, TUmowa::HealthDueSlot, TUmowa::LabourFundDueSlot, TUmowa::GuaranteedFundDueSlot})
             contract.SetMBool(flag, true);
         const struct {
-            int Field;
+            TUmowa::Slot Field;
             const char *Rate;
-        } rates[] = {{51, "19,52"}, {54, "13"},   {57, "2,45"}, {59, "1,8"},  {77, "2,45"},
-                     {79, "0,15"},  {63, "8,5"}, {75, "7,75"}, {65, "20"},   {68, "19"}};
+        } rates[] = {{TUmowa::PensionRateSlot, "19,52"},   {TUmowa::DisabilityRateSlot, "13"},
+                     {TUmowa::SicknessRateSlot, "2,45"},   {TUmowa::AccidentRateSlot, "1,8"},
+                     {TUmowa::LabourFundRateSlot, "2,45"}, {TUmowa::GuaranteedFundRateSlot, "0,15"},
+                     {TUmowa::HealthRateSlot, "8,5"},      {TUmowa::DeductibleHealthRateSlot, "7,75"},
+                     {TUmowa::CostsRateSlot, "20"},        {TUmowa::AdvanceRateSlot, "19"}};
         for (const auto &r : rates)
             contract.SetMCurr(r.Field, Zl(r.Rate));
         auto made = std::make_unique<TRachunekUmowy>(&contract);

@@ -2,6 +2,7 @@
 // old record's migration and a truncated file.
 #include "UmowyTestSupport.h"
 
+#include "data/GenericSlotAccess.h"
 #include "data/DataLists.h"
 
 #include <QFile>
@@ -172,7 +173,7 @@ TEST_F(UmowyFile, AnOldRecordBecomesOneBillAndStaysOneAfterSaving)
     static constexpr int fields[krKwotCount] = {50, 52, 53, 55, 56, 58, 60, 61, 62, 64,
                                                 76, 66, 67, 69, 70, 71, 72, 73, 78, 80};
     for (int i = 0; i < krKwotCount; ++i)
-        old->SetMCurr(fields[i], Money::FromInteger(i + 1));
+        NumberedSlots(*old).SetMCurr(fields[i], Money::FromInteger(i + 1));
     old->Zleceniobiorca.Nazwa = QStringLiteral("Dawny Zleceniobiorca");
     old->Zleceniobiorca.NIP = QStringLiteral("5260250274");
     ASSERT_FALSE(old->HasTaxData()); // stored in the old form: no tax data, no bills

@@ -132,7 +132,7 @@ protected:
                 for (int i = 0; i < entries; ++i) {
                     auto entry = std::make_unique<TWpisRyczalt>();
                     entry->SetEntryDate(month.MonthStart());
-                    entry->SetPrzychod(1 + int(rng() % 6), Amount(rng, 0, 20000));
+                    entry->SetRevenue(1 + int(rng() % 6), Amount(rng, 0, 20000));
                     month.AddEntry(std::move(entry));
                 }
                 if (Chance(rng, 50)) {

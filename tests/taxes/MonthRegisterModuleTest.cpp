@@ -178,7 +178,7 @@ TEST_F(MonthRegisterModule, StrikesOutDeletesMovesAndSortsSelectedEntries)
 
     // Sorting by the entry date keeps the order of one day's entries.
     july.Entry(0)->SetEntryDate(EncodeDate(2007, 7, 20) + 0.75); // the time of day does not count
-    module->SortByDay(1);
+    module->SortByDay(&TWpisKsiazki::EntryDate);
     EXPECT_EQ(Descriptions(july), (QStringList{QStringLiteral("A <b>"), QStringLiteral("D"), QStringLiteral("C"),
                                                QStringLiteral("B")}));
 
@@ -226,7 +226,7 @@ TEST_F(MonthRegisterModule, AClosedMonthRefusesEveryChangeWithTheModulesMessages
         {[&] { module->bWykreslClick(); }, QStringLiteral(u"Ten miesiąc jest już zamknięty!")},
         {[&] { module->bWgoreClick(); }, QStringLiteral(u"Miesiąc jest już zamknięty!")},
         {[&] { module->bWdolClick(); }, QStringLiteral(u"Miesiąc jest już zamknięty!")},
-        {[&] { module->SortByDay(1); }, QStringLiteral(u"Miesiąc jest już zamknięty!")},
+        {[&] { module->SortByDay(&TWpisKsiazki::EntryDate); }, QStringLiteral(u"Miesiąc jest już zamknięty!")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ErrorTextOf(c.Command), c.Message);

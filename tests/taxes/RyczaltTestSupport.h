@@ -50,7 +50,7 @@ protected:
         auto entry = std::make_unique<TWpisRyczalt>();
         entry->SetEntryDate(month.MonthStart());
         entry->SetNumber(QString::fromUtf8(number));
-        entry->SetPrzychod(k, Zl(revenue));
+        entry->SetRevenue(k, Zl(revenue));
         return *month.AddEntry(std::move(entry));
     }
 

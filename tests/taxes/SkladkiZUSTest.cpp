@@ -4,6 +4,7 @@
 #include "ScriptedDialogSeam.h"
 
 #include "core/DateTimeFormat.h"
+#include "data/GenericSlotAccess.h"
 #include "data/VqxList.h"
 #include "platform/ProgramFolder.h"
 #include "app/ModuleRegistry.h"
@@ -106,7 +107,7 @@ TEST_F(SkladkiZUS, TheStandardRatesComputeTheAmountsAndOkStoresThem)
     EXPECT_EQ(r->Remarks(), QStringLiteral("lipiec"));
     const int rates[] = {0, 1952, 1000, 245, 245, 900, 775, 180};
     for (int i = 1; i <= 7; ++i)
-        EXPECT_EQ(r->GetInt(i), rates[i]) << i;
+        EXPECT_EQ(r->Rate(TSkladkaZUS(i)), rates[i]) << i;
     EXPECT_EQ(r->SocialBase(), Zl("1000"));
     EXPECT_EQ(r->HealthBase(), Zl("2000"));
     EXPECT_EQ(r->SocialTotal(), Zl("337,70"));
@@ -189,12 +190,12 @@ TEST_F(SkladkiZUS, TheReducedBaseIsKeptAndTickedAgainOnReopening)
                    {szWypadkowa, "18"},     {szFunduszPracy, "24,50"}, {szZdrowotna, "90"}};
     for (const auto &c : reduced)
         EXPECT_EQ(r->Amount(c.Which), Zl(c.Amount)) << c.Which;
-    EXPECT_EQ(r->PodstawaObnizona(), Zl("300"));
+    EXPECT_EQ(r->ReducedBase(), Zl("300"));
 
     RestartZus();
     r = FindSkladkiZUS(EncodeDate(2007, 5, 20));
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->PodstawaObnizona(), Zl("300"));
+    EXPECT_EQ(r->ReducedBase(), Zl("300"));
     seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [](TVqxForm &form) {
         TeNoweSkladkiZUS &d = Dialog(form);
         EXPECT_TRUE(d.cbObnizone->isChecked()) << "a record with a reduced base";
@@ -212,15 +213,15 @@ TEST_F(SkladkiZUS, TheReducedBaseSurvivesItsDateFieldToTheGrosz)
     const char *bases[] = {"1234,56", "0,01", "99999999,99", "0"};
     for (const char *base : bases) {
         TSkladkiZUS r;
-        r.SetPodstawaObnizona(Zl(base));
-        EXPECT_EQ(r.PodstawaObnizona(), Zl(base)) << base;
+        r.SetReducedBase(Zl(base));
+        EXPECT_EQ(r.ReducedBase(), Zl(base)) << base;
     }
     // The date slot the reduced base is kept in, written raw: what a
     // truncating writer may have left.
     constexpr int kReducedBaseSlot = 4;
     TSkladkiZUS r;
-    r.SetDate(kReducedBaseSlot, 1234.5599999);
-    EXPECT_EQ(r.PodstawaObnizona(), Zl("1234,56"));
+    NumberedSlots(r).SetDate(kReducedBaseSlot, 1234.5599999);
+    EXPECT_EQ(r.ReducedBase(), Zl("1234,56"));
 }
 
 TEST_F(SkladkiZUS, AMonthsRecordIsDueOnTheTenthOfTheNextMonthOrTheNextWorkingDay)
@@ -322,7 +323,7 @@ TEST_F(SkladkiZUS, TheRatesFileFillsTheMonthsBasesThroughTheDownload)
     EXPECT_EQ(reported, QStringList{QStringLiteral("stawki.vqx")});
     EXPECT_EQ(r->SocialBase(), Zl("1723,30"));
     EXPECT_EQ(r->Amount(szEmerytalna), Zl("336,04"));
-    EXPECT_EQ(r->PodstawaObnizona(), Money()) << "not ticked: no reduced base kept, so none is used on reopening";
+    EXPECT_EQ(r->ReducedBase(), Money()) << "not ticked: no reduced base kept, so none is used on reopening";
     EXPECT_FALSE(r->Automatic());
 }
 

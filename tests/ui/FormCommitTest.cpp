@@ -5,6 +5,7 @@
 
 #include "core/Options.h"
 #include "core/Settings.h"
+#include "data/GenericSlotAccess.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "support/DataFixture.h"
@@ -69,7 +70,7 @@ TEST_F(FormCommit, WhatAModalFormChangedIsOnDiskWhenItClosesWithOk)
         TAddDialog dialog;
         m_seam.ExpectForm(QStringLiteral("TAddDialog"), [this, button](TVqxForm &form) {
             auto *item = new TvqxGenericItem;
-            item->SetStr(0, QStringLiteral("Kontrahent"));
+            NumberedSlots(*item).SetStr(0, QStringLiteral("Kontrahent"));
             m_list->Add(item);
             PressButton(form, button);
         });

@@ -8,6 +8,7 @@
 #include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -309,20 +310,26 @@ TEST(VqxForm, EscPressesOnlyAVisibleEnabledCancelButton)
     TEntryForm form;
     seam.ExpectForm(QStringLiteral("TEntryForm"), [](TVqxForm &f) {
         auto &entry = static_cast<TEntryForm &>(f);
-        // Hidden or disabled, the Cancel button is not pressed, and without
-        // one Esc does nothing.
+        // Hidden, disabled or not marked, the Cancel button is not pressed:
+        // without one Esc closes the dialog as its window's close button
+        // does (Cancel; nothing typed, so nothing asked).
+        int pressed = 0;
+        QObject::connect(entry.bAnuluj, &QAbstractButton::clicked, [&pressed] { ++pressed; });
         entry.bAnuluj->hide();
         QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
-        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_EQ(f.ModalResult(), mrCancel);
+        f.setResult(mrNone);
         entry.bAnuluj->show();
         entry.bAnuluj->setEnabled(false);
         QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
-        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_EQ(f.ModalResult(), mrCancel);
+        f.setResult(mrNone);
         TVqxForm::SetCancelButton(entry.bAnuluj, false);
         entry.bAnuluj->setEnabled(true);
         QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_EQ(f.ModalResult(), mrCancel);
+        EXPECT_EQ(pressed, 0) << "no button pressed";
+        f.setResult(mrNone);
         // Marked again: Esc answers Cancel.
         TVqxForm::SetCancelButton(entry.bAnuluj);
         QTest::keyClick(entry.eNazwa, Qt::Key_Escape);

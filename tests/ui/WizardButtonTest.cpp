@@ -221,16 +221,14 @@ TEST_F(Wizard, EscCancelsOnTheFirstPageOnlyAndNeverTurnsAPageBack)
     QTest::keyClick(w->eNazwa, Qt::Key_Escape);
     EXPECT_EQ(w->EndScriptedModal(), mrCancel);
 
-    // Further on Back reads "<< Wstecz!": Esc neither turns the page back nor
-    // ends the wizard; back on the first page it cancels again.
+    // Further on Back reads "<< Wstecz!": Esc never turns the page back; it
+    // closes the wizard as its window's close button does (nothing typed,
+    // so nothing asked).
     w->BeginScriptedModal();
     Next();
     ASSERT_EQ(Page(), 1);
     QTest::keyClick(w->eFolder, Qt::Key_Escape);
     EXPECT_EQ(Page(), 1);
-    EXPECT_EQ(w->result(), mrNone);
-    Back();
-    QTest::keyClick(w->eNazwa, Qt::Key_Escape);
     EXPECT_EQ(w->EndScriptedModal(), mrCancel);
 
     // A page chosen by its tab captions the buttons as Next and Back do, so
@@ -240,7 +238,8 @@ TEST_F(Wizard, EscCancelsOnTheFirstPageOnlyAndNeverTurnsAPageBack)
     EXPECT_EQ(Shown(), Captions(u"<< &Wstecz!"_qs, u"&Zakończ"_qs));
     QTest::keyClick(w->eFolder, Qt::Key_Escape);
     EXPECT_EQ(Page(), 2);
-    EXPECT_EQ(w->result(), mrNone);
+    EXPECT_EQ(w->EndScriptedModal(), mrCancel);
+    w->BeginScriptedModal();
     w->ts->SetTabIndex(0);
     EXPECT_EQ(Shown(), Captions(u"Anuluj"_qs, u"&Start >"_qs));
     QTest::keyClick(w->eNazwa, Qt::Key_Escape);

@@ -31,6 +31,7 @@ struct TDigestEntry {
     QString KindName;        // the document's kind name, the transfer's kind word, the cash entry's kind text
     Money Amount;            // gross, as the object holds it (not negated)
     bool Receipt = false;    // a cash entry: receipt (KP) or payment (KW)
+    QString Pays;            // a cash entry's or transfer's first title line: a document's title when made for it
     QString PartyName;
     QString PartyAddress;
     QString PartyEmail;
@@ -57,6 +58,10 @@ struct TDigestSources {
     // Appends every customer order, or the confirmed ones only.
     TService<void(bool confirmedOnly, tVqxList &into)> Orders{u"zamówienia"};
     TService<TDigestEntry(const tVqxObject *object)> Describe{u"faktury, przelewy i kasa"};
+    // A document's title, as a cash entry or transfer made for it carries it
+    // (empty for any other object). Optional: without it no payment is told
+    // from the document it pays.
+    TService<QString(const tVqxObject *object)> DocumentTitle{u"faktury"};
     // The contractor dossier of a party (by its NIP); the goods dossier of
     // a line of the row's object (by the line's number; a number that names
     // no line opens the dossier with no goods chosen yet).

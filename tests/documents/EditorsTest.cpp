@@ -604,8 +604,9 @@ TEST_F(Editors, APaymentBeyondWhatIsDueIsAskedFirst)
         EXPECT_TRUE(seam.AllAnswered());
         EXPECT_EQ(d->GetPaidAmount(), Zl(c.Paid));
         EXPECT_EQ(d->Paid(), Zl(c.Paid) >= Zl("100"));
-        if (c.Asked)
+        if (c.Asked) {
             EXPECT_FALSE(seam.DefaultNoMessages.isEmpty()) << "asked with \"Nie\" as the default";
+        }
         seam.DefaultNoMessages.clear();
     }
 }

@@ -632,8 +632,9 @@ TEST_F(BankExportTest, VideotelWritesNoSignOfATitleOrNameAwaySilently)
             EXPECT_EQ(ExportPrzelewVideotel(t), accept || !c.Shown);
             EXPECT_TRUE(seam.AllAnswered());
             EXPECT_EQ(QFile::exists(file), accept || !c.Shown);
-            if (c.Shown)
+            if (c.Shown) {
                 EXPECT_TRUE(seam.Shown().constFirst().Text.contains(QStringLiteral(u"pole „tytuł przelewu”")));
+            }
             QFile::remove(file);
         }
     }

@@ -32,6 +32,7 @@ struct TDigestEntry {
     Money Amount;            // gross, as the object holds it (not negated)
     int Currency = 0;        // a document in a currency without a rate: Amount is that currency's, no złoty
     bool Receipt = false;    // a cash entry: receipt (KP) or payment (KW)
+    QString Pays;            // a cash entry's or transfer's first title line: a document's title when made for it
     QString PartyName;
     QString PartyAddress;
     QString PartyEmail;
@@ -58,6 +59,10 @@ struct TDigestSources {
     // Appends every customer order, or the confirmed ones only.
     TService<void(bool confirmedOnly, tVqxList &into)> Orders{u"zamówienia"};
     TService<TDigestEntry(const tVqxObject *object)> Describe{u"faktury, przelewy i kasa"};
+    // A document's title, as a cash entry or transfer made for it carries it
+    // (empty for any other object). Optional: without it no payment is told
+    // from the document it pays.
+    TService<QString(const tVqxObject *object)> DocumentTitle{u"faktury"};
     // The contractor dossier of a party (by its NIP); the goods dossier of
     // a line of the row's object (by the line's number; a number that names
     // no line opens the dossier with no goods chosen yet).

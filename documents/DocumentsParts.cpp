@@ -73,6 +73,10 @@ void RegisterDigestSources()
         SelectZamowienia(*found, confirmedOnly, 0, 0, QString());
         into.AddAll(found.get());
     });
+    sources.DocumentTitle.Register([](const tVqxObject *object) {
+        const auto *d = dynamic_cast<const TCustomFaktura *>(object);
+        return d ? d->GetTitle() : QString();
+    });
     auto before = sources.Describe.Register(nullptr);
     sources.Describe.Register([before](const tVqxObject *object) {
         const auto *d = dynamic_cast<const TCustomFaktura *>(object);

@@ -884,6 +884,68 @@ QList<Money> TCustomFaktura::LineValuesPln() const
     return parts;
 }
 
+bool TCustomFaktura::IsAdvanceDeduction(const TTowaryItem &line) const
+{
+    return IsFinalInvoice() && line.Price() < Money() &&
+           line.Name().startsWith(QStringLiteral("zaliczka z faktury "), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// A final invoice's calculation copy without its deductions, and for each
+// of its lines the place of the document's line it copies; nothing for a
+// document without deductions.
+struct TWholeSale {
+    std::unique_ptr<TCustomFaktura> Copy;
+    QList<qsizetype> Places;
+};
+
+TWholeSale WholeSaleOf(const TCustomFaktura &document)
+{
+    TWholeSale sale;
+    if (!document.IsFinalInvoice())
+        return sale;
+    bool deducted = false;
+    for (qsizetype i = 0; i < document.LineCount() && !deducted; ++i)
+        if (const TTowaryItem *line = document.Line(i))
+            deducted = document.IsAdvanceDeduction(*line);
+    if (!deducted)
+        return sale;
+    // The copy holds the document's lines in order, its empty places left out.
+    QList<qsizetype> copied;
+    for (qsizetype i = 0; i < document.LineCount(); ++i)
+        if (document.Line(i))
+            copied.append(i);
+    sale.Copy = CalculationCopy(document);
+    for (qsizetype k = copied.size() - 1; k >= 0; --k)
+        if (document.IsAdvanceDeduction(*document.Line(copied[k]))) {
+            std::unique_ptr<TVqxPersistent> dropped = sale.Copy->Pozycje().Delete(k);
+            copied.removeAt(k);
+        }
+    sale.Places = copied;
+    return sale;
+}
+
+} // namespace
+
+QList<Money> TCustomFaktura::SaleLineValuesPln() const
+{
+    const TWholeSale sale = WholeSaleOf(*this);
+    if (!sale.Copy)
+        return LineValuesPln();
+    const QList<Money> kept = sale.Copy->LineValuesPln();
+    QList<Money> parts(LineCount());
+    for (qsizetype k = 0; k < kept.size() && k < sale.Places.size(); ++k)
+        parts[sale.Places[k]] = kept[k];
+    return parts;
+}
+
+Money TCustomFaktura::SaleGrossTotal() const
+{
+    const TWholeSale sale = WholeSaleOf(*this);
+    return sale.Copy ? sale.Copy->GetGrossTotal() : GetGrossTotal();
+}
+
 Money TCustomFaktura::GetMarginTotal() const
 {
     if (!InheritsFrom(TFaVATmarza::Class))

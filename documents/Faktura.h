@@ -363,6 +363,18 @@ public:
     // rounding the lines alone given to the line of the largest share of the
     // rate (the first of equal ones). Raises as the summary does.
     QList<Money> LineValuesPln() const;
+    // A final invoice: issued to settle advance invoices (not itself one).
+    bool IsFinalInvoice() const { return AdvanceSettled() && !AdvanceInvoice(); }
+    // Whether the line is a final invoice's deduction of an advance invoiced
+    // before ("zaliczka z faktury …", priced below zero).
+    bool IsAdvanceDeduction(const TTowaryItem &line) const;
+    // The parts LineValuesPln gives of the sale the document makes: for a
+    // final invoice the whole delivery, its lines as if no advance were
+    // deducted (each deduction's part 0); for any other document
+    // LineValuesPln. Raises as the summary does.
+    QList<Money> SaleLineValuesPln() const;
+    // The gross of that sale: a final invoice's without its deductions.
+    Money SaleGrossTotal() const;
 
     // ---- kinds, names, captions ----
     bool IsSprzedaz() const;

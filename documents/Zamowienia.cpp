@@ -646,6 +646,14 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     invoice->CopyDataFrom(&order);
     invoice->Wplaty().Clear();
     UpdateZaliczkiFlag(*invoice);
+    // The order's payment terms say how it is to be paid, not that it was:
+    // the invoice starts with nothing paid (the payments dialog records what
+    // comes in). A paid mark without payments would show the invoice settled
+    // while all of it is due, and the next reading of the file would record
+    // the whole amount as an "[AUTO]" payment nobody made.
+    invoice->SetPaid(false);
+    invoice->SetMarkedPaid(false);
+    invoice->SetOldAmountToPay(Money());
     if (cbFakturaJednopozycyjna->isChecked()) {
         invoice->RebuildPodsumowanie();
         if (invoice->Podsumowanie().RawCount() != 1)

@@ -7,6 +7,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Format.h"
 #include "core/TextMarkup.h"
+#include "core/UiHooks.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
@@ -42,6 +43,20 @@ const QStringList &PaymentColumnTitles()
                                     QStringLiteral(u"Gotówka"), QStringLiteral("Przelew / karta"),
                                     QStringLiteral("Data"),    QStringLiteral(u"Tytułem")};
     return titles;
+}
+
+// Whether a payment of the amount may be recorded where due is still to be
+// paid: a payment beyond it (past zero, for a refund that is due) is
+// recorded only once the user has said so.
+bool ConfirmPaymentBeyondDue(Money amount, Money due)
+{
+    const bool beyond = due >= Money() ? amount > due : amount < due;
+    if (!beyond)
+        return true;
+    const Money excess = amount - due;
+    return AskDefaultNo(Format(u"Wpłata %s to więcej, niż pozostało do zapłaty (%s). Czy na pewno ją zapisać?\r\n"
+                               u"Nadpłata wyniesie %s.",
+                               {MoneyToText(amount), MoneyToText(due), MoneyToText(excess < Money() ? -excess : excess)}));
 }
 
 } // namespace
@@ -196,18 +211,53 @@ void TeZaplataZaFakture::bDodajZaliczkiWplatyClick()
     f.Title = m_document->GetCaptionWithDue();
     f.Cash = m_document->IsCashPayment();
     f.Transfer = m_document->IsTransferPayment();
-    const TDateTime due = m_document->DueDate();
-    f.Date = due != 0 && DateOnly(due) <= DateOnly(Today()) ? due : DateOnly(Today());
+    const TDateTime dueDate = m_document->DueDate();
+    f.Date = dueDate != 0 && DateOnly(dueDate) <= DateOnly(Today()) ? dueDate : DateOnly(Today());
     // Without a rate nothing in złoty is known to be left: the user types it.
-    f.Amount = m_document->LacksExchangeRate() ? Money() : m_document->GetRemaining();
-    if (EditAndAdd(m_document->Wplaty(), NewWplata(f)))
-        PaymentsChanged();
+    const bool known = !m_document->LacksExchangeRate();
+    const Money due = known ? m_document->GetRemaining() : Money();
+    f.Amount = due;
+    std::unique_ptr<TWplata> payment = NewWplata(f);
+    if (!payment->Edytuj() || (known && !ConfirmPaymentBeyondDue(payment->Amount(), due)))
+        return;
+    tVqxList &payments = m_document->Wplaty();
+    TWplata *raw = payment.get();
+    try {
+        payments.Add(raw);
+    } catch (...) {
+        if (raw->OwnerList == &payments)
+            payment.release(); // the list took it before the failure
+        throw;
+    }
+    payment.release();
+    PaymentsChanged();
 }
 
 void TeZaplataZaFakture::bZmienZaliczkiWplatyClick()
 {
-    if (SelectedPayment()->Edytuj())
-        PaymentsChanged();
+    TWplata *payment = SelectedPayment();
+    // What the payment's editor changes, to put back when the user keeps the
+    // payment from taking more than is due.
+    const QString title = payment->Title(), notes = payment->Notes();
+    const Money amount = payment->Amount();
+    const TDateTime date = payment->RowDate();
+    const bool cash = payment->Cash(), card = payment->Card(), transfer = payment->Transfer();
+    const bool known = !m_document->LacksExchangeRate();
+    const Money due = known ? m_document->GetRemaining() + amount : Money();
+    if (!payment->Edytuj())
+        return;
+    if (known && !ConfirmPaymentBeyondDue(payment->Amount(), due)) {
+        payment->SetTitle(title);
+        payment->SetNotes(notes);
+        payment->SetAmount(amount);
+        payment->SetRowDate(date);
+        payment->SetCash(cash);
+        payment->SetCard(card);
+        payment->SetTransfer(transfer);
+        RefreshPayments();
+        return;
+    }
+    PaymentsChanged();
 }
 
 void TeZaplataZaFakture::bUsunZaliczkiWplatyClick()

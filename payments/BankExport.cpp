@@ -293,38 +293,74 @@ QString LineBreaksTo(const QString &text, const QString &with)
     return out;
 }
 
-// What Q drops without loss of meaning: the punctuation of ASCII but '%' (a
-// quote, comma, slash or colon is left out by the format itself), quotes of
-// any kind, control and invisible format characters. Any other sign that Q
-// would drop changes what the text says ("10 €", "50%", a picture) and has to
-// be written out.
+// What Q drops without loss of meaning: quotes of any kind, the comma,
+// semicolon, exclamation mark and brackets, control and invisible format
+// characters. Any other sign that Q would drop changes what the text says
+// ("1/2007", "10 $", "A&B", "50%", a picture) and has to be written in a form
+// the format takes, or written out by the user.
 bool DroppedByQ(char32_t u)
 {
+    if (u < 0x20 || u == 0x7F)
+        return true;
     if (u < 0x80)
-        return u != u'%';
+        return QStringView(u"\"'`,;!()[]{}").contains(QChar(char16_t(u)));
     const QChar::Category kind = QChar::category(u);
     if (kind == QChar::Other_Control || kind == QChar::Other_Format)
         return true;
     return u <= 0xFFFF && QStringView(u"„”“«»‘’‚‹›").contains(QChar(char16_t(u)));
 }
 
-// The text with each sign that Q would drop and that has a Latin form written
-// in it: "€" as "EUR", "№" as "Nr", dashes as '-', other blanks as ' ', and a
-// sign whose compatibility form holds only what Q keeps ("™", "…", "²") in
-// that form. Other signs stay, for the caller to refuse.
+// Appends a word that stands for a sign, set apart from its neighbours by
+// blanks (next: the character after the sign, 0 at the end).
+void AppendSignWord(QString &out, const QString &word, QChar next)
+{
+    if (!out.isEmpty() && !out.back().isSpace())
+        out += u' ';
+    out += word;
+    if (!next.isNull() && !next.isSpace())
+        out += u' ';
+}
+
+// The text with each sign that Q would drop and that has a form Q keeps
+// written in it: "/" as "-", ":" as ".", "&" as "i", "+" as "plus", "$" as
+// "USD", "#" as "nr", "€" as "EUR", "№" as "Nr", dashes as '-', other blanks
+// as ' ', and a sign whose compatibility form holds only what Q keeps ("™",
+// "…", "²") in that form. Other signs stay, for the caller to refuse.
 QString WithSignForms(const QString &text)
 {
-    const auto plain = [](QChar c) { return c.unicode() < 0x80 || c.isLetter(); };
+    const auto plain = [](QChar c) {
+        return c.unicode() < 0x80 ? KeptInQ(c) || DroppedByQ(c.unicode()) : c.isLetter();
+    };
     if (std::all_of(text.cbegin(), text.cend(), plain))
         return text;
     QString out;
     out.reserve(text.size() + 8);
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
         if (plain(c) || c.isSurrogate() || DroppedByQ(c.unicode())) {
             out += c;
             continue;
         }
         switch (c.unicode()) {
+        case u'/':
+            out += u'-';
+            continue;
+        case u':':
+            out += u'.';
+            continue;
+        case u'&':
+            AppendSignWord(out, QStringLiteral("i"), next);
+            continue;
+        case u'+':
+            AppendSignWord(out, QStringLiteral("plus"), next);
+            continue;
+        case u'$':
+            AppendSignWord(out, QStringLiteral("USD"), next);
+            continue;
+        case u'#':
+            AppendSignWord(out, QStringLiteral("nr"), next);
+            continue;
         case u'€':
             out += QStringLiteral("EUR");
             continue;
@@ -346,6 +382,39 @@ QString WithSignForms(const QString &text)
         out += usable ? form : QString(c);
     }
     return out;
+}
+
+// The texts written in another form while Videotel lines are built, so that
+// an export shows them before anything is written: each, while it lives,
+// collects what the lines built meanwhile wrote differently.
+class TVideotelForms {
+public:
+    TVideotelForms() : m_outer(s_current) { s_current = this; }
+    ~TVideotelForms() { s_current = m_outer; }
+    TVideotelForms(const TVideotelForms &) = delete;
+    TVideotelForms &operator=(const TVideotelForms &) = delete;
+    static void Note(const QString &change)
+    {
+        if (s_current && !s_current->Changes.contains(change))
+            s_current->Changes.append(change);
+    }
+    QStringList Changes;
+
+private:
+    TVideotelForms *m_outer;
+    static thread_local TVideotelForms *s_current;
+};
+
+thread_local TVideotelForms *TVideotelForms::s_current = nullptr;
+
+// Whether the user lets the forms collected be written; true when there are
+// none.
+bool ConfirmVideotelForms(const TVideotelForms &forms)
+{
+    return forms.Changes.isEmpty() ||
+           UiHooks().MessageDialog(QStringLiteral(u"Format Videotel nie przyjmuje niektórych znaków tekstów "
+                                                  u"przelewu. Zapisać je w postaci, którą przyjmuje?\r\n") +
+                                   forms.Changes.join(QStringLiteral("\r\n")));
 }
 
 // QU: line breaks become the line mark, then Q, then upper case.
@@ -388,10 +457,12 @@ const QString Tail = QStringLiteral("\"N\" \"\" \"N\"");
 class TVideotelTexts {
 public:
     explicit TVideotelTexts(const TCustomPrzelew &p)
-        : m_transfer(p), From(party(p.Zleceniodawca, u"zleceniodawcy")), To(party(p.Odbiorca, u"odbiorcy")),
-          Title(Text(p.Title(), QStringLiteral(u"tytuł przelewu")))
+        : m_transfer(p), From(party(p.Zleceniodawca, u"zleceniodawcy")), To(party(p.Odbiorca, u"odbiorcy"))
     {
     }
+    // The title, for the lines that carry it (those of tax and ZUS transfers
+    // carry their identifiers instead, and a title the program made for them).
+    QString Title() const { return Text(m_transfer.Title(), QStringLiteral(u"tytuł przelewu")); }
     QString Text(const QString &text, const QString &field) const
     {
         const QString latin = WithSignForms(WithLatinForms(text));
@@ -409,6 +480,10 @@ public:
         }
         if (!text.trimmed().isEmpty() && Q(LineBreaksTo(latin, LineMark)).size() == 2)
             refuse(QStringLiteral(u"pole „%1” nie zawiera żadnej litery ani cyfry.").arg(field));
+        if (latin != text)
+            TVideotelForms::Note(QStringLiteral(u"Przelew %1, pole „%2”: „%3” zapisane jako „%4”")
+                                     .arg(TransferShown(m_transfer.Odbiorca, m_transfer.Amount(), m_transfer.DocDate()),
+                                          field, BankTextShown(text), BankTextShown(latin)));
         return latin;
     }
 
@@ -435,14 +510,13 @@ private:
 
 public:
     const TDane From, To;
-    const QString Title;
 };
 
 QString OrdinaryLine(const TCustomPrzelew &p, const QString &field3)
 {
     const TVideotelTexts t(p);
     const QString payment = Bank(t.From) % u' ' % QU(WrapPlain(B(t.From))) % u' ' % Q(t.From.Konto) % u' ' %
-                            QU(W(t.Title)) % u' ' % Q(QStringLiteral("PLN")) % u' ' % QU(t.To.Nazwa);
+                            QU(W(t.Title())) % u' ' % Q(QStringLiteral("PLN")) % u' ' % QU(t.To.Nazwa);
     return Q(Bank(t.To) % u' ' % QU(t.To.Nazwa)) % u' ' % Q(t.To.Konto) % u' ' % field3 % u' ' %
            Q(MoneyToDotText(p.Amount())) % u' ' % Q(payment) % u' ' % QU(WrapPlain(B(t.To))) % u' ' % Tail;
 }
@@ -599,8 +673,12 @@ bool ExportPrzelewVideotel(TCustomPrzelew *przelew)
 {
     if (!przelew)
         return false;
-    // The line first: a transfer without one writes nothing.
+    // The line first: a transfer without one writes nothing, nor one whose
+    // texts the user would not have written in the forms the format takes.
+    const TVideotelForms forms;
     const QString line = przelew->VideoTelString();
+    if (!ConfirmVideotelForms(forms))
+        return false;
     AppendToChosenFile(line, QStringLiteral("Plik VideoTel"), QStringLiteral(".imp"),
                        QStringLiteral("Pliki Videotel|*.imp|Pliki tekstowe|*.txt"));
     return true;
@@ -639,9 +717,12 @@ void WriteVideotelFile(const QString &fileName, const QStringList &lines)
 qsizetype ExportPrzelewyVideotel(tVqxList *transfers, TVideotelKind kind)
 {
     qsizetype written = 0;
+    const TVideotelForms forms;
     const QStringList lines = VideotelFileLines(transfers, kind, written);
     if (written == 0)
         RaiseError(QStringLiteral(u"Nie wyeksportowałem żadnych przelewów!"));
+    if (!ConfirmVideotelForms(forms))
+        return 0;
     const QString fileName = AskSaveFileName(QStringLiteral("Nazwa pliku"), DesktopFolder(),
                                              QStringLiteral("Pliki tekstowe TXT|*.txt|Inne pliki|*.*"));
     WriteVideotelFile(fileName, lines);

@@ -33,6 +33,7 @@ bool DescribeCashOrTransfer(const tVqxObject *object, TDigestEntry &e)
         e.KindName = d.Dokument;
         e.Receipt = w->IsReceipt();
         e.Amount = e.Receipt ? w->Wplaty() : w->Wyplaty();
+        e.Pays = w->TitleLine(1).trimmed();
         describeParty(w->Klient, e);
         return true;
     }
@@ -42,6 +43,7 @@ bool DescribeCashOrTransfer(const tVqxObject *object, TDigestEntry &e)
         e.Date = p->DocDate();
         e.KindName = p->GetRodzajText();
         e.Amount = p->Amount();
+        e.Pays = p->Title().section(u'\n', 0, 0).trimmed();
         describeParty(p->Odbiorca, e);
         return true;
     }

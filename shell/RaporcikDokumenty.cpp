@@ -28,6 +28,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSet>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -115,6 +116,8 @@ struct TeRaporcik_Dokumenty::TFillWork {
     // The objects of the period, in the sources' order, and the next to describe.
     std::vector<tVqxObject *> Objects;
     size_t NextObject = 0;
+    // The payments of listed documents have been left out of the footer.
+    bool PaymentsMatched = false;
     // Their rows, and the sort keys of the documents' numbers (made once: many
     // documents of one day would otherwise have their numbers read again in
     // every comparison).
@@ -544,6 +547,28 @@ bool TeRaporcik_Dokumenty::CollectSlice(TFillWork &work, const QElapsedTimer &tu
     return true;
 }
 
+void TeRaporcik_Dokumenty::LeaveOutPaymentsOfListed(std::vector<TDigestRow> &rows)
+{
+    // A cash entry or transfer made for a document carries the document's
+    // title as its own: the money it moves is the document's amount, which
+    // the footer already holds once.
+    QSet<QString> pays;
+    for (const TDigestRow &row : rows)
+        if (row.Entry.Kind != TDigestEntryKind::Document && !row.Entry.Pays.isEmpty())
+            pays.insert(row.Entry.Pays);
+    const TDigestSources &src = DigestSources();
+    if (pays.isEmpty() || !src.DocumentTitle.IsRegistered())
+        return;
+    QSet<QString> listed;
+    for (const TDigestRow &row : rows)
+        if (row.Entry.Kind == TDigestEntryKind::Document)
+            if (const QString title = src.DocumentTitle(row.Object); pays.contains(title))
+                listed.insert(title);
+    for (TDigestRow &row : rows)
+        if (row.Entry.Kind != TDigestEntryKind::Document && listed.contains(row.Entry.Pays))
+            row.Signed = Money();
+}
+
 bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work, const QElapsedTimer &turn)
 {
     if (work.Collecting && !CollectSlice(work, turn))
@@ -596,6 +621,10 @@ bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work, const QElapsedTimer &tu
         work.Rows.push_back(std::move(row));
         if (timeUp())
             return false;
+    }
+    if (!work.PaymentsMatched) {
+        work.PaymentsMatched = true;
+        LeaveOutPaymentsOfListed(work.Rows);
     }
     // The order of DigestEntryBefore, with the keys made above.
     const auto before = [&work](quint32 ia, quint32 ib) {

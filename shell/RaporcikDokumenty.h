@@ -130,6 +130,9 @@ private:
     // A fill under way: the objects of the period are described and sorted
     // a slice in each turn of the event loop; the grid is filled when all are.
     struct TFillWork;
+    // Leaves out of the footer (Signed 0) each cash entry and transfer made
+    // for a document among the rows: the document counts its amount.
+    static void LeaveOutPaymentsOfListed(std::vector<TDigestRow> &rows);
     // Collects the invoices of the period a part at a time until the turn
     // has taken kSliceNs, then the cash entries and transfers; true when done.
     bool CollectSlice(TFillWork &work, const QElapsedTimer &turn);

@@ -195,8 +195,10 @@ bool FillFromInvoice(TWpisKsiazki &entry, TCustomFaktura &document)
         return false;
     const int defaultCode = purchase ? Opcje().DomyslnaKsiazkaZakup : Opcje().DomyslnaKsiazkaSprzedaz;
     // The parts add up to the document's złoty figures as the invoice and
-    // the VAT register show them, however the lines are split by column.
-    const QList<Money> values = document.LineValuesPln();
+    // the VAT register show them, however the lines are split by column; a
+    // final invoice's are those of the whole sale, its advances' deductions
+    // left out (the advances booked nothing).
+    const QList<Money> values = document.SaleLineValuesPln();
     for (qsizetype i = 0; i < document.LineCount(); ++i) {
         TTowaryItem *line = document.Line(i);
         if (!line)
@@ -312,10 +314,12 @@ int DeleteAutomaticEntries(TMiesiacKsiazka &month, bool quiet)
 
 int ImportSales(bool quiet, TMiesiacKsiazka *month)
 {
-    // A receipt is booked whatever its pro-forma flag says.
+    // A receipt is booked whatever its pro-forma flag says. An advance is no
+    // revenue until the goods are delivered: the final invoice books the
+    // whole sale, so an advance invoice is left out.
     return ImportDocuments(
         quiet, month, InvoicesList(),
-        [](const TCustomFaktura &d) { return !d.ProForma() || d.IsParagon(); },
+        [](const TCustomFaktura &d) { return (!d.ProForma() || d.IsParagon()) && !d.AdvanceInvoice(); },
         QStringLiteral(u"*Zassałem sprzedaż.\r\nIlość nowych wpisów: "));
 }
 

@@ -23,7 +23,8 @@ struct TUmowaDoKsiazki;
 // contractor, the line names, the number, "marża" for a margin invoice, the
 // book date, the VAT-invoice flag, and each line's part of the document's
 // złoty value as the invoice and the VAT register show it (after the
-// document discount; TCustomFaktura::LineValuesPln) in the column of its book
+// document discount; TCustomFaktura::SaleLineValuesPln: a final invoice's
+// whole sale, its advances' deductions left out) in the column of its book
 // code (i[2]), so the columns add up to the invoice. A line without a code
 // first takes the option's default for the document's side (which changes the
 // line, and so marks the document's list modified). False for a document

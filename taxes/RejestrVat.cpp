@@ -149,6 +149,11 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
                 continue;
             auto entry = std::make_unique<Entry>();
             entry->FillFromVatRow(*document, *row);
+            // A correction's rate whose figures it leaves as they were has
+            // nothing to register.
+            if (document->Correction() && entry->Net() == Money() && entry->Vat() == Money() &&
+                entry->Gross() == Money())
+                continue;
             if (AddUnlessPresent(*month, index, std::move(entry)))
                 ++added;
         }
@@ -245,10 +250,20 @@ void TWpisVAT::FillFromVatRow(const TCustomFaktura &document, const TPodsumowani
     SetDocDate(document.GetVatBookingDate());
     // A correction enters with its difference; a plain document has zero
     // before-correction amounts.
-    SetNet(row.NettoPln - row.PrzedKorektaNettoPln);
+    Money net = row.NettoPln - row.PrzedKorektaNettoPln;
+    Money gross = row.BruttoPln - row.PrzedKorektaBruttoPln;
+    if (document.IsFaVATmarza()) {
+        // A margin sale is taxed on its margin: the taxable amount is the
+        // margin less its VAT, not the price less the VAT (the row's net
+        // keeps the purchase, which bears no tax of this sale).
+        const Money purchase = row.SumaCenZakupuPln - row.PrzedKorektaSumaCenZakupuPln;
+        net -= purchase;
+        gross -= purchase;
+    }
+    SetNet(net);
     SetRate(row.Stawka);
     SetVat(row.KwotaPln - row.PrzedKorektaKwotaPln);
-    SetGross(row.BruttoPln - row.PrzedKorektaBruttoPln);
+    SetGross(gross);
 }
 
 // ---------------------------------------------------------------------------

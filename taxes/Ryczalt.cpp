@@ -123,12 +123,13 @@ bool TWpisRyczalt::FillFromInvoice(TCustomFaktura &document)
     SetRemarks(QString());
     SetEntryDate(document.IssueDate());
     SetSaleDate(document.SaleDate());
-    SetGross(document.GetGrossTotal());
+    SetGross(document.SaleGrossTotal());
     const int defaultCategory = Opcje().DomyslnyRyczalt;
     Money revenue[KategorieRyczaltuCount];
     // The parts add up to the invoice's złoty net however the lines are
-    // split by category.
-    const QList<Money> values = document.LineValuesPln();
+    // split by category; a final invoice's are those of the whole sale, its
+    // advances' deductions left out.
+    const QList<Money> values = document.SaleLineValuesPln();
     for (qsizetype i = 0; i < document.LineCount(); ++i) {
         TTowaryItem *line = document.Line(i);
         if (!line)
@@ -372,9 +373,10 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
     int added = 0;
     WalkImportedList(InvoicesList(), [&](TVqxPersistent *item) {
         TCustomFaktura *document = AsRyczaltDocument(item);
-        // Pro-forma invoices (b[1]) are no revenue.
+        // Pro-forma invoices (b[1]) are no revenue, nor is an advance before
+        // the goods are delivered: the final invoice takes the whole sale.
         if (!document || !span.Contains(document->IssueDate()) || document->ProForma() ||
-            imported.contains(document->Number()))
+            document->AdvanceInvoice() || imported.contains(document->Number()))
             return true;
         auto entry = std::make_unique<TWpisRyczalt>();
         entry->SetAutomatic(true);

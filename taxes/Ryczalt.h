@@ -109,7 +109,9 @@ public:
     // Fills the entry from a sales document: the contractor, made by the
     // import, the line names, the number, the issue and sale dates, the
     // gross total, and each line's part of the invoice's złoty net
-    // (TCustomFaktura::LineValuesPln) in its category. A line without a category first takes the option
+    // (TCustomFaktura::SaleLineValuesPln: of a final invoice the whole sale,
+    // its advances' deductions left out, with that sale's gross) in its
+    // category. A line without a category first takes the option
     // "DomyslnyRyczalt" (unless 0), which changes the line and so marks the
     // document's list modified. True when any revenue was found.
     bool FillFromInvoice(TCustomFaktura &document);

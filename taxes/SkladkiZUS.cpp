@@ -88,12 +88,21 @@ std::array<Money, 8> StandardoweStawkiZUS(TDateTime month)
 {
     // Each row is in force from its month until the next row's; the rates in
     // hundredths of a percent, indexed by TSkladkaZUS. The disability rate
-    // is the whole of it (the owner pays both sides' parts).
+    // is the whole of it (the owner pays both sides' parts). The health rate
+    // was 7,5 % until 2001 and 7,75 % in 2002, then rose by a quarter of a
+    // percent a year from 8 % in 2003 to 9 % in 2007; at most 7,75 % of the
+    // base is deductible.
     static const struct {
         int Year, Month;
         int Stawka[8];
     } rows[] = {
-        {0, 0, {0, 1952, 1300, 245, 245, 900, 775, 180}},
+        {0, 0, {0, 1952, 1300, 245, 245, 750, 750, 180}},
+        {2002, 1, {0, 1952, 1300, 245, 245, 775, 775, 180}},
+        {2003, 1, {0, 1952, 1300, 245, 245, 800, 775, 180}},
+        {2004, 1, {0, 1952, 1300, 245, 245, 825, 775, 180}},
+        {2005, 1, {0, 1952, 1300, 245, 245, 850, 775, 180}},
+        {2006, 1, {0, 1952, 1300, 245, 245, 875, 775, 180}},
+        {2007, 1, {0, 1952, 1300, 245, 245, 900, 775, 180}},
         {2007, 7, {0, 1952, 1000, 245, 245, 900, 775, 180}},
         {2008, 1, {0, 1952, 600, 245, 245, 900, 775, 180}},
     };

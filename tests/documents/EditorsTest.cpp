@@ -556,10 +556,13 @@ TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
                 EXPECT_EQ(r.Amount[0], Zl("60").Units());
                 res.Amount[0] = Zl(extra).Units();
             });
+            if (Zl(extra) > Zl("60"))
+                seam.ExpectMessage(true, QStringLiteral(u"Nadpłata wyniesie 0,01 zł"));
             z.bDodajZaliczkiWplatyClick();
             PressButton(form, QStringLiteral("bOK"));
         });
         EXPECT_TRUE(ShowZaplataZaFakture(d));
+        EXPECT_TRUE(seam.AllAnswered());
         EXPECT_TRUE(d->Paid()) << extra;
         EXPECT_TRUE(d->PaymentsStored());
     }
@@ -567,6 +570,60 @@ TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
     advance->SetAdvanceInvoice(true);
     EXPECT_EQ(ErrorTextOf([advance] { ShowZaplataZaFakture(advance); }),
               QStringLiteral(u"Faktura zaliczkowa może potwierdzać tylko pojedynczą płatność!"));
+}
+
+// More than is still due is recorded only when the user says so (the
+// question defaults to "Nie"); a change of a payment counts what is due
+// without that payment. What is not confirmed leaves the payments as they were.
+TEST_F(Editors, APaymentBeyondWhatIsDueIsAskedFirst)
+{
+    const struct {
+        const char *What;
+        bool Change;        // the 40,00 paid changed, else a new payment added
+        const char *Amount; // typed
+        const char16_t *Asked; // a part of the question, nullptr: none
+        bool Answer;
+        const char *Paid, *Remaining; // afterwards
+    } cases[] = {
+        {"a new payment of what is due", false, "60", nullptr, false, "100", "0,00 zł"},
+        {"a new payment of 50,00 more, kept", false, "110", u"Nadpłata wyniesie 50,00 zł", true, "150", "-50,00 zł"},
+        {"a new payment of 50,00 more, refused", false, "110", u"Nadpłata wyniesie 50,00 zł", false, "40",
+         "60,00 zł"},
+        {"the 40,00 paid changed to the whole", true, "100", nullptr, false, "100", "0,00 zł"},
+        {"the 40,00 paid changed to 150,00, refused", true, "150", u"Wpłata 150,00 zł to więcej, niż pozostało do "
+                                                                  u"zapłaty (100,00 zł)",
+         false, "40", "60,00 zł"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TFaktura *d = Invoice("81,97"); // 100,00 gross at 22 %
+        AddPayment(*d, "40");
+        seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [this, &c](TVqxForm &form) {
+            auto &z = static_cast<TeZaplataZaFakture &>(form);
+            form.show();
+            seam.ExpectInputBox([&c](const TInputBoxRequest &, TInputBoxResult &res) {
+                res.Amount[0] = Zl(c.Amount).Units();
+            });
+            if (c.Asked)
+                seam.ExpectMessage(c.Answer, QString::fromUtf16(c.Asked));
+            if (c.Change) {
+                z.sg->SelectRow(1);
+                z.bZmienZaliczkiWplatyClick();
+            } else {
+                z.bDodajZaliczkiWplatyClick();
+            }
+            EXPECT_EQ(z.lbPozostajeDoZAplaty->text(), QString::fromUtf8(c.Remaining));
+            PressButton(form, QStringLiteral("bOK"));
+        });
+        EXPECT_TRUE(ShowZaplataZaFakture(d));
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(d->GetPaidAmount(), Zl(c.Paid));
+        EXPECT_EQ(d->Paid(), Zl(c.Paid) >= Zl("100"));
+        if (c.Asked) {
+            EXPECT_FALSE(seam.DefaultNoMessages.isEmpty()) << "asked with \"Nie\" as the default";
+        }
+        seam.DefaultNoMessages.clear();
+    }
 }
 
 TEST_F(Editors, PaymentsOfACurrencyInvoiceWithoutARateCountNoZloty)

@@ -9,6 +9,7 @@
 #include "documents/NowaFaktura.h"
 #include "documents/PanelTowary.h"
 #include "documents/Zamowienia.h"
+#include "documents/ZaplataZaFakture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/UserDataGrid.h"
 #include "ui/VqxPanel.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -170,6 +172,77 @@ TEST_F(Zamowienia, OrderRoadFromEntryToTheSingleLineInvoice)
     EXPECT_EQ(ErrorTextOf([m] { m->bZmienZamowieniaClick(); }),
               QStringLiteral(u"Zamówienie zostało już zrealizowane, nie można go zmienić!"));
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+// An order's payment terms ("zapłacono" when issued is the payment panel's
+// default) say how it is to be paid, not that it was: the invoice made from
+// it starts with nothing paid, and read again it stays so (no "[AUTO]"
+// payment made of a paid mark); what the payments dialog records is paid.
+TEST_F(Zamowienia, TheInvoiceOfAnOrderIsDueUntilPaid)
+{
+    const struct {
+        const char *What;
+        const char *PaidAtOnce; // in the payments dialog ("rozlicz zapłatę"); nullptr: not opened
+        const char *Remaining;
+        bool Settled;
+    } cases[] = {
+        {"nothing paid", nullptr, "244", false},
+        {"100,00 paid at once", "100", "144", false},
+        {"all paid at once", "244", "0", true},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString orderNumber = QStringLiteral("Zam/%1/2007").arg(++number);
+        TFaktura *order = Order(orderNumber, {{"2", "50", 22}, {"1", "100", 22}});
+        // What the new-order dialog leaves with the panel's default terms.
+        order->SetPaid(true);
+        order->SetMarkedPaid(true);
+        order->SetPaymentDate(Today());
+        // The payments dialog opens once the invoice is made: expected from
+        // within the fulfilment dialog, after it in the queue.
+        const auto payments = [this, &c] {
+            seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [this, &c](TVqxForm &form) {
+                auto &z = static_cast<TeZaplataZaFakture &>(form);
+                form.show();
+                EXPECT_EQ(z.lbSumaWplat->text(), MoneyToText(Money()));
+                EXPECT_EQ(z.lbPozostajeDoZAplaty->text(), MoneyToText(Zl("244")));
+                seam.ExpectInputBox([&c](const TInputBoxRequest &r, TInputBoxResult &res) {
+                    EXPECT_EQ(r.Amount[0], Zl("244").Units());
+                    res.Amount[0] = Zl(c.PaidAtOnce).Units();
+                });
+                z.bDodajZaliczkiWplatyClick();
+                PressButton(form, QStringLiteral("bOK"));
+            });
+        };
+        ASSERT_TRUE(Fulfil(order, [&c, &payments](TeRealizacjaZamowienia &f) {
+            f.cbRozliczZaplate->setChecked(c.PaidAtOnce);
+            if (c.PaidAtOnce)
+                payments();
+        }));
+        EXPECT_TRUE(seam.AllAnswered());
+        TCustomFaktura *invoice = LastInvoice();
+        ASSERT_NE(invoice, nullptr);
+        const QString invoiceNumber = invoice->Number();
+        const auto check = [&](const TCustomFaktura &d) {
+            EXPECT_EQ(d.Paid(), c.Settled) << "the list's \"Zapł.\"";
+            EXPECT_EQ(d.GetRemaining(), Zl(c.Remaining));
+            EXPECT_EQ(d.GetPaidAmount(), Zl("244") - Zl(c.Remaining));
+            EXPECT_EQ(d.Wplaty().RawCount(), c.PaidAtOnce ? 1 : 0);
+            EXPECT_EQ(d.IsOverdue(), false);
+        };
+        check(*invoice);
+        SaveAllLists();
+        FreeDocumentLists();
+        StartDocumentLists();
+        const TCustomFaktura *read = nullptr;
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            if (auto *d = dynamic_cast<const TCustomFaktura *>(InvoicesList()->GetItem(i)); d && d->Number() == invoiceNumber)
+                read = d;
+        ASSERT_NE(read, nullptr);
+        SCOPED_TRACE("read again");
+        check(*read);
+    }
 }
 
 TEST_F(Zamowienia, SingleLineInvoiceNeedsOneRateOf22)

@@ -373,7 +373,7 @@ TEST_F(BankExportTest, VideotelFieldMakersReduceTextsAsTheBankProgramReadsThem)
                              Zl("1234,56"), false, true, true, false);
     const QString line = p->VideoTelString();
     EXPECT_TRUE(line.contains(QStringLiteral("NIP 123-456-78-90"))) << line.toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral("FAKTURA 12007"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("FAKTURA 1-2007"))) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral(" 75 \"1234.56\" "))) << line.toStdString();
     EXPECT_TRUE(line.endsWith(QStringLiteral(" \"N\" \"\" \"N\""))) << line.toStdString();
 
@@ -418,6 +418,9 @@ TEST_F(BankExportTest, VideotelGoldenLinePerKindWithEmptyAndFilledBranchList)
             if (k.kind == TVideotelKind::Tenant)
                 seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &r) { r.Text[0] = QStringLiteral("7"); },
                                     QStringLiteral("Podaj klucz"));
+            // The titles' "/" and ":" are written as "-" and ".", once the user has seen it.
+            if (k.kind == TVideotelKind::Ordinary || k.kind == TVideotelKind::Tenant)
+                seam.ExpectMessage(true, QStringLiteral(u"Format Videotel nie przyjmuje niektórych znaków"));
             const QString file = m_home.Root() + QString::fromLatin1(k.name) + QStringLiteral(".imp");
             seam.ExpectSaveFile(file, QStringLiteral("Plik VideoTel"));
             EXPECT_TRUE(ExportPrzelewVideotel(p));
@@ -518,7 +521,7 @@ TEST_F(BankExportTest, VideotelWritesLatinFormsAndRefusesWhatWouldBeLost)
         const char16_t *written;
     } forms[] = {
         {u"Faktura № 5 – 10 € \"x\"", u" FAKTURA NR 5 - 10 EUR X "},
-        {u"„Zlecenie” 2/2007 — etap…", u" ZLECENIE 22007 - ETAP... "},
+        {u"„Zlecenie” 2/2007 — etap…", u" ZLECENIE 2-2007 - ETAP... "},
         {u"Usługa™ x²\u00a0szt", u" USŁUGATM X2 SZT "},
     };
     for (const auto &f : forms) {
@@ -555,7 +558,7 @@ TEST_F(BankExportTest, VideotelWritesLatinFormsAndRefusesWhatWouldBeLost)
          [](TCustomPrzelew &t) { t.SetTitle(QStringLiteral(u"Faktura 茶")); },
          u"pole „tytuł przelewu” zawiera literę „茶” (U+8336), której nie da się zapisać literą łacińską."},
         {"recipient of signs only", TVideotelKind::Tenant,
-         [](TCustomPrzelew &t) { t.Odbiorca.Nazwa = QStringLiteral("\"/:,"); },
+         [](TCustomPrzelew &t) { t.Odbiorca.Nazwa = QStringLiteral("\"(,)"); },
          u"pole „nazwa odbiorcy” nie zawiera żadnej litery ani cyfry."},
         {"Cyrillic ZUS payer", TVideotelKind::Zus,
          [](TCustomPrzelew &t) { t.Zleceniodawca.Nazwa = QStringLiteral(u"Иван"); },
@@ -576,6 +579,76 @@ TEST_F(BankExportTest, VideotelWritesLatinFormsAndRefusesWhatWouldBeLost)
         EXPECT_TRUE(seam.AllAnswered()) << c.name;
         for (const auto &shown : seam.Shown())
             EXPECT_NE(shown.Kind, TScriptedDialogSeam::TKind::SaveFile) << c.name;
+    }
+}
+
+// No sign of a title or name goes silently: "/", ":", "&", "+", "$" and "#"
+// are written in a form the format takes, shown to the user before anything
+// is written (and nothing is written when the user declines); "@", "=" and
+// the other signs that would change what the text says refuse the transfer
+// naming the sign. Quotes, commas and brackets go as before.
+TEST_F(BankExportTest, VideotelWritesNoSignOfATitleOrNameAwaySilently)
+{
+    const struct {
+        const char16_t *Title;
+        const char16_t *Written; // in the line; nullptr: refused
+        const char16_t *Shown;   // the form shown before writing, or the refusal's end
+    } cases[] = {
+        {u"Faktura 1/2007", u" FAKTURA 1-2007 ", u"„Faktura 1/2007” zapisane jako „Faktura 1-2007”"},
+        {u"Kowalski & Syn", u" KOWALSKI I SYN ", u"zapisane jako „Kowalski i Syn”"},
+        {u"A&B+C", u" A I B PLUS C ", u"zapisane jako „A i B plus C”"},
+        {u"10 $", u" 10 USD ", u"zapisane jako „10 USD”"},
+        {u"Zlecenie #5", u" ZLECENIE NR 5 ", u"zapisane jako „Zlecenie nr 5”"},
+        {u"Termin: 12:30", u" TERMIN. 12.30 ", u"zapisane jako „Termin. 12.30”"},
+        {u"Faktura (korekta), \"pilne\"!", u" FAKTURA KOREKTA PILNE ", nullptr},
+        {u"jan@firma.pl", nullptr, u"zawiera znak „@” (U+0040), którego ten format nie przyjmuje; zapisz go słowami."},
+        {u"2+2=4", nullptr, u"zawiera znak „=” (U+003D), którego ten format nie przyjmuje; zapisz go słowami."},
+        {u"a*b", nullptr, u"zawiera znak „*” (U+002A), którego ten format nie przyjmuje; zapisz go słowami."},
+        {u"C:\\dane", nullptr, u"zawiera znak „\\” (U+005C), którego ten format nie przyjmuje; zapisz go słowami."},
+    };
+    const QString file = m_home.Root() + QStringLiteral("znaki.imp");
+    for (const auto &c : cases) {
+        const QString title = QString::fromUtf16(c.Title);
+        SCOPED_TRACE(title.toStdString());
+        TCustomPrzelew *t = Make(TVideotelKind::Ordinary);
+        t->SetTitle(title);
+        QFile::remove(file);
+        if (!c.Written) {
+            TScriptedDialogSeam seam;
+            const QString error = ErrorTextOf([t] { ExportPrzelewVideotel(t); });
+            EXPECT_TRUE(error.contains(QStringLiteral(u"pole „tytuł przelewu” "))) << error.toStdString();
+            EXPECT_TRUE(error.endsWith(QString::fromUtf16(c.Shown))) << error.toStdString();
+            EXPECT_FALSE(QFile::exists(file));
+            continue;
+        }
+        EXPECT_TRUE(t->VideoTelString().contains(QString::fromUtf16(c.Written) + QStringLiteral("PLN ")))
+            << t->VideoTelString().toStdString();
+        for (bool accept : {false, true}) {
+            TScriptedDialogSeam seam;
+            if (c.Shown)
+                seam.ExpectMessage(accept, QString::fromUtf16(c.Shown));
+            if (accept || !c.Shown)
+                seam.ExpectSaveFile(file, QStringLiteral("Plik VideoTel"));
+            EXPECT_EQ(ExportPrzelewVideotel(t), accept || !c.Shown);
+            EXPECT_TRUE(seam.AllAnswered());
+            EXPECT_EQ(QFile::exists(file), accept || !c.Shown);
+            if (c.Shown) {
+                EXPECT_TRUE(seam.Shown().constFirst().Text.contains(QStringLiteral(u"pole „tytuł przelewu”")));
+            }
+            QFile::remove(file);
+        }
+    }
+
+    // The file of many transfers shows every form before it is written.
+    PrzelewyList()->Clear();
+    Make(TVideotelKind::Ordinary)->SetTitle(QStringLiteral("Faktura 7/2007"));
+    Make(TVideotelKind::Ordinary)->SetTitle(QStringLiteral("Czynsz & media"));
+    {
+        TScriptedDialogSeam seam;
+        seam.ExpectMessage(false, QStringLiteral(u"„Faktura 7/2007” zapisane jako „Faktura 7-2007”"));
+        EXPECT_EQ(ExportPrzelewyVideotel(PrzelewyList(), TVideotelKind::Ordinary), 0);
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_TRUE(seam.Shown().constFirst().Text.contains(QStringLiteral(u"„Czynsz i media”")));
     }
 }
 

@@ -228,7 +228,7 @@ const QStringList kLeftEmpty{QStringLiteral("RunSeparateUpdater")};
 
 #define DIGEST_SLOTS(X) \
     X(Transfers) X(CashEntries) X(Invoices) X(InvoicesPart) X(Orders) X(Describe) X(ContractorDossier) \
-    X(GoodsDossier) X(PrintToFile)
+    X(GoodsDossier) X(PrintToFile) X(DocumentTitle)
 #define TOOLBAR_SLOTS(X) X(QuickInvoice) X(QuickTransfer)
 #define INFO_PANEL_SLOTS(X) X(DownloadRates) X(CheckForUpdate) X(LastUpdateCheck) X(StopNetwork)
 #define START_PAGE_SLOTS(X) \

@@ -192,6 +192,69 @@ TEST_F(StartPageTest, TheDigestListsNewestFirstAndSumsWithSigns)
     EXPECT_EQ(GridRowObject(sg, 1), nullptr);
 }
 
+// A cash entry or transfer made for a document carries the document's title:
+// when that document is listed too, its money is already in "Kwota" once.
+TEST_F(StartPageTest, APaymentOfAListedDocumentIsNotCountedTwiceInTheFooter)
+{
+    std::map<const tVqxObject *, QString> titles;
+    DigestSources().DocumentTitle.Register([&titles](const tVqxObject *object) {
+        const auto found = titles.find(object);
+        return found == titles.end() ? QString() : found->second;
+    });
+    const QString first = QStringLiteral("Faktura VAT nr FV/1/2007 z dnia 12-06-2007"),
+                  second = QStringLiteral("Faktura VAT nr FV/2/2007 z dnia 13-06-2007");
+    const struct {
+        const char *What;
+        TDigestEntryKind Kind;
+        bool Receipt;
+        QString Pays;
+        const char *Footer;
+    } cases[] = {
+        {"a KP paying an invoice listed", TDigestEntryKind::CashEntry, true, second, "14875,10"},
+        {"a KP of something else", TDigestEntryKind::CashEntry, true, QStringLiteral(u"Wpłata własna"), "14984,29"},
+        {"a KP paying an invoice of another period", TDigestEntryKind::CashEntry, true,
+         QStringLiteral("Faktura VAT nr FV/9/2007 z dnia 2-05-2007"), "14984,29"},
+        {"a transfer made for an invoice listed", TDigestEntryKind::Transfer, false, first, "14875,10"},
+        {"a KW of something else", TDigestEntryKind::CashEntry, false, QStringLiteral("Zakup biurowy"), "14765,91"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        m_objects.clear();
+        m_entries.clear();
+        titles.clear();
+        const auto add = [&](TDigestEntryKind kind, const char *number, const char *amount, bool receipt,
+                             const QString &pays) {
+            TDigestEntry e;
+            e.Kind = kind;
+            e.Date = Day(13);
+            e.Number = QString::fromLatin1(number);
+            e.Amount = StrToMoney(QString::fromLatin1(amount));
+            e.Receipt = receipt;
+            e.Pays = pays;
+            m_objects.push_back(std::make_unique<TvqxGenericItem>());
+            m_entries[m_objects.back().get()] = e;
+            return m_objects.back().get();
+        };
+        titles[add(TDigestEntryKind::Document, "FV/1/2007", "14765,91", false, QString())] = first;
+        titles[add(TDigestEntryKind::Document, "FV/2/2007", "109,19", false, QString())] = second;
+        add(c.Kind, "1", "109,19", c.Receipt, c.Pays);
+
+        TeRaporcik_Dokumenty digest;
+        digest.resize(900, 400);
+        digest.show();
+        ASSERT_TRUE(WaitForCount(digest));
+        const TVqxGrid &sg = *digest.sg;
+        ASSERT_EQ(sg.RowCount(), 5);
+        EXPECT_EQ(sg.PlainCell(4, 3), MoneyToText(StrToMoney(QString::fromLatin1(c.Footer))));
+        // The payment's own row still shows what it moved.
+        const QStringList amounts = Column(sg, 3);
+        EXPECT_TRUE(amounts.contains(MoneyToText(c.Kind == TDigestEntryKind::CashEntry && c.Receipt
+                                                     ? StrToMoney(QStringLiteral("109,19"))
+                                                     : -StrToMoney(QStringLiteral("109,19")))))
+            << amounts.join(u'|').toStdString();
+    }
+}
+
 TEST_F(StartPageTest, ABusyInvoicesFileShowsOnlyTheWarning)
 {
     m_faktury->Count();

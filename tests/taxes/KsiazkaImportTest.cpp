@@ -217,6 +217,62 @@ TEST_F(KsiazkaImport, TheBookTakesTheInvoicesZlotyFigureWhateverTheColumns)
     }
 }
 
+// An advance is no revenue until the goods are delivered: the advance
+// invoice books nothing, the final invoice the whole sale (its lines without
+// the deductions of the advances), in whichever month each was issued.
+TEST_F(KsiazkaImport, AnAdvanceIsBookedWithItsFinalInvoiceAsTheWholeSale)
+{
+    const struct {
+        const char *What;
+        int AdvanceMonth, FinalMonth;
+        bool Gross;
+        const char *Advance, *Sale, *Deduction; // the prices of the lines
+        const char *AdvanceMonthBook, *FinalMonthBook;
+    } cases[] = {
+        {"advance in May, final invoice in June", 5, 6, false, "1000", "5000", "-1000", "0", "5000"},
+        {"both in July", 7, 7, false, "1000", "5000", "-1000", "5000", "5000"},
+        {"gross prices, advance in March, final in April", 3, 4, true, "1220", "6100", "-1220", "0", "5000"},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray advanceNumber = "ZAL/" + QByteArray::number(++number);
+        TFaktura &advance = Invoice(advanceNumber.constData(), EncodeDate(2007, c.AdvanceMonth, 10));
+        advance.SetAdvanceInvoice(true);
+        advance.SetAdvanceSettled(true);
+        advance.SetGrossPrices(c.Gross);
+        Line(advance, "Zaliczka na meble", c.Advance, 1);
+        const QByteArray finalNumber = "FK/" + QByteArray::number(number);
+        TFaktura &closing = Invoice(finalNumber.constData(), EncodeDate(2007, c.FinalMonth, 20));
+        closing.SetAdvanceSettled(true);
+        closing.SetGrossPrices(c.Gross);
+        Line(closing, "Meble", c.Sale, 1);
+        Line(closing, ("zaliczka z faktury " + advanceNumber).constData(), c.Deduction, 1);
+        advance.SetFollowUpDocument(closing.Number());
+
+        TMiesiacKsiazka &advanceMonth = Month(2007, c.AdvanceMonth);
+        TMiesiacKsiazka &finalMonth = Month(2007, c.FinalMonth);
+        DeleteAutomaticEntries(advanceMonth, true);
+        DeleteAutomaticEntries(finalMonth, true);
+        ImportSales(true, &advanceMonth);
+        if (&finalMonth != &advanceMonth)
+            ImportSales(true, &finalMonth);
+        const auto revenue = [](const TMiesiacKsiazka &month) {
+            Money sum;
+            for (qsizetype i = 0; i < month.EntryCount(); ++i)
+                sum += month.Entry(i)->RevenueTotal();
+            return sum;
+        };
+        EXPECT_EQ(revenue(advanceMonth), Zl(c.AdvanceMonthBook));
+        EXPECT_EQ(revenue(finalMonth), Zl(c.FinalMonthBook));
+        ASSERT_EQ(finalMonth.EntryCount(), 1) << "the final invoice's entry alone";
+        EXPECT_EQ(finalMonth.Entry(0)->DocumentNumber(), closing.Number());
+        EXPECT_EQ(finalMonth.Entry(0)->Amount(kkSprzedazTowarow), Zl("5000"));
+        // The invoice itself still asks for the rest only.
+        EXPECT_EQ(closing.GetNetTotal(), Zl("4000"));
+    }
+}
+
 TEST_F(KsiazkaImport, PurchaseCodesGoToTheirColumnsAndEightOrNineToTheOtherAmount)
 {
     struct {

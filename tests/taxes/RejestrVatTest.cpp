@@ -265,6 +265,114 @@ TEST_F(RejestrVatTest, CorrectionsEnterTheMonthByTheRowsOfTheirRatesWithVatPerLi
     }
 }
 
+// A correction enters only the rates whose figures it changes: a rate it
+// leaves as it was has no entry of zeros.
+TEST_F(RejestrVatTest, ACorrectionEntersOnlyTheRatesItChanges)
+{
+    struct TCorrectedLine {
+        const char *Quantity, *Price, *Rate;             // after
+        const char *QuantityBefore, *PriceBefore, *RateBefore;
+    };
+    const struct {
+        const char *What;
+        std::vector<TCorrectedLine> Lines;
+        std::vector<int> Rates; // of the entries, in order
+    } cases[] = {
+        {"the 22 % line's price lowered",
+         {{"1", "80", "22", "1", "100", "22"}, {"2", "50", "7", "2", "50", "7"}, {"1", "10", "0", "1", "10", "0"}},
+         {22}},
+        {"the 7 % line's quantity raised",
+         {{"1", "100", "22", "1", "100", "22"}, {"3", "50", "7", "2", "50", "7"}, {"1", "10", "0", "1", "10", "0"}},
+         {7}},
+        {"a line moved from 22 % to 7 %",
+         {{"1", "100", "7", "1", "100", "22"}, {"2", "50", "7", "2", "50", "7"}, {"1", "10", "0", "1", "10", "0"}},
+         {7, 22}},
+        {"nothing changed", {{"1", "100", "22", "1", "100", "22"}, {"2", "50", "7", "2", "50", "7"}}, {}},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TMiesiacVAT &month = Month(2007, 1 + number);
+        const QByteArray name = "KOR/" + QByteArray::number(++number);
+        auto doc = std::make_unique<TFaktura>();
+        doc->SetNumber(QString::fromLatin1(name));
+        doc->SetIssueDate(Day(2007, number, 15));
+        doc->DaneKontrahenta = Party("Odbiorca");
+        doc->SetCorrection(true);
+        for (const TCorrectedLine &l : c.Lines) {
+            TTowaryItem &line = *AddLine(*doc, l.Quantity, l.Price, l.Rate);
+            line.SetQuantityBefore(VatZl(l.QuantityBefore));
+            line.SetPriceBefore(VatZl(l.PriceBefore));
+            line.SetVatRateBefore(VatZl(l.RateBefore));
+        }
+        InvoicesList()->Add(doc.release());
+        EXPECT_EQ(ImportSalesInvoices(&month), int(c.Rates.size()));
+        std::vector<int> rates;
+        for (qsizetype i = 0; i < month.EntryCount(); ++i)
+            rates.push_back(int(month.Entry(i)->Rate().Units() / 10000));
+        EXPECT_EQ(rates, c.Rates);
+    }
+}
+
+// A margin sale is taxed on its margin: the entry carries the margin less its
+// VAT as its net, so the month's base and the VAT-7's are the margin's.
+TEST_F(RejestrVatTest, AMarginSaleEntersItsMarginLessVatAsTheTaxableAmount)
+{
+    const struct {
+        const char *What;
+        const char *Price, *Purchase, *Quantity;
+        const char *Net, *Vat, *Gross;
+    } cases[] = {
+        {"1 220,00 bought for 1 000,00", "1220", "1000", "1", "180,33", "39,67", "220"},
+        {"two pieces of 61,00 bought for 50,00 each", "61", "50", "2", "18,03", "3,97", "22"},
+        {"sold at its purchase price", "500", "500", "1", "0", "0", "0"},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TMiesiacVAT &month = Month(2006, 1 + number);
+        const QByteArray name = "FM/" + QByteArray::number(++number);
+        TFaVATmarza &margin =
+            Document<TFaVATmarza>(InvoicesList(), name.constData(), Day(2006, number, 14), c.Price, "22");
+        margin.SetGrossPrices(true);
+        margin.Line(0)->SetQuantity(VatZl(c.Quantity));
+        margin.Line(0)->SetPurchasePrice(VatZl(c.Purchase));
+        ImportSalesInvoices(&month);
+        Money net, vat, gross;
+        for (qsizetype i = 0; i < month.EntryCount(); ++i) {
+            net += month.Entry(i)->Net();
+            vat += month.Entry(i)->Vat();
+            gross += month.Entry(i)->Gross();
+        }
+        EXPECT_EQ(net, VatZl(c.Net));
+        EXPECT_EQ(vat, VatZl(c.Vat));
+        EXPECT_EQ(gross, VatZl(c.Gross));
+        EXPECT_EQ(vat, margin.GetVatTotal());
+    }
+
+    // The road through the imports: June with the margin sale above and a
+    // final invoice of 4 000,00 (a sale of 5 000,00 less May's advance of
+    // 1 000,00): 4 180 at 22 %, not 5 180.
+    TMiesiacVAT &may = Month(2007, 5), &june = Month(2007, 6);
+    TFaktura &advance = Sale("ZAL/1", Day(2007, 5, 10), "1000", "22");
+    advance.SetAdvanceInvoice(true);
+    advance.SetAdvanceSettled(true);
+    TFaktura &closing = Sale("FK/1", Day(2007, 6, 20), "5000", "22");
+    closing.SetAdvanceSettled(true);
+    AddLine(closing, "1", "-1000", "22")->SetName(QStringLiteral("zaliczka z faktury ZAL/1"));
+    TFaVATmarza &margin = Document<TFaVATmarza>(InvoicesList(), "FM/9", Day(2007, 6, 14), "1220", "22");
+    margin.SetGrossPrices(true);
+    margin.Line(0)->SetPurchasePrice(VatZl("1000"));
+    EXPECT_EQ(ImportSalesInvoices(&may), 1);
+    EXPECT_EQ(ImportSalesInvoices(&june), 2);
+    RecalcMonth(&may);
+    RecalcMonth(&june);
+    EXPECT_EQ(may.NettoKategorii[kvStawka22], VatZl("1000")) << "the advance's tax point is its receipt";
+    EXPECT_EQ(june.NettoKategorii[kvStawka22], VatZl("4180"));
+    EXPECT_EQ(june.VatKategorii[kvStawka22], VatZl("920")) << "880,00 + 39,67 in whole złoty";
+    EXPECT_EQ(june.Mc(23), VatZl("4180")) << "the VAT-7's base";
+}
+
 TEST_F(RejestrVatTest, FiscalReportsMakeOneEntryPerRateAtTheTopAndAreRecomputed)
 {
     TMiesiacVAT &june = Month(2007, 6);

@@ -226,6 +226,63 @@ TEST_F(RyczaltTest, TheRevenueIsTheInvoicesZlotyNetWhateverTheCategories)
     }
 }
 
+// An advance is no revenue until the goods are delivered: the lump-sum
+// register takes nothing of an advance invoice and the whole sale (gross
+// too) from the final invoice, in either month.
+TEST_F(RyczaltTest, AnAdvanceIsRevenueWithItsFinalInvoiceAsTheWholeSale)
+{
+    const struct {
+        const char *What;
+        int AdvanceMonth, FinalMonth;
+        const char *AdvanceMonthRevenue, *FinalMonthRevenue;
+    } cases[] = {
+        {"advance in May, final invoice in June", 5, 6, "0", "5000"},
+        {"both in July", 7, 7, "5000", "5000"},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray advanceNumber = "ZAL/" + QByteArray::number(++number);
+        TFaktura &advance = Sale(advanceNumber.constData(), EncodeDate(2007, c.AdvanceMonth, 10), "1000", 1,
+                                 "Zaliczka na projekt");
+        advance.SetAdvanceInvoice(true);
+        advance.SetAdvanceSettled(true);
+        const QByteArray finalNumber = "FK/" + QByteArray::number(number);
+        TFaktura &closing = Sale(finalNumber.constData(), EncodeDate(2007, c.FinalMonth, 20), "5000", 1);
+        closing.SetAdvanceSettled(true);
+        TPozycjaFields deduction;
+        deduction.Name = QStringLiteral("zaliczka z faktury ") + advance.Number();
+        deduction.Unit = QStringLiteral("-");
+        deduction.Quantity = Zl("1");
+        deduction.Price = Zl("-1000");
+        deduction.VatRate = Zl("22");
+        deduction.Int1 = 1;
+        closing.AddPozycjaEx(deduction);
+
+        TMiesiacRyczalt &advanceMonth = Month(2007, c.AdvanceMonth);
+        TMiesiacRyczalt &finalMonth = Month(2007, c.FinalMonth);
+        m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów:"));
+        ImportRyczaltInvoices(&advanceMonth);
+        if (&finalMonth != &advanceMonth) {
+            m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów:"));
+            ImportRyczaltInvoices(&finalMonth);
+        }
+        const auto revenue = [](const TMiesiacRyczalt &month) {
+            Money sum;
+            for (qsizetype i = 0; i < month.EntryCount(); ++i)
+                sum += month.Entry(i)->RevenueTotal();
+            return sum;
+        };
+        EXPECT_EQ(revenue(advanceMonth), Zl(c.AdvanceMonthRevenue));
+        EXPECT_EQ(revenue(finalMonth), Zl(c.FinalMonthRevenue));
+        ASSERT_EQ(finalMonth.EntryCount(), 1);
+        const TWpisRyczalt &e = *finalMonth.Entry(0);
+        EXPECT_EQ(e.Number(), closing.Number());
+        EXPECT_EQ(e.Revenue(1), Zl("5000"));
+        EXPECT_EQ(e.Gross(), Zl("6100"));
+    }
+}
+
 TEST_F(RyczaltTest, ACurrencyDocumentWithoutARateIsRefusedNotBookedAsZloty)
 {
     TFaktura &forints = Sale("FA/1", EncodeDate(2007, 6, 14), "1000000", 1);

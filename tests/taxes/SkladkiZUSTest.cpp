@@ -117,16 +117,25 @@ TEST_F(SkladkiZUS, TheStandardRatesComputeTheAmountsAndOkStoresThem)
 }
 
 // The disability rate in force: 13 % until June 2007, 10 % from July 2007,
-// 6 % from January 2008; the other standard rates stay.
+// 6 % from January 2008; the health rate of the year: 8,50 % in 2005,
+// 8,75 % in 2006, 9 % from 2007 (7,75 % deductible); the other standard
+// rates stay.
 TEST_F(SkladkiZUS, TheStandardRatesFollowTheMonthOfTheContributions)
 {
     const struct {
         int Year, Month;
-        const char *Rate, *Disability, *Social;
+        const char *Rate, *Disability, *Social, *HealthRate, *Health;
     } cases[] = {
-        {2006, 12, "13,00", "130,00", "367,70"}, {2007, 6, "13,00", "130,00", "367,70"},
-        {2007, 7, "10,00", "100,00", "337,70"},  {2007, 12, "10,00", "100,00", "337,70"},
-        {2008, 1, "6,00", "60,00", "297,70"},    {2008, 12, "6,00", "60,00", "297,70"},
+        {2005, 1, "13,00", "130,00", "367,70", "8,50", "170,00"},
+        {2005, 12, "13,00", "130,00", "367,70", "8,50", "170,00"},
+        {2006, 1, "13,00", "130,00", "367,70", "8,75", "175,00"},
+        {2006, 12, "13,00", "130,00", "367,70", "8,75", "175,00"},
+        {2007, 1, "13,00", "130,00", "367,70", "9,00", "180,00"},
+        {2007, 6, "13,00", "130,00", "367,70", "9,00", "180,00"},
+        {2007, 7, "10,00", "100,00", "337,70", "9,00", "180,00"},
+        {2007, 12, "10,00", "100,00", "337,70", "9,00", "180,00"},
+        {2008, 1, "6,00", "60,00", "297,70", "9,00", "180,00"},
+        {2008, 12, "6,00", "60,00", "297,70", "9,00", "180,00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.Year) + "-" + std::to_string(c.Month));
@@ -134,6 +143,8 @@ TEST_F(SkladkiZUS, TheStandardRatesFollowTheMonthOfTheContributions)
         EXPECT_EQ(rates[szRentowa], Zl(c.Rate));
         EXPECT_EQ(rates[szEmerytalna], Zl("19,52"));
         EXPECT_EQ(rates[szWypadkowa], Zl("1,80"));
+        EXPECT_EQ(rates[szZdrowotna], Zl(c.HealthRate));
+        EXPECT_EQ(rates[szZdrowotnaOdl], Zl("7,75"));
         seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [&c](TVqxForm &form) {
             TeNoweSkladkiZUS &d = Dialog(form);
             d.eMiesiac->SetDate(EncodeDate(c.Year, c.Month, 1));
@@ -143,7 +154,9 @@ TEST_F(SkladkiZUS, TheStandardRatesFollowTheMonthOfTheContributions)
             EXPECT_EQ(Text(d.eRentoweProc), QString::fromLatin1(c.Rate));
             EXPECT_EQ(Text(d.eRentowe), QString::fromLatin1(c.Disability));
             EXPECT_EQ(Text(d.eEmerytalne), QStringLiteral("195,20"));
-            EXPECT_EQ(Text(d.eZdrowotne), QStringLiteral("180,00"));
+            EXPECT_EQ(Text(d.eZdrowotneProc), QString::fromLatin1(c.HealthRate));
+            EXPECT_EQ(Text(d.eZdrowotne), QString::fromLatin1(c.Health));
+            EXPECT_EQ(Text(d.eZdrowotneOdl), QStringLiteral("155,00"));
             EXPECT_EQ(Text(d.e51), QString::fromLatin1(c.Social));
             PressButton(form, QStringLiteral("bOK"));
         });
@@ -152,6 +165,7 @@ TEST_F(SkladkiZUS, TheStandardRatesFollowTheMonthOfTheContributions)
         ASSERT_TRUE(r);
         EXPECT_EQ(StawkaProcent(r->Rate(szRentowa)), Zl(c.Rate));
         EXPECT_EQ(r->Amount(szRentowa), Zl(c.Disability));
+        EXPECT_EQ(r->Amount(szZdrowotna), Zl(c.Health));
     }
 
     // Without a month the rates in force are unknown: the dialog asks for it.

@@ -23,6 +23,7 @@
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/GenericSlotAccess.h"
 #include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -85,8 +86,8 @@ QByteArray readFile(const QString &name)
 TvqxGenericItem *add(tVqxList &list, const QString &name)
 {
     auto *item = new TvqxGenericItem;
-    item->SetStr(0, name);
-    item->SetInt(0, int(name.size()));
+    NumberedSlots(*item).SetStr(0, name);
+    NumberedSlots(*item).SetInt(0, int(name.size()));
     list.Add(item);
     return item;
 }
@@ -94,7 +95,7 @@ TvqxGenericItem *add(tVqxList &list, const QString &name)
 void change(tVqxList &list, qsizetype index, const QString &text)
 {
     auto *item = static_cast<TvqxGenericItem *>(list.GetItem(index));
-    item->SetStr(1, text);
+    NumberedSlots(*item).SetStr(1, text);
     item->Changed();
 }
 
@@ -171,7 +172,7 @@ int writeSeeds(const QString &folder)
     const QByteArray oneAddition = journalNow();
     add(*list, QStringLiteral("FV 5/2007"));
     TvqxGenericItem *sixth = add(*list, QStringLiteral("FV 6/2007"));
-    sixth->SetStr(1, QStringLiteral("zapłacona"));
+    NumberedSlots(*sixth).SetStr(1, QStringLiteral("zapłacona"));
     sixth->Changed();
     if (!SaveListChangesDurably(*list))
         return 1;
@@ -182,7 +183,7 @@ int writeSeeds(const QString &folder)
     if (!SaveListChangesDurably(*list))
         return 1;
     const QByteArray withImages = journalNow();
-    sixth->SetStr(1, QStringLiteral("zapłacona w części"));
+    NumberedSlots(*sixth).SetStr(1, QStringLiteral("zapłacona w części"));
     sixth->Changed();
     change(*list, 1, QStringLiteral("wysłana"));
     if (!SaveListChangesDurably(*list))

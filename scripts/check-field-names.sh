@@ -28,6 +28,9 @@ allowed='
 data/GenericSlotAccess.h TvqxSlotsOf
 data/GenericSlotAccess.h NumberedSlots
 bench/DataFileBench.cpp NewParty
+fuzz/ListJournalFuzz.cpp add
+fuzz/ListJournalFuzz.cpp change
+fuzz/ListJournalFuzz.cpp writeSeeds
 bench/DocumentsInvoicesBench.cpp BindGeneric
 bench/DocumentsInvoicesBench.cpp BindMikro
 bench/DocumentsInvoicesBench.cpp ColumnGeneric
@@ -35,6 +38,7 @@ bench/DocumentsInvoicesBench.cpp ColumnMikro
 tests/data/DataChild.cpp AddChildObjects
 tests/data/DataChild.cpp add
 tests/data/DataChild.cpp journal
+tests/data/DataChild.cpp together
 tests/data/DataCommitTest.cpp DataCommit
 tests/data/DataFileTest.cpp DataFileTest.AFileChangedOnDiskIsReadAgainAtTheNextCount
 tests/data/DataFileTest.cpp DataFileTest.LoadsOnFirstUseLocksAndSavesWithABackupCopy
@@ -65,6 +69,7 @@ tests/data/ListJournalTest.cpp ListJournal.AnyOtherChangeIsAFullSave
 tests/data/ListJournalTest.cpp ListJournal.ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack
 tests/data/ListJournalTest.cpp ListJournal.EachDamagedOrForeignImageCostsOnlyItself
 tests/data/ListJournalTest.cpp ListJournal.EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords
+tests/data/ListJournalTest.cpp ListJournal.ListsChangedByOneStepAreOnDiskTogetherOrNotAtAll
 tests/data/ListSideFilesTest.cpp AddNamed
 tests/data/ListSideFilesTest.cpp ImageOf
 tests/data/ListSideFilesTest.cpp NamesOf

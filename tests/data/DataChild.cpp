@@ -175,11 +175,11 @@ int together(const QString &folder, const QString &how, const QByteArray &stop)
     });
     for (; commits < 2; ++commits) {
         auto *item = new TvqxGenericItem;
-        item->SetStr(0, QStringLiteral("D%1").arg(commits));
+        NumberedSlots(*item).SetStr(0, QStringLiteral("D%1").arg(commits));
         invoices->Add(item);
         if (how == QLatin1String("delete") && commits == 1)
             RetireObject(invoices->Remove(invoices->GetItem(1)));
-        counter->SetCurr(0, counter->GetCurr(0) - Money::FromInteger(1));
+        NumberedSlots(*counter).SetCurr(0, NumberedSlots(*counter).GetCurr(0) - Money::FromInteger(1));
         if (how == QLatin1String("full"))
             stock->MarkModified();
         else

@@ -933,7 +933,7 @@ TEST_F(ListJournal, ListsChangedByOneStepAreOnDiskTogetherOrNotAtAll)
                 ASSERT_TRUE(invoices->Save());
                 auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
                 stock->Relock();
-                Add(*stock, QStringLiteral("S"))->SetCurr(0, Money::FromInteger(100));
+                NumberedSlots(*Add(*stock, QStringLiteral("S"))).SetCurr(0, Money::FromInteger(100));
                 ASSERT_TRUE(stock->Save());
                 invoices->Unlock();
                 stock->Unlock();
@@ -952,7 +952,7 @@ TEST_F(ListJournal, ListsChangedByOneStepAreOnDiskTogetherOrNotAtAll)
             auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
             stock->Relock();
             const QStringList names = Names(*invoices);
-            const Money counter = static_cast<TvqxGenericItem *>(stock->GetItem(0))->GetCurr(0);
+            const Money counter = NumberedSlots(*static_cast<TvqxGenericItem *>(stock->GetItem(0))).GetCurr(0);
             // Made once its record is written.
             const bool made = qstrcmp(step, "written") != 0 || out.contains("DONE");
             const QStringList before{"Z", "D0"};

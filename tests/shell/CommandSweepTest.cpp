@@ -1201,7 +1201,7 @@ protected:
             paid->SetPaymentDate(Today() - 22);
             paid->SetSocialBase(Money::FromInteger(4000));
             paid->SetHealthBase(Money::FromInteger(3500));
-            paid->SetPodstawaObnizona(Money::FromInteger(1000));
+            paid->SetReducedBase(Money::FromInteger(1000));
             SkladkiZUSList().Add(paid);
         }
         for (qsizetype i = 0; i < SkladkiZUSList().Count(); ++i)

@@ -665,14 +665,15 @@ TEST_F(Editors, APaymentIsOneJournalledImagePerOkAndReadBack)
     const QString file = InvoicesList()->FileName;
     const QString journal = JournalNameOf(file);
     const TFileStamp written = FileStampOf(file);
-    // The images in the journal: its records, by their lengths.
+    // The images in the journal: its records after the 56 bytes of its
+    // header, by their lengths.
     const auto records = [&journal] {
         QFile f(journal);
         if (!f.open(QIODevice::ReadOnly))
             return 0;
         const QByteArray bytes = f.readAll();
         int n = 0;
-        for (qsizetype at = 24; at + 20 <= bytes.size(); ++n)
+        for (qsizetype at = 56; at + 20 <= bytes.size(); ++n)
             at += 20 + qFromLittleEndian<quint32>(bytes.constData() + at + 12);
         return n;
     };

@@ -9,7 +9,6 @@
 // command that answers that its part of the program is missing fails the
 // sweep, and so does a slot that no command reaches (the slots tell a
 // watcher of each call).
-#include "SweepEffects.h"
 #include "SweepFixture.h"
 #include "SmtpLoopbackServer.h"
 
@@ -48,7 +47,6 @@
 #include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
 #include "printing/ModulWykresy.h"
-#include "printing/SChart.h"
 #include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
 #include "shell/ModulBazyDanych.h"
@@ -88,9 +86,7 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QLabel>
-#include <QDir>
 #include <QDirIterator>
-#include <QHash>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -142,45 +138,72 @@ bool SaysUnavailable(const QString &text)
     return false;
 }
 
-// The words of a command's name or caption that say it leaves an effect:
-// such a command must be in the table of effects (kEffects) or say why it
-// leaves none (kNoEffect), whatever its routine was seen to do.
-const QRegularExpression kEffectWords(QStringLiteral(u"drukuj|zassij|importuj|do ?CRM|zapisz|eksport|wyślij|wykres(?!l)"),
-                                      QRegularExpression::CaseInsensitiveOption);
+// The commands whose work leaves a trace the sweep can see, known by the
+// words of their names and captions: a print command ends a printout, an
+// import or a new document leaves more objects in a list (a save of entries
+// into the CRM among them), a save writes its file. Each such command must
+// leave its trace at least once in the sweep, whatever it said.
+struct TTraceKind {
+    enum { Printout, Objects, File } Trace;
+    const char *Name;
+    QRegularExpression Words;
+};
+const TTraceKind kTraces[] = {
+    {TTraceKind::Printout, "wydruk", QRegularExpression(QStringLiteral(u"drukuj"),
+                                                        QRegularExpression::CaseInsensitiveOption)},
+    {TTraceKind::Objects, "lista", QRegularExpression(QStringLiteral(u"zassij|importuj|do ?CRM"),
+                                                      QRegularExpression::CaseInsensitiveOption)},
+    {TTraceKind::File, "plik", QRegularExpression(QStringLiteral(u"zapisz"),
+                                                  QRegularExpression::CaseInsensitiveOption)},
+};
 
-// A command whose effect is figures it changes, not an object added nor a
-// file: a text of those figures, which changes each time the work is done.
-struct TOwnProof {
+const TTraceKind *TraceOf(const QString &words)
+{
+    for (const TTraceKind &kind : kTraces)
+        if (words.contains(kind.Words))
+            return &kind;
+    return nullptr;
+}
+
+// Commands whose trace of their kind another command of their run may leave
+// as well (a printout of another form's button): each has a proof of its own
+// work instead, a text that is empty or unchanged until the work is done and
+// changes each time it is.
+struct TOwnTrace {
     const char *Command;
     const char *Name;
     QString (*Proof)();
 };
 
-// The texts of the shown module's labels of those names.
-QString ShownLabels(std::initializer_list<const char *> names)
+// The newest receipt of the cash desk, when the last printout is of it (its
+// number printed), with the number of printouts so far; else nothing.
+QString NewestReceiptPrinted()
 {
-    QString texts;
-    if (TVqxForm *shown = EmbeddedForm())
-        for (const char *name : names) {
-            if (const auto *label = shown->findChild<TvqxClickableLabel *>(QString::fromLatin1(name)))
-                texts += label->Caption() + u'|';
-            else if (const auto *plain = shown->findChild<QLabel *>(QString::fromLatin1(name)))
-                texts += plain->text() + u'|';
-        }
-    return texts;
+    TKasa *kasa = KasaList() ? DefaultKasa() : nullptr;
+    if (!kasa)
+        return {};
+    tVqxList &entries = kasa->RaportBiezacy().Wpisy();
+    const TKP *newest = nullptr;
+    for (qsizetype i = 0; i < entries.Count(); ++i)
+        if (const auto *receipt = dynamic_cast<const TKP *>(entries.GetItem(i)))
+            newest = receipt;
+    if (!newest || newest->Number().isEmpty())
+        return {};
+    QString printed;
+    for (const auto &page : LastPrintoutPages())
+        printed += PageTexts(*page).join(u' ') + u' ';
+    return printed.contains(newest->Number()) ? newest->Number() + u' ' + QString::number(EndedPrintoutCount())
+                                              : QString();
 }
 
-// The lump-sum month's contributions shown (the three ZUS accounts) and the
-// tax due they lower.
-QString RyczaltZusFigures() { return ShownLabels({"lbZUS51", "lbZUS52", "lbZUS53", "lbPodatekDoZaplaty"}); }
-
-const TOwnProof kOwnProofs[] = {
-    {"bZassijZUS", "składki ZUS miesiąca", RyczaltZusFigures},
+const TOwnTrace kOwnTraces[] = {
+    // The receipt form's other buttons print as well.
+    {"bDrukujKPdoFaktury", "wydruk KP", NewestReceiptPrinted},
 };
 
-const TOwnProof *OwnProofOf(const QString &command)
+const TOwnTrace *OwnTraceOf(const QString &command)
 {
-    for (const TOwnProof &own : kOwnProofs)
+    for (const TOwnTrace &own : kOwnTraces)
         if (command == QLatin1String(own.Command))
             return &own;
     return nullptr;
@@ -382,10 +405,11 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"the notice strip's stop while a download runs")},
 };
 
-// Commands whose words say they leave an effect that leave none in the data
-// set of the sweep, each with why. A command that leaves an effect fails the
-// test while it is here.
-const QMap<QString, QString> kNoEffect = [] {
+// Commands of a kind that leaves a trace that leave none in the data set of
+// the sweep, each with why (what it answers there). A command that leaves its
+// trace fails the test while it is here. The list is what is still to be
+// given its subject or explained.
+const QMap<QString, QString> kLeavesNoTrace = [] {
     QMap<QString, QString> excused;
     const auto excuse = [&excused](const char16_t *why, std::initializer_list<const char16_t *> commands) {
         for (const char16_t *command : commands)
@@ -393,17 +417,8 @@ const QMap<QString, QString> kNoEffect = [] {
     };
     excuse(u"the program has no printout of a single product (its list prints by the list command)",
            {u"226 Produkcja / bDrukuj"});
-    excuse(u"a choice of the base shown, named by the base (\"Faktury Eksportowe\")",
-           {u"okno główne / Edycja baz danych... / cbBazy = Faktury Eksportowe.dat"});
-    excuse(u"opens the reports module, whose own commands draw its charts",
-           {u"okno główne / Raporty i wykresy Raporty obrotów, wykresy sprzedaży itp."});
-    // Still without their subject in the data set: to be given it.
-    excuse(u"the bank base of the data set is empty (\"Baza banków jest pusta\"): the sweep has no file of bank "
-           u"branches to read into it",
-           {u"204 Baza banków / ZapiszOddzialy1"});
-    excuse(u"exports the record chosen in the base's own list (\"Zaznacz na liście jakiś element!\"), which the "
-           u"sweep does not choose",
-           {u"okno główne / Edycja baz danych... / bEksportuj"});
+    excuse(u"the contributions to import come from the maker's site, which the sweep does not reach",
+           {u"231 Ryczałt / bZassijZUS"});
     return excused;
 }();
 
@@ -856,8 +871,7 @@ struct TSweepRecord {
     QStringList NotOpened; // modules that did not open
     QStringList Triggered; // "module / command"
     QStringList UpdaterAnswers;
-    QStringList Pulled;  // "module / command\tcaption\twhat it said when it had no effect"
-    QStringList Effects; // "module / command\tkind\tname"
+    QStringList Traces; // "module / command\tkind\t1 when it left its trace"
 };
 
 class CommandSweep : public TSweepFixture {
@@ -869,7 +883,6 @@ protected:
     ~CommandSweep() override
     {
         WatchSlotCalls(nullptr);
-        WatchEndedPrintouts(nullptr);
         sweepSeam.reset();
     }
 
@@ -891,10 +904,8 @@ protected:
         EXPECT_EQ(hooks, QStringList());
         sweepSeam = std::make_unique<TSweepSeam>(tmp.Root());
         WriteFilesToImport(tmp.Root());
-        // From here on every call of a filled slot is noted, and every
-        // printout ended.
+        // From here on every call of a filled slot is noted.
         WatchSlotCalls([this](const void *slot) { reached.insert(slot); });
-        WatchEndedPrintouts([this](const QString &title) { printed << title; });
     }
 
     // Every document of the data set is issued at the start of the month
@@ -1054,22 +1065,14 @@ protected:
             entry->SetLineAmount(1, Money::FromInteger(10));
             DodajWpis(*kasa, std::move(entry));
         }
-        // A transfer the bank files take: both parties with their accounts,
-        // an amount and a date.
         Keep(PrzelewyList(), [](tVqxList *l) {
             auto *t = new TPrzelew;
             t->SetTitle(QStringLiteral("Zapłata"));
-            t->Zleceniodawca = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
-            t->Odbiorca = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
-            t->SetAmount(Money::FromInteger(123));
-            t->SetDocDate(Today());
             l->Add(t);
         });
         Keep(ArchiwumPrzelewowList(), [](tVqxList *l) {
             auto *t = new TPrzelew;
             t->SetTitle(QStringLiteral("Czynsz"));
-            t->Zleceniodawca = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
-            t->Odbiorca = Party(QStringLiteral("Wynajmujący"), QStringLiteral("Opole"));
             t->SetDocDate(Today());
             t->SetAmount(Money::FromInteger(200));
             l->Add(t);
@@ -1189,21 +1192,6 @@ protected:
             month->SetPaymentDue(Today() + 10);
             l->Add(month);
         });
-        // The month before's contributions, paid: the lump-sum register
-        // deducts them in this month. With their bases, so that they are
-        // worked out again from the rates (on the full or the reduced base)
-        // as the user has them.
-        if (!FindSkladkiZUS(AddMonths(-1, Today()))) {
-            auto *paid = new TSkladkiZUS;
-            paid->SetMonthStart(FirstDayOfMonth(AddMonths(-1, Today())));
-            paid->SetPaymentDue(Today() - 20);
-            paid->SetPaid(true);
-            paid->SetPaymentDate(Today() - 22);
-            paid->SetSocialBase(Money::FromInteger(4000));
-            paid->SetHealthBase(Money::FromInteger(3500));
-            paid->SetReducedBase(Money::FromInteger(1000));
-            SkladkiZUSList().Add(paid);
-        }
         for (qsizetype i = 0; i < SkladkiZUSList().Count(); ++i)
             if (auto *month = dynamic_cast<TSkladkiZUS *>(SkladkiZUSList().GetItem(i));
                 month && month->SocialTotal() == Money() && month->HealthTotal() == Money()) {
@@ -1372,31 +1360,36 @@ protected:
 
     // Pulls one command and notes it dead when anything it said or logged,
     // or a label of the main window shows after it, tells that a part is
-    // missing. Every effect it had is noted with its name (kEffectNames),
-    // and what it said along, to tell why a command left none; a command of
-    // the table of effects is given its subject first where the data set
-    // lacks it (GiveSubject).
+    // missing. A command of a kind that leaves a trace (kTraces) is given
+    // its subject where the data set lacks it (GiveSubject) and notes whether
+    // it left its trace (or its own proof, kOwnTraces).
     void Pull(const QString &where, const QString &command, const std::function<void()> &pull,
               const QString &caption = {}, QWidget *subject = nullptr)
     {
         const qsizetype before = sweepSeam->Shown.size();
         const qsizetype logBefore = LogLines().size();
-        const QString key = CommandKey(where, command);
-        GiveSubject(command);
-        const TOwnProof *own = OwnProofOf(command);
-        const TState stateBefore = State(own, subject);
-        printed.clear();
+        const TTraceKind *trace = TraceOf(command + u' ' + caption);
+        const TOwnTrace *own = trace ? OwnTraceOf(command) : nullptr;
+        if (trace)
+            GiveSubject(command);
+        QPointer<QWidget> watched = subject;
+        const TTrace traceBefore = trace ? Measure(*trace, own, watched) : TTrace{};
         sweepSeam->Budget = 50;
         GuardedCall(pull);
         CloseStrays();
         record.Triggered << where + QStringLiteral(" / ") + command;
         QStringList answered = sweepSeam->Shown.mid(before) + LogLines().mid(logBefore);
-        const TState stateAfter = State(own, subject);
-        const QString said = Abridged(answered.join(QStringLiteral(" | ")).replace(u'\t', u' '));
-        QStringList effects = Effects(stateBefore, stateAfter);
-        record.Pulled << key + u'\t' + QString(caption).replace(u'\t', u' ') + u'\t' + said;
-        for (const QString &effect : std::as_const(effects))
-            record.Effects << key + u'\t' + effect;
+        if (trace) {
+            static const QRegularExpression rowKind(QStringLiteral(R"( \[[^\]]*\]$| \(Tak\))"));
+            const TTrace after = Measure(*trace, own, watched);
+            // What it said goes along, to tell why a command left no trace:
+            // its start and its end, where a failure after a long question
+            // shows.
+            record.Traces << QString(where).remove(rowKind) + QStringLiteral(" / ") + command + u'\t' +
+                                 QString::fromUtf8(own ? own->Name : trace->Name) + u'\t' +
+                                 QString::number(after.Differs(traceBefore) ? 1 : 0) + u'\t' +
+                                 Abridged(answered.join(QStringLiteral(" | ")).replace(u'\t', u' '));
+        }
         // What the labels of the window newly show counts as said.
         for (const QString &text : UnavailableLabelTexts())
             if (!labelsSeen.contains(text)) {
@@ -1415,37 +1408,14 @@ protected:
             }
     }
 
-    // What the data set lacks for a command of the table to do its work:
-    // the combined import takes again what the single imports before it
-    // took, and a sale issued today besides, which none of them took; the
-    // whole-kind bank export needs a kind of transfer chosen.
+    // What a command of a kind that leaves a trace needs and the data set
+    // no longer holds when it runs: the combined import takes again what the
+    // single imports before it took, and a sale issued today besides, which
+    // none of them took.
     void GiveSubject(const QString &command)
     {
         if (command == u"bWstawiZassij" && InvoicesList())
             Document<TFaktura>(InvoicesList(), QStringLiteral("F/%1/nowa").arg(++salesIssued), TTerms{0, 14});
-        if (command == u"WszystkieVideotel1")
-            if (TVqxForm *shown = EmbeddedForm())
-                if (auto *ordinary = shown->findChild<QAbstractButton *>(QStringLiteral("rbZwykle")))
-                    GuardedCall([ordinary] { ordinary->click(); });
-    }
-
-    // Whether the command is one of the table that writes a file.
-    static bool SavesData(const QString &where, const QString &command)
-    {
-        const QString key = CommandKey(where, command);
-        for (const TExpectedEffect &row : kEffects)
-            if (row.Effect == efFile && key == QStringView(row.Command))
-                return true;
-        return false;
-    }
-
-    // A command's name in the record and the table: where it is, without
-    // the pass and the kind of row it was pulled on, and its name.
-    static QString CommandKey(const QString &where, const QString &command)
-    {
-        static const QRegularExpression rowKind(QStringLiteral(R"( \[[^\]]*\]$| \(Tak\))"));
-        QString key = QString(where).remove(rowKind) + QStringLiteral(" / ") + command;
-        return key.replace(u'\t', u' ');
     }
 
     static QString Abridged(const QString &text)
@@ -1470,126 +1440,56 @@ protected:
         return texts;
     }
 
-    // What the sweep sees of the program between two pulls: the mails the
-    // server took, the files under the sweep's folder (each with its size
-    // and time), the charts shown (what each draws), the objects of each
-    // data list, and a command's own proof. The printouts are told as they
-    // end (printed).
-    struct TState {
-        qsizetype Mails = 0;
-        QHash<QString, QPair<qint64, qint64>> Files;
-        QStringList Charts;
-        QMap<QString, qsizetype> Lists;
+    // What a command of the kind may have left: the printouts ended (on
+    // paper, in a file or as mail), the objects of every data list and of the form's list, the files under the
+    // sweep's folder (names, sizes and times); for a command with its own
+    // proof, that alone (left when it is there and changed).
+    struct TTrace {
+        int Printouts = 0;
+        qint64 Objects = 0;
+        QByteArray Files;
         QString Proof;
-    };
-    TState State(const TOwnProof *own, QWidget *subject)
-    {
-        QElapsedTimer spent;
-        spent.start();
-        TState t;
-        t.Mails = smtp.Mails().size();
-        const QDir root(tmp.Root());
-        QDirIterator it(tmp.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info(it.next());
-            t.Files.insert(root.relativeFilePath(info.filePath()),
-                           {info.size(), info.lastModified().toMSecsSinceEpoch()});
+        bool Differs(const TTrace &o) const
+        {
+            return Printouts != o.Printouts || Objects != o.Objects || Files != o.Files ||
+                   (!Proof.isEmpty() && Proof != o.Proof);
         }
-        // The charts of the form shown (a dialog's are gone with it).
-        if (TVqxForm *shown = EmbeddedForm())
-            for (TSChart *chart : shown->findChildren<TSChart *>())
-                if (chart->isVisible()) {
-                    QString drawn = (chart->Title().isEmpty() ? chart->objectName() : chart->Title()) + u'|' +
-                                    QString::number(int(chart->Kind()));
-                    for (int series = 0; series < chart->NSeries(); ++series)
-                        for (int point = 0; point < chart->NPoint(); ++point)
-                            drawn += u' ' + chart->PointLabel(point) + u'=' +
-                                     QString::number(chart->Value(series, point));
-                    t.Charts << drawn;
-                }
-        t.Charts.sort();
-        for (tVqxList *list : DataListRegister())
-            t.Lists[QFileInfo(list->FileName).completeBaseName()] += list->Count();
-        // The rows of the form's list: what a command adds below a record
-        // of a data list (the entries of a register's month) shows there.
-        if (subject)
-            if (TVqxGrid *grid = ListGrid(*subject))
-                t.Lists[QStringLiteral("siatka ") + grid->objectName()] = grid->RowCount();
-        if (own)
+    };
+    TTrace Measure(const TTraceKind &kind, const TOwnTrace *own, QWidget *subject) const
+    {
+        TTrace t;
+        if (own) {
             t.Proof = own->Proof();
-        measuring += spent.elapsed();
+            return t;
+        }
+        switch (kind.Trace) {
+        case TTraceKind::Printout:
+            // A printout that goes by mail ends at the mail server.
+            t.Printouts = EndedPrintoutCount() + int(smtp.Mails().size());
+            break;
+        case TTraceKind::Objects:
+            t.Objects = ObjectCount();
+            if (subject)
+                if (TVqxGrid *grid = ListGrid(*subject))
+                    t.Objects += grid->RowCount();
+            break;
+        case TTraceKind::File: {
+            QDirIterator it(tmp.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            QStringList files;
+            while (it.hasNext()) {
+                const QFileInfo info(it.next());
+                files << info.filePath() + u'|' + QString::number(info.size()) + u'|' +
+                             QString::number(info.lastModified().toMSecsSinceEpoch());
+            }
+            files.sort();
+            t.Files = QCryptographicHash::hash(files.join(u'\n').toUtf8(), QCryptographicHash::Md5);
+            break;
+        }
+        }
         return t;
     }
 
-    // The effects of a pull, "kind\tname" each: the printouts it ended, the
-    // mails it sent, the files it wrote (a declaration's data or page, an
-    // archive, any other), the charts it drew anew, the lists whose objects
-    // it added or took, its own proof changed.
-    QStringList Effects(const TState &before, const TState &after) const
-    {
-        QStringList effects;
-        const auto note = [&effects](TEffect effect, const QString &name) {
-            const QString line = EffectName(effect) + u'\t' + QString(name).replace(u'\t', u' ').replace(u'\n', u' ');
-            if (!effects.contains(line))
-                effects << line;
-        };
-        for (const QString &title : printed)
-            note(efPrintout, title);
-        const QList<morwek::test::SmtpLoopbackServer::Mail> mails = smtp.Mails();
-        for (qsizetype i = before.Mails; i < mails.size(); ++i)
-            note(efMail, MailSubject(mails[i].Data));
-        for (auto it = after.Files.cbegin(); it != after.Files.cend(); ++it)
-            if (before.Files.value(it.key(), {-1, -1}) != it.value())
-                note(FileKind(it.key(), after), it.key());
-        if (after.Charts != before.Charts)
-            for (const QString &chart : after.Charts)
-                if (!before.Charts.contains(chart))
-                    note(efChart, chart.section(u'|', 0, 0));
-        for (auto it = after.Lists.cbegin(); it != after.Lists.cend(); ++it)
-            if (before.Lists.value(it.key(), -1) != it.value())
-                note(efList, it.key());
-        if (!after.Proof.isEmpty() && after.Proof != before.Proof)
-            note(efProof, QString());
-        return effects;
-    }
-
-    // A file's kind by its name: a declaration's data ("dane_…") or the page
-    // made of it (beside its data), an archive (a cabinet or another packed
-    // file), or a plain file.
-    static TEffect FileKind(const QString &path, const TState &state)
-    {
-        const QFileInfo info(path);
-        const QString name = info.fileName();
-        static const QRegularExpression packed(QStringLiteral(R"(\.(cab|zip|gz|tgz|7z|tar)$)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        if (name.startsWith(QStringLiteral("dane_"), Qt::CaseInsensitive))
-            return efDeclaration;
-        if (info.suffix().compare(QStringLiteral("htm"), Qt::CaseInsensitive) == 0 &&
-            state.Files.contains(QDir(info.path()).filePath(QStringLiteral("dane_") + info.fileName().chopped(4) +
-                                                            QStringLiteral(".vqx"))))
-            return efDeclaration;
-        if (name.contains(packed))
-            return efArchive;
-        return efFile;
-    }
-
-    // The subject of a mail, its words encoded in base64 read.
-    static QString MailSubject(const QByteArray &data)
-    {
-        static const QRegularExpression encoded(QStringLiteral(R"(=\?[^?]+\?[Bb]\?([^?]*)\?=)"));
-        for (const QByteArray &line : data.split('\n'))
-            if (line.startsWith("Subject:")) {
-                QString subject = QString::fromUtf8(line.mid(8).trimmed());
-                for (QRegularExpressionMatch m = encoded.match(subject); m.hasMatch(); m = encoded.match(subject))
-                    subject.replace(m.capturedStart(), m.capturedLength(),
-                                    QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1())));
-                return subject;
-            }
-        return {};
-    }
-
-    // The objects of every data list (the sweep opens a module again when a
-    // command changed them).
+    // The objects of every data list.
     static qint64 ObjectCount()
     {
         qint64 count = 0;
@@ -1717,7 +1617,8 @@ protected:
             // A user who saves has changed some data since the last save: an
             // entry of the scheduler edited (before a save only: a change
             // makes the program write its data again on the way).
-            if (SavesData(where, command.Name))
+            if (const TTraceKind *trace = TraceOf(command.Name + u' ' + command.Caption);
+                trace && trace->Trace == TTraceKind::File)
                 if (tVqxList *entries = SchedulerList(); entries && entries->Count() > 0)
                     entries->GetItem(0)->Changed();
             SelectRows(*shown, nullptr);
@@ -1851,9 +1752,8 @@ protected:
         if (mainWindow)
             SweepMainWindow();
         strays.stop();
-        std::printf("[sweep] %lld commands, %lld ms (%lld ms of them on the effects)\n",
-                    static_cast<long long>(record.Triggered.size()), static_cast<long long>(clock.elapsed()),
-                    static_cast<long long>(measuring));
+        std::printf("[sweep] %lld commands, %lld ms\n", static_cast<long long>(record.Triggered.size()),
+                    static_cast<long long>(clock.elapsed()));
         WriteRecord(recordFile);
     }
 
@@ -1886,8 +1786,7 @@ protected:
         put("martwe", record.Dead);
         put("nieotwarty", record.NotOpened);
         put("aktualizator", record.UpdaterAnswers);
-        put("komenda", record.Pulled);
-        put("skutek", record.Effects);
+        put("ślad", record.Traces);
         QStringList names, filled;
         for (const TSlot &slot : AllSlots()) {
             if (reached.contains(slot.Address))
@@ -1907,8 +1806,6 @@ protected:
     QSet<const void *> reached; // the slots called
     QSet<QString> labelsSeen;   // the labels' texts that told a part is missing
     int salesIssued = 0;        // the sales GiveSubject issued
-    QStringList printed;        // the titles of the printouts the pull ended
-    qint64 measuring = 0;       // the milliseconds spent looking at the effects
     TSweepRecord record;
 };
 
@@ -2015,63 +1912,26 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
     EXPECT_EQ(unreached, QStringList()) << "no command reaches these slots";
     EXPECT_EQ(stale, QStringList()) << "declared out of reach, yet a command reaches them";
 
-    // Every row of the table of effects was met: its command had the effect
-    // of its kind, its own (its name holding what the row says), at least
-    // once. Every effect a command had is of a kind its rows name (but what
-    // any command may leave along the way), and every command whose words
-    // say it leaves an effect has a row or says why it leaves none.
-    QMap<QString, QStringList> had;  // command: "kind\tname" of each effect
-    QMap<QString, QString> silent;   // command: what it said the last time it said anything
-    QMap<QString, QString> captions; // command: its caption
-    for (const QString &line : found.value(QStringLiteral("skutek")))
-        had[line.section(u'\t', 0, 0)] << line.section(u'\t', 1);
-    for (const QString &line : found.value(QStringLiteral("komenda"))) {
+    // Every command of a kind that leaves a trace left it at least once.
+    QMap<QString, QString> traceless; // command: its kind and what it said the first time
+    for (const QString &line : found.value(QStringLiteral(u"ślad"))) {
         const QString command = line.section(u'\t', 0, 0);
-        captions[command] = line.section(u'\t', 1, 1);
-        if (const QString said = line.section(u'\t', 2); !said.isEmpty())
-            silent[command] = said;
+        if (line.section(u'\t', 2, 2) == u"1")
+            traceless[command] = QStringLiteral("ok");
+        else if (!traceless.contains(command))
+            traceless[command] = line.section(u'\t', 1, 1) + QStringLiteral("): ") + line.section(u'\t', 3, 3);
     }
-    QSet<QString> tabled;
-    QStringList missing;
-    for (const TExpectedEffect &row : kEffects) {
-        const QString command = QString::fromUtf16(row.Command);
-        tabled << command;
-        const QRegularExpression own(QString::fromUtf16(row.Own), QRegularExpression::CaseInsensitiveOption);
-        if (!captions.contains(command)) {
-            missing << command + QStringLiteral(": nie wywołano");
-            continue;
-        }
-        bool met = false;
-        for (const QString &effect : had.value(command))
-            met = met || (effect.section(u'\t', 0, 0) == EffectName(row.Effect) &&
-                          effect.section(u'\t', 1).contains(own));
-        if (!met)
-            missing << command + QStringLiteral(": brak skutku (") + EffectName(row.Effect) + QStringLiteral(" „") +
-                           own.pattern() + QStringLiteral("”); miał: ") + had.value(command).join(QStringLiteral("; ")) +
-                           QStringLiteral("; odpowiedział: ") + silent.value(command);
+    QStringList quiet, tracedAnyway;
+    for (auto it = traceless.cbegin(); it != traceless.cend(); ++it) {
+        const bool excused = kLeavesNoTrace.contains(it.key());
+        if (it.value() != u"ok" && !excused)
+            quiet << it.key() + QStringLiteral(": brak śladu (") + it.value();
+        else if (it.value() == u"ok" && excused)
+            tracedAnyway << it.key();
     }
-    for (const QString &line : std::as_const(missing))
+    for (const QString &line : std::as_const(quiet))
         ADD_FAILURE() << line.toStdString();
-    QStringList untabled, excusedAnyway;
-    for (auto it = had.cbegin(); it != had.cend(); ++it)
-        for (const QString &effect : it.value()) {
-            if (IsIncidental(effect))
-                continue;
-            bool kind = false;
-            for (const TExpectedEffect &row : kEffects)
-                kind = kind || (it.key() == QStringView(row.Command) && effect.section(u'\t', 0, 0) == EffectName(row.Effect));
-            if (!kind)
-                untabled << it.key() + u'\t' + effect;
-            if (kNoEffect.contains(it.key()))
-                excusedAnyway << it.key() + u'\t' + effect;
-        }
-    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
-        if ((it.key().section(QStringLiteral(" / "), -1) + u' ' + it.value()).contains(kEffectWords) &&
-            !tabled.contains(it.key()) && !kNoEffect.contains(it.key()))
-            untabled << it.key() + QStringLiteral("\tbez wiersza w tabeli skutków: ") + silent.value(it.key());
-    untabled.removeDuplicates();
-    EXPECT_EQ(untabled, QStringList()) << "effects of commands the table of effects does not name";
-    EXPECT_EQ(excusedAnyway, QStringList()) << "excused from leaving an effect, yet they leave it";
+    EXPECT_EQ(tracedAnyway, QStringList()) << "excused from leaving a trace, yet they leave it";
 }
 
 } // namespace

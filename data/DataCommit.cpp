@@ -6,6 +6,8 @@
 #include "data/DataLists.h"
 #include "data/ListJournal.h"
 
+#include <exception>
+
 namespace {
 
 // The options save gate: the data first.
@@ -42,4 +44,19 @@ bool CommitChangedData()
     if (saved && OptionsSaveHeldBack())
         SaveOptions();
     return saved;
+}
+
+void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
+{
+    const bool nothingWaited = ListChangesDurable(list);
+    std::exception_ptr raised;
+    try {
+        step();
+    } catch (...) {
+        raised = std::current_exception();
+    }
+    if (nothingWaited && !ListChangesDurable(list))
+        SaveListChangesDurably(list);
+    if (raised)
+        std::rethrow_exception(raised);
 }

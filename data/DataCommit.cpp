@@ -9,6 +9,7 @@
 #include "data/ListJournal.h"
 
 #include <QFileInfo>
+#include <exception>
 
 namespace {
 
@@ -83,3 +84,17 @@ bool CommitChangedData()
 
 TCommitStepScope::TCommitStepScope() { ++stepsUnderWay(); }
 TCommitStepScope::~TCommitStepScope() { --stepsUnderWay(); }
+void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
+{
+    const bool nothingWaited = ListChangesDurable(list);
+    std::exception_ptr raised;
+    try {
+        step();
+    } catch (...) {
+        raised = std::current_exception();
+    }
+    if (nothingWaited && !ListChangesDurable(list))
+        SaveListChangesDurably(list);
+    if (raised)
+        std::rethrow_exception(raised);
+}

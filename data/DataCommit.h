@@ -22,6 +22,10 @@
 // crash at any moment leaves every data file, with its journal, as it was
 // before the step or as it is after, all of them alike.
 
+#include <functional>
+
+class tVqxList;
+
 // Makes the changes of every list of DataListRegister durable (journal or
 // full save; a failure is shown and logged by the save and leaves the list
 // marked changed), then the options record when a write of it was held
@@ -45,3 +49,12 @@ public:
     TCommitStepScope(const TCommitStepScope &) = delete;
     TCommitStepScope &operator=(const TCommitStepScope &) = delete;
 };
+
+// Runs a step the program takes on its own as a module opens or shows a
+// period (the month of a register, the contributions record of last month,
+// the default cash desk made when there is none), and makes durable what it
+// added to the list, as a confirmed change is: a module opened and left as it
+// opened leaves nothing waiting to be saved. Only a list that had nothing
+// unsaved before the step is saved, so the step never writes another's
+// half-done change. Whatever the step raises goes on after the save.
+void CommitOwnStep(tVqxList &list, const std::function<void()> &step);

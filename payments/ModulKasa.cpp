@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "data/SmallRows.h"
@@ -221,7 +222,13 @@ QString TeModulKasa::SelectionError() const { return QStringLiteral(u"Wybierz ja
 
 void TeModulKasa::RefreshKasy(bool withClosed)
 {
-    TKasa *current = DefaultKasa();
+    // The cash desk made when there is none is kept at once, as a
+    // confirmed change is.
+    TKasa *current = nullptr;
+    if (tVqxList *list = KasaList())
+        CommitOwnStep(*list, [&current] { current = DefaultKasa(); });
+    else
+        current = DefaultKasa();
     TStringsWithObjects desks;
     FillKasyStrings(desks, withClosed);
     cbKasy->SetItems(desks);

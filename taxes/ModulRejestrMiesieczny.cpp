@@ -5,6 +5,7 @@
 #include "core/Money.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
@@ -143,7 +144,12 @@ void TeModulRejestrMiesieczny::CollectItems(TStringsWithObjects &strings)
     lbMiesiac->SetCaption(QStringLiteral("<b></>") + FormatDateTime(u"mmmm yyyy", m_date));
     bPoprzedni->SetCaption(FormatDateTime(u" « mmmm yyyy", AddMonths(-1, m_date)));
     bNastepny->SetCaption(FormatDateTime(u"mmmm yyyy » ", AddMonths(1, m_date)));
-    m_month = OpenMonth(m_date);
+    // A month first shown is made at once and kept, as a confirmed change
+    // is: only what the user changes later waits to be saved.
+    if (tVqxList *list = List())
+        CommitOwnStep(*list, [this] { m_month = OpenMonth(m_date); });
+    else
+        m_month = OpenMonth(m_date);
     lbCaption->SetCaption(ListingTitle());
     if (m_month)
         CollectEntries(*m_month, strings);
@@ -157,8 +163,15 @@ void TeModulRejestrMiesieczny::AfterFill()
     const bool closed = MonthClosed();
     bZamknijMiesiac->setVisible(!closed);
     lbZamkniety->SetCaption(QStringLiteral(u"Zamknięty: ") + YesNoText(closed));
-    if (m_month)
-        ShowMonth(*m_month);
+    // The figures an open month is recomputed with as it is shown (and the
+    // earlier months of the year the book makes for them) follow from the
+    // entries alone: they are kept as the month is.
+    if (m_month) {
+        if (tVqxList *list = List())
+            CommitOwnStep(*list, [this] { ShowMonth(*m_month); });
+        else
+            ShowMonth(*m_month);
+    }
 }
 
 void TeModulRejestrMiesieczny::RequireChange(TRight right, const QString &closedMessage)

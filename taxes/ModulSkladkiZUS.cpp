@@ -4,6 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/DataLayerStartup.h"
 #include "payments/PaymentsParts.h"
 #include "data/VqxList.h"
@@ -68,7 +69,9 @@ QString TeModulSkladkiZUS::SelectionError() const
 
 void TeModulSkladkiZUS::CollectItems(TStringsWithObjects &strings)
 {
-    FindOrCreateSkladkiZUS(AddMonths(-1, Today()));
+    // The record of last month the program enters by itself (and says so)
+    // is kept at once, whatever the user answers about its amounts.
+    CommitOwnStep(SkladkiZUSList(), [] { FindOrCreateSkladkiZUS(AddMonths(-1, Today())); });
     const TOkres period = belka->GetRange();
     QList<TSkladkiZUS *> records;
     FilterSkladkiZUS(records, period.End, period.Start);

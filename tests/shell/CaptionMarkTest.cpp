@@ -43,10 +43,9 @@ TEST_F(CaptionMark, NothingChangedLeavesNoMarkWhateverIsOpen)
     TqVqx_dm::Instance()->SaveAllLists();
     ASSERT_FALSE(Caption().contains(QLatin1Char('*'))) << Caption().toStdString();
 
-    // Every module, opened and left as it opened. The cash desk, the book,
-    // the lump-sum and VAT registers and the contributions still mark the
-    // caption as they open with nothing changed: they are named here until
-    // they are mended, and any other module that marks fails.
+    // Every module, opened and left as it opened: the records some of them
+    // make as they open (a month of a register, last month's contributions,
+    // the first cash desk) are kept at once, so none marks the caption.
     TRecordingSeam quiet;
     QStringList marked;
     for (int id = 201; id <= 251; ++id) {
@@ -59,9 +58,7 @@ TEST_F(CaptionMark, NothingChangedLeavesNoMarkWhateverIsOpen)
         GuardedCall([] { CloseEmbeddedForm(ModuleHostWindow().HostPanel); });
         TqVqx_dm::Instance()->SaveAllLists();
     }
-    EXPECT_EQ(marked, QStringList({QStringLiteral("214 *Kasa"), QStringLiteral(u"219 *Książki Przychodów i Rozchodów"),
-                                   QStringLiteral(u"231 *Ryczałt"), QStringLiteral("239 *Rejestry VAT"),
-                                   QStringLiteral(u"245 *Składki ZUS")}));
+    EXPECT_EQ(marked, QStringList());
 
     // The line editor over a goods line: nothing typed, nothing marked.
     TTowaryItem line;

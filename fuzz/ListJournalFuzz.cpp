@@ -150,6 +150,9 @@ void setUp()
     (void)done;
 }
 
+// The journal's header: its name and the two slots that confirm its length.
+constexpr qsizetype kJournalHeaderBytes = 56;
+
 // The journal beside the base file as the list's writer leaves it.
 QByteArray journalNow() { return readFile(JournalNameOf(dataFile())); }
 
@@ -191,8 +194,12 @@ int writeSeeds(const QString &folder)
     const QByteArray last = journalNow();
     list->Unlock();
     list.reset();
-    if (oneAddition.isEmpty() || !additions.startsWith(oneAddition) || !withImages.startsWith(additions) ||
-        !last.startsWith(withImages) || last.size() == withImages.size())
+    // Each append adds records after the ones before; only the header's
+    // slots, which confirm how far the journal holds, change with it.
+    const auto records = [](const QByteArray &journal) { return journal.mid(kJournalHeaderBytes); };
+    if (oneAddition.size() <= kJournalHeaderBytes || !records(additions).startsWith(records(oneAddition)) ||
+        !records(withImages).startsWith(records(additions)) || !records(last).startsWith(records(withImages)) ||
+        last.size() == withImages.size())
         return 1;
 
     writeSeed(folder, QStringLiteral("dodanie"), oneAddition);
@@ -211,14 +218,17 @@ int writeSeeds(const QString &folder)
         again->Unlock();
     }
     // The last append cut short: what a kill leaves when only part of its
-    // bytes reached the disk (a prefix), or its page was left zeros.
+    // bytes reached the disk (a prefix), or its page was left zeros; the
+    // header still confirms only what the append before it wrote.
     const qsizetype from = withImages.size();
     const qsizetype appended = last.size() - from;
+    const QByteArray before = withImages.left(kJournalHeaderBytes) + last.mid(kJournalHeaderBytes, from - kJournalHeaderBytes);
     for (qsizetype cut : {qsizetype(1), qsizetype(4), qsizetype(20), appended / 2, appended - 1}) {
         if (cut <= 0 || cut >= appended)
             continue;
-        writeSeed(folder, QStringLiteral("urwane-%1").arg(cut), last.left(from + cut));
-        writeSeed(folder, QStringLiteral("zera-od-%1").arg(cut), last.left(from + cut) + QByteArray(appended - cut, '\0'));
+        const QByteArray cutShort = before + last.mid(from, cut);
+        writeSeed(folder, QStringLiteral("urwane-%1").arg(cut), cutShort);
+        writeSeed(folder, QStringLiteral("zera-od-%1").arg(cut), cutShort + QByteArray(appended - cut, '\0'));
     }
     // The first append cut short: the journal's own beginning.
     writeSeed(folder, QStringLiteral("urwany-naglowek"), oneAddition.left(7));

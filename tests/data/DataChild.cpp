@@ -105,15 +105,22 @@ int add(const QString &folder, const QString &name)
     return 0;
 }
 
-// Holds the invoices list, saves it with "Z" in it, prints "READY", then
-// commits big additions one by one (each "COMMITTED <name>" once durable)
-// and waits to be killed.
-int journal(const QString &folder)
+// The classes of the lists registered and the child's identity in the folder
+// the test made.
+void enterIdentity(const QString &folder)
 {
     RegisterListClasses();
     RegisterGenericClasses();
     CurrentIdentityName = QStringLiteral("Dziecko");
     CurrentIdentityFolder = folder;
+}
+
+// Holds the invoices list, saves it with "Z" in it, prints "READY", then
+// commits big additions one by one (each "COMMITTED <name>" once durable)
+// and waits to be killed.
+int journal(const QString &folder)
+{
+    enterIdentity(folder);
     TPrintingHooks hooks;
     InstallUiHooks(&hooks);
     auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
@@ -148,10 +155,7 @@ int journal(const QString &folder)
 // "AT <step>" and waits to be killed.
 int together(const QString &folder, const QString &how, const QByteArray &stop)
 {
-    RegisterListClasses();
-    RegisterGenericClasses();
-    CurrentIdentityName = QStringLiteral("Dziecko");
-    CurrentIdentityFolder = folder;
+    enterIdentity(folder);
     TPrintingHooks hooks;
     InstallUiHooks(&hooks);
     auto invoices = tVqxList::CreateForKind<tVqxGenericLIst>(7);
@@ -204,10 +208,7 @@ std::unique_ptr<tVqxList> &heldList(int which)
 int refuse(const QString &folder)
 {
     heldList(0);
-    RegisterListClasses();
-    RegisterGenericClasses();
-    CurrentIdentityName = QStringLiteral("Dziecko");
-    CurrentIdentityFolder = folder;
+    enterIdentity(folder);
     // The invoices read whole and changed, the goods file cut inside its
     // last object.
     heldList(0) = tVqxList::CreateForKind<tVqxGenericLIst>(7);

@@ -102,8 +102,9 @@ protected:
             ASSERT_EQ(aside.size(), 1);
             const QString kept = folder.filePath(aside.first());
             EXPECT_EQ(QFileInfo(kept).size(), onDisk.size());
-            if (onDisk.size() < JournalLimitBytes)
+            if (onDisk.size() < JournalLimitBytes) {
                 EXPECT_EQ(TTempProgramFolder::ReadFile(kept), onDisk);
+            }
         } else {
             EXPECT_TRUE(aside.isEmpty());
         }

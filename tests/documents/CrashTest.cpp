@@ -467,8 +467,9 @@ TEST_F(KilledWhilePaying, KilledAtAnyMomentNoPaymentWhoseOkWasPressedIsLost)
             const QString &p = payments[i];
             // None, or the whole payment; settled only with it.
             EXPECT_TRUE(p == QLatin1String("-") || p == whole || p == whole + QLatin1Char('+')) << i << " " << p.toStdString();
-            if (closed.contains(QStringLiteral("Faktura/%1/2007").arg(i + 1)))
+            if (closed.contains(QStringLiteral("Faktura/%1/2007").arg(i + 1))) {
                 EXPECT_EQ(p, whole + QLatin1Char('+')) << i;
+            }
             if (p == whole)
                 ++unsettled;
         }

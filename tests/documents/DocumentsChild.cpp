@@ -39,6 +39,18 @@
 
 namespace {
 
+// The buyer every invoice of the children is made out to.
+TDane ChildBuyer()
+{
+    TDane buyer;
+    buyer.Firma = QStringLiteral(u"Zakład Usługowy „Nabywca”");
+    buyer.Adres = QStringLiteral(u"ul. Długa 1");
+    buyer.Kod = QStringLiteral("00-950");
+    buyer.Miasto = QStringLiteral("Warszawa");
+    buyer.NIP = QStringLiteral("526-000-12-46");
+    return buyer;
+}
+
 // The program started on the identity folder, as the parent's fixture has it.
 void startOn(const QString &folder)
 {
@@ -94,13 +106,7 @@ int issueInvoices(const QString &folder, int count)
                 SayToParent(QStringLiteral("NO DIALOG"));
                 return;
             }
-            TDane buyer;
-            buyer.Firma = QStringLiteral(u"Zakład Usługowy „Nabywca”");
-            buyer.Adres = QStringLiteral(u"ul. Długa 1");
-            buyer.Kod = QStringLiteral("00-950");
-            buyer.Miasto = QStringLiteral("Warszawa");
-            buyer.NIP = QStringLiteral("526-000-12-46");
-            PanelKontrahentSetDane(buyer);
+            PanelKontrahentSetDane(ChildBuyer());
             TypeGoodsLine(*dialog, 1, QStringLiteral("Projekt strony"), QStringLiteral("3"), QStringLiteral("szt."),
                           QStringLiteral("33,33"));
             dialog->bOK->click();
@@ -226,13 +232,7 @@ int sellGoods(const QString &folder, int count)
                     SayToParent(QStringLiteral("NO DIALOG"));
                     return;
                 }
-                TDane buyer;
-                buyer.Firma = QStringLiteral(u"Zakład Usługowy „Nabywca”");
-                buyer.Adres = QStringLiteral(u"ul. Długa 1");
-                buyer.Kod = QStringLiteral("00-950");
-                buyer.Miasto = QStringLiteral("Warszawa");
-                buyer.NIP = QStringLiteral("526-000-12-46");
-                PanelKontrahentSetDane(buyer);
+                PanelKontrahentSetDane(ChildBuyer());
                 // Two goods of the list, chosen in the lines' goods list.
                 TePanelTowary &t = *dialog->findChild<TePanelTowary *>();
                 t.EnsureGoodsCombo();

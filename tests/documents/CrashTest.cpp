@@ -158,7 +158,9 @@ TEST_F(KilledWhileIssuing, EveryGoodsStockIsWhatTheDocumentsOnDiskLeave)
     std::mt19937 rng(seed);
     const QStringList codes{QStringLiteral("TUSZ"), QStringLiteral("PAPIER"), QStringLiteral("CZASOPISMO"),
                             QStringLiteral("ZNACZEK")};
-    const Money initial = Money::FromInteger(100);
+    // Enough stock that no lane sells a good out, however long it runs: a
+    // sale beyond the stock asks first, and the children answer no question.
+    const Money initial = Money::FromInteger(100000);
 
     std::vector<TKillLane> lane(lanes);
     for (int i = 0; i < lanes; ++i) {

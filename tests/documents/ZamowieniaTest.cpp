@@ -205,7 +205,8 @@ TEST_F(Zamowienia, TheInvoiceOfAnOrderIsDueUntilPaid)
         SCOPED_TRACE(c.What);
         const QString orderNumber = QStringLiteral("Zam/%1/2007").arg(++number);
         TFaktura *order = Order(orderNumber, {{"2", "50", 22}, {"1", "100", 22}});
-        // What the new-order dialog leaves with the panel's default terms.
+        // A paid mark with no payment, as orders entered with the panel's default
+        // terms were stored before (or as one is ticked in the order's editor).
         order->SetPaid(true);
         order->SetMarkedPaid(true);
         order->SetPaymentDate(Today());

@@ -117,7 +117,7 @@ void StartDocumentLists()
     Make(l.Purchases, 33);
     Make(l.WarehouseNotes, 25);
     Make(l.RrInvoices, 19);
-    Make(l.CustomerOrders, 17);
+    Make(l.CustomerOrders, kCustomerOrdersKind);
     Make(l.SupplierOrders, 52);
     Make(l.CorrectionNotes, 75);
     Make(l.GeneralOrders, 77);

@@ -33,6 +33,7 @@ tVqxList *PurchasesList();       // 33 "Rejestr zakupow.dat"
 tVqxList *WarehouseNotesList();  // 25 "WuZetki.dat"
 tVqxList *RrInvoicesList();      // 19 "FakturyRR.dat"
 tVqxList *CustomerOrdersList();  // 17 "zamowienia.dat"
+inline constexpr int kCustomerOrdersKind = 17;
 tVqxList *SupplierOrdersList();  // 52 "Dostawcy zamówienia.dat"
 tVqxList *CorrectionNotesList(); // 75 "NotyKorygujace.dat"
 tVqxList *GeneralOrdersList();   // 77 "ZamowieniaOgolne.dat"

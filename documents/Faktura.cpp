@@ -11,6 +11,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/PartyRecord.h"
+#include "documents/DocumentLists.h"
 #include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
@@ -266,7 +267,11 @@ void TCustomFaktura::MigrateOldPayments()
             SetOldAmountToPay(Money());
         }
     }
-    if (Paid()) {
+    // An order is paid only by what its payments and advances record: its
+    // paid mark comes from the payment terms it was entered with ("zapłacono"
+    // is the panel's usual default), so a payment made of it would be one
+    // nobody made, and the order would show nothing due.
+    if (Paid() && !(OwnerList && OwnerList->Kind == kCustomerOrdersKind)) {
         const Money remaining = GetRemaining();
         if (remaining > Money()) {
             LogError(GetTitle() + QStringLiteral(u" - Rozliczyłem zapłatę ") + MoneyToText(remaining));

@@ -540,7 +540,8 @@ private:
     // A correction's total: after - before, both in złoty or both in the
     // document's currency; other documents: after.
     Money CorrectionTotal(Money after, Money (TCustomFaktura::*before)() const) const;
-    // Old records: the payments made from OldAmountToPay and Paid.
+    // Old records: the payments made from OldAmountToPay and Paid (never
+    // from Paid for an order of the customer orders list).
     void MigrateOldPayments();
 
     mutable std::unique_ptr<tVqxList> m_pozycje;

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -145,7 +146,10 @@ TeNowaFakturaZakupowa::TeNowaFakturaZakupowa(QWidget *parent) : TVqxForm(parent)
     pTowary = PurchaseHost(pSrodek, "pTowary", alClient);
 
     PanelKontrahentCreate(pKontrahent, 6, true);
-    PanelTowaryCreate(pTowary, 13, 1, 6, 0x073F, false);
+    // The body keeps the goods chooser's line whole between the two columns.
+    if (const TePanelTowary *goods = PanelTowaryCreate(pTowary, 13, 1, 6, 0x073F, false))
+        pTresc->setMinimumWidth(std::max(kLeastBody.width(), pLewy->minimumWidth() + goods->LeastWidth() +
+                                                                 pDane->width()));
     PanelPlatnosciCreate(pPlatnosc);
     PanelDatyCreate(pDaty, true, false, true, true);
     TChoiceList choices;

@@ -46,6 +46,9 @@ constexpr int kGoodsInStock = 3;
 constexpr int kGoodsOnly = 1;
 constexpr quint16 kWarehouseColumns = 0x003F;
 constexpr int kMaxEarlierTexts = 51;
+// The least height of a WZ or PZ note's dialog: the number, the dates, a few
+// lines of goods with their sums, and the rows and buttons below.
+constexpr int kLeastNoteHeight = 480;
 
 TvqxPanel *WzHost(QWidget *parent, const char *name, TAlign align)
 {
@@ -185,8 +188,12 @@ TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : T
     PanelKontrahentCreate(pLewy, 6, true);
     PanelNumerCreate(pNumer, wz ? &Opcje().NumerWZ : &Opcje().NumerPZ, WarehouseNotesList());
     WarehouseDates(pDaty);
-    PanelTowaryCreate(pTowary, wz ? 10 : 11, kPriceModeRegister, wz ? kGoodsInStock : kGoodsOnly, kWarehouseColumns,
-                      false);
+    const TePanelTowary *goods = PanelTowaryCreate(pTowary, wz ? 10 : 11, kPriceModeRegister,
+                                                   wz ? kGoodsInStock : kGoodsOnly, kWarehouseColumns, false);
+    // Never narrower than the party column beside the goods chooser's line
+    // whole, nor lower than a few lines of goods with the rows below them.
+    if (goods)
+        setMinimumSize(pDuzyLewy->minimumWidth() + goods->LeastWidth(), kLeastNoteHeight);
 
     connect(cbDodatkoweTeksty, &QCheckBox::toggled, this,
             [this] { GuardedCall([this] { cbDodatkoweTekstyClick(); }); });

@@ -35,6 +35,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -72,6 +73,11 @@ TePanelTowary *CurrentTowary() { return CurrentPanel(&TWizardPanels::Towary); }
 // widens its own label instead of running into the next caption.
 constexpr int kFooterLabelWidth = 120;
 
+// The gap each side of a link beside the goods chooser, and the least width
+// the chooser keeps (its arrow and the start of a name).
+constexpr int kChooserLinkGap = 6;
+constexpr int kLeastChooserWidth = 150;
+
 // The numbers of a line (position, quantity, prices, rate, discount) stand
 // right in their cells, whether filled in or typed.
 void AlignNumberCell(QTableWidgetItem *item, int col)
@@ -105,16 +111,21 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
                              QStringLiteral("producent"), QStringLiteral("kolejność bazy")});
     cbJakSortowac->setFixedWidth(110);
     SetAlign(cbJakSortowac, alRight);
-    bWiecej = new TvqxClickableLabel(pGora);
-    bWiecej->setObjectName(QStringLiteral("bWiecej"));
-    bWiecej->SetCaption(QStringLiteral(u"<u>więcej…</u>"));
-    bWiecej->setFixedWidth(60);
-    SetAlign(bWiecej, alRight);
-    bDodaj = new TvqxClickableLabel(pGora);
-    bDodaj->setObjectName(QStringLiteral("bDodaj"));
-    bDodaj->SetCaption(QStringLiteral("<u>dodaj</u>"));
-    bDodaj->setFixedWidth(50);
-    SetAlign(bDodaj, alRight);
+    // The three links right of the goods chooser, each as wide as its text
+    // with a gap either side, centred on the chooser's line: a click meant
+    // for one never lands on its neighbour, nor on the chooser.
+    const auto link = [pGora](const char *name, const QString &caption) {
+        auto *label = new TvqxClickableLabel(pGora);
+        label->setObjectName(QString::fromLatin1(name));
+        label->SetCaption(caption);
+        label->SetAlignment(Qt::AlignCenter);
+        label->setFixedWidth(label->ContentWidth() + 2 * kChooserLinkGap);
+        SetAlign(label, alRight);
+        return label;
+    };
+    bWiecej = link("bWiecej", QStringLiteral(u"<u>więcej…</u>"));
+    bDodaj = link("bDodaj", QStringLiteral("<u>dodaj</u>"));
+    bSklonujTowary = link("bSklonujTowary", QStringLiteral(u"<u>z faktury…</u>"));
     cbTowary = new QComboBox(pGora);
     cbTowary->setObjectName(QStringLiteral("cbTowary"));
     SetAlign(cbTowary, alClient);
@@ -217,11 +228,6 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     ConnectGuarded(sg, &QTableWidget::cellDoubleClicked, this, [this] { bWiecejClick(); });
     bDodaj->SetOnClick([this] { bDodajClick(); });
     bWiecej->SetOnClick([this] { bWiecejClick(); });
-    bSklonujTowary = new TvqxClickableLabel(pGora);
-    bSklonujTowary->setObjectName(QStringLiteral("bSklonujTowary"));
-    bSklonujTowary->SetCaption(QStringLiteral("<u>z faktury…</u>"));
-    bSklonujTowary->setFixedWidth(70);
-    SetAlign(bSklonujTowary, alRight);
     bSklonujTowary->SetOnClick([this] { bSklonujTowaryClick(); });
     ConnectGuarded(cbTowary, &QComboBox::currentIndexChanged, this, [this] { cbTowaryChange(); });
     cbTowary->installEventFilter(this);
@@ -320,6 +326,14 @@ void TePanelTowary::SetPriceLevel(int level)
     if (changed)
         RefreshGoodsCombo();
     Recalculate();
+}
+
+int TePanelTowary::LeastWidth() const
+{
+    int width = kLeastChooserWidth;
+    for (const QWidget *w : std::initializer_list<const QWidget *>{cbJakSortowac, bWiecej, bDodaj, bSklonujTowary})
+        width += w->width();
+    return width;
 }
 
 void TePanelTowary::FitFooterLabels()

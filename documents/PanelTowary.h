@@ -110,6 +110,9 @@ public:
     void cbTowaryChange();
     // The lines of a chosen invoice added below the current row.
     void bSklonujTowaryClick();
+    // The least width at which the goods chooser's line shows the chooser
+    // and every link beside it whole (a dialog holding the panel keeps it).
+    int LeastWidth() const;
     QMenu *pm;
     QAction *miPokazKolumneKOD, *miPokazKolumnePKWiU, *miPokazKolumneRABAT, *miPokazKolumneOPIS,
         *miPokazPanelOpisTowaru;

@@ -20,13 +20,29 @@ TVatLineMode VatLineModeOf(const TVatModes &modes, bool allowMargin)
     return modes.GrossPrices ? TVatLineMode::Gross : TVatLineMode::Net;
 }
 
+// The margin scheme's taxable base: the sale value less the purchase value,
+// never below nothing. A sale under its purchase price has no margin to tax
+// (base 0, VAT 0); a return (negative value) mirrors the sale it reverses,
+// so its base is never above nothing. Without a value the purchase tells
+// which way the line goes. Every margin base of the summary comes from here,
+// in money or in the exact wide units of a discounted base.
+template <class T> T MarginTaxBase(T value, T purchase)
+{
+    const T none{};
+    const T margin = value - purchase;
+    const bool returned = value < none || (value == none && purchase < none);
+    if (returned)
+        return margin < none ? margin : none;
+    return margin > none ? margin : none;
+}
+
 Money VatOfLineValue(TVatLineMode mode, Money value, Money purchase, Money rate)
 {
     switch (mode) {
     case TVatLineMode::NoVat:
         return Money();
     case TVatLineMode::Margin:
-        return TVatSummary::VatOf(value - purchase, rate, true);
+        return TVatSummary::VatOf(MarginTaxBase(value, purchase), rate, true);
     case TVatLineMode::Gross:
         return TVatSummary::VatOf(value, rate, true);
     case TVatLineMode::Net:
@@ -59,7 +75,7 @@ Money DiscountedVatOfLineValue(TVatLineMode mode, Money value, Money purchase, M
     // The discounted base, counted in units x 100 %.
     __int128 base = static_cast<__int128>(value.Units()) * (kHundred - percent.Units());
     if (mode == TVatLineMode::Margin)
-        base -= static_cast<__int128>(purchase.Units()) * kHundred;
+        base = MarginTaxBase<__int128>(base, static_cast<__int128>(purchase.Units()) * kHundred);
     const __int128 divisor = mode == TVatLineMode::Net ? kHundred * kHundred : kHundred * (kHundred + rate.Units());
     return RoundMoneyExact(base, rate.Units(), divisor, kStepGrosz);
 }
@@ -345,8 +361,8 @@ void TVatSummary::Close() const
             } else if (gross) {
                 // The margin scheme taxes the value less the purchase; the
                 // row's net keeps the purchase.
-                const Money base = margin ? now.Value - now.Purchase : now.Value;
-                const Money baseBefore = margin ? before.Value - before.Purchase : before.Value;
+                const Money base = margin ? MarginTaxBase(now.Value, now.Purchase) : now.Value;
+                const Money baseBefore = margin ? MarginTaxBase(before.Value, before.Purchase) : before.Value;
                 now.Vat = VatOf(base, r.Rate, true);
                 now.Gross = now.Value;
                 now.Net = now.Gross - now.Vat;

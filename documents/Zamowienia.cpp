@@ -270,6 +270,12 @@ TFaktura *AddOrderFromPanels(const TDane *buyer, const QString &before, const QS
     order->SetTextBeforeLines(before);
     order->SetTextAfterLines(after);
     PanelPlatnosciApply(*order);
+    // The terms say how the order is to be paid, not that it was: an order
+    // is paid only by the advances and payments recorded against it, so a
+    // "zapłacono" of the terms leaves no paid mark (nor a payment date).
+    order->SetPaid(false);
+    order->SetMarkedPaid(false);
+    order->SetPaymentDate(0);
     order->SetOrderConfirmed(true);
     if (print)
         order->Drukuj();

@@ -60,6 +60,9 @@ public:
     TFormPlacement *fs;
 
     bool WasShown() const { return m_shown; }
+    // A read of the lists or the fill after a show waits for its turn of the
+    // event loop (a page hidden meanwhile drops it when the turn comes).
+    bool ReadPosted() const { return m_refreshPosted; }
 
     // Fills the grid (see the header comment); a busy data file of the
     // invoices, the cash desk or the transfers shows only the warning with

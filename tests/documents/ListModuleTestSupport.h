@@ -16,6 +16,7 @@
 #include "support/DataFixture.h"
 #include "ui/VqxGrid.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class ListModuleTest : public DocumentTest {
@@ -35,6 +36,8 @@ protected:
     ~ListModuleTest() override
     {
         ResetModuleHost();
+        // The modules closed go now, not in the next test's event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FreeModuleRegistry();
         UnregisterModuleForms();
         UnregisterNewDocumentForms();

@@ -42,6 +42,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -71,6 +72,8 @@ protected:
     ~NowaFaktura() override
     {
         ResetModuleHost();
+        // The modules closed go now, not in the next test's event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FreeModuleRegistry();
         UnregisterModuleForms();
         UnregisterNewDocumentForms();

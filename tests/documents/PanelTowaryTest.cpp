@@ -8,6 +8,7 @@
 #include "core/ExchangeRates.h"
 #include "documents/DocumentLists.h"
 #include "documents/NowaFakturaZakupowa.h"
+#include "documents/NoweWZ.h"
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
 #include "documents/WybierzTowary.h"
@@ -19,6 +20,7 @@
 #include "ui/VqxPanel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTableWidget>
 #include <QTest>
 
@@ -484,6 +486,49 @@ TEST_F(PanelTowary, APurchaseTakesNoSalesPriceAndKeysThatMoveInTheChooserAddNoLi
         // The service without a price is a row to complete, not a sale price.
         EXPECT_NE(ErrorTextOf([&p] { p.Validate(); }).indexOf(QStringLiteral(u"brakuje: cena")), -1);
         seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    std::unique_ptr<TVqxForm> dialog(CreateForm<TeNowaFakturaZakupowa>());
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+// The links beside the goods chooser ("z faktury…", "dodaj", "więcej…") each
+// show their whole text on a spot of their own between the chooser and the
+// sort box, at the dialog's first size and at the least it allows: a click
+// on one never lands on another.
+TEST_F(PanelTowary, TheChoosersLinksStandApartAtEverySizeOfTheDialog)
+{
+    const auto check = [](TVqxForm &form) {
+        form.show();
+        const QSize first = form.size();
+        for (const QSize size : {first, form.minimumSize()}) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            form.resize(size);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            TePanelTowary &p = *form.findChild<TePanelTowary *>();
+            const QWidget *bar = p.cbTowary->parentWidget();
+            const std::array<const QWidget *, 5> row{p.cbTowary, p.bSklonujTowary, p.bDodaj, p.bWiecej,
+                                                     p.cbJakSortowac};
+            for (size_t i = 0; i < row.size(); ++i) {
+                const QRect r = row[i]->geometry();
+                EXPECT_TRUE(bar->rect().contains(r)) << row[i]->objectName().toStdString();
+                EXPECT_GT(r.width(), 0) << row[i]->objectName().toStdString();
+                for (size_t j = i + 1; j < row.size(); ++j)
+                    EXPECT_FALSE(r.intersects(row[j]->geometry()))
+                        << row[i]->objectName().toStdString() << " / " << row[j]->objectName().toStdString();
+            }
+            for (const TvqxClickableLabel *link : {p.bSklonujTowary, p.bDodaj, p.bWiecej})
+                EXPECT_GE(link->width(), link->ContentWidth()) << link->Caption().toStdString();
+        }
+    };
+    seam.ExpectForm(QStringLiteral("TeNowePZ"), [&](TVqxForm &form) {
+        check(form);
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(ShowNowePZ());
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaZakupowa"), [&](TVqxForm &form) {
+        check(form);
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     std::unique_ptr<TVqxForm> dialog(CreateForm<TeNowaFakturaZakupowa>());

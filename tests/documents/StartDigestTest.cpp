@@ -64,8 +64,8 @@ protected:
         InvoicesList()->Add(d);
     }
 
-    // Runs the event loop until the report shows its count (at most 5 s).
-    // Until the count line holds text (by default, any count); false after 5 s.
+    // Runs the event loop until the count line holds text (by default, any
+    // count); false after 30 s.
     static bool WaitForCount(TeRaporcik_Dokumenty &digest,
                              const QString &text = QStringLiteral(u"Ilość wyświetlonych dokumentów"))
     {
@@ -149,12 +149,15 @@ TEST_F(StartDigest, AReportHiddenBeforeItFillsGoesOnWhenShownAgain)
     TeRaporcik_Dokumenty digest;
     digest.cbCo->SetItemIndex(3);
     digest.show();
-    // A module opened over the start page: the report neither reads nor fills.
+    ASSERT_TRUE(digest.ReadPosted());
+    // A module opened over the start page: when its turn comes, the report
+    // neither reads nor fills.
     digest.hide();
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 100)
+    while (digest.ReadPosted() && t.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(digest.ReadPosted());
     EXPECT_TRUE(InvoicesList()->NotLoaded());
     EXPECT_FALSE(digest.lbIle->Caption().contains(QStringLiteral(u"Ilość wyświetlonych dokumentów")));
     digest.show();

@@ -155,6 +155,39 @@ TEST_F(VatSummaryTest, TheRuleTable)
     }
 }
 
+// The margin scheme taxes the margin only: a sale at or below its purchase
+// value has none (VAT 0, never a negative VAT), and a returned line mirrors
+// the sale it reverses. Per rate and per line, with and without a document
+// discount (10 %), in the summary and in the margin invoice alike.
+TEST_F(VatSummaryTest, AMarginAtOrBelowThePurchaseBearsNoVat)
+{
+    const struct {
+        const char *What, *Quantity, *Price, *Purchase;
+        const char *Vat, *VatDiscounted;
+    } cases[] = {
+        {"above the purchase", "1", "1000", "800", "36,07", "18,03"},
+        {"equal to the purchase", "1", "800", "800", "0", "0"},
+        {"below the purchase", "1", "800", "1000", "0", "0"},
+        {"given away", "1", "0", "100", "0", "0"},
+        {"returned, sold above", "-1", "1000", "800", "-36,07", "-18,03"},
+        {"returned, sold below", "-1", "800", "1000", "0", "0"},
+    };
+    for (const unsigned modes : {kGross | kMargin, kGross | kMargin | kPerLine})
+        for (const char *discount : {"0", "10"})
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::string(c.What) + (modes & kPerLine ? ", per line" : ", per rate") +
+                             ", discount " + discount);
+                const TCase doc{c.What, modes, {{c.Quantity, c.Price, 22, "0", c.Purchase}}, "", "", "", 1, discount};
+                const Money vat = Zl(std::string(discount) == "0" ? c.Vat : c.VatDiscounted);
+                TVatSummary summary(ModesOf(doc));
+                summary.Add(LineOf(doc.Lines.front()));
+                EXPECT_EQ(summary.Total().Vat, vat);
+                Money net, docVat, gross;
+                DocumentOf(doc)->GetTotals(net, docVat, gross);
+                EXPECT_EQ(docVat, vat);
+            }
+}
+
 // One rate's value as it is typed, as in the VAT register's entry: its VAT is
 // that of a one-line document at that rate.
 struct TRateCase {

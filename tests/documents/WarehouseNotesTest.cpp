@@ -31,6 +31,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -65,6 +66,8 @@ protected:
     ~WarehouseNotes() override
     {
         ResetModuleHost();
+        // The modules closed go now, not in the next test's event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FreeModuleRegistry();
         UnregisterModuleForms();
         UnregisterNewDocumentForms();

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,10 @@ TEST_F(Zamowienia, OrderRoadFromEntryToTheSingleLineInvoice)
     const qsizetype at = AddContractor(buyer);
     ContractorsList()->SetCurrent(ContractorsList()->GetItem(at));
     seam.ExpectForm(QStringLiteral("TeNoweZamowienie"), [](TVqxForm &form) {
+        // The payment terms as they come: "zapłacono" (paid at issue).
+        auto *terms = form.findChild<QComboBox *>(QStringLiteral("cbJakPlatnosc"));
+        ASSERT_NE(terms, nullptr);
+        EXPECT_EQ(terms->currentText(), QStringLiteral(u"zapłacono"));
         TypeLine(form, 1, QStringLiteral("Alfa"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("22"));
         TypeLine(form, 2, QStringLiteral("Beta"), QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("22"));
         PressButton(form, QStringLiteral("bOK"));
@@ -141,6 +146,11 @@ TEST_F(Zamowienia, OrderRoadFromEntryToTheSingleLineInvoice)
     EXPECT_EQ(order->GetVatTotal(), Zl("44"));
     EXPECT_EQ(order->GetGrossTotal(), Zl("244"));
     EXPECT_EQ(order->DaneKontrahenta->Firma, QStringLiteral("Odbiorca"));
+    // Those terms say how it is to be paid; nothing was: all of it is due.
+    EXPECT_FALSE(order->Paid());
+    EXPECT_FALSE(order->MarkedPaid());
+    EXPECT_EQ(order->Wplaty().RawCount(), 0);
+    EXPECT_EQ(order->GetRemaining(), Zl("244"));
 
     auto *m = Open<TeModulZamowienia>(244);
     ASSERT_NE(m, nullptr);
@@ -195,7 +205,8 @@ TEST_F(Zamowienia, TheInvoiceOfAnOrderIsDueUntilPaid)
         SCOPED_TRACE(c.What);
         const QString orderNumber = QStringLiteral("Zam/%1/2007").arg(++number);
         TFaktura *order = Order(orderNumber, {{"2", "50", 22}, {"1", "100", 22}});
-        // What the new-order dialog leaves with the panel's default terms.
+        // A paid mark with no payment, as orders entered with the panel's default
+        // terms were stored before (or as one is ticked in the order's editor).
         order->SetPaid(true);
         order->SetMarkedPaid(true);
         order->SetPaymentDate(Today());
@@ -242,6 +253,44 @@ TEST_F(Zamowienia, TheInvoiceOfAnOrderIsDueUntilPaid)
         ASSERT_NE(read, nullptr);
         SCOPED_TRACE("read again");
         check(*read);
+    }
+}
+
+// A paid mark stored without payments: an order's came from its terms (so
+// earlier orders were stored) and is no payment; a document of the older
+// format, kept before payments were recorded, still gets its payment.
+TEST_F(Zamowienia, AStoredPaidMarkIsAPaymentOnlyOutsideTheOrders)
+{
+    const struct {
+        const char *What;
+        tVqxList *(*List)();
+        int Payments;
+        const char *Remaining;
+    } cases[] = {
+        {"an order", CustomerOrdersList, 0, "244"},
+        {"an invoice", InvoicesList, 1, "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("D/1/2007"));
+        d->SetIssueDate(Today());
+        d->DaneKontrahenta = buyer;
+        d->DaneFirmy = user->Dane;
+        AddLine(*d, "2", "100", 22);
+        d->SetPaid(true);
+        d->SetMarkedPaid(true);
+        d->SetPaymentDate(Today());
+        c.List()->Add(d);
+        SaveAllLists();
+        FreeDocumentLists();
+        StartDocumentLists();
+        ASSERT_EQ(c.List()->Count(), 1);
+        auto *read = dynamic_cast<TCustomFaktura *>(c.List()->GetItem(0));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Wplaty().RawCount(), c.Payments);
+        EXPECT_EQ(read->GetRemaining(), Zl(c.Remaining));
     }
 }
 

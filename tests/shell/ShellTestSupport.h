@@ -2,7 +2,9 @@
 // What the shell's start-up and main-window tests share: a temporary program
 // folder with its own executable path (so its single-instance lock is its
 // own), the clock fixed, the scripted dialog seam, a desktop launcher that
-// records instead of launching, and the end of everything the start made.
+// records instead of launching, and the end of everything the start made and
+// the registration filled.
+#include "ForgetRegistration.h"
 #include "ScriptedDialogSeam.h"
 
 #include "core/Cp1250.h"
@@ -75,9 +77,10 @@ protected:
         FinishProgramUnits();
         FreeRetiredObjects();
         SetIdentityChooser({});
-        UnregisterModuleForms();
-        ResetShellCommands();
-        ResetServices();
+        // Whatever a test registered (the whole program, or a part of it),
+        // the next test of the binary starts with nothing registered: a
+        // service left behind would answer in a test that expects none.
+        ForgetProgramRegistration();
         ResetOpcjeToDefaults();
         if (m_hadRuntime)
             qputenv("XDG_RUNTIME_DIR", m_savedRuntime);

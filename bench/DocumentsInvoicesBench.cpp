@@ -36,15 +36,22 @@
 // the dialog made and shown with 20,000 goods and 20,000 contractors (and
 // 1,000 / 100,000 of each); OK of a 10-line invoice into a list of 100,000;
 //  - FirstSortByBuyerFreshProcess: the first click on the buyer's title in
-//    a program started afresh (a process of its own reads the file, opens
-//    the module and clicks at once);
+//    a program started afresh (a process of its own reads the file, draws
+//    a window of text as the start page does, opens the module and clicks
+//    at once: what the program works out after the read and is not done yet
+//    is waited for within the click); *Varied: on invoices as varied as a
+//    user's (bench/BenchInvoices.h: nearly every buyer a name of its own,
+//    long names, legal forms, quotes, Polish letters; one to seven lines);
 //  - FreshReadFromFile: the invoices list read from its data file in a
 //    process of its own (this benchmark started again for the read alone,
 //    so the figures are the same whatever ran before), as at start; "peak_per_file" is how far the read raised the peak resident
-//    memory, against the file's size; FreshReadFromSqlite: the same
+//    memory, against the file's size ("held_per_file": what stays resident
+//    once read); FreshReadFromSqlite: the same
 //    documents (lines and payments too) read from SQLite the same way, its
 //    peak also against the data file's size, "same_as_file" 1 when every
-//    document read back is stored as the file's (built with SQLite only).
+//    document read back is stored as the file's (built with SQLite only);
+//    *Varied: both on the varied invoices (the SQLite read is the yardstick
+//    of the varied click).
 //
 // Goals at 100,000 invoices (one core: taskset -c N): opened < 300 ms with
 // at most +50 % of the file's size, and while in use a peak at most half
@@ -512,6 +519,7 @@ bench::TChildRun FreshRead(const char *what, const QString &source)
     bench::TChildRun run;
     run.Seconds = bench::Figure(out, "seconds");
     run.PeakRise = qint64(bench::Figure(out, "peak_rise"));
+    run.HeldRise = qint64(bench::Figure(out, "held_rise"));
     run.Result = qint64(bench::Figure(out, "docs"));
     return run;
 }
@@ -524,6 +532,8 @@ void ReportFreshRead(benchmark::State &state, const bench::TChildRun &read, doub
     state.counters["peak_MB"] = double(read.PeakRise) / 1e6;
     // Against the data file in both rows: the same documents held.
     state.counters["peak_per_file"] = double(read.PeakRise) / fileBytes;
+    // What is still resident once read (the peak less what the read let go).
+    state.counters["held_per_file"] = double(read.HeldRise) / fileBytes;
 }
 
 // The program's read: the invoices list from its data file, as at start
@@ -887,10 +897,9 @@ int RunFreshStep(int argc, char **argv)
             docs = sql::Read(source, *InvoicesList());
 #endif
         const double seconds = bench::Seconds(start);
-        std::printf("seconds=%.6f\npeak_rise=%lld\ndocs=%lld\nheld_rise=%lld\nheap=%lld\n", seconds,
+        std::printf("seconds=%.6f\npeak_rise=%lld\ndocs=%lld\nheld_rise=%lld\n", seconds,
                     static_cast<long long>(bench::StatusBytes("VmHWM:") - before), static_cast<long long>(docs),
-                    static_cast<long long>(bench::StatusBytes("VmRSS:") - before),
-                    static_cast<long long>(bench::HeapBytes()));
+                    static_cast<long long>(bench::StatusBytes("VmRSS:") - before));
     }
     // What was read is not freed one object at a time: the process ends.
     std::fflush(stdout);

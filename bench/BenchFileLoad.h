@@ -37,6 +37,7 @@ inline double LoadSeconds(const QString &file)
 // for work that returns nothing).
 struct TChildRun {
     qint64 PeakRise = -1;
+    qint64 HeldRise = -1; // the resident memory's rise at the end (FreshRead's)
     double Seconds = -1;
     qint64 Result = -1;
 };

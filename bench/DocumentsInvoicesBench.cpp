@@ -36,15 +36,22 @@
 // the dialog made and shown with 20,000 goods and 20,000 contractors (and
 // 1,000 / 100,000 of each); OK of a 10-line invoice into a list of 100,000;
 //  - FirstSortByBuyerFreshProcess: the first click on the buyer's title in
-//    a program started afresh (a process of its own reads the file, opens
-//    the module and clicks at once);
+//    a program started afresh (a process of its own reads the file, draws
+//    a window of text as the start page does, opens the module and clicks
+//    at once: what the program works out after the read and is not done yet
+//    is waited for within the click); *Varied: on invoices as varied as a
+//    user's (bench/BenchInvoices.h: nearly every buyer a name of its own,
+//    long names, legal forms, quotes, Polish letters; one to seven lines);
 //  - FreshReadFromFile: the invoices list read from its data file in a
 //    process of its own (this benchmark started again for the read alone,
 //    so the figures are the same whatever ran before), as at start; "peak_per_file" is how far the read raised the peak resident
-//    memory, against the file's size; FreshReadFromSqlite: the same
+//    memory, against the file's size ("held_per_file": what stays resident
+//    once read); FreshReadFromSqlite: the same
 //    documents (lines and payments too) read from SQLite the same way, its
 //    peak also against the data file's size, "same_as_file" 1 when every
-//    document read back is stored as the file's (built with SQLite only).
+//    document read back is stored as the file's (built with SQLite only);
+//    *Varied: both on the varied invoices (the SQLite read is the yardstick
+//    of the varied click).
 //
 // Goals at 100,000 invoices (one core: taskset -c N): opened < 300 ms with
 // at most +50 % of the file's size, and while in use a peak at most half
@@ -512,6 +519,7 @@ bench::TChildRun FreshRead(const char *what, const QString &source)
     bench::TChildRun run;
     run.Seconds = bench::Figure(out, "seconds");
     run.PeakRise = qint64(bench::Figure(out, "peak_rise"));
+    run.HeldRise = qint64(bench::Figure(out, "held_rise"));
     run.Result = qint64(bench::Figure(out, "docs"));
     return run;
 }
@@ -524,16 +532,28 @@ void ReportFreshRead(benchmark::State &state, const bench::TChildRun &read, doub
     state.counters["peak_MB"] = double(read.PeakRise) / 1e6;
     // Against the data file in both rows: the same documents held.
     state.counters["peak_per_file"] = double(read.PeakRise) / fileBytes;
+    // What is still resident once read (the peak less what the read let go).
+    state.counters["held_per_file"] = double(read.HeldRise) / fileBytes;
 }
 
-// The program's read: the invoices list from its data file, as at start.
-void BM_FreshReadFromFile(benchmark::State &state)
+// The program's read: the invoices list from its data file, as at start
+// (Varied: invoices as varied as a user's, bench/BenchInvoices.h).
+void FreshReadFromFile(benchmark::State &state, const QString &file)
 {
-    TBenchData data;
-    const QString file = bench::RealInvoicesFile(int(state.range(0)));
     const double bytes = double(QFileInfo(file).size());
     for (auto _ : state)
         ReportFreshRead(state, FreshRead("read", file), bytes, bytes);
+}
+
+void BM_FreshReadFromFile(benchmark::State &state)
+{
+    TBenchData data; // before the file is written: the lists' classes
+    FreshReadFromFile(state, bench::RealInvoicesFile(int(state.range(0))));
+}
+void BM_FreshReadFromFileVaried(benchmark::State &state)
+{
+    TBenchData data; // before the file is written: the lists' classes
+    FreshReadFromFile(state, bench::VariedInvoicesFile(int(state.range(0))));
 }
 
 #ifdef MORWEK_BENCH_SQLITE
@@ -757,44 +777,53 @@ bool SameDocuments(const tVqxList &a, const tVqxList &b)
     return true;
 }
 
-// The database of the real-looking invoices of the data file of count,
-// made once per process (and checked to give the file's documents back);
-// empty when it could not be made.
-QString InvoicesDatabase(int count, bool &same)
+// The database of the invoices of a data file, made once per process (and
+// checked to give the file's documents back); empty when it could not be
+// made.
+QString InvoicesDatabase(const QString &file, bool &same)
 {
     static QTemporaryDir folder;
-    static std::map<int, bool> checked;
-    const QString path = folder.path() + QStringLiteral("/faktury%1.sqlite").arg(count);
-    if (!QFileInfo::exists(path)) {
+    static std::map<QString, std::pair<QString, bool>> made; // by data file: the database, its check
+    if (!made.contains(file)) {
+        const QString path = folder.path() + QStringLiteral("/faktury%1.sqlite").arg(made.size());
         tVqxList fromFile, fromDatabase;
-        fromFile.LoadFromFile(bench::RealInvoicesFile(count), false);
+        fromFile.LoadFromFile(file, false);
         if (!Write(path, fromFile))
             return QString();
         Read(path, fromDatabase);
-        checked[count] = SameDocuments(fromFile, fromDatabase);
+        made[file] = {path, SameDocuments(fromFile, fromDatabase)};
     }
-    same = checked[count];
-    return path;
+    same = made[file].second;
+    return made[file].first;
 }
 
 } // namespace sql
 
 // The same documents read from SQLite into the invoices list.
-void BM_FreshReadFromSqlite(benchmark::State &state)
+void FreshReadFromSqlite(benchmark::State &state, const QString &file)
 {
-    TBenchData data;
-    const int count = int(state.range(0));
     bool same = false;
-    const QString db = sql::InvoicesDatabase(count, same);
+    const QString db = sql::InvoicesDatabase(file, same);
     if (db.isEmpty()) {
         state.SkipWithError("the SQLite database could not be made");
         return;
     }
-    const double fileBytes = double(QFileInfo(bench::RealInvoicesFile(count)).size());
+    const double fileBytes = double(QFileInfo(file).size());
     for (auto _ : state)
         ReportFreshRead(state, FreshRead("sqlite", db), double(QFileInfo(db).size()), fileBytes);
     // 1: every document read back equals the file's, byte for byte as stored.
     state.counters["same_as_file"] = same ? 1 : 0;
+}
+
+void BM_FreshReadFromSqlite(benchmark::State &state)
+{
+    TBenchData data; // before the file is written: the lists' classes
+    FreshReadFromSqlite(state, bench::RealInvoicesFile(int(state.range(0))));
+}
+void BM_FreshReadFromSqliteVaried(benchmark::State &state)
+{
+    TBenchData data; // before the file is written: the lists' classes
+    FreshReadFromSqlite(state, bench::VariedInvoicesFile(int(state.range(0))));
 }
 #endif
 
@@ -804,10 +833,8 @@ void BM_FreshReadFromSqlite(benchmark::State &state)
 // start page does, opens the module and clicks "Nabywca" at once. Nothing an
 // earlier read, listing or sort of this process made serves, nor its warm
 // heap.
-void BM_FirstSortByBuyerFreshProcess(benchmark::State &state)
+void FirstSortByBuyerFreshProcess(benchmark::State &state, const QString &file)
 {
-    TBenchData data;
-    const QString file = bench::RealInvoicesFile(int(state.range(0)));
     TSteps steps;
     double rows = 0;
     for (auto _ : state) {
@@ -823,6 +850,17 @@ void BM_FirstSortByBuyerFreshProcess(benchmark::State &state)
     }
     steps.Report(state);
     state.counters["rows"] = rows;
+}
+
+void BM_FirstSortByBuyerFreshProcess(benchmark::State &state)
+{
+    TBenchData data; // before the file is written: the lists' classes
+    FirstSortByBuyerFreshProcess(state, bench::RealInvoicesFile(int(state.range(0))));
+}
+void BM_FirstSortByBuyerFreshProcessVaried(benchmark::State &state)
+{
+    TBenchData data; // before the file is written: the lists' classes
+    FirstSortByBuyerFreshProcess(state, bench::VariedInvoicesFile(int(state.range(0))));
 }
 
 // What a fresh process of this benchmark does (see FreshRead and
@@ -859,8 +897,9 @@ int RunFreshStep(int argc, char **argv)
             docs = sql::Read(source, *InvoicesList());
 #endif
         const double seconds = bench::Seconds(start);
-        std::printf("seconds=%.6f\npeak_rise=%lld\ndocs=%lld\n", seconds,
-                    static_cast<long long>(bench::StatusBytes("VmHWM:") - before), static_cast<long long>(docs));
+        std::printf("seconds=%.6f\npeak_rise=%lld\ndocs=%lld\nheld_rise=%lld\n", seconds,
+                    static_cast<long long>(bench::StatusBytes("VmHWM:") - before), static_cast<long long>(docs),
+                    static_cast<long long>(bench::StatusBytes("VmRSS:") - before));
     }
     // What was read is not freed one object at a time: the process ends.
     std::fflush(stdout);
@@ -886,6 +925,7 @@ BENCHMARK(BM_FirstSortByNumberAfterALook)->Unit(benchmark::kMillisecond)->Apply(
 BENCHMARK(BM_FirstSortByBuyerAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByBuyerAfterRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByBuyerFreshProcess)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_FirstSortByBuyerFreshProcessVaried)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_SortAfterListingByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
@@ -899,6 +939,10 @@ BENCHMARK(BM_OkIntoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_FreshReadFromFile)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
 #ifdef MORWEK_BENCH_SQLITE
 BENCHMARK(BM_FreshReadFromSqlite)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
+#endif
+BENCHMARK(BM_FreshReadFromFileVaried)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
+#ifdef MORWEK_BENCH_SQLITE
+BENCHMARK(BM_FreshReadFromSqliteVaried)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
 #endif
 
 MORWEK_BENCH_MAIN(argc, argv)

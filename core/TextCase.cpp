@@ -88,8 +88,9 @@ bool SameTextIgnoringCase(QStringView a, QStringView b)
 namespace {
 const QCollator &polishCollator()
 {
-    // One process, one GUI thread: a single collator serves every call.
-    static const QCollator c = makeCollator(Qt::CaseSensitive);
+    // A collator is not to be used by two threads at once (it sets itself
+    // up on first use): each thread that collates has its own.
+    thread_local const QCollator c = makeCollator(Qt::CaseSensitive);
     return c;
 }
 } // namespace
@@ -100,6 +101,6 @@ QCollatorSortKey PolishSortKey(QStringView text) { return polishCollator().sortK
 
 int ComparePolishIgnoringCase(QStringView a, QStringView b)
 {
-    static const QCollator c = makeCollator(Qt::CaseInsensitive);
+    thread_local const QCollator c = makeCollator(Qt::CaseInsensitive);
     return c.compare(a, b);
 }

@@ -19,6 +19,7 @@ bool SameTextIgnoringCase(QStringView a, QStringView b);
 
 // Polish sort order (collation of the Polish locale): negative, zero or positive.
 // Case-sensitive: lower case sorts before upper case of the same letters.
+// These collate on any thread (each thread has a collator of its own).
 int ComparePolish(QStringView a, QStringView b);
 // The collation key of a text: comparing two keys gives ComparePolish's
 // order without collating the texts again (sorting many texts).

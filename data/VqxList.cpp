@@ -937,6 +937,7 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
     FileName = fileName;
     TakeFileStamp(stamp);
     ui.RestoreCursor();
+    FileRead();
     return true;
 }
 
@@ -1137,6 +1138,7 @@ void tVqxList::FinishSlicedLoad(TSlicedLoad &sliced)
         sliced.Numbering->Apply(*this);
     else
         CatchUpNumbering(*this);
+    FileRead();
 }
 
 void tVqxList::CheckPassword()

@@ -443,6 +443,10 @@ public:
 protected:
     // The steps of CreateForKind after construction.
     void BindToKind(int kind);
+    // Called when the list's file was read into it (LoadFromFile done, or a
+    // read in slices finished): what a subclass works out from what was read
+    // starts here. Nothing here.
+    virtual void FileRead() {}
     // Whether the last body read was cut short by the keep-or-stop question
     // (what follows the body is then not read).
     bool ReadCutShort() const { return m_readCutShort; }

@@ -11,7 +11,22 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+
+namespace {
+
+// How far ahead of the party a walk over many parties reads it asks for
+// each stage of what it reads (TSharedDane::PrefetchName): its place in its
+// document, its body, the block of its texts, the name's characters. A
+// party read from a file anew is far from the one before it in memory, and
+// 100,000 of them wait on memory more than they compute.
+constexpr size_t kAheadParty = 32, kAheadBody = 16, kAheadTexts = 8, kAheadName = 4;
+// The same for looking a text's place up: the slot, the place's entry, its
+// text's characters.
+constexpr size_t kAheadSlot = 8, kAheadPlace = 4, kAheadText = 2;
+
+} // namespace
 
 QString BuyerSortText(const TSharedDane &party) { return EscapeMarkupOrShare(DaneDisplayName(party)); }
 
@@ -19,6 +34,83 @@ TBuyerNameOrder &TBuyerNameOrder::Instance()
 {
     static TBuyerNameOrder order;
     return order;
+}
+
+// The parties are the job's own: only the thread that made the job copies,
+// changes or lets them go (their bodies' counts of holders and the blocks
+// of their texts are that thread's), the worker only reads their texts.
+struct TBuyerNameOrder::TAheadJob {
+    std::vector<TSharedDane> Parties;
+    std::atomic<bool> Stop{false};
+    std::atomic<bool> Done{false};
+    // The results, read once Done: whether every name is a plain name, the
+    // names in order (each text once, keyed), their ranks, each party's place.
+    bool Usable = false;
+    std::vector<TName> Names;
+    std::vector<int> Rank;
+    std::vector<int> Place;
+};
+
+TBuyerNameOrder::~TBuyerNameOrder()
+{
+    if (m_ahead) {
+        m_ahead->Stop = true;
+        m_aheadThread.join();
+    }
+}
+
+void TBuyerNameOrder::CollateAhead(std::vector<TSharedDane> parties)
+{
+    TakeAhead(true);
+    if (!m_sorted.empty() || parties.empty())
+        return;
+    // A record given out to be changed may change while the thread reads it.
+    std::erase_if(parties, [](const TSharedDane &party) { return party.IsEdited(); });
+    auto job = std::make_unique<TAheadJob>();
+    job->Parties = std::move(parties);
+    TAheadJob *work = job.get();
+    m_ahead = std::move(job);
+    m_aheadThread = std::thread([work] {
+        CollateAheadWork(*work);
+        work->Done.store(true, std::memory_order_release);
+    });
+    // Taken in from the event loop soon after the thread is done (the
+    // thread itself touches nothing of the program's).
+    LookForAheadLater();
+}
+
+void TBuyerNameOrder::LookForAheadLater()
+{
+    constexpr int kLookEveryMs = 20;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QTimer::singleShot(kLookEveryMs, app, [] {
+            if (!Instance().TakeAhead(false))
+                Instance().LookForAheadLater();
+        });
+}
+
+bool TBuyerNameOrder::TakeAhead(bool wait)
+{
+    if (!m_ahead)
+        return true;
+    if (!wait && !m_ahead->Done.load(std::memory_order_acquire))
+        return false;
+    m_aheadThread.join();
+    const std::unique_ptr<TAheadJob> job = std::move(m_ahead);
+    // Names placed meanwhile (none can be: a placing takes these in first)
+    // would have to be merged: the sort does it as it comes.
+    if (!job->Usable || !m_sorted.empty())
+        return true;
+    m_sorted = std::move(job->Names);
+    m_rank = std::move(job->Rank);
+    Renumbered();
+    const size_t count = job->Parties.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAheadBody < count)
+            job->Parties[i + kAheadBody].PrefetchName(0);
+        job->Parties[i].KeepNumber(m_mark, job->Place[i]);
+    }
+    return true;
 }
 
 bool TBuyerNameOrder::Collate(const QString &text, int of, std::vector<TName> &names)
@@ -61,24 +153,13 @@ void TBuyerNameOrder::KeyAgain(std::vector<TName> &names)
         }
 }
 
-namespace {
-
-// How far ahead of the party a walk over many parties reads it asks for
-// each stage of what it reads (TSharedDane::PrefetchName): its place in its
-// document, its body, the block of its texts, the name's characters. A
-// party read from a file anew is far from the one before it in memory, and
-// 100,000 of them wait on memory more than they compute.
-constexpr size_t kAheadParty = 32, kAheadBody = 16, kAheadTexts = 8, kAheadName = 4;
-// The same for looking a text's place up: the slot, the place's entry, its
-// text's characters.
-constexpr size_t kAheadSlot = 8, kAheadPlace = 4, kAheadText = 2;
-
-} // namespace
 
 bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std::vector<int> &rank, int &ranks,
                            TAhead *ahead)
 {
     const size_t count = parties.size();
+    // Names being collated ahead are waited for: they are most of the way.
+    TakeAhead(true);
     // Each row's place: noted with its buyer's body, else found by its text,
     // else its name is collated and placed.
     std::vector<int> place(count, -1);
@@ -215,15 +296,84 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
     return true;
 }
 
+void TBuyerNameOrder::SortNames(std::vector<TName> &names)
+{
+    std::sort(names.begin(), names.end(), [](const TName &a, const TName &b) {
+        const int c = Compare(a, b);
+        return c != 0 ? c < 0 : a.Text < b.Text;
+    });
+}
+
+void TBuyerNameOrder::CollateAheadWork(TAheadJob &job)
+{
+    const std::vector<TSharedDane> &parties = job.Parties;
+    const size_t count = parties.size();
+    // Each text collated once: a party whose text an earlier one has takes
+    // that one's place (sameAs).
+    size_t slots = 16;
+    while (slots < 2 * count)
+        slots *= 2;
+    std::vector<int> firstWith(slots, -1); // by hash: the first party of each text
+    std::vector<size_t> hashOf(count);
+    std::vector<int> sameAs(count, -1);
+    job.Names.reserve(count);
+    std::vector<int> nameOf(count, -1); // of the first party of each text: its name while collated
+    for (size_t i = 0; i < count; ++i) {
+        if (job.Stop.load(std::memory_order_relaxed))
+            return;
+        if (i + kAheadBody < count)
+            parties[i + kAheadBody].PrefetchName(0);
+        for (const auto &[distance, stage] : {std::pair{kAheadTexts, 1}, std::pair{kAheadName, 2}})
+            if (i + distance < count)
+                parties[i + distance].PrefetchName(stage);
+        QString text = BuyerSortText(parties[i]);
+        const size_t hash = qHash(text);
+        hashOf[i] = hash;
+        size_t at = hash & (slots - 1);
+        int same = -1;
+        for (; firstWith[at] >= 0; at = (at + 1) & (slots - 1)) {
+            const int first = firstWith[at];
+            if (hashOf[size_t(first)] == hash && job.Names[size_t(nameOf[size_t(first)])].Text == text) {
+                same = first;
+                break;
+            }
+        }
+        if (same >= 0) {
+            sameAs[i] = same;
+            continue;
+        }
+        firstWith[at] = int(i);
+        nameOf[i] = int(job.Names.size());
+        if (!Collate(text, int(i), job.Names))
+            return; // not a plain name: the sort ranks the names as they come
+    }
+    std::vector<int>().swap(firstWith);
+    std::vector<size_t>().swap(hashOf);
+    std::vector<int>().swap(nameOf);
+    std::vector<TName> &names = job.Names;
+    names.shrink_to_fit(); // room was made for a name a party, before equal names were met
+    SortNames(names);
+    job.Rank.assign(names.size(), 0);
+    job.Place.assign(count, -1);
+    for (size_t n = 0; n < names.size(); ++n) {
+        if (n > 0)
+            job.Rank[n] = job.Rank[n - 1] + (Compare(names[n - 1], names[n]) == 0 ? 0 : 1);
+        job.Place[size_t(names[n].Of)] = int(n);
+    }
+    // A party of a text met before takes the place of the first one (set
+    // already: it comes first).
+    for (size_t i = 0; i < count; ++i)
+        if (sameAs[i] >= 0)
+            job.Place[i] = job.Place[size_t(sameAs[i])];
+    job.Usable = true;
+}
+
 void TBuyerNameOrder::Place(std::vector<TName> &&names, size_t count, const std::vector<char> &shown,
                             std::vector<int> &placeOf, std::vector<int> &oldAt)
 {
     // In order, each text once (the same text twice is side by side once
     // sorted: equal keys are ordered by the text).
-    std::sort(names.begin(), names.end(), [](const TName &a, const TName &b) {
-        const int c = Compare(a, b);
-        return c != 0 ? c < 0 : a.Text < b.Text;
-    });
+    SortNames(names);
     // Each text once, kept in place (the names are the added ones now).
     std::vector<int> addedOf(count, -1); // each row's text among the added
     size_t kept = 0;
@@ -300,8 +450,6 @@ void TBuyerNameOrder::Place(std::vector<TName> &&names, size_t count, const std:
 
 void TBuyerNameOrder::Renumber(const std::vector<int> &oldRank)
 {
-    static quint64 marks = 0;
-    m_mark = ++marks; // the places noted with the bodies are void
     m_rank.assign(m_sorted.size(), 0);
     // Two names placed before are equal as their ranks were; a name added
     // is compared with its neighbours.
@@ -311,6 +459,13 @@ void TBuyerNameOrder::Renumber(const std::vector<int> &oldRank)
             bothOld ? oldRank[i - 1] == oldRank[i] : Compare(m_sorted[i - 1], m_sorted[i]) == 0;
         m_rank[i] = m_rank[i - 1] + (equal ? 0 : 1);
     }
+    Renumbered();
+}
+
+void TBuyerNameOrder::Renumbered()
+{
+    static quint64 marks = 0;
+    m_mark = ++marks; // the places noted with the bodies are void
     // The keys served the placing: the order is kept by the ranks, and the
     // next names added are placed among these by their texts. They go a
     // moment after the sort that placed them has shown its list: freeing

@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+#include <thread>
 #include <vector>
 
 // The sort text of a buyer's cell (its first line, as the grid sorts it).
@@ -26,6 +28,23 @@ class TBuyerNameOrder {
 public:
     // The one order of the process.
     static TBuyerNameOrder &Instance();
+    ~TBuyerNameOrder();
+
+    // The names of many buyers (the invoices of a file just read) collated
+    // and put in order on a thread of their own while the program goes on,
+    // when the order holds no names yet: the first sort by buyer then finds
+    // them placed and looks each buyer's place up. Nothing starts when names
+    // are placed already (a file read anew: its names are mostly known) or
+    // the parties are none. The parties are held until the names are taken
+    // in; a record given out to be changed is left to the sort.
+    void CollateAhead(std::vector<TSharedDane> parties);
+    // Whether names collated ahead wait to be taken in (the thread may still
+    // be at work).
+    bool AheadPending() const { return m_ahead != nullptr; }
+    // Takes the names collated ahead in, when the thread is done (or waits
+    // for it with wait); a sort does this first. True when none wait any
+    // more.
+    bool TakeAhead(bool wait);
 
     // A name collated, not placed yet.
     struct TName {
@@ -66,6 +85,12 @@ public:
     static bool Collate(const QString &text, int of, std::vector<TName> &names);
 
 private:
+    struct TAheadJob;
+    // The thread's work: each party's sort text, its name collated once a
+    // text, the names in order and ranked, each party's place among them.
+    static void CollateAheadWork(TAheadJob &job);
+    void LookForAheadLater();
+    static void SortNames(std::vector<TName> &names);
     static int Compare(const TName &a, const TName &b);
     static bool Less(const TName &a, const TName &b) { return Compare(a, b) < 0; }
     // Places the names (each text once) among those placed before: the new
@@ -79,6 +104,9 @@ private:
     // dropped (DropKeys, from the event loop): 100,000 of them would hold
     // some 8 MB for the whole run.
     void Renumber(const std::vector<int> &oldRank);
+    // What follows a new numbering of the places (m_rank made): the places
+    // noted before are void, the keys dropped a moment later.
+    void Renumbered();
     void DropKeys();
     static void KeyAgain(std::vector<TName> &names);
     void KnowPlaces();
@@ -94,6 +122,8 @@ private:
     bool m_placesKnown = true;
     bool m_dropPending = false; // DropKeys is to come
     quint64 m_mark = 0; // under which the bodies' places are noted
+    std::unique_ptr<TAheadJob> m_ahead; // names being collated ahead
+    std::thread m_aheadThread;
 };
 
 // The buyers of a listing whose names are not placed yet, collated a slice

@@ -1058,6 +1058,12 @@ void TeModulFaktury::PrepareSorts()
     // A slice short enough that typing and clicks are not held up.
     constexpr qint64 kSliceNs = 15'000'000;
     if (m_prepColumn == 4) {
+        // The names collated on their own thread serve: not collated twice.
+        if (!TBuyerNameOrder::Instance().TakeAhead(false)) {
+            constexpr int kLookAgainMs = 50;
+            m_prepTimer->start(kLookAgainMs);
+            return;
+        }
         if (!m_buyerPrep) {
             const TBuyerNameOrder &order = TBuyerNameOrder::Instance();
             std::vector<TSharedDane> parties;

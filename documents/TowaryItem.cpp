@@ -10,6 +10,7 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
+#include "documents/BuyerNameOrder.h"
 #include "documents/DocumentsParts.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
@@ -17,7 +18,9 @@
 #include "documents/GoodsLookup.h"
 #include "documents/Produkcja.h"
 
+#include <QCoreApplication>
 #include <QSet>
+#include <QTimer>
 
 #include <array>
 
@@ -525,6 +528,29 @@ void TDocumentsList::WithReadingScope(const std::function<void()> &read)
 {
     TGoodsCodesScope scope;
     read();
+}
+
+void TDocumentsList::FileRead()
+{
+    if (this != InvoicesList() || !QCoreApplication::instance())
+        return;
+    // From the event loop: what the read is part of (the journal's documents
+    // added after it) is done by then, and the read's own figures are its own.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        tVqxList *invoices = InvoicesList();
+        if (!invoices || invoices->NotLoaded() || invoices->SlicedLoadPending())
+            return;
+        std::vector<TSharedDane> buyers;
+        const qsizetype count = invoices->RawCount();
+        buyers.reserve(size_t(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            const TCustomFaktura *d = AsFaktura(invoices->RawItem(i));
+            if (!d)
+                return; // not a list the invoices grid sorts by buyer
+            buyers.push_back(d->DaneKontrahenta);
+        }
+        TBuyerNameOrder::Instance().CollateAhead(std::move(buyers));
+    });
 }
 
 void TTowaryList::LoadFromStream(tVqxStream &stream)

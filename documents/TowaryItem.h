@@ -298,13 +298,18 @@ private:
 };
 
 // A list of documents: its read gathers warehouse 1's codes once (for each
-// part, when it is read in slices).
+// part, when it is read in slices). Once the invoices list is read, its
+// buyers' names are collated on a thread of their own (TBuyerNameOrder), so
+// that the first sort by buyer finds them in order.
 class TDocumentsList : public tVqxList {
 public:
     VQX_DECLARE_CLASS()
     void LoadFromStream(tVqxStream &stream) override;
     bool ReadsListBodyOnly() const override { return true; }
     void WithReadingScope(const std::function<void()> &read) override;
+
+protected:
+    void FileRead() override;
 };
 
 // A goods list (warehouses 1..5): after reading, empty codes are repaired.

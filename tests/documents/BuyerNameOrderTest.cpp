@@ -84,3 +84,56 @@ TEST(BuyerNameOrder, NamesAddedFewOrManyTakeThePlacesOfTheirPolishOrder)
     // others were added and renumbered.
     EXPECT_TRUE(RankedInPolishOrder(first)) << "the first buyers again";
 }
+
+// Names collated ahead on their own thread (an order that holds none yet, as
+// in a program started afresh: each test runs in a process of its own) give
+// each buyer its place in the Polish order: letters of their own after their
+// base letters ("Ł" after "L", "Ż" after "Ź" after "Z"), lower case before
+// upper, punctuation before letters, digits as characters, one rank a name
+// (the same name twice shares one); the buyers' places are noted, so a sort
+// looks them up.
+TEST(BuyerNameOrder, NamesCollatedAheadTakeTheirPolishOrder)
+{
+    // In their order.
+    const QStringList ordered{u"„Żuraw” Sp. z o.o."_qs,
+                              u"adam"_qs,
+                              u"Adam"_qs,
+                              u"Azot"_qs,
+                              u"Ącki"_qs,
+                              u"Cyran"_qs,
+                              u"Czarny"_qs,
+                              u"Ćma"_qs,
+                              u"Lublin"_qs,
+                              u"Lwów"_qs,
+                              u"Łódź"_qs,
+                              u"Mazur"_qs,
+                              u"Ozon"_qs,
+                              u"Ósma"_qs,
+                              u"Szymański"_qs,
+                              u"Śląsk"_qs,
+                              u"Zakład 10"_qs,
+                              u"Zakład 9"_qs,
+                              u"Zzz"_qs,
+                              u"Źródło"_qs,
+                              u"Żaba"_qs};
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        ASSERT_LT(ComparePolish(ordered[i - 1], ordered[i]), 0) << ordered[i].toStdString();
+    // Given out of order, two of them twice (as two bodies of one name).
+    QStringList given;
+    for (int i = 0; i < ordered.size(); ++i)
+        given << ordered[(i * 8) % ordered.size()];
+    given << u"Łódź"_qs << u"adam"_qs;
+    const std::vector<TSharedDane> buyers = BuyersNamed(given);
+
+    TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+    order.CollateAhead(buyers);
+    ASSERT_TRUE(order.AheadPending()) << "nothing collated ahead";
+    for (int wait = 0; wait < 200 && order.AheadPending(); ++wait)
+        QTest::qWait(10); // taken in from the event loop
+    ASSERT_FALSE(order.AheadPending());
+    for (qsizetype i = 0; i < given.size(); ++i)
+        EXPECT_EQ(order.RankOf(buyers[size_t(i)]), ordered.indexOf(given[i])) << given[i].toStdString();
+
+    // A sort finds them placed and ranks them as the Polish collation does.
+    EXPECT_TRUE(RankedInPolishOrder(buyers));
+}

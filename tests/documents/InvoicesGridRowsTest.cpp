@@ -4,6 +4,7 @@
 #include "documents/ListModuleTestSupport.h"
 
 #include "app/GridService.h"
+#include "documents/BuyerNameOrder.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentsParts.h"
@@ -500,6 +501,72 @@ TEST_F(InvoicesGridRows, BuyersSortInPolishOrderByEveryRoadTheirPlacesAreFound)
         expected.insert(expected.indexOf(QStringLiteral(u"ab")), QStringLiteral(u"Aaa"));
         EXPECT_EQ(sortedNames(*m, true), expected);
     }
+}
+
+// In a program started afresh, the buyers' names of the invoices file the
+// start page read are collated on a thread of their own before any module
+// asks (each test runs in a process of its own: no names are placed yet):
+// the first sort by buyer finds every buyer placed, and is the Polish order
+// of their names, equal names in the order they had.
+TEST_F(InvoicesGridRows, BuyersOfAFileJustReadAreCollatedAheadInPolishOrder)
+{
+    const QStringList names{u"Żuk"_qs,   u"Łąka"_qs,  u"„Ab” s.c."_qs, u"Zet"_qs,   u"śruba"_qs,
+                            u"laka"_qs,  u"Łąka"_qs,  u"Lama"_qs,      u"Ąb"_qs,    u"Ab"_qs,
+                            u"Szewc"_qs, u"Łąka"_qs,  u"Źródło"_qs,    u"łąka"_qs,  u"Zakład 10"_qs,
+                            u"ab"_qs,    u"Śruba"_qs, u"Zakład 9"_qs};
+    const QStringList expected{u"„Ab” s.c."_qs, u"ab"_qs,     u"Ab"_qs,       u"Ąb"_qs,    u"laka"_qs,
+                               u"Lama"_qs,      u"łąka"_qs,   u"Łąka"_qs,     u"Łąka"_qs,  u"Łąka"_qs,
+                               u"Szewc"_qs,     u"śruba"_qs,  u"Śruba"_qs,    u"Zakład 10"_qs, u"Zakład 9"_qs,
+                               u"Zet"_qs,       u"Źródło"_qs, u"Żuk"_qs};
+    for (int i = 0; i < names.size(); ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i + 1));
+        d->SetIssueDate(Today());
+        TDane buyer;
+        buyer.Firma = buyer.Nazwa = names[i];
+        d->DaneKontrahenta = std::move(buyer);
+        AddLine(*d, "1", "10", 22);
+        InvoicesList()->AddRaw(d);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+    InvoicesList()->Unload();
+    FreeRetiredObjects();
+    // The start page's read, in slices.
+    ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
+    while (!InvoicesList()->ContinueSlicedLoad(0)) {
+    }
+    ASSERT_EQ(InvoicesList()->RawCount(), names.size());
+    const TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+    const auto placed = [&] {
+        for (qsizetype i = 0; i < InvoicesList()->RawCount(); ++i)
+            if (order.RankOf(AsFaktura(InvoicesList()->RawItem(i))->DaneKontrahenta) < 0)
+                return false;
+        return true;
+    };
+    for (int wait = 0; wait < 200 && !placed(); ++wait)
+        QTest::qWait(10);
+    ASSERT_TRUE(placed()) << "the buyers were not placed before the module was opened";
+
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    // The names shown, and the numbers of the three documents of one name.
+    const auto rows = [&sg](QStringList &shown) {
+        QStringList numbers;
+        for (int row = 1; row < sg.RowCount() - 1; ++row) {
+            const TCustomFaktura *d = AsFaktura(sg.RowObject(row));
+            shown << d->DaneKontrahenta->Firma;
+            if (d->DaneKontrahenta->Firma == QStringView(u"Łąka"))
+                numbers << d->Number();
+        }
+        return numbers;
+    };
+    QStringList listed, shown;
+    const QStringList numbersListed = rows(listed);
+    sg.SortByColumn(4, true);
+    EXPECT_EQ(rows(shown), numbersListed);
+    EXPECT_EQ(shown, expected);
 }
 
 // Opened while the start page still reads the invoices file in slices, the

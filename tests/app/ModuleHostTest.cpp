@@ -14,6 +14,7 @@
 #include "data/GenericItems.h"
 #include "data/ListJournal.h"
 #include "data/Services.h"
+#include "app/ListModuleParts.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "support/DataFixture.h"
@@ -342,6 +343,54 @@ TEST_F(ModuleHostTest, LeavingAModuleLeavesItsJournalToTheEndOfTheProgram)
     EXPECT_TRUE(QDir(QFileInfo(m_kasa->FileName).absolutePath())
                     .entryList({QStringLiteral("*niezapisane*")}, QDir::Files)
                     .isEmpty());
+}
+
+// A modal run of a module, and a step that holds the list while it works
+// (TListHeld), give the list up as leaving a module does: what their OK made
+// durable in the journal stays there, the file untouched, and the list is
+// relocked after a modal run when it was locked before.
+TEST_F(ModuleHostTest, AModalRunAndAStepHoldingTheListLeaveTheirJournalBesideTheFile)
+{
+    Init();
+    const QString journal = JournalNameOf(m_kasa->FileName);
+    const TFileStamp written = FileStampOf(m_kasa->FileName);
+    OpenModule(214);
+    m_seam.ExpectForm(QStringLiteral("TTestModuleForm"), [&](TVqxForm &form) {
+        // As a module does: the list held while its OK adds a record.
+        TListHeld held(m_kasa.get());
+        m_kasa->Add(new TvqxGenericItem);
+        ASSERT_TRUE(CommitChangedData());
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(RunModalForKind(FormClassOf<TTestModuleForm>(), 5));
+    EXPECT_TRUE(m_kasa->Locked);
+    EXPECT_TRUE(FileStampOf(m_kasa->FileName) == written);
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_EQ(StoredCount(), 0);
+
+    ShowStartPage();
+    {
+        TListHeld held(m_kasa.get());
+        EXPECT_TRUE(m_kasa->Locked);
+        m_kasa->Add(new TvqxGenericItem);
+        ASSERT_TRUE(CommitChangedData());
+    }
+    EXPECT_FALSE(m_kasa->Locked);
+    EXPECT_FALSE(IsDataFileBusy(m_kasa->FileName));
+    EXPECT_TRUE(FileStampOf(m_kasa->FileName) == written);
+    EXPECT_EQ(StoredCount(), 0);
+    EXPECT_EQ(m_kasa->Count(), 2);
+
+    // What no OK made durable is saved when the run ends, the journal
+    // folded in with it.
+    m_seam.ExpectForm(QStringLiteral("TTestModuleForm"), [&](TVqxForm &form) {
+        m_kasa->Add(new TvqxGenericItem);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(RunModalForKind(FormClassOf<TTestModuleForm>(), 5));
+    EXPECT_EQ(StoredCount(), 3);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_TRUE(m_seam.Messages().isEmpty());
 }
 
 TEST_F(ModuleHostTest, AModuleWithoutTabGetsOneAfterTheStartTab)

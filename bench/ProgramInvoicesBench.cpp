@@ -302,7 +302,10 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
     QTimer::singleShot(0, &app, [&] {
         const int left = std::max(0, delayMs - int(SecondsSinceProcessStart() * 1e3));
         QTimer::singleShot(left, &app, [&] {
-            click(pay ? std::function<void(TeMain_Morwek &)>(leaveAndClose) : [&app](TeMain_Morwek &) {
+            // Without the payment the program ends from the start page (a
+            // window on another tab goes back to it instead of closing).
+            click(pay ? std::function<void(TeMain_Morwek &)>(leaveAndClose) : [&app](TeMain_Morwek &main) {
+                main.ts->SetTabIndex(0);
                 app.RequestQuit();
             });
         });

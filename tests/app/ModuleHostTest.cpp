@@ -348,7 +348,10 @@ TEST_F(ModuleHostTest, LeavingAModuleLeavesItsJournalToTheEndOfTheProgram)
 // A modal run of a module, and a step that holds the list while it works
 // (TListHeld), give the list up as leaving a module does: what their OK made
 // durable in the journal stays there, the file untouched, and the list is
-// relocked after a modal run when it was locked before.
+// relocked after a modal run when it was locked before. The modal run lets
+// the list go around its dialog; its OK's commit holds the file for itself
+// meanwhile, so that the record goes to the journal too instead of the whole
+// file being written while the OK waits.
 TEST_F(ModuleHostTest, AModalRunAndAStepHoldingTheListLeaveTheirJournalBesideTheFile)
 {
     Init();
@@ -356,10 +359,12 @@ TEST_F(ModuleHostTest, AModalRunAndAStepHoldingTheListLeaveTheirJournalBesideThe
     const TFileStamp written = FileStampOf(m_kasa->FileName);
     OpenModule(214);
     m_seam.ExpectForm(QStringLiteral("TTestModuleForm"), [&](TVqxForm &form) {
-        // As a module does: the list held while its OK adds a record.
-        TListHeld held(m_kasa.get());
+        EXPECT_FALSE(m_kasa->Locked);
         m_kasa->Add(new TvqxGenericItem);
         ASSERT_TRUE(CommitChangedData());
+        EXPECT_TRUE(QFileInfo::exists(journal));
+        EXPECT_FALSE(m_kasa->Locked);
+        EXPECT_FALSE(IsDataFileBusy(m_kasa->FileName));
         PressButton(form, QStringLiteral("bOK"));
     });
     EXPECT_TRUE(RunModalForKind(FormClassOf<TTestModuleForm>(), 5));
@@ -381,13 +386,13 @@ TEST_F(ModuleHostTest, AModalRunAndAStepHoldingTheListLeaveTheirJournalBesideThe
     EXPECT_EQ(StoredCount(), 0);
     EXPECT_EQ(m_kasa->Count(), 2);
 
-    // What no OK made durable is saved when the run ends, the journal
-    // folded in with it.
+    // What no OK made durable (the dialog was cancelled) is saved when the
+    // run ends, the journal folded in with it.
     m_seam.ExpectForm(QStringLiteral("TTestModuleForm"), [&](TVqxForm &form) {
         m_kasa->Add(new TvqxGenericItem);
-        PressButton(form, QStringLiteral("bOK"));
+        PressButton(form, QStringLiteral("bAnuluj"));
     });
-    EXPECT_TRUE(RunModalForKind(FormClassOf<TTestModuleForm>(), 5));
+    EXPECT_FALSE(RunModalForKind(FormClassOf<TTestModuleForm>(), 5));
     EXPECT_EQ(StoredCount(), 3);
     EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_TRUE(m_seam.Messages().isEmpty());
@@ -625,7 +630,10 @@ TEST_F(ModuleHostTest, ModalRunsUnlockTheListAndLockItAgain)
     });
     EXPECT_TRUE(RunModalForKind(FormClassOf<TTestModuleForm>(), 5));
     EXPECT_TRUE(m_kasa->Locked);
-    EXPECT_EQ(StoredCount(), 1);
+    // The OK made the record durable in the journal beside the file.
+    EXPECT_EQ(m_kasa->Count(), 1);
+    EXPECT_TRUE(ListChangesDurable(*m_kasa));
+    EXPECT_TRUE(QFileInfo::exists(JournalNameOf(m_kasa->FileName)));
     EXPECT_EQ(help, (QStringList{QStringLiteral("TTestModuleForm/5"), QStringLiteral("TTestModuleForm/5")}));
     FlushDeletes();
     EXPECT_EQ(LiveForms("TTestModuleForm"), 1); // the embedded one

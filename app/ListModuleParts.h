@@ -86,7 +86,8 @@ void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxL
 bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
 
 // A kind list relocked for a step (made current for documents added in a
-// dialog), then saved and unlocked when the scope ends, whatever happened;
+// dialog), then saved and unlocked when the scope ends, whatever happened
+// (changes the step's OK journalled stay in the journal: SaveAndUnlock);
 // a failed save is shown, never thrown. A null list holds nothing.
 class TListHeld {
 public:

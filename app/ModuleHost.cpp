@@ -139,21 +139,14 @@ bool IsLiveKindList(const tVqxList *list)
 
 // Leaving a module saves its list and gives up its lock. Changes already
 // durable (each OK made them so, most of them in the journal beside the
-// file) are not folded into the file here: that writes the whole file (well
-// over a hundred megabytes at 100,000 invoices) while the window waits for
-// the next tab. The journal stays beside the file, where every copy of the
-// program reads it with the file, and is folded in where nobody waits: at
-// the end of the program, which saves every changed list, or by the commit
-// that would grow it past its bound. Any other change is saved now.
+// file) are not folded into the file here (SaveAndUnlock): the journal stays
+// beside the file and is folded in where nobody waits.
 void SaveAndUnlockQuietly(tVqxList *list)
 {
     if (!IsLiveKindList(list))
         return;
     try {
-        if (ListChangesDurable(*list))
-            list->Unlock();
-        else
-            list->SaveAndUnlock();
+        list->SaveAndUnlock();
     } catch (...) {
     }
 }
@@ -257,8 +250,9 @@ public:
     TWaitCursorScope &operator=(const TWaitCursorScope &) = delete;
 };
 
-// The kind's list around a modal run: unlocked and loaded before, saved,
-// unlocked and relocked when it was locked afterwards.
+// The kind's list around a modal run: unlocked and loaded before, saved
+// (what the journal holds stays there, as on leaving a module), unlocked
+// and relocked when it was locked afterwards.
 class TListAroundModal {
 public:
     explicit TListAroundModal(int kind) : m_list(kind > 0 ? FindListByKind(kind) : nullptr)

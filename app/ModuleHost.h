@@ -9,7 +9,9 @@
 // - modal with the form kept (RunFormForKind): help context = kind + 9000;
 // - modal and freed (RunModalForKind): help context = kind + 3000.
 // Both modal ways unlock and load the kind's list first and save and unlock
-// it afterwards, relocking it when it was locked before.
+// it afterwards, relocking it when it was locked before. Saving a list
+// leaves changes already journalled beside its file (tVqxList::SaveAndUnlock):
+// nobody waits for the whole file to be written when a module closes.
 //
 // A form tells that it is shown embedded by comparing itself with
 // EmbeddedForm().

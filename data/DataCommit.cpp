@@ -5,6 +5,7 @@
 #include "core/Options.h"
 #include "core/OptionsSaveGate.h"
 #include "core/UiHooks.h"
+#include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/ListJournal.h"
 
@@ -24,6 +25,52 @@ void GuardedCommitTogether(const QList<tVqxList *> &lists)
     }
 }
 
+// The lists of a commit that nobody held (a modal module run lets its list
+// go around the dialog), held by this copy while the commit runs: their
+// changes then go to the journal as a held list's do, instead of the whole
+// file being written while the OK waits. Only a list read whole that holds
+// the file and journal as this copy last knew them (the commit checks them
+// again under the lock) and whose kind is locked at all; each is let go
+// again at the end, as it was.
+class THeldForCommit {
+public:
+    explicit THeldForCommit(const QList<tVqxList *> &lists)
+    {
+        for (tVqxList *list : lists) {
+            if (list->Locked || list->NotLoaded() || !list->BoundToKind || list->FileName.isEmpty() ||
+                IsDictionaryKind(list->Kind) || IsNotLockedKind(list->Kind) || !QFileInfo::exists(list->FileName) ||
+                list->ChangedOnDisk() || !JournalAsKnown(*list))
+                continue;
+            // Busy for another copy: the commit goes on as without the lock.
+            const int handle = LockDataFile(list->FileName);
+            if (handle < 0)
+                continue;
+            list->LockHandle = handle;
+            list->Locked = 1;
+            WriteLockFile(list->FileName);
+            m_held << THeld{list, list->Touched};
+        }
+    }
+    ~THeldForCommit()
+    {
+        for (const THeld &held : std::as_const(m_held)) {
+            if (!DataListRegister().contains(held.List))
+                continue;
+            held.List->Unlock();
+            held.List->Touched = held.Touched;
+        }
+    }
+    THeldForCommit(const THeldForCommit &) = delete;
+    THeldForCommit &operator=(const THeldForCommit &) = delete;
+
+private:
+    struct THeld {
+        tVqxList *List;
+        quint8 Touched;
+    };
+    QList<THeld> m_held;
+};
+
 // The options save gate: the data first.
 bool SaveChangedListsFirst()
 {
@@ -42,6 +89,7 @@ bool SaveChangedListsFirst()
         const QString folder = QFileInfo(changed.first()->FileName).absolutePath();
         changed.removeIf([&folder](const tVqxList *l) { return QFileInfo(l->FileName).absolutePath() != folder; });
     }
+    const THeldForCommit held(changed);
     if (changed.size() > 1)
         GuardedCommitTogether(changed);
     SaveEachDataList([](tVqxList &list) { SaveListChangesDurably(list); });

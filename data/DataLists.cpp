@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/ShellOpen.h"
 #include "core/UiHooks.h"
+#include "data/ListJournal.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -144,12 +145,12 @@ void SaveEachDataList(const std::function<void(tVqxList &)> &save)
     }
 }
 
-bool SaveAllLists()
+bool SaveAllLists(TJournalled journalled)
 {
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
-    SaveEachDataList([](tVqxList &list) {
-        if (list.NeedsSave())
+    SaveEachDataList([journalled](tVqxList &list) {
+        if (list.NeedsSave() && (journalled == TJournalled::FoldIn || !ListChangesDurable(list)))
             list.SaveIfNeeded();
     });
     ui.ClearProgress();
@@ -157,11 +158,11 @@ bool SaveAllLists()
     return true;
 }
 
-void SaveAllData()
+void SaveAllData(TJournalled journalled)
 {
     TUiHooks &ui = UiHooks();
     ui.SetProgressText(QStringLiteral(u"Zapisuję bazy danych"));
-    SaveAllLists();
+    SaveAllLists(journalled);
     if (!IsInstallerRun() && !IsSettingsSaveSkipped() && !SharedIniFileCache.isEmpty())
         SaveOptions();
     ui.ClearProgress();

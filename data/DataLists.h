@@ -44,14 +44,21 @@ void LeaveListRegisters(tVqxList *list);
 // removes included or skipped; a failure is logged ("ERR@SAVE: " + file + TAB
 // + message) and the others are saved all the same.
 void SaveEachDataList(const std::function<void(tVqxList &)> &save);
+// What a save of every list does with a list whose changes are all durable
+// in the journal beside its file (ListJournal.h): writes the file whole,
+// folding the journal in (a save the user asked for, the end of the program,
+// before files are copied or moved), or leaves it as it is stored (a save the
+// program makes on its own while the user works, as after a printout: the
+// user would wait for the whole file to be written).
+enum class TJournalled { FoldIn, Leave };
 // Saves every list of DataListRegister that needs it; a failure is logged
 // ("ERR@SAVE: " + file + TAB + message) and the others are saved all the same.
 // Busy cursor meanwhile; clears the progress strip. True.
-bool SaveAllLists();
+bool SaveAllLists(TJournalled journalled = TJournalled::FoldIn);
 // "Zapisuję bazy danych" in the progress strip, SaveAllLists, then the
 // options record (not in an installer run, when saving settings is skipped, or
 // while no shared settings file is known).
-void SaveAllData();
+void SaveAllData(TJournalled journalled = TJournalled::FoldIn);
 // Whether any list of DataListRegister has unsaved changes.
 bool AnyListNeedsSave();
 // Locks every list of DataListRegister that is not locked and whose file is

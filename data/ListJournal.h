@@ -77,9 +77,11 @@
 // (JournalLimitBytes). An image equal to the last one journalled for its
 // object is not written again. A journalled list keeps DataChanged set: the
 // moments that save every changed list (Ctrl+S, the end of the program)
-// still write its file whole and fold the journal in; leaving a module whose
-// list holds only journalled changes gives up its lock and leaves the
-// journal beside the file, so that nobody waits for the fold-in.
+// still write its file whole and fold the journal in (the end of the
+// program once its windows are gone); giving up a list whose changes are
+// all journalled (SaveAndUnlock: leaving a module, the end of a modal run or
+// of a step that held the list) only unlocks it and leaves the journal
+// beside the file, so that nobody waits for the fold-in.
 #include "platform/AtomicFile.h"
 
 #include <QByteArray>

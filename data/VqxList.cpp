@@ -767,7 +767,14 @@ void tVqxList::Relock()
 
 void tVqxList::SaveAndUnlock()
 {
-    SaveIfNeeded();
+    // Changes already durable (each OK appended them to the journal beside
+    // the file) are not folded into the file here: that writes the whole
+    // file, well over a hundred megabytes at 100,000 invoices, while the
+    // window waits for whatever comes after the step. The journal stays
+    // beside the file, where every copy that takes the lock reads it with
+    // the file, and is folded in where nobody waits.
+    if (!ListChangesDurable(*this))
+        SaveIfNeeded();
     Unlock();
 }
 

@@ -264,7 +264,11 @@ public:
     // Takes the lock again: releases it, and when the file exists waits for
     // it (WaitForFile), loads the list when not loaded and locks it.
     virtual void Relock();
-    // SaveIfNeeded, then Unlock.
+    // SaveIfNeeded, then Unlock; changes already durable in the journal
+    // beside the file (ListJournal.h) stay there: the file is written whole,
+    // folding the journal in, only by a save of every changed list (Ctrl+S,
+    // the end of the program) or by the commit that would grow the journal
+    // past its bound.
     virtual void SaveAndUnlock();
     // Unlock, give every entry up (to the retire bin), mark the list unloaded.
     virtual void Unload();

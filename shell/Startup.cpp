@@ -57,6 +57,7 @@
 #include "ui/QtUiHooks.h"
 #include "ui/VqxApplication.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include <memory>
@@ -302,7 +303,15 @@ int RunMorwek(TVqxApplication &app)
                      QStringLiteral(u" od uruchomienia programu"));
         });
         code = app.Exec();
+        // The end saves every changed list, and a list whose changes wait in
+        // the journal beside its file is written whole then, the journal
+        // folded in: seconds at 100,000 invoices on a busy machine. Nobody
+        // waits for it: every window goes first, and the window system has
+        // taken them away before the writing starts.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->hide();
         delete form;
+        QApplication::sync();
     }
     FinishProgramUnits();
     return code;

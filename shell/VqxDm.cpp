@@ -809,8 +809,11 @@ void TqVqx_dm::Timer1Timer()
                 commands.RefreshTopPanel.Register({});
             }
         }
+        // The save after a printout comes while the user works: changes
+        // already in a journal stay there (the end of the program folds
+        // them in).
         if (TakeDeferredSave())
-            SaveAllData();
+            SaveAllData(TJournalled::Leave);
         // A command's changes reach the disk after its dialogs closed (and
         // the caption was last made): the mark follows them here.
         UpdateMainCaption();

@@ -14,6 +14,7 @@
 #include "data/GenericItems.h"
 #include "data/ListJournal.h"
 #include "data/Services.h"
+#include "app/ListModuleParts.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "support/DataFixture.h"
@@ -344,6 +345,59 @@ TEST_F(ModuleHostTest, LeavingAModuleLeavesItsJournalToTheEndOfTheProgram)
                     .isEmpty());
 }
 
+// A modal run of a module, and a step that holds the list while it works
+// (TListHeld), give the list up as leaving a module does: what their OK made
+// durable in the journal stays there, the file untouched, and the list is
+// relocked after a modal run when it was locked before. The modal run lets
+// the list go around its dialog; its OK's commit holds the file for itself
+// meanwhile, so that the record goes to the journal too instead of the whole
+// file being written while the OK waits.
+TEST_F(ModuleHostTest, AModalRunAndAStepHoldingTheListLeaveTheirJournalBesideTheFile)
+{
+    Init();
+    const QString journal = JournalNameOf(m_kasa->FileName);
+    const TFileStamp written = FileStampOf(m_kasa->FileName);
+    OpenModule(214);
+    m_seam.ExpectForm(QStringLiteral("TTestModuleForm"), [&](TVqxForm &form) {
+        EXPECT_FALSE(m_kasa->Locked);
+        m_kasa->Add(new TvqxGenericItem);
+        ASSERT_TRUE(CommitChangedData());
+        EXPECT_TRUE(QFileInfo::exists(journal));
+        EXPECT_FALSE(m_kasa->Locked);
+        EXPECT_FALSE(IsDataFileBusy(m_kasa->FileName));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(RunModalForKind(FormClassOf<TTestModuleForm>(), 5));
+    EXPECT_TRUE(m_kasa->Locked);
+    EXPECT_TRUE(FileStampOf(m_kasa->FileName) == written);
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_EQ(StoredCount(), 0);
+
+    ShowStartPage();
+    {
+        TListHeld held(m_kasa.get());
+        EXPECT_TRUE(m_kasa->Locked);
+        m_kasa->Add(new TvqxGenericItem);
+        ASSERT_TRUE(CommitChangedData());
+    }
+    EXPECT_FALSE(m_kasa->Locked);
+    EXPECT_FALSE(IsDataFileBusy(m_kasa->FileName));
+    EXPECT_TRUE(FileStampOf(m_kasa->FileName) == written);
+    EXPECT_EQ(StoredCount(), 0);
+    EXPECT_EQ(m_kasa->Count(), 2);
+
+    // What no OK made durable (the dialog was cancelled) is saved when the
+    // run ends, the journal folded in with it.
+    m_seam.ExpectForm(QStringLiteral("TTestModuleForm"), [&](TVqxForm &form) {
+        m_kasa->Add(new TvqxGenericItem);
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(RunModalForKind(FormClassOf<TTestModuleForm>(), 5));
+    EXPECT_EQ(StoredCount(), 3);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_TRUE(m_seam.Messages().isEmpty());
+}
+
 TEST_F(ModuleHostTest, AModuleWithoutTabGetsOneAfterTheStartTab)
 {
     RegisterModuleForm(203, FormClassOf<TTestModuleForm>());
@@ -576,7 +630,10 @@ TEST_F(ModuleHostTest, ModalRunsUnlockTheListAndLockItAgain)
     });
     EXPECT_TRUE(RunModalForKind(FormClassOf<TTestModuleForm>(), 5));
     EXPECT_TRUE(m_kasa->Locked);
-    EXPECT_EQ(StoredCount(), 1);
+    // The OK made the record durable in the journal beside the file.
+    EXPECT_EQ(m_kasa->Count(), 1);
+    EXPECT_TRUE(ListChangesDurable(*m_kasa));
+    EXPECT_TRUE(QFileInfo::exists(JournalNameOf(m_kasa->FileName)));
     EXPECT_EQ(help, (QStringList{QStringLiteral("TTestModuleForm/5"), QStringLiteral("TTestModuleForm/5")}));
     FlushDeletes();
     EXPECT_EQ(LiveForms("TTestModuleForm"), 1); // the embedded one

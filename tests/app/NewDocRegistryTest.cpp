@@ -10,6 +10,7 @@
 #include "data/DataFile.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "data/GenericItems.h"
 #include "data/Services.h"
 #include "app/ModuleHost.h"
@@ -66,8 +67,13 @@ protected:
         m_faktury.reset();
     }
 
+    // The entries stored: those the list holds while its changes are durable
+    // in the journal beside the file (where a dialog's OK puts them), else
+    // those the file holds.
     int StoredCount() const
     {
+        if (m_faktury->NeedsSave() && ListChangesDurable(*m_faktury))
+            return int(m_faktury->RawCount());
         tVqxGenericLIst list;
         list.LoadFromFile(m_faktury->FileName, false);
         return int(list.RawCount());

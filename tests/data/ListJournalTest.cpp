@@ -209,6 +209,53 @@ TEST_F(ListJournal, AnyOtherChangeIsAFullSave)
     EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
+// Giving a list up after a step (leaving a module, the end of a modal run or
+// of a step that held the list: SaveAndUnlock) leaves what the step's OK
+// journalled beside the file, so that nobody waits for the whole file to be
+// written; a change not durable yet is written whole then, the journal
+// folded in with it. A save of every list that the program makes on its own
+// leaves the journal too; the one the user asks for (and the end of the
+// program) folds it in.
+TEST_F(ListJournal, GivingAListUpLeavesItsJournalToASaveOfEveryList)
+{
+    auto list = Open();
+    const QString file = list->FileName;
+    const QString journal = JournalNameOf(file);
+    const TFileStamp written = FileStampOf(file);
+    Add(*list, QStringLiteral("A"));
+    ASSERT_TRUE(CommitChangedData());
+    list->SaveAndUnlock();
+    EXPECT_FALSE(list->Locked);
+    EXPECT_FALSE(IsDataFileBusy(file));
+    EXPECT_TRUE(FileStampOf(file) == written);
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    SaveAllLists(TJournalled::Leave);
+    EXPECT_TRUE(FileStampOf(file) == written);
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_TRUE(list->NeedsSave());
+    SaveAllLists();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A"}));
+    EXPECT_FALSE(list->NeedsSave());
+
+    // Not durable: written whole, with what the journal held before it.
+    list->Relock();
+    Add(*list, QStringLiteral("B"));
+    ASSERT_TRUE(CommitChangedData());
+    Add(*list, QStringLiteral("C"));
+    list->SaveAndUnlock();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C"}));
+    EXPECT_FALSE(list->NeedsSave());
+    // The same for the save after a printout.
+    list->Relock();
+    Add(*list, QStringLiteral("D"));
+    list->Unlock();
+    SaveAllLists(TJournalled::Leave);
+    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_TRUE(m_ui.Messages().isEmpty());
+}
+
 TEST_F(ListJournal, AStaleJournalWhoseRecordsAreInTheFileGoesWithoutAWord)
 {
     QString journal;

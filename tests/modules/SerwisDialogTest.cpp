@@ -225,8 +225,10 @@ TEST_F(ServiceUi, ServiceRoad)
     module.reset();
 
     // A restart: both files read back and rewritten byte for byte (the
-    // invoices were saved when the invoice was made).
+    // invoice made went to the journal beside the invoices file: written
+    // whole first, as the end of the program does).
     ASSERT_TRUE(ServiceOrdersList()->Save());
+    ASSERT_TRUE(InvoicesList()->Save());
     const QByteArray orders = DataFile(u"Zlecenia serwisowe.dat");
     const QByteArray invoices = DataFile(u"Faktury.dat");
     ASSERT_FALSE(orders.isEmpty());

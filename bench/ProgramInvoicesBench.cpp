@@ -1,0 +1,352 @@
+// The invoices module in the whole program, as a user meets it: each run is
+// a fresh process of this benchmark doing what the program's main does
+// (offscreen, MORWEK_HOME in a folder prepared as the WindowStart suite
+// prepares it: 1,000 contractors and 100,000 real-looking invoices,
+// bench/BenchInvoices.h), driven from its own event loop:
+//  - FakturyClickedAfterStart/3000 and /8000: the tab "Faktury" clicked that
+//    many milliseconds after the process started (at 3 s the start page is
+//    still reading the invoices file; at 8 s it has mostly read it): from the
+//    click to the first turn of the event loop after the module is shown
+//    (what the program's "OK OtwartoModuł" line times), its rows on the
+//    screen ("rows": how many it lists then);
+//  - LeavingAfterPayment: once the whole file is read, a payment recorded
+//    in the module as its payments dialog's OK records it (the invoice's
+//    payment added, the change committed), then the start page's tab
+//    clicked: how long the window stood still, from the click to the next
+//    turn of the event loop ("frozen_ms", the timed figure);
+//  - then the program closed from its window: "hidden_ms" from the close to
+//    the main window hidden, "end_ms" to the end of the program's run (the
+//    journal folded into the invoices file in between).
+// Beside them, S: the same 100,000 documents read from SQLite in a process
+// of their own, as DocumentsInvoices/BM_FreshReadFromSqlite reads them (that
+// suite run five times as a child of this one); each row's "per_S" is its
+// median against S's median.
+//
+// Goals: a click on "Faktury" at any time at most 0.15 S; leaving the module
+// after a payment at most 0.05 S of frozen window.
+//
+//   morwek_bench --suite=ProgramInvoices [--benchmark_filter=...]
+#include "BenchParties.h"
+#include "GuiBenchMain.h"
+#include "core/ErrorLog.h"
+#include "core/Money.h"
+#include "core/UiHooks.h"
+#include "data/DataCommit.h"
+#include "data/SmallRows.h"
+#include "data/VqxList.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/ModulFaktury.h"
+#include "shell/MainMorwek.h"
+#include "shell/Startup.h"
+#include "ui/FlatTabSet.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxApplication.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInvoices = 100000;
+
+// This benchmark program run with arguments, its suite named; its output.
+QByteArray RunSuite(const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), arguments);
+    p.waitForFinished(-1);
+    return p.readAllStandardOutput();
+}
+
+// The program folder with 1,000 contractors and the invoices, made once per
+// process.
+QString ProgramHome()
+{
+    static QTemporaryDir folder;
+    static const QString home = [] {
+        const QString root = folder.path() + QStringLiteral("/home/");
+        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), root,
+                  QStringLiteral("1000"), QString::number(kInvoices)});
+        return root;
+    }();
+    return home;
+}
+
+// S: the SQLite read of the same documents, five times, in ms (empty when
+// it could not be measured), taken once per process.
+const std::vector<double> &SqliteReads()
+{
+    static const std::vector<double> reads = [] {
+        std::vector<double> ms;
+        const QByteArray out =
+            RunSuite({QStringLiteral("--suite=DocumentsInvoices"),
+                      QStringLiteral("--benchmark_filter=FreshReadFromSqlite/%1").arg(kInvoices),
+                      QStringLiteral("--benchmark_repetitions=5"), QStringLiteral("--benchmark_format=json")});
+        const qsizetype json = out.indexOf('{');
+        const QJsonArray runs = QJsonDocument::fromJson(json >= 0 ? out.mid(json) : QByteArray())
+                                    .object()
+                                    .value(QStringLiteral("benchmarks"))
+                                    .toArray();
+        for (const QJsonValue &run : runs)
+            if (run.toObject().value(QStringLiteral("run_type")).toString() == QLatin1String("iteration"))
+                ms.push_back(run.toObject().value(QStringLiteral("real_time")).toDouble());
+        return ms;
+    }();
+    return reads;
+}
+
+double SMs()
+{
+    const std::vector<double> &s = SqliteReads();
+    return s.empty() ? 0 : bench::Median(s);
+}
+
+// Median, range and against S, of each run's figure in ms.
+void Report(benchmark::State &state, const char *name, const std::vector<double> &ms)
+{
+    if (ms.empty())
+        return;
+    const double median = bench::Median(ms);
+    state.counters[std::string(name) + "_med"] = median;
+    state.counters[std::string(name) + "_min"] = *std::min_element(ms.begin(), ms.end());
+    state.counters[std::string(name) + "_max"] = *std::max_element(ms.begin(), ms.end());
+    if (SMs() > 0)
+        state.counters[std::string(name) + "_per_S"] = median / SMs();
+}
+
+// The machine's load while the row ran (the one-minute average).
+void ReportLoad(benchmark::State &state)
+{
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
+}
+
+void BM_SqliteRead(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::vector<double> &s = SqliteReads();
+        if (s.empty()) {
+            state.SkipWithError("the SQLite read measured nothing");
+            return;
+        }
+        state.SetIterationTime(bench::Median(s) / 1e3);
+    }
+    Report(state, "S", SqliteReads());
+    ReportLoad(state);
+}
+
+// One run of the program (--program HOME DELAY_MS click|pay): what it
+// printed.
+QByteArray RunProgramChild(int delayMs, const char *what)
+{
+    return RunSuite({QStringLiteral("--suite=ProgramInvoices"), QStringLiteral("--program"), ProgramHome(),
+                     QString::number(delayMs), QString::fromLatin1(what)});
+}
+
+void BM_FakturyClickedAfterStart(benchmark::State &state)
+{
+    std::vector<double> clicks, rows;
+    ProgramHome();
+    SqliteReads();
+    for (auto _ : state) {
+        const QByteArray out = RunProgramChild(int(state.range(0)), "click");
+        const double ms = bench::Figure(out, "click_ms");
+        if (ms < 0) {
+            state.SkipWithError("the program measured nothing");
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+        clicks.push_back(ms);
+        rows.push_back(bench::Figure(out, "rows"));
+    }
+    Report(state, "click", clicks);
+    state.counters["rows_med"] = bench::Median(rows);
+    state.counters["rows_min"] = *std::min_element(rows.begin(), rows.end());
+    ReportLoad(state);
+}
+
+void BM_LeavingAfterPayment(benchmark::State &state)
+{
+    std::vector<double> frozen, hidden, end;
+    ProgramHome();
+    SqliteReads();
+    for (auto _ : state) {
+        const QByteArray out = RunProgramChild(0, "pay");
+        const double leave = bench::Figure(out, "frozen_ms");
+        if (leave < 0 || bench::Figure(out, "journal") != 1) {
+            state.SkipWithError("the program recorded no payment in the journal");
+            return;
+        }
+        state.SetIterationTime(leave / 1e3);
+        frozen.push_back(leave);
+        hidden.push_back(bench::Figure(out, "hidden_ms"));
+        end.push_back(bench::Figure(out, "end_ms"));
+    }
+    Report(state, "frozen", frozen);
+    Report(state, "hidden", hidden);
+    Report(state, "end", end);
+    ReportLoad(state);
+}
+
+// ---- the program's run (a child process) ----
+
+TeMain_Morwek *MainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<TeMain_Morwek *>(w))
+            return main;
+    return nullptr;
+}
+
+// The tab of that caption (an item is its caption and hint, split by '|');
+// -1 when none.
+int TabOf(const TeMain_Morwek &main, const QString &caption)
+{
+    const QStringList &items = main.ts->Items();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items.at(i).section(QLatin1Char('|'), 0, 0) == caption)
+            return int(i);
+    std::fprintf(stderr, "ProgramInvoices: no tab \"%s\" among: %s\n", qPrintable(caption),
+                 qPrintable(items.join(QLatin1Char(','))));
+    return -1;
+}
+
+// The time from start to the next turn of the event loop, in ms, to done.
+void AtNextTurn(QObject *context, Clock::time_point start, std::function<void(double ms)> done)
+{
+    QTimer::singleShot(0, context, [start, done = std::move(done)] { done(bench::Seconds(start) * 1e3); });
+}
+
+// Records a payment of 1 zł on the first invoice the module lists that is
+// not paid whole, as the payments dialog's OK does; true when one was
+// recorded.
+bool RecordPayment()
+{
+    tVqxList *invoices = InvoicesList();
+    for (qsizetype i = 0, n = invoices->Count(); i < n; ++i) {
+        auto *doc = dynamic_cast<TCustomFaktura *>(invoices->GetItem(i));
+        if (!doc || doc->Paid())
+            continue;
+        doc->Wplaty().Add(NewWplata(QStringLiteral(u"wpłata"), Money::FromInteger(1), doc->IssueDate() + 1, false,
+                                    false, true)
+                              .release());
+        return CommitChangedData();
+    }
+    return false;
+}
+
+int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay)
+{
+    bench::UseHome(root);
+    TVqxApplication app(argc, argv);
+    InstallProgramUi();
+    static THeadlessUiHooks headless;
+    InstallUiHooks(&headless);
+    Clock::time_point closed;
+    QTimer wait;
+    const auto click = [&app](std::function<void(TeMain_Morwek &)> then) {
+        TeMain_Morwek *main = MainWindow();
+        const int tab = main ? TabOf(*main, QStringLiteral("Faktury")) : -1;
+        if (tab < 0) {
+            std::printf("click_ms=-1\n");
+            app.RequestQuit();
+            return;
+        }
+        const auto start = Clock::now();
+        main->ts->SetTabIndex(tab);
+        AtNextTurn(main, start, [main, then](double ms) {
+            const auto *module = main->findChild<TeModulFaktury *>();
+            std::printf("click_ms=%.3f\nrows=%d\n", ms, module ? module->sg->RowCount() - 2 : -1);
+            std::fflush(stdout);
+            then(*main);
+        });
+    };
+    const auto leaveAndClose = [&](TeMain_Morwek &main) {
+        // The whole file read first, then the payment, then another tab.
+        QObject::connect(&wait, &QTimer::timeout, &main, [&, mainPtr = &main] {
+            if (InvoicesList()->NotLoaded() || InvoicesList()->SlicedLoadPending())
+                return;
+            wait.stop();
+            const bool paid = RecordPayment();
+            const QString journal = InvoicesList()->FileName + QStringLiteral(".dopisane");
+            std::printf("journal=%d\n", paid && QFileInfo::exists(journal) ? 1 : 0);
+            const auto start = Clock::now();
+            mainPtr->ts->SetTabIndex(0);
+            AtNextTurn(mainPtr, start, [mainPtr, &closed](double ms) {
+                std::printf("frozen_ms=%.3f\n", ms);
+                std::fflush(stdout);
+                closed = Clock::now();
+                mainPtr->close();
+            });
+        });
+        wait.start(20);
+    };
+    QTimer::singleShot(0, &app, [&] {
+        const int left = std::max(0, delayMs - int(SecondsSinceProcessStart() * 1e3));
+        QTimer::singleShot(left, &app, [&] {
+            // Without the payment the program ends from the start page (a
+            // window on another tab goes back to it instead of closing).
+            click(pay ? std::function<void(TeMain_Morwek &)>(leaveAndClose) : [&app](TeMain_Morwek &main) {
+                main.ts->SetTabIndex(0);
+                app.RequestQuit();
+            });
+        });
+    });
+    // The main window hidden after the close.
+    struct THideWatch : QObject {
+        Clock::time_point *Closed;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide && qobject_cast<TeMain_Morwek *>(watched) &&
+                *Closed != Clock::time_point()) {
+                std::printf("hidden_ms=%.3f\n", bench::Seconds(*Closed) * 1e3);
+                std::fflush(stdout);
+            }
+            return false;
+        }
+    } watch;
+    watch.Closed = &closed;
+    QTimer::singleShot(0, &app, [&watch] {
+        if (TeMain_Morwek *main = MainWindow())
+            main->installEventFilter(&watch);
+    });
+    const int code = RunMorwek(app);
+    if (closed != Clock::time_point())
+        std::printf("end_ms=%.3f\n", bench::Seconds(closed) * 1e3);
+    std::fflush(stdout);
+    return code;
+}
+
+} // namespace
+
+BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_FakturyClickedAfterStart)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_LeavingAfterPayment)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+MORWEK_BENCH_MAIN(argc, argv)
+{
+    if (argc > 4 && QByteArray(argv[1]) == "--program") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return RunProgram(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                          QByteArray(argv[4]) == "pay");
+    }
+    return RunGuiBenchmarks(argc, argv);
+}

@@ -9,6 +9,7 @@
 // command that answers that its part of the program is missing fails the
 // sweep, and so does a slot that no command reaches (the slots tell a
 // watcher of each call).
+#include "SweepEffects.h"
 #include "SweepFixture.h"
 #include "SmtpLoopbackServer.h"
 
@@ -18,6 +19,7 @@
 #include "app/StartPageServices.h"
 #include "contacts/ContactsParts.h"
 #include "contacts/Korespondencja.h"
+#include "contacts/WybierzKontrahentow.h"
 #include "contacts/UrzedySkarbowe.h"
 #include "contacts/Zbiorowki.h"
 #include "core/Exceptions.h"
@@ -30,8 +32,10 @@
 #include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
 #include "documents/FakturaPrintout.h"
+#include "documents/PanelKontrahent.h"
 #include "documents/Produkcja.h"
 #include "documents/SmallDocuments.h"
+#include "documents/TowaryItem.h"
 #include "modules/Abonament.h"
 #include "modules/Komis.h"
 #include "modules/ModulesParts.h"
@@ -47,12 +51,14 @@
 #include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
 #include "printing/ModulWykresy.h"
+#include "printing/SChart.h"
 #include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
 #include "shell/ModulBazyDanych.h"
 #include "shell/RaporcikDokumenty.h"
 #include "shell/TeStart.h"
 #include "shell/ToolbarPanel.h"
+#include "shell/WyborUzytkownika.h"
 #include "staff/Delegacja.h"
 #include "staff/Pracownik.h"
 #include "staff/StaffSlots.h"
@@ -66,6 +72,7 @@
 #include "app/PrintPage.h"
 #include "app/PrinterDialog.h"
 #include "app/PrintoutCount.h"
+#include "app/WyborKontrahenta.h"
 #include "data/DataLists.h"
 #include "data/TaxData.h"
 #include "ui/ColorButton.h"
@@ -86,7 +93,9 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QLabel>
+#include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -98,6 +107,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -138,72 +148,45 @@ bool SaysUnavailable(const QString &text)
     return false;
 }
 
-// The commands whose work leaves a trace the sweep can see, known by the
-// words of their names and captions: a print command ends a printout, an
-// import or a new document leaves more objects in a list (a save of entries
-// into the CRM among them), a save writes its file. Each such command must
-// leave its trace at least once in the sweep, whatever it said.
-struct TTraceKind {
-    enum { Printout, Objects, File } Trace;
-    const char *Name;
-    QRegularExpression Words;
-};
-const TTraceKind kTraces[] = {
-    {TTraceKind::Printout, "wydruk", QRegularExpression(QStringLiteral(u"drukuj"),
-                                                        QRegularExpression::CaseInsensitiveOption)},
-    {TTraceKind::Objects, "lista", QRegularExpression(QStringLiteral(u"zassij|importuj|do ?CRM"),
-                                                      QRegularExpression::CaseInsensitiveOption)},
-    {TTraceKind::File, "plik", QRegularExpression(QStringLiteral(u"zapisz"),
-                                                  QRegularExpression::CaseInsensitiveOption)},
-};
+// The words of a command's name or caption that say it leaves an effect:
+// such a command must be in the table of effects (kEffects) or say why it
+// leaves none (kNoEffect), whatever its routine was seen to do.
+const QRegularExpression kEffectWords(QStringLiteral(u"drukuj|zassij|importuj|do ?CRM|zapisz|eksport|wyślij|wykres(?!l)"),
+                                      QRegularExpression::CaseInsensitiveOption);
 
-const TTraceKind *TraceOf(const QString &words)
-{
-    for (const TTraceKind &kind : kTraces)
-        if (words.contains(kind.Words))
-            return &kind;
-    return nullptr;
-}
-
-// Commands whose trace of their kind another command of their run may leave
-// as well (a printout of another form's button): each has a proof of its own
-// work instead, a text that is empty or unchanged until the work is done and
-// changes each time it is.
-struct TOwnTrace {
+// A command whose effect is figures it changes, not an object added nor a
+// file: a text of those figures, which changes each time the work is done.
+struct TOwnProof {
     const char *Command;
     const char *Name;
     QString (*Proof)();
 };
 
-// The newest receipt of the cash desk, when the last printout is of it (its
-// number printed), with the number of printouts so far; else nothing.
-QString NewestReceiptPrinted()
+// The texts of the shown module's labels of those names.
+QString ShownLabels(std::initializer_list<const char *> names)
 {
-    TKasa *kasa = KasaList() ? DefaultKasa() : nullptr;
-    if (!kasa)
-        return {};
-    tVqxList &entries = kasa->RaportBiezacy().Wpisy();
-    const TKP *newest = nullptr;
-    for (qsizetype i = 0; i < entries.Count(); ++i)
-        if (const auto *receipt = dynamic_cast<const TKP *>(entries.GetItem(i)))
-            newest = receipt;
-    if (!newest || newest->Number().isEmpty())
-        return {};
-    QString printed;
-    for (const auto &page : LastPrintoutPages())
-        printed += PageTexts(*page).join(u' ') + u' ';
-    return printed.contains(newest->Number()) ? newest->Number() + u' ' + QString::number(EndedPrintoutCount())
-                                              : QString();
+    QString texts;
+    if (TVqxForm *shown = EmbeddedForm())
+        for (const char *name : names) {
+            if (const auto *label = shown->findChild<TvqxClickableLabel *>(QString::fromLatin1(name)))
+                texts += label->Caption() + u'|';
+            else if (const auto *plain = shown->findChild<QLabel *>(QString::fromLatin1(name)))
+                texts += plain->text() + u'|';
+        }
+    return texts;
 }
 
-const TOwnTrace kOwnTraces[] = {
-    // The receipt form's other buttons print as well.
-    {"bDrukujKPdoFaktury", "wydruk KP", NewestReceiptPrinted},
+// The lump-sum month's contributions shown (the three ZUS accounts) and the
+// tax due they lower.
+QString RyczaltZusFigures() { return ShownLabels({"lbZUS51", "lbZUS52", "lbZUS53", "lbPodatekDoZaplaty"}); }
+
+const TOwnProof kOwnProofs[] = {
+    {"bZassijZUS", "składki ZUS miesiąca", RyczaltZusFigures},
 };
 
-const TOwnTrace *OwnTraceOf(const QString &command)
+const TOwnProof *OwnProofOf(const QString &command)
 {
-    for (const TOwnTrace &own : kOwnTraces)
+    for (const TOwnProof &own : kOwnProofs)
         if (command == QLatin1String(own.Command))
             return &own;
     return nullptr;
@@ -405,11 +388,10 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"the notice strip's stop while a download runs")},
 };
 
-// Commands of a kind that leaves a trace that leave none in the data set of
-// the sweep, each with why (what it answers there). A command that leaves its
-// trace fails the test while it is here. The list is what is still to be
-// given its subject or explained.
-const QMap<QString, QString> kLeavesNoTrace = [] {
+// Commands whose words say they leave an effect that leave none in the data
+// set of the sweep, each with why. A command that leaves an effect fails the
+// test while it is here.
+const QMap<QString, QString> kNoEffect = [] {
     QMap<QString, QString> excused;
     const auto excuse = [&excused](const char16_t *why, std::initializer_list<const char16_t *> commands) {
         for (const char16_t *command : commands)
@@ -417,8 +399,17 @@ const QMap<QString, QString> kLeavesNoTrace = [] {
     };
     excuse(u"the program has no printout of a single product (its list prints by the list command)",
            {u"226 Produkcja / bDrukuj"});
-    excuse(u"the contributions to import come from the maker's site, which the sweep does not reach",
-           {u"231 Ryczałt / bZassijZUS"});
+    excuse(u"a choice of the base shown, named by the base (\"Faktury Eksportowe\")",
+           {u"okno główne / Edycja baz danych... / cbBazy = Faktury Eksportowe.dat"});
+    excuse(u"opens the reports module, whose own commands draw its charts",
+           {u"okno główne / Raporty i wykresy Raporty obrotów, wykresy sprzedaży itp."});
+    // Still without their subject in the data set: to be given it.
+    excuse(u"the bank base of the data set is empty (\"Baza banków jest pusta\"): the sweep has no file of bank "
+           u"branches to read into it",
+           {u"204 Baza banków / ZapiszOddzialy1"});
+    excuse(u"exports the record chosen in the base's own list (\"Zaznacz na liście jakiś element!\"), which the "
+           u"sweep does not choose",
+           {u"okno główne / Edycja baz danych... / bEksportuj"});
     return excused;
 }();
 
@@ -564,6 +555,56 @@ void WriteFilesToImport(const QString &folder)
         prices.write(QStringLiteral("Papier A4 nr %1\tPAP-%1\t%1,50\t%1,99\r\n").arg(i).toLatin1());
 }
 
+// The objects of each data list, by the list's file name.
+QMap<QString, qsizetype> DataListCounts()
+{
+    QMap<QString, qsizetype> counts;
+    for (tVqxList *list : DataListRegister())
+        counts[QFileInfo(list->FileName).completeBaseName()] += list->Count();
+    return counts;
+}
+
+// The names of the modules' form classes.
+QSet<QString> ModuleFormClasses()
+{
+    QSet<QString> names;
+    for (int id = FirstModuleId; id <= LastModuleId; ++id)
+        if (!ModuleFormClass(id).IsNull())
+            names << ModuleFormClass(id).Name();
+    return names;
+}
+
+// Whether the form is a chooser of a party (a contractor, the issuing
+// user): what is done in it (a party added or deleted) is its own work, not
+// the work of the command that asked for a party.
+bool IsPartyChooser(const TVqxForm &form)
+{
+    return qobject_cast<const TeWyborKontrahenta *>(&form) || qobject_cast<const TeWybierzKontrahentow *>(&form) ||
+           qobject_cast<const TeWyborUzytkownika *>(&form);
+}
+
+// Whether the control is the party panel's own (a document dialog's buyer,
+// an envelope's addressee): its buttons and popup menu add, edit, browse and
+// delete contractors, which is the panel's work (swept in the contractors'
+// module), not the work of the command whose dialog shows it; pressed there
+// they would take the dialog's party away (an empty contractor added and
+// chosen, the chosen one deleted).
+bool IsPartyPanelControl(const QWidget *control)
+{
+    for (const QWidget *w = control; w; w = w->parentWidget())
+        if (qobject_cast<const TePanelKontrahent *>(w))
+            return true;
+    return false;
+}
+
+// A module's share of one process of the sweep: its commands on the kinds of
+// row it lists whose place (counted from nought) leaves part over parts.
+struct TModuleShare {
+    int Id;
+    int Part = 0;
+    int Parts = 1;
+};
+
 // The dialogs of the sweep. The first pass answers every question "Nie" and
 // cancels every form unseen; the second answers "Tak", takes the first entry
 // of a list and the offered values of an input box, shows each form and
@@ -579,6 +620,10 @@ public:
     // answer) is refused from then on.
     bool Confirming = false;
     int Budget = 0;
+    // What a party chooser did to the data lists while the sweep pressed
+    // its buttons: objects added (or taken, less than nought) to each list,
+    // which are not the command's own.
+    QMap<QString, qsizetype> Foreign;
 
     bool MessageDialog(const QString &text) override
     {
@@ -623,9 +668,15 @@ public:
     }
     TMultiSelectResult MultiSelectDialog(const TMultiSelectRequest &request) override
     {
+        // Confirmed as offered: every entry where the dialog ticks them all
+        // at first (a batch of documents), else the first.
         TMultiSelectResult r;
-        if (Confirms() && !request.Entries.isEmpty())
+        if (Confirms() && !request.Entries.isEmpty()) {
             r = {true, {0}};
+            if (request.AllChecked)
+                for (int i = 1; i < request.Entries.size(); ++i)
+                    r.Checked << i;
+        }
         return r;
     }
     bool ShowMessageList(const QString &, const QString &, const QString &) override { return Confirms(); }
@@ -667,12 +718,19 @@ public:
         auto *printer = qobject_cast<TeVqxPrinterDialog *>(&form);
         if (!Confirms() || (m_depth > 1 && !printer))
             return mrCancel;
+        // A module's form another command shows as a dialog (the goods base
+        // from a document list) is only opened: its own commands are swept
+        // as that module's, and what they do is not the opening command's.
+        if (ModuleFormClasses().contains(QString::fromLatin1(form.metaObject()->className())))
+            return mrCancel;
         ++m_depth;
         form.BeginScriptedModal();
         if (printer)
             ChoosePrintWithoutPrinter(*printer);
         else
-            PressButtons(form, m_depth == 1);
+            // A party chooser's own work (a contractor added from it) is not
+            // the work of the command that asked for a party.
+            AsForeign(IsPartyChooser(form), [&] { PressButtons(form, m_depth == 1); });
         int result = form.EndScriptedModal();
         --m_depth;
         return result == mrNone ? mrCancel : result;
@@ -707,10 +765,10 @@ private:
             QList<QPointer<QWidget>> own;
             for (QAbstractButton *b : form.findChildren<QAbstractButton *>())
                 if (b != ok && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) && !Closes(*b) &&
-                    !(ok && HasConfirmingName(*b)))
+                    !(ok && HasConfirmingName(*b)) && !IsPartyPanelControl(b))
                     own << b;
             for (TvqxClickableLabel *l : form.findChildren<TvqxClickableLabel *>())
-                if (l->HasOnClick())
+                if (l->HasOnClick() && !IsPartyPanelControl(l))
                     own << l;
             // What deletes goes last, so that the others have their subject.
             std::stable_partition(own.begin(), own.end(), [](const QPointer<QWidget> &w) {
@@ -759,10 +817,28 @@ private:
         return box.text().contains(QStringLiteral("bez drukowania"), Qt::CaseInsensitive);
     }
 
+    // Runs the press, and when foreign the changes it made to the data
+    // lists are noted as not the command's (only the outermost such press).
+    void AsForeign(bool foreign, const std::function<void()> &press)
+    {
+        if (!foreign || m_foreignDepth > 0) {
+            press();
+            return;
+        }
+        ++m_foreignDepth;
+        const QMap<QString, qsizetype> before = DataListCounts();
+        press();
+        const QMap<QString, qsizetype> after = DataListCounts();
+        --m_foreignDepth;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (const qsizetype change = it.value() - before.value(it.key()); change != 0)
+                Foreign[it.key()] += change;
+    }
+
     // Each item of the popup menu of each control of the form that has one
     // of its own (the party data grids' "Wybierz kontrahenta..."), the menu
     // opened anew for each.
-    static void PickFromPopups(TVqxForm &form)
+    void PickFromPopups(TVqxForm &form)
     {
         const auto popupOf = [](QWidget *control) -> QMenu * {
             Q_EMIT control->customContextMenuRequested(QPoint(2, 2));
@@ -770,7 +846,7 @@ private:
         };
         QList<QPointer<QWidget>> controls;
         for (QWidget *w : form.findChildren<QWidget *>())
-            if (w->contextMenuPolicy() == Qt::CustomContextMenu && w->isVisibleTo(&form))
+            if (w->contextMenuPolicy() == Qt::CustomContextMenu && w->isVisibleTo(&form) && !IsPartyPanelControl(w))
                 controls << w;
         for (const QPointer<QWidget> &control : std::as_const(controls)) {
             QStringList items;
@@ -854,6 +930,7 @@ private:
 
     QString m_folder;
     int m_depth = 0;
+    int m_foreignDepth = 0; // the foreign presses under way
     QSet<QString> m_popupsPicked; // the forms whose popup menus were tried
 };
 
@@ -871,7 +948,8 @@ struct TSweepRecord {
     QStringList NotOpened; // modules that did not open
     QStringList Triggered; // "module / command"
     QStringList UpdaterAnswers;
-    QStringList Traces; // "module / command\tkind\t1 when it left its trace"
+    QStringList Pulled;  // "module / command\tcaption\twhat it said when it had no effect"
+    QStringList Effects; // "module / command\tkind\tname"
 };
 
 class CommandSweep : public TSweepFixture {
@@ -883,6 +961,7 @@ protected:
     ~CommandSweep() override
     {
         WatchSlotCalls(nullptr);
+        WatchEndedPrintouts(nullptr);
         sweepSeam.reset();
     }
 
@@ -904,8 +983,10 @@ protected:
         EXPECT_EQ(hooks, QStringList());
         sweepSeam = std::make_unique<TSweepSeam>(tmp.Root());
         WriteFilesToImport(tmp.Root());
-        // From here on every call of a filled slot is noted.
+        // From here on every call of a filled slot is noted, and every
+        // printout ended.
         WatchSlotCalls([this](const void *slot) { reached.insert(slot); });
+        WatchEndedPrintouts([this](const QString &title) { printed << title; });
     }
 
     // Every document of the data set is issued at the start of the month
@@ -941,6 +1022,31 @@ protected:
                     user && SkarboweDaneIncomplete(user->Skarbowe.Value()))
                     user->Skarbowe = OwnersTaxData();
         Keep(InvoiceArchiveList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("A/1"), kOverdue); });
+        // An archived sale that differs from the others in every key the
+        // reports group by (the buyer, its town and tax number, the issuing
+        // firm and its town, the goods, the payment form and the dates), so
+        // that each grouping of the reports has two groups to draw whatever
+        // the commands before issued.
+        KeepDocument(InvoiceArchiveList(), QStringLiteral("A/2"), [](tVqxList *l) {
+            TFaktura *d = Document<TFaktura>(l, QStringLiteral("A/2"), TTerms{kOverdue.Issued + 1, 20});
+            TDane firm = Party(QStringLiteral("Oddział Firmy"), QStringLiteral("Brzeg"));
+            firm.NIP = QStringLiteral("526-025-02-74");
+            d->DaneFirmy = firm;
+            TDane buyer = Party(QStringLiteral("Hurtownia Opal"), QStringLiteral("Opole"));
+            buyer.NIP = QStringLiteral("526-025-02-74");
+            d->DaneKontrahenta = buyer;
+            d->SetPaymentForm(QStringLiteral(u"gotówka"));
+            d->SetOrderDate(Today() - 20);
+            TPozycjaFields f;
+            f.Name = QStringLiteral("Papier A4");
+            f.Code = QStringLiteral("PAP-1");
+            f.Unit = QStringLiteral("ryza");
+            f.Quantity = Money::FromInteger(10);
+            f.Price = Money::FromInteger(20);
+            f.PurchasePrice = Money::FromInteger(12);
+            f.VatRate = Money::FromInteger(22);
+            d->AddPozycja(f);
+        });
         Keep(RrInvoicesList(),
              [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"), kOverdue)->SetRrInvoice(true); });
         Keep(CorrectionNotesList(), [](tVqxList *l) {
@@ -1065,14 +1171,22 @@ protected:
             entry->SetLineAmount(1, Money::FromInteger(10));
             DodajWpis(*kasa, std::move(entry));
         }
+        // A transfer the bank files take: both parties with their accounts,
+        // an amount and a date.
         Keep(PrzelewyList(), [](tVqxList *l) {
             auto *t = new TPrzelew;
             t->SetTitle(QStringLiteral("Zapłata"));
+            t->Zleceniodawca = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+            t->Odbiorca = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            t->SetAmount(Money::FromInteger(123));
+            t->SetDocDate(Today());
             l->Add(t);
         });
         Keep(ArchiwumPrzelewowList(), [](tVqxList *l) {
             auto *t = new TPrzelew;
             t->SetTitle(QStringLiteral("Czynsz"));
+            t->Zleceniodawca = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+            t->Odbiorca = Party(QStringLiteral("Wynajmujący"), QStringLiteral("Opole"));
             t->SetDocDate(Today());
             t->SetAmount(Money::FromInteger(200));
             l->Add(t);
@@ -1161,6 +1275,21 @@ protected:
             l->Add(c);
         });
         Keep(ProductsList(), [](tVqxList *l) { l->Add(new TProdukt); });
+        // The goods base holds the service the documents sell, with what it
+        // costs: a purchase-side document (a supplier's order, an internal
+        // invoice) is priced at the purchase price and refuses a line
+        // without one.
+        Keep(WarehouseList(1), [](tVqxList *l) {
+            auto *service = new TTowaryItem;
+            service->SetName(QStringLiteral("Usługa"));
+            service->SetCode(QStringLiteral("USL1"));
+            service->SetUnit(QStringLiteral("szt."));
+            service->SetIsService(true);
+            service->SetPrice(Money::FromInteger(100));
+            service->SetPurchasePrice(Money::FromInteger(60));
+            service->SetVatRate(Money::FromInteger(22));
+            l->Add(service);
+        });
         // The month's contributions with their amounts, also in a month the
         // program made without them.
         // An intra-EU invoice to a buyer without an e-mail address: the
@@ -1192,6 +1321,21 @@ protected:
             month->SetPaymentDue(Today() + 10);
             l->Add(month);
         });
+        // The month before's contributions, paid: the lump-sum register
+        // deducts them in this month. With their bases, so that they are
+        // worked out again from the rates (on the full or the reduced base)
+        // as the user has them.
+        if (!FindSkladkiZUS(AddMonths(-1, Today()))) {
+            auto *paid = new TSkladkiZUS;
+            paid->SetMonthStart(FirstDayOfMonth(AddMonths(-1, Today())));
+            paid->SetPaymentDue(Today() - 20);
+            paid->SetPaid(true);
+            paid->SetPaymentDate(Today() - 22);
+            paid->SetSocialBase(Money::FromInteger(4000));
+            paid->SetHealthBase(Money::FromInteger(3500));
+            paid->SetReducedBase(Money::FromInteger(1000));
+            SkladkiZUSList().Add(paid);
+        }
         for (qsizetype i = 0; i < SkladkiZUSList().Count(); ++i)
             if (auto *month = dynamic_cast<TSkladkiZUS *>(SkladkiZUSList().GetItem(i));
                 month && month->SocialTotal() == Money() && month->HealthTotal() == Money()) {
@@ -1316,6 +1460,7 @@ protected:
             }, b->text());
         static const QRegularExpression link(QStringLiteral(R"re(href\s*=\s*"([^"]*)")re"),
                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression trailingDigits(QStringLiteral(R"(\d+$)"));
         for (TVqxGrid *grid : module.findChildren<TVqxGrid *>()) {
             if (grid->objectName().isEmpty() || !grid->isVisibleTo(&module))
                 continue;
@@ -1330,7 +1475,12 @@ protected:
                     auto it = link.globalMatch(grid->Cell(row, col));
                     while (it.hasNext()) {
                         const QString address = it.next().captured(1);
-                        const QString kind = address.section(u':', 0, 0);
+                        // A link is named by its kind ("N:12" is "N"), a
+                        // bare code by its letters ("USL59" is "USL"): never
+                        // by a number the run happens to give a record.
+                        QString kind = address.section(u':', 0, 0);
+                        if (!address.contains(u':'))
+                            kind.remove(trailingDigits);
                         add(gridName + QStringLiteral(" link ") + kind, [gridName, row, col, address](QWidget &form) {
                             auto *g = form.findChild<TVqxGrid *>(gridName);
                             if (g && row < g->RowCount()) {
@@ -1360,36 +1510,32 @@ protected:
 
     // Pulls one command and notes it dead when anything it said or logged,
     // or a label of the main window shows after it, tells that a part is
-    // missing. A command of a kind that leaves a trace (kTraces) is given
-    // its subject where the data set lacks it (GiveSubject) and notes whether
-    // it left its trace (or its own proof, kOwnTraces).
+    // missing. Every effect it had is noted with its name (kEffectNames),
+    // and what it said along, to tell why a command left none; a command of
+    // the table of effects is given its subject first where the data set
+    // lacks it (GiveSubject).
     void Pull(const QString &where, const QString &command, const std::function<void()> &pull,
               const QString &caption = {}, QWidget *subject = nullptr)
     {
         const qsizetype before = sweepSeam->Shown.size();
         const qsizetype logBefore = LogLines().size();
-        const TTraceKind *trace = TraceOf(command + u' ' + caption);
-        const TOwnTrace *own = trace ? OwnTraceOf(command) : nullptr;
-        if (trace)
-            GiveSubject(command);
-        QPointer<QWidget> watched = subject;
-        const TTrace traceBefore = trace ? Measure(*trace, own, watched) : TTrace{};
+        const QString key = CommandKey(where, command);
+        GiveSubject(command);
+        const TOwnProof *own = OwnProofOf(command);
+        const TState stateBefore = State(own, subject);
+        printed.clear();
+        sweepSeam->Foreign.clear();
         sweepSeam->Budget = 50;
         GuardedCall(pull);
         CloseStrays();
         record.Triggered << where + QStringLiteral(" / ") + command;
         QStringList answered = sweepSeam->Shown.mid(before) + LogLines().mid(logBefore);
-        if (trace) {
-            static const QRegularExpression rowKind(QStringLiteral(R"( \[[^\]]*\]$| \(Tak\))"));
-            const TTrace after = Measure(*trace, own, watched);
-            // What it said goes along, to tell why a command left no trace:
-            // its start and its end, where a failure after a long question
-            // shows.
-            record.Traces << QString(where).remove(rowKind) + QStringLiteral(" / ") + command + u'\t' +
-                                 QString::fromUtf8(own ? own->Name : trace->Name) + u'\t' +
-                                 QString::number(after.Differs(traceBefore) ? 1 : 0) + u'\t' +
-                                 Abridged(answered.join(QStringLiteral(" | ")).replace(u'\t', u' '));
-        }
+        const TState stateAfter = State(own, subject);
+        const QString said = Abridged(answered.join(QStringLiteral(" | ")).replace(u'\t', u' '));
+        QStringList effects = Effects(stateBefore, stateAfter);
+        record.Pulled << key + u'\t' + QString(caption).replace(u'\t', u' ') + u'\t' + said;
+        for (const QString &effect : std::as_const(effects))
+            record.Effects << key + u'\t' + effect;
         // What the labels of the window newly show counts as said.
         for (const QString &text : UnavailableLabelTexts())
             if (!labelsSeen.contains(text)) {
@@ -1408,14 +1554,45 @@ protected:
             }
     }
 
-    // What a command of a kind that leaves a trace needs and the data set
-    // no longer holds when it runs: the combined import takes again what the
-    // single imports before it took, and a sale issued today besides, which
-    // none of them took.
+    // What the data set lacks for a command of the table to do its work:
+    // the combined import takes again what the single imports before it
+    // took, and a sale issued today besides, which none of them took; the
+    // whole-kind bank export needs a kind of transfer chosen.
     void GiveSubject(const QString &command)
     {
         if (command == u"bWstawiZassij" && InvoicesList())
             Document<TFaktura>(InvoicesList(), QStringLiteral("F/%1/nowa").arg(++salesIssued), TTerms{0, 14});
+        // The goods base is compacted where two records are one goods.
+        if (command == u"Kompaktujbaztowarw1")
+            if (tVqxList *goods = WarehouseList(1); goods && goods->Count() > 0)
+                if (auto *first = dynamic_cast<TTowaryItem *>(goods->GetItem(0))) {
+                    auto *twin = new TTowaryItem;
+                    twin->CopyDataFrom(first);
+                    goods->Add(twin);
+                }
+        if (command == u"WszystkieVideotel1")
+            if (TVqxForm *shown = EmbeddedForm())
+                if (auto *ordinary = shown->findChild<QAbstractButton *>(QStringLiteral("rbZwykle")))
+                    GuardedCall([ordinary] { ordinary->click(); });
+    }
+
+    // Whether the command is one of the table that writes a file.
+    static bool SavesData(const QString &where, const QString &command)
+    {
+        const QString key = CommandKey(where, command);
+        for (const TExpectedEffect &row : kEffects)
+            if (row.Effect == efFile && key == QStringView(row.Command))
+                return true;
+        return false;
+    }
+
+    // A command's name in the record and the table: where it is, without
+    // the pass and the kind of row it was pulled on, and its name.
+    static QString CommandKey(const QString &where, const QString &command)
+    {
+        static const QRegularExpression rowKind(QStringLiteral(R"( \[[^\]]*\]$| \(Tak\))"));
+        QString key = QString(where).remove(rowKind) + QStringLiteral(" / ") + command;
+        return key.replace(u'\t', u' ');
     }
 
     static QString Abridged(const QString &text)
@@ -1440,56 +1617,127 @@ protected:
         return texts;
     }
 
-    // What a command of the kind may have left: the printouts ended (on
-    // paper, in a file or as mail), the objects of every data list and of the form's list, the files under the
-    // sweep's folder (names, sizes and times); for a command with its own
-    // proof, that alone (left when it is there and changed).
-    struct TTrace {
-        int Printouts = 0;
-        qint64 Objects = 0;
-        QByteArray Files;
+    // What the sweep sees of the program between two pulls: the mails the
+    // server took, the files under the sweep's folder (each with its size
+    // and time), the charts shown (what each draws), the objects of each
+    // data list, and a command's own proof. The printouts are told as they
+    // end (printed).
+    struct TState {
+        qsizetype Mails = 0;
+        QHash<QString, QPair<qint64, qint64>> Files;
+        QStringList Charts;
+        QMap<QString, qsizetype> Lists;
         QString Proof;
-        bool Differs(const TTrace &o) const
-        {
-            return Printouts != o.Printouts || Objects != o.Objects || Files != o.Files ||
-                   (!Proof.isEmpty() && Proof != o.Proof);
-        }
     };
-    TTrace Measure(const TTraceKind &kind, const TOwnTrace *own, QWidget *subject) const
+    TState State(const TOwnProof *own, QWidget *subject)
     {
-        TTrace t;
-        if (own) {
+        QElapsedTimer spent;
+        spent.start();
+        TState t;
+        t.Mails = smtp.Mails().size();
+        const QDir root(tmp.Root());
+        QDirIterator it(tmp.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            t.Files.insert(root.relativeFilePath(info.filePath()),
+                           {info.size(), info.lastModified().toMSecsSinceEpoch()});
+        }
+        // The charts of the form shown (a dialog's are gone with it).
+        if (TVqxForm *shown = EmbeddedForm())
+            for (TSChart *chart : shown->findChildren<TSChart *>())
+                if (chart->isVisible()) {
+                    QString drawn = (chart->Title().isEmpty() ? chart->objectName() : chart->Title()) + u'|' +
+                                    QString::number(int(chart->Kind()));
+                    for (int series = 0; series < chart->NSeries(); ++series)
+                        for (int point = 0; point < chart->NPoint(); ++point)
+                            drawn += u' ' + chart->PointLabel(point) + u'=' +
+                                     QString::number(chart->Value(series, point));
+                    t.Charts << drawn;
+                }
+        t.Charts.sort();
+        t.Lists = DataListCounts();
+        // The rows of the form's list: what a command adds below a record
+        // of a data list (the entries of a register's month) shows there.
+        if (subject)
+            if (TVqxGrid *grid = ListGrid(*subject))
+                t.Lists[QStringLiteral("siatka ") + grid->objectName()] = grid->RowCount();
+        if (own)
             t.Proof = own->Proof();
-            return t;
-        }
-        switch (kind.Trace) {
-        case TTraceKind::Printout:
-            // A printout that goes by mail ends at the mail server.
-            t.Printouts = EndedPrintoutCount() + int(smtp.Mails().size());
-            break;
-        case TTraceKind::Objects:
-            t.Objects = ObjectCount();
-            if (subject)
-                if (TVqxGrid *grid = ListGrid(*subject))
-                    t.Objects += grid->RowCount();
-            break;
-        case TTraceKind::File: {
-            QDirIterator it(tmp.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            QStringList files;
-            while (it.hasNext()) {
-                const QFileInfo info(it.next());
-                files << info.filePath() + u'|' + QString::number(info.size()) + u'|' +
-                             QString::number(info.lastModified().toMSecsSinceEpoch());
-            }
-            files.sort();
-            t.Files = QCryptographicHash::hash(files.join(u'\n').toUtf8(), QCryptographicHash::Md5);
-            break;
-        }
-        }
+        measuring += spent.elapsed();
         return t;
     }
 
-    // The objects of every data list.
+    // The effects of a pull, "kind\tname" each: the printouts it ended, the
+    // mails it sent, the files it wrote (a declaration's data or page, an
+    // archive, any other), the charts it drew anew, the lists whose objects
+    // it added or took, its own proof changed.
+    QStringList Effects(const TState &before, const TState &after) const
+    {
+        QStringList effects;
+        const auto note = [&effects](TEffect effect, const QString &name) {
+            const QString line = EffectName(effect) + u'\t' + QString(name).replace(u'\t', u' ').replace(u'\n', u' ');
+            if (!effects.contains(line))
+                effects << line;
+        };
+        for (const QString &title : printed)
+            note(efPrintout, title);
+        const QList<morwek::test::SmtpLoopbackServer::Mail> mails = smtp.Mails();
+        for (qsizetype i = before.Mails; i < mails.size(); ++i)
+            note(efMail, MailSubject(mails[i].Data));
+        for (auto it = after.Files.cbegin(); it != after.Files.cend(); ++it)
+            if (before.Files.value(it.key(), {-1, -1}) != it.value())
+                note(FileKind(it.key(), after), it.key());
+        if (after.Charts != before.Charts)
+            for (const QString &chart : after.Charts)
+                if (!before.Charts.contains(chart))
+                    note(efChart, chart.section(u'|', 0, 0));
+        // Less what a party chooser did on the way, which is its own.
+        for (auto it = after.Lists.cbegin(); it != after.Lists.cend(); ++it)
+            if (!before.Lists.contains(it.key()) ||
+                before.Lists.value(it.key()) + sweepSeam->Foreign.value(it.key()) != it.value())
+                note(efList, it.key());
+        if (!after.Proof.isEmpty() && after.Proof != before.Proof)
+            note(efProof, QString());
+        return effects;
+    }
+
+    // A file's kind by its name: a declaration's data ("dane_…") or the page
+    // made of it (beside its data), an archive (a cabinet or another packed
+    // file), or a plain file.
+    static TEffect FileKind(const QString &path, const TState &state)
+    {
+        const QFileInfo info(path);
+        const QString name = info.fileName();
+        static const QRegularExpression packed(QStringLiteral(R"(\.(cab|zip|gz|tgz|7z|tar)$)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (name.startsWith(QStringLiteral("dane_"), Qt::CaseInsensitive))
+            return efDeclaration;
+        if (info.suffix().compare(QStringLiteral("htm"), Qt::CaseInsensitive) == 0 &&
+            state.Files.contains(QDir(info.path()).filePath(QStringLiteral("dane_") + info.fileName().chopped(4) +
+                                                            QStringLiteral(".vqx"))))
+            return efDeclaration;
+        if (name.contains(packed))
+            return efArchive;
+        return efFile;
+    }
+
+    // The subject of a mail, its words encoded in base64 read.
+    static QString MailSubject(const QByteArray &data)
+    {
+        static const QRegularExpression encoded(QStringLiteral(R"(=\?[^?]+\?[Bb]\?([^?]*)\?=)"));
+        for (const QByteArray &line : data.split('\n'))
+            if (line.startsWith("Subject:")) {
+                QString subject = QString::fromUtf8(line.mid(8).trimmed());
+                for (QRegularExpressionMatch m = encoded.match(subject); m.hasMatch(); m = encoded.match(subject))
+                    subject.replace(m.capturedStart(), m.capturedLength(),
+                                    QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1())));
+                return subject;
+            }
+        return {};
+    }
+
+    // The objects of every data list (the sweep opens a module again when a
+    // command changed them).
     static qint64 ObjectCount()
     {
         qint64 count = 0;
@@ -1500,12 +1748,16 @@ protected:
 
     // Every command of each module on a row of every kind the module lists,
     // in both passes (the second with the module's options ticked).
-    void SweepModules(const QList<int> &ids)
+    void SweepModules(const QList<TModuleShare> &shares)
     {
         for (const bool confirming : {false, true}) {
             sweepSeam->Confirming = confirming;
             const QString pass = confirming ? QStringLiteral(" (Tak)") : QString();
-            for (int id : ids) {
+            for (const TModuleShare &share : shares) {
+                const int id = share.Id;
+                QElapsedTimer moduleClock;
+                moduleClock.start();
+                const auto timing = qScopeGuard([&] { moduleMs[id] += moduleClock.elapsed(); });
                 const QString module = QStringLiteral("%1 %2").arg(id).arg(GetModul(id).Name) + pass;
                 const QString formClass = ModuleFormClass(id).Name();
                 const auto open = [this, id, confirming]() -> TVqxForm * {
@@ -1549,7 +1801,7 @@ protected:
                 const QList<TCommand> commands = Commands(*shown);
                 // Whether the module lists rows to work on.
                 bool listing = ListGrid(*shown);
-                for (qsizetype k = 0; k < kinds.size(); ++k) {
+                for (qsizetype k = share.Part; k < kinds.size(); k += share.Parts) {
                     const QString &row = rows[k];
                     for (const TCommand &command : commands) {
                         // A command may have closed the module or shown another one.
@@ -1617,8 +1869,7 @@ protected:
             // A user who saves has changed some data since the last save: an
             // entry of the scheduler edited (before a save only: a change
             // makes the program write its data again on the way).
-            if (const TTraceKind *trace = TraceOf(command.Name + u' ' + command.Caption);
-                trace && trace->Trace == TTraceKind::File)
+            if (SavesData(where, command.Name))
                 if (tVqxList *entries = SchedulerList(); entries && entries->Count() > 0)
                     entries->GetItem(0)->Changed();
             SelectRows(*shown, nullptr);
@@ -1726,19 +1977,9 @@ protected:
         }
     }
 
-    // The names of the modules' form classes.
-    static QSet<QString> ModuleFormClasses()
-    {
-        QSet<QString> names;
-        for (int id = FirstModuleId; id <= LastModuleId; ++id)
-            if (!ModuleFormClass(id).IsNull())
-                names << ModuleFormClass(id).Name();
-        return names;
-    }
-
     // Runs the sweep over the modules (and the main window) and writes what
     // it found to the file.
-    void Sweep(const QList<int> &ids, bool mainWindow, const QString &recordFile)
+    void Sweep(const QList<TModuleShare> &shares, bool mainWindow, const QString &recordFile)
     {
         Start();
         ASSERT_NE(form, nullptr);
@@ -1748,12 +1989,18 @@ protected:
         strays.start(50);
         QElapsedTimer clock;
         clock.start();
-        SweepModules(ids);
+        SweepModules(shares);
         if (mainWindow)
             SweepMainWindow();
         strays.stop();
-        std::printf("[sweep] %lld commands, %lld ms\n", static_cast<long long>(record.Triggered.size()),
-                    static_cast<long long>(clock.elapsed()));
+        std::printf("[sweep] %lld commands, %lld ms (%lld ms of them on the effects)\n",
+                    static_cast<long long>(record.Triggered.size()), static_cast<long long>(clock.elapsed()),
+                    static_cast<long long>(measuring));
+        QStringList modules;
+        for (auto it = moduleMs.cbegin(); it != moduleMs.cend(); ++it)
+            modules << QStringLiteral("%1: %2 ms").arg(it.key()).arg(it.value());
+        if (!modules.isEmpty())
+            std::printf("[sweep] %s\n", qPrintable(modules.join(QStringLiteral(", "))));
         WriteRecord(recordFile);
     }
 
@@ -1786,7 +2033,8 @@ protected:
         put("martwe", record.Dead);
         put("nieotwarty", record.NotOpened);
         put("aktualizator", record.UpdaterAnswers);
-        put("ślad", record.Traces);
+        put("komenda", record.Pulled);
+        put("skutek", record.Effects);
         QStringList names, filled;
         for (const TSlot &slot : AllSlots()) {
             if (reached.contains(slot.Address))
@@ -1801,42 +2049,63 @@ protected:
         file.write(lines.join(u'\n').toUtf8());
     }
 
-    morwek::test::SmtpLoopbackServer smtp{{.OfferStartTls = false}};
+    // A server on this machine that takes plain mail.
+    static morwek::test::SmtpLoopbackServer::Options PlainSmtp()
+    {
+        morwek::test::SmtpLoopbackServer::Options plain;
+        plain.OfferStartTls = false;
+        return plain;
+    }
+    morwek::test::SmtpLoopbackServer smtp{PlainSmtp()};
     std::unique_ptr<TSweepSeam> sweepSeam;
     QSet<const void *> reached; // the slots called
     QSet<QString> labelsSeen;   // the labels' texts that told a part is missing
     int salesIssued = 0;        // the sales GiveSubject issued
+    QStringList printed;        // the titles of the printouts the pull ended
+    qint64 measuring = 0;       // the milliseconds spent looking at the effects
+    QMap<int, qint64> moduleMs; // the milliseconds each module's commands took
     TSweepRecord record;
 };
 
 // The sweep runs in groups side by side, each in a process of its own (the
-// groups are the disabled test below, which only the sweep runs): four of
-// modules, then the main window's, then the start-up's roads, then the
+// groups are the disabled test below, which only the sweep runs): the
+// modules whose commands take longest, one share each (the invoices, which
+// list the most kinds of row, split in three), the other modules shared
+// round among six groups, then the main window's, then the start-up's roads, then the
 // modules whose declarations and registers the program keeps for the years
 // of its tax tables (2000-2010, the scales to 2008) once more on working days
 // within them: one in November (in December the book prints PIT-B and the
 // annual return in place of the monthly one) and one in December (the annual
 // return).
-constexpr int kGroups = 4;
+const TModuleShare kHeavyShares[] = {{212, 0, 3}, {212, 1, 3}, {212, 2, 3}, {229, 0, 2},
+                                     {229, 1, 2}, {233, 0, 2}, {233, 1, 2}, {220}};
+constexpr int kHeavyGroups = int(std::size(kHeavyShares));
+constexpr int kLightGroups = 6;
+constexpr int kGroups = kHeavyGroups + kLightGroups;
 constexpr int kMainWindowGroup = kGroups;
 constexpr int kStartRoadsGroup = kGroups + 1;
 struct TTaxDay {
     QDate Day;
-    QList<int> Modules;
+    QList<TModuleShare> Modules;
 };
-const TTaxDay kTaxDays[] = {{QDate(2008, 11, 14), {219, 231}}, {QDate(2008, 12, 15), {219}}};
+const TTaxDay kTaxDays[] = {{QDate(2008, 11, 14), {{219}, {231}}}, {QDate(2008, 12, 15), {{219}}}};
 constexpr int kFirstTaxDayGroup = kGroups + 2;
 constexpr int kLastGroup = kFirstTaxDayGroup + int(std::size(kTaxDays)) - 1;
 const char kGroupVariable[] = "MORWEK_SWEEP_GROUP";
 const char kRecordVariable[] = "MORWEK_SWEEP_RECORD";
 
-QList<int> GroupModules(int group)
+QList<TModuleShare> GroupModules(int group)
 {
-    QList<int> ids;
+    if (group < kHeavyGroups)
+        return {kHeavyShares[group]};
+    QList<TModuleShare> shares;
+    int light = 0;
     for (int id = FirstModuleId; id <= LastModuleId; ++id)
-        if ((id - FirstModuleId) % kGroups == group)
-            ids << id;
-    return ids;
+        if (std::none_of(std::begin(kHeavyShares), std::end(kHeavyShares),
+                         [id](const TModuleShare &heavy) { return heavy.Id == id; }) &&
+            light++ % kLightGroups == group - kHeavyGroups)
+            shares << TModuleShare{id};
+    return shares;
 }
 
 TEST_F(CommandSweep, DISABLED_Group)
@@ -1888,6 +2157,13 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
             if (line.startsWith(QStringLiteral("[sweep]")))
                 std::printf("grupa %d: %s\n", group, qPrintable(line));
         QFile file(records.filePath(QStringLiteral("%1.txt").arg(group)));
+        // Kept where asked, for a look at what each command did.
+        if (const QString keep = qEnvironmentVariable("MORWEK_SWEEP_KEEP"); !keep.isEmpty())
+            for (const char *kind : {"txt", "log"}) {
+                const QString name = QStringLiteral("%1.%2").arg(group).arg(QLatin1String(kind));
+                QFile::remove(QDir(keep).filePath(name));
+                QFile::copy(records.filePath(name), QDir(keep).filePath(name));
+            }
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << output.toStdString();
         for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
             found[line.section(u'\t', 0, 0)] << line.section(u'\t', 1);
@@ -1912,26 +2188,63 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
     EXPECT_EQ(unreached, QStringList()) << "no command reaches these slots";
     EXPECT_EQ(stale, QStringList()) << "declared out of reach, yet a command reaches them";
 
-    // Every command of a kind that leaves a trace left it at least once.
-    QMap<QString, QString> traceless; // command: its kind and what it said the first time
-    for (const QString &line : found.value(QStringLiteral(u"ślad"))) {
+    // Every row of the table of effects was met: its command had the effect
+    // of its kind, its own (its name holding what the row says), at least
+    // once. Every effect a command had is of a kind its rows name (but what
+    // any command may leave along the way), and every command whose words
+    // say it leaves an effect has a row or says why it leaves none.
+    QMap<QString, QStringList> had;  // command: "kind\tname" of each effect
+    QMap<QString, QString> silent;   // command: what it said the last time it said anything
+    QMap<QString, QString> captions; // command: its caption
+    for (const QString &line : found.value(QStringLiteral("skutek")))
+        had[line.section(u'\t', 0, 0)] << line.section(u'\t', 1);
+    for (const QString &line : found.value(QStringLiteral("komenda"))) {
         const QString command = line.section(u'\t', 0, 0);
-        if (line.section(u'\t', 2, 2) == u"1")
-            traceless[command] = QStringLiteral("ok");
-        else if (!traceless.contains(command))
-            traceless[command] = line.section(u'\t', 1, 1) + QStringLiteral("): ") + line.section(u'\t', 3, 3);
+        captions[command] = line.section(u'\t', 1, 1);
+        if (const QString said = line.section(u'\t', 2); !said.isEmpty())
+            silent[command] = said;
     }
-    QStringList quiet, tracedAnyway;
-    for (auto it = traceless.cbegin(); it != traceless.cend(); ++it) {
-        const bool excused = kLeavesNoTrace.contains(it.key());
-        if (it.value() != u"ok" && !excused)
-            quiet << it.key() + QStringLiteral(": brak śladu (") + it.value();
-        else if (it.value() == u"ok" && excused)
-            tracedAnyway << it.key();
+    QSet<QString> tabled;
+    QStringList missing;
+    for (const TExpectedEffect &row : kEffects) {
+        const QString command = QString::fromUtf16(row.Command);
+        tabled << command;
+        const QRegularExpression own(QString::fromUtf16(row.Own), QRegularExpression::CaseInsensitiveOption);
+        if (!captions.contains(command)) {
+            missing << command + QStringLiteral(": nie wywołano");
+            continue;
+        }
+        bool met = false;
+        for (const QString &effect : had.value(command))
+            met = met || (effect.section(u'\t', 0, 0) == EffectName(row.Effect) &&
+                          effect.section(u'\t', 1).contains(own));
+        if (!met)
+            missing << command + QStringLiteral(": brak skutku (") + EffectName(row.Effect) + QStringLiteral(" „") +
+                           own.pattern() + QStringLiteral("”); miał: ") + had.value(command).join(QStringLiteral("; ")) +
+                           QStringLiteral("; odpowiedział: ") + silent.value(command);
     }
-    for (const QString &line : std::as_const(quiet))
+    for (const QString &line : std::as_const(missing))
         ADD_FAILURE() << line.toStdString();
-    EXPECT_EQ(tracedAnyway, QStringList()) << "excused from leaving a trace, yet they leave it";
+    QStringList untabled, excusedAnyway;
+    for (auto it = had.cbegin(); it != had.cend(); ++it)
+        for (const QString &effect : it.value()) {
+            if (IsIncidental(effect))
+                continue;
+            bool kind = false;
+            for (const TExpectedEffect &row : kEffects)
+                kind = kind || (it.key() == QStringView(row.Command) && effect.section(u'\t', 0, 0) == EffectName(row.Effect));
+            if (!kind)
+                untabled << it.key() + u'\t' + effect;
+            if (kNoEffect.contains(it.key()))
+                excusedAnyway << it.key() + u'\t' + effect;
+        }
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        if ((it.key().section(QStringLiteral(" / "), -1) + u' ' + it.value()).contains(kEffectWords) &&
+            !tabled.contains(it.key()) && !kNoEffect.contains(it.key()))
+            untabled << it.key() + QStringLiteral("\tbez wiersza w tabeli skutków: ") + silent.value(it.key());
+    untabled.removeDuplicates();
+    EXPECT_EQ(untabled, QStringList()) << "effects of commands the table of effects does not name";
+    EXPECT_EQ(excusedAnyway, QStringList()) << "excused from leaving an effect, yet they leave it";
 }
 
 } // namespace

@@ -96,6 +96,8 @@ protected:
         f.Unit = QStringLiteral("szt.");
         f.Quantity = Money::FromInteger(1);
         f.Price = Money::FromInteger(100);
+        // What the service costs: a purchase-side document is priced at it.
+        f.PurchasePrice = Money::FromInteger(60);
         f.VatRate = Money::FromInteger(22);
         d->AddPozycja(f);
         if (list) {

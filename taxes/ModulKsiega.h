@@ -12,6 +12,7 @@
 // month; a scale month of a year the income-tax scale lacks is then left as
 // it is and the scale's message stands in lbPodatekWgSkali (the recompute
 // command and the tax transfer raise it).
+#include "data/GenericItems.h"
 #include "taxes/ModulRejestrMiesieczny.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ class QCheckBox;
 class QGridLayout;
 class QMenu;
 class TMiesiacKsiazka;
+struct TBookMonthValue;
 class TWpisKsiazki;
 class TvqxDateEdit;
 
@@ -98,7 +100,7 @@ private:
     void ShowFooter(TMiesiacKsiazka &month);
     void ShowCommands(const TMiesiacKsiazka &month);
     // One of the month's stock values in the input box; stored on OK.
-    void EditStock(const QString &caption, int field);
+    void EditStock(const QString &caption, TvqxSlot<TBookMonthValue> field);
     // An import into the month (closed: refused), then the refresh.
     void RunImport(const std::function<void(TMiesiacKsiazka *)> &import);
     // The advance forms are not printed for December.

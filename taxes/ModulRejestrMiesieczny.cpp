@@ -250,22 +250,6 @@ void TeModulRejestrMiesieczny::AddFigureRow(QGridLayout *grid, const QString &ca
     grid->addWidget(value, row, 1);
 }
 
-void TeModulRejestrMiesieczny::AddFigures(QGridLayout *grid, std::span<const TMonthFigure> figures, int &row,
-                                          int captionSpan)
-{
-    for (const TMonthFigure &figure : figures) {
-        AddFigureCaption(grid, QString::fromUtf16(figure.Caption), row, 0, captionSpan);
-        AddFigure(grid, figure.Name, row++, captionSpan);
-    }
-}
-
-void TeModulRejestrMiesieczny::ShowFigures(const std::function<Money(int)> &amount,
-                                           std::span<const TMonthFigure> figures)
-{
-    for (const TMonthFigure &figure : figures)
-        SetFigure(figure.Name, amount(figure.Field));
-}
-
 void TeModulRejestrMiesieczny::SetFigure(const char *name, Money value) { SetFigure(name, MoneyToText(value)); }
 
 void TeModulRejestrMiesieczny::SetFigure(const char *name, const QString &text)

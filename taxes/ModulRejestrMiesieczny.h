@@ -23,7 +23,6 @@
 #include "core/Money.h"
 
 #include <functional>
-#include <span>
 
 class Money;
 class QGridLayout;
@@ -34,11 +33,12 @@ enum class TRight;
 class TvqxGenericItem;
 
 // A figure of the month: its label's name, its caption and the month's
-// amount mc[Field] it shows.
-struct TMonthFigure {
+// amount it shows (Field: a slot of the register's month named by its
+// table).
+template <class Slot> struct TMonthFigure {
     const char *Name;
     const char16_t *Caption;
-    int Field;
+    Slot Field;
 };
 
 // The module's own refusals and questions where the registers differ.
@@ -159,14 +159,27 @@ protected:
     // A row under the others: the wrapped caption (named after the value +
     // "Opis") and the value.
     static void AddFigureRow(QGridLayout *grid, const QString &caption, QWidget *value);
-    // A row a figure from the row on: the word-wrapped caption at column 0
-    // over captionSpan columns, the amount after it. row ends under them.
-    static void AddFigures(QGridLayout *grid, std::span<const TMonthFigure> figures, int &row, int captionSpan = 1);
+    // A row a figure (TMonthFigure) from the row on: the word-wrapped caption
+    // at column 0 over captionSpan columns, the amount after it. row ends
+    // under them.
+    template <class Figures>
+    static void AddFigures(QGridLayout *grid, const Figures &figures, int &row, int captionSpan = 1)
+    {
+        for (const auto &figure : figures) {
+            AddFigureCaption(grid, QString::fromUtf16(figure.Caption), row, 0, captionSpan);
+            AddFigure(grid, figure.Name, row++, captionSpan);
+        }
+    }
     // The figure label of that name shows the value, or the text.
     void SetFigure(const char *name, Money value);
     void SetFigure(const char *name, const QString &text);
-    // Each figure's label shows its amount of the month, amount(Field).
-    void ShowFigures(const std::function<Money(int)> &amount, std::span<const TMonthFigure> figures);
+    // Each figure's (TMonthFigure) label shows its amount of the month,
+    // amount(Field).
+    template <class Amount, class Figures> void ShowFigures(const Amount &amount, const Figures &figures)
+    {
+        for (const auto &figure : figures)
+            SetFigure(figure.Name, amount(figure.Field));
+    }
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

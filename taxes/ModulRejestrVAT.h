@@ -5,12 +5,14 @@
 // fiscal reports, entries typed, edited, struck out, deleted and reordered,
 // the amounts typed by hand and the refund, closing (recomputed first) and
 // reopening, the printouts, the VAT-7 and VAT-7K data and the tax payments.
+#include "data/GenericItems.h"
 #include "taxes/ModulRejestrMiesieczny.h"
 
 class QCheckBox;
 class QMenu;
 class QRadioButton;
 class TMiesiacVAT;
+struct TVatMonthAmount;
 class TWpisVAT;
 
 class TeModulRejestrVAT : public TeModulRejestrMiesieczny {
@@ -74,7 +76,7 @@ private:
     // and refreshed). False on Cancel.
     struct TAmountField {
         QString Caption;
-        int Field;
+        TvqxSlot<TVatMonthAmount> Field;
     };
     bool EditAmounts(const QString &caption, const QList<TAmountField> &fields, const QString &closedMessage);
     void ViewChanged();

@@ -53,6 +53,14 @@ using BookValue = TBookMonthValue;
 // A figure's value: the book's own or one taken from the ZUS record.
 using TBookFigureField = std::variant<TBookMonthValue::Slot, TZusMonthField::Slot>;
 
+// The book: a month of it is made by GetMonth, which gives it the tax method
+// of its year.
+TShownRegister BookRegister()
+{
+    return {KsiazkaList, [](TDateTime date) -> tVqxMegaItem * { return GetKsiazka().GetMonth(date, false, true); },
+            [](TDateTime date) -> tVqxMegaItem * { return GetKsiazka().GetMonth(date, false, false); }};
+}
+
 // The year's total under the grid's column col (6..15: V21..V30).
 TBookMonthValue::Slot YearTotal(int col) { return TBookMonthValue::ColumnTotals[size_t(col - 6)]; }
 
@@ -156,7 +164,8 @@ QString WrappedCell(const QString &text) { return TextToCellLine(EscapeMarkup(Wo
 
 } // namespace
 
-TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
+TeModulKsiega::TeModulKsiega(QWidget *parent)
+    : TeModulRejestrMiesieczny(BookRegister(), parent)
 {
     setObjectName(QStringLiteral("TeModulKsiega"));
     setWindowTitle(QStringLiteral(u"Książka przychodów i rozchodów"));
@@ -241,8 +250,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     SetAlign(warning, alBottom);
     warning->SetOnClick([this] { GuardedCall([this] { lbBrakPelnychDanychClick(); }); });
 
-    pmPopup = AddGridPopup();
-    AddModuleCommands(pmPopup, popupCommands(), this);
+    pmPopup = AddGridCommands(popupCommands());
     for (const char *name : {"PIT5standardowywgstawek1", "PIT5Lliniowy191"})
         findChild<QAction *>(QString::fromLatin1(name))->setCheckable(true);
     connect(pmPopup, &QMenu::aboutToShow, this, [this] {
@@ -273,15 +281,8 @@ void TeModulKsiega::resizeEvent(QResizeEvent *event)
     TeModulRejestrMiesieczny::resizeEvent(event);
 }
 
-void TeModulKsiega::Command(const QString &itemName) { RunModuleCommand(popupCommands(), *this, itemName); }
 
 // ---- The book ------------------------------------------------------------------------------
-
-tVqxList *TeModulKsiega::List() const { return KsiazkaList(); }
-
-tVqxMegaItem *TeModulKsiega::OpenMonth(TDateTime date) { return GetKsiazka().GetMonth(date, false, true); }
-
-tVqxMegaItem *TeModulKsiega::FindMonth(TDateTime date) { return GetKsiazka().GetMonth(date, false, false); }
 
 void TeModulKsiega::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings)
 {

@@ -72,18 +72,12 @@ public:
     void lbNumeracjaDblClick();
     void lbBrakPelnychDanychClick();
 
-    // Runs the popup item of that name.
-    void Command(const QString &itemName);
-
     QCheckBox *cbOpisy, *cbPrzychody, *cbKoszty, *cbPrzeliczajAutomatycznie;
     TvqxPanel *pWidok;
     TvqxDateEdit *eDataZaplaty;
     QMenu *pmPopup;
 
 protected:
-    tVqxList *List() const override;
-    tVqxMegaItem *OpenMonth(TDateTime date) override;
-    tVqxMegaItem *FindMonth(TDateTime date) override;
     void CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings) override;
     QString EntryTitle(const TvqxGenericItem &entry) const override;
     void StrikeOut(TvqxGenericItem &entry) override;

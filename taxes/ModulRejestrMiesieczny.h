@@ -5,8 +5,8 @@
 // closed flag in mb[1]; its entries are generic items in an owned list.
 //
 // The base keeps the current date (today when the form is shown), finds or
-// creates the month of that date on every refresh (the only place a module
-// creates months), fills the grid with the month's entries, reselects the
+// creates the month of that date in the register it is given
+// (TShownRegister) on every refresh (the only place a module creates months), fills the grid with the month's entries, reselects the
 // entry selected before, and offers the commands every such register has:
 // the month bar (previous, this month, next), closing (every existing
 // earlier month of the same year must be closed first; a month that has not
@@ -15,7 +15,9 @@
 // and exporting the grid. A command that changes the register asks the
 // right of the module's list first and refuses a closed month with the
 // module's own message. Cells of the rows escape the data they show. The
-// figures panel at the right is built and filled from tables of figures.
+// figures panel at the right is built and filled from tables of figures, and
+// the grid's popup from the module's table of commands.
+#include "app/ListModuleMenu.h"
 #include "app/ModulListy.h"
 #include "documents/DocumentListParts.h"
 
@@ -49,10 +51,26 @@ struct TMonthRegisterTexts {
     QString PrintAfterClosing; // the offer to print after closing
 };
 
+// The register a module shows: its data list, its month of a date made when
+// missing, and its month of a date or nullptr (making nothing).
+struct TShownRegister {
+    std::function<tVqxList *()> List;
+    std::function<tVqxMegaItem *(TDateTime)> OpenMonth;
+    std::function<tVqxMegaItem *(TDateTime)> FindMonth;
+};
+
+// The register R that get returns (GetRejestrVAT, GetRyczalt), kept in
+// list's list, its months made by its FindOrAddMonth.
+template <class R> TShownRegister ShownRegister(tVqxList *(*list)(), R &(*get)())
+{
+    return {list, [get](TDateTime date) -> tVqxMegaItem * { return get().FindOrAddMonth(date); },
+            [get](TDateTime date) -> tVqxMegaItem * { return get().FindMonth(false, date); }};
+}
+
 class TeModulRejestrMiesieczny : public TeModulListy {
     Q_OBJECT
 public:
-    explicit TeModulRejestrMiesieczny(QWidget *parent = nullptr);
+    explicit TeModulRejestrMiesieczny(TShownRegister shown, QWidget *parent = nullptr);
     ~TeModulRejestrMiesieczny() override;
 
     TDateTime CurrentDate() const { return m_date; }
@@ -87,6 +105,9 @@ public:
         });
     }
     void SortByDay(const std::function<TDateTime(tVqxObject *)> &dateOf);
+    // Runs the item of that name of the module's command table
+    // (AddGridCommands).
+    void Command(const QString &itemName);
     // The grid printed (landscape) and exported.
     void bDrukujClick();
     void ExportTxtClick();
@@ -112,10 +133,12 @@ public:
     TvqxClickableLabel *lbCaption = nullptr, *lbZamkniety = nullptr, *bZamknijMiesiac = nullptr;
 
 protected:
+    // The register's data list.
+    tVqxList *List() const override;
     // The register's month of the date; created when missing.
-    virtual tVqxMegaItem *OpenMonth(TDateTime date) = 0;
+    tVqxMegaItem *OpenMonth(TDateTime date);
     // The register's month of the date, or nullptr (creates nothing).
-    virtual tVqxMegaItem *FindMonth(TDateTime date) = 0;
+    tVqxMegaItem *FindMonth(TDateTime date);
     // The month's entries: the entries list of a register month.
     virtual tVqxList &Entries(tVqxMegaItem &month);
     // The entries the grid shows (all of them unless overridden).
@@ -143,6 +166,17 @@ protected:
                                    std::function<void()> click);
     // The grid's context menu ("pmPopup"), empty; the module adds its items.
     QMenu *AddGridPopup();
+    // The grid's context menu made of the module's command table (a table
+    // that lives as long as the program), whose items Command runs. M is the
+    // module's class.
+    template <class M> QMenu *AddGridCommands(const std::vector<TModuleCommandGroup<M>> &groups)
+    {
+        M *module = static_cast<M *>(this);
+        m_command = [&groups, module](const QString &itemName) { RunModuleCommand(groups, *module, itemName); };
+        QMenu *menu = AddGridPopup();
+        AddModuleCommands(menu, groups, module);
+        return menu;
+    }
 
     // The month's figures at the right (pLiczby, of the width): a grid in a
     // scroll area, so that squeezed into a low window its rows neither
@@ -190,6 +224,8 @@ private:
     [[noreturn]] static void RaiseNoEntrySelected();
     void MoveSelected(bool up);
 
+    TShownRegister m_shown;
+    std::function<void(const QString &)> m_command; // the module's command table
     TDateTime m_date = 0;
     tVqxMegaItem *m_month = nullptr;
     const tVqxObject *m_keep = nullptr; // the entry to reselect after a refill

@@ -129,7 +129,8 @@ void payTax(int quickPayment, Money amount)
 
 } // namespace
 
-TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny(parent)
+TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent)
+    : TeModulRejestrMiesieczny(ShownRegister(RejestrVatList, GetRejestrVAT), parent)
 {
     setObjectName(QStringLiteral("TeModulRejestrVAT"));
     setWindowTitle(QStringLiteral("Rejestr VAT"));
@@ -212,8 +213,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     clickable("lbSrodkiTransportuZaplacone", [this] { lbSrodkiTransportuClick(); });
     clickable("lbDoZwrotu", [this] { Wprowadkwotydozwrotu1Click(); });
 
-    pmPopup = AddGridPopup();
-    AddModuleCommands(pmPopup, vatPopupCommands(), this);
+    pmPopup = AddGridCommands(vatPopupCommands());
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
     SetGridRowLines(sg, 3);
 
@@ -225,16 +225,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
 
 TeModulRejestrVAT::~TeModulRejestrVAT() = default;
 
-void TeModulRejestrVAT::Command(const QString &itemName) { RunModuleCommand(vatPopupCommands(), *this, itemName); }
-
 // ---- The register ------------------------------------------------------------------------
-
-tVqxList *TeModulRejestrVAT::List() const { return RejestrVatList(); }
-
-// The only place months of the register are made.
-tVqxMegaItem *TeModulRejestrVAT::OpenMonth(TDateTime date) { return GetRejestrVAT().FindOrAddMonth(date); }
-
-tVqxMegaItem *TeModulRejestrVAT::FindMonth(TDateTime date) { return GetRejestrVAT().FindMonth(false, date); }
 
 TMiesiacVAT &TeModulRejestrVAT::MiesiacVAT() { return MonthAs<TMiesiacVAT>(); }
 

@@ -49,18 +49,12 @@ public:
     void lbPodatekNaliczonyNieOdliczonyOdPaliwClick();
     void lbSrodkiTransportuClick();
 
-    // Runs the popup item of that name.
-    void Command(const QString &itemName);
-
     QRadioButton *rbWszystkie, *rbTylkoSprzedaz, *rbTylkoZakupy, *rbZakupyTowarow, *rbZakupySrodkowTrwalych;
     QCheckBox *cbUkryjDaneKontrahenta, *cbPrzeliczajAutomatycznie, *cbWgDatyKsiegowania;
     TvqxPanel *pWidok;
     QMenu *pmPopup;
 
 protected:
-    tVqxList *List() const override;
-    tVqxMegaItem *OpenMonth(TDateTime date) override;
-    tVqxMegaItem *FindMonth(TDateTime date) override;
     void CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings) override;
     QString EntryTitle(const TvqxGenericItem &entry) const override;
     void StrikeOut(TvqxGenericItem &entry) override;

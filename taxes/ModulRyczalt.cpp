@@ -105,7 +105,8 @@ QString moneyCell(Money amount) { return kCellRight % MoneyPriceHtml(amount); }
 
 } // namespace
 
-TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(parent)
+TeModulRyczalt::TeModulRyczalt(QWidget *parent)
+    : TeModulRejestrMiesieczny(ShownRegister(RyczaltList, GetRyczalt), parent)
 {
     setObjectName(QStringLiteral("TeModulRyczalt"));
     setWindowTitle(QStringLiteral(u"Ryczałt"));
@@ -154,8 +155,7 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
     AddFigures(grid, kRyczaltFigures, row, 2);
     grid->setRowStretch(row, 1);
 
-    pmPopup = AddGridPopup();
-    AddModuleCommands(pmPopup, ryczaltPopupCommands(), this);
+    pmPopup = AddGridCommands(ryczaltPopupCommands());
     SetGridRowLines(sg, 3);
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Data wpisu"), QStringLiteral(u"Data sprzedaży"),
@@ -167,16 +167,7 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
 
 TeModulRyczalt::~TeModulRyczalt() = default;
 
-void TeModulRyczalt::Command(const QString &itemName) { RunModuleCommand(ryczaltPopupCommands(), *this, itemName); }
-
 // ---- The register ------------------------------------------------------------------------
-
-tVqxList *TeModulRyczalt::List() const { return RyczaltList(); }
-
-// The only place months of the register are made.
-tVqxMegaItem *TeModulRyczalt::OpenMonth(TDateTime date) { return GetRyczalt().FindOrAddMonth(date); }
-
-tVqxMegaItem *TeModulRyczalt::FindMonth(TDateTime date) { return GetRyczalt().FindMonth(false, date); }
 
 TMiesiacRyczalt &TeModulRyczalt::MiesiacRyczalt() { return MonthAs<TMiesiacRyczalt>(); }
 

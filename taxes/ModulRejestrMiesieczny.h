@@ -6,8 +6,9 @@
 //
 // The base keeps the current date (today when the form is shown), finds or
 // creates the month of that date in the register it is given
-// (TShownRegister) on every refresh (the only place a module creates months), fills the grid with the month's entries, reselects the
-// entry selected before, and offers the commands every such register has:
+// (TShownRegister) on every refresh (the only place a module creates
+// months), fills the grid with the month's entries, reselects the entry
+// selected before, and offers the commands every such register has:
 // the month bar (previous, this month, next), closing (every existing
 // earlier month of the same year must be closed first; a month that has not
 // ended asks once more) and reopening, deleting, striking out and moving the

@@ -14,6 +14,7 @@
 #include "BenchParties.h"
 #include "core/Dates.h"
 #include "core/Money.h"
+#include "data/GenericSlotAccess.h"
 #include "data/VqxStream.h"
 #include "documents/TowaryItem.h"
 #include "taxes/RejestrVat.h"
@@ -46,8 +47,9 @@ std::unique_ptr<tVqxList> MakeRegisterList()
         TMiesiacVAT *month = reg->AddMonth(AddMonths(m, EncodeDate(2006, 1, 1)));
         for (int k = 0; k < KategorieVATCount; ++k)
             month->NettoKategorii[k] = Money::FromUnits(qint64(rng() % 100000000));
+        // Every third amount of the month's settlement, whatever its name.
         for (int n = 1; n <= 52; n += 3)
-            month->SetMc(n, Money::FromUnits(qint64(rng() % 100000000)));
+            NumberedSlots(*month).SetMCurr(n, Money::FromUnits(qint64(rng() % 100000000)));
         for (int i = 0; i < kEntriesPerMonth; ++i) {
             std::unique_ptr<TWpisVAT> entry;
             if (i % 3 == 0)

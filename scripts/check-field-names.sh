@@ -35,6 +35,7 @@ bench/DocumentsInvoicesBench.cpp BindGeneric
 bench/DocumentsInvoicesBench.cpp BindMikro
 bench/DocumentsInvoicesBench.cpp ColumnGeneric
 bench/DocumentsInvoicesBench.cpp ColumnMikro
+bench/TaxesVatBench.cpp MakeRegisterList
 tests/data/DataChild.cpp AddChildObjects
 tests/data/DataChild.cpp add
 tests/data/DataChild.cpp journal
@@ -89,6 +90,10 @@ tests/documents/NotyZamowieniaTest.cpp NotyZamowienia.GeneralOrderSelectionAndFi
 tests/documents/NotyZamowieniaTest.cpp NotyZamowienia.NoteForASalesInvoicePrintedTwiceIsStoredOnce
 tests/payments/FiscalReportsTest.cpp FiscalReports.GrossAmountsSurviveAReloadToTheGrosz
 tests/staff/UmowyFileTest.cpp UmowyFile.AnOldRecordBecomesOneBillAndStaysOneAfterSaving
+tests/taxes/KsiazkaFileTest.cpp KsiazkaTest.EachNamedValueOfAMonthIsStoredWhereOlderFilesKeepIt
+tests/taxes/MonthOrderTest.cpp StoredAmounts
+tests/taxes/RejestrVatFileTest.cpp RejestrVatTest.EachNamedAmountOfAMonthIsStoredWhereOlderFilesKeepIt
+tests/taxes/RyczaltFileTest.cpp RyczaltTest.EachNamedAmountOfAMonthIsStoredWhereOlderFilesKeepIt
 tests/taxes/SkladkiZUSTest.cpp SkladkiZUS.TheReducedBaseSurvivesItsDateFieldToTheGrosz
 tests/ui/FormCommitTest.cpp FormCommit.WhatAModalFormChangedIsOnDiskWhenItClosesWithOk
 '

@@ -12,6 +12,8 @@
 
 namespace {
 
+using LumpSum = TLumpSumMonthAmount;
+
 const QString Pit28 = QStringLiteral("pit_28");
 const QString Pit28A = QStringLiteral("pit_28A");
 
@@ -97,7 +99,7 @@ void SumRyczaltYear(const std::array<TMiesiacRyczalt *, 12> &months, TMiesiacRyc
     // The record has no month date: its tax due is the year's, rounded once
     // to whole złoty from the unrounded amount (not first to 10 grosze).
     const Money due = RoundToWholeZloty(year.UnroundedTaxDue());
-    year.SetMc(103, due < Money() ? Money() : due);
+    year.SetMc(LumpSum::TaxDue, due < Money() ? Money() : due);
 }
 
 TDaneDeklaracji Pit28Data(const TMiesiacRyczalt &y, const std::array<TMiesiacRyczalt *, 12> &months,
@@ -121,26 +123,26 @@ TDaneDeklaracji Pit28Data(const TMiesiacRyczalt &y, const std::array<TMiesiacRyc
 
     for (int i = 0; i < 6; ++i) {
         const int k = kFormOrder[i];
-        amount(19 + i, y.Mc(McPrzychod(k)));
-        amount(36 + i, y.Mc(McPrzychod(k)));
-        set(50 + i, SharePercent(y.Mc(McUdzial(k))));
-        amount(72 + i, y.Mc(McOdliczenie(k)));
-        amount(79 + i, y.Mc(McPodstawa(k)));
-        amount(87 + i, y.Mc(McPodatek(k)));
+        amount(19 + i, y.Mc(LumpSum::CategoryRevenue(k)));
+        amount(36 + i, y.Mc(LumpSum::CategoryRevenue(k)));
+        set(50 + i, SharePercent(y.Mc(LumpSum::CategoryShare(k))));
+        amount(72 + i, y.Mc(LumpSum::CategoryDeduction(k)));
+        amount(79 + i, y.Mc(LumpSum::CategoryBase(k)));
+        amount(87 + i, y.Mc(LumpSum::CategoryTax(k)));
     }
-    amount(25, y.Mc(2));
-    amount(42, y.Mc(2));
-    amount(63, y.Mc(41));
-    amount(64, y.Mc(109));
-    amount(65, y.Mc(4));
-    amount(67, y.Mc(4));
-    amount(71, y.Mc(41) + y.Mc(109));
-    amount(86, y.Mc(4));
-    amount(94, y.Mc(101));
-    amount(96, y.Mc(101));
-    amount(97, y.Mc(43));
-    amount(98, y.Mc(102));
-    const Money due = y.Mc(103);
+    amount(25, y.Mc(LumpSum::Revenue));
+    amount(42, y.Mc(LumpSum::Revenue));
+    amount(63, y.Mc(LumpSum::ZusDeduction));
+    amount(64, y.Mc(LumpSum::RevenueDeductions));
+    amount(65, y.Mc(LumpSum::NetRevenue));
+    amount(67, y.Mc(LumpSum::NetRevenue));
+    amount(71, y.Mc(LumpSum::ZusDeduction) + y.Mc(LumpSum::RevenueDeductions));
+    amount(86, y.Mc(LumpSum::NetRevenue));
+    amount(94, y.Mc(LumpSum::Tax));
+    amount(96, y.Mc(LumpSum::Tax));
+    amount(97, y.Mc(TZusMonthField::zmZdrowotnaOdl));
+    amount(98, y.Mc(LumpSum::TaxDeductions));
+    const Money due = y.Mc(LumpSum::TaxDue);
     amount(102, due);
     amount(104, due);
     d.Set(QStringLiteral("107B"), QStringLiteral("X"));
@@ -148,7 +150,7 @@ TDaneDeklaracji Pit28Data(const TMiesiacRyczalt &y, const std::array<TMiesiacRyc
     // The advances of January to November against the year's tax.
     Money advances;
     for (int m = 0; m < 11; ++m) {
-        const Money advance = months[size_t(m)] ? months[size_t(m)]->Mc(103) : Money();
+        const Money advance = months[size_t(m)] ? months[size_t(m)]->Mc(LumpSum::TaxDue) : Money();
         amount(111 + m, advance);
         advances += advance;
     }
@@ -158,7 +160,7 @@ TDaneDeklaracji Pit28Data(const TMiesiacRyczalt &y, const std::array<TMiesiacRyc
     if (due <= advances)
         amount(110, advances - due);
     amount(122, advances);
-    amount(123, months[11] ? months[11]->Mc(103) : Money());
+    amount(123, months[11] ? months[11]->Mc(LumpSum::TaxDue) : Money());
     return d;
 }
 
@@ -178,7 +180,7 @@ TDaneDeklaracji Pit28AData(const TMiesiacRyczalt &y, int yearNumber, const tVqxI
     set(7, tax.REGON);
     set(8, tax.ResString(1));
     for (int i = 0; i < 6; ++i)
-        d.SetAmount(QString::number(9 + i), y.Mc(McPrzychod(kFormOrder[i])));
+        d.SetAmount(QString::number(9 + i), y.Mc(LumpSum::CategoryRevenue(kFormOrder[i])));
     return d;
 }
 

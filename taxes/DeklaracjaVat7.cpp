@@ -45,10 +45,11 @@ TDaneDeklaracji VatDeclarationData(const TMiesiacVAT &m, const QString &period, 
     for (int i = 0; i < 10; ++i)
         set(10 + i, address[i]);
 
+    using A = TVatMonthAmount;
     const auto &net = m.NettoKategorii;
     const auto &vat = m.VatKategorii;
     amount(20, net[kvZwolniony]);
-    amount(21, m.Mc(24));
+    amount(21, m.Mc(A::SupplyAbroadNet));
     amount(22, net[kvStawka0]);
     amount(23, net[kvTaxFree]);
     amount(24, net[kvStawka3]);
@@ -59,28 +60,34 @@ TDaneDeklaracji VatDeclarationData(const TMiesiacVAT &m, const QString &period, 
     amount(29, vat[kvStawka22]);
     amount(30, net[kvWewnatrzwspolnotowa]);
     amount(31, net[kvEksport]);
-    for (int key = 32; key <= 37; ++key)
-        amount(key, m.Mc(key - 1));
-    amount(38, m.Mc(12));
-    amount(39, m.Mc(37));
-    amount(40, m.Mc(23));
-    amount(41, m.Mc(38));
-    amount(42, Abs(m.Mc(5)));
-    amount(43, m.Mc(39));
-    for (int key = 44; key <= 47; ++key)
-        amount(key, m.Mc(key - 3));
-    amount(48, m.Mc(49));
-    amount(49, m.Mc(50));
-    amount(50, m.Mc(16));
-    amount(51, m.Mc(18));
-    amount(52, m.Mc(19));
-    amount(53, m.Mc(8));
-    amount(54, m.Mc(21));
-    amount(55, m.Mc(20));
-    amount(56, m.Mc(7));
-    amount(57, m.Mc(25));
-    amount(58, m.Mc(10));
-    amount(59, Abs(m.Mc(6)));
+    amount(32, m.Mc(A::EuAcquisitionNet));
+    amount(33, m.Mc(A::EuAcquisitionVat));
+    amount(34, m.Mc(A::ServicesImportNet));
+    amount(35, m.Mc(A::ServicesImportVat));
+    amount(36, m.Mc(A::EuSupplyNet));
+    amount(37, m.Mc(A::EuSupplyVat));
+    amount(38, m.Mc(A::StocktakingOutputVat));
+    amount(39, m.Mc(A::NewTransportVat));
+    amount(40, m.Mc(A::DeclarationNetBase));
+    amount(41, m.Mc(A::OutputVatTotal));
+    amount(42, Abs(m.Mc(A::CarriedIn)));
+    amount(43, m.Mc(A::StocktakingInputVat));
+    amount(44, m.Mc(A::FixedAssetsNet));
+    amount(45, m.Mc(A::FixedAssetsVat));
+    amount(46, m.Mc(A::OtherPurchasesNet));
+    amount(47, m.Mc(A::OtherPurchasesVat));
+    amount(48, m.Mc(A::FixedAssetsCorrection));
+    amount(49, m.Mc(A::OtherPurchasesCorrection));
+    amount(50, m.Mc(A::InputVatTotal));
+    amount(51, m.Mc(A::CashRegisterDeduction));
+    amount(52, m.Mc(A::CollectionWaived));
+    amount(53, m.Mc(A::ToPay));
+    amount(54, m.Mc(A::CashRegisterRefund));
+    amount(55, m.Mc(A::InputVatExcess));
+    amount(56, m.Mc(A::Refund));
+    amount(57, m.Mc(A::Refund60Days));
+    amount(58, m.Mc(A::Refund180Days));
+    amount(59, Abs(m.Mc(A::CarriedOut)));
     for (int key : {60, 61, 62, 63, 68, 71, 72, 73})
         set(key, QStringLiteral(" "));
     const bool option = m.DeclarationOption();

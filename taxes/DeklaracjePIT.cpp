@@ -16,6 +16,8 @@
 
 namespace {
 
+using BookValue = TBookMonthValue;
+
 const QString FileFilter = QStringLiteral("Pliki archiwum VQX|*.vqx|Inne pliki|*.*");
 const QString FileTitle = QStringLiteral("Plik danych");
 
@@ -63,11 +65,11 @@ public:
     TFill(TDaneDeklaracji &data, const TMiesiacKsiazka &month) : d(data), m(month) {}
     void Text(int key, const QString &value) { d.Set(QString::number(key), value); }
     void Amount(int key, Money value) { d.SetAmount(QString::number(key), value); }
-    void V(int key, int n) { Amount(key, m.V(n)); }
-    void V(std::initializer_list<std::pair<int, int>> keysAndValues)
+    void V(int key, TBookMonthValue::Slot value) { Amount(key, m.V(value)); }
+    void V(std::initializer_list<std::pair<int, TBookMonthValue::Slot>> keysAndValues)
     {
-        for (const auto &[key, n] : keysAndValues)
-            V(key, n);
+        for (const auto &[key, value] : keysAndValues)
+            V(key, value);
     }
     // Consecutive keys from first: the texts in order.
     void Texts(int first, const QStringList &values)
@@ -104,8 +106,16 @@ void MonthlyHead(TFill &f, const TMiesiacKsiazka &m, const TSkarboweDane &u)
 }
 
 // The amount to pay and the overpayment of the year: V199 against V195.
-Money ToPay(const TMiesiacKsiazka &m) { return m.V(199) > m.V(195) ? m.V(199) - m.V(195) : Money(); }
-Money Overpaid(const TMiesiacKsiazka &m) { return m.V(199) < m.V(195) ? m.V(195) - m.V(199) : Money(); }
+Money ToPay(const TMiesiacKsiazka &m)
+{
+    const Money due = m.V(BookValue::YearTaxDueRounded), paid = m.V(BookValue::AdvancesPaid);
+    return due > paid ? due - paid : Money();
+}
+Money Overpaid(const TMiesiacKsiazka &m)
+{
+    const Money due = m.V(BookValue::YearTaxDueRounded), paid = m.V(BookValue::AdvancesPaid);
+    return due < paid ? paid - due : Money();
+}
 
 bool Write(const TPitForm &form, TMiesiacKsiazka *month, const QString &fileName)
 {
@@ -152,14 +162,18 @@ TDaneDeklaracji Pit5Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     TDaneDeklaracji d(LetteredKeys(153, {}));
     TFill f(d, m);
     MonthlyHead(f, m, u);
-    f.V({{19, 181}, {20, 182}, {21, 180}, {22, 179}, {27, 181}, {28, 182}, {29, 180}, {30, 179}, {33, 180},
-         {34, 184}, {35, 183}, {42, 185}});
-    f.Amount(44, RoundToWholeZloty(m.V(185)));
-    f.V({{45, 186}, {46, 188}, {51, 192}, {52, 195}, {53, 196}});
-    f.Amount(54, m.V(195) + m.V(196));
-    f.V({{60, 196}, {62, 196}});
+    f.V({{19, BookValue::YearRevenue}, {20, BookValue::YearCosts}, {21, BookValue::YearIncome},
+         {22, BookValue::YearLoss}, {27, BookValue::YearRevenue}, {28, BookValue::YearCosts},
+         {29, BookValue::YearIncome}, {30, BookValue::YearLoss}, {33, BookValue::YearIncome},
+         {34, BookValue::YearZusDeductions}, {35, BookValue::YearIncomeDeductions}, {42, BookValue::YearTaxBase}});
+    f.Amount(44, RoundToWholeZloty(m.V(BookValue::YearTaxBase)));
+    f.V({{45, BookValue::YearTax}, {46, BookValue::YearHealthDeduction}, {51, BookValue::YearTaxDue},
+         {52, BookValue::AdvancesPaid}, {53, BookValue::AdvanceDue}});
+    f.Amount(54, m.V(BookValue::AdvancesPaid) + m.V(BookValue::AdvanceDue));
+    f.V({{60, BookValue::AdvanceDue}, {62, BookValue::AdvanceDue}});
     f.Texts(64, {u.NIP, u.REGON, u.Nazwapelna, u.ResString(1), QStringLiteral("100%")});
-    f.V({{69, 181}, {70, 182}, {71, 180}, {72, 179}});
+    f.V({{69, BookValue::YearRevenue}, {70, BookValue::YearCosts}, {71, BookValue::YearIncome},
+         {72, BookValue::YearLoss}});
     return d;
 }
 
@@ -168,13 +182,16 @@ TDaneDeklaracji Pit5LData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     TDaneDeklaracji d(LetteredKeys(85, {}));
     TFill f(d, m);
     MonthlyHead(f, m, u);
-    f.V({{19, 181}, {20, 182}, {21, 180}, {22, 179}, {24, 184}, {25, 185}});
-    f.Amount(27, RoundToWholeZloty(m.V(185)));
-    f.V({{28, 186}, {29, 188}, {30, 192}, {31, 195}, {32, 197}});
-    f.Amount(33, m.V(195) + m.V(197));
-    f.V({{39, 197}, {41, 197}});
+    f.V({{19, BookValue::YearRevenue}, {20, BookValue::YearCosts}, {21, BookValue::YearIncome},
+         {22, BookValue::YearLoss}, {24, BookValue::YearZusDeductions}, {25, BookValue::YearTaxBase}});
+    f.Amount(27, RoundToWholeZloty(m.V(BookValue::YearTaxBase)));
+    f.V({{28, BookValue::YearTax}, {29, BookValue::YearHealthDeduction}, {30, BookValue::YearTaxDue},
+         {31, BookValue::AdvancesPaid}, {32, BookValue::ToPay}});
+    f.Amount(33, m.V(BookValue::AdvancesPaid) + m.V(BookValue::ToPay));
+    f.V({{39, BookValue::ToPay}, {41, BookValue::ToPay}});
     f.Texts(43, {u.NIP, u.REGON, u.Nazwapelna, u.ResString(1), QStringLiteral("100%")});
-    f.V({{48, 181}, {49, 182}, {50, 180}, {51, 179}});
+    f.V({{48, BookValue::YearRevenue}, {49, BookValue::YearCosts}, {50, BookValue::YearIncome},
+         {51, BookValue::YearLoss}});
     return d;
 }
 
@@ -184,10 +201,11 @@ TDaneDeklaracji PitBData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     TFill f(d, m);
     f.Texts(1, {u.NIP, QString::number(m.Year()), QStringLiteral("1"), u.Nazwisko, u.Imie,
                 FormatDateShort(u.DataUrodzenia), u.ResString(2), u.REGON, u.ResString(1)});
-    f.V({{10, 181}, {11, 182}});
+    f.V({{10, BookValue::YearRevenue}, {11, BookValue::YearCosts}});
     // The year's income, or its loss as a negative amount.
-    f.Amount(12, m.V(180) > Money() ? m.V(180) : -m.V(179));
-    f.V({{52, 181}, {53, 182}, {54, 180}, {55, 179}});
+    f.Amount(12, m.V(BookValue::YearIncome) > Money() ? m.V(BookValue::YearIncome) : -m.V(BookValue::YearLoss));
+    f.V({{52, BookValue::YearRevenue}, {53, BookValue::YearCosts}, {54, BookValue::YearIncome},
+         {55, BookValue::YearLoss}});
     return d;
 }
 
@@ -200,12 +218,16 @@ TDaneDeklaracji Pit36Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     f.Texts(5, {QString::number(m.Year()), QStringLiteral("X"), u.UrzadSkarbowy, QStringLiteral("X"), u.Nazwisko,
                 u.Imie, FormatDateShort(u.DataUrodzenia)});
     f.Texts(12, Address(u));
-    f.V({{47, 181}, {48, 182}, {49, 180}, {50, 179}, {51, 195}, {78, 181}, {79, 182}, {80, 180}, {81, 195},
-         {133, 184}, {135, 185}, {159, 185}, {162, 198}, {163, 186}, {167, 186}, {168, 188}, {175, 192},
-         {178, 199}, {180, 199}, {181, 195}});
+    f.V({{47, BookValue::YearRevenue}, {48, BookValue::YearCosts}, {49, BookValue::YearIncome},
+         {50, BookValue::YearLoss}, {51, BookValue::AdvancesPaid}, {78, BookValue::YearRevenue},
+         {79, BookValue::YearCosts}, {80, BookValue::YearIncome}, {81, BookValue::AdvancesPaid},
+         {133, BookValue::YearZusDeductions}, {135, BookValue::YearTaxBase}, {159, BookValue::YearTaxBase},
+         {162, BookValue::YearTaxBaseRounded}, {163, BookValue::YearTax}, {167, BookValue::YearTax},
+         {168, BookValue::YearHealthDeduction}, {175, BookValue::YearTaxDue}, {178, BookValue::YearTaxDueRounded},
+         {180, BookValue::YearTaxDueRounded}, {181, BookValue::AdvancesPaid}});
     f.Amount(182, ToPay(m));
     f.Amount(183, Overpaid(m));
-    f.V(184, 195);
+    f.V(184, BookValue::AdvancesPaid);
     f.Amount(189, ToPay(m));
     f.Amount(190, Overpaid(m));
     f.Text(193, QStringLiteral("1"));
@@ -220,18 +242,23 @@ TDaneDeklaracji Pit36LData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     f.Texts(4, {QString::number(m.Year()), u.UrzadSkarbowy, QStringLiteral("X"), u.Nazwisko, u.Imie,
                 FormatDateShort(u.DataUrodzenia)});
     f.Texts(10, Address(u));
-    f.V({{22, 181}, {23, 182}, {24, 180}, {25, 179}, {26, 195}, {28, 184}, {29, 185}, {33, 179}, {34, 185},
-         {35, 198}, {36, 186}, {39, 186}, {40, 188}, {41, 192}, {43, 199}, {44, 195}});
+    f.V({{22, BookValue::YearRevenue}, {23, BookValue::YearCosts}, {24, BookValue::YearIncome},
+         {25, BookValue::YearLoss}, {26, BookValue::AdvancesPaid}, {28, BookValue::YearZusDeductions},
+         {29, BookValue::YearTaxBase}, {33, BookValue::YearLoss}, {34, BookValue::YearTaxBase},
+         {35, BookValue::YearTaxBaseRounded}, {36, BookValue::YearTax}, {39, BookValue::YearTax},
+         {40, BookValue::YearHealthDeduction}, {41, BookValue::YearTaxDue}, {43, BookValue::YearTaxDueRounded},
+         {44, BookValue::AdvancesPaid}});
     f.Amount(45, ToPay(m));
     f.Amount(46, Overpaid(m));
-    f.V(47, 195);
+    f.V(47, BookValue::AdvancesPaid);
     f.Amount(50, ToPay(m));
     f.Amount(51, Overpaid(m));
     f.Texts(53, {u.ResString(2), u.REGON, u.ResString(1)});
-    f.V({{56, 181}, {57, 182}});
+    f.V({{56, BookValue::YearRevenue}, {57, BookValue::YearCosts}});
     // The year's loss as a negative amount, else the income.
-    f.Amount(58, m.V(179) != Money() ? -m.V(179) : m.V(180));
-    f.V({{98, 181}, {99, 182}, {100, 180}, {101, 179}});
+    f.Amount(58, m.V(BookValue::YearLoss) != Money() ? -m.V(BookValue::YearLoss) : m.V(BookValue::YearIncome));
+    f.V({{98, BookValue::YearRevenue}, {99, BookValue::YearCosts}, {100, BookValue::YearIncome},
+         {101, BookValue::YearLoss}});
     f.Text(102, QStringLiteral("1"));
     return d;
 }

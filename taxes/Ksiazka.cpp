@@ -17,6 +17,8 @@
 
 namespace {
 
+using BookValue = TBookMonthValue;
+
 std::unique_ptr<tVqxList> &bookList()
 {
     static std::unique_ptr<tVqxList> list;
@@ -44,15 +46,16 @@ private:
 class TMonthValues {
 public:
     explicit TMonthValues(TMiesiacKsiazka &month) : m_month(month) {}
-    Money operator[](int n) const { return m_month.V(n); }
-    void Set(int n, Money value)
+    // A value named in TBookMonthValue or TZusMonthField.
+    template <class Slot> Money operator[](Slot n) const { return m_month.V(n); }
+    template <class Slot> void Set(Slot n, Money value)
     {
         if (m_month.V(n) != value) {
             m_month.SetV(n, value);
             m_changed = true;
         }
     }
-    void Add(int n, Money value) { Set(n, m_month.V(n) + value); }
+    template <class Slot> void Add(Slot n, Money value) { Set(n, m_month.V(n) + value); }
     bool Changed() const { return m_changed; }
 
 private:
@@ -98,7 +101,7 @@ Money NotNegative(Money value) { return value < Money() ? Money() : value; }
 Money PercentOf(Money amount, int percent) { return RoundMoneyExact(amount.Units(), percent, 100, kStepGrosz); }
 
 // The columns 7 to 15 and the "other" amount summed over the month's live
-// entries, in the order of V21..V30.
+// entries, in the order of V21..V30 (TBookMonthValue::ColumnTotals).
 using TColumnSums = std::array<Money, 10>;
 TColumnSums MonthColumnSums(const TMiesiacKsiazka &month)
 {
@@ -126,8 +129,10 @@ void SetColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous, co
     {
         TQuietScope quiet(month);
         TMonthValues v(month);
-        for (int i = 0; i < 10; ++i)
-            v.Set(21 + i, (previous ? previous->V(21 + i) : Money()) + own[size_t(i)]);
+        for (size_t i = 0; i < BookValue::ColumnTotals.size(); ++i) {
+            const BookValue::Slot total = BookValue::ColumnTotals[i];
+            v.Set(total, (previous ? previous->V(total) : Money()) + own[i]);
+        }
         changed = v.Changed();
     }
     if (changed)
@@ -153,57 +158,71 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
     // computed as in any other year.
     const bool taxKnown = flat || HasIncomeTaxScale(year);
 
+    using B = TBookMonthValue;
+    using Z = TZusMonthField;
     bool changed = false;
     {
         TQuietScope quiet(month);
         TMonthValues v(month);
 
-        static constexpr int kCarried[] = {181, 182, 183, 184, 185, 187, 188};
+        static constexpr B::Slot kCarried[] = {B::YearRevenue,       B::YearCosts,   B::YearIncomeDeductions,
+                                               B::YearZusDeductions, B::YearTaxBase, B::YearTaxDeductions,
+                                               B::YearHealthDeduction};
         if (previous) {
             if (previous->Closed())
-                v.Set(81, previous->V(82));
-            for (int n : kCarried)
+                v.Set(B::StockAtMonthStart, previous->V(B::StockAtMonthEnd));
+            for (B::Slot n : kCarried)
                 v.Set(n, previous->V(n));
-            v.Set(195, previous->V(195) + (year < 2006 ? previous->V(196) : previous->V(197)));
-            v.Set(83, previous->V(83));
+            v.Set(B::AdvancesPaid,
+                  previous->V(B::AdvancesPaid) + (year < 2006 ? previous->V(B::AdvanceDue) : previous->V(B::ToPay)));
+            v.Set(B::StockAtYearStart, previous->V(B::StockAtYearStart));
         } else {
-            for (int n : kCarried)
+            for (B::Slot n : kCarried)
                 v.Set(n, Money());
-            v.Set(195, Money());
-            v.Set(83, v[81]);
+            v.Set(B::AdvancesPaid, Money());
+            v.Set(B::StockAtYearStart, v[B::StockAtMonthStart]);
         }
 
         // Revenue is column 9; costs are columns 10, 11 and 15.
-        v.Set(2, own[2]);
-        v.Set(4, own[3] + own[4] + own[8]);
-        v.Set(7, v[44] + v[45] + v[46] + v[49]);
-        v.Add(181, v[2]);
-        v.Add(182, v[4]);
-        v.Add(183, v[6]);
-        v.Add(184, v[7]);
+        v.Set(B::Revenue, own[2]);
+        v.Set(B::Costs, own[3] + own[4] + own[8]);
+        v.Set(B::ZusDeductions, v[Z::zmChorobowa] + v[Z::zmEmerytalna] + v[Z::zmRentowa] + v[Z::zmWypadkowa]);
+        v.Add(B::YearRevenue, v[B::Revenue]);
+        v.Add(B::YearCosts, v[B::Costs]);
+        v.Add(B::YearIncomeDeductions, v[B::IncomeDeductions]);
+        v.Add(B::YearZusDeductions, v[B::ZusDeductions]);
 
         // The month's income counts the month's own change of stock.
-        const Money income = v[2] - v[4] + (v[82] - v[81]);
-        v.Set(5, NotNegative(income));
-        v.Set(9, income < Money() ? -income : Money());
-        v.Set(8, NotNegative(flat ? v[5] - v[7] : v[5] - v[7] - v[6]));
+        const Money income = v[B::Revenue] - v[B::Costs] + (v[B::StockAtMonthEnd] - v[B::StockAtMonthStart]);
+        v.Set(B::Income, NotNegative(income));
+        v.Set(B::Loss, income < Money() ? -income : Money());
+        v.Set(B::NetIncome, NotNegative(flat ? v[B::Income] - v[B::ZusDeductions]
+                                             : v[B::Income] - v[B::ZusDeductions] - v[B::IncomeDeductions]));
 
         // The year's income counts the change of stock since the start of the year.
-        const Money yearIncome = v[181] - v[182] + (v[82] - v[83]);
-        v.Set(180, NotNegative(yearIncome));
-        v.Set(179, yearIncome < Money() ? -yearIncome : Money());
-        v.Set(185, NotNegative(flat ? v[180] - v[184] : v[180] - v[183] - v[184]));
-        v.Set(198, RoundToWholeZloty(v[185]));
-        v.Set(186, !taxKnown ? Money() : flat ? PercentOf(v[198], 19) : IncomeTaxFromScale(year, v[185]));
+        const Money yearIncome =
+            v[B::YearRevenue] - v[B::YearCosts] + (v[B::StockAtMonthEnd] - v[B::StockAtYearStart]);
+        v.Set(B::YearIncome, NotNegative(yearIncome));
+        v.Set(B::YearLoss, yearIncome < Money() ? -yearIncome : Money());
+        v.Set(B::YearTaxBase,
+              NotNegative(flat ? v[B::YearIncome] - v[B::YearZusDeductions]
+                               : v[B::YearIncome] - v[B::YearIncomeDeductions] - v[B::YearZusDeductions]));
+        v.Set(B::YearTaxBaseRounded, RoundToWholeZloty(v[B::YearTaxBase]));
+        v.Set(B::YearTax, !taxKnown ? Money()
+                          : flat    ? PercentOf(v[B::YearTaxBaseRounded], 19)
+                                    : IncomeTaxFromScale(year, v[B::YearTaxBase]));
 
-        v.Add(187, v[102]);
-        v.Add(188, v[43]);
-        v.Set(192, taxKnown ? NotNegative(v[186] - v[187] - v[188]) : Money());
-        v.Set(199, RoundToWholeZloty(v[192]));
-        v.Set(196, v[195] >= v[192] ? Money() : v[192] - v[195]);
-        Money toPay = monthNumber == 11 ? v[196] + v[196] : monthNumber == 12 ? Money() : v[196];
+        v.Add(B::YearTaxDeductions, v[B::TaxDeductions]);
+        v.Add(B::YearHealthDeduction, v[Z::zmZdrowotnaOdl]);
+        v.Set(B::YearTaxDue,
+              taxKnown ? NotNegative(v[B::YearTax] - v[B::YearTaxDeductions] - v[B::YearHealthDeduction]) : Money());
+        v.Set(B::YearTaxDueRounded, RoundToWholeZloty(v[B::YearTaxDue]));
+        v.Set(B::AdvanceDue,
+              v[B::AdvancesPaid] >= v[B::YearTaxDue] ? Money() : v[B::YearTaxDue] - v[B::AdvancesPaid]);
+        const Money advance = v[B::AdvanceDue];
+        Money toPay = monthNumber == 11 ? advance + advance : monthNumber == 12 ? Money() : advance;
         toPay = year < 2006 ? RoundTo10Grosze(toPay) : RoundToWholeZloty(toPay);
-        v.Set(197, toPay);
+        v.Set(B::ToPay, toPay);
 
         changed = v.Changed();
     }
@@ -343,8 +362,9 @@ QString TMiesiacKsiazka::SettlementMarkup() const
     const QString right = QStringLiteral("|<p align=\"alRight\"></>");
     const QString boldRight = QStringLiteral("|<b><p align=\"alRight\"></>");
     QStringList lines;
-    auto row = [&](const QString &label, int n) { lines << label + right + MoneyToText(V(n)); };
-    auto whole = [&](const QString &label, int n) { lines << label + MoneyToText(V(n)); };
+    // n: a value named in TBookMonthValue or TZusMonthField.
+    auto row = [&](const QString &label, auto n) { lines << label + right + MoneyToText(V(n)); };
+    auto whole = [&](const QString &label, auto n) { lines << label + MoneyToText(V(n)); };
 
     tVqxItem *user = GetCurrentUser();
     lines << (user ? DaneAddressBlockHtml(user->Dane) : QString()) << QString();
@@ -352,38 +372,40 @@ QString TMiesiacKsiazka::SettlementMarkup() const
     if (!Closed())
         lines << QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty");
     lines << QStringLiteral("<table singleline=true header=false frame=false colspacing=20 rowspacing=0>");
-    row(QStringLiteral(u"Spis z natury na początek roku:"), 83);
-    row(QStringLiteral(u"Spis z natury na początek miesiąca:"), 81);
-    row(QStringLiteral(u"Spis z natury na koniec miesiąca:"), 82);
-    row(QStringLiteral(u"Przychód podlegający opodatkowaniu:"), 2);
-    row(QStringLiteral(u"Koszty uzyskania przychodu:"), 4);
-    whole(QStringLiteral(u"<b>Dochód za ") + month + QLatin1Char(':') + boldRight, 5);
-    row(QStringLiteral(u"Odliczenia od dochodu:"), 6);
-    row(QStringLiteral(u"Odliczenia składek ZUS od dochodu:"), 7);
-    row(QStringLiteral(u"- zapłacone składki emerytalne, rentowe i chorobowe:"), 71);
-    row(QStringLiteral(u"- zapłacone składki na FP i FGŚP:"), 73);
-    whole(QStringLiteral(u"Dochód netto za ") + month + QLatin1Char(':') + boldRight, 8);
+    row(QStringLiteral(u"Spis z natury na początek roku:"), BookValue::StockAtYearStart);
+    row(QStringLiteral(u"Spis z natury na początek miesiąca:"), BookValue::StockAtMonthStart);
+    row(QStringLiteral(u"Spis z natury na koniec miesiąca:"), BookValue::StockAtMonthEnd);
+    row(QStringLiteral(u"Przychód podlegający opodatkowaniu:"), BookValue::Revenue);
+    row(QStringLiteral(u"Koszty uzyskania przychodu:"), BookValue::Costs);
+    whole(QStringLiteral(u"<b>Dochód za ") + month + QLatin1Char(':') + boldRight, BookValue::Income);
+    row(QStringLiteral(u"Odliczenia od dochodu:"), BookValue::IncomeDeductions);
+    row(QStringLiteral(u"Odliczenia składek ZUS od dochodu:"), BookValue::ZusDeductions);
+    row(QStringLiteral(u"- zapłacone składki emerytalne, rentowe i chorobowe:"), TZusMonthField::zmKonto51);
+    row(QStringLiteral(u"- zapłacone składki na FP i FGŚP:"), TZusMonthField::zmKonto53);
+    whole(QStringLiteral(u"Dochód netto za ") + month + QLatin1Char(':') + boldRight, BookValue::NetIncome);
     lines << QStringLiteral(u"- Obliczenie należnego podatku") << QStringLiteral(u"Narastająco w ciągu roku:|");
-    row(QStringLiteral(u"Przychód podlegający opodatkowaniu:"), 181);
-    row(QStringLiteral(u"Koszty uzyskania przychodu:"), 182);
-    whole(QStringLiteral(u"<b>Dochód:") + boldRight, 180);
-    row(QStringLiteral(u"Odliczenia od dochodu:"), 183);
-    row(QStringLiteral(u"Odliczenia składek ZUS od dochodu:"), 184);
-    whole(QStringLiteral(u"Dochód netto - podstawa opodatkowania:") + boldRight, 185);
+    row(QStringLiteral(u"Przychód podlegający opodatkowaniu:"), BookValue::YearRevenue);
+    row(QStringLiteral(u"Koszty uzyskania przychodu:"), BookValue::YearCosts);
+    whole(QStringLiteral(u"<b>Dochód:") + boldRight, BookValue::YearIncome);
+    row(QStringLiteral(u"Odliczenia od dochodu:"), BookValue::YearIncomeDeductions);
+    row(QStringLiteral(u"Odliczenia składek ZUS od dochodu:"), BookValue::YearZusDeductions);
+    whole(QStringLiteral(u"Dochód netto - podstawa opodatkowania:") + boldRight, BookValue::YearTaxBase);
     whole((LinearTax() ? QStringLiteral(u"Podatek liniowy 19%:") : QStringLiteral(u"Podatek wg skali:")) + boldRight,
-          186);
+          BookValue::YearTax);
     lines << QStringLiteral(u"- Obliczenie zaliczki do zapłaty");
-    whole(QStringLiteral(u"Odliczenia od podatku za ") + month + QLatin1Char(':') + right, 102);
-    row(QStringLiteral(u"Składka zdrowotna do odliczenia:"), 43);
-    row(QStringLiteral(u"- zapłacona składka zdrowotna:"), 72);
+    whole(QStringLiteral(u"Odliczenia od podatku za ") + month + QLatin1Char(':') + right,
+          BookValue::TaxDeductions);
+    row(QStringLiteral(u"Składka zdrowotna do odliczenia:"), TZusMonthField::zmZdrowotnaOdl);
+    row(QStringLiteral(u"- zapłacona składka zdrowotna:"), TZusMonthField::zmKonto52);
     lines << QStringLiteral(u"Narastająco w ciągu roku:|");
-    row(QStringLiteral(u"Odliczenia od podatku:"), 187);
-    row(QStringLiteral(u"Składka zdrowotna do odliczenia:"), 188);
+    row(QStringLiteral(u"Odliczenia od podatku:"), BookValue::YearTaxDeductions);
+    row(QStringLiteral(u"Składka zdrowotna do odliczenia:"), BookValue::YearHealthDeduction);
     lines << QStringLiteral(u"- Obliczenie zaliczki do zapłaty");
-    row(QStringLiteral(u"Podatek należny do zapłaty:"), 192);
-    row(QStringLiteral(u"Suma zaliczek zapłaconych od początku roku:"), 195);
-    whole(QStringLiteral(u"<b>Zaliczka należna za ") + month + QLatin1Char(':') + boldRight, 196);
-    whole(QStringLiteral(u"<b>Do zapłaty za ") + month + QLatin1Char(':') + boldRight, 197);
+    row(QStringLiteral(u"Podatek należny do zapłaty:"), BookValue::YearTaxDue);
+    row(QStringLiteral(u"Suma zaliczek zapłaconych od początku roku:"), BookValue::AdvancesPaid);
+    whole(QStringLiteral(u"<b>Zaliczka należna za ") + month + QLatin1Char(':') + boldRight,
+          BookValue::AdvanceDue);
+    whole(QStringLiteral(u"<b>Do zapłaty za ") + month + QLatin1Char(':') + boldRight, BookValue::ToPay);
     lines << QStringLiteral("</table>");
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -19,7 +19,7 @@
 // A month: generic boolean 0 the flat 19 % rate (false: the scale), mega
 // boolean 1 closed, mega date 1 the first day of the month (its identity),
 // mega date 3 the day the advance was paid, mega money 1..250 the values
-// V1..V250 (V(n) below).
+// V1..V250 (named in TBookMonthValue; the ZUS record's in TZusMonthField).
 //
 // An entry (the accessors of TWpisKsiazki): Description (column 6), DocumentNumber
 // (column 3), Remarks ("marża" for a margin invoice), OrdinalNumber (column 1), EntryDate,
@@ -31,7 +31,9 @@
 #include "data/ReservedBytes.h"
 #include "data/VqxList.h"
 #include "taxes/MiesiacRejestru.h"
+#include "taxes/SkladkiZUS.h"
 
+#include <array>
 #include <memory>
 
 class TKsiazka;
@@ -47,6 +49,48 @@ enum TKolumnaKsiazki {
     kkWynagrodzenia = 6,        // column 13: wages in cash and in kind
     kkPozostaleWydatki = 7,     // column 14: other expenses
     kkInne = 8,                 // the "other" amount: kept, totalled in V30, neither revenue nor cost
+};
+
+// Where a month of the book keeps its values: V<n> is mega money n. The
+// contributions taken from the ZUS record (V42..V49, V71..V73) are named in
+// TZusMonthField.
+struct TBookMonthValue {
+    using Slot = TvqxSlot<TBookMonthValue>;
+    static constexpr Slot Revenue = 2,   // revenue of the month (column 9 of the live entries)
+        Costs = 4,                       // costs of the month (columns 10 + 11 + 15)
+        Income = 5,                      // income of the month
+        IncomeDeductions = 6,            // deductions from income (typed, never computed)
+        ZusDeductions = 7,               // contributions deducted from income: V44 + V45 + V46 + V49
+        NetIncome = 8,                   // net income of the month
+        Loss = 9,                        // loss of the month
+        TotalColumn7 = 21,               // column totals from the start of the year to the month's end
+        TotalColumn8 = 22, TotalColumn9 = 23, TotalColumn10 = 24, TotalColumn11 = 25, TotalColumn12 = 26,
+        TotalColumn13 = 27, TotalColumn14 = 28, TotalColumn15 = 29,
+        TotalOther = 30,                 // the "other" amount from the start of the year
+        StockAtMonthStart = 81,          // stock-taking value at the start of the month
+        StockAtMonthEnd = 82,            // at its end
+        StockAtYearStart = 83,           // at the start of the year
+        TaxDeductions = 102,             // deductions from the tax (typed, never computed)
+        YearLoss = 179,                  // from the start of the year: loss,
+        YearIncome = 180,                //   income,
+        YearRevenue = 181,               //   revenue,
+        YearCosts = 182,                 //   costs,
+        YearIncomeDeductions = 183,      //   deductions from income,
+        YearZusDeductions = 184,         //   contributions deducted from income,
+        YearTaxBase = 185,               //   net income, the tax base,
+        YearTax = 186,                   //   the tax on it (19 % or the scale),
+        YearTaxDeductions = 187,         //   deductions from the tax,
+        YearHealthDeduction = 188,       //   deductible health contribution,
+        YearTaxDue = 192,                //   tax due
+        AdvancesPaid = 195,              // advances of the earlier months of the year
+        AdvanceDue = 196,                // advance due for the month
+        ToPay = 197,                     // amount to pay for the month (rounded)
+        YearTaxBaseRounded = 198,        // V185 in whole złoty
+        YearTaxDueRounded = 199;         // V192 in whole złoty
+    // V21..V30 in the order of the book's columns 7 to 15 and the "other" amount.
+    static constexpr std::array<Slot, 10> ColumnTotals{TotalColumn7,  TotalColumn8,  TotalColumn9,  TotalColumn10,
+                                                       TotalColumn11, TotalColumn12, TotalColumn13, TotalColumn14,
+                                                       TotalColumn15, TotalOther};
 };
 
 class TWpisKsiazki : public TvqxGenericItem {
@@ -114,9 +158,11 @@ public:
     // The month's long name and year: "czerwiec 2007".
     QString GetKrotkaNazwa() const override;
 
-    // The month's values V1..V250.
-    Money V(int n) const { return GetMCurr(n); }
-    void SetV(int n, Money value) { SetMCurr(n, value); }
+    // The month's values by name (TBookMonthValue, TZusMonthField).
+    Money V(TBookMonthValue::Slot value) const { return GetMCurr(value); }
+    void SetV(TBookMonthValue::Slot value, Money amount) { SetMCurr(value, amount); }
+    Money V(TZusMonthField::Slot value) const { return GetMCurr(value); }
+    void SetV(TZusMonthField::Slot value, Money amount) { SetMCurr(value, amount); }
     bool LinearTax() const { return GetBool(0); }
     void SetLinearTax(bool flat) { SetBool(0, flat); }
     TDateTime PaymentDate() const { return GetMDate(3); }

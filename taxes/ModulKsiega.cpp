@@ -38,6 +38,8 @@
 #include <QMenu>
 #include <QStringBuilder>
 
+#include <variant>
+
 #include <algorithm>
 
 namespace {
@@ -47,36 +49,51 @@ const QString ThisClosed = QStringLiteral(u"Ten miesiąc jest już zamknięty!")
 // The tax due and the advances of a scale month whose year the scale lacks.
 const QString NoScaleFigure = QStringLiteral("brak skali");
 
-// The month's figures (the field is the value number V(n)).
-const TMonthFigure kFigures[] = {
-    {"lbRemanentPoczatek", u"Remanent na początek:", 81},
-    {"lbRemanentKoniec", u"Remanent na koniec:", 82},
-    {"lbPrzychodMc", u"Przychód w miesiącu:", 2},
-    {"lbPrzychodNar", u"Przychód narastająco:", 181},
-    {"lbKosztyMc", u"Koszty w miesiącu:", 4},
-    {"lbKosztyNar", u"Koszty narastająco:", 182},
-    {"lbDochodMc", u"Dochód w miesiącu:", 5},
-    {"lbDochodNar", u"Dochód narastająco:", 180},
-    {"lbStrataMc", u"Strata w miesiącu:", 9},
-    {"lbStrataNar", u"Strata narastająco:", 179},
-    {"lbDochodOdlMc", u"Odliczenia od dochodu w miesiącu:", 6},
-    {"lbDochodOdlNar", u"Odliczenia od dochodu narastająco:", 183},
-    {"lbDochodZUSOdlMc", u"ZUS odliczony od dochodu w miesiącu:", 7},
-    {"lbDochodZUSOdlNar", u"ZUS odliczony od dochodu narastająco:", 184},
-    {"lbDochodMcNetto", u"Dochód do opodatkowania w miesiącu:", 8},
-    {"lbDochodNettoOdPoczatkuRoku", u"Dochód do opodatkowania narastająco:", 185},
-    {"lbPodatekWgSkali", u"Podatek od dochodu narastająco:", 186},
-    {"lbOdliczeniaPodMc", u"Odliczenia od podatku w miesiącu:", 102},
-    {"lbOdliczeniaPodNar", u"Odliczenia od podatku narastająco:", 187},
-    {"lbZdrowotnaOdlMc", u"Zdrowotna odliczona w miesiącu:", 43},
-    {"lbZdrowotnaOdlNar", u"Zdrowotna odliczona narastająco:", 188},
-    {"lbNaleznyPodatek", u"Podatek należny narastająco:", 192},
-    {"lbZaliczkiNarastajaco", u"Zaliczki za poprzednie miesiące:", 195},
-    {"lbZaliczkaWyliczona", u"Zaliczka wyliczona:", 196},
-    {"lbZaliczkaZaplacona", u"Zaliczka do zapłaty:", 197},
-    {"lbZUS51", u"ZUS - ubezpieczenia społeczne:", 71},
-    {"lbZUS52", u"ZUS - ubezpieczenie zdrowotne:", 72},
-    {"lbZUS53", u"ZUS - Fundusz Pracy:", 73},
+using BookValue = TBookMonthValue;
+// A figure's value: the book's own or one taken from the ZUS record.
+using TBookFigureField = std::variant<TBookMonthValue::Slot, TZusMonthField::Slot>;
+
+// The book: a month of it is made by GetMonth, which gives it the tax method
+// of its year.
+TShownRegister BookRegister()
+{
+    return {KsiazkaList, [](TDateTime date) -> tVqxMegaItem * { return GetKsiazka().GetMonth(date, false, true); },
+            [](TDateTime date) -> tVqxMegaItem * { return GetKsiazka().GetMonth(date, false, false); }};
+}
+
+// The year's total under the grid's column col (6..15: V21..V30).
+TBookMonthValue::Slot YearTotal(int col) { return TBookMonthValue::ColumnTotals[size_t(col - 6)]; }
+
+// The month's figures.
+const TMonthFigure<TBookFigureField> kFigures[] = {
+    {"lbRemanentPoczatek", u"Remanent na początek:", BookValue::StockAtMonthStart},
+    {"lbRemanentKoniec", u"Remanent na koniec:", BookValue::StockAtMonthEnd},
+    {"lbPrzychodMc", u"Przychód w miesiącu:", BookValue::Revenue},
+    {"lbPrzychodNar", u"Przychód narastająco:", BookValue::YearRevenue},
+    {"lbKosztyMc", u"Koszty w miesiącu:", BookValue::Costs},
+    {"lbKosztyNar", u"Koszty narastająco:", BookValue::YearCosts},
+    {"lbDochodMc", u"Dochód w miesiącu:", BookValue::Income},
+    {"lbDochodNar", u"Dochód narastająco:", BookValue::YearIncome},
+    {"lbStrataMc", u"Strata w miesiącu:", BookValue::Loss},
+    {"lbStrataNar", u"Strata narastająco:", BookValue::YearLoss},
+    {"lbDochodOdlMc", u"Odliczenia od dochodu w miesiącu:", BookValue::IncomeDeductions},
+    {"lbDochodOdlNar", u"Odliczenia od dochodu narastająco:", BookValue::YearIncomeDeductions},
+    {"lbDochodZUSOdlMc", u"ZUS odliczony od dochodu w miesiącu:", BookValue::ZusDeductions},
+    {"lbDochodZUSOdlNar", u"ZUS odliczony od dochodu narastająco:", BookValue::YearZusDeductions},
+    {"lbDochodMcNetto", u"Dochód do opodatkowania w miesiącu:", BookValue::NetIncome},
+    {"lbDochodNettoOdPoczatkuRoku", u"Dochód do opodatkowania narastająco:", BookValue::YearTaxBase},
+    {"lbPodatekWgSkali", u"Podatek od dochodu narastająco:", BookValue::YearTax},
+    {"lbOdliczeniaPodMc", u"Odliczenia od podatku w miesiącu:", BookValue::TaxDeductions},
+    {"lbOdliczeniaPodNar", u"Odliczenia od podatku narastająco:", BookValue::YearTaxDeductions},
+    {"lbZdrowotnaOdlMc", u"Zdrowotna odliczona w miesiącu:", TZusMonthField::zmZdrowotnaOdl},
+    {"lbZdrowotnaOdlNar", u"Zdrowotna odliczona narastająco:", BookValue::YearHealthDeduction},
+    {"lbNaleznyPodatek", u"Podatek należny narastająco:", BookValue::YearTaxDue},
+    {"lbZaliczkiNarastajaco", u"Zaliczki za poprzednie miesiące:", BookValue::AdvancesPaid},
+    {"lbZaliczkaWyliczona", u"Zaliczka wyliczona:", BookValue::AdvanceDue},
+    {"lbZaliczkaZaplacona", u"Zaliczka do zapłaty:", BookValue::ToPay},
+    {"lbZUS51", u"ZUS - ubezpieczenia społeczne:", TZusMonthField::zmKonto51},
+    {"lbZUS52", u"ZUS - ubezpieczenie zdrowotne:", TZusMonthField::zmKonto52},
+    {"lbZUS53", u"ZUS - Fundusz Pracy:", TZusMonthField::zmKonto53},
 };
 
 const std::vector<TModuleCommandGroup<TeModulKsiega>> &popupCommands()
@@ -147,7 +164,8 @@ QString WrappedCell(const QString &text) { return TextToCellLine(EscapeMarkup(Wo
 
 } // namespace
 
-TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
+TeModulKsiega::TeModulKsiega(QWidget *parent)
+    : TeModulRejestrMiesieczny(BookRegister(), parent)
 {
     setObjectName(QStringLiteral("TeModulKsiega"));
     setWindowTitle(QStringLiteral(u"Książka przychodów i rozchodów"));
@@ -216,7 +234,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     ConnectGuarded(eDataZaplaty, &TvqxDateEdit::DateChosen, this, acceptDate);
     ConnectGuarded(eDataZaplaty, &QLineEdit::editingFinished, this, acceptDate);
     addRow(QStringLiteral(u"Data zapłaty zaliczki:"), eDataZaplaty);
-    for (const TMonthFigure &figure : kFigures)
+    for (const auto &figure : kFigures)
         addRow(QString::fromUtf16(figure.Caption), valueLabel(figure.Name));
     m_figures = grid;
     auto *tax = findChild<TvqxClickableLabel *>(QStringLiteral("lbPodatekWgSkali"));
@@ -232,8 +250,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     SetAlign(warning, alBottom);
     warning->SetOnClick([this] { GuardedCall([this] { lbBrakPelnychDanychClick(); }); });
 
-    pmPopup = AddGridPopup();
-    AddModuleCommands(pmPopup, popupCommands(), this);
+    pmPopup = AddGridCommands(popupCommands());
     for (const char *name : {"PIT5standardowywgstawek1", "PIT5Lliniowy191"})
         findChild<QAction *>(QString::fromLatin1(name))->setCheckable(true);
     connect(pmPopup, &QMenu::aboutToShow, this, [this] {
@@ -264,15 +281,8 @@ void TeModulKsiega::resizeEvent(QResizeEvent *event)
     TeModulRejestrMiesieczny::resizeEvent(event);
 }
 
-void TeModulKsiega::Command(const QString &itemName) { RunModuleCommand(popupCommands(), *this, itemName); }
 
 // ---- The book ------------------------------------------------------------------------------
-
-tVqxList *TeModulKsiega::List() const { return KsiazkaList(); }
-
-tVqxMegaItem *TeModulKsiega::OpenMonth(TDateTime date) { return GetKsiazka().GetMonth(date, false, true); }
-
-tVqxMegaItem *TeModulKsiega::FindMonth(TDateTime date) { return GetKsiazka().GetMonth(date, false, false); }
 
 void TeModulKsiega::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings)
 {
@@ -367,11 +377,13 @@ void TeModulKsiega::ShowFooter(TMiesiacKsiazka &month)
     };
     footer(first, QStringLiteral(u"Suma miesiąca:"), [this](int col) { return m_sums[size_t(col)]; });
     if (const TMiesiacKsiazka *previous = month.PreviousMonthRef)
-        footer(first + 1, QStringLiteral(u"Poprzedni miesiąc:"), [previous](int col) { return previous->V(col + 15); });
+        footer(first + 1, QStringLiteral(u"Poprzedni miesiąc:"),
+               [previous](int col) { return previous->V(YearTotal(col)); });
     else
         for (int col = 0; col < sg->ColCount(); ++col)
             sg->SetCell(first + 1, col, QString());
-    footer(first + 2, QStringLiteral(u"Suma od początku roku:"), [&month](int col) { return month.V(col + 15); });
+    footer(first + 2, QStringLiteral(u"Suma od początku roku:"),
+           [&month](int col) { return month.V(YearTotal(col)); });
 }
 
 void TeModulKsiega::ShowScaleMessage(const QString &message)
@@ -453,7 +465,9 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     SetFigure("lbPoprzedniMiesiac", previous ? previous->GetKrotkaNazwa() : QStringLiteral("brak"));
     const tVqxItem *user = GetCurrentUser();
     SetShown("lbBrakPelnychDanych", !user || SkarboweDaneIncomplete(user->Skarbowe.Value()));
-    ShowFigures([&month](int n) { return month.V(n); }, kFigures);
+    ShowFigures([&month](const TBookFigureField &field) {
+        return std::visit([&month](auto value) { return month.V(value); }, field);
+    }, kFigures);
     if (!missingScale.isEmpty())
         for (const char *name : {"lbNaleznyPodatek", "lbZaliczkaWyliczona", "lbZaliczkaZaplacona"})
             SetFigure(name, NoScaleFigure);
@@ -549,7 +563,7 @@ void TeModulKsiega::vqxPanel19Click()
 
 // ---- The month's values --------------------------------------------------------------------
 
-void TeModulKsiega::EditStock(const QString &caption, int field)
+void TeModulKsiega::EditStock(const QString &caption, TBookMonthValue::Slot field)
 {
     RequireChange(TRight::Edit, Closed);
     TMiesiacKsiazka &month = MiesiacKsiazki();
@@ -566,12 +580,12 @@ void TeModulKsiega::EditStock(const QString &caption, int field)
 
 void TeModulKsiega::Wprowadinwentaryzacjnapocztekmiesica1Click()
 {
-    EditStock(QStringLiteral(u"Inwentaryzacja na począte miesiąca"), 81);
+    EditStock(QStringLiteral(u"Inwentaryzacja na począte miesiąca"), BookValue::StockAtMonthStart);
 }
 
 void TeModulKsiega::Wprowadinwentaryzacjpocztkow1Click()
 {
-    EditStock(QStringLiteral(u"Inwentaryzacja na koniec miesiąca"), 82);
+    EditStock(QStringLiteral(u"Inwentaryzacja na koniec miesiąca"), BookValue::StockAtMonthEnd);
 }
 
 void TeModulKsiega::eDataZaplatyAcceptDate(TDateTime date)
@@ -625,11 +639,11 @@ void TeModulKsiega::bPrzelewdlaUSClick()
     const QString missingScale = MissingScaleText(month);
     if (!missingScale.isEmpty())
         RaiseError(missingScale);
-    if (month.V(197) == Money()) {
+    if (month.V(BookValue::ToPay) == Money()) {
         UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
         return;
     }
-    PaymentsServices().ShowNewPrzelewPodatkiFor(month.LinearTax() ? 171 : 170, month.V(197));
+    PaymentsServices().ShowNewPrzelewPodatkiFor(month.LinearTax() ? 171 : 170, month.V(BookValue::ToPay));
     RefreshList();
 }
 
@@ -641,7 +655,8 @@ void TeModulKsiega::bPrzelewZUSClick()
             u"rozliczeniu za kwiecień, czyli w maju.")))
         return;
     TMiesiacKsiazka &month = MiesiacKsiazki();
-    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.MonthStart()), month.V(71), month.V(72), month.V(73));
+    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.MonthStart()), month.V(TZusMonthField::zmKonto51),
+                                            month.V(TZusMonthField::zmKonto52), month.V(TZusMonthField::zmKonto53));
     RefreshList();
 }
 

@@ -12,6 +12,7 @@
 // month; a scale month of a year the income-tax scale lacks is then left as
 // it is and the scale's message stands in lbPodatekWgSkali (the recompute
 // command and the tax transfer raise it).
+#include "data/GenericItems.h"
 #include "taxes/ModulRejestrMiesieczny.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ class QCheckBox;
 class QGridLayout;
 class QMenu;
 class TMiesiacKsiazka;
+struct TBookMonthValue;
 class TWpisKsiazki;
 class TvqxDateEdit;
 
@@ -70,18 +72,12 @@ public:
     void lbNumeracjaDblClick();
     void lbBrakPelnychDanychClick();
 
-    // Runs the popup item of that name.
-    void Command(const QString &itemName);
-
     QCheckBox *cbOpisy, *cbPrzychody, *cbKoszty, *cbPrzeliczajAutomatycznie;
     TvqxPanel *pWidok;
     TvqxDateEdit *eDataZaplaty;
     QMenu *pmPopup;
 
 protected:
-    tVqxList *List() const override;
-    tVqxMegaItem *OpenMonth(TDateTime date) override;
-    tVqxMegaItem *FindMonth(TDateTime date) override;
     void CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings) override;
     QString EntryTitle(const TvqxGenericItem &entry) const override;
     void StrikeOut(TvqxGenericItem &entry) override;
@@ -98,7 +94,7 @@ private:
     void ShowFooter(TMiesiacKsiazka &month);
     void ShowCommands(const TMiesiacKsiazka &month);
     // One of the month's stock values in the input box; stored on OK.
-    void EditStock(const QString &caption, int field);
+    void EditStock(const QString &caption, TvqxSlot<TBookMonthValue> field);
     // An import into the month (closed: refused), then the refresh.
     void RunImport(const std::function<void(TMiesiacKsiazka *)> &import);
     // The advance forms are not printed for December.

@@ -40,7 +40,8 @@ double wholeDay(double date) { return std::floor(date); }
 
 } // namespace
 
-TeModulRejestrMiesieczny::TeModulRejestrMiesieczny(QWidget *parent) : TeModulListy(parent)
+TeModulRejestrMiesieczny::TeModulRejestrMiesieczny(TShownRegister shown, QWidget *parent)
+    : TeModulListy(parent), m_shown(std::move(shown))
 {
     // The month bar takes the place of the period bar.
     pFiltr->hide();
@@ -119,6 +120,26 @@ tVqxMegaItem &TeModulRejestrMiesieczny::Month()
 }
 
 QString TeModulRejestrMiesieczny::MonthName(tVqxMegaItem &month) const { return month.GetKrotkaNazwa(); }
+
+tVqxList *TeModulRejestrMiesieczny::List() const { return m_shown.List ? m_shown.List() : nullptr; }
+
+// The only place months of the register are made.
+tVqxMegaItem *TeModulRejestrMiesieczny::OpenMonth(TDateTime date)
+{
+    return m_shown.OpenMonth ? m_shown.OpenMonth(date) : nullptr;
+}
+
+tVqxMegaItem *TeModulRejestrMiesieczny::FindMonth(TDateTime date)
+{
+    return m_shown.FindMonth ? m_shown.FindMonth(date) : nullptr;
+}
+
+void TeModulRejestrMiesieczny::Command(const QString &itemName)
+{
+    if (!m_command)
+        RaiseUnknownModuleCommand(itemName);
+    m_command(itemName);
+}
 
 tVqxList &TeModulRejestrMiesieczny::Entries(tVqxMegaItem &month)
 {
@@ -248,22 +269,6 @@ void TeModulRejestrMiesieczny::AddFigureRow(QGridLayout *grid, const QString &ca
     AddFigureCaption(grid, caption, row, 0);
     grid->itemAtPosition(row, 0)->widget()->setObjectName(value->objectName() + QStringLiteral("Opis"));
     grid->addWidget(value, row, 1);
-}
-
-void TeModulRejestrMiesieczny::AddFigures(QGridLayout *grid, std::span<const TMonthFigure> figures, int &row,
-                                          int captionSpan)
-{
-    for (const TMonthFigure &figure : figures) {
-        AddFigureCaption(grid, QString::fromUtf16(figure.Caption), row, 0, captionSpan);
-        AddFigure(grid, figure.Name, row++, captionSpan);
-    }
-}
-
-void TeModulRejestrMiesieczny::ShowFigures(const std::function<Money(int)> &amount,
-                                           std::span<const TMonthFigure> figures)
-{
-    for (const TMonthFigure &figure : figures)
-        SetFigure(figure.Name, amount(figure.Field));
 }
 
 void TeModulRejestrMiesieczny::SetFigure(const char *name, Money value) { SetFigure(name, MoneyToText(value)); }

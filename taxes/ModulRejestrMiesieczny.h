@@ -5,9 +5,10 @@
 // closed flag in mb[1]; its entries are generic items in an owned list.
 //
 // The base keeps the current date (today when the form is shown), finds or
-// creates the month of that date on every refresh (the only place a module
-// creates months), fills the grid with the month's entries, reselects the
-// entry selected before, and offers the commands every such register has:
+// creates the month of that date in the register it is given
+// (TShownRegister) on every refresh (the only place a module creates
+// months), fills the grid with the month's entries, reselects the entry
+// selected before, and offers the commands every such register has:
 // the month bar (previous, this month, next), closing (every existing
 // earlier month of the same year must be closed first; a month that has not
 // ended asks once more) and reopening, deleting, striking out and moving the
@@ -15,7 +16,9 @@
 // and exporting the grid. A command that changes the register asks the
 // right of the module's list first and refuses a closed month with the
 // module's own message. Cells of the rows escape the data they show. The
-// figures panel at the right is built and filled from tables of figures.
+// figures panel at the right is built and filled from tables of figures, and
+// the grid's popup from the module's table of commands.
+#include "app/ListModuleMenu.h"
 #include "app/ModulListy.h"
 #include "documents/DocumentListParts.h"
 
@@ -23,7 +26,6 @@
 #include "core/Money.h"
 
 #include <functional>
-#include <span>
 
 class Money;
 class QGridLayout;
@@ -34,11 +36,12 @@ enum class TRight;
 class TvqxGenericItem;
 
 // A figure of the month: its label's name, its caption and the month's
-// amount mc[Field] it shows.
-struct TMonthFigure {
+// amount it shows (Field: a slot of the register's month named by its
+// table).
+template <class Slot> struct TMonthFigure {
     const char *Name;
     const char16_t *Caption;
-    int Field;
+    Slot Field;
 };
 
 // The module's own refusals and questions where the registers differ.
@@ -49,10 +52,26 @@ struct TMonthRegisterTexts {
     QString PrintAfterClosing; // the offer to print after closing
 };
 
+// The register a module shows: its data list, its month of a date made when
+// missing, and its month of a date or nullptr (making nothing).
+struct TShownRegister {
+    std::function<tVqxList *()> List;
+    std::function<tVqxMegaItem *(TDateTime)> OpenMonth;
+    std::function<tVqxMegaItem *(TDateTime)> FindMonth;
+};
+
+// The register R that get returns (GetRejestrVAT, GetRyczalt), kept in
+// list's list, its months made by its FindOrAddMonth.
+template <class R> TShownRegister ShownRegister(tVqxList *(*list)(), R &(*get)())
+{
+    return {list, [get](TDateTime date) -> tVqxMegaItem * { return get().FindOrAddMonth(date); },
+            [get](TDateTime date) -> tVqxMegaItem * { return get().FindMonth(false, date); }};
+}
+
 class TeModulRejestrMiesieczny : public TeModulListy {
     Q_OBJECT
 public:
-    explicit TeModulRejestrMiesieczny(QWidget *parent = nullptr);
+    explicit TeModulRejestrMiesieczny(TShownRegister shown, QWidget *parent = nullptr);
     ~TeModulRejestrMiesieczny() override;
 
     TDateTime CurrentDate() const { return m_date; }
@@ -87,6 +106,9 @@ public:
         });
     }
     void SortByDay(const std::function<TDateTime(tVqxObject *)> &dateOf);
+    // Runs the item of that name of the module's command table
+    // (AddGridCommands).
+    void Command(const QString &itemName);
     // The grid printed (landscape) and exported.
     void bDrukujClick();
     void ExportTxtClick();
@@ -112,10 +134,12 @@ public:
     TvqxClickableLabel *lbCaption = nullptr, *lbZamkniety = nullptr, *bZamknijMiesiac = nullptr;
 
 protected:
+    // The register's data list.
+    tVqxList *List() const override;
     // The register's month of the date; created when missing.
-    virtual tVqxMegaItem *OpenMonth(TDateTime date) = 0;
+    tVqxMegaItem *OpenMonth(TDateTime date);
     // The register's month of the date, or nullptr (creates nothing).
-    virtual tVqxMegaItem *FindMonth(TDateTime date) = 0;
+    tVqxMegaItem *FindMonth(TDateTime date);
     // The month's entries: the entries list of a register month.
     virtual tVqxList &Entries(tVqxMegaItem &month);
     // The entries the grid shows (all of them unless overridden).
@@ -143,6 +167,17 @@ protected:
                                    std::function<void()> click);
     // The grid's context menu ("pmPopup"), empty; the module adds its items.
     QMenu *AddGridPopup();
+    // The grid's context menu made of the module's command table (a table
+    // that lives as long as the program), whose items Command runs. M is the
+    // module's class.
+    template <class M> QMenu *AddGridCommands(const std::vector<TModuleCommandGroup<M>> &groups)
+    {
+        M *module = static_cast<M *>(this);
+        m_command = [&groups, module](const QString &itemName) { RunModuleCommand(groups, *module, itemName); };
+        QMenu *menu = AddGridPopup();
+        AddModuleCommands(menu, groups, module);
+        return menu;
+    }
 
     // The month's figures at the right (pLiczby, of the width): a grid in a
     // scroll area, so that squeezed into a low window its rows neither
@@ -159,14 +194,27 @@ protected:
     // A row under the others: the wrapped caption (named after the value +
     // "Opis") and the value.
     static void AddFigureRow(QGridLayout *grid, const QString &caption, QWidget *value);
-    // A row a figure from the row on: the word-wrapped caption at column 0
-    // over captionSpan columns, the amount after it. row ends under them.
-    static void AddFigures(QGridLayout *grid, std::span<const TMonthFigure> figures, int &row, int captionSpan = 1);
+    // A row a figure (TMonthFigure) from the row on: the word-wrapped caption
+    // at column 0 over captionSpan columns, the amount after it. row ends
+    // under them.
+    template <class Figures>
+    static void AddFigures(QGridLayout *grid, const Figures &figures, int &row, int captionSpan = 1)
+    {
+        for (const auto &figure : figures) {
+            AddFigureCaption(grid, QString::fromUtf16(figure.Caption), row, 0, captionSpan);
+            AddFigure(grid, figure.Name, row++, captionSpan);
+        }
+    }
     // The figure label of that name shows the value, or the text.
     void SetFigure(const char *name, Money value);
     void SetFigure(const char *name, const QString &text);
-    // Each figure's label shows its amount of the month, amount(Field).
-    void ShowFigures(const std::function<Money(int)> &amount, std::span<const TMonthFigure> figures);
+    // Each figure's (TMonthFigure) label shows its amount of the month,
+    // amount(Field).
+    template <class Amount, class Figures> void ShowFigures(const Amount &amount, const Figures &figures)
+    {
+        for (const auto &figure : figures)
+            SetFigure(figure.Name, amount(figure.Field));
+    }
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -177,6 +225,8 @@ private:
     [[noreturn]] static void RaiseNoEntrySelected();
     void MoveSelected(bool up);
 
+    TShownRegister m_shown;
+    std::function<void(const QString &)> m_command; // the module's command table
     TDateTime m_date = 0;
     tVqxMegaItem *m_month = nullptr;
     const tVqxObject *m_keep = nullptr; // the entry to reselect after a refill

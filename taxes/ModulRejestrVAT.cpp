@@ -30,58 +30,72 @@
 #include <QRadioButton>
 #include <QStringBuilder>
 
+#include <variant>
+
 namespace {
 
 const QString kVatMonthClosed = QStringLiteral(u"Miesiąc jest już zamknięty!");
 
-// The figures: label name, caption, and the month's amount (an mc field, or
-// a category of the net or VAT arrays).
-enum TFigureKind { fkField, fkNet, fkVat };
-struct TVatFigure {
-    const char *Name;
-    const char16_t *Caption;
-    TFigureKind Kind;
-    int Index;
+using VatAmount = TVatMonthAmount;
+
+// A figure's amount: a settlement amount of the month, or the net or the VAT
+// of a sales category.
+struct TCategoryNet {
+    TKategoriaVAT Category;
 };
-const TVatFigure kVatFigures[] = {
-    {"lbSprzedazNetto", u"Sprzedaż netto:", fkField, 1},
-    {"lbSprzedazVAT", u"VAT ze sprzedaży:", fkField, 2},
-    {"lbSprzedazNettoZw", u"- zwolniona, netto:", fkNet, 0},
-    {"lbSprzedazNetto0", u"- 0%, netto:", fkNet, 3},
-    {"lbSprzedazNetto3", u"- 3%, netto:", fkNet, 4},
-    {"lbSprzedazVAT3", u"- 3%, VAT:", fkVat, 4},
-    {"lbSprzedazNetto7", u"- 7%, netto:", fkNet, 5},
-    {"lbSprzedazVAT7", u"- 7%, VAT:", fkVat, 5},
-    {"lbSprzedazNetto22", u"- 22%, netto:", fkNet, 9},
-    {"lbSprzedazVAT22", u"- 22%, VAT:", fkVat, 9},
-    {"lbSprzedazNettoInne", u"- inne stawki, netto:", fkNet, 8},
-    {"lbSprzedazVATInne", u"- inne stawki, VAT:", fkVat, 8},
-    {"lbDostawaUE", u"Dostawa wewnątrzwspólnotowa (z dokumentów):", fkNet, 7},
-    {"lbDostawaPozaKraj", u"Dostawa poza terytorium kraju:", fkField, 24},
-    {"lbDostawaUEnetto", u"Wspólnotowa dostawa towarów, netto:", fkField, 35},
-    {"lbDostawaUEvat", u"Wspólnotowa dostawa towarów, VAT:", fkField, 36},
-    {"lbNabycieUEnetto", u"Nabycie wspólnotowe, netto:", fkField, 31},
-    {"lbNabycieUEvat", u"Nabycie wspólnotowe, VAT:", fkField, 32},
-    {"lbImportUslugNetto", u"Import usług, netto:", fkField, 33},
-    {"lbImportUslugVAT", u"Import usług, VAT:", fkField, 34},
-    {"lbSrodkiTransportuZaplacone", u"Podatek od nowych środków transportu:", fkField, 37},
-    {"lbRazemVATnalezny", u"Razem podatek należny:", fkField, 38},
-    {"lbZakupyNetto", u"Zakupy netto:", fkField, 3},
-    {"lbZakupyVAT", u"VAT z zakupów:", fkField, 4},
-    {"lbZakupyNettoSrodkiTrwale", u"- środki trwałe, netto:", fkField, 41},
-    {"lbZakupyVATSrodkiTrwale", u"- środki trwałe, VAT:", fkField, 42},
-    {"lbZakupyNettoTowary", u"- towary pozostałe, netto:", fkField, 43},
-    {"lbZakupyVATTowary", u"- towary pozostałe, VAT:", fkField, 44},
-    {"lbKorektaVATsrodkiTrwale", u"Korekta VAT - środki trwałe:", fkField, 49},
-    {"lbKorektaVATtowary", u"Korekta VAT - towary:", fkField, 50},
-    {"lbzprzeniesienia", u"Z przeniesienia:", fkField, 5},
-    {"lbRazemVATnaliczony", u"Razem podatek naliczony:", fkField, 16},
-    {"lbPodatekNaliczonyNieOdliczonyOdPaliw", u"Nie odliczony od paliw:", fkField, 51},
-    {"PodatekNaliczonyNieOdliczonyOdPojazdow", u"Nie odliczony od pojazdów:", fkField, 52},
-    {"lbBilans", u"Bilans miesiąca:", fkField, 9},
-    {"lbDoZaplaty", u"Do zapłaty:", fkField, 8},
-    {"lbDoZwrotu", u"Do zwrotu:", fkField, 7},
-    {"lbDoPrzeniesienia", u"Do przeniesienia:", fkField, 6},
+struct TCategoryVat {
+    TKategoriaVAT Category;
+};
+using TVatFigureField = std::variant<TVatMonthAmount::Slot, TCategoryNet, TCategoryVat>;
+
+Money VatFigureAmount(const TMiesiacVAT &m, const TVatFigureField &field)
+{
+    if (const auto *net = std::get_if<TCategoryNet>(&field))
+        return m.NettoKategorii[size_t(net->Category)];
+    if (const auto *vat = std::get_if<TCategoryVat>(&field))
+        return m.VatKategorii[size_t(vat->Category)];
+    return m.Mc(std::get<TVatMonthAmount::Slot>(field));
+}
+
+const TMonthFigure<TVatFigureField> kVatFigures[] = {
+    {"lbSprzedazNetto", u"Sprzedaż netto:", VatAmount::SalesNet},
+    {"lbSprzedazVAT", u"VAT ze sprzedaży:", VatAmount::SalesVat},
+    {"lbSprzedazNettoZw", u"- zwolniona, netto:", TCategoryNet{kvZwolniony}},
+    {"lbSprzedazNetto0", u"- 0%, netto:", TCategoryNet{kvStawka0}},
+    {"lbSprzedazNetto3", u"- 3%, netto:", TCategoryNet{kvStawka3}},
+    {"lbSprzedazVAT3", u"- 3%, VAT:", TCategoryVat{kvStawka3}},
+    {"lbSprzedazNetto7", u"- 7%, netto:", TCategoryNet{kvStawka7}},
+    {"lbSprzedazVAT7", u"- 7%, VAT:", TCategoryVat{kvStawka7}},
+    {"lbSprzedazNetto22", u"- 22%, netto:", TCategoryNet{kvStawka22}},
+    {"lbSprzedazVAT22", u"- 22%, VAT:", TCategoryVat{kvStawka22}},
+    {"lbSprzedazNettoInne", u"- inne stawki, netto:", TCategoryNet{kvInne}},
+    {"lbSprzedazVATInne", u"- inne stawki, VAT:", TCategoryVat{kvInne}},
+    {"lbDostawaUE", u"Dostawa wewnątrzwspólnotowa (z dokumentów):", TCategoryNet{kvWewnatrzwspolnotowa}},
+    {"lbDostawaPozaKraj", u"Dostawa poza terytorium kraju:", VatAmount::SupplyAbroadNet},
+    {"lbDostawaUEnetto", u"Wspólnotowa dostawa towarów, netto:", VatAmount::EuSupplyNet},
+    {"lbDostawaUEvat", u"Wspólnotowa dostawa towarów, VAT:", VatAmount::EuSupplyVat},
+    {"lbNabycieUEnetto", u"Nabycie wspólnotowe, netto:", VatAmount::EuAcquisitionNet},
+    {"lbNabycieUEvat", u"Nabycie wspólnotowe, VAT:", VatAmount::EuAcquisitionVat},
+    {"lbImportUslugNetto", u"Import usług, netto:", VatAmount::ServicesImportNet},
+    {"lbImportUslugVAT", u"Import usług, VAT:", VatAmount::ServicesImportVat},
+    {"lbSrodkiTransportuZaplacone", u"Podatek od nowych środków transportu:", VatAmount::NewTransportVat},
+    {"lbRazemVATnalezny", u"Razem podatek należny:", VatAmount::OutputVatTotal},
+    {"lbZakupyNetto", u"Zakupy netto:", VatAmount::PurchasesNet},
+    {"lbZakupyVAT", u"VAT z zakupów:", VatAmount::PurchasesVat},
+    {"lbZakupyNettoSrodkiTrwale", u"- środki trwałe, netto:", VatAmount::FixedAssetsNet},
+    {"lbZakupyVATSrodkiTrwale", u"- środki trwałe, VAT:", VatAmount::FixedAssetsVat},
+    {"lbZakupyNettoTowary", u"- towary pozostałe, netto:", VatAmount::OtherPurchasesNet},
+    {"lbZakupyVATTowary", u"- towary pozostałe, VAT:", VatAmount::OtherPurchasesVat},
+    {"lbKorektaVATsrodkiTrwale", u"Korekta VAT - środki trwałe:", VatAmount::FixedAssetsCorrection},
+    {"lbKorektaVATtowary", u"Korekta VAT - towary:", VatAmount::OtherPurchasesCorrection},
+    {"lbzprzeniesienia", u"Z przeniesienia:", VatAmount::CarriedIn},
+    {"lbRazemVATnaliczony", u"Razem podatek naliczony:", VatAmount::InputVatTotal},
+    {"lbPodatekNaliczonyNieOdliczonyOdPaliw", u"Nie odliczony od paliw:", VatAmount::FuelVatNotDeducted},
+    {"PodatekNaliczonyNieOdliczonyOdPojazdow", u"Nie odliczony od pojazdów:", VatAmount::VehiclesVatNotDeducted},
+    {"lbBilans", u"Bilans miesiąca:", VatAmount::Balance},
+    {"lbDoZaplaty", u"Do zapłaty:", VatAmount::ToPay},
+    {"lbDoZwrotu", u"Do zwrotu:", VatAmount::Refund},
+    {"lbDoPrzeniesienia", u"Do przeniesienia:", VatAmount::CarriedOut},
 };
 
 const std::vector<TModuleCommandGroup<TeModulRejestrVAT>> &vatPopupCommands()
@@ -115,7 +129,8 @@ void payTax(int quickPayment, Money amount)
 
 } // namespace
 
-TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny(parent)
+TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent)
+    : TeModulRejestrMiesieczny(ShownRegister(RejestrVatList, GetRejestrVAT), parent)
 {
     setObjectName(QStringLiteral("TeModulRejestrVAT"));
     setWindowTitle(QStringLiteral("Rejestr VAT"));
@@ -183,10 +198,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     // The figures at the right.
     QGridLayout *grid = AddFiguresPanel(340);
     int row = 0;
-    for (const TVatFigure &figure : kVatFigures) {
-        AddFigureCaption(grid, QString::fromUtf16(figure.Caption), row, 0);
-        AddFigure(grid, figure.Name, row++, 1);
-    }
+    AddFigures(grid, kVatFigures, row);
     grid->setRowStretch(row, 1);
     const auto clickable = [this](const char *name, std::function<void()> click) {
         auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name));
@@ -201,8 +213,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     clickable("lbSrodkiTransportuZaplacone", [this] { lbSrodkiTransportuClick(); });
     clickable("lbDoZwrotu", [this] { Wprowadkwotydozwrotu1Click(); });
 
-    pmPopup = AddGridPopup();
-    AddModuleCommands(pmPopup, vatPopupCommands(), this);
+    pmPopup = AddGridCommands(vatPopupCommands());
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
     SetGridRowLines(sg, 3);
 
@@ -214,16 +225,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
 
 TeModulRejestrVAT::~TeModulRejestrVAT() = default;
 
-void TeModulRejestrVAT::Command(const QString &itemName) { RunModuleCommand(vatPopupCommands(), *this, itemName); }
-
 // ---- The register ------------------------------------------------------------------------
-
-tVqxList *TeModulRejestrVAT::List() const { return RejestrVatList(); }
-
-// The only place months of the register are made.
-tVqxMegaItem *TeModulRejestrVAT::OpenMonth(TDateTime date) { return GetRejestrVAT().FindOrAddMonth(date); }
-
-tVqxMegaItem *TeModulRejestrVAT::FindMonth(TDateTime date) { return GetRejestrVAT().FindMonth(false, date); }
 
 TMiesiacVAT &TeModulRejestrVAT::MiesiacVAT() { return MonthAs<TMiesiacVAT>(); }
 
@@ -314,12 +316,7 @@ void TeModulRejestrVAT::ShowMonth(tVqxMegaItem &month)
     auto &m = static_cast<TMiesiacVAT &>(month);
     if (!m.Closed() && cbPrzeliczajAutomatycznie->isChecked())
         RecalcMonth(&m);
-    for (const TVatFigure &figure : kVatFigures) {
-        const Money value = figure.Kind == fkField ? m.Mc(figure.Index)
-                            : figure.Kind == fkNet ? m.NettoKategorii[figure.Index]
-                                                   : m.VatKategorii[figure.Index];
-        SetFigure(figure.Name, value);
-    }
+    ShowFigures([&m](const TVatFigureField &field) { return VatFigureAmount(m, field); }, kVatFigures);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
@@ -424,7 +421,7 @@ void TeModulRejestrVAT::bPrzelewdlaUSClick()
     if (!month.Closed() &&
         !UiHooks().MessageDialog(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?")))
         return;
-    payTax(150, month.Mc(8));
+    payTax(150, month.Mc(VatAmount::ToPay));
 }
 
 void TeModulRejestrVAT::bPrzelewdlaUSkwartalnyClick()
@@ -432,7 +429,7 @@ void TeModulRejestrVAT::bPrzelewdlaUSkwartalnyClick()
     TMiesiacVAT quarter;
     if (!SumQuarterOf(MiesiacVAT().MonthStart(), quarter))
         return;
-    payTax(151, quarter.Mc(8));
+    payTax(151, quarter.Mc(VatAmount::ToPay));
 }
 
 bool TeModulRejestrVAT::EditAmounts(const QString &caption, const QList<TAmountField> &fields,
@@ -460,41 +457,50 @@ bool TeModulRejestrVAT::EditAmounts(const QString &caption, const QList<TAmountF
 void TeModulRejestrVAT::lbNabycieUEnettoDblClick()
 {
     EditAmounts(QStringLiteral(u"Nabycie wspólnotowe"),
-                {{QStringLiteral(u"Wartość netto"), 31}, {QStringLiteral("Kwota VAT"), 32}}, kVatMonthClosed);
+                {{QStringLiteral(u"Wartość netto"), VatAmount::EuAcquisitionNet},
+                 {QStringLiteral("Kwota VAT"), VatAmount::EuAcquisitionVat}},
+                kVatMonthClosed);
 }
 
 void TeModulRejestrVAT::lbImportUslugNettoDblClick()
 {
     EditAmounts(QStringLiteral(u"Import usług"),
-                {{QStringLiteral(u"Wartość netto"), 33}, {QStringLiteral("Kwota VAT"), 34}}, kVatMonthClosed);
+                {{QStringLiteral(u"Wartość netto"), VatAmount::ServicesImportNet},
+                 {QStringLiteral("Kwota VAT"), VatAmount::ServicesImportVat}},
+                kVatMonthClosed);
 }
 
 void TeModulRejestrVAT::lbDostawaUEnettoDblClick()
 {
     EditAmounts(QStringLiteral(u"Wspólnotowa dostawa towarów"),
-                {{QStringLiteral(u"Wartość netto"), 35}, {QStringLiteral("Kwota VAT"), 36}}, kVatMonthClosed);
+                {{QStringLiteral(u"Wartość netto"), VatAmount::EuSupplyNet},
+                 {QStringLiteral("Kwota VAT"), VatAmount::EuSupplyVat}},
+                kVatMonthClosed);
 }
 
 void TeModulRejestrVAT::lbKorektaVATsrodkiTrwaleDblClick()
 {
     EditAmounts(HtmlToText(MonthName(Month())),
-                {{QStringLiteral(u"Korekta podatku naliczonego od zakupów środków trwałych"), 49},
-                 {QStringLiteral(u"Korekta podatku naliczonego od zakupów pozostałych towarów"), 50}},
+                {{QStringLiteral(u"Korekta podatku naliczonego od zakupów środków trwałych"),
+                  VatAmount::FixedAssetsCorrection},
+                 {QStringLiteral(u"Korekta podatku naliczonego od zakupów pozostałych towarów"),
+                  VatAmount::OtherPurchasesCorrection}},
                 QStringLiteral(u"Nie można edytować zamkniętego miesiąca!"));
 }
 
 void TeModulRejestrVAT::lbPodatekNaliczonyNieOdliczonyOdPaliwClick()
 {
     EditAmounts(HtmlToText(MonthName(Month())),
-                {{QStringLiteral(u"Podatek naliczony nie odliczony od paliw"), 51},
-                 {QStringLiteral(u"Podatek naliczony nie odliczony od pojazdów"), 52}},
+                {{QStringLiteral(u"Podatek naliczony nie odliczony od paliw"), VatAmount::FuelVatNotDeducted},
+                 {QStringLiteral(u"Podatek naliczony nie odliczony od pojazdów"),
+                  VatAmount::VehiclesVatNotDeducted}},
                 QStringLiteral(u"Nie można edytować zamkniętego miesiąca!"));
 }
 
 void TeModulRejestrVAT::lbSrodkiTransportuClick()
 {
     EditAmounts(QStringLiteral(u"Podatek z tytułu nabycia nowych środków transportu"),
-                {{QStringLiteral(u"zapłacony, do odliczenia"), 37}},
+                {{QStringLiteral(u"zapłacony, do odliczenia"), VatAmount::NewTransportVat}},
                 QStringLiteral(u"Nie można edytować zamkniętego miesiąca!"));
 }
 
@@ -504,14 +510,15 @@ void TeModulRejestrVAT::Wprowadkwotydozwrotu1Click()
     TMiesiacVAT &month = MiesiacVAT();
     // The limit is the month as it stands now.
     RecalcMonth(&month);
-    const Money maximum = month.Mc(22);
+    const Money maximum = month.Mc(VatAmount::InputVatExcessTotal);
     TInputBoxExRequest request;
     request.Caption = QStringLiteral("Kwoty do zwrotu");
     request.KwotaCaption = {QStringLiteral("Do zwrotu na rachunek bankowy (max. ") + MoneyToTextDash(maximum) +
                                 QStringLiteral(")"),
                             QStringLiteral(u"- w tym do zwrotu w ciągu 180 dni"),
                             QStringLiteral(u"- w tym do zwrotu w ciągu 60 dni")};
-    request.Kwota = {month.Mc(7), month.Mc(10), month.Mc(25)};
+    request.Kwota = {month.Mc(VatAmount::Refund), month.Mc(VatAmount::Refund180Days),
+                     month.Mc(VatAmount::Refund60Days)};
     TvqxInputBoxResult result;
     if (!InputBoxEx(request, result).OK)
         return;
@@ -522,9 +529,9 @@ void TeModulRejestrVAT::Wprowadkwotydozwrotu1Click()
                    QStringLiteral("!"));
     if (result.Kwota2 + result.Kwota3 > result.Kwota1)
         RaiseError(QStringLiteral(u"Kwoty zwrotu w terminach 180 i 60 dni nie mogą przekraczać kwoty do zwrotu!"));
-    month.SetMc(7, result.Kwota1);
-    month.SetMc(10, result.Kwota2);
-    month.SetMc(25, result.Kwota3);
+    month.SetMc(VatAmount::Refund, result.Kwota1);
+    month.SetMc(VatAmount::Refund180Days, result.Kwota2);
+    month.SetMc(VatAmount::Refund60Days, result.Kwota3);
     RecalcMonth(&month);
     month.Changed();
     RefreshList();

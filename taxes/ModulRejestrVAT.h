@@ -5,12 +5,14 @@
 // fiscal reports, entries typed, edited, struck out, deleted and reordered,
 // the amounts typed by hand and the refund, closing (recomputed first) and
 // reopening, the printouts, the VAT-7 and VAT-7K data and the tax payments.
+#include "data/GenericItems.h"
 #include "taxes/ModulRejestrMiesieczny.h"
 
 class QCheckBox;
 class QMenu;
 class QRadioButton;
 class TMiesiacVAT;
+struct TVatMonthAmount;
 class TWpisVAT;
 
 class TeModulRejestrVAT : public TeModulRejestrMiesieczny {
@@ -47,18 +49,12 @@ public:
     void lbPodatekNaliczonyNieOdliczonyOdPaliwClick();
     void lbSrodkiTransportuClick();
 
-    // Runs the popup item of that name.
-    void Command(const QString &itemName);
-
     QRadioButton *rbWszystkie, *rbTylkoSprzedaz, *rbTylkoZakupy, *rbZakupyTowarow, *rbZakupySrodkowTrwalych;
     QCheckBox *cbUkryjDaneKontrahenta, *cbPrzeliczajAutomatycznie, *cbWgDatyKsiegowania;
     TvqxPanel *pWidok;
     QMenu *pmPopup;
 
 protected:
-    tVqxList *List() const override;
-    tVqxMegaItem *OpenMonth(TDateTime date) override;
-    tVqxMegaItem *FindMonth(TDateTime date) override;
     void CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings) override;
     QString EntryTitle(const TvqxGenericItem &entry) const override;
     void StrikeOut(TvqxGenericItem &entry) override;
@@ -74,7 +70,7 @@ private:
     // and refreshed). False on Cancel.
     struct TAmountField {
         QString Caption;
-        int Field;
+        TvqxSlot<TVatMonthAmount> Field;
     };
     bool EditAmounts(const QString &caption, const QList<TAmountField> &fields, const QString &closedMessage);
     void ViewChanged();

@@ -26,7 +26,11 @@
 #include <QMenu>
 #include <QStringBuilder>
 
+#include <variant>
+
 namespace {
+
+using LumpSum = TLumpSumMonthAmount;
 
 const QString kRyczaltMonthClosed = QStringLiteral(u"Miesiąc jest już zamknięty!");
 const QString ClosedEntries = QStringLiteral(u"Ten miesiąc jest już zamknięty!");
@@ -53,7 +57,7 @@ enum {
 struct TCategoryFigure {
     const char *Obrot;
     const char *Podatek;
-    int Field; // mc[10 + Field] revenue, mc[50 + Field] tax
+    int Field; // the category (TLumpSumMonthAmount::CategoryRevenue, CategoryTax)
     const char16_t *Caption;
 };
 const TCategoryFigure kCategories[] = {
@@ -62,19 +66,22 @@ const TCategoryFigure kCategories[] = {
     {"lbObrot20", "lbPodatek20", 5, u"20%"}, {"lbObrot10", "lbPodatek10", 6, u"10%"},
 };
 
+// A figure's amount: the register's own or one taken from the ZUS record.
+using TLumpSumFigureField = std::variant<TLumpSumMonthAmount::Slot, TZusMonthField::Slot>;
+
 // The single figures under the categories.
-const TMonthFigure kRyczaltFigures[] = {
-    {"lbPrzychodMc", u"Przychód razem:", 2},
-    {"lbDochodZUSOdlMc", u"Odliczenie ZUS:", 41},
-    {"lbDochodOdlMc", u"Inne odliczenia od przychodu:", 109},
-    {"lbDochodMcNetto", u"Przychód netto:", 4},
-    {"lbPodatek", u"Podatek:", 101},
-    {"lbZdrowotnaOdlMc", u"Zdrowotne do odliczenia:", 43},
-    {"lbOdliczeniaPodMc", u"Inne odliczenia od podatku:", 102},
-    {"lbPodatekDoZaplaty", u"Podatek do zapłaty:", 103},
-    {"lbZUS51", u"ZUS - konto 51:", 71},
-    {"lbZUS52", u"ZUS - konto 52:", 72},
-    {"lbZUS53", u"ZUS - konto 53:", 73},
+const TMonthFigure<TLumpSumFigureField> kRyczaltFigures[] = {
+    {"lbPrzychodMc", u"Przychód razem:", LumpSum::Revenue},
+    {"lbDochodZUSOdlMc", u"Odliczenie ZUS:", LumpSum::ZusDeduction},
+    {"lbDochodOdlMc", u"Inne odliczenia od przychodu:", LumpSum::RevenueDeductions},
+    {"lbDochodMcNetto", u"Przychód netto:", LumpSum::NetRevenue},
+    {"lbPodatek", u"Podatek:", LumpSum::Tax},
+    {"lbZdrowotnaOdlMc", u"Zdrowotne do odliczenia:", TZusMonthField::zmZdrowotnaOdl},
+    {"lbOdliczeniaPodMc", u"Inne odliczenia od podatku:", LumpSum::TaxDeductions},
+    {"lbPodatekDoZaplaty", u"Podatek do zapłaty:", LumpSum::TaxDue},
+    {"lbZUS51", u"ZUS - konto 51:", TZusMonthField::zmKonto51},
+    {"lbZUS52", u"ZUS - konto 52:", TZusMonthField::zmKonto52},
+    {"lbZUS53", u"ZUS - konto 53:", TZusMonthField::zmKonto53},
 };
 
 const std::vector<TModuleCommandGroup<TeModulRyczalt>> &ryczaltPopupCommands()
@@ -98,7 +105,8 @@ QString moneyCell(Money amount) { return kCellRight % MoneyPriceHtml(amount); }
 
 } // namespace
 
-TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(parent)
+TeModulRyczalt::TeModulRyczalt(QWidget *parent)
+    : TeModulRejestrMiesieczny(ShownRegister(RyczaltList, GetRyczalt), parent)
 {
     setObjectName(QStringLiteral("TeModulRyczalt"));
     setWindowTitle(QStringLiteral(u"Ryczałt"));
@@ -147,8 +155,7 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
     AddFigures(grid, kRyczaltFigures, row, 2);
     grid->setRowStretch(row, 1);
 
-    pmPopup = AddGridPopup();
-    AddModuleCommands(pmPopup, ryczaltPopupCommands(), this);
+    pmPopup = AddGridCommands(ryczaltPopupCommands());
     SetGridRowLines(sg, 3);
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Data wpisu"), QStringLiteral(u"Data sprzedaży"),
@@ -160,16 +167,7 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
 
 TeModulRyczalt::~TeModulRyczalt() = default;
 
-void TeModulRyczalt::Command(const QString &itemName) { RunModuleCommand(ryczaltPopupCommands(), *this, itemName); }
-
 // ---- The register ------------------------------------------------------------------------
-
-tVqxList *TeModulRyczalt::List() const { return RyczaltList(); }
-
-// The only place months of the register are made.
-tVqxMegaItem *TeModulRyczalt::OpenMonth(TDateTime date) { return GetRyczalt().FindOrAddMonth(date); }
-
-tVqxMegaItem *TeModulRyczalt::FindMonth(TDateTime date) { return GetRyczalt().FindMonth(false, date); }
 
 TMiesiacRyczalt &TeModulRyczalt::MiesiacRyczalt() { return MonthAs<TMiesiacRyczalt>(); }
 
@@ -249,10 +247,12 @@ void TeModulRyczalt::ShowMonth(tVqxMegaItem &month)
     bDrukujPIT28->setVisible(december);
     bDrukujPIT28A->setVisible(december);
     for (const TCategoryFigure &c : kCategories) {
-        SetFigure(c.Obrot, m.Mc(McPrzychod(c.Field)));
-        SetFigure(c.Podatek, m.Mc(McPodatek(c.Field)));
+        SetFigure(c.Obrot, m.Mc(LumpSum::CategoryRevenue(c.Field)));
+        SetFigure(c.Podatek, m.Mc(LumpSum::CategoryTax(c.Field)));
     }
-    ShowFigures([&m](int n) { return m.Mc(n); }, kRyczaltFigures);
+    ShowFigures([&m](const TLumpSumFigureField &field) {
+        return std::visit([&m](auto amount) { return m.Mc(amount); }, field);
+    }, kRyczaltFigures);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
@@ -317,7 +317,7 @@ void TeModulRyczalt::vqxClickableLabel1Click()
     TMiesiacRyczalt &month = MiesiacRyczalt();
     if (!month.Closed())
         RaiseError(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
-    const Money due = month.Mc(103);
+    const Money due = month.Mc(LumpSum::TaxDue);
     if (due == Money())
         UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
     else
@@ -332,8 +332,8 @@ void TeModulRyczalt::bPrzelewZUSClick()
                                u"marzec płaci się w kwietniu i odlicza w rozliczeniu za kwiecień, czyli w maju.")))
         return;
     TMiesiacRyczalt &month = MiesiacRyczalt();
-    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.MonthStart()), month.Mc(71), month.Mc(72),
-                                    month.Mc(73));
+    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.MonthStart()), month.Mc(TZusMonthField::zmKonto51),
+                                            month.Mc(TZusMonthField::zmKonto52), month.Mc(TZusMonthField::zmKonto53));
 }
 
 void TeModulRyczalt::bDrukujRozliczenieClick() { MiesiacRyczalt().PrintSettlement(); }

@@ -38,18 +38,12 @@ public:
     void bDrukujPIT28Click();
     void bDrukujPIT28AClick();
 
-    // Runs the popup item of that name.
-    void Command(const QString &itemName);
-
     QCheckBox *cbDane, *cbOpis, *cbUkryjNietypowe;
     TvqxClickableLabel *bDrukujPIT28, *bDrukujPIT28A;
     TvqxPanel *pOpcje;
     QMenu *pmPopup;
 
 protected:
-    tVqxList *List() const override;
-    tVqxMegaItem *OpenMonth(TDateTime date) override;
-    tVqxMegaItem *FindMonth(TDateTime date) override;
     void CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings) override;
     QString EntryTitle(const TvqxGenericItem &entry) const override;
     void StrikeOut(TvqxGenericItem &entry) override;

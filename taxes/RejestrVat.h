@@ -22,7 +22,7 @@
 //
 // A month: md[1] the first day (its identity), mb[1] closed, mb[10] the
 // declaration option, ms[1] a text added to the short name, mc[1]..mc[52]
-// the settlement amounts.
+// the settlement amounts (named in TVatMonthAmount).
 //
 // An entry (the accessors of TWpisVAT): Title (the document kind name for
 // imports), Number, Remarks, DocDate, Net, Rate (percent; -1 exempt, -2 not
@@ -60,6 +60,52 @@ inline constexpr int KategorieVATCount = 10;
 // "zwolniony", "eksport", "tax free", "0%", "3%", "7%", "12%", "nie podlega -
 // wymiana wewnątrzwspólnotowa", "inne", "22%"; empty outside 0..9.
 QString KategoriaVATName(int category);
+
+// Where a month of the VAT register keeps its settlement amounts: mc[n] is
+// mega money n. Computed ones are overwritten by every settlement, typed ones
+// are entered in the module, the rest no operation writes (they stay 0).
+struct TVatMonthAmount {
+    using Slot = TvqxSlot<TVatMonthAmount>;
+    static constexpr Slot SalesNet = 1,  // "Razem sprzedaż", net
+        SalesVat = 2,                    // "VAT ze sprzedaży"
+        PurchasesNet = 3,                // "Razem zakupy", net
+        PurchasesVat = 4,                //   and VAT
+        CarriedIn = 5,                   // input VAT carried from the previous month ("z przeniesienia")
+        CarriedOut = 6,                  // excess carried to the next month ("Do przeniesienia")
+        Refund = 7,                      // refund to the bank account ("Do zwrotu"), typed
+        ToPay = 8,                       // "Do zapłaty"
+        Balance = 9,                     // "Bilans miesiąca"
+        Refund180Days = 10,              // of the refund: within 180 days, typed
+        StocktakingOutputVat = 12,       // output VAT on stocktaking ("spis z natury")
+        BillsInputVat = 13,              // input VAT "z rachunków"
+        InputVatTotal = 16,              // "Razem podatek naliczony"
+        OutputVatExcess = 17,            // "Nadwyżka podatku należnego"
+        CashRegisterDeduction = 18,      // "Do odliczenia z kas rejestrujących", always 0
+        CollectionWaived = 19,           // "Zaniechanie poboru", always 0
+        InputVatExcess = 20,             // "Nadwyżka podatku naliczonego"
+        CashRegisterRefund = 21,         // "Do zwrotu z kas rejestrujących", always 0
+        InputVatExcessTotal = 22,        // total excess of input VAT
+        DeclarationNetBase = 23,         // total net base of the declaration
+        SupplyAbroadNet = 24,            // supply outside the country, net
+        Refund60Days = 25,               // of the refund: within 60 days, typed
+        EuAcquisitionNet = 31,           // intra-Community acquisition ("Nabycie wspólnotowe"), typed
+        EuAcquisitionVat = 32,
+        ServicesImportNet = 33,          // import of services ("Import usług"), typed
+        ServicesImportVat = 34,
+        EuSupplyNet = 35,                // intra-Community supply typed by hand ("Wspólnotowa dostawa towarów")
+        EuSupplyVat = 36,
+        NewTransportVat = 37,            // VAT on new means of transport, deducted from output VAT, typed
+        OutputVatTotal = 38,             // "Razem podatek należny"
+        StocktakingInputVat = 39,        // input VAT on stocktaking
+        FixedAssetsNet = 41,             // purchases of fixed assets, net
+        FixedAssetsVat = 42,             //   and VAT
+        OtherPurchasesNet = 43,          // other purchases, net
+        OtherPurchasesVat = 44,          //   and VAT
+        FixedAssetsCorrection = 49,      // input VAT corrections: fixed assets, typed
+        OtherPurchasesCorrection = 50,   //   other purchases, typed
+        FuelVatNotDeducted = 51,         // input VAT not deducted on fuel (shown only), typed
+        VehiclesVatNotDeducted = 52;     //   on vehicles (shown only), typed
+};
 
 class TWpisVAT : public TvqxGenericItem {
 public:
@@ -145,9 +191,9 @@ public:
     // "<month yyyy> <ms[1]>", e.g. "czerwiec 2007 ".
     QString GetKrotkaNazwa() const override;
 
-    // The month's amounts mc[1]..mc[52].
-    Money Mc(int n) const { return GetMCurr(n); }
-    void SetMc(int n, Money value) { SetMCurr(n, value); }
+    // The month's amounts mc[1]..mc[52] by name.
+    Money Mc(TVatMonthAmount::Slot amount) const { return GetMCurr(amount); }
+    void SetMc(TVatMonthAmount::Slot amount, Money value) { SetMCurr(amount, value); }
     bool DeclarationOption() const { return GetMBool(10); }
     void SetDeclarationOption(bool option) { SetMBool(10, option); }
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+using VatAmount = TVatMonthAmount;
+
 // Keeps the month's value changes quiet while it is computed: the figures
 // are stored with the month's next real change.
 class TQuietMonth {
@@ -33,7 +35,7 @@ private:
     quint8 m_saved;
 };
 
-void AddMc(TMiesiacVAT &m, int n, Money amount) { m.SetMc(n, m.Mc(n) + amount); }
+void AddMc(TMiesiacVAT &m, VatAmount::Slot n, Money amount) { m.SetMc(n, m.Mc(n) + amount); }
 
 Money NotBelowZero(Money amount) { return amount > Money() ? amount : Money(); }
 
@@ -41,29 +43,40 @@ Money NotBelowZero(Money amount) { return amount > Money() ? amount : Money(); }
 // the record.
 void SettleTotals(TMiesiacVAT &m)
 {
-    m.SetMc(16, RoundToWholeZloty(m.Mc(5) + m.Mc(13) + m.Mc(39) + m.Mc(42) + m.Mc(44) + m.Mc(49) + m.Mc(50)));
-    m.SetMc(38, RoundToWholeZloty(m.Mc(2) + m.Mc(32) + m.Mc(34) + m.Mc(36) + m.Mc(12) - m.Mc(37)));
+    using A = TVatMonthAmount;
+    m.SetMc(A::InputVatTotal,
+            RoundToWholeZloty(m.Mc(A::CarriedIn) + m.Mc(A::BillsInputVat) + m.Mc(A::StocktakingInputVat) +
+                              m.Mc(A::FixedAssetsVat) + m.Mc(A::OtherPurchasesVat) + m.Mc(A::FixedAssetsCorrection) +
+                              m.Mc(A::OtherPurchasesCorrection)));
+    m.SetMc(A::OutputVatTotal,
+            RoundToWholeZloty(m.Mc(A::SalesVat) + m.Mc(A::EuAcquisitionVat) + m.Mc(A::ServicesImportVat) +
+                              m.Mc(A::EuSupplyVat) + m.Mc(A::StocktakingOutputVat) - m.Mc(A::NewTransportVat)));
     const auto &net = m.NettoKategorii;
     // "tax free", "12%" and "inne" have no field of the base.
-    m.SetMc(23, m.Mc(24) + net[kvZwolniony] + net[kvStawka0] + net[kvStawka3] + net[kvStawka7] + net[kvStawka22] +
-                    net[kvWewnatrzwspolnotowa] + net[kvEksport] + m.Mc(31) + m.Mc(33) + m.Mc(35));
-    m.SetMc(9, m.Mc(38) - m.Mc(16));
-    m.SetMc(17, NotBelowZero(m.Mc(38) - m.Mc(16)));
-    m.SetMc(18, Money());
-    m.SetMc(21, Money());
-    m.SetMc(19, Money());
-    m.SetMc(8, NotBelowZero(m.Mc(17) - (m.Mc(18) + m.Mc(19))));
-    m.SetMc(20, NotBelowZero(m.Mc(16) - m.Mc(38)));
-    m.SetMc(22, m.Mc(20) + m.Mc(21));
-    m.SetMc(6, m.Mc(22) - m.Mc(7));
+    m.SetMc(A::DeclarationNetBase, m.Mc(A::SupplyAbroadNet) + net[kvZwolniony] + net[kvStawka0] + net[kvStawka3] +
+                                       net[kvStawka7] + net[kvStawka22] + net[kvWewnatrzwspolnotowa] + net[kvEksport] +
+                                       m.Mc(A::EuAcquisitionNet) + m.Mc(A::ServicesImportNet) + m.Mc(A::EuSupplyNet));
+    m.SetMc(A::Balance, m.Mc(A::OutputVatTotal) - m.Mc(A::InputVatTotal));
+    m.SetMc(A::OutputVatExcess, NotBelowZero(m.Mc(A::OutputVatTotal) - m.Mc(A::InputVatTotal)));
+    m.SetMc(A::CashRegisterDeduction, Money());
+    m.SetMc(A::CashRegisterRefund, Money());
+    m.SetMc(A::CollectionWaived, Money());
+    m.SetMc(A::ToPay,
+            NotBelowZero(m.Mc(A::OutputVatExcess) - (m.Mc(A::CashRegisterDeduction) + m.Mc(A::CollectionWaived))));
+    m.SetMc(A::InputVatExcess, NotBelowZero(m.Mc(A::InputVatTotal) - m.Mc(A::OutputVatTotal)));
+    m.SetMc(A::InputVatExcessTotal, m.Mc(A::InputVatExcess) + m.Mc(A::CashRegisterRefund));
+    m.SetMc(A::CarriedOut, m.Mc(A::InputVatExcessTotal) - m.Mc(A::Refund));
 }
 
 // The month's settlement with the excess carried into it.
 void SettleMonth(TMiesiacVAT &m, Money carriedIn)
 {
     TQuietMonth quiet(m);
-    m.SetMc(5, carriedIn);
-    for (int n : {1, 2, 3, 4, 6, 8, 9, 41, 42, 43, 44})
+    m.SetMc(VatAmount::CarriedIn, carriedIn);
+    for (VatAmount::Slot n : {VatAmount::SalesNet, VatAmount::SalesVat, VatAmount::PurchasesNet,
+                              VatAmount::PurchasesVat, VatAmount::CarriedOut, VatAmount::ToPay, VatAmount::Balance,
+                              VatAmount::FixedAssetsNet, VatAmount::FixedAssetsVat, VatAmount::OtherPurchasesNet,
+                              VatAmount::OtherPurchasesVat})
         m.SetMc(n, Money());
     m.NettoKategorii.fill(Money());
     m.VatKategorii.fill(Money());
@@ -93,14 +106,14 @@ void SettleMonth(TMiesiacVAT &m, Money carriedIn)
         salesNet += m.NettoKategorii[size_t(k)];
         salesVat += m.VatKategorii[size_t(k)];
     }
-    m.SetMc(1, salesNet);
-    m.SetMc(2, salesVat);
-    m.SetMc(3, RoundToWholeZloty(purchasesNet));
-    m.SetMc(4, RoundToWholeZloty(purchasesVat));
-    m.SetMc(41, RoundToWholeZloty(fixedNet));
-    m.SetMc(42, RoundToWholeZloty(fixedVat));
-    m.SetMc(43, RoundToWholeZloty(otherNet));
-    m.SetMc(44, RoundToWholeZloty(otherVat));
+    m.SetMc(VatAmount::SalesNet, salesNet);
+    m.SetMc(VatAmount::SalesVat, salesVat);
+    m.SetMc(VatAmount::PurchasesNet, RoundToWholeZloty(purchasesNet));
+    m.SetMc(VatAmount::PurchasesVat, RoundToWholeZloty(purchasesVat));
+    m.SetMc(VatAmount::FixedAssetsNet, RoundToWholeZloty(fixedNet));
+    m.SetMc(VatAmount::FixedAssetsVat, RoundToWholeZloty(fixedVat));
+    m.SetMc(VatAmount::OtherPurchasesNet, RoundToWholeZloty(otherNet));
+    m.SetMc(VatAmount::OtherPurchasesVat, RoundToWholeZloty(otherVat));
     SettleTotals(m);
 }
 
@@ -139,7 +152,7 @@ Money CarriedInto(const TMiesiacVAT &month)
         TMiesiacVAT &m = found != earlier.end() ? *found->second : *empty;
         if (!m.Closed())
             SettleMonth(m, carry);
-        carry = m.Mc(6);
+        carry = m.Mc(VatAmount::CarriedOut);
     }
     return carry;
 }
@@ -156,17 +169,24 @@ void RecalcMonth(TMiesiacVAT *month)
 void SumQuarter(const TMiesiacVAT &first, const TMiesiacVAT &second, const TMiesiacVAT &third,
                 TMiesiacVAT &quarter)
 {
-    static const int summed[] = {7,  10, 25, 8,  1,  2,  3,  4,  41, 42, 43, 44, 13, 39, 12, 49,
-                                 50, 31, 32, 33, 34, 35, 36, 37, 24, 18, 21, 19};
+    using A = TVatMonthAmount;
+    // The amounts the quarter adds up from its three months.
+    static constexpr A::Slot summed[] = {
+        A::Refund, A::Refund180Days, A::Refund60Days, A::ToPay, A::SalesNet, A::SalesVat, A::PurchasesNet,
+        A::PurchasesVat, A::FixedAssetsNet, A::FixedAssetsVat, A::OtherPurchasesNet, A::OtherPurchasesVat,
+        A::BillsInputVat, A::StocktakingInputVat, A::StocktakingOutputVat, A::FixedAssetsCorrection,
+        A::OtherPurchasesCorrection, A::EuAcquisitionNet, A::EuAcquisitionVat, A::ServicesImportNet,
+        A::ServicesImportVat, A::EuSupplyNet, A::EuSupplyVat, A::NewTransportVat, A::SupplyAbroadNet,
+        A::CashRegisterDeduction, A::CashRegisterRefund, A::CollectionWaived};
     TQuietMonth quiet(quarter);
-    for (int n : summed)
+    for (A::Slot n : summed)
         quarter.SetMc(n, Money());
     quarter.NettoKategorii.fill(Money());
     quarter.VatKategorii.fill(Money());
-    quarter.SetMc(5, first.Mc(5));
-    quarter.SetMc(6, third.Mc(6));
+    quarter.SetMc(A::CarriedIn, first.Mc(A::CarriedIn));
+    quarter.SetMc(A::CarriedOut, third.Mc(A::CarriedOut));
     for (const TMiesiacVAT *m : {&first, &second, &third}) {
-        for (int n : summed)
+        for (A::Slot n : summed)
             AddMc(quarter, n, m->Mc(n));
         for (int k = 0; k < KategorieVATCount; ++k) {
             quarter.NettoKategorii[size_t(k)] += m->NettoKategorii[size_t(k)];
@@ -193,11 +213,12 @@ bool SumQuarterOf(TDateTime date, TMiesiacVAT &quarter)
 
 QString SettlementMarkup(const TMiesiacVAT &month)
 {
+    using A = TVatMonthAmount;
     QStringList lines;
-    const auto vat = [&](const QString &label, int n) {
+    const auto vat = [&](const QString &label, A::Slot n) {
         lines << label + QStringLiteral("|<right>") + MoneyToText(month.Mc(n));
     };
-    const auto total = [&](const QString &label, int n) {
+    const auto total = [&](const QString &label, A::Slot n) {
         lines << label + QStringLiteral("|<right><b>") + MoneyToText(month.Mc(n));
     };
     const auto both = [&](const QString &label, const QString &cell, Money tax, Money net) {
@@ -214,44 +235,45 @@ QString SettlementMarkup(const TMiesiacVAT &month)
         lines << QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty");
     lines << QStringLiteral("<table autosizecol=0 singleline=true header=false frame=false colspacing=20 rowspacing=0>");
     lines << QStringLiteral(u"treść|<right>kwota VAT|<right>netto (podstawa opodatkowania)");
-    both(QStringLiteral(u"Zakupy środków trwałych:"), right, month.Mc(42), month.Mc(41));
-    both(QStringLiteral(u"Zakupy towarów pozostałych:"), right, month.Mc(44), month.Mc(43));
-    both(QStringLiteral(u"Razem zakupy:"), boldRight, month.Mc(4), month.Mc(3));
-    total(QStringLiteral(u"Razem podatek naliczony:"), 16);
+    both(QStringLiteral(u"Zakupy środków trwałych:"), right, month.Mc(A::FixedAssetsVat), month.Mc(A::FixedAssetsNet));
+    both(QStringLiteral(u"Zakupy towarów pozostałych:"), right, month.Mc(A::OtherPurchasesVat),
+         month.Mc(A::OtherPurchasesNet));
+    both(QStringLiteral(u"Razem zakupy:"), boldRight, month.Mc(A::PurchasesVat), month.Mc(A::PurchasesNet));
+    total(QStringLiteral(u"Razem podatek naliczony:"), A::InputVatTotal);
     lines << QStringLiteral(u"- w tym:|");
-    vat(QStringLiteral(u"- z przeniesienia:"), 5);
-    vat(QStringLiteral(u"- z rachunków:"), 13);
-    vat(QStringLiteral(u"- spis z natury:"), 39);
-    vat(QStringLiteral(u"- zakup środków trwałych:"), 42);
-    vat(QStringLiteral(u"- zakup towarów pozostałych:"), 44);
-    vat(QStringLiteral(u"- korekta - środki trwałe:"), 49);
-    vat(QStringLiteral(u"- korekta - towary:"), 50);
+    vat(QStringLiteral(u"- z przeniesienia:"), A::CarriedIn);
+    vat(QStringLiteral(u"- z rachunków:"), A::BillsInputVat);
+    vat(QStringLiteral(u"- spis z natury:"), A::StocktakingInputVat);
+    vat(QStringLiteral(u"- zakup środków trwałych:"), A::FixedAssetsVat);
+    vat(QStringLiteral(u"- zakup towarów pozostałych:"), A::OtherPurchasesVat);
+    vat(QStringLiteral(u"- korekta - środki trwałe:"), A::FixedAssetsCorrection);
+    vat(QStringLiteral(u"- korekta - towary:"), A::OtherPurchasesCorrection);
     lines << QStringLiteral("|");
     for (int k = 0; k < KategorieVATCount; ++k) {
         const Money tax = month.VatKategorii[size_t(k)], net = month.NettoKategorii[size_t(k)];
         if (tax != Money() || net != Money())
             both(QStringLiteral(u"Sprzedaż w stawce ") + EscapeMarkup(KategoriaVATName(k)) + u':', right, tax, net);
     }
-    both(QStringLiteral(u"Razem sprzedaż:"), boldRight, month.Mc(2), month.Mc(1));
-    total(QStringLiteral(u"Razem podatek należny:"), 38);
+    both(QStringLiteral(u"Razem sprzedaż:"), boldRight, month.Mc(A::SalesVat), month.Mc(A::SalesNet));
+    total(QStringLiteral(u"Razem podatek należny:"), A::OutputVatTotal);
     lines << QStringLiteral(u"- w tym:|");
-    vat(QStringLiteral(u"- VAT ze sprzedaży:"), 2);
-    vat(QStringLiteral(u"- nabycie wewnątrzwspólnotowe:"), 32);
-    vat(QStringLiteral(u"- import usług:"), 34);
-    vat(QStringLiteral(u"- dostawa towarów:"), 36);
-    vat(QStringLiteral(u"- spis z natury:"), 12);
-    vat(QStringLiteral(u"- ze środków transportu:"), 37);
+    vat(QStringLiteral(u"- VAT ze sprzedaży:"), A::SalesVat);
+    vat(QStringLiteral(u"- nabycie wewnątrzwspólnotowe:"), A::EuAcquisitionVat);
+    vat(QStringLiteral(u"- import usług:"), A::ServicesImportVat);
+    vat(QStringLiteral(u"- dostawa towarów:"), A::EuSupplyVat);
+    vat(QStringLiteral(u"- spis z natury:"), A::StocktakingOutputVat);
+    vat(QStringLiteral(u"- ze środków transportu:"), A::NewTransportVat);
     lines << QStringLiteral("|");
-    total(QStringLiteral(u"Bilans miesiąca:"), 9);
-    vat(QStringLiteral(u"Do odliczenia z kas rejestrujących:"), 18);
-    vat(QStringLiteral(u"Do zwrotu z kas rejestrujących:"), 21);
-    vat(QStringLiteral(u"Zaniechanie poboru:"), 19);
-    vat(QStringLiteral(u"Nadwyżka podatku należnego:"), 17);
-    total(QStringLiteral(u"Do zapłaty:"), 8);
-    vat(QStringLiteral(u"Nadwyżka podatku naliczonego:"), 20);
-    vat(QStringLiteral(u"Razem nadwyżka podatku naliczonego:"), 22);
-    total(QStringLiteral(u"Do zwrotu:"), 7);
-    total(QStringLiteral(u"Do przeniesienia:"), 6);
+    total(QStringLiteral(u"Bilans miesiąca:"), A::Balance);
+    vat(QStringLiteral(u"Do odliczenia z kas rejestrujących:"), A::CashRegisterDeduction);
+    vat(QStringLiteral(u"Do zwrotu z kas rejestrujących:"), A::CashRegisterRefund);
+    vat(QStringLiteral(u"Zaniechanie poboru:"), A::CollectionWaived);
+    vat(QStringLiteral(u"Nadwyżka podatku należnego:"), A::OutputVatExcess);
+    total(QStringLiteral(u"Do zapłaty:"), A::ToPay);
+    vat(QStringLiteral(u"Nadwyżka podatku naliczonego:"), A::InputVatExcess);
+    vat(QStringLiteral(u"Razem nadwyżka podatku naliczonego:"), A::InputVatExcessTotal);
+    total(QStringLiteral(u"Do zwrotu:"), A::Refund);
+    total(QStringLiteral(u"Do przeniesienia:"), A::CarriedOut);
     lines << QStringLiteral("</table>");
     return lines.join(QStringLiteral("\r\n"));
 }

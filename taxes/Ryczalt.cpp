@@ -34,10 +34,20 @@ bool ValidCategory(int k) { return k >= 1 && k <= KategorieRyczaltuCount; }
 // The rates in units of 0,0001 of the whole: 3 % is 300.
 constexpr qint64 kRateUnits[KategorieRyczaltuCount] = {300, 550, 850, 1700, 2000, 1000};
 
-void AddRyczaltMc(TMiesiacRyczalt &m, int n, Money amount) { m.SetMc(n, m.Mc(n) + amount); }
+using LumpSum = TLumpSumMonthAmount;
 
-// The fields a year's record sums from its months.
-constexpr int kYearFields[] = {11, 12, 13, 14, 15, 16, 2, 41, 43, 42, 44, 45, 46, 47, 49, 4};
+template <class Slot> void AddRyczaltMc(TMiesiacRyczalt &m, Slot n, Money amount)
+{
+    m.SetMc(n, m.Mc(n) + amount);
+}
+
+// The amounts a year's record sums from its months: the revenue of the six
+// categories, then these, then the ZUS record's below.
+constexpr LumpSum::Slot kYearAmounts[] = {LumpSum::Revenue, LumpSum::ZusDeduction, LumpSum::NetRevenue};
+constexpr TZusMonthField::Slot kYearZusAmounts[] = {
+    TZusMonthField::zmZdrowotnaOdl, TZusMonthField::zmZdrowotna,    TZusMonthField::zmChorobowa,
+    TZusMonthField::zmEmerytalna,   TZusMonthField::zmRentowa,      TZusMonthField::zmFunduszPracy,
+    TZusMonthField::zmWypadkowa};
 
 TCustomFaktura *AsRyczaltDocument(TVqxPersistent *item)
 {
@@ -194,38 +204,42 @@ TWpisRyczalt *TMiesiacRyczalt::Entry(qsizetype index) const { return EntryAs<TWp
 
 TWpisRyczalt *TMiesiacRyczalt::AddEntry(std::unique_ptr<TWpisRyczalt> entry) { return AppendEntry(std::move(entry)); }
 
-Money TMiesiacRyczalt::UnroundedTaxDue() const { return Mc(101) - Mc(43); }
+Money TMiesiacRyczalt::UnroundedTaxDue() const { return Mc(LumpSum::Tax) - Mc(TZusMonthField::zmZdrowotnaOdl); }
 
 void TMiesiacRyczalt::ComputeTax()
 {
-    const Money revenue = Mc(2);
-    const Money deduction = Mc(109) + Mc(41);
+    const Money revenue = Mc(LumpSum::Revenue);
+    const Money deduction = Mc(LumpSum::RevenueDeductions) + Mc(LumpSum::ZusDeduction);
     const Money one = Money::FromInteger(1);
     Money tax;
     for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
         // Shares and allocated deductions to four decimals (the money unit);
         // without revenue every category carries the whole deduction.
-        const Money share = revenue > Money() ? Mc(McPrzychod(k)) / revenue : one;
-        SetMc(McUdzial(k), share);
+        const Money share = revenue > Money() ? Mc(LumpSum::CategoryRevenue(k)) / revenue : one;
+        SetMc(LumpSum::CategoryShare(k), share);
         const Money allocated = deduction * share;
-        SetMc(McOdliczenie(k), allocated);
-        const Money base = RoundToWholeZloty(Mc(McPrzychod(k)) - allocated);
-        SetMc(McPodstawa(k), base);
+        SetMc(LumpSum::CategoryDeduction(k), allocated);
+        const Money base = RoundToWholeZloty(Mc(LumpSum::CategoryRevenue(k)) - allocated);
+        SetMc(LumpSum::CategoryBase(k), base);
         const Money categoryTax = MoneyProduct(base, StawkaRyczaltu(k), kStepGrosz);
-        SetMc(McPodatek(k), categoryTax);
+        SetMc(LumpSum::CategoryTax(k), categoryTax);
         tax += categoryTax;
     }
-    SetMc(101, tax);
+    SetMc(LumpSum::Tax, tax);
     const Money due = UnroundedTaxDue();
     const Money rounded = YearOf(MonthStart()) < 2006 ? RoundTo10Grosze(due) : RoundToWholeZloty(due);
-    SetMc(103, rounded < Money() ? Money() : rounded);
+    SetMc(LumpSum::TaxDue, rounded < Money() ? Money() : rounded);
 }
 
 void TMiesiacRyczalt::AddMonth(const TMiesiacRyczalt *other)
 {
     if (!other || Closed())
         return;
-    for (int n : kYearFields)
+    for (int k = 1; k <= KategorieRyczaltuCount; ++k)
+        AddRyczaltMc(*this, LumpSum::CategoryRevenue(k), other->Mc(LumpSum::CategoryRevenue(k)));
+    for (LumpSum::Slot n : kYearAmounts)
+        AddRyczaltMc(*this, n, other->Mc(n));
+    for (TZusMonthField::Slot n : kYearZusAmounts)
         AddRyczaltMc(*this, n, other->Mc(n));
     ComputeTax();
 }
@@ -246,14 +260,15 @@ void TMiesiacRyczalt::TakeZusContributions(const TSkladkiZUS &contributions)
 
 QString TMiesiacRyczalt::SettlementMarkup() const
 {
+    // n: an amount named in TLumpSumMonthAmount or TZusMonthField.
     QStringList lines;
-    const auto amount = [&](const QString &label, int n) {
+    const auto amount = [&](const QString &label, auto n) {
         lines << label + QStringLiteral("|<right>") + MoneyToText(Mc(n));
     };
-    const auto total = [&](const QString &label, int n) {
+    const auto total = [&](const QString &label, auto n) {
         lines << label + QStringLiteral("|<right><b>") + MoneyToText(Mc(n));
     };
-    const auto taxAmount = [&](const QString &label, int n, bool bold) {
+    const auto taxAmount = [&](const QString &label, auto n, bool bold) {
         lines << label + (bold ? QStringLiteral("|||<right><b>") : QStringLiteral("|||<right>")) +
                      MoneyToText(Mc(n));
     };
@@ -267,30 +282,30 @@ QString TMiesiacRyczalt::SettlementMarkup() const
     lines << QStringLiteral("<table singleline=true header=false frame=false colspacing=20 rowspacing=0>");
     lines << QStringLiteral(u"treść|<right>obrót|<right>stawka|<right>kwota ryczałtu");
     lines << QStringLiteral("ZUS:|");
-    amount(QStringLiteral("- ubezpieczenie emerytalne"), 45);
-    amount(QStringLiteral("- ubezpieczenie rentowe"), 46);
-    amount(QStringLiteral("- ubezpieczenie chorobowe"), 44);
-    amount(QStringLiteral("- ubezpieczenie wypadkowe"), 49);
-    amount(QStringLiteral("Razem wpłata na konto 51:"), 71);
-    total(QStringLiteral("Odliczenie ZUS:"), 41);
-    amount(QStringLiteral("Inne odliczenia od przychodu:"), 109);
+    amount(QStringLiteral("- ubezpieczenie emerytalne"), TZusMonthField::zmEmerytalna);
+    amount(QStringLiteral("- ubezpieczenie rentowe"), TZusMonthField::zmRentowa);
+    amount(QStringLiteral("- ubezpieczenie chorobowe"), TZusMonthField::zmChorobowa);
+    amount(QStringLiteral("- ubezpieczenie wypadkowe"), TZusMonthField::zmWypadkowa);
+    amount(QStringLiteral("Razem wpłata na konto 51:"), TZusMonthField::zmKonto51);
+    total(QStringLiteral("Odliczenie ZUS:"), LumpSum::ZusDeduction);
+    amount(QStringLiteral("Inne odliczenia od przychodu:"), LumpSum::RevenueDeductions);
     lines << QStringLiteral("|");
     // The categories in the order of their rates: 3, 5,5, 8,5, 17, 20, 10 %.
     for (int k = 1; k <= KategorieRyczaltuCount; ++k)
-        lines << KategoriaRyczaltuName(k) + QStringLiteral("|<right>") + MoneyToText(Mc(McPrzychod(k))) +
-                     QStringLiteral("|<right>") + StawkaRyczaltuText(k) + QStringLiteral("|<right>") +
-                     MoneyToText(Mc(McPodatek(k)));
-    lines << QStringLiteral("- Razem|<right><b>") + MoneyToText(Mc(2)) + QStringLiteral("||<right><b>") +
-                 MoneyToText(Mc(101));
+        lines << KategoriaRyczaltuName(k) + QStringLiteral("|<right>") +
+                     MoneyToText(Mc(LumpSum::CategoryRevenue(k))) + QStringLiteral("|<right>") +
+                     StawkaRyczaltuText(k) + QStringLiteral("|<right>") + MoneyToText(Mc(LumpSum::CategoryTax(k)));
+    lines << QStringLiteral("- Razem|<right><b>") + MoneyToText(Mc(LumpSum::Revenue)) +
+                 QStringLiteral("||<right><b>") + MoneyToText(Mc(LumpSum::Tax));
     lines << QStringLiteral("|");
-    total(QStringLiteral(u"Przychód netto"), 4);
-    amount(QStringLiteral("Fundusz Pracy - konto 53:"), 73);
+    total(QStringLiteral(u"Przychód netto"), LumpSum::NetRevenue);
+    amount(QStringLiteral("Fundusz Pracy - konto 53:"), TZusMonthField::zmKonto53);
     lines << QStringLiteral("|");
-    amount(QStringLiteral("Ubezpieczenie zdrowotne - konto 52:"), 42);
-    taxAmount(QStringLiteral("Podatek:"), 101, true);
-    taxAmount(QStringLiteral("Zdrowotne do odliczenia:"), 43, false);
-    taxAmount(QStringLiteral("Inne odliczenia od podatku:"), 102, false);
-    taxAmount(QStringLiteral(u"Podatek do zapłaty:"), 103, true);
+    amount(QStringLiteral("Ubezpieczenie zdrowotne - konto 52:"), TZusMonthField::zmZdrowotna);
+    taxAmount(QStringLiteral("Podatek:"), LumpSum::Tax, true);
+    taxAmount(QStringLiteral("Zdrowotne do odliczenia:"), TZusMonthField::zmZdrowotnaOdl, false);
+    taxAmount(QStringLiteral("Inne odliczenia od podatku:"), LumpSum::TaxDeductions, false);
+    taxAmount(QStringLiteral(u"Podatek do zapłaty:"), LumpSum::TaxDue, true);
     lines << QStringLiteral("</table>");
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -345,12 +360,14 @@ void TRyczalt::RecalcMonth(TMiesiacRyczalt *month)
     Money total;
     for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
         const Money rounded = RoundToWholeZloty(revenue[k - 1]);
-        m.SetMc(McPrzychod(k), rounded);
+        m.SetMc(LumpSum::CategoryRevenue(k), rounded);
         total += rounded;
     }
-    m.SetMc(2, total);
-    m.SetMc(41, m.Mc(45) + m.Mc(46) + m.Mc(44) + m.Mc(49));
-    m.SetMc(4, m.Mc(2) - m.Mc(41));
+    m.SetMc(LumpSum::Revenue, total);
+    using Z = TZusMonthField;
+    m.SetMc(LumpSum::ZusDeduction,
+            m.Mc(Z::zmEmerytalna) + m.Mc(Z::zmRentowa) + m.Mc(Z::zmChorobowa) + m.Mc(Z::zmWypadkowa));
+    m.SetMc(LumpSum::NetRevenue, m.Mc(LumpSum::Revenue) - m.Mc(LumpSum::ZusDeduction));
     m.ComputeTax();
 }
 

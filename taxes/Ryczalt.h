@@ -20,7 +20,8 @@
 // 8,5 %, 4 "Ryczałt 17%" 17 %, 5 "Ryczałt 20%" 20 %, 6 "Ryczałt 10%" 10 %.
 //
 // A month: md[1] the first day (its identity), mb[1] closed, ms[1] a text
-// put before the month's name. Its amounts (mc[n]):
+// put before the month's name. Its amounts (mc[n], named in
+// TLumpSumMonthAmount and, those of the ZUS record, in TZusMonthField):
 //   10+k revenue of category k (whole złoty)     2 total revenue
 //   80+k share of category k (four decimals)     41 ZUS deduction (45+46+44+49)
 //   90+k deduction allocated to k (four dec.)    4 revenue after the deduction
@@ -42,6 +43,7 @@
 #include "data/ReservedBytes.h"
 #include "data/VqxList.h"
 #include "taxes/MiesiacRejestru.h"
+#include "taxes/SkladkiZUS.h"
 
 #include <memory>
 
@@ -59,12 +61,26 @@ Money StawkaRyczaltu(int k);
 // The rate's text: "3%", "5,5%", "8,5%", "17%", "20%", "10%".
 QString StawkaRyczaltuText(int k);
 
-// The month's fields of category k (1..6).
-constexpr int McPrzychod(int k) { return 10 + k; }
-constexpr int McUdzial(int k) { return 80 + k; }
-constexpr int McOdliczenie(int k) { return 90 + k; }
-constexpr int McPodstawa(int k) { return 60 + k; }
-constexpr int McPodatek(int k) { return 50 + k; }
+// Where a month of the lump-sum register keeps its amounts: mc[n] is mega
+// money n (the contributions of the ZUS record are named in TZusMonthField).
+struct TLumpSumMonthAmount {
+    using Slot = TvqxSlot<TLumpSumMonthAmount>;
+    static constexpr Slot Revenue = 2, // total revenue
+        NetRevenue = 4,                // revenue after the ZUS deduction ("Przychód netto")
+        ZusDeduction = 41,             // "Odliczenie ZUS"
+        Tax = 101,                     // the six categories' tax ("Podatek")
+        TaxDeductions = 102,           // other deductions from the tax, typed, shown only
+        TaxDue = 103,                  // "Podatek do zapłaty"
+        RevenueDeductions = 109;       // other deductions from revenue, typed
+    // The amounts of category k (1..6): revenue (whole złoty), share (four
+    // decimals), deduction allocated to it (four decimals), base (whole
+    // złoty, can be below 0) and tax (to the grosz).
+    static constexpr Slot CategoryRevenue(int k) { return 10 + k; }
+    static constexpr Slot CategoryShare(int k) { return 80 + k; }
+    static constexpr Slot CategoryDeduction(int k) { return 90 + k; }
+    static constexpr Slot CategoryBase(int k) { return 60 + k; }
+    static constexpr Slot CategoryTax(int k) { return 50 + k; }
+};
 
 class TWpisRyczalt : public TvqxGenericItem {
 public:
@@ -134,8 +150,11 @@ public:
     // "czerwiec 2007, OTWARTY".
     QString GetKrotkaNazwa() const override;
 
-    Money Mc(int n) const { return GetMCurr(n); }
-    void SetMc(int n, Money value) { SetMCurr(n, value); }
+    // The month's amounts by name (TLumpSumMonthAmount, TZusMonthField).
+    Money Mc(TLumpSumMonthAmount::Slot amount) const { return GetMCurr(amount); }
+    void SetMc(TLumpSumMonthAmount::Slot amount, Money value) { SetMCurr(amount, value); }
+    Money Mc(TZusMonthField::Slot amount) const { return GetMCurr(amount); }
+    void SetMc(TZusMonthField::Slot amount, Money value) { SetMCurr(amount, value); }
 
     // The register that holds the month; nullptr while it is in none.
     TRyczalt *Rejestr() const;

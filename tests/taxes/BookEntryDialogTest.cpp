@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using BookValue = TBookMonthValue;
+
 namespace {
 
 class BookEntryDialog : public KsiazkaTest {
@@ -72,9 +74,11 @@ TEST_F(BookEntryDialog, AnEntryTypedInTheDialogIsComputedSettledAndKept)
     EXPECT_EQ(entry->Dane.Firma, QStringLiteral("Klient Handlowy"));
     EXPECT_EQ(entry->EventDate(), EncodeDate(2007, 6, 14));
     EXPECT_FALSE(entry->Automatic());
-    for (const auto &[value, amount] : {std::pair{2, "99,99"}, {185, "99,99"}, {198, "100,00"}, {186, "19,00"},
-                                        {196, "19,00"}, {197, "19,00"}})
-        EXPECT_EQ(june.V(value), Zl(amount)) << "V" << value;
+    for (const auto &[value, amount] :
+         {std::pair{BookValue::Revenue, "99,99"}, {BookValue::YearTaxBase, "99,99"},
+          {BookValue::YearTaxBaseRounded, "100,00"}, {BookValue::YearTax, "19,00"}, {BookValue::AdvanceDue, "19,00"},
+          {BookValue::ToPay, "19,00"}})
+        EXPECT_EQ(june.V(value), Zl(amount)) << "V" << value.Index();
 
     june.ShowSettlement();
     ASSERT_EQ(Printed.size(), 1);
@@ -92,12 +96,12 @@ TEST_F(BookEntryDialog, AnEntryTypedInTheDialogIsComputedSettledAndKept)
     EXPECT_EQ(kept->Amount(kkSprzedazTowarow), Zl("99,99"));
     EXPECT_EQ(kept->Dane.Firma, QStringLiteral("Klient Handlowy"));
     EXPECT_EQ(kept->OrdinalNumber(), 1);
-    EXPECT_EQ(again->V(197), Zl("19,00"));
-    EXPECT_EQ(again->V(185), Zl("99,99"));
+    EXPECT_EQ(again->V(BookValue::ToPay), Zl("19,00"));
+    EXPECT_EQ(again->V(BookValue::YearTaxBase), Zl("99,99"));
 
     again->SetLinearTax(false);
     GetKsiazka().ComputeMonth(again);
-    EXPECT_EQ(again->V(186), Money()) << "below the scale's free amount";
+    EXPECT_EQ(again->V(BookValue::YearTax), Money()) << "below the scale's free amount";
 }
 
 TEST_F(BookEntryDialog, EditingWritesIntoTheEntryAndKeepsItsAutomaticFlag)

@@ -13,6 +13,8 @@
 
 #include <QRegularExpression>
 
+using BookValue = TBookMonthValue;
+
 namespace {
 
 class PitTest : public BookTest {
@@ -50,8 +52,8 @@ TEST_F(PitTest, AnnualFormsOutsideDecemberAndWithoutEveryMonthAreRefused)
 TEST_F(PitTest, TheYearsBalanceGoesToPayOrOverpaid)
 {
     TMiesiacKsiazka &december = WholeYear(2006);
-    december.SetV(199, Zl("5000"));
-    december.SetV(195, Zl("5600"));
+    december.SetV(BookValue::YearTaxDueRounded, Zl("5000"));
+    december.SetV(BookValue::AdvancesPaid, Zl("5600"));
     ASSERT_TRUE(WritePit36Data(&december, File("pit_36")));
     ASSERT_TRUE(WritePit36LData(&december, File("pit_36L")));
     for (const char *key : {"182", "189"})
@@ -61,7 +63,7 @@ TEST_F(PitTest, TheYearsBalanceGoesToPayOrOverpaid)
     EXPECT_EQ(Key("pit_36L", QStringLiteral("45")), QStringLiteral("-"));
     EXPECT_EQ(Key("pit_36L", QStringLiteral("46")), QStringLiteral(u"600,00 zł"));
 
-    december.SetV(199, Zl("6000"));
+    december.SetV(BookValue::YearTaxDueRounded, Zl("6000"));
     const TDaneDeklaracji owed = Pit36Data(december, User->Skarbowe.Value());
     EXPECT_EQ(owed.Value(QStringLiteral("182")), QStringLiteral(u"400,00 zł"));
     EXPECT_EQ(owed.Value(QStringLiteral("183")), QStringLiteral("-"));
@@ -70,15 +72,15 @@ TEST_F(PitTest, TheYearsBalanceGoesToPayOrOverpaid)
 TEST_F(PitTest, ALossYearIsNegativeAndZeroIsADash)
 {
     TMiesiacKsiazka &december = WholeYear(2006, true);
-    december.SetV(179, Zl("1250,50"));
-    december.SetV(181, Zl("1000"));
+    december.SetV(BookValue::YearLoss, Zl("1250,50"));
+    december.SetV(BookValue::YearRevenue, Zl("1000"));
     const TSkarboweDane &tax = User->Skarbowe.Value();
     EXPECT_EQ(PitBData(december, tax).Value(QStringLiteral("12")), QStringLiteral(u"-1.250,50 zł"));
     EXPECT_EQ(Pit36LData(december, tax).Value(QStringLiteral("58")), QStringLiteral(u"-1.250,50 zł"));
     EXPECT_EQ(PitBData(december, tax).Value(QStringLiteral("10")), QStringLiteral(u"1.000,00 zł"));
     EXPECT_EQ(PitBData(december, tax).Value(QStringLiteral("11")), QStringLiteral("-"));
-    december.SetV(179, Money());
-    december.SetV(180, Zl("700"));
+    december.SetV(BookValue::YearLoss, Money());
+    december.SetV(BookValue::YearIncome, Zl("700"));
     EXPECT_EQ(PitBData(december, tax).Value(QStringLiteral("12")), QStringLiteral(u"700,00 zł"));
     EXPECT_EQ(Pit36LData(december, tax).Value(QStringLiteral("58")), QStringLiteral(u"700,00 zł"));
 }
@@ -86,9 +88,9 @@ TEST_F(PitTest, ALossYearIsNegativeAndZeroIsADash)
 TEST_F(PitTest, MonthlyFormsCarryThePeriodTheWholeZlotyBaseAndTheTaxpayer)
 {
     TMiesiacKsiazka &march = BookMonth(2006, 3);
-    march.SetV(185, Zl("1234,50"));
-    march.SetV(196, Zl("120"));
-    march.SetV(195, Zl("80"));
+    march.SetV(BookValue::YearTaxBase, Zl("1234,50"));
+    march.SetV(BookValue::AdvanceDue, Zl("120"));
+    march.SetV(BookValue::AdvancesPaid, Zl("80"));
     ASSERT_TRUE(WritePit5Data(&march, File("pit_5")));
     EXPECT_EQ(Key("pit_5", QStringLiteral("4")), QStringLiteral("3-2006"));
     EXPECT_EQ(Key("pit_5", QStringLiteral("42")), QStringLiteral(u"1.234,50 zł"));

@@ -1,8 +1,14 @@
 #include "KsiazkaTestSupport.h"
 
+#include "data/GenericSlotAccess.h"
 #include "data/DataLists.h"
 
 #include <QFile>
+
+#include <utility>
+#include <vector>
+
+using BookValue = TBookMonthValue;
 
 namespace {
 
@@ -36,7 +42,7 @@ TEST_F(KsiazkaTest, TheGoldenBookIsReadAndWrittenBackByteForByte)
     EXPECT_TRUE(january.LinearTax());
     EXPECT_FALSE(january.Closed());
     EXPECT_EQ(january.Rezerwa[0], 0x11);
-    EXPECT_EQ(january.V(197), Zl("190"));
+    EXPECT_EQ(january.V(BookValue::ToPay), Zl("190"));
     ASSERT_EQ(january.EntryCount(), 2);
     const TWpisKsiazki &sale = *january.Entry(0);
     EXPECT_EQ(sale.Dane.Nazwa, QStringLiteral(u"Łąkowa Spółka"));
@@ -52,6 +58,30 @@ TEST_F(KsiazkaTest, TheGoldenBookIsReadAndWrittenBackByteForByte)
     const QString copy = CurrentIdentityFolder + QStringLiteral("kopia.dat");
     ASSERT_TRUE(KsiazkaList()->SaveToFile(copy, false));
     EXPECT_EQ(FileBytes(copy), golden);
+}
+
+// The names of a month's values change nothing stored: each is the mega
+// money field older files keep it in.
+TEST_F(KsiazkaTest, EachNamedValueOfAMonthIsStoredWhereOlderFilesKeepIt)
+{
+    using B = TBookMonthValue;
+    const std::pair<B::Slot, int> places[] = {
+        {B::Revenue, 2}, {B::Costs, 4}, {B::Income, 5}, {B::IncomeDeductions, 6}, {B::ZusDeductions, 7},
+        {B::NetIncome, 8}, {B::Loss, 9}, {B::TotalColumn7, 21}, {B::TotalColumn8, 22}, {B::TotalColumn9, 23},
+        {B::TotalColumn10, 24}, {B::TotalColumn11, 25}, {B::TotalColumn12, 26}, {B::TotalColumn13, 27},
+        {B::TotalColumn14, 28}, {B::TotalColumn15, 29}, {B::TotalOther, 30}, {B::StockAtMonthStart, 81},
+        {B::StockAtMonthEnd, 82}, {B::StockAtYearStart, 83}, {B::TaxDeductions, 102}, {B::YearLoss, 179},
+        {B::YearIncome, 180}, {B::YearRevenue, 181}, {B::YearCosts, 182}, {B::YearIncomeDeductions, 183},
+        {B::YearZusDeductions, 184}, {B::YearTaxBase, 185}, {B::YearTax, 186}, {B::YearTaxDeductions, 187},
+        {B::YearHealthDeduction, 188}, {B::YearTaxDue, 192}, {B::AdvancesPaid, 195}, {B::AdvanceDue, 196},
+        {B::ToPay, 197}, {B::YearTaxBaseRounded, 198}, {B::YearTaxDueRounded, 199}};
+    TMiesiacKsiazka month;
+    for (const auto &[value, n] : places)
+        month.SetV(value, Money::FromInteger(n));
+    for (const auto &[value, n] : places)
+        EXPECT_EQ(NumberedSlots(month).GetMCurr(n), Money::FromInteger(n)) << "V" << n;
+    for (size_t i = 0; i < B::ColumnTotals.size(); ++i)
+        EXPECT_EQ(B::ColumnTotals[i].Index(), 21 + int(i)) << "column totals V21..V30 in the book's order";
 }
 
 TEST_F(KsiazkaTest, ATruncatedBookGivesTheReadErrorAndIsNeverWrittenOver)

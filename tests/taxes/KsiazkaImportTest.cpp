@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using BookValue = TBookMonthValue;
+
 namespace {
 
 class KsiazkaImport : public KsiazkaTest {
@@ -292,9 +294,9 @@ TEST_F(KsiazkaImport, PurchaseCodesGoToTheirColumnsAndEightOrNineToTheOtherAmoun
     }
     // the other amount is neither revenue nor cost
     GetKsiazka().ComputeMonth(&june);
-    EXPECT_EQ(june.V(2), Money());
-    EXPECT_EQ(june.V(4), Money());
-    EXPECT_EQ(june.V(30), Zl("40"));
+    EXPECT_EQ(june.V(BookValue::Revenue), Money());
+    EXPECT_EQ(june.V(BookValue::Costs), Money());
+    EXPECT_EQ(june.V(BookValue::TotalOther), Zl("40"));
 
     // a purchase line without a code takes DomyslnaKsiazkaZakup (3: column 10)
     PurchasesList()->Clear();
@@ -677,7 +679,7 @@ TEST_F(KsiazkaImport, RegisteredSlotsCountInTheCombinedImport)
                                             u"  - kilometrówka: 0"));
     ImportCombined(kJune14, nullptr);
     EXPECT_TRUE(seam.Shown().last().Text.contains(QStringLiteral(u"Wynik: 2\r\n")));
-    EXPECT_EQ(GetKsiazka().GetMonth(kJune14, true, false)->V(73), Zl("24,50"));
+    EXPECT_EQ(GetKsiazka().GetMonth(kJune14, true, false)->V(TZusMonthField::zmKonto53), Zl("24,50"));
 }
 
 // ---- The contributions ---------------------------------------------------------------------
@@ -705,23 +707,27 @@ TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContribut
     EXPECT_EQ(ErrorTextOf([&] { ImportZusDeduction(false, &march); }),
               QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
     EXPECT_FALSE(ImportZusDeduction(true, &march));
-    EXPECT_EQ(march.V(71), Money());
+    EXPECT_EQ(march.V(TZusMonthField::zmKonto51), Money());
     // a cancelled editor changes nothing
     february->SetPaid(true);
     february->SetPaymentDate(EncodeDate(2007, 3, 12));
     seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(ImportZusDeduction(false, &march));
-    EXPECT_EQ(march.V(71), Money());
+    EXPECT_EQ(march.V(TZusMonthField::zmKonto51), Money());
 
     EXPECT_TRUE(ImportZusDeduction(true, &march));
+    using Z = TZusMonthField;
     const struct {
-        int n;
+        Z::Slot n;
         const char *amount;
-    } values[] = {{42, "180"}, {43, "155"}, {44, "24,50"}, {45, "195,20"}, {46, "130"}, {47, "24,50"},
-                  {49, "18"},  {71, "367,70"}, {72, "180"}, {73, "24,50"}, {7, "367,70"}};
+    } values[] = {{Z::zmZdrowotna, "180"},   {Z::zmZdrowotnaOdl, "155"}, {Z::zmChorobowa, "24,50"},
+                  {Z::zmEmerytalna, "195,20"}, {Z::zmRentowa, "130"},     {Z::zmFunduszPracy, "24,50"},
+                  {Z::zmWypadkowa, "18"},    {Z::zmKonto51, "367,70"},   {Z::zmKonto52, "180"},
+                  {Z::zmKonto53, "24,50"}};
     for (const auto &v : values)
-        EXPECT_EQ(march.V(v.n), Zl(v.amount)) << v.n;
+        EXPECT_EQ(march.V(v.n), Zl(v.amount)) << v.n.Index();
+    EXPECT_EQ(march.V(BookValue::ZusDeductions), Zl("367,70"));
     ASSERT_EQ(march.EntryCount(), 1);
     const TWpisKsiazki &entry = *march.Entry(0);
     EXPECT_EQ(entry.Description(), QStringLiteral(u"składka FP/FPŚP"));
@@ -730,7 +736,7 @@ TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContribut
     EXPECT_EQ(entry.EventDate(), EncodeDate(2007, 3, 12));
     EXPECT_TRUE(entry.Automatic());
     // the month was computed: the entry's cost is in, and numbered
-    EXPECT_EQ(march.V(4), Zl("24,50"));
+    EXPECT_EQ(march.V(BookValue::Costs), Zl("24,50"));
     EXPECT_EQ(entry.OrdinalNumber(), 1);
     // again: the values stay, the entry is not added twice
     EXPECT_FALSE(ImportZusDeduction(true, &march));
@@ -753,7 +759,7 @@ TEST_F(KsiazkaImport, AnulujOnTheNewContributionsMessageOpensNoDialog)
         seam.ExpectMessage(false, told);
         EXPECT_FALSE(ImportZusDeduction(quiet, &march)) << quiet;
         EXPECT_TRUE(seam.AllAnswered()) << quiet;
-        EXPECT_EQ(march.V(71), Money()) << quiet;
+        EXPECT_EQ(march.V(TZusMonthField::zmKonto51), Money()) << quiet;
         ASSERT_EQ(SkladkiZUSList().Count(), 1) << "the record stays, made once";
         SkladkiZUSList().Clear();
     }

@@ -3,6 +3,8 @@
 #include "core/DateTimeFormat.h"
 #include "core/TaxScale.h"
 
+using BookValue = TBookMonthValue;
+
 // ---- The book, its months and their numbering --------------------------------------
 
 TEST_F(KsiazkaTest, OneBookWhoseMonthsAreFoundByMonthAndYear)
@@ -101,18 +103,18 @@ TEST_F(KsiazkaTest, ACancelledEntryKeepsItsNumberAndTheOtherAmountOnlyReachesV30
     EXPECT_EQ(june.EntryCount(), 4);
     EXPECT_EQ(cancelled.OrdinalNumber(), 2);
     EXPECT_EQ(purchase.OrdinalNumber(), 4);
-    EXPECT_EQ(june.V(2), Zl("100"));
-    EXPECT_EQ(june.V(4), Zl("72")); // columns 10 + 11 + 15
+    EXPECT_EQ(june.V(BookValue::Revenue), Zl("100"));
+    EXPECT_EQ(june.V(BookValue::Costs), Zl("72")); // columns 10 + 11 + 15
     const char *totals[] = {"100", "0", "100", "40", "2", "0", "0", "30", "30", "250"}; // V21..V30
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(june.V(21 + i), Zl(totals[i])) << "V" << 21 + i;
+    for (size_t i = 0; i < BookValue::ColumnTotals.size(); ++i)
+        EXPECT_EQ(june.V(BookValue::ColumnTotals[i]), Zl(totals[i])) << "V" << BookValue::ColumnTotals[i].Index();
     // the column totals run on from the earlier months of the year
     TMiesiacKsiazka &may = *GetKsiazka().GetMonth(EncodeDate(2007, 5, 1), true, false);
     EXPECT_EQ(june.PreviousMonthRef, &may);
     Entry(may, "1");
     GetKsiazka().ComputeMonth(&june);
-    EXPECT_EQ(june.V(21), Zl("101"));
-    EXPECT_EQ(june.V(2), Zl("100"));
+    EXPECT_EQ(june.V(BookValue::TotalColumn7), Zl("101"));
+    EXPECT_EQ(june.V(BookValue::Revenue), Zl("100"));
     EXPECT_TRUE(m_ui.ProgressTexts.contains(QStringLiteral("Przeliczam miesiace... czerwiec 2007")));
     EXPECT_GT(m_ui.ClearProgressCount, 0);
 }
@@ -159,20 +161,20 @@ TEST_F(KsiazkaTest, MonthIncomeTaxAdvanceAndAmountToPay)
         KsiazkaList()->Clear();
         TMiesiacKsiazka &month = Month(c.year, c.month, c.flat);
         Entry(month, c.revenue, c.costs);
-        month.SetV(43, Zl(c.healthDeductible));
+        month.SetV(TZusMonthField::zmZdrowotnaOdl, Zl(c.healthDeductible));
         GetKsiazka().ComputeMonth(&month);
-        EXPECT_EQ(month.V(2), Zl(c.revenue));
-        EXPECT_EQ(month.V(4), Zl(c.costs));
-        EXPECT_EQ(month.V(5), Zl(c.v5));
-        EXPECT_EQ(month.V(9), Zl(c.v9));
-        EXPECT_EQ(month.V(180), Zl(c.v180));
-        EXPECT_EQ(month.V(179), Zl(c.v9));
-        EXPECT_EQ(month.V(185), Zl(c.v185));
-        EXPECT_EQ(month.V(198), RoundToWholeZloty(Zl(c.v185)));
-        EXPECT_EQ(month.V(186), Zl(c.v186));
-        EXPECT_EQ(month.V(196), Zl(c.v196));
-        EXPECT_EQ(month.V(197), Zl(c.v197));
-        EXPECT_EQ(month.V(199), RoundToWholeZloty(month.V(192)));
+        EXPECT_EQ(month.V(BookValue::Revenue), Zl(c.revenue));
+        EXPECT_EQ(month.V(BookValue::Costs), Zl(c.costs));
+        EXPECT_EQ(month.V(BookValue::Income), Zl(c.v5));
+        EXPECT_EQ(month.V(BookValue::Loss), Zl(c.v9));
+        EXPECT_EQ(month.V(BookValue::YearIncome), Zl(c.v180));
+        EXPECT_EQ(month.V(BookValue::YearLoss), Zl(c.v9));
+        EXPECT_EQ(month.V(BookValue::YearTaxBase), Zl(c.v185));
+        EXPECT_EQ(month.V(BookValue::YearTaxBaseRounded), RoundToWholeZloty(Zl(c.v185)));
+        EXPECT_EQ(month.V(BookValue::YearTax), Zl(c.v186));
+        EXPECT_EQ(month.V(BookValue::AdvanceDue), Zl(c.v196));
+        EXPECT_EQ(month.V(BookValue::ToPay), Zl(c.v197));
+        EXPECT_EQ(month.V(BookValue::YearTaxDueRounded), RoundToWholeZloty(month.V(BookValue::YearTaxDue)));
     }
 }
 
@@ -180,24 +182,24 @@ TEST_F(KsiazkaTest, TheYearRunsOnFromTheNearestEarlierMonth)
 {
     // 2007 from the złoty: January's amount to pay counts as paid in February
     TMiesiacKsiazka &january = Month(2007, 1);
-    january.SetV(81, Zl("2000"));
-    january.SetV(82, Zl("2000"));
+    january.SetV(BookValue::StockAtMonthStart, Zl("2000"));
+    january.SetV(BookValue::StockAtMonthEnd, Zl("2000"));
     Entry(january, "10000", "4000");
     GetKsiazka().ComputeMonth(&january);
-    EXPECT_EQ(january.V(83), Zl("2000"));
+    EXPECT_EQ(january.V(BookValue::StockAtYearStart), Zl("2000"));
 
     TMiesiacKsiazka &march = Month(2007, 3); // February missing: March runs on from January
     Entry(march, "1000");
-    march.SetV(81, Zl("2000"));
-    march.SetV(82, Zl("2000"));
+    march.SetV(BookValue::StockAtMonthStart, Zl("2000"));
+    march.SetV(BookValue::StockAtMonthEnd, Zl("2000"));
     GetKsiazka().ComputeMonth(&march);
-    EXPECT_EQ(march.V(83), Zl("2000"));
-    EXPECT_EQ(march.V(181), Zl("11000"));
-    EXPECT_EQ(march.V(182), Zl("4000"));
-    EXPECT_EQ(march.V(185), Zl("7000"));
-    EXPECT_EQ(march.V(186), Zl("1330"));
-    EXPECT_EQ(march.V(195), Zl("1140"));
-    EXPECT_EQ(march.V(196), Zl("190"));
+    EXPECT_EQ(march.V(BookValue::StockAtYearStart), Zl("2000"));
+    EXPECT_EQ(march.V(BookValue::YearRevenue), Zl("11000"));
+    EXPECT_EQ(march.V(BookValue::YearCosts), Zl("4000"));
+    EXPECT_EQ(march.V(BookValue::YearTaxBase), Zl("7000"));
+    EXPECT_EQ(march.V(BookValue::YearTax), Zl("1330"));
+    EXPECT_EQ(march.V(BookValue::AdvancesPaid), Zl("1140"));
+    EXPECT_EQ(march.V(BookValue::AdvanceDue), Zl("190"));
     // the pass made February on its way to March
     ASSERT_NE(GetKsiazka().GetMonth(EncodeDate(2007, 2, 1), false, false), nullptr);
 }
@@ -214,16 +216,16 @@ TEST_F(KsiazkaTest, AMonthNeverOpenedPassesTheYearToDateFiguresOn)
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
         GetKsiazka().ComputeMonth(&march);
-        EXPECT_EQ(march.V(181), Zl("4000"));
-        EXPECT_EQ(march.V(180), Money());
-        EXPECT_EQ(march.V(179), Zl("1000"));
-        EXPECT_EQ(march.V(197), Money());
+        EXPECT_EQ(march.V(BookValue::YearRevenue), Zl("4000"));
+        EXPECT_EQ(march.V(BookValue::YearIncome), Money());
+        EXPECT_EQ(march.V(BookValue::YearLoss), Zl("1000"));
+        EXPECT_EQ(march.V(BookValue::ToPay), Money());
     }
     // February, made by the computation, is taxed as the year's months are
     // and hands on January's loss.
     TMiesiacKsiazka *february = GetKsiazka().GetMonth(EncodeDate(2007, 2, 1), true, false);
     EXPECT_TRUE(february->LinearTax());
-    EXPECT_EQ(february->V(179), Zl("4000"));
+    EXPECT_EQ(february->V(BookValue::YearLoss), Zl("4000"));
     EXPECT_EQ(march.PreviousMonthRef, february);
 }
 
@@ -231,30 +233,30 @@ TEST_F(KsiazkaTest, StockValues)
 {
     // the month's income counts the month's own change of stock
     TMiesiacKsiazka &january = Month(2007, 1);
-    january.SetV(81, Zl("2000"));
+    january.SetV(BookValue::StockAtMonthStart, Zl("2000"));
     GetKsiazka().ComputeMonth(&january);
     TMiesiacKsiazka &february = Month(2007, 2);
-    february.SetV(81, Zl("3000"));
-    february.SetV(82, Zl("3500"));
+    february.SetV(BookValue::StockAtMonthStart, Zl("3000"));
+    february.SetV(BookValue::StockAtMonthEnd, Zl("3500"));
     Entry(february, "1000", "400");
     GetKsiazka().ComputeMonth(&february);
-    EXPECT_EQ(february.V(83), Zl("2000"));
-    EXPECT_EQ(february.V(5), Zl("1100"));
-    EXPECT_EQ(february.V(8), Zl("1100"));
+    EXPECT_EQ(february.V(BookValue::StockAtYearStart), Zl("2000"));
+    EXPECT_EQ(february.V(BookValue::Income), Zl("1100"));
+    EXPECT_EQ(february.V(BookValue::NetIncome), Zl("1100"));
     // the year's income counts the change since the start of the year
-    EXPECT_EQ(february.V(180), Zl("2100"));
+    EXPECT_EQ(february.V(BookValue::YearIncome), Zl("2100"));
 
     // March's start-of-year stock is January's start stock
     TMiesiacKsiazka &march = Month(2007, 3);
     GetKsiazka().ComputeMonth(&march);
-    EXPECT_EQ(march.V(83), Zl("2000"));
+    EXPECT_EQ(march.V(BookValue::StockAtYearStart), Zl("2000"));
 
     // a closed previous month hands on its end stock
     february.SetClosed(true);
-    february.SetV(82, Zl("5000"));
-    march.SetV(81, Zl("1234"));
+    february.SetV(BookValue::StockAtMonthEnd, Zl("5000"));
+    march.SetV(BookValue::StockAtMonthStart, Zl("1234"));
     GetKsiazka().ComputeMonth(&march);
-    EXPECT_EQ(march.V(81), Zl("5000"));
+    EXPECT_EQ(march.V(BookValue::StockAtMonthStart), Zl("5000"));
 }
 
 TEST_F(KsiazkaTest, ClosedMonthsNeverChangeAndAYearWithoutAScaleLacksOnlyTheTax)
@@ -265,20 +267,20 @@ TEST_F(KsiazkaTest, ClosedMonthsNeverChangeAndAYearWithoutAScaleLacksOnlyTheTax)
     KsiazkaList()->Save();
     GetKsiazka().ComputeMonth(&january);
     GetKsiazka().RecalcColumnTotals(&january);
-    EXPECT_EQ(january.V(2), Money());
-    EXPECT_EQ(january.V(21), Money());
+    EXPECT_EQ(january.V(BookValue::Revenue), Money());
+    EXPECT_EQ(january.V(BookValue::TotalColumn7), Money());
     EXPECT_EQ(january.Entry(0)->OrdinalNumber(), 0);
     EXPECT_FALSE(KsiazkaList()->DataChanged);
 
     TMiesiacKsiazka &scale2009 = Month(2009, 3, false);
     Entry(scale2009, "50000", "8000");
     GetKsiazka().ComputeMonth(&scale2009);
-    EXPECT_EQ(scale2009.V(2), Zl("50000"));
-    EXPECT_EQ(scale2009.V(21), Zl("50000"));
-    EXPECT_EQ(scale2009.V(185), Zl("42000"));
+    EXPECT_EQ(scale2009.V(BookValue::Revenue), Zl("50000"));
+    EXPECT_EQ(scale2009.V(BookValue::TotalColumn7), Zl("50000"));
+    EXPECT_EQ(scale2009.V(BookValue::YearTaxBase), Zl("42000"));
     EXPECT_EQ(scale2009.Entry(0)->OrdinalNumber(), 1);
-    for (int n : {186, 192, 196, 197})
-        EXPECT_EQ(scale2009.V(n), Money()) << n;
+    for (BookValue::Slot n : {BookValue::YearTax, BookValue::YearTaxDue, BookValue::AdvanceDue, BookValue::ToPay})
+        EXPECT_EQ(scale2009.V(n), Money()) << n.Index();
     // the months before it are made on the scale, as the year's months are
     TMiesiacKsiazka *january2009 = GetKsiazka().GetMonth(EncodeDate(2009, 1, 1), false, false);
     ASSERT_NE(january2009, nullptr);
@@ -308,11 +310,11 @@ TEST_F(KsiazkaTest, AnEntryOfJuneComputedSettledAndReadAgain)
         EXPECT_EQ(entry.Description(), QStringLiteral("Projekt strony"));
         EXPECT_EQ(entry.EventDate(), EncodeDate(2007, 6, 14));
         EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("Kontrahent <Testowy> & Syn"));
-        EXPECT_EQ(month.V(2), Zl("99,99"));
-        EXPECT_EQ(month.V(185), Zl("99,99"));
-        EXPECT_EQ(month.V(198), Zl("100"));
-        for (int n : {186, 196, 197})
-            EXPECT_EQ(month.V(n), Zl("19")) << n;
+        EXPECT_EQ(month.V(BookValue::Revenue), Zl("99,99"));
+        EXPECT_EQ(month.V(BookValue::YearTaxBase), Zl("99,99"));
+        EXPECT_EQ(month.V(BookValue::YearTaxBaseRounded), Zl("100"));
+        for (BookValue::Slot n : {BookValue::YearTax, BookValue::AdvanceDue, BookValue::ToPay})
+            EXPECT_EQ(month.V(n), Zl("19")) << n.Index();
     };
     check(june);
 
@@ -338,7 +340,7 @@ TEST_F(KsiazkaTest, AnEntryOfJuneComputedSettledAndReadAgain)
     again->SetLinearTax(false);
     KsiazkaList()->Save();
     GetKsiazka().ComputeMonth(again);
-    EXPECT_EQ(again->V(186), Money());
+    EXPECT_EQ(again->V(BookValue::YearTax), Money());
     EXPECT_TRUE(KsiazkaList()->DataChanged);
     again->SetClosed(true);
     again->ShowSettlement();

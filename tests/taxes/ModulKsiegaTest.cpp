@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 
+using BookValue = TBookMonthValue;
+
 namespace {
 
 class BookModule : public BookTest {
@@ -75,12 +77,12 @@ TEST_F(BookModule, ClosingWaitsForEarlierOpenMonthsAndComputesFirst)
     // January closes with the figures of an entry added since the last computation.
     Entry(january, 5, "Sprzedaż", "100");
     module.SetCurrentDate(EncodeDate(2006, 1, 1));
-    EXPECT_EQ(january.V(2), Money());
+    EXPECT_EQ(january.V(BookValue::Revenue), Money());
     m_seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?\r\nstyczeń 2006"))
         .ExpectMessage(false, QStringLiteral(u"Czy wydrukować książkę?"));
     module.bZamknijMiesiacClick();
     EXPECT_TRUE(january.Closed());
-    EXPECT_EQ(january.V(2), Zl("100"));
+    EXPECT_EQ(january.V(BookValue::Revenue), Zl("100"));
 
     // The running month asks once more; No leaves it open.
     module.lbMiesiacClick();
@@ -106,8 +108,8 @@ TEST_F(BookModule, AMonthOpenedFirstShowsWhatSteppingMonthByMonthShows)
     };
     const auto julyFigures = [this] {
         const TMiesiacKsiazka &july = *GetKsiazka().GetMonth(EncodeDate(2007, 7, 1), true, false);
-        return QStringList{MoneyToText(july.V(181)), MoneyToText(july.V(195)), MoneyToText(july.V(186)),
-                           MoneyToText(july.V(197)), Figure("lbPrzychodNar"), Figure("lbZaliczkiNarastajaco"),
+        return QStringList{MoneyToText(july.V(BookValue::YearRevenue)), MoneyToText(july.V(BookValue::AdvancesPaid)), MoneyToText(july.V(BookValue::YearTax)),
+                           MoneyToText(july.V(BookValue::ToPay)), Figure("lbPrzychodNar"), Figure("lbZaliczkiNarastajaco"),
                            Figure("lbPodatekWgSkali"), Figure("lbZaliczkaZaplacona")};
     };
     const QStringList expected{QStringLiteral(u"50.000,00 zł"), QStringLiteral(u"7.027,00 zł"),
@@ -155,9 +157,9 @@ TEST_F(BookModule, PaymentDayTaxAndZusTransfers)
 {
     TMiesiacKsiazka &june = BookMonth(2007, 6, true);
     Entry(june, 14, "Projekt", "1000");
-    june.SetV(71, Zl("100"));
-    june.SetV(72, Zl("50"));
-    june.SetV(73, Zl("10"));
+    june.SetV(TZusMonthField::zmKonto51, Zl("100"));
+    june.SetV(TZusMonthField::zmKonto52, Zl("50"));
+    june.SetV(TZusMonthField::zmKonto53, Zl("10"));
     TeModulKsiega &module = Open(2007, 6);
     EXPECT_EQ(Figure("lbZaliczkaZaplacona"), QStringLiteral(u"190,00 zł"));
 
@@ -204,8 +206,8 @@ TEST_F(BookModule, AYearTheScaleLacksShowsTheMonthAndNamesTheScaleInTheTaxFigure
     for (const auto &s : shown)
         EXPECT_EQ(Figure(s.label), QString::fromUtf8(s.text)) << s.label;
     EXPECT_EQ(Figure("lbPodatekWgSkali"), scale);
-    EXPECT_EQ(may.V(2), Zl("99,99"));
-    EXPECT_EQ(may.V(197), Money());
+    EXPECT_EQ(may.V(BookValue::Revenue), Zl("99,99"));
+    EXPECT_EQ(may.V(BookValue::ToPay), Money());
     EXPECT_EQ(may.Entry(1)->OrdinalNumber(), 2);
     module.Przeliczmiesic1Click();
     EXPECT_EQ(Figure("lbPrzychodMc"), QStringLiteral(u"99,99 zł"));
@@ -246,7 +248,7 @@ TEST_F(BookModule, StockValueAndAStableSortByDate)
         },
         QStringLiteral(u"Inwentaryzacja na koniec miesiąca"));
     module.Wprowadinwentaryzacjpocztkow1Click();
-    EXPECT_EQ(june.V(82), Zl("2500"));
+    EXPECT_EQ(june.V(BookValue::StockAtMonthEnd), Zl("2500"));
     EXPECT_EQ(Figure("lbRemanentKoniec"), QStringLiteral(u"2.500,00 zł"));
 
     june.SetClosed(true);

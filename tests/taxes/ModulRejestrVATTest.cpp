@@ -26,6 +26,8 @@
 
 #include <memory>
 
+using VatAmount = TVatMonthAmount;
+
 namespace {
 
 class VatModule : public KsiazkaTest {
@@ -92,7 +94,7 @@ TEST_F(VatModule, AFixedAssetPurchaseTypedByHandCountsAsAFixedAsset)
     EXPECT_EQ(Figure("lbZakupyNettoSrodkiTrwale"), QStringLiteral(u"1.000,00 zł"));
     EXPECT_EQ(Figure("lbZakupyVATSrodkiTrwale"), QStringLiteral(u"220,00 zł"));
     EXPECT_EQ(Figure("lbZakupyNettoTowary"), QStringLiteral(u"0,00 zł"));
-    EXPECT_EQ(m.MiesiacVAT().Mc(20), Zl("220"));
+    EXPECT_EQ(m.MiesiacVAT().Mc(VatAmount::InputVatExcess), Zl("220"));
 
 }
 
@@ -147,7 +149,7 @@ TEST_F(VatModule, ClosingRecomputesFirstAndFollowsTheEarlierMonthsRule)
     m.bZamknijMiesiacClick();
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_TRUE(march.Closed());
-    EXPECT_EQ(march.Mc(8), Zl("22"));
+    EXPECT_EQ(march.Mc(VatAmount::ToPay), Zl("22"));
     EXPECT_EQ(Figure("lbDoZaplaty"), QStringLiteral(u"22,00 zł"));
 
     m.bPrzelewdlaUSClick();
@@ -166,7 +168,7 @@ TEST_F(VatModule, TheRefundStaysWithinTheExcessOfInputVat)
     TeModulRejestrVAT &m = Open(2007, 6);
     Add<TVATodZakupow>(m.MiesiacVAT(), "500", "22", "110");
     m.RefreshList();
-    EXPECT_EQ(m.MiesiacVAT().Mc(22), Zl("110"));
+    EXPECT_EQ(m.MiesiacVAT().Mc(VatAmount::InputVatExcessTotal), Zl("110"));
     const auto refund = [&](const char *total, const char *in180, const char *in60) {
         seam.ExpectInputBox(
             [=](const TInputBoxRequest &request, TInputBoxResult &result) {
@@ -180,10 +182,10 @@ TEST_F(VatModule, TheRefundStaysWithinTheExcessOfInputVat)
     EXPECT_EQ(refund("-1", "0", "0"), QStringLiteral(u"Kwota do zwrotu musi mieścić się między 0 a 110,– zł!"));
     EXPECT_EQ(refund("100", "60", "50"),
               QStringLiteral(u"Kwoty zwrotu w terminach 180 i 60 dni nie mogą przekraczać kwoty do zwrotu!"));
-    EXPECT_EQ(m.MiesiacVAT().Mc(7), Money());
+    EXPECT_EQ(m.MiesiacVAT().Mc(VatAmount::Refund), Money());
     EXPECT_EQ(refund("100", "60", "40"), QString());
-    EXPECT_EQ(m.MiesiacVAT().Mc(7), Zl("100"));
-    EXPECT_EQ(m.MiesiacVAT().Mc(6), Zl("10"));
+    EXPECT_EQ(m.MiesiacVAT().Mc(VatAmount::Refund), Zl("100"));
+    EXPECT_EQ(m.MiesiacVAT().Mc(VatAmount::CarriedOut), Zl("10"));
     EXPECT_EQ(Figure("lbDoPrzeniesienia"), QStringLiteral(u"10,00 zł"));
 }
 

@@ -6,6 +6,7 @@
 // twice.
 #include "RyczaltTestSupport.h"
 
+#include "data/GenericSlotAccess.h"
 #include "taxes/Ksiazka.h"
 #include "taxes/RozliczenieVat.h"
 
@@ -36,6 +37,14 @@ enum class TOrder { InOrder, Reverse, LastOnly, EachTwice };
 
 // The months computed in the order's sequence; last is the year's last
 // month that exists.
+// Every amount a month stores, 1..last, by its number: the months are
+// compared whole, whatever their amounts are named.
+void StoredAmounts(const tVqxMegaItem &month, int last, const std::function<void(int, Money)> &visit)
+{
+    for (int n = 1; n <= last; ++n)
+        visit(n, NumberedSlots(month).GetMCurr(n));
+}
+
 std::vector<int> Sequence(TOrder order, int last)
 {
     std::vector<int> months;
@@ -101,11 +110,11 @@ protected:
                     month->AddEntry(std::move(entry));
                 }
                 if (Chance(rng, 50)) { // the contributions as their import sets them
-                    month->SetV(45, Amount(rng, 100, 600));
-                    month->SetV(43, Amount(rng, 100, 200));
+                    month->SetV(TZusMonthField::zmEmerytalna, Amount(rng, 100, 600));
+                    month->SetV(TZusMonthField::zmZdrowotnaOdl, Amount(rng, 100, 200));
                 }
                 if (Chance(rng, 20))
-                    month->SetV(82, Amount(rng, 0, 8000));
+                    month->SetV(TBookMonthValue::StockAtMonthEnd, Amount(rng, 0, 8000));
                 break;
             }
             case TRegister::Vat: {
@@ -124,7 +133,7 @@ protected:
                     month.AddEntry(std::move(entry));
                 }
                 if (Chance(rng, 20))
-                    month.SetMc(50, Amount(rng, 0, 300)); // a typed correction of the input VAT
+                    month.SetMc(TVatMonthAmount::OtherPurchasesCorrection, Amount(rng, 0, 300));
                 break;
             }
             case TRegister::LumpSum: {
@@ -136,8 +145,8 @@ protected:
                     month.AddEntry(std::move(entry));
                 }
                 if (Chance(rng, 50)) {
-                    month.SetMc(45, Amount(rng, 100, 600));
-                    month.SetMc(43, Amount(rng, 100, 200));
+                    month.SetMc(TZusMonthField::zmEmerytalna, Amount(rng, 100, 600));
+                    month.SetMc(TZusMonthField::zmZdrowotnaOdl, Amount(rng, 100, 200));
                 }
                 break;
             }
@@ -211,8 +220,7 @@ protected:
             case TRegister::Book:
                 if (const TMiesiacKsiazka *month = GetKsiazka().GetMonth(date, false, false)) {
                     figures << QStringLiteral("%1 flat %2").arg(m).arg(month->LinearTax());
-                    for (int n = 1; n <= 250; ++n)
-                        add(m, "V", n, month->V(n));
+                    StoredAmounts(*month, 250, [&](int n, Money value) { add(m, "V", n, value); });
                     for (qsizetype i = 0; i < month->EntryCount(); ++i)
                         figures << QStringLiteral("%1 Lp %2").arg(m).arg(month->Entry(i)->OrdinalNumber());
                 } else {
@@ -221,8 +229,7 @@ protected:
                 break;
             case TRegister::Vat:
                 if (const TMiesiacVAT *month = GetRejestrVAT().FindMonth(false, date)) {
-                    for (int n = 1; n <= 52; ++n)
-                        add(m, "mc", n, month->Mc(n));
+                    StoredAmounts(*month, 52, [&](int n, Money value) { add(m, "mc", n, value); });
                     for (int k = 0; k < KategorieVATCount; ++k) {
                         add(m, "net", k, month->NettoKategorii[size_t(k)]);
                         add(m, "vat", k, month->VatKategorii[size_t(k)]);
@@ -236,15 +243,13 @@ protected:
                     if (first && second && third) {
                         TMiesiacVAT quarter;
                         SumQuarter(*first, *second, *third, quarter);
-                        for (int n = 1; n <= 52; ++n)
-                            add(m / 3, "Q mc", n, quarter.Mc(n));
+                        StoredAmounts(quarter, 52, [&](int n, Money value) { add(m / 3, "Q mc", n, value); });
                     }
                 }
                 break;
             case TRegister::LumpSum:
                 if (const TMiesiacRyczalt *month = GetRyczalt().FindMonth(false, date))
-                    for (int n = 1; n <= 110; ++n)
-                        add(m, "mc", n, month->Mc(n));
+                    StoredAmounts(*month, 110, [&](int n, Money value) { add(m, "mc", n, value); });
                 else
                     figures << QStringLiteral("%1 missing").arg(m);
                 break;

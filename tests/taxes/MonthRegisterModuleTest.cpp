@@ -22,7 +22,13 @@ namespace {
 // A register module over the book, as small as the base allows.
 class TeRejestrProbny : public TeModulRejestrMiesieczny {
 public:
-    TeRejestrProbny() { SetTitles({QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Opis")}); }
+    TeRejestrProbny()
+        : TeModulRejestrMiesieczny(
+              {KsiazkaList, [](TDateTime date) -> tVqxMegaItem * { return GetKsiazka().GetMonth(date, false, true); },
+               [](TDateTime date) -> tVqxMegaItem * { return GetKsiazka().GetMonth(date, false, false); }})
+    {
+        SetTitles({QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Opis")});
+    }
 
     void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &) override
     {
@@ -37,9 +43,6 @@ public:
     int ClosingHooks = 0;
 
 protected:
-    tVqxList *List() const override { return KsiazkaList(); }
-    tVqxMegaItem *OpenMonth(TDateTime date) override { return GetKsiazka().GetMonth(date, false, true); }
-    tVqxMegaItem *FindMonth(TDateTime date) override { return GetKsiazka().GetMonth(date, false, false); }
     tVqxList &Entries(tVqxMegaItem &month) override { return *static_cast<TMiesiacKsiazka &>(month).Wpisy; }
     QString EntryTitle(const TvqxGenericItem &entry) const override
     {

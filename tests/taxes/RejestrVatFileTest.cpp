@@ -1,9 +1,15 @@
 #include "RejestrVatTestSupport.h"
 
+#include "data/GenericSlotAccess.h"
 #include "data/VqxStream.h"
 
 #include <QFile>
+
+#include <utility>
+#include <vector>
 #include <QtEndian>
+
+using VatAmount = TVatMonthAmount;
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace RejestrVatFileTestFile {
@@ -41,8 +47,8 @@ TEST_F(RejestrVatTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
     EXPECT_EQ(june.MonthStart(), EncodeDate(2007, 6, 1));
     EXPECT_TRUE(june.Closed());
     EXPECT_FALSE(july.Closed());
-    EXPECT_EQ(june.Mc(1), VatZl("201"));
-    EXPECT_EQ(june.Mc(52), VatZl("1,5"));
+    EXPECT_EQ(june.Mc(VatAmount::SalesNet), VatZl("201"));
+    EXPECT_EQ(june.Mc(VatAmount::VehiclesVatNotDeducted), VatZl("1,5"));
     EXPECT_EQ(june.NettoKategorii[kvStawka22], VatZl("201"));
     EXPECT_EQ(june.VatKategorii[kvStawka22], VatZl("44"));
     EXPECT_EQ(june.NettoKategorii[kvInne], VatZl("-0,5"));
@@ -84,11 +90,35 @@ TEST_F(RejestrVatTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
     EXPECT_EQ(FileBytes(copy), golden);
 }
 
+// The names of a month's amounts change nothing stored: each is the mega
+// money field older files keep it in.
+TEST_F(RejestrVatTest, EachNamedAmountOfAMonthIsStoredWhereOlderFilesKeepIt)
+{
+    using A = TVatMonthAmount;
+    const std::pair<A::Slot, int> places[] = {
+        {A::SalesNet, 1}, {A::SalesVat, 2}, {A::PurchasesNet, 3}, {A::PurchasesVat, 4}, {A::CarriedIn, 5},
+        {A::CarriedOut, 6}, {A::Refund, 7}, {A::ToPay, 8}, {A::Balance, 9}, {A::Refund180Days, 10},
+        {A::StocktakingOutputVat, 12}, {A::BillsInputVat, 13}, {A::InputVatTotal, 16}, {A::OutputVatExcess, 17},
+        {A::CashRegisterDeduction, 18}, {A::CollectionWaived, 19}, {A::InputVatExcess, 20},
+        {A::CashRegisterRefund, 21}, {A::InputVatExcessTotal, 22}, {A::DeclarationNetBase, 23},
+        {A::SupplyAbroadNet, 24}, {A::Refund60Days, 25}, {A::EuAcquisitionNet, 31}, {A::EuAcquisitionVat, 32},
+        {A::ServicesImportNet, 33}, {A::ServicesImportVat, 34}, {A::EuSupplyNet, 35}, {A::EuSupplyVat, 36},
+        {A::NewTransportVat, 37}, {A::OutputVatTotal, 38}, {A::StocktakingInputVat, 39}, {A::FixedAssetsNet, 41},
+        {A::FixedAssetsVat, 42}, {A::OtherPurchasesNet, 43}, {A::OtherPurchasesVat, 44},
+        {A::FixedAssetsCorrection, 49}, {A::OtherPurchasesCorrection, 50}, {A::FuelVatNotDeducted, 51},
+        {A::VehiclesVatNotDeducted, 52}};
+    TMiesiacVAT month;
+    for (const auto &[amount, n] : places)
+        month.SetMc(amount, Money::FromInteger(n));
+    for (const auto &[amount, n] : places)
+        EXPECT_EQ(NumberedSlots(month).GetMCurr(n), Money::FromInteger(n)) << "mc" << n;
+}
+
 TEST_F(RejestrVatTest, AMonthOfTheOlderLayoutLoadsWithZeroCategoriesAndIsWrittenInTheNewOne)
 {
     TMiesiacVAT old;
     old.SetMonthStart(EncodeDate(2005, 3, 1));
-    old.SetMc(8, VatZl("12"));
+    old.SetMc(VatAmount::ToPay, VatZl("12"));
     auto entry = std::make_unique<TVATodSprzedazy>();
     entry->SetNumber(QStringLiteral("FA/1"));
     old.AddEntry(std::move(entry));
@@ -109,7 +139,7 @@ TEST_F(RejestrVatTest, AMonthOfTheOlderLayoutLoadsWithZeroCategoriesAndIsWritten
     loaded.LoadFromStream(in);
     EXPECT_EQ(in.Remaining(), 0);
     EXPECT_EQ(loaded.MonthStart(), EncodeDate(2005, 3, 1));
-    EXPECT_EQ(loaded.Mc(8), VatZl("12"));
+    EXPECT_EQ(loaded.Mc(VatAmount::ToPay), VatZl("12"));
     for (int k = 0; k < KategorieVATCount; ++k) {
         EXPECT_EQ(loaded.NettoKategorii[k], Money()) << k;
         EXPECT_EQ(loaded.VatKategorii[k], Money()) << k;

@@ -3,6 +3,8 @@
 #include "core/DateTimeFormat.h"
 #include "taxes/RozliczenieVat.h"
 
+using VatAmount = TVatMonthAmount;
+
 namespace {
 
 TDateTime Day(int y, int m, int d) { return EncodeDate(y, m, d); }
@@ -370,7 +372,7 @@ TEST_F(RejestrVatTest, AMarginSaleEntersItsMarginLessVatAsTheTaxableAmount)
     EXPECT_EQ(may.NettoKategorii[kvStawka22], VatZl("1000")) << "the advance's tax point is its receipt";
     EXPECT_EQ(june.NettoKategorii[kvStawka22], VatZl("4180"));
     EXPECT_EQ(june.VatKategorii[kvStawka22], VatZl("920")) << "880,00 + 39,67 in whole złoty";
-    EXPECT_EQ(june.Mc(23), VatZl("4180")) << "the VAT-7's base";
+    EXPECT_EQ(june.Mc(VatAmount::DeclarationNetBase), VatZl("4180")) << "the VAT-7's base";
 }
 
 TEST_F(RejestrVatTest, FiscalReportsMakeOneEntryPerRateAtTheTopAndAreRecomputed)

@@ -4,6 +4,8 @@
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/RozliczenieVat.h"
 
+using VatAmount = TVatMonthAmount;
+
 // ---- The month ---------------------------------------------------------------------
 
 TEST_F(VatTest, EachCategoryIsRoundedToWholeZlotyBeforeItIsSummed)
@@ -39,7 +41,7 @@ TEST_F(VatTest, EachCategoryIsRoundedToWholeZlotyBeforeItIsSummed)
         RecalcMonth(&june);
         EXPECT_EQ(june.NettoKategorii[size_t(c.category)], Zl(c.net));
         EXPECT_EQ(june.VatKategorii[size_t(c.category)], Zl(c.vat));
-        EXPECT_EQ(june.Mc(1), Zl(c.total));
+        EXPECT_EQ(june.Mc(VatAmount::SalesNet), Zl(c.total));
     }
 }
 
@@ -49,42 +51,42 @@ TEST_F(VatTest, InputAboveOutputIsCarriedToTheNextMonthWithoutSign)
     Sale(may, "1000,00", 22, "220,00");
     Purchase(may, "1500,00", "330,00");
     Purchase(may, "2000,40", "440,40", true);
-    may.SetMc(50, Zl("10,20")); // a typed correction of the input VAT
+    may.SetMc(VatAmount::OtherPurchasesCorrection, Zl("10,20")); // a typed correction of the input VAT
     RecalcMonth(&may);
-    EXPECT_EQ(may.Mc(3), Zl("3500"));
-    EXPECT_EQ(may.Mc(4), Zl("770"));
-    EXPECT_EQ(may.Mc(41), Zl("2000"));
-    EXPECT_EQ(may.Mc(42), Zl("440"));
-    EXPECT_EQ(may.Mc(43), Zl("1500"));
-    EXPECT_EQ(may.Mc(44), Zl("330"));
+    EXPECT_EQ(may.Mc(VatAmount::PurchasesNet), Zl("3500"));
+    EXPECT_EQ(may.Mc(VatAmount::PurchasesVat), Zl("770"));
+    EXPECT_EQ(may.Mc(VatAmount::FixedAssetsNet), Zl("2000"));
+    EXPECT_EQ(may.Mc(VatAmount::FixedAssetsVat), Zl("440"));
+    EXPECT_EQ(may.Mc(VatAmount::OtherPurchasesNet), Zl("1500"));
+    EXPECT_EQ(may.Mc(VatAmount::OtherPurchasesVat), Zl("330"));
     // the rounded purchases 440 + 330 and the typed 10,20, rounded: 780
-    EXPECT_EQ(may.Mc(16), Zl("780"));
-    EXPECT_EQ(may.Mc(38), Zl("220"));
-    EXPECT_EQ(may.Mc(9), Zl("-560"));
-    EXPECT_EQ(may.Mc(17), Money());
-    EXPECT_EQ(may.Mc(8), Money());
-    EXPECT_EQ(may.Mc(20), Zl("560"));
-    EXPECT_EQ(may.Mc(22), Zl("560"));
-    EXPECT_EQ(may.Mc(6), Zl("560"));
+    EXPECT_EQ(may.Mc(VatAmount::InputVatTotal), Zl("780"));
+    EXPECT_EQ(may.Mc(VatAmount::OutputVatTotal), Zl("220"));
+    EXPECT_EQ(may.Mc(VatAmount::Balance), Zl("-560"));
+    EXPECT_EQ(may.Mc(VatAmount::OutputVatExcess), Money());
+    EXPECT_EQ(may.Mc(VatAmount::ToPay), Money());
+    EXPECT_EQ(may.Mc(VatAmount::InputVatExcess), Zl("560"));
+    EXPECT_EQ(may.Mc(VatAmount::InputVatExcessTotal), Zl("560"));
+    EXPECT_EQ(may.Mc(VatAmount::CarriedOut), Zl("560"));
     // a refund leaves the rest to carry
-    may.SetMc(7, Zl("100"));
+    may.SetMc(VatAmount::Refund, Zl("100"));
     RecalcMonth(&may);
-    EXPECT_EQ(may.Mc(6), Zl("460"));
+    EXPECT_EQ(may.Mc(VatAmount::CarriedOut), Zl("460"));
 
     TMiesiacVAT &june = Month(2007, 6);
     Sale(june, "5000,00", 22, "1100,00");
     RecalcMonth(&june);
-    EXPECT_EQ(june.Mc(5), Zl("460"));
-    EXPECT_EQ(june.Mc(16), Zl("460"));
-    EXPECT_EQ(june.Mc(8), Zl("640"));
-    EXPECT_EQ(june.Mc(23), Zl("5000"));
+    EXPECT_EQ(june.Mc(VatAmount::CarriedIn), Zl("460"));
+    EXPECT_EQ(june.Mc(VatAmount::InputVatTotal), Zl("460"));
+    EXPECT_EQ(june.Mc(VatAmount::ToPay), Zl("640"));
+    EXPECT_EQ(june.Mc(VatAmount::DeclarationNetBase), Zl("5000"));
     const TDaneDeklaracji data = VatDeclarationData(june, QStringLiteral("6"), 2007, *User);
     EXPECT_EQ(data.Value(QStringLiteral("42")), QStringLiteral(u"460,00 zł"));
     EXPECT_EQ(data.Value(QStringLiteral("53")), QStringLiteral(u"640,00 zł"));
 
     // a carry-over that went below zero is declared without its sign
-    june.SetMc(5, Zl("-12"));
-    june.SetMc(6, Zl("-7"));
+    june.SetMc(VatAmount::CarriedIn, Zl("-12"));
+    june.SetMc(VatAmount::CarriedOut, Zl("-7"));
     const TDaneDeklaracji negative = VatDeclarationData(june, QStringLiteral("6"), 2007, *User);
     EXPECT_EQ(negative.Value(QStringLiteral("42")), QStringLiteral(u"12,00 zł"));
     EXPECT_EQ(negative.Value(QStringLiteral("59")), QStringLiteral(u"7,00 zł"));
@@ -103,10 +105,10 @@ TEST_F(VatTest, TheExcessIsCarriedOverMonthsNeverOpenedFromTheLatestClosedMonth)
     TMiesiacVAT &march = Month(2007, 3);
     Sale(march, "100,00", 22, "22,00");
     RecalcMonth(&march);
-    EXPECT_EQ(january.Mc(5), Zl("220")) << "January settled on the way";
-    EXPECT_EQ(january.Mc(6), Zl("176"));
-    EXPECT_EQ(march.Mc(5), Zl("176"));
-    EXPECT_EQ(march.Mc(6), Zl("154"));
+    EXPECT_EQ(january.Mc(VatAmount::CarriedIn), Zl("220")) << "January settled on the way";
+    EXPECT_EQ(january.Mc(VatAmount::CarriedOut), Zl("176"));
+    EXPECT_EQ(march.Mc(VatAmount::CarriedIn), Zl("176"));
+    EXPECT_EQ(march.Mc(VatAmount::CarriedOut), Zl("154"));
     EXPECT_EQ(GetRejestrVAT().MonthCount(), 3) << "no month is made";
 
     // A closed month hands on what it was closed with; the months before it
@@ -115,8 +117,8 @@ TEST_F(VatTest, TheExcessIsCarriedOverMonthsNeverOpenedFromTheLatestClosedMonth)
     november.SetClosed(false);
     Purchase(november, "1000,00", "220,00");
     RecalcMonth(&march);
-    EXPECT_EQ(november.Mc(6), Zl("220"));
-    EXPECT_EQ(march.Mc(5), Zl("176"));
+    EXPECT_EQ(november.Mc(VatAmount::CarriedOut), Zl("220"));
+    EXPECT_EQ(march.Mc(VatAmount::CarriedIn), Zl("176"));
 }
 
 TEST_F(VatTest, TypedAmountsEnterTheTotalsAndTheBase)
@@ -126,19 +128,22 @@ TEST_F(VatTest, TypedAmountsEnterTheTotalsAndTheBase)
     Sale(june, "50,00", 12, "6,00"); // "inne": no field of the base
     auto exportSale = &Sale(june, "300,00", 22, "0");
     exportSale->SetExport(true);
-    const int typed[][2] = {{31, 40}, {32, 8}, {33, 20}, {34, 4}, {35, 70}, {36, 1}, {37, 3}, {24, 5}};
-    for (const auto &t : typed)
-        june.SetMc(t[0], Money::FromInteger(t[1]));
+    const std::pair<VatAmount::Slot, int> typed[] = {
+        {VatAmount::EuAcquisitionNet, 40}, {VatAmount::EuAcquisitionVat, 8}, {VatAmount::ServicesImportNet, 20},
+        {VatAmount::ServicesImportVat, 4}, {VatAmount::EuSupplyNet, 70},     {VatAmount::EuSupplyVat, 1},
+        {VatAmount::NewTransportVat, 3},   {VatAmount::SupplyAbroadNet, 5}};
+    for (const auto &[amount, value] : typed)
+        june.SetMc(amount, Money::FromInteger(value));
     RecalcMonth(&june);
     EXPECT_EQ(june.NettoKategorii[kvEksport], Zl("300"));
     EXPECT_EQ(june.NettoKategorii[kvInne], Zl("50"));
-    EXPECT_EQ(june.Mc(1), Zl("450"));
-    EXPECT_EQ(june.Mc(2), Zl("28"));
+    EXPECT_EQ(june.Mc(VatAmount::SalesNet), Zl("450"));
+    EXPECT_EQ(june.Mc(VatAmount::SalesVat), Zl("28"));
     // 28 + 8 + 4 + 1 - 3
-    EXPECT_EQ(june.Mc(38), Zl("38"));
+    EXPECT_EQ(june.Mc(VatAmount::OutputVatTotal), Zl("38"));
     // 5 + 100 + 300 + 40 + 20 + 70
-    EXPECT_EQ(june.Mc(23), Zl("535"));
-    EXPECT_EQ(june.Mc(8), Zl("38"));
+    EXPECT_EQ(june.Mc(VatAmount::DeclarationNetBase), Zl("535"));
+    EXPECT_EQ(june.Mc(VatAmount::ToPay), Zl("38"));
 }
 
 TEST_F(VatTest, AClosedMonthIsNotRecomputedAndTheRecomputeMarksNothing)
@@ -147,14 +152,14 @@ TEST_F(VatTest, AClosedMonthIsNotRecomputedAndTheRecomputeMarksNothing)
     Sale(june, "100,00", 22, "22,00");
     ASSERT_TRUE(RejestrVatList()->Save());
     RecalcMonth(&june);
-    EXPECT_EQ(june.Mc(8), Zl("22"));
+    EXPECT_EQ(june.Mc(VatAmount::ToPay), Zl("22"));
     EXPECT_FALSE(RejestrVatList()->DataChanged);
     EXPECT_EQ(june.SuppressChanged, 0);
 
     june.SetClosed(true);
     Sale(june, "100,00", 22, "22,00");
     RecalcMonth(&june);
-    EXPECT_EQ(june.Mc(8), Zl("22"));
+    EXPECT_EQ(june.Mc(VatAmount::ToPay), Zl("22"));
     RecalcMonth(nullptr);
 }
 
@@ -167,26 +172,26 @@ TEST_F(VatTest, TheQuarterSumsItsMonthsAndRoundsLikeTheMonth)
     for (int i = 0; i < 3; ++i) {
         TMiesiacVAT &m = Month(2007, 4 + i);
         Sale(m, "1000,00", 22, "220,00");
-        m.SetMc(35, Money::FromInteger(supply[i]));
-        m.SetMc(50, Zl(corrections[i]));
+        m.SetMc(VatAmount::EuSupplyNet, Money::FromInteger(supply[i]));
+        m.SetMc(VatAmount::OtherPurchasesCorrection, Zl(corrections[i]));
         RecalcMonth(&m);
         m.SetClosed(true);
     }
-    EXPECT_EQ(Month(2007, 4).Mc(16), Zl("3"));
+    EXPECT_EQ(Month(2007, 4).Mc(VatAmount::InputVatTotal), Zl("3"));
     const qsizetype months = GetRejestrVAT().MonthCount();
 
     TMiesiacVAT quarter;
     ASSERT_TRUE(SumQuarterOf(EncodeDate(2007, 5, 20), quarter));
     EXPECT_EQ(quarter.MonthStart(), EncodeDate(2007, 4, 1));
-    EXPECT_EQ(quarter.Mc(35), Zl("600"));
-    EXPECT_EQ(quarter.Mc(50), Zl("10,60"));
+    EXPECT_EQ(quarter.Mc(VatAmount::EuSupplyNet), Zl("600"));
+    EXPECT_EQ(quarter.Mc(VatAmount::OtherPurchasesCorrection), Zl("10,60"));
     // 10,60 rounds to 11 (taken by truncation it lost 0,60 of input VAT)
-    EXPECT_EQ(quarter.Mc(16), Zl("11"));
+    EXPECT_EQ(quarter.Mc(VatAmount::InputVatTotal), Zl("11"));
     EXPECT_EQ(quarter.NettoKategorii[kvStawka22], Zl("3000"));
-    EXPECT_EQ(quarter.Mc(1), Zl("3000"));
-    EXPECT_EQ(quarter.Mc(38), Zl("660"));
-    EXPECT_EQ(quarter.Mc(8), Zl("649"));
-    EXPECT_EQ(quarter.Mc(23), Zl("3600"));
+    EXPECT_EQ(quarter.Mc(VatAmount::SalesNet), Zl("3000"));
+    EXPECT_EQ(quarter.Mc(VatAmount::OutputVatTotal), Zl("660"));
+    EXPECT_EQ(quarter.Mc(VatAmount::ToPay), Zl("649"));
+    EXPECT_EQ(quarter.Mc(VatAmount::DeclarationNetBase), Zl("3600"));
     EXPECT_EQ(GetRejestrVAT().MonthCount(), months);
 
     // an open month asks; No sums nothing
@@ -194,7 +199,7 @@ TEST_F(VatTest, TheQuarterSumsItsMonthsAndRoundsLikeTheMonth)
     m_seam.ExpectMessage(false, QStringLiteral(u"Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?"));
     TMiesiacVAT declined;
     EXPECT_FALSE(SumQuarterOf(EncodeDate(2007, 4, 1), declined));
-    EXPECT_EQ(declined.Mc(1), Money());
+    EXPECT_EQ(declined.Mc(VatAmount::SalesNet), Money());
     EXPECT_TRUE(m_seam.AllAnswered());
 }
 

@@ -1,9 +1,15 @@
 #include "RyczaltTestSupport.h"
 
+#include "data/GenericSlotAccess.h"
 #include "data/DataLists.h"
 #include "data/VqxStream.h"
 
 #include <QFile>
+
+#include <utility>
+#include <vector>
+
+using LumpSum = TLumpSumMonthAmount;
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace RyczaltFileTestFile {
@@ -56,10 +62,10 @@ TEST_F(RyczaltTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
     EXPECT_EQ(june.MonthStart(), EncodeDate(2007, 6, 1));
     EXPECT_TRUE(june.Closed());
     EXPECT_EQ(june.Note(), QStringLiteral("Korekta"));
-    EXPECT_EQ(june.Mc(McPrzychod(1)), Zl("100"));
-    EXPECT_EQ(june.Mc(McUdzial(1)), Zl("0,3333"));
-    EXPECT_EQ(june.Mc(103), Zl("3"));
-    EXPECT_EQ(june.Mc(109), Zl("-0,5"));
+    EXPECT_EQ(june.Mc(LumpSum::CategoryRevenue(1)), Zl("100"));
+    EXPECT_EQ(june.Mc(LumpSum::CategoryShare(1)), Zl("0,3333"));
+    EXPECT_EQ(june.Mc(LumpSum::TaxDue), Zl("3"));
+    EXPECT_EQ(june.Mc(LumpSum::RevenueDeductions), Zl("-0,5"));
     EXPECT_EQ(june.Rezerwa[0], 'M');
     EXPECT_EQ(june.Rezerwa[198], 'Z');
     ASSERT_EQ(june.Lista2->Count(), 1);
@@ -92,6 +98,28 @@ TEST_F(RyczaltTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
     const QString copy = CurrentIdentityFolder + QStringLiteral("kopia.dat");
     ASSERT_TRUE(RyczaltList()->SaveToFile(copy, false));
     EXPECT_EQ(FirstDifference(FileBytes(copy), golden), -1);
+}
+
+// The names of a month's amounts change nothing stored: each is the mega
+// money field older files keep it in, those of a category k at 10 + k
+// (revenue), 80 + k (share), 90 + k (deduction), 60 + k (base), 50 + k (tax).
+TEST_F(RyczaltTest, EachNamedAmountOfAMonthIsStoredWhereOlderFilesKeepIt)
+{
+    using L = TLumpSumMonthAmount;
+    std::vector<std::pair<L::Slot, int>> places = {
+        {L::Revenue, 2}, {L::NetRevenue, 4}, {L::ZusDeduction, 41}, {L::Tax, 101}, {L::TaxDeductions, 102},
+        {L::TaxDue, 103}, {L::RevenueDeductions, 109}};
+    for (int k = 1; k <= KategorieRyczaltuCount; ++k)
+        places.insert(places.end(), {{L::CategoryRevenue(k), 10 + k},
+                                     {L::CategoryShare(k), 80 + k},
+                                     {L::CategoryDeduction(k), 90 + k},
+                                     {L::CategoryBase(k), 60 + k},
+                                     {L::CategoryTax(k), 50 + k}});
+    TMiesiacRyczalt month;
+    for (const auto &[amount, n] : places)
+        month.SetMc(amount, Money::FromInteger(n));
+    for (const auto &[amount, n] : places)
+        EXPECT_EQ(NumberedSlots(month).GetMCurr(n), Money::FromInteger(n)) << "mc" << n;
 }
 
 TEST_F(RyczaltTest, NewRecordsWriteZeroBlocksAndEmptyListsAndReadBackTheSame)
@@ -146,7 +174,7 @@ TEST_F(RyczaltTest, TheRegisterIsMadeOnceAndKeptOverARestart)
     ASSERT_EQ(RyczaltList()->Count(), 1);
     TMiesiacRyczalt *again = GetRyczalt().FindMonth(true, EncodeDate(2007, 6, 30));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->Mc(103), Zl("3"));
+    EXPECT_EQ(again->Mc(LumpSum::TaxDue), Zl("3"));
     ASSERT_EQ(again->EntryCount(), 1);
     EXPECT_EQ(again->Entry(0)->Revenue(1), Zl("99,99"));
     m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 0"));

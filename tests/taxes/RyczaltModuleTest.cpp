@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using LumpSum = TLumpSumMonthAmount;
+
 namespace {
 
 class RyczaltModule : public RyczaltTest {
@@ -162,10 +164,10 @@ TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)
         EXPECT_EQ(ErrorTextOf([&] { m.bZassijZUSClick(); }), QString::fromUtf16(c.Error));
         EXPECT_TRUE(m_seam.AllAnswered());
         const TMiesiacRyczalt &may = m.MiesiacRyczalt();
-        EXPECT_EQ(may.Mc(41), Zl(c.Deduction));
+        EXPECT_EQ(may.Mc(LumpSum::ZusDeduction), Zl(c.Deduction));
         EXPECT_EQ(Figure("lbDochodZUSOdlMc"), MoneyToText(Zl(c.Deduction)));
         if (c.Paid) {
-            EXPECT_EQ(may.Mc(43), Zl("170"));
+            EXPECT_EQ(may.Mc(TZusMonthField::zmZdrowotnaOdl), Zl("170"));
             EXPECT_EQ(Figure("lbZUS51"), QStringLiteral(u"600,00 zł"));
             EXPECT_EQ(Figure("lbZUS52"), QStringLiteral(u"200,00 zł"));
             EXPECT_EQ(Figure("lbZUS53"), QStringLiteral(u"20,00 zł"));

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+using LumpSum = TLumpSumMonthAmount;
+
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace RyczaltPit28TestFile {
 
@@ -62,7 +64,7 @@ TEST_F(RyczaltPit28Test, TheYearsDataEqualTheGoldenFiles)
     m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 1"));
     ASSERT_EQ(ImportRyczaltInvoices(&Month(2007, 6)), 1);
     Recalc(2007);
-    EXPECT_EQ(Month(2007, 6).Mc(103), Zl("3"));
+    EXPECT_EQ(Month(2007, 6).Mc(LumpSum::TaxDue), Zl("3"));
 
     ASSERT_TRUE(GetRyczalt().WritePIT28Data(Pit28File(), EncodeDate(2007, 12, 1)));
     ASSERT_TRUE(GetRyczalt().WritePIT28AData(Pit28AFile(), EncodeDate(2007, 12, 1)));
@@ -126,7 +128,7 @@ TEST_F(RyczaltPit28Test, TheAdvancesAreSetAgainstTheYearsTax)
         RyczaltList()->Clear();
         OpenYear(2007);
         Entry(Month(2007, 1), 1, "1000");
-        Month(2007, 2).SetMc(45, Zl(c.februaryZus));
+        Month(2007, 2).SetMc(TZusMonthField::zmEmerytalna, Zl(c.februaryZus));
         Recalc(2007);
         ASSERT_TRUE(GetRyczalt().WritePIT28Data(Pit28File(), EncodeDate(2007, 12, 31)));
         const QString text = FileText(Pit28File());
@@ -145,7 +147,7 @@ TEST_F(RyczaltPit28Test, TheYearsTaxDueIsRoundedOnceToWholeZloty)
     // 100,46: 100, not 100,50 and then 101
     OpenYear(2007);
     Entry(Month(2007, 3), 1, "4000");
-    Month(2007, 3).SetMc(43, Zl("19,54"));
+    Month(2007, 3).SetMc(TZusMonthField::zmZdrowotnaOdl, Zl("19,54"));
     Recalc(2007);
     ASSERT_TRUE(GetRyczalt().WritePIT28Data(Pit28File(), EncodeDate(2007, 12, 1)));
     const QString text = FileText(Pit28File());

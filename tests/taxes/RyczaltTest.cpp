@@ -3,6 +3,8 @@
 #include "core/DateTimeFormat.h"
 #include "taxes/SkladkiZUS.h"
 
+using LumpSum = TLumpSumMonthAmount;
+
 namespace {
 
 // ZUS contributions of 400,00 in all: pension 250, disability 100, sickness
@@ -32,13 +34,13 @@ TEST_F(RyczaltTest, TheDeductionIsSplitOverTheCategoriesByTheirShareOfRevenue)
     SetZus(m);
     GetRyczalt().RecalcMonth(&m);
 
-    EXPECT_EQ(m.Mc(71), Zl("400"));
-    EXPECT_EQ(m.Mc(72), Zl("200"));
-    EXPECT_EQ(m.Mc(73), Zl("15"));
-    EXPECT_EQ(m.Mc(41), Zl("400"));
-    EXPECT_EQ(m.Mc(2), Zl("4000"));
-    EXPECT_EQ(m.Mc(4), Zl("3600"));
-    EXPECT_EQ(m.Mc(McPrzychod(3)), Money()); // struck out
+    EXPECT_EQ(m.Mc(TZusMonthField::zmKonto51), Zl("400"));
+    EXPECT_EQ(m.Mc(TZusMonthField::zmKonto52), Zl("200"));
+    EXPECT_EQ(m.Mc(TZusMonthField::zmKonto53), Zl("15"));
+    EXPECT_EQ(m.Mc(LumpSum::ZusDeduction), Zl("400"));
+    EXPECT_EQ(m.Mc(LumpSum::Revenue), Zl("4000"));
+    EXPECT_EQ(m.Mc(LumpSum::NetRevenue), Zl("3600"));
+    EXPECT_EQ(m.Mc(LumpSum::CategoryRevenue(3)), Money()); // struck out
     struct {
         int k;
         const char *share, *deduction, *base, *tax;
@@ -46,13 +48,13 @@ TEST_F(RyczaltTest, TheDeductionIsSplitOverTheCategoriesByTheirShareOfRevenue)
                        {5, "0,75", "300", "2700", "540"},
                        {3, "0", "0", "0", "0"}};
     for (const auto &c : cases) {
-        EXPECT_EQ(m.Mc(McUdzial(c.k)), Zl(c.share)) << c.k;
-        EXPECT_EQ(m.Mc(McOdliczenie(c.k)), Zl(c.deduction)) << c.k;
-        EXPECT_EQ(m.Mc(McPodstawa(c.k)), Zl(c.base)) << c.k;
-        EXPECT_EQ(m.Mc(McPodatek(c.k)), Zl(c.tax)) << c.k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryShare(c.k)), Zl(c.share)) << c.k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryDeduction(c.k)), Zl(c.deduction)) << c.k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryBase(c.k)), Zl(c.base)) << c.k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryTax(c.k)), Zl(c.tax)) << c.k;
     }
-    EXPECT_EQ(m.Mc(101), Zl("567"));
-    EXPECT_EQ(m.Mc(103), Zl("397")); // less 170,00 of health
+    EXPECT_EQ(m.Mc(LumpSum::Tax), Zl("567"));
+    EXPECT_EQ(m.Mc(LumpSum::TaxDue), Zl("397")); // less 170,00 of health
 }
 
 TEST_F(RyczaltTest, SharesAndDeductionsKeepFourDecimalsAndBasesRoundToWholeZloty)
@@ -61,18 +63,18 @@ TEST_F(RyczaltTest, SharesAndDeductionsKeepFourDecimalsAndBasesRoundToWholeZloty
     Entry(m, 1, "1000");
     Entry(m, 2, "1000");
     Entry(m, 3, "1000");
-    m.SetMc(109, Zl("100")); // typed: other deductions from revenue
+    m.SetMc(LumpSum::RevenueDeductions, Zl("100")); // typed: other deductions from revenue
     GetRyczalt().RecalcMonth(&m);
     for (int k = 1; k <= 3; ++k) {
-        EXPECT_EQ(m.Mc(McUdzial(k)), Zl("0,3333")) << k;
-        EXPECT_EQ(m.Mc(McOdliczenie(k)), Zl("33,33")) << k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryShare(k)), Zl("0,3333")) << k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryDeduction(k)), Zl("33,33")) << k;
         // 1.000 − 33,33 = 966,67: whole złoty away from the half
-        EXPECT_EQ(m.Mc(McPodstawa(k)), Zl("967")) << k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryBase(k)), Zl("967")) << k;
     }
-    EXPECT_EQ(m.Mc(McPodatek(1)), Zl("29,01"));  // 967 × 3 %
-    EXPECT_EQ(m.Mc(McPodatek(2)), Zl("53,19"));  // 967 × 5,5 % = 53,185
-    EXPECT_EQ(m.Mc(McPodatek(3)), Zl("82,20"));  // 967 × 8,5 % = 82,195
-    EXPECT_EQ(m.Mc(101), Zl("164,40"));
+    EXPECT_EQ(m.Mc(LumpSum::CategoryTax(1)), Zl("29,01"));  // 967 × 3 %
+    EXPECT_EQ(m.Mc(LumpSum::CategoryTax(2)), Zl("53,19"));  // 967 × 5,5 % = 53,185
+    EXPECT_EQ(m.Mc(LumpSum::CategoryTax(3)), Zl("82,20"));  // 967 × 8,5 % = 82,195
+    EXPECT_EQ(m.Mc(LumpSum::Tax), Zl("164,40"));
 }
 
 TEST_F(RyczaltTest, DeductionsWithoutRevenueGiveNegativeBasesAndNoTaxDue)
@@ -80,15 +82,15 @@ TEST_F(RyczaltTest, DeductionsWithoutRevenueGiveNegativeBasesAndNoTaxDue)
     TMiesiacRyczalt &m = Month(2007, 6);
     SetZus(m);
     GetRyczalt().RecalcMonth(&m);
-    EXPECT_EQ(m.Mc(2), Money());
-    EXPECT_EQ(m.Mc(4), Zl("-400"));
+    EXPECT_EQ(m.Mc(LumpSum::Revenue), Money());
+    EXPECT_EQ(m.Mc(LumpSum::NetRevenue), Zl("-400"));
     for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
-        EXPECT_EQ(m.Mc(McUdzial(k)), Zl("1")) << k;
-        EXPECT_EQ(m.Mc(McPodstawa(k)), Zl("-400")) << k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryShare(k)), Zl("1")) << k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryBase(k)), Zl("-400")) << k;
     }
-    EXPECT_EQ(m.Mc(McPodatek(2)), Zl("-22")); // −400 × 5,5 %
-    EXPECT_LT(m.Mc(101), Money());
-    EXPECT_EQ(m.Mc(103), Money());
+    EXPECT_EQ(m.Mc(LumpSum::CategoryTax(2)), Zl("-22")); // −400 × 5,5 %
+    EXPECT_LT(m.Mc(LumpSum::Tax), Money());
+    EXPECT_EQ(m.Mc(LumpSum::TaxDue), Money());
 }
 
 TEST_F(RyczaltTest, TheTaxDueRoundsTo10GroszeBefore2006AndToWholeZlotyFrom2006)
@@ -102,12 +104,12 @@ TEST_F(RyczaltTest, TheTaxDueRoundsTo10GroszeBefore2006AndToWholeZlotyFrom2006)
     for (const auto &c : cases) {
         TMiesiacRyczalt m;
         m.SetMonthStart(EncodeDate(c.year, 3, 1));
-        m.SetMc(McPrzychod(1), Zl("4000"));
-        m.SetMc(2, Zl("4000"));
-        m.SetMc(43, Zl(c.health));
+        m.SetMc(LumpSum::CategoryRevenue(1), Zl("4000"));
+        m.SetMc(LumpSum::Revenue, Zl("4000"));
+        m.SetMc(TZusMonthField::zmZdrowotnaOdl, Zl(c.health));
         m.ComputeTax();
-        EXPECT_EQ(m.Mc(101), Zl("120")) << c.year;
-        EXPECT_EQ(m.Mc(103), Zl(c.due)) << c.year << " " << c.health;
+        EXPECT_EQ(m.Mc(LumpSum::Tax), Zl("120")) << c.year;
+        EXPECT_EQ(m.Mc(LumpSum::TaxDue), Zl(c.due)) << c.year << " " << c.health;
     }
 }
 
@@ -117,11 +119,11 @@ TEST_F(RyczaltTest, AClosedMonthIsNeitherRecomputedNorAddedTo)
     Entry(m, 1, "1000");
     m.SetClosed(true);
     GetRyczalt().RecalcMonth(&m);
-    EXPECT_EQ(m.Mc(2), Money());
+    EXPECT_EQ(m.Mc(LumpSum::Revenue), Money());
     TMiesiacRyczalt other;
-    other.SetMc(2, Zl("5"));
+    other.SetMc(LumpSum::Revenue, Zl("5"));
     m.AddMonth(&other);
-    EXPECT_EQ(m.Mc(2), Money());
+    EXPECT_EQ(m.Mc(LumpSum::Revenue), Money());
 }
 
 TEST_F(RyczaltTest, MonthsAreFoundByTheirMonthAndDescribeThemselves)
@@ -172,9 +174,9 @@ TEST_F(RyczaltTest, TheImportTakesTheMonthsInvoicesOnceAndGivesLinesTheDefaultCa
     EXPECT_TRUE(InvoicesList()->DataChanged);
 
     GetRyczalt().RecalcMonth(&june);
-    EXPECT_EQ(june.Mc(McPrzychod(1)), Zl("100"));
-    EXPECT_EQ(june.Mc(McPodatek(1)), Zl("3"));
-    EXPECT_EQ(june.Mc(103), Zl("3"));
+    EXPECT_EQ(june.Mc(LumpSum::CategoryRevenue(1)), Zl("100"));
+    EXPECT_EQ(june.Mc(LumpSum::CategoryTax(1)), Zl("3"));
+    EXPECT_EQ(june.Mc(LumpSum::TaxDue), Zl("3"));
 
     // again: nothing new
     m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 0"));

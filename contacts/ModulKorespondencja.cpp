@@ -190,7 +190,6 @@ void TeModulKorespondencja::CollectItems(TStringsWithObjects &strings)
 
 void TeModulKorespondencja::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
-    using K = TKorespondencja;
     auto *k = dynamic_cast<TKorespondencja *>(object);
     if (!k)
         return;

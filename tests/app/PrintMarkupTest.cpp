@@ -269,7 +269,7 @@ TEST_F(PrintMarkupTest, ATabPrintsAsBlanksToTheNextStop)
     const qreal blank = QFontMetricsF(font, &image).horizontalAdvance(u' ');
     // what follows a tab starts at the first stop past the text before it,
     // or less than a blank beyond it (the blanks are whole)
-    for (const QString before : {QString(), QStringLiteral("a"), QStringLiteral("abc"), QStringLiteral("Wwwwwwwwwwww")}) {
+    for (const QString &before : {QString(), QStringLiteral("a"), QStringLiteral("abc"), QStringLiteral("Wwwwwwwwwwww")}) {
         const TMarkupLayout layout(before + QStringLiteral("\t<b>x</b>"), font, Qt::black, &image, 0);
         const auto &items = layout.Lines().at(0).Items;
         ASSERT_EQ(items.size(), 2u);
@@ -291,7 +291,8 @@ TEST_F(PrintMarkupTest, ATabPrintsAsBlanksToTheNextStop)
     const QString file = tmp.Root() + QStringLiteral("/tab.pdf");
     ASSERT_TRUE(WritePagesAsPdf({Pages()[0].get()}, file, QStringLiteral("Test")));
     const QString pdf = PdfText(file);
-    if (!pdf.isEmpty())
+    if (!pdf.isEmpty()) {
         for (const char *words : {"po tabulatorze", "koniec", "na początku"})
             EXPECT_TRUE(pdf.contains(QString::fromUtf8(words))) << words << "\n" << pdf.toStdString();
+    }
 }

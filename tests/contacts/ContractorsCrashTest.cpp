@@ -81,8 +81,9 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
                 break;
             EXPECT_EQ(c->Dane.Firma, QStringLiteral("Kontrahent %1").arg(i + 1));
             EXPECT_EQ(c->Dane.Miasto, QStringLiteral("Opole"));
-            if (editReturned[at].contains(i + 1))
+            if (editReturned[at].contains(i + 1)) {
                 EXPECT_EQ(c->Dane.Dzial, QStringLiteral("Zakupy")) << c->Dane.Firma.toStdString();
+            }
         }
         qsizetype &stored = onDisk[at];
         const qsizetype known = std::max(stored, addedHere);

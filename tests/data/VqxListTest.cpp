@@ -458,8 +458,9 @@ TEST_F(ListTest, EntriesStampChangesExactlyWhenAnEntryLeaves)
         EXPECT_TRUE(seen.insert(before).second) << "a new list has a stamp of its own";
         step.Do(list, first);
         EXPECT_EQ(list.EntriesStamp() != before, step.Changes);
-        if (step.Changes)
+        if (step.Changes) {
             EXPECT_TRUE(seen.insert(list.EntriesStamp()).second) << "never one given before";
+        }
     }
     // A work list too: taking its references out changes its stamp.
     auto work = tVqxList::CreateWorkList();
@@ -618,8 +619,9 @@ TEST_F(ListTest, AChangeIsToldToEveryOwnerAboveIt)
         EXPECT_EQ(top.ChangedAt != topAt, step.Top);
         EXPECT_EQ(middle->ChangedAt != middleAt, step.Middle);
         EXPECT_EQ(other.ChangedAt != otherAt, step.Other);
-        if (step.Top)
+        if (step.Top) {
             EXPECT_EQ(top.ChangedAt, DataChangeStamp());
+        }
     }
     EXPECT_GT(PartyChangeStamp(), 0u);
     EXPECT_FALSE(top.Untraced || middle->Untraced || other.Untraced);

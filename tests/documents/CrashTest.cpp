@@ -115,8 +115,9 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
                 break;
             EXPECT_EQ(NumberOf(d->Number()), i + 1) << d->Number().toStdString();
             EXPECT_EQ(d->LineCount(), 1);
-            if (d->LineCount() == 1)
+            if (d->LineCount() == 1) {
                 EXPECT_EQ(d->Line(0)->Name(), QStringLiteral("Projekt strony"));
+            }
         }
         // Before or after the invoice in flight: nothing that was there
         // before, and no invoice whose dialog closed, is missing.

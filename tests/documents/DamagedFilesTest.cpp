@@ -317,9 +317,10 @@ TEST_F(DamagedFilesTest, AnInvoiceWhoseLinesWereCutIsNotCountedAsRead)
                 EXPECT_EQ(d->Wplaty().RawCount(), c.Paid ? 1 : 0) << d->Number().toStdString();
             }
             const QString told = hooks.Messages.join(u'\n');
-            if (read < 12)
+            if (read < 12) {
                 EXPECT_TRUE(told.contains(QStringLiteral(u"Udało się odczytać %1 z 12").arg(read)))
                     << told.toStdString();
+            }
             // Saved again, the damaged file is kept as it was first.
             list->MarkModified();
             if (list->Save() && read < 12) {

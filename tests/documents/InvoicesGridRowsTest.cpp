@@ -57,8 +57,9 @@ void ExpectFooterAndWidthsOf(TVqxGrid &sg, TVqxGrid &all)
     sg.AutoSizeColumns(true, 4);
     all.AutoSizeColumns(true, 4);
     for (int col = 0; col < sg.ColCount(); ++col)
-        if (!sg.IsHiddenColumn(col))
+        if (!sg.IsHiddenColumn(col)) {
             EXPECT_EQ(sg.ColWidth(col), all.ColWidth(col)) << "column " << col;
+        }
 }
 
 TEST_F(InvoicesGridRows, ACurrencyDocumentWithoutARateIsNamedInItsCurrencyAndLeftOutOfTheSums)

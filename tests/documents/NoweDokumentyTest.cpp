@@ -583,10 +583,11 @@ TEST_F(NoweDokumenty, TheInvoiceDialogsFitA1024x768ScreenWithNothingCut)
                     EXPECT_LE(least.height(), screen.height());
                     // With room enough nothing scrolls.
                     for (const QScrollArea *scroll : form.findChildren<QScrollArea *>())
-                        if (scroll->isVisibleTo(&form))
+                        if (scroll->isVisibleTo(&form)) {
                             EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible() ||
                                          scroll->verticalScrollBar()->isVisible())
                                 << scroll->objectName().toStdString();
+                        }
                 }
                 EXPECT_EQ(CutOrOverlapping(form), QStringList()) << form.objectName().toStdString();
                 EXPECT_EQ(OutOfReach(form), QStringList()) << form.objectName().toStdString();

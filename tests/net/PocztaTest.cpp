@@ -575,9 +575,10 @@ TEST_F(MailTest, AFailedSendTellsItsReasonInPolish)
         EXPECT_TRUE(errorLog.contains(c.library)) << errorLog.toStdString();
         EXPECT_TRUE(server.Mails().isEmpty());
         // The password went only to a server that took AUTH LOGIN.
-        if (!c.options.RefuseAuth)
+        if (!c.options.RefuseAuth) {
             for (const QString &command : server.Commands())
                 EXPECT_NE(command, Base64("tajne"));
+        }
     }
 }
 

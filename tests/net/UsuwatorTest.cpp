@@ -337,9 +337,10 @@ TEST_F(Usuwator, AStoreEntryNeverGetsAFileOutsideTheInstallersListRemoved)
         const TUsuwatorWynik result = u.Remove(false);
         EXPECT_EQ(QFileInfo::exists(c.path), !c.listed);
         EXPECT_EQ(result.Failed.size(), c.listed ? 0 : 1);
-        if (!c.listed)
+        if (!c.listed) {
             EXPECT_EQ(TUsuwator::FailedText(result).section(QStringLiteral("\r\n"), 2),
                       c.named + QStringLiteral(u" - nie jest programem zainstalowanym w folderze programu"));
+        }
         RegDeleteKeyTree(2, entry);
     }
     EXPECT_EQ(TTempProgramFolder::ReadFile(key), QByteArray("klucz"));

@@ -267,8 +267,9 @@ TEST_F(Odtwarzanie, ADataFileAndItsJournalAreRestoredTogetherOrNotAtAll)
             EXPECT_EQ(after.value(QStringLiteral("Faktury.dat.dopisane")), QByteArray("dziennik kopii"));
         } else {
             EXPECT_EQ(after.contains(QStringLiteral("Faktury.dat")), c.oldFile);
-            if (c.oldFile)
+            if (c.oldFile) {
                 EXPECT_EQ(after.value(QStringLiteral("Faktury.dat")), QByteArray(400, 'x'));
+            }
             EXPECT_EQ(after.value(QStringLiteral("Faktury.dat.dopisane")), QByteArray("stary dziennik faktur"));
         }
         // The files the target did not hold are restored either way.

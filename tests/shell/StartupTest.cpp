@@ -213,8 +213,9 @@ TEST_F(Startup, ASecondCopyIsAskedAboutUnlessOlejIsTheFirstParameter)
         EXPECT_TRUE(seam.AllAnswered());
         // Enter never starts the second copy: "Nie" is the default.
         EXPECT_EQ(seam.DefaultNoMessages.size(), c.asked ? 1 : 0);
-        if (c.asked && !seam.DefaultNoMessages.isEmpty())
+        if (c.asked && !seam.DefaultNoMessages.isEmpty()) {
             EXPECT_TRUE(seam.DefaultNoMessages.first().startsWith(kSecondCopy));
+        }
         if (!goesOn) {
             // Declined: nothing of the run is written at its end.
             EXPECT_TRUE(DontSaveOnExit);

@@ -142,8 +142,9 @@ TEST(NumberEdit, AWholeSelectionOutlivesTheReformatting)
         QFocusEvent out(QEvent::FocusOut, c.out), in(QEvent::FocusIn, c.in);
         QApplication::sendEvent(&rate, &out);
         EXPECT_EQ(rate.text(), QStringLiteral("1.234,0000"));
-        if (c.out != Qt::TabFocusReason)
+        if (c.out != Qt::TabFocusReason) {
             EXPECT_EQ(rate.selectedText(), rate.text()) << c.out;
+        }
         rate.selectAll();
         QApplication::sendEvent(&rate, &in);
         EXPECT_EQ(rate.text(), QStringLiteral("1234,0000"));

@@ -76,6 +76,8 @@
 #include "data/DataLists.h"
 #include "data/TaxData.h"
 #include "ui/ColorButton.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
 #include "ui/DialogSeam.h"
 #include "ui/QtUiHooks.h"
 #include "ui/SlotGuard.h"
@@ -93,6 +95,7 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QHash>
@@ -105,6 +108,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -597,6 +601,103 @@ bool IsPartyPanelControl(const QWidget *control)
     return false;
 }
 
+// What a user types into a new document's form before its OK, where the
+// form refuses without it: per form class (its subclasses too), the field
+// and the value. "%1" in a value is a number unique in the run (a purchase
+// invoice's number, a car's registration, which the program keeps apart);
+// an empty value takes what the field offers: today for a date, the first
+// entry of a list; an option is set as "tak" or "nie" says, over the sweep's
+// ticking of every option. A field the command filled already is left as it
+// is.
+struct TTypedField {
+    const char *Form;
+    const char *Field;
+    const char16_t *Value;
+};
+const TTypedField kTypedFields[] = {
+    // A cash receipt or payment (KP, KW) and a transfer: an amount and a title.
+    {"TeNoweKasoweWplata", "eKwota1", u"100,00"},
+    {"TeNoweKasoweWplata", "eTytulem1", u"Zapłata za fakturę"},
+    {"TeNowyPrzelew", "ceKwota", u"100,00"},
+    {"TeNowyPrzelew", "eTYtulem", u"Zapłata za fakturę"},
+    // ours to the contractor, as a transfer is: a return payment comes from
+    // the contractor, whose account the form does not ask for.
+    {"TeNowyPrzelew", "cbWplataZwrotna", u"nie"},
+    // A contract: what it is for.
+    {"TeNowaUmowa", "mPrzedmiot", u"Usługi transportowe"},
+    // and the pay, a sum or a monthly one from today.
+    {"TeNowaUmowaZlecenie", "eStalaKwota", u"2000,00"},
+    {"TeNowaUmowaoDzielo", "eStalaKwota", u"2000,00"},
+    {"TeNowaUmowa", "eKwotaCoMiesiac", u"2000,00"},
+    {"TeNowaUmowa", "ePierwszaWyplata", u""},
+    {"TeNowaUmowa", "eDataSporzadzenia", u""},
+    // A purchase invoice: the supplier's own number.
+    {"TeNowaFakturaZakupowa", "eNumer", u"FZ/%1/2026"},
+    // A car of the mileage register and one of the workshop's customers.
+    {"TeNowySamochod", "eNumerRej", u"OP 5%1"},
+    {"TeNowySamochod", "eMarkaModel", u"Fiat Panda"},
+    {"TeNowySamochodWarsztatowy", "eNumerRej", u"OP 7%1"},
+    {"TeNowySamochodWarsztatowy", "eMarka", u"Fiat"},
+    {"TeNowySamochodWarsztatowy", "eModel", u"Panda"},
+    // A service order: the equipment taken in.
+    {"TeNoweZlecenieSerwisowe", "eNazwa", u"Drukarka laserowa"},
+    // with a warranty on the repair and an inspection due, as the data
+    // set's order has (the options sit on a page the sweep does not show).
+    {"TeNoweZlecenieSerwisowe", "cbGwarancja", u"tak"},
+    {"TeNoweZlecenieSerwisowe", "eGwarancjaDo", u""},
+    {"TeNoweZlecenieSerwisowe", "cbPrzeglad", u"tak"},
+    {"TeNoweZlecenieSerwisowe", "ePrzegladDo", u""},
+    {"TeNoweZlecenieSerwisowe", "eCenaPrzegladu", u"80,00"},
+    // A subscription: when it starts and what it is.
+    {"TeNowyAbonament", "eDataRozpoczecia", u""},
+    {"TeNowyAbonament", "eNazwa", u"Abonament serwisowy"},
+    // An internal receipt: the expense, its amount and the book's column.
+    {"TeNowyDowodWewnetrzny", "eDWtytulWydatku", u"Paliwo"},
+    {"TeNowyDowodWewnetrzny", "eDWkwotaWydatku", u"100,00"},
+    {"TeNowyDowodWewnetrzny", "eDWkolumnaKsiegi", u""},
+    // A CRM entry: its subject and date.
+    {"TeNowyCRM", "eNazwa", u"Rozmowa o ofercie"},
+    {"TeNowyCRM", "eData", u""},
+};
+
+// Types the values of kTypedFields into the form's empty fields; number is
+// the one "%1" stands for.
+void TypeRequiredFields(TVqxForm &form, int number)
+{
+    for (const TTypedField &typed : kTypedFields) {
+        if (!form.inherits(typed.Form))
+            continue;
+        QWidget *field = form.findChild<QWidget *>(QString::fromLatin1(typed.Field));
+        const QString value = QString::fromUtf16(typed.Value).replace(QStringLiteral("%1"), QString::number(number));
+        if (auto *option = qobject_cast<QCheckBox *>(field)) {
+            const bool checked = value == u"tak";
+            if (option->isChecked() != checked)
+                GuardedCall([option, checked] { option->setChecked(checked); });
+        } else if (auto *date = qobject_cast<TvqxDateEdit *>(field)) {
+            if (date->IsEmpty())
+                GuardedCall([date] { date->SetDate(Today()); });
+        } else if (auto *amount = qobject_cast<TvqxNumberEdit *>(field)) {
+            if (amount->Value() == Money())
+                GuardedCall([amount, value] { amount->setText(value); });
+        } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
+            if (line->text().trimmed().isEmpty())
+                GuardedCall([line, value] { line->setText(value); });
+        } else if (auto *text = qobject_cast<QPlainTextEdit *>(field)) {
+            if (text->toPlainText().trimmed().isEmpty())
+                GuardedCall([text, value] { text->setPlainText(value); });
+        } else if (auto *combo = qobject_cast<QComboBox *>(field)) {
+            if (combo->currentText().trimmed().isEmpty())
+                GuardedCall([combo, value] {
+                    if (value.isEmpty())
+                        combo->setCurrentIndex(0);
+                    else
+                        combo->setCurrentText(value);
+                });
+        } else
+            ADD_FAILURE() << typed.Form << ": no field to type into: " << typed.Field;
+    }
+}
+
 // A module's share of one process of the sweep: its commands on the kinds of
 // row it lists whose place (counted from nought) leaves part over parts.
 struct TModuleShare {
@@ -762,6 +863,9 @@ private:
             for (QCheckBox *box : form.findChildren<QCheckBox *>())
                 if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked() && !SkipsPrintout(*box))
                     GuardedCall([box] { box->setChecked(true); });
+            // What the form needs typed comes first, as the user types it
+            // before the form's buttons.
+            TypeRequiredFields(form, ++m_typed);
             QList<QPointer<QWidget>> own;
             for (QAbstractButton *b : form.findChildren<QAbstractButton *>())
                 if (b != ok && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) && !Closes(*b) &&
@@ -797,6 +901,9 @@ private:
             for (QAbstractButton *all : form.findChildren<QAbstractButton *>(QStringLiteral("IncAllBtn")))
                 if (all->isVisibleTo(&form) && all->isEnabled())
                     GuardedCall([all] { all->click(); });
+        // and again before it is confirmed, where a button emptied it.
+        if (form.ModalResult() == mrNone)
+            TypeRequiredFields(form, ++m_typed);
         // A wizard's "Dalej" is pressed page after page to its end, until
         // it closes or refuses.
         const bool wizard = ok && ok->objectName() == u"bDalej";
@@ -931,6 +1038,7 @@ private:
     QString m_folder;
     int m_depth = 0;
     int m_foreignDepth = 0; // the foreign presses under way
+    int m_typed = 0;        // the forms typed into (the number "%1" of kTypedFields)
     QSet<QString> m_popupsPicked; // the forms whose popup menus were tried
 };
 
@@ -1157,19 +1265,36 @@ protected:
             e->SetWhat(QStringLiteral("Spotkanie"));
             l->Add(e);
         });
-        // A cash entry not cancelled (a command may have cancelled it).
-        const auto cancelled = [](tVqxList &entries) {
+        // A receipt that prints: not cancelled (a command may have cancelled
+        // it), nor made on another document.
+        const auto noReceipt = [](tVqxList &entries) {
             for (qsizetype i = 0; i < entries.Count(); ++i)
-                if (auto *entry = dynamic_cast<TWpisKasowy *>(entries.GetItem(i)); entry && !entry->Cancelled())
+                if (auto *entry = dynamic_cast<TKP *>(entries.GetItem(i));
+                    entry && !entry->Cancelled() && !entry->External())
                     return false;
             return true;
         };
-        if (TKasa *kasa = KasaList() ? DefaultKasa() : nullptr; kasa && cancelled(kasa->RaportBiezacy().Wpisy())) {
+        if (TKasa *kasa = KasaList() ? DefaultKasa() : nullptr; kasa && noReceipt(kasa->RaportBiezacy().Wpisy())) {
             auto entry = std::make_unique<TKP>();
             entry->SetNumber(QStringLiteral("KP/1/2007"));
             entry->SetDocDate(Today());
             entry->SetLineAmount(1, Money::FromInteger(10));
             DodajWpis(*kasa, std::move(entry));
+        }
+        // and one cancelled, which is the one kind of entry a user may delete.
+        const auto noneCancelled = [](tVqxList &entries) {
+            for (qsizetype i = 0; i < entries.Count(); ++i)
+                if (auto *entry = dynamic_cast<TWpisKasowy *>(entries.GetItem(i)); entry && entry->Cancelled())
+                    return false;
+            return true;
+        };
+        if (TKasa *kasa = KasaList() ? DefaultKasa() : nullptr; kasa && noneCancelled(kasa->RaportBiezacy().Wpisy())) {
+            auto entry = std::make_unique<TKP>();
+            entry->SetNumber(QStringLiteral("KP/2/2007"));
+            entry->SetDocDate(Today());
+            entry->SetLineAmount(1, Money::FromInteger(20));
+            if (TWpisKasowy *added = DodajWpis(*kasa, std::move(entry)))
+                GuardedCall([added] { AnulujWpis(*added); });
         }
         // A transfer the bank files take: both parties with their accounts,
         // an amount and a date.
@@ -1218,7 +1343,15 @@ protected:
             order->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(order);
         });
-        Keep(ServiceOrdersList(), [](tVqxList *l) {
+        // The service order with its labour settled, whatever orders the
+        // commands made (a command may have deleted or archived it).
+        const auto noSettledOrder = [](tVqxList *l) {
+            for (qsizetype i = 0; l && i < l->Count(); ++i)
+                if (auto *o = dynamic_cast<TZlecenieSerwisowe *>(l->GetItem(i)); o && o->Number() == u"S/1")
+                    return false;
+            return l != nullptr;
+        };
+        if (tVqxList *l = ServiceOrdersList(); noSettledOrder(l)) {
             auto *o = new TZlecenieSerwisowe;
             o->SetNumber(QStringLiteral("S/1"));
             o->SetOrderDate(Today());
@@ -1229,8 +1362,17 @@ protected:
             o->SetInspectionRequired(true);
             o->SetInspectionDue(Today() + 180);
             o->SetInspectionPrice(Money::FromInteger(80));
+            // The labour settled on it, which its invoice sells.
+            auto labour = std::make_unique<TTowaryItem>();
+            labour->SetName(QStringLiteral("Robocizna"));
+            labour->SetUnit(QStringLiteral("szt."));
+            labour->SetQuantity(Money::FromInteger(1));
+            labour->SetPrice(Money::FromInteger(100));
+            labour->SetVatRate(Money::FromInteger(22));
+            labour->SetIsService(true);
+            o->Uslugi().Add(labour.release());
             l->Add(o);
-        });
+        }
         Keep(PrenumerataList(), [](tVqxList *l) { l->Add(new TPrenumerata); });
         Keep(CorrespondenceList(), [](tVqxList *l) {
             auto *letter = new TKorespondencja;
@@ -1366,14 +1508,30 @@ protected:
     }
 
     // The kind of a row: its class, for documents their kind name and
-    // whether they are paid in cash, for trips whether settled.
+    // whether they are paid in cash, for trips whether settled, for cash
+    // entries whether made on another document or cancelled (neither prints
+    // a receipt), for transfers whether a party has no account (no bank file
+    // takes it), for service orders whether anything is settled on them (an
+    // invoice needs parts or services).
     static QString KindOf(const tVqxObject &object)
     {
         const auto *d = dynamic_cast<const TCustomFaktura *>(&object);
         const auto *trip = dynamic_cast<const TDelegacja *>(&object);
+        const auto *cash = dynamic_cast<const TWpisKasowy *>(&object);
+        const auto *transfer = dynamic_cast<const TCustomPrzelew *>(&object);
+        const auto *service = dynamic_cast<const TZlecenieSerwisowe *>(&object);
         return object.ClassName() + (d ? d->GetKindName() : QString()) +
                (d && d->IsCashPayment() ? QStringLiteral(u" gotówką") : QString()) +
-               (trip && trip->Settled() ? QStringLiteral(u" rozliczona") : QString());
+               (trip && trip->Settled() ? QStringLiteral(u" rozliczona") : QString()) +
+               (cash && cash->External() ? QStringLiteral(u" zewnętrzny") : QString()) +
+               (cash && cash->Cancelled() ? QStringLiteral(u" anulowany") : QString()) +
+               (transfer && (transfer->Zleceniodawca.Konto.trimmed().isEmpty() ||
+                             transfer->Odbiorca.Konto.trimmed().isEmpty())
+                    ? QStringLiteral(u" bez rachunku")
+                    : QString()) +
+               (service && service->Czesci().Count() == 0 && service->Uslugi().Count() == 0
+                    ? QStringLiteral(u" bez rozliczenia")
+                    : QString());
     }
 
     // The first row of the kind the form's list shows, if any.

@@ -866,6 +866,8 @@ void BM_FirstSortByBuyerFreshProcessVaried(benchmark::State &state)
 // What a fresh process of this benchmark does (see FreshRead and
 // BM_FirstSortByBuyerFreshProcess): --fresh read FILE, --fresh sqlite
 // DATABASE, --fresh buyer FILE; it prints its figures as "key=value" lines.
+// --fresh write FILE COUNT and --fresh write-varied FILE COUNT write the
+// benchmark's invoices (RealInvoicesFile's, VariedInvoicesFile's) to FILE.
 int RunFreshStep(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -875,7 +877,12 @@ int RunFreshStep(int argc, char **argv)
     const QString what = args.value(2);
     const QString source = args.value(3);
     TBenchData data;
-    if (what == QLatin1String("buyer")) {
+    if (what == QLatin1String("write") || what == QLatin1String("write-varied")) {
+        // The benchmark's invoices file kept where asked (to profile a read
+        // outside the benchmark): --fresh write[-varied] FILE COUNT.
+        bench::WriteRealInvoices(source, args.value(4, QStringLiteral("100000")).toInt(),
+                                 what == QLatin1String("write") ? 2007 : 2026, what != QLatin1String("write"));
+    } else if (what == QLatin1String("buyer")) {
         InvoicesList()->LoadFromFile(source, false);
         DrawStartWindow();
         std::unique_ptr<TeModulFaktury> module = OpenModule();

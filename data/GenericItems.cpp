@@ -44,13 +44,16 @@ std::atomic<int> &Holders(const QString *items)
 }
 
 // Blocks kept lately for ShareRecent, by a hash of their texts' places.
+// A block found again is marked and keeps its place once against a set that
+// is not there (as DecodeRepeatedText keeps its texts).
 struct TRecentBlock {
     QString *Items = nullptr;
     size_t Count = 0, N = 0;
     quint64 Mask = 0;
+    bool Found = false;
 };
 struct TRecentBlocks {
-    std::array<TRecentBlock, 1024> Slots;
+    std::array<TRecentBlock, 8192> Slots;
     ~TRecentBlocks()
     {
         for (TRecentBlock &slot : Slots)
@@ -95,16 +98,24 @@ QString *ShareRecent(QString *items, size_t count, size_t n, quint64 mask)
         hash = (hash ^ quint64(items[i].size())) * 1099511628211ull;
     }
     thread_local TRecentBlocks recent;
-    TRecentBlock &slot = recent.Slots[size_t(hash % recent.Slots.size())];
+    // The high half folded in: the low bits of the product above depend
+    // only on the low bits of the places, which blocks and texts allocated
+    // one after another share with many others.
+    TRecentBlock &slot = recent.Slots[size_t((hash ^ (hash >> 32)) % recent.Slots.size())];
     if (slot.Items == items)
         return items;
     bool equal = slot.Items && slot.N == n && slot.Mask == mask && slot.Count == count;
     for (size_t i = 0; equal && i < count; ++i)
         equal = slot.Items[i].constData() == items[i].constData() && slot.Items[i].size() == items[i].size();
     if (equal) {
+        slot.Found = true;
         Hold(slot.Items);
         Release(items, count);
         return slot.Items;
+    }
+    if (slot.Found) {
+        slot.Found = false;
+        return items;
     }
     if (slot.Items)
         Release(slot.Items, slot.Count);

@@ -329,12 +329,16 @@ QString tVqxStream::DecodeText(QByteArrayView bytes, const QString &likely)
 
 QString tVqxStream::DecodeRepeatedText(QByteArrayView bytes)
 {
-    // A small table of recent texts by a hash of their bytes; a longer text
-    // is not likely to repeat and is decoded as it is.
+    // A table of recent texts by a hash of their bytes; a longer text is not
+    // likely to repeat and is decoded as it is. A text found again is marked
+    // and keeps its place once against a text that is not there: one seen
+    // once (a number, a description) then does not push out a unit or a
+    // goods name that recurs, whose one copy the items read share.
     constexpr qsizetype kLongest = 40;
-    constexpr size_t kSlots = 256;
+    constexpr size_t kSlots = 8192;
     struct TSlot {
         qsizetype Size = -1;
+        bool Found = false;
         char Bytes[kLongest];
         QString Text;
     };
@@ -346,8 +350,14 @@ QString tVqxStream::DecodeRepeatedText(QByteArrayView bytes)
     for (char c : bytes)
         hash = (hash ^ quint8(c)) * 16777619u;
     TSlot &slot = recent[hash % kSlots];
-    if (slot.Size == n && std::memcmp(slot.Bytes, bytes.data(), size_t(n)) == 0)
+    if (slot.Size == n && std::memcmp(slot.Bytes, bytes.data(), size_t(n)) == 0) {
+        slot.Found = true;
         return slot.Text;
+    }
+    if (slot.Found) {
+        slot.Found = false;
+        return DecodeText(bytes);
+    }
     slot.Text = DecodeText(bytes);
     slot.Size = n;
     std::memcpy(slot.Bytes, bytes.data(), size_t(n));

@@ -443,14 +443,28 @@ TWarehouseCodes *g_readCodes = nullptr;
 
 // Codes made for the lines of a list read repeat from document to document
 // (the same goods sold again): an equal code made lately is shared instead of
-// each line keeping a copy of its own.
+// each line keeping a copy of its own. A code found again is marked and keeps
+// its place once against one that is not there (as DecodeRepeatedText keeps
+// its texts), so the lines' sets of texts, shared by the places of their
+// texts, stay alike.
 QString SharedMadeCode(const QString &code)
 {
-    thread_local std::array<QString, 64> recent;
-    QString &slot = recent[qHash(code) % recent.size()];
-    if (slot != code)
-        slot = code;
-    return slot;
+    struct TSlot {
+        QString Code;
+        bool Found = false;
+    };
+    thread_local std::array<TSlot, 1024> recent;
+    TSlot &slot = recent[qHash(code) % recent.size()];
+    if (slot.Code == code) {
+        slot.Found = true;
+        return slot.Code;
+    }
+    if (slot.Found) {
+        slot.Found = false;
+        return code;
+    }
+    slot.Code = code;
+    return code;
 }
 
 // The codes of warehouse 1 (read first when it is not); empty without it.

@@ -537,3 +537,35 @@ TEST(GenericItems, EqualTextSetsShareOneBlockUntilOneChanges)
     EXPECT_EQ(moved[1], name);
     EXPECT_NE(&moved[3], &a[3]);
 }
+
+TEST(GenericItems, RecurringTextSetsShareOneBlockAmongSetsSeenOnce)
+{
+    // The lines of many documents sell the same goods between sets seen
+    // once (a document's own number): each recurring set keeps to one block
+    // once it is known, however many others pass in between.
+    const std::array<QString, 3> names{QStringLiteral(u"Usługa remontowa (próba)"), QStringLiteral("Transport (próba)"),
+                                       QStringLiteral(u"Płytka ceramiczna (próba)")};
+    const QString unit = QStringLiteral("szt. (próba)");
+    std::array<const QString *, 3> first{};
+    int differing = 0;
+    std::vector<TvqxSparseTexts<11>> kept(30000), documents(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        std::array<QString, 11> once;
+        once[0] = QStringLiteral("FV/%1/2026").arg(i);
+        documents[i].Assign(std::move(once));
+        documents[i].ShareRecent();
+
+        std::array<QString, 11> line;
+        line[0] = names[i % names.size()];
+        line[3] = unit;
+        kept[i].Assign(std::move(line));
+        kept[i].ShareRecent();
+        ASSERT_EQ(kept[i][0], names[i % names.size()]);
+        ASSERT_EQ(kept[i][3], unit);
+        if (i < 100) // known by now
+            first[i % names.size()] = &kept[i][0];
+        else
+            differing += &kept[i][0] != first[i % names.size()] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}

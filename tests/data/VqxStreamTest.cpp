@@ -142,6 +142,29 @@ TEST(VqxStream, DamagedStringRecordsRaiseReadError)
     }
 }
 
+TEST(VqxStream, RecurringTextsKeepOneCopyAmongTextsSeenOnce)
+{
+    // Units and goods names recur from line to line among numbers and
+    // descriptions seen once: each recurring text is read into one copy
+    // (once it is known), however many others pass in between.
+    const std::array<QByteArray, 3> recurring{QByteArray("szt. (test)"), QByteArray("Farba emulsyjna 10 l (test)"),
+                                              QByteArray("kpl. (test)")};
+    std::array<const QChar *, 3> first{};
+    int differing = 0;
+    for (int i = 0; i < 30000; ++i) {
+        const QByteArray once = "FV/" + QByteArray::number(i) + "/2026 (test)";
+        EXPECT_EQ(tVqxStream::DecodeRepeatedText(once), QString::fromLatin1(once));
+        const size_t r = size_t(i) % recurring.size();
+        const QString text = tVqxStream::DecodeRepeatedText(recurring[r]);
+        ASSERT_EQ(text, QString::fromLatin1(recurring[r]));
+        if (i < 100) // known by now
+            first[r] = text.constData();
+        else
+            differing += text.constData() != first[r] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(VqxStream, PCharRecords)
 {
     tVqxStream w;

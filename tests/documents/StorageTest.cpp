@@ -395,6 +395,36 @@ TEST_F(StorageTest, DocumentLinesWithoutCodesGetCodesFreeInWarehouseOne)
     EXPECT_TRUE(a->Line(0)->Code().isSharedWith(b->Line(0)->Code()));
 }
 
+TEST_F(StorageTest, ACodeMadeForLinesOfManyDocumentsIsOneTextAmongCodesMadeOnce)
+{
+    // Every document sells the same goods and goods of its own: the code
+    // made for the same goods stays one text however many codes made once
+    // come between.
+    {
+        tVqxList list;
+        for (int i = 0; i < 3000; ++i) {
+            auto *document = new TFaktura;
+            AddLine(*document, "1", "10", 22, QStringLiteral(u"Młotek"));
+            AddLine(*document, "1", "10", 22, QStringLiteral("%1 %2").arg(100 + i % 900).arg(100 + i / 900));
+            list.AddRaw(document);
+        }
+        tVqxStream s;
+        list.SaveDataImage(s);
+        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), s.TakeBytes());
+    }
+    StartDocumentLists();
+    ASSERT_EQ(InvoicesList()->Count(), 3000);
+    const QString first = static_cast<TFaktura *>(InvoicesList()->GetItem(0))->Line(0)->Code();
+    EXPECT_EQ(first, QStringLiteral("MLO"));
+    int apart = 0;
+    for (qsizetype i = 1; i < 3000; ++i) {
+        auto *document = static_cast<TFaktura *>(InvoicesList()->GetItem(i));
+        ASSERT_EQ(document->Line(0)->Code(), first);
+        apart += document->Line(0)->Code().isSharedWith(first) ? 0 : 1;
+    }
+    EXPECT_EQ(apart, 0);
+}
+
 class GoodsListsTest : public DocumentTest {
 protected:
     GoodsListsTest()

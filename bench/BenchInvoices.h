@@ -21,6 +21,20 @@
 
 namespace bench {
 
+// One payment: the whole gross amount for most invoices, part of it for the
+// rest; in cash for a third of them.
+inline void AddOnePayment(TFaktura &doc, std::mt19937 &rng, TDateTime issued)
+{
+    const Money gross = doc.GetGrossTotal();
+    const bool whole = rng() % 10 < 7;
+    const Money paid = whole ? gross : Money::FromUnits(gross.Units() / 100 * qint64(rng() % 90 + 5));
+    const bool cash = rng() % 3 == 0;
+    doc.Wplaty().AddRaw(
+        NewWplata(QStringLiteral(u"wpłata"), paid, issued + double(rng() % 20), cash, false, !cash).release());
+    doc.SetPaymentsStored(true);
+    doc.SetPaid(whole);
+}
+
 // Invoice number i (0-based) of a file; the same i and seed give the same
 // invoice.
 inline TFaktura *NewRealInvoice(std::mt19937 &rng, int i)
@@ -61,15 +75,7 @@ inline TFaktura *NewRealInvoice(std::mt19937 &rng, int i)
         f.VatRate = Money::FromInteger(kRates[rng() % std::size(kRates)]);
         doc->AddPozycja(f);
     }
-    // One payment: the whole gross amount for most, part of it for the rest.
-    const Money gross = doc->GetGrossTotal();
-    const bool whole = rng() % 10 < 7;
-    const Money paid = whole ? gross : Money::FromUnits(gross.Units() / 100 * qint64(rng() % 90 + 5));
-    const bool cash = rng() % 3 == 0;
-    doc->Wplaty().AddRaw(
-        NewWplata(QStringLiteral(u"wpłata"), paid, issued + double(rng() % 20), cash, false, !cash).release());
-    doc->SetPaymentsStored(true);
-    doc->SetPaid(whole);
+    AddOnePayment(*doc, rng, issued);
     return doc;
 }
 
@@ -197,18 +203,15 @@ inline TFaktura *NewVariedInvoice(std::mt19937 &rng, int i)
         f.VatRate = Money::FromInteger(kRates[rng() % std::size(kRates)]);
         doc->AddPozycja(f);
     }
-    if (rng() % 4 == 0)
-        doc->SetFreeText(QString::fromUtf16(kRemarks[rng() % std::size(kRemarks)])
-                             .arg(rng() % 900 + 100)
-                             .arg(rng() % 28 + 1));
-    const Money gross = doc->GetGrossTotal();
-    const bool whole = rng() % 10 < 7;
-    const Money paid = whole ? gross : Money::FromUnits(gross.Units() / 100 * qint64(rng() % 90 + 5));
-    const bool cash = rng() % 3 == 0;
-    doc->Wplaty().AddRaw(
-        NewWplata(QStringLiteral(u"wpłata"), paid, issued + double(rng() % 20), cash, false, !cash).release());
-    doc->SetPaymentsStored(true);
-    doc->SetPaid(whole);
+    if (rng() % 4 == 0) {
+        // Not every remark has both numbers: fill in those it has.
+        QString remark = QString::fromUtf16(kRemarks[rng() % std::size(kRemarks)]);
+        const auto first = rng() % 900 + 100;
+        const auto second = rng() % 28 + 1;
+        doc->SetFreeText(remark.replace(QStringLiteral("%1"), QString::number(first))
+                             .replace(QStringLiteral("%2"), QString::number(second)));
+    }
+    AddOnePayment(*doc, rng, issued);
     return doc;
 }
 

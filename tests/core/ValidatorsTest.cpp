@@ -141,7 +141,7 @@ TEST(Validators, BankAccountsInBothFormsAndEveryOneDigitTypo)
             grouped += u' ' + nrb.mid(i, 4);
         return QStringList{nrb, grouped, u"PL"_s + nrb, u"PL"_s + grouped};
     };
-    for (const QString nrb : {u"61109010140000071219812874"_s, u"60102010260000042270201111"_s,
+    for (const QString &nrb : {u"61109010140000071219812874"_s, u"60102010260000042270201111"_s,
                               u"40249000050000400075212345"_s, u"93116022020000000012345678"_s}) {
         for (const QString &text : spellings(nrb))
             EXPECT_TRUE(IsValidBankAccount(text)) << text.toStdString();

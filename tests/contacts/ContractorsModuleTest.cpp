@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QTest>
 
@@ -301,6 +302,56 @@ TEST_F(ContractorsModule, ThePrintMenuPrintsAnEnvelopeAndOpensTheLetterForms)
     EXPECT_TRUE(seam.AllAnswered());
     for (const QString &message : seam.Messages())
         EXPECT_FALSE(message.contains(QStringLiteral(u"niedostępna"))) << message.toStdString();
+    ResetPrinters();
+    UnregisterNewDocumentForms();
+    UnregisterModuleForms();
+}
+
+// The letter to the contractor chosen in the module, as its user writes and
+// prints it: the page printed bears the addressee (name, street, code and
+// town) above the text, and not the sender's data, which were not asked for.
+TEST_F(ContractorsModule, ALetterToTheChosenContractorIsPrintedToItsAddressee)
+{
+    RegisterPrintingParts();
+    ResetPrinters();
+    auto *firm = new tVqxItem;
+    firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
+    firm->Dane.Miasto = QStringLiteral("Brzeg");
+    UsersList()->Add(firm);
+    Add(QStringLiteral("Jan Kowalski"), QStringLiteral("Lublin"));
+    tVqxItem *opole = Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));
+    opole->Dane.Adres = QStringLiteral("ul. Ozimska 4");
+    opole->Dane.Kod = QStringLiteral("45-057");
+    std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
+    f->show();
+    ASSERT_TRUE(SelectGridObject(f->sg, opole));
+    f->sgClick();
+
+    const QString pdf = m_home.Root() + QStringLiteral("list.pdf");
+    seam.ExpectForm(QStringLiteral("TeDrukowanieListow"), [this, &pdf](TVqxForm &form) {
+        FindControl<QPlainTextEdit>(form, QStringLiteral("mList"))
+            ->setPlainText(QStringLiteral(u"Uprzejmie prosimy o potwierdzenie salda."));
+        seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                        [](TVqxForm &printer) { PressButton(printer, QStringLiteral("bWydrukuj")); });
+        seam.ExpectSaveFile(pdf);
+        PressButton(form, QStringLiteral("bDrukuj"));
+    });
+    f->pm->findChild<QAction *>(QStringLiteral("Drukujpismodokontrahenta1"))->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(LastPrintoutPages().size(), 1u);
+    const QStringList runs = PageTexts(*LastPrintoutPages().at(0));
+    const QString page = runs.join(u'\n');
+    for (const char16_t *part : {u"Testowo Sp. z o.o.", u"ul. Ozimska 4", u"45-057", u"Opole"})
+        EXPECT_TRUE(page.contains(QString::fromUtf16(part))) << page.toStdString();
+    // The addressee stands above the letter's text.
+    const auto at = [&runs](const char16_t *part) {
+        for (qsizetype i = 0; i < runs.size(); ++i)
+            if (runs[i].contains(QString::fromUtf16(part)))
+                return i;
+        return qsizetype(-1);
+    };
+    EXPECT_LT(at(u"Testowo"), at(u"Uprzejmie")) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Brzeg"))) << page.toStdString();
     ResetPrinters();
     UnregisterNewDocumentForms();
     UnregisterModuleForms();

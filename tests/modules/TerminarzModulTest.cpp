@@ -29,9 +29,12 @@
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+#include "ui/ClickableLabel.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include <functional>
 
@@ -381,6 +384,54 @@ TEST_F(TerminarzModul, ContactsByLetterEscapedAndTheFilesReadBackAfterARestart)
     Show(after);
     EXPECT_EQ(RowsWith(after.sgDzis, 3, QStringLiteral("Spotkanie")).size(), 1);
     EXPECT_TRUE(after.sgDzis->PlainCell(1, 3).contains(QStringLiteral("Spotkanie")));
+}
+
+// A plan made on the day page with a reminder ticked, as its user makes it:
+// once the scheduler's file is read again, the entry still reminds (the
+// day's row shows the reminder's mark, today's reminders list it) and keeps
+// what else was typed and ticked.
+TEST_F(TerminarzModul, AReminderTickedInTheEntrysFormRemindsAfterTheFileIsReadAgain)
+{
+    TeModulTerminarz m;
+    Show(m);
+    seam.ExpectForm(QStringLiteral("TeNotatka"), [](TVqxForm &form) {
+        FindControl<QLineEdit>(form, QStringLiteral("cbCo"))->setText(QStringLiteral("Telefon do banku"));
+        FindControl<QLineEdit>(form, QStringLiteral("cbGdzie"))->setText(QStringLiteral("Biuro"));
+        FindControl<QCheckBox>(form, QStringLiteral("cbPrzypomnij"))->setChecked(true);
+        FindControl<QCheckBox>(form, QStringLiteral("cbWazne"))->setChecked(true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    QTest::mouseClick(FindControl<TvqxClickableLabel>(m, QStringLiteral("bNowyDzis")), Qt::LeftButton,
+                      Qt::NoModifier, QPoint(2, 2));
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(SchedulerList()->Count(), 1);
+
+    m.hide();
+    ResetModuleHost();
+    ASSERT_TRUE(SchedulerList()->Save());
+    FreeSchedulerLists();
+    FreeRetiredObjects();
+    StartSchedulerLists();
+    ASSERT_EQ(SchedulerList()->Count(), 1);
+    const auto *entry = dynamic_cast<TTerminarzItem *>(SchedulerList()->GetItem(0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->What(), QStringLiteral("Telefon do banku"));
+    EXPECT_EQ(entry->Place(), QStringLiteral("Biuro"));
+    EXPECT_TRUE(entry->Important());
+    EXPECT_FALSE(entry->Urgent()) << "left unticked";
+
+    TeModulTerminarz after;
+    Show(after);
+    const QList<int> rows = RowsWith(after.sgDzis, 3, QStringLiteral("Telefon do banku"));
+    ASSERT_EQ(rows.size(), 1);
+    // The reminder's mark stands with who, before what.
+    EXPECT_TRUE(after.sgDzis->Cell(rows.first(), 2).contains(QStringLiteral("idx:4")))
+        << after.sgDzis->Cell(rows.first(), 2).toStdString();
+    TStringsWithObjects reminders;
+    EXPECT_EQ(TodaysReminders(reminders), 1);
+    seam.ExpectPick(0, QString::fromUtf16(u"Przypomnienia na dziś:"));
+    EXPECT_TRUE(ShowTodaysReminders());
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(TerminarzModul, TheToolbarButtonAndTheModuleTableOpenIt)

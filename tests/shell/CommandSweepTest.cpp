@@ -28,6 +28,7 @@
 #include "data/PartyItem.h"
 #include "data/SmallRows.h"
 #include "documents/Crm.h"
+#include "documents/EdycjaBazyTowarow.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
@@ -36,6 +37,7 @@
 #include "documents/Produkcja.h"
 #include "documents/SmallDocuments.h"
 #include "documents/TowaryItem.h"
+#include "documents/WarehouseStock.h"
 #include "modules/Abonament.h"
 #include "modules/Komis.h"
 #include "modules/ModulesParts.h"
@@ -75,6 +77,7 @@
 #include "app/WyborKontrahenta.h"
 #include "data/DataLists.h"
 #include "data/TaxData.h"
+#include "data/VqxStream.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -82,6 +85,7 @@
 #include "ui/QtUiHooks.h"
 #include "ui/SlotGuard.h"
 #include "ui/TabSet.h"
+#include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/HtmlListBox.h"
 #include "ui/Notebook.h"
 #include "ui/VqxForm.h"
@@ -124,9 +128,12 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace CommandSweepTestFile {
 
@@ -698,6 +705,75 @@ void TypeRequiredFields(TVqxForm &form, int number)
     }
 }
 
+// What a form's field holds as the user reads it: an option "tak" or "nie",
+// a text field its text; nothing for another control.
+std::optional<QString> FieldText(const QWidget *field)
+{
+    if (const auto *option = qobject_cast<const QCheckBox *>(field))
+        return option->isChecked() ? QStringLiteral("tak") : QStringLiteral("nie");
+    if (const auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->text();
+    if (const auto *combo = qobject_cast<const QComboBox *>(field))
+        return combo->currentText();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(field))
+        return text->toPlainText();
+    return std::nullopt;
+}
+
+// A stored value as its form's field shows it.
+QString AsField(bool value) { return value ? QStringLiteral("tak") : QStringLiteral("nie"); }
+QString AsField(const QString &value) { return value; }
+
+// The value a record of the class stores, read by the accessor; nothing for
+// a record of another class.
+template <class T, class V> std::optional<QString> Stored(const tVqxObject &record, V (T::*read)() const)
+{
+    if (const auto *own = dynamic_cast<const T *>(&record))
+        return AsField((own->*read)());
+    return std::nullopt;
+}
+
+// The fields of the forms that make records, each with the accessor of
+// what the record stores of it: a record made in the form holds, read back
+// from its stored form, what the field held when the form was confirmed.
+struct TStoredField {
+    const char *Form;
+    const char *Field;
+    std::optional<QString> (*Read)(const tVqxObject &record);
+};
+const TStoredField kStoredFields[] = {
+    // A scheduler entry: its texts and every flag ticked.
+    {"TeNotatka", "cbCo", [](const tVqxObject &r) { return Stored(r, &TTerminarzItem::What); }},
+    {"TeNotatka", "cbGdzie", [](const tVqxObject &r) { return Stored(r, &TTerminarzItem::Place); }},
+    {"TeNotatka", "eKomentarz", [](const tVqxObject &r) { return Stored(r, &TTerminarzItem::Comment); }},
+    {"TeNotatka", "cbPrzypomnij", [](const tVqxObject &r) { return Stored(r, &TTerminarzItem::Remind); }},
+    {"TeNotatka", "cbWazne", [](const tVqxObject &r) { return Stored(r, &TTerminarzItem::Important); }},
+    {"TeNotatka", "cbPilne", [](const tVqxObject &r) { return Stored(r, &TTerminarzItem::Urgent); }},
+    {"TeNotatka", "cbZrobione", [](const tVqxObject &r) { return Stored(r, &TTerminarzItem::Done); }},
+    {"TeNotatka", "cbPowtarzaj", [](const tVqxObject &r) { return Stored(r, &TTerminarzItem::Repeats); }},
+    // A CRM entry: its subject and what kind of contact it was.
+    {"TeNowyCRM", "eNazwa", [](const tVqxObject &r) { return Stored(r, &TCRM::Subject); }},
+    {"TeNowyCRM", "cbWazne", [](const tVqxObject &r) { return Stored(r, &TCRM::Important); }},
+    {"TeNowyCRM", "cbWykonane", [](const tVqxObject &r) { return Stored(r, &TCRM::Done); }},
+    {"TeNowyCRM", "cbTelefon", [](const tVqxObject &r) { return Stored(r, &TCRM::Telephone); }},
+    {"TeNowyCRM", "cbWizyta", [](const tVqxObject &r) { return Stored(r, &TCRM::Visit); }},
+    {"TeNowyCRM", "cbZakup", [](const tVqxObject &r) { return Stored(r, &TCRM::Purchase); }},
+    {"TeNowyCRM", "cbPismo", [](const tVqxObject &r) { return Stored(r, &TCRM::Letter); }},
+    {"TeNowyCRM", "cbRokujacy", [](const tVqxObject &r) { return Stored(r, &TCRM::Promising); }},
+};
+
+// The fields of kStoredFields of the form, as they stand.
+QMap<QString, QString> StoredFieldsShown(const TVqxForm &form)
+{
+    QMap<QString, QString> shown;
+    for (const TStoredField &stored : kStoredFields)
+        if (form.inherits(stored.Form))
+            if (const std::optional<QString> text =
+                    FieldText(form.findChild<QWidget *>(QString::fromLatin1(stored.Field))))
+                shown.insert(QString::fromLatin1(stored.Field), *text);
+    return shown;
+}
+
 // A module's share of one process of the sweep: its commands on the kinds of
 // row it lists whose place (counted from nought) leaves part over parts.
 struct TModuleShare {
@@ -725,6 +801,11 @@ public:
     // its buttons: objects added (or taken, less than nought) to each list,
     // which are not the command's own.
     QMap<QString, qsizetype> Foreign;
+    // The forms confirmed (by their class) with what their fields of
+    // kStoredFields held as they were confirmed.
+    QMap<QString, QMap<QString, QString>> Confirmed;
+    // The last input box answered: what it asked, what it was answered.
+    std::optional<std::pair<TInputBoxRequest, TInputBoxResult>> LastInputBox;
 
     bool MessageDialog(const QString &text) override
     {
@@ -744,6 +825,7 @@ public:
         r.Bool = request.Bool;
         r.Int = request.Int;
         r.ItemIndex = {0, 0, 0};
+        LastInputBox = std::make_pair(request, r);
         return r;
     }
     TMegaInputBoxResult MegaInputBox(const TMegaInputBoxRequest &request) override
@@ -904,6 +986,8 @@ private:
         // and again before it is confirmed, where a button emptied it.
         if (form.ModalResult() == mrNone)
             TypeRequiredFields(form, ++m_typed);
+        if (const QMap<QString, QString> fields = StoredFieldsShown(form); !fields.isEmpty() && ok)
+            Confirmed[QString::fromLatin1(form.metaObject()->className())] = fields;
         // A wizard's "Dalej" is pressed page after page to its end, until
         // it closes or refuses.
         const bool wizard = ok && ok->objectName() == u"bDalej";
@@ -1042,6 +1126,480 @@ private:
     QSet<QString> m_popupsPicked; // the forms whose popup menus were tried
 };
 
+// ---- The values the effects hold ----
+
+// What the probes of the values see of a pull: the module it was pulled in,
+// the printouts it ended (each title with its pages' texts) and what the
+// sweep's dialogs were given.
+struct TPullSeen {
+    QWidget *Subject = nullptr;
+    QList<QPair<QString, QString>> Printouts;
+    const TSweepSeam *Seam = nullptr;
+};
+
+// A money amount as the program writes it, for a message.
+QString MoneyText(qint64 units) { return QString::number(static_cast<double>(units) / 10000.0, 'f', 2).replace(u'.', u','); }
+
+// The probe of one kind of value: what it needs from before the pull, and
+// after it, for a row whose effect the pull had, what the value is each
+// time the effect was had: an empty text where it holds, else what is wrong.
+class TValueProbe {
+public:
+    virtual ~TValueProbe() = default;
+    virtual void Before(const TPullSeen &) {}
+    virtual QStringList After(const TExpectedEffect &row, const TPullSeen &seen) = 0;
+};
+
+// The documents of the program's lists of documents.
+QList<tVqxList *> DocumentLists()
+{
+    return {InvoicesList(),     InvoiceArchiveList(), RrInvoicesList(),     PurchasesList(),
+            WarehouseNotesList(), CustomerOrdersList(), SupplierOrdersList()};
+}
+
+// The chart of the reports: the sources it offers (its options, in the order
+// of its lists), the key of a line in each grouping (the index of the
+// grouping box): the document's title, its own mark, the buyer's and the
+// issuer's tax number, name and town, the sale date, its week, month and
+// quarter, the issue, payment, dispatch, order and due dates, the form of
+// payment, the goods' name and code.
+class TChartSumsProbe : public TValueProbe {
+public:
+    QStringList After(const TExpectedEffect &row, const TPullSeen &) override
+    {
+        QStringList outcomes;
+        TVqxForm *shown = EmbeddedForm();
+        const auto *grouping = shown ? shown->findChild<QComboBox *>(QStringLiteral("cbGrupowanie")) : nullptr;
+        auto *period = shown ? shown->findChild<TVqxBelkaFiltrujaca *>(QStringLiteral("belka")) : nullptr;
+        if (!grouping || !period)
+            return {QStringLiteral(u"nie widzę grupowania ani okresu wykresu")};
+        const TOkres range = period->GetRange();
+        const QRegularExpression own(QString::fromUtf16(row.Own), QRegularExpression::CaseInsensitiveOption);
+        // What the data set gives: grosze by key.
+        QMap<QString, qint64> sums;
+        const char *const sources[] = {"cbBiezaceFaktury", "cbArchiwumFaktur", "cbZakupy",
+                                       "cbZamowienia",     "cbDostawcy",       "cbMagazyn"};
+        const QList<tVqxList *> lists{InvoicesList(),      InvoiceArchiveList(), PurchasesList(),
+                                      CustomerOrdersList(), SupplierOrdersList(), WarehouseNotesList()};
+        for (int i = 0; i < lists.size(); ++i) {
+            const auto *ticked = shown->findChild<QCheckBox *>(QString::fromLatin1(sources[i]));
+            if (!ticked || !ticked->isChecked() || !lists[i])
+                continue;
+            for (qsizetype d = 0; d < lists[i]->Count(); ++d)
+                if (const auto *doc = dynamic_cast<const TCustomFaktura *>(lists[i]->GetItem(d)))
+                    AddDocument(*doc, grouping->currentIndex(), range, sums);
+        }
+        QList<qint64> expected;
+        for (const qint64 units : std::as_const(sums))
+            expected << std::llround(static_cast<long double>(units) / 100.0L);
+        std::sort(expected.begin(), expected.end());
+        for (TSChart *chart : shown->findChildren<TSChart *>()) {
+            if (!chart->isVisible() || !(chart->Title().isEmpty() ? chart->objectName() : chart->Title()).contains(own))
+                continue;
+            QList<qint64> drawn;
+            for (int point = 1; point <= chart->NPoint(); ++point)
+                drawn << std::llround(chart->Value(1, point) * 100.0);
+            std::sort(drawn.begin(), drawn.end());
+            const auto grosze = [](const QList<qint64> &values) {
+                QStringList texts;
+                for (const qint64 v : values)
+                    texts << MoneyText(v * 100);
+                return texts.join(QStringLiteral(" "));
+            };
+            outcomes << (drawn == expected ? QString()
+                                           : QStringLiteral(u"%1 według „%2”: punkty %3, a dokumenty dają %4")
+                                                 .arg(chart->objectName(), grouping->currentText(), grosze(drawn),
+                                                      grosze(expected)));
+        }
+        if (outcomes.isEmpty())
+            outcomes << QStringLiteral(u"nie widzę wykresu");
+        return outcomes;
+    }
+
+private:
+    static QString Day(TDateTime date) { return QString::number(DateOnly(date), 'f', 0); }
+    static QString DayOf(TDateTime date, TDateTime (*first)(TDateTime)) { return Day(date == 0 ? 0 : first(date)); }
+
+    static QString Key(const TCustomFaktura &d, const TTowaryItem &line, int grouping)
+    {
+        switch (grouping) {
+        case 1: return d.FreeText();
+        case 2: return d.DaneKontrahenta->NIP;
+        case 3: return d.DaneFirmy->NIP;
+        case 4: return d.DaneKontrahenta->Nazwa;
+        case 5: return d.DaneFirmy->Nazwa;
+        case 6: return d.DaneKontrahenta->Miasto;
+        case 7: return d.DaneFirmy->Miasto;
+        case 8: return Day(d.SaleDate());
+        case 9: return DayOf(d.SaleDate(), FirstDayOfWeek);
+        case 10: return DayOf(d.SaleDate(), FirstDayOfMonth);
+        case 11: return DayOf(d.SaleDate(), FirstDayOfQuarter);
+        case 12: return Day(d.IssueDate());
+        case 13: return Day(d.PaymentDate());
+        case 14: return Day(d.DispatchDate());
+        case 15: return Day(d.OrderDate());
+        case 16: return Day(d.DueDate());
+        case 17: return d.PaymentForm();
+        case 18: return line.Name();
+        case 19: return line.Code();
+        default: return d.GetTitle();
+        }
+    }
+
+    // A document of the period (its issue day within the period's days,
+    // where the period has both ends) adds its gross, in złoty, to the key
+    // of its lines: the whole document where all its lines have one key,
+    // else each line its own gross. A document without lines adds no group;
+    // one in a currency without its rate has no złoty to add.
+    static void AddDocument(const TCustomFaktura &d, int grouping, const TOkres &range, QMap<QString, qint64> &sums)
+    {
+        if (range.Start != 0 && range.End != 0 &&
+            (DateOnly(d.IssueDate()) < DateOnly(range.Start) || DateOnly(d.IssueDate()) > DateOnly(range.End)))
+            return;
+        if (d.LacksExchangeRate())
+            return;
+        QSet<QString> keys;
+        QList<const TTowaryItem *> lines;
+        for (qsizetype i = 0; i < d.LineCount(); ++i)
+            if (const TTowaryItem *line = d.Line(i)) {
+                lines << line;
+                keys << Key(d, *line, grouping);
+            }
+        if (lines.isEmpty())
+            return;
+        if (keys.size() == 1) {
+            sums[*keys.cbegin()] += (d.GetGrossTotal() - d.GetGrossTotalBefore()).Units();
+            return;
+        }
+        for (const TTowaryItem *line : std::as_const(lines))
+            sums[Key(d, *line, grouping)] += (line->GetGross() - line->GetGrossBefore()).Units();
+    }
+};
+
+// The price change of the goods module: the price chosen on the screen of
+// each record of the warehouse shown, from its base and the change typed in
+// the change's input box (the ending to round up to, the margin in percent,
+// whether to round, whether from the purchase price, whether only goods in
+// stock).
+class TPriceChangeProbe : public TValueProbe {
+public:
+    void Before(const TPullSeen &seen) override
+    {
+        m_module = qobject_cast<TeModulTowary *>(seen.Subject);
+        if (m_module)
+            if (tVqxList *goods = m_module->CurrentWarehouseList())
+                for (qsizetype i = 0; i < goods->Count(); ++i)
+                    if (auto *t = dynamic_cast<TTowaryItem *>(goods->GetItem(i)))
+                        m_before.insert(t, {t->Price(), t->SecondPrice(), t->ThirdPrice(), t->PurchasePrice(),
+                                            t->RegisterPrice(), t->Quantity(), t->IsService()});
+    }
+    QStringList After(const TExpectedEffect &, const TPullSeen &seen) override
+    {
+        if (!m_module || !seen.Seam->LastInputBox)
+            return {QStringLiteral(u"nie widzę modułu towarów ani wpisanej zmiany")};
+        const auto &[asked, answer] = *seen.Seam->LastInputBox;
+        const auto amount = [&](const char16_t *caption) -> qint64 {
+            for (size_t i = 0; i < asked.AmountCaption.size(); ++i)
+                if (asked.AmountCaption[i].contains(QString::fromUtf16(caption), Qt::CaseInsensitive))
+                    return answer.Amount[i];
+            return 0;
+        };
+        const auto option = [&](const char16_t *caption) {
+            for (size_t i = 0; i < asked.BoolCaption.size(); ++i)
+                if (asked.BoolCaption[i].contains(QString::fromUtf16(caption), Qt::CaseInsensitive))
+                    return answer.Bool[i];
+            return false;
+        };
+        const qint64 ending = amount(u"Zaokrąglij"), margin = amount(u"zmień ceny o");
+        const bool round = option(u"Zaokrąglanie"), fromPurchase = option(u"cena zakupu"),
+                   onlyInStock = option(u"w magazynie");
+        const TvqxSlot<TTowaryItem> field = m_module->ChosenPriceField();
+        const auto priceOf = [field](const TTowaryItem &t, const TPrices &p) -> std::optional<Money> {
+            if (field == TTowaryItem::PriceSlot)
+                return p.Price;
+            if (field == TTowaryItem::SecondPriceSlot)
+                return p.Second;
+            if (field == TTowaryItem::ThirdPriceSlot)
+                return p.Third;
+            (void)t;
+            return std::nullopt;
+        };
+        // The records still in the warehouse (a record taken out meanwhile
+        // is not read).
+        QSet<const tVqxObject *> listed;
+        if (tVqxList *goods = m_module->CurrentWarehouseList())
+            for (qsizetype i = 0; i < goods->Count(); ++i)
+                listed.insert(goods->GetItem(i));
+        QStringList wrong;
+        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
+            if (!listed.contains(it.key()))
+                continue;
+            const TTowaryItem &t = *it.key();
+            const TPrices &was = it.value();
+            const TPrices now{t.Price(), t.SecondPrice(), t.ThirdPrice(), t.PurchasePrice(),
+                              t.RegisterPrice(), t.Quantity(), t.IsService()};
+            const std::optional<Money> before = priceOf(t, was), after = priceOf(t, now);
+            if (!before || !after)
+                return {QStringLiteral(u"cena, której zmiany nie sprawdzam")};
+            if (onlyInStock && (was.Service || was.Quantity <= Money())) {
+                if (*after != *before)
+                    wrong << t.Name() + QStringLiteral(u": poza zmianą, a zmieniona z ") + MoneyText(before->Units()) +
+                                 QStringLiteral(u" na ") + MoneyText(after->Units());
+                continue;
+            }
+            const Money base = !fromPurchase ? *before : was.Purchase != Money() ? was.Purchase : was.Register;
+            const long double changed = static_cast<long double>(base.Units()) * (1000000 + margin) / 1000000;
+            const long double got = static_cast<long double>(after->Units());
+            // Rounded up to the ending: the first amount from the changed
+            // one on whose last ten złoty the ending stands; else the changed
+            // amount itself (to the grosz).
+            const bool holds = round ? got >= changed - 100 && got < changed + 100000 &&
+                                           after->Units() % 100000 == ending % 100000
+                                     : std::fabs(got - changed) <= 100;
+            if (!holds)
+                wrong << t.Name() + QStringLiteral(u": %1 × (100% + %2%) = %3%4, a jest %5")
+                                        .arg(MoneyText(base.Units()), MoneyText(margin), MoneyText(std::llround(changed)),
+                                             round ? QStringLiteral(u" w górę do końcówki ") + MoneyText(ending)
+                                                   : QString(),
+                                             MoneyText(after->Units()));
+        }
+        if (m_before.isEmpty())
+            wrong << QStringLiteral(u"brak towarów w magazynie");
+        return {wrong.join(QStringLiteral("; "))};
+    }
+
+private:
+    struct TPrices {
+        Money Price, Second, Third, Purchase, Register, Quantity;
+        bool Service = false;
+    };
+    QPointer<TeModulTowary> m_module;
+    QHash<TTowaryItem *, TPrices> m_before;
+};
+
+// The stock a new MM or PZ moves: by warehouse (1 to 5) and goods code.
+class TStockMovedProbe : public TValueProbe {
+public:
+    void Before(const TPullSeen &) override
+    {
+        m_before = Quantities();
+        if (tVqxList *notes = WarehouseNotesList())
+            for (qsizetype i = 0; i < notes->Count(); ++i)
+                m_notes.insert(notes->GetItem(i));
+    }
+    QStringList After(const TExpectedEffect &, const TPullSeen &) override
+    {
+        const QMap<QPair<int, QString>, qint64> after = Quantities();
+        const auto moved = [&](const QPair<int, QString> &key) { return after.value(key) - m_before.value(key); };
+        QStringList outcomes;
+        tVqxList *notes = WarehouseNotesList();
+        for (qsizetype i = 0; notes && i < notes->Count(); ++i) {
+            const auto *d = dynamic_cast<const TCustomFaktura *>(notes->GetItem(i));
+            if (!d || m_notes.contains(notes->GetItem(i)) || !(d->IsMMka() || d->IsPZtka()) || !d->StockSettled())
+                continue;
+            QStringList wrong;
+            if (d->IsMMka()) {
+                int source = 0, target = 0;
+                if (!GetMMWarehouses(*d, source, target)) {
+                    outcomes << d->Number() + QStringLiteral(u": nie rozpoznaję magazynów");
+                    continue;
+                }
+                QMap<QPair<int, QString>, qint64> due;
+                for (qsizetype l = 0; l < d->LineCount(); ++l)
+                    if (const TTowaryItem *line = d->Line(l)) {
+                        due[{source, line->Code()}] -= line->Quantity().Units();
+                        due[{target, line->Code()}] += line->Quantity().Units();
+                    }
+                for (auto it = due.cbegin(); it != due.cend(); ++it)
+                    if (moved(it.key()) != it.value())
+                        wrong << QStringLiteral(u"%1 w magazynie %2: zmiana %3, a ma być %4")
+                                     .arg(it.key().second)
+                                     .arg(it.key().first)
+                                     .arg(MoneyText(moved(it.key())), MoneyText(it.value()));
+            } else {
+                QMap<QString, qint64> due;
+                for (qsizetype l = 0; l < d->LineCount(); ++l)
+                    if (const TTowaryItem *line = d->Line(l); line && !line->IsService())
+                        due[line->Code()] += line->Quantity().Units();
+                for (auto it = due.cbegin(); it != due.cend(); ++it) {
+                    qint64 total = 0;
+                    for (int w = 1; w <= 5; ++w)
+                        total += moved({w, it.key()});
+                    if (total != it.value())
+                        wrong << QStringLiteral(u"%1: przybyło %2, a ma przybyć %3")
+                                     .arg(it.key(), MoneyText(total), MoneyText(it.value()));
+                }
+                if (due.isEmpty())
+                    wrong << QStringLiteral(u"bez towarów");
+            }
+            outcomes << (wrong.isEmpty() ? QString() : d->Number() + QStringLiteral(": ") + wrong.join(QStringLiteral("; ")));
+        }
+        if (outcomes.isEmpty())
+            outcomes << QStringLiteral(u"nie ma nowego MM ani PZ z rozliczonymi stanami");
+        return outcomes;
+    }
+
+private:
+    static QMap<QPair<int, QString>, qint64> Quantities()
+    {
+        QMap<QPair<int, QString>, qint64> quantities;
+        for (int w = 1; w <= 5; ++w)
+            if (tVqxList *goods = WarehouseList(w))
+                for (qsizetype i = 0; i < goods->Count(); ++i)
+                    if (const auto *t = dynamic_cast<const TTowaryItem *>(goods->GetItem(i)))
+                        quantities[{w, t->Code()}] += t->Quantity().Units();
+        return quantities;
+    }
+    QMap<QPair<int, QString>, qint64> m_before;
+    QSet<const tVqxObject *> m_notes;
+};
+
+// The party a record is made out to or sent to, where it has one.
+std::optional<TDane> PartyOf(const tVqxObject *record)
+{
+    if (const auto *d = dynamic_cast<const TCustomFaktura *>(record))
+        return TDane(d->DaneKontrahenta);
+    if (const auto *office = dynamic_cast<const TUrzadSkarbowy *>(record)) {
+        TDane d;
+        d.Nazwa = office->Nazwa;
+        d.Miasto = office->Miasto;
+        return d;
+    }
+    if (const auto *letter = dynamic_cast<const TKorespondencja *>(record))
+        return letter->Korespondent;
+    if (const auto *party = dynamic_cast<const tVqxItem *>(record))
+        return party->Dane;
+    return std::nullopt;
+}
+
+// Text as a page reads: case and white space aside (a long name is
+// wrapped over two lines).
+QString Squeezed(const QString &text)
+{
+    static const QRegularExpression space(QStringLiteral(R"(\s+)"));
+    return QString(text).remove(space).toCaseFolded();
+}
+
+// The party on a printout: the document the title numbers (its last word
+// that is the number of a document), else the record chosen in the module
+// before the pull.
+class TPartyOnPageProbe : public TValueProbe {
+public:
+    void Before(const TPullSeen &seen) override
+    {
+        if (TVqxGrid *grid = seen.Subject ? ListGrid(*seen.Subject) : nullptr)
+            m_chosen = PartyOf(GridSelectedObject(grid));
+    }
+    QStringList After(const TExpectedEffect &row, const TPullSeen &seen) override
+    {
+        const QRegularExpression own(QString::fromUtf16(row.Own), QRegularExpression::CaseInsensitiveOption);
+        QStringList outcomes;
+        for (const auto &[title, page] : seen.Printouts) {
+            if (!title.contains(own))
+                continue;
+            const std::optional<TDane> party = Numbered(title) ? Numbered(title) : m_chosen;
+            if (!party || party->Nazwa.trimmed().isEmpty()) {
+                outcomes << title + QStringLiteral(u": nie wiem, do kogo");
+                continue;
+            }
+            QStringList absent;
+            for (const QString &text : {party->Nazwa, party->Miasto})
+                if (!Squeezed(page).contains(Squeezed(text)))
+                    absent << text;
+            outcomes << (absent.isEmpty() ? QString()
+                                          : title + QStringLiteral(u": strona bez „%1”: %2")
+                                                        .arg(absent.join(QStringLiteral(u"”, „")), page.left(300)));
+        }
+        return outcomes;
+    }
+
+private:
+    static std::optional<TDane> Numbered(const QString &title)
+    {
+        const QStringList words = title.split(u' ', Qt::SkipEmptyParts);
+        for (auto word = words.crbegin(); word != words.crend(); ++word)
+            for (tVqxList *list : DocumentLists())
+                for (qsizetype i = 0; list && i < list->Count(); ++i)
+                    if (const auto *d = dynamic_cast<const TCustomFaktura *>(list->GetItem(i));
+                        d && d->Number() == *word)
+                        return PartyOf(d);
+        return std::nullopt;
+    }
+    std::optional<TDane> m_chosen;
+};
+
+// A record new in the row's list, read back from its stored form, against
+// the fields of the form confirmed in the pull (kStoredFields).
+class TStoredFieldsProbe : public TValueProbe {
+public:
+    void Before(const TPullSeen &) override
+    {
+        for (tVqxList *list : DataListRegister())
+            for (qsizetype i = 0; i < list->Count(); ++i)
+                m_before.insert(list->GetItem(i));
+    }
+    QStringList After(const TExpectedEffect &row, const TPullSeen &seen) override
+    {
+        const QRegularExpression own(QString::fromUtf16(row.Own), QRegularExpression::CaseInsensitiveOption);
+        QStringList outcomes;
+        for (tVqxList *list : DataListRegister()) {
+            if (!QFileInfo(list->FileName).completeBaseName().contains(own))
+                continue;
+            for (qsizetype i = 0; i < list->Count(); ++i) {
+                const tVqxObject *record = list->GetItem(i);
+                if (m_before.contains(record))
+                    continue;
+                const auto *stored = dynamic_cast<const TVqxPersistent *>(record);
+                if (!stored)
+                    continue;
+                tVqxStream out;
+                out.WriteObject(stored, nullptr);
+                tVqxStream in(out.TakeBytes());
+                const std::unique_ptr<TVqxPersistent> read = in.ReadObject(nullptr);
+                const auto *back = dynamic_cast<const tVqxObject *>(read.get());
+                if (!back) {
+                    outcomes << record->ClassName() + QStringLiteral(u": nie odczytuje się");
+                    continue;
+                }
+                QStringList wrong;
+                int compared = 0;
+                for (const TStoredField &field : kStoredFields) {
+                    const QMap<QString, QString> form = seen.Seam->Confirmed.value(QString::fromLatin1(field.Form));
+                    const std::optional<QString> value = field.Read(*back);
+                    if (!value || !form.contains(QString::fromLatin1(field.Field)))
+                        continue;
+                    ++compared;
+                    if (const QString typed = form.value(QString::fromLatin1(field.Field)); typed != *value)
+                        wrong << QStringLiteral(u"%1.%2: w formularzu „%3”, zapisane „%4”")
+                                     .arg(QString::fromLatin1(field.Form), QString::fromLatin1(field.Field), typed,
+                                          *value);
+                }
+                if (compared > 0)
+                    outcomes << wrong.join(QStringLiteral("; "));
+            }
+        }
+        if (outcomes.isEmpty())
+            outcomes << QStringLiteral(u"nie ma nowego wpisu z formularza");
+        return outcomes;
+    }
+
+private:
+    QSet<const tVqxObject *> m_before;
+};
+
+std::unique_ptr<TValueProbe> MakeProbe(TValue value)
+{
+    switch (value) {
+    case vlChartSums: return std::make_unique<TChartSumsProbe>();
+    case vlPriceChange: return std::make_unique<TPriceChangeProbe>();
+    case vlStockMoved: return std::make_unique<TStockMovedProbe>();
+    case vlPartyOnPage: return std::make_unique<TPartyOnPageProbe>();
+    case vlStoredFields: return std::make_unique<TStoredFieldsProbe>();
+    case vlNone: break;
+    }
+    return nullptr;
+}
+
 // One kind of trigger of a form: what it is called in the record and what
 // pulls it.
 struct TCommand {
@@ -1058,6 +1616,7 @@ struct TSweepRecord {
     QStringList UpdaterAnswers;
     QStringList Pulled;  // "module / command\tcaption\twhat it said when it had no effect"
     QStringList Effects; // "module / command\tkind\tname"
+    QStringList Values;  // "row of kEffects\twhat is wrong" (empty where the value held)
 };
 
 class CommandSweep : public TSweepFixture {
@@ -1094,7 +1653,13 @@ protected:
         // From here on every call of a filled slot is noted, and every
         // printout ended.
         WatchSlotCalls([this](const void *slot) { reached.insert(slot); });
-        WatchEndedPrintouts([this](const QString &title) { printed << title; });
+        WatchEndedPrintouts([this](const QString &title) {
+            printed << title;
+            QStringList texts;
+            for (const auto &page : LastPrintoutPages())
+                texts << PageTexts(*page);
+            printedPages.append({title, texts.join(u' ')});
+        });
     }
 
     // Every document of the data set is issued at the start of the month
@@ -1682,8 +2247,19 @@ protected:
         const TOwnProof *own = OwnProofOf(command);
         const TState stateBefore = State(own, subject);
         printed.clear();
+        printedPages.clear();
         sweepSeam->Foreign.clear();
+        sweepSeam->Confirmed.clear();
+        sweepSeam->LastInputBox.reset();
         sweepSeam->Budget = 50;
+        // The probes of the values the command's effects hold, each kind once.
+        TPullSeen seen{subject, {}, sweepSeam.get()};
+        std::map<TValue, std::unique_ptr<TValueProbe>> probes;
+        for (const TExpectedEffect &row : kEffects)
+            if (row.Value != vlNone && key == QStringView(row.Command) && !probes.count(row.Value))
+                probes[row.Value] = MakeProbe(row.Value);
+        for (const auto &[value, probe] : probes)
+            probe->Before(seen);
         GuardedCall(pull);
         CloseStrays();
         record.Triggered << where + QStringLiteral(" / ") + command;
@@ -1691,6 +2267,15 @@ protected:
         const TState stateAfter = State(own, subject);
         const QString said = Abridged(answered.join(QStringLiteral(" | ")).replace(u'\t', u' '));
         QStringList effects = Effects(stateBefore, stateAfter);
+        // Where a row's effect was had, the value it holds.
+        seen.Printouts = printedPages;
+        for (qsizetype r = 0; r < qsizetype(std::size(kEffects)); ++r) {
+            const TExpectedEffect &row = kEffects[r];
+            if (row.Value == vlNone || key != QStringView(row.Command) || !Had(effects, row))
+                continue;
+            for (const QString &outcome : probes[row.Value]->After(row, seen))
+                record.Values << QString::number(r) + u'\t' + QString(outcome).replace(u'\t', u' ');
+        }
         record.Pulled << key + u'\t' + QString(caption).replace(u'\t', u' ') + u'\t' + said;
         for (const QString &effect : std::as_const(effects))
             record.Effects << key + u'\t' + effect;
@@ -1732,6 +2317,16 @@ protected:
             if (TVqxForm *shown = EmbeddedForm())
                 if (auto *ordinary = shown->findChild<QAbstractButton *>(QStringLiteral("rbZwykle")))
                     GuardedCall([ordinary] { ordinary->click(); });
+    }
+
+    // Whether the effects ("kind\tname") hold the row's.
+    static bool Had(const QStringList &effects, const TExpectedEffect &row)
+    {
+        const QRegularExpression own(QString::fromUtf16(row.Own), QRegularExpression::CaseInsensitiveOption);
+        for (const QString &effect : effects)
+            if (effect.section(u'\t', 0, 0) == EffectName(row.Effect) && effect.section(u'\t', 1).contains(own))
+                return true;
+        return false;
     }
 
     // Whether the command is one of the table that writes a file.
@@ -1806,8 +2401,8 @@ protected:
                 if (chart->isVisible()) {
                     QString drawn = (chart->Title().isEmpty() ? chart->objectName() : chart->Title()) + u'|' +
                                     QString::number(int(chart->Kind()));
-                    for (int series = 0; series < chart->NSeries(); ++series)
-                        for (int point = 0; point < chart->NPoint(); ++point)
+                    for (int series = 1; series <= chart->NSeries(); ++series)
+                        for (int point = 1; point <= chart->NPoint(); ++point)
                             drawn += u' ' + chart->PointLabel(point) + u'=' +
                                      QString::number(chart->Value(series, point));
                     t.Charts << drawn;
@@ -2193,6 +2788,7 @@ protected:
         put("aktualizator", record.UpdaterAnswers);
         put("komenda", record.Pulled);
         put("skutek", record.Effects);
+        put("wartość", record.Values);
         QStringList names, filled;
         for (const TSlot &slot : AllSlots()) {
             if (reached.contains(slot.Address))
@@ -2220,6 +2816,7 @@ protected:
     QSet<QString> labelsSeen;   // the labels' texts that told a part is missing
     int salesIssued = 0;        // the sales GiveSubject issued
     QStringList printed;        // the titles of the printouts the pull ended
+    QList<QPair<QString, QString>> printedPages; // and each with its pages' texts
     qint64 measuring = 0;       // the milliseconds spent looking at the effects
     QMap<int, qint64> moduleMs; // the milliseconds each module's commands took
     TSweepRecord record;
@@ -2380,6 +2977,20 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
             missing << command + QStringLiteral(": brak skutku (") + EffectName(row.Effect) + QStringLiteral(" „") +
                            own.pattern() + QStringLiteral("”); miał: ") + had.value(command).join(QStringLiteral("; ")) +
                            QStringLiteral("; odpowiedział: ") + silent.value(command);
+    }
+    // and where the row's effect is a value, it held every time the effect
+    // was had.
+    QMap<int, QStringList> wrongValues;
+    for (const QString &line : found.value(QStringLiteral(u"wartość")))
+        if (const QString wrong = line.section(u'\t', 1); !wrong.isEmpty())
+            wrongValues[line.section(u'\t', 0, 0).toInt()] << wrong;
+    for (auto it = wrongValues.cbegin(); it != wrongValues.cend(); ++it) {
+        const TExpectedEffect &row = kEffects[it.key()];
+        QStringList wrong = it.value();
+        wrong.removeDuplicates();
+        missing << QString::fromUtf16(row.Command) + QStringLiteral(u": zła wartość (") + ValueName(row.Value) +
+                       QStringLiteral(u" przy ") + EffectName(row.Effect) + QStringLiteral(" „") +
+                       QString::fromUtf16(row.Own) + QStringLiteral(u"”): ") + wrong.join(QStringLiteral(" | "));
     }
     for (const QString &line : std::as_const(missing))
         ADD_FAILURE() << line.toStdString();

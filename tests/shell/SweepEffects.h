@@ -47,13 +47,49 @@ inline const char *const kEffectNames[] = {"wydruk",     "poczta", "plik",  "arc
 
 inline QString EffectName(TEffect effect) { return QString::fromUtf8(kEffectNames[effect]); }
 
+// What an effect holds where it is a value, checked against what the data
+// set gives (the sweep works it out from the data set itself, never from a
+// run): a kind of effect is not enough where the routine could make it empty
+// (a chart of noughts, a price list with the old prices, goods records with
+// nothing moved, a letter without its addressee, an entry without what was
+// ticked in its form). Each is checked every time its row's effect is had.
+enum TValue {
+    vlNone,
+    // A chart of the reports: its points are the gross sums of the lines of
+    // the documents of the sources ticked and of the period shown, one for
+    // each key of the grouping chosen.
+    vlChartSums,
+    // A price change: each record of the warehouse shown has the price chosen
+    // on the screen at its base (the purchase price, else the register price,
+    // where the change is from the purchase price; the price itself where
+    // not) times the change typed, rounded up to the ending typed.
+    vlPriceChange,
+    // A document that moves stock (a new MM or PZ, its stock settled): each
+    // of its goods lines moves its quantity: an MM n from its source
+    // warehouse (less n) to its target (plus n), a PZ plus n.
+    vlStockMoved,
+    // A printout made out to a party: its pages name the party (its name and
+    // town), the party of the document the title numbers, else of the record
+    // chosen in the module.
+    vlPartyOnPage,
+    // A record made in a form: read back from its stored form, it holds what
+    // its form's fields held when the form was confirmed (kStoredFields).
+    vlStoredFields,
+};
+inline const char *const kValueNames[] = {"", "sumy wykresu", "ceny po zmianie", "przesunięte ilości",
+                                          "kontrahent na wydruku", "zapisane pola"};
+
+inline QString ValueName(TValue value) { return QString::fromUtf8(kValueNames[value]); }
+
 // One effect a command has: its kind, and what its name holds (a regular
 // expression, case aside): the printout's title, the file's name, the
-// list's name; empty for any.
+// list's name; empty for any; and the value the effect holds, where it is
+// one.
 struct TExpectedEffect {
     const char16_t *Command;
     TEffect Effect;
     const char16_t *Own;
+    TValue Value = vlNone;
 };
 
 // The effect each command is made for, found from its routine: a command
@@ -71,8 +107,8 @@ inline const TExpectedEffect kEffects[] = {
     {u"201 Abonament / bZapiszHTM", efFile, u"lista_Abonamenty\\.htm$"},
     {u"201 Abonament / bZapiszTXT", efFile, u"lista\\.txt$"},
     {u"201 Abonament / doplikutekstowego1", efFile, u"abonenci\\.txt$"},
-    {u"202 Archiwum faktur / Drukujfakture1", efPrintout, u"^Faktura VAT A/\\d+$"},
-    {u"202 Archiwum faktur / Duplikatfaktury1", efPrintout, u"^Faktura VAT A/\\d+$"},
+    {u"202 Archiwum faktur / Drukujfakture1", efPrintout, u"^Faktura VAT A/\\d+$", vlPartyOnPage},
+    {u"202 Archiwum faktur / Duplikatfaktury1", efPrintout, u"^Faktura VAT A/\\d+$", vlPartyOnPage},
     {u"202 Archiwum faktur / Przeniefakturzpowrotemdowykazufaktur1", efList, u"^Archiwum Faktur$"},
     {u"202 Archiwum faktur / Rozliczzapat1", efList, u"^Przelewy$"},
     {u"202 Archiwum faktur / Rozliczzapat1", efMail, u"^Potwierdzenie zaplaty$"},
@@ -81,8 +117,8 @@ inline const TExpectedEffect kEffects[] = {
     {u"202 Archiwum faktur / Wykazfaktur1", efPrintout, u"^Archiwum faktur$"},
     {u"202 Archiwum faktur / ZapiszdoplikuHTM1", efFile, u"lista_Archiwumfaktur\\.htm$"},
     {u"202 Archiwum faktur / Zapiszdoplikutekstowego1", efFile, u"lista\\.txt$"},
-    {u"202 Archiwum faktur / bDrukujDuplikat", efPrintout, u"^Faktura VAT A/\\d+$"},
-    {u"202 Archiwum faktur / bDrukujFakture", efPrintout, u"^Faktura VAT A/\\d+$"},
+    {u"202 Archiwum faktur / bDrukujDuplikat", efPrintout, u"^Faktura VAT A/\\d+$", vlPartyOnPage},
+    {u"202 Archiwum faktur / bDrukujFakture", efPrintout, u"^Faktura VAT A/\\d+$", vlPartyOnPage},
     {u"202 Archiwum faktur / bDrukujWykaz", efPrintout, u"^Archiwum faktur$"},
     {u"203 Archiwum przelewów / Drukujponownie1", efPrintout, u"^Przelew O\\d+ Czynsz$"},
     {u"203 Archiwum przelewów / Przeniesdowykazu1", efList, u"^Archiwum Przelewow$"},
@@ -105,9 +141,9 @@ inline const TExpectedEffect kEffects[] = {
     {u"205 Baza kodów pocztowych / bZapiszWWW", efFile, u"lista_Wykazkodówpocztowych\\.htm$"},
     {u"206 Baza numerów kierunkowych / Zapiszbaz1", efFile, u"Kody\\-Kierunkowe\\.dat$"},
     {u"207 Baza urzędów skarbowych / Dodajdolistykontrahentw1", efList, u"^Kontrahenci$"},
-    {u"207 Baza urzędów skarbowych / Drukujkopert1", efPrintout, u"^Koperta$"},
+    {u"207 Baza urzędów skarbowych / Drukujkopert1", efPrintout, u"^Koperta$", vlPartyOnPage},
     {u"207 Baza urzędów skarbowych / Drukujpismodourzdu1", efFile, u"list\\.txt$"},
-    {u"207 Baza urzędów skarbowych / Drukujpismodourzdu1", efPrintout, u"^Strona List$"},
+    {u"207 Baza urzędów skarbowych / Drukujpismodourzdu1", efPrintout, u"^Strona List$", vlPartyOnPage},
     {u"207 Baza urzędów skarbowych / bNowy", efList, u"^siatka sg$"},
     {u"207 Baza urzędów skarbowych / bUsun", efList, u"^siatka sg$"},
     {u"207 Baza urzędów skarbowych / bZastosuj", efFile, u"skarbowe\\.dat$"},
@@ -115,12 +151,12 @@ inline const TExpectedEffect kEffects[] = {
     {u"208 CRM / Drukujpismo1", efPrintout, u"^\\d+\\-\\d+\\-\\d+  (Rozmowa o ofercie)?$"},
     {u"208 CRM / Drukujwpis1", efPrintout, u"^\\d+\\-\\d+\\-\\d+  (Rozmowa o ofercie)?$"},
     {u"208 CRM / EksportdoTerminarza1", efList, u"^Dane Terminarza$"},
-    {u"208 CRM / Nowywpis1", efList, u"^CRM$"},
+    {u"208 CRM / Nowywpis1", efList, u"^CRM$", vlStoredFields},
     {u"208 CRM / Sklonuj1", efList, u"^CRM$"},
     {u"208 CRM / Usurat1", efList, u"^CRM$"},
     {u"208 CRM / ZapiszdoplikuHTM1", efFile, u"lista_CRM\\.htm$"},
     {u"208 CRM / Zapiszdoplikutekstowego1", efFile, u"lista\\.txt$"},
-    {u"208 CRM / bDodaj", efList, u"^CRM$"},
+    {u"208 CRM / bDodaj", efList, u"^CRM$", vlStoredFields},
     {u"208 CRM / bDossier", efPrintout, u"^Dossier kontrahenta$"},
     {u"208 CRM / bDrukujNalepki", efPrintout, u"^\\d+ ark nalepek \\d+,\\d+ x \\d+,\\d+ mm$"},
     {u"208 CRM / bDrukujPismo", efPrintout, u"^\\d+\\-\\d+\\-\\d+  (Rozmowa o ofercie)?$"},
@@ -157,7 +193,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"210 Dostawcy / Zamowienieogolne1", efList, u"^ZamowieniaOgolne$"},
     {u"210 Dostawcy / bDrukujFakture", efPrintout, u"^Zamówienie dla dostawcy \\S*/\\d+(/\\d+)*$"},
     {u"210 Dostawcy / bDrukujWykaz", efPrintout, u"^Wykaz zamówień$"},
-    {u"210 Dostawcy / bDrukujZamowienie", efPrintout, u"^Zamówienie dla dostawcy ZamO/\\d+/\\d+$"},
+    {u"210 Dostawcy / bDrukujZamowienie", efPrintout, u"^Zamówienie dla dostawcy ZamO/\\d+/\\d+$", vlPartyOnPage},
     {u"210 Dostawcy / bMailem", efFile, u"mail_Wykazzamówień\\.htm$"},
     {u"210 Dostawcy / bNowe", efList, u"^Dostawcy zamówienia$"},
     {u"210 Dostawcy / bUsun", efList, u"^Dostawcy zamówienia$"},
@@ -173,7 +209,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"212 Faktury / DrukujfakturpoangielskuInvoice2", efMail, u"^Invoice DD/\\d+$"},
     {u"212 Faktury / DrukujfakturponiemieckuRechnung1", efPrintout, u"^Dowód dostawy nr DD/\\d+ z dnia \\d+ grudnia \\d+$"},
     {u"212 Faktury / DrukujfakturponiemieckuRechnung2", efMail, u"^Rechnung DD/\\d+$"},
-    {u"212 Faktury / Drukujfaktury1", efPrintout, u"^Rachunek RK/\\d+/\\d+$"},
+    {u"212 Faktury / Drukujfaktury1", efPrintout, u"^Rachunek RK/\\d+/\\d+$", vlPartyOnPage},
     {u"212 Faktury / Drukujkopiefaktur1", efPrintout, u"^Rachunek RK/\\d+/\\d+$"},
     {u"212 Faktury / Drukujoryginayfaktur1", efPrintout, u"^Rachunek RK/\\d+/\\d+$"},
     {u"212 Faktury / Drukujpotwierdzeniewystawieniafaktury2", efPrintout, u"^DD/\\d+ \\- Potwierdzenie wystawienia$"},
@@ -185,7 +221,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"212 Faktury / Drukujstandardowgwarancjdofaktury1", efPrintout, u"^Gwarancja$"},
     {u"212 Faktury / Drukujstronadresow1", efPrintout, u"^Strona Rachunek nr RK/\\d+/\\d+ z dnia \\d+ grudnia \\d+$"},
     {u"212 Faktury / Drukujwezwaniadlatychconiemajmaila1", efPrintout, u"^Monit \\S*/\\d+(/\\d+)*$"},
-    {u"212 Faktury / Drukujwezwaniadozapaty1", efPrintout, u"^Monit RK/\\d+/\\d+$"},
+    {u"212 Faktury / Drukujwezwaniadozapaty1", efPrintout, u"^Monit RK/\\d+/\\d+$", vlPartyOnPage},
     {u"212 Faktury / Nalepkiadresowe1", efPrintout, u"^\\d+ ark nalepek \\d+,\\d+ x \\d+,\\d+ mm$"},
     {u"212 Faktury / Nowafaktura1", efList, u"^Faktury$"},
     {u"212 Faktury / Nowafaktura1", efPrintout, u"^Wpłata \\S*/\\d+(/\\d+)*$"},
@@ -290,9 +326,9 @@ inline const TExpectedEffect kEffects[] = {
     {u"216 Komis / sg link K", efPrintout, u"^Dossier kontrahenta$"},
     {u"217 Kontrahenci / Dodajkopi1", efList, u"^Kontrahenci$"},
     {u"217 Kontrahenci / Dossier1", efPrintout, u"^Dossier kontrahenta$"},
-    {u"217 Kontrahenci / Drukujkopert1", efPrintout, u"^Koperta$"},
+    {u"217 Kontrahenci / Drukujkopert1", efPrintout, u"^Koperta$", vlPartyOnPage},
     {u"217 Kontrahenci / Drukujpismodokontrahenta1", efFile, u"list\\.txt$"},
-    {u"217 Kontrahenci / Drukujpismodokontrahenta1", efPrintout, u"^Strona List$"},
+    {u"217 Kontrahenci / Drukujpismodokontrahenta1", efPrintout, u"^Strona List$", vlPartyOnPage},
     {u"217 Kontrahenci / Drukujstronadresowdokopertyzokienkiem1", efFile, u"list\\.txt$"},
     {u"217 Kontrahenci / Drukujstronadresowdokopertyzokienkiem1", efPrintout, u"^Strona Strona adresowa$"},
     {u"217 Kontrahenci / Nalepkiadresowedlawybranychkontrahentw1", efPrintout, u"^\\d+ ark nalepek \\d+,\\d+ x \\d+,\\d+ mm$"},
@@ -361,8 +397,8 @@ inline const TExpectedEffect kEffects[] = {
     {u"220 Magazyn / Dowddostawy1", efList, u"^Towary$"},
     {u"220 Magazyn / Dowddostawy1", efPrintout, u"^Dowód dostawy DD/\\d+/\\d+$"},
     {u"220 Magazyn / Drukuj1", efPrintout, u"^Dowód dostawy DD/\\d+/\\d+$"},
-    {u"220 Magazyn / NoweMM1", efList, u"^Towary$"},
-    {u"220 Magazyn / NowePZ1", efList, u"^Towary$"},
+    {u"220 Magazyn / NoweMM1", efList, u"^Towary$", vlStockMoved},
+    {u"220 Magazyn / NowePZ1", efList, u"^Towary$", vlStockMoved},
     {u"220 Magazyn / NoweWZ1", efList, u"^Towary$"},
     {u"220 Magazyn / Rozpocznijremanent1", efList, u"^WuZetki$"},
     {u"220 Magazyn / Rozpocznijremanent1", efPrintout, u"^Spis z natury$"},
@@ -373,8 +409,8 @@ inline const TExpectedEffect kEffects[] = {
     {u"220 Magazyn / ZrbfakturzakupowztejPZtki1", efList, u"^Towary$"},
     {u"220 Magazyn / bDrukujDokument", efPrintout, u"^MM: Przesunięcie międzymagazynowe MM/\\d+/\\d+$"},
     {u"220 Magazyn / bDrukujWykaz", efPrintout, u"^Magazyn$"},
-    {u"220 Magazyn / bMM", efList, u"^Towary$"},
-    {u"220 Magazyn / bNowePZ", efList, u"^Towary$"},
+    {u"220 Magazyn / bMM", efList, u"^Towary$", vlStockMoved},
+    {u"220 Magazyn / bNowePZ", efList, u"^Towary$", vlStockMoved},
     {u"220 Magazyn / bNoweWZ", efList, u"^Towary$"},
     {u"220 Magazyn / bPrzelew", efList, u"^Przelewy$"},
     {u"220 Magazyn / bPrzelew", efPrintout, u"^Przelew O\\d+ MM: Przesunięcie międzymagazynowe MM/\\d+/\\d+ z \\d+\\-\\d+\\-\\d+$"},
@@ -480,36 +516,36 @@ inline const TExpectedEffect kEffects[] = {
     {u"227 Przelewy / bUsun", efList, u"^Przelewy$"},
     {u"227 Przelewy / bVideotel", efFile, u"morwek\\.imp$"},
     {u"227 Przelewy / bZapiszDoPliku", efFile, u"przelewy\\.txt$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = NIP kontrahenta", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbGrupowanie = NIP kontrahenta", efChart, u"^ch$", vlChartSums},
     {u"228 Raporty i wykresy / cbGrupowanie = NIP kontrahenta", efList, u"^siatka sg$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = data sprzedaży", efChart, u"^ch$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = data wystawienia", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbGrupowanie = data sprzedaży", efChart, u"^ch$", vlChartSums},
+    {u"228 Raporty i wykresy / cbGrupowanie = data wystawienia", efChart, u"^ch$", vlChartSums},
     {u"228 Raporty i wykresy / cbGrupowanie = data wystawienia", efList, u"^siatka sg$"},
     {u"228 Raporty i wykresy / cbGrupowanie = data wysyłki", efList, u"^siatka sg$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = data zamówienia", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbGrupowanie = data zamówienia", efChart, u"^ch$", vlChartSums},
     {u"228 Raporty i wykresy / cbGrupowanie = data zamówienia", efList, u"^siatka sg$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = data zapłaty", efChart, u"^ch$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = dokument", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbGrupowanie = data zapłaty", efChart, u"^ch$", vlChartSums},
+    {u"228 Raporty i wykresy / cbGrupowanie = dokument", efChart, u"^ch$", vlChartSums},
     {u"228 Raporty i wykresy / cbGrupowanie = dokument", efList, u"^siatka sg$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = forma płatności", efChart, u"^ch$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = kod towaru", efChart, u"^ch$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = miasto kontrahenta", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbGrupowanie = forma płatności", efChart, u"^ch$", vlChartSums},
+    {u"228 Raporty i wykresy / cbGrupowanie = kod towaru", efChart, u"^ch$", vlChartSums},
+    {u"228 Raporty i wykresy / cbGrupowanie = miasto kontrahenta", efChart, u"^ch$", vlChartSums},
     {u"228 Raporty i wykresy / cbGrupowanie = miasto kontrahenta", efList, u"^siatka sg$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = miasto własnej firmy", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbGrupowanie = miasto własnej firmy", efChart, u"^ch$", vlChartSums},
     {u"228 Raporty i wykresy / cbGrupowanie = miasto własnej firmy", efList, u"^siatka sg$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = nazwa kontrahenta", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbGrupowanie = nazwa kontrahenta", efChart, u"^ch$", vlChartSums},
     {u"228 Raporty i wykresy / cbGrupowanie = nazwa kontrahenta", efList, u"^siatka sg$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = nazwa towaru", efChart, u"^ch$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = nazwa własnej firmy", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbGrupowanie = nazwa towaru", efChart, u"^ch$", vlChartSums},
+    {u"228 Raporty i wykresy / cbGrupowanie = nazwa własnej firmy", efChart, u"^ch$", vlChartSums},
     {u"228 Raporty i wykresy / cbGrupowanie = nazwa własnej firmy", efList, u"^siatka sg$"},
     {u"228 Raporty i wykresy / cbGrupowanie = oznaczenie dokumentu", efList, u"^siatka sg$"},
-    {u"228 Raporty i wykresy / cbGrupowanie = termin płatności", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbGrupowanie = termin płatności", efChart, u"^ch$", vlChartSums},
     {u"228 Raporty i wykresy / cbGrupowanie = termin płatności", efList, u"^siatka sg$"},
     {u"228 Raporty i wykresy / cbGrupowanie = tydzień", efList, u"^siatka sg$"},
-    {u"228 Raporty i wykresy / cbJakiWykres = kołowy", efChart, u"^ch$"},
-    {u"228 Raporty i wykresy / cbJakiWykres = liniowy", efChart, u"^ch$"},
-    {u"228 Raporty i wykresy / cbJakiWykres = słupkowy", efChart, u"^ch$"},
-    {u"228 Raporty i wykresy / cbJakiWykres = warstwowy", efChart, u"^ch$"},
+    {u"228 Raporty i wykresy / cbJakiWykres = kołowy", efChart, u"^ch$", vlChartSums},
+    {u"228 Raporty i wykresy / cbJakiWykres = liniowy", efChart, u"^ch$", vlChartSums},
+    {u"228 Raporty i wykresy / cbJakiWykres = słupkowy", efChart, u"^ch$", vlChartSums},
+    {u"228 Raporty i wykresy / cbJakiWykres = warstwowy", efChart, u"^ch$", vlChartSums},
     {u"229 Rozliczenia / Drukujdowddostawydotejfaktury1", efPrintout, u"^Dowód dostawy DD/\\d+$"},
     {u"229 Rozliczenia / DrukujfakturpoangielskuInvoice2", efMail, u"^Invoice DD/\\d+$"},
     {u"229 Rozliczenia / DrukujfakturponiemieckuRechnung2", efMail, u"^Rechnung DD/\\d+$"},
@@ -558,7 +594,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"229 Rozliczenia / kopertdowysaniafaktury1", efPrintout, u"^Koperta$"},
     {u"229 Rozliczenia / stronadresowdofaktury1", efPrintout, u"^Strona Dowód dostawy nr DD/\\d+ z dnia \\d+ grudnia \\d+$"},
     {u"229 Rozliczenia / wykazfaktur1", efPrintout, u"^Rozliczenia faktur$"},
-    {u"230 RR / Drukujfakture1", efPrintout, u"^Faktura VAT RR \\S*/\\d+(/\\d+)*$"},
+    {u"230 RR / Drukujfakture1", efPrintout, u"^Faktura VAT RR \\S*/\\d+(/\\d+)*$", vlPartyOnPage},
     {u"230 RR / Nowafakturarr1", efList, u"^FakturyRR$"},
     {u"230 RR / PrzelewZaFakture1", efList, u"^Przelewy$"},
     {u"230 RR / PrzelewZaFakture1", efPrintout, u"^Przelew O\\d+ Faktura VAT RR \\S*/\\d+(/\\d+)* z \\d+\\-\\d+\\-\\d+ \\(termin \\d+\\-\\d+\\-\\d+\\)$"},
@@ -567,7 +603,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"230 RR / Rozliczzapatzafaktur1", efPrintout, u"^Przelew O\\d+ Faktura VAT RR \\S*/\\d+(/\\d+)* z \\d+\\-\\d+\\-\\d+ \\(termin \\d+\\-\\d+\\-\\d+\\)$"},
     {u"230 RR / Usunfakture1", efList, u"^FakturyRR$"},
     {u"230 RR / Zapiszfakturydoplikutekstowego1", efFile, u"fakturyRR\\.txt$"},
-    {u"230 RR / bDrukujFakture", efPrintout, u"^Faktura VAT RR \\S*/\\d+(/\\d+)*$"},
+    {u"230 RR / bDrukujFakture", efPrintout, u"^Faktura VAT RR \\S*/\\d+(/\\d+)*$", vlPartyOnPage},
     {u"230 RR / bDrukujWykaz", efPrintout, u"^Wykaz faktur RR$"},
     {u"230 RR / bNowa", efList, u"^FakturyRR$"},
     {u"230 RR / bPrzelewZaFakture", efList, u"^Przelewy$"},
@@ -647,12 +683,12 @@ inline const TExpectedEffect kEffects[] = {
     {u"234 Środki trwałe / Kalkulatoramortyzacji1", efPrintout, u"^Harmonogram amortyzacji$"},
     {u"234 Środki trwałe / bUsun", efList, u"^Środki trwałe$"},
     {u"234 Środki trwałe / vqxClickableLabel1", efPrintout, u"^Wykaz środków trwałych$"},
-    {u"235 Terminarz / DodajFinanse", efList, u"^Dane Terminarza$"},
-    {u"235 Terminarz / DodajNotatke", efList, u"^Dane Terminarza$"},
-    {u"235 Terminarz / DodajPlan", efList, u"^Dane Terminarza$"},
-    {u"235 Terminarz / FinanseDodaj", efList, u"^Dane Terminarza$"},
+    {u"235 Terminarz / DodajFinanse", efList, u"^Dane Terminarza$", vlStoredFields},
+    {u"235 Terminarz / DodajNotatke", efList, u"^Dane Terminarza$", vlStoredFields},
+    {u"235 Terminarz / DodajPlan", efList, u"^Dane Terminarza$", vlStoredFields},
+    {u"235 Terminarz / FinanseDodaj", efList, u"^Dane Terminarza$", vlStoredFields},
     {u"235 Terminarz / bDodajKontakt", efList, u"^Kontakty$"},
-    {u"235 Terminarz / bDodajZadania", efList, u"^Dane Terminarza$"},
+    {u"235 Terminarz / bDodajZadania", efList, u"^Dane Terminarza$", vlStoredFields},
     {u"235 Terminarz / bDokumentyNowy", efList, u"^Dokumenty$"},
     {u"235 Terminarz / bDokumentyUsun", efList, u"^Dokumenty$"},
     {u"235 Terminarz / bDrukujDzis", efPrintout, u"^\\d+  poniedziałek, \\d+ grudnia \\d+$"},
@@ -663,10 +699,10 @@ inline const TExpectedEffect kEffects[] = {
     {u"235 Terminarz / bDrukujTydzien", efPrintout, u"^Plan tygodnia$"},
     {u"235 Terminarz / bDrukujWniosek", efPrintout, u"^Strona DOK/\\d+$"},
     {u"235 Terminarz / bDrukujWykaz", efPrintout, u"^Dokumenty$"},
-    {u"235 Terminarz / bNoweFinanse", efList, u"^Dane Terminarza$"},
-    {u"235 Terminarz / bNowyDzis", efList, u"^Dane Terminarza$"},
-    {u"235 Terminarz / bNowyMiesiac", efList, u"^Dane Terminarza$"},
-    {u"235 Terminarz / bNowyTydzien", efList, u"^Dane Terminarza$"},
+    {u"235 Terminarz / bNoweFinanse", efList, u"^Dane Terminarza$", vlStoredFields},
+    {u"235 Terminarz / bNowyDzis", efList, u"^Dane Terminarza$", vlStoredFields},
+    {u"235 Terminarz / bNowyMiesiac", efList, u"^Dane Terminarza$", vlStoredFields},
+    {u"235 Terminarz / bNowyTydzien", efList, u"^Dane Terminarza$", vlStoredFields},
     {u"235 Terminarz / bUsunDzis", efList, u"^Dane Terminarza$"},
     {u"235 Terminarz / bUsunKontakt", efList, u"^Kontakty$"},
     {u"235 Terminarz / bUsunTydzien", efList, u"^Dane Terminarza$"},
@@ -682,9 +718,9 @@ inline const TExpectedEffect kEffects[] = {
     {u"236 Towary / ZapiszcennikjakostronWWW1", efFile, u"lista_Towaryiusługi\\.htm$"},
     {u"236 Towary / bDrukujWykaz", efPrintout, u"^Wykaz towarów i usług$"},
     {u"236 Towary / bImportCennika", efArchive, u"vqxKopia_Nowa_\\d+_\\d+\\.cab$"},
-    {u"236 Towary / bMM", efList, u"^Towary\\d+$"},
-    {u"236 Towary / bPZ", efList, u"^Towary$"},
-    {u"236 Towary / bPrzecena", efArchive, u"vqxKopia_Nowa_\\d+_\\d+\\.cab$"},
+    {u"236 Towary / bMM", efList, u"^Towary\\d+$", vlStockMoved},
+    {u"236 Towary / bPZ", efList, u"^Towary$", vlStockMoved},
+    {u"236 Towary / bPrzecena", efArchive, u"vqxKopia_Nowa_\\d+_\\d+\\.cab$", vlPriceChange},
     {u"236 Towary / bUsunTowar", efList, u"^Towary$"},
     {u"236 Towary / bWZ", efList, u"^Towary$"},
     {u"236 Towary / cbMagazyn = Magazyn dodatkowy nr 2", efList, u"^siatka sg$"},
@@ -711,7 +747,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"237 UE / Drukujstandardowgwarancjdofaktury1", efPrintout, u"^Gwarancja$"},
     {u"237 UE / Drukujstronadresow1", efPrintout, u"^Strona Faktura VAT nr UE/\\d+ z dnia \\d+ grudnia \\d+$"},
     {u"237 UE / Drukujwezwaniadlatychconiemajmaila1", efPrintout, u"^Monit UE/\\d+$"},
-    {u"237 UE / Drukujwezwaniadozapaty1", efPrintout, u"^Monit UE/\\d+$"},
+    {u"237 UE / Drukujwezwaniadozapaty1", efPrintout, u"^Monit UE/\\d+$", vlPartyOnPage},
     {u"237 UE / Nowafaktura1", efList, u"^Faktury$"},
     {u"237 UE / Nowafaktura1", efPrintout, u"^Wpłata \\S*/\\d+(/\\d+)*$"},
     {u"237 UE / Nowakoperta1", efPrintout, u"^Koperta$"},
@@ -848,7 +884,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"244 Zamówienia / ZrealizujOczekujacaFakture1", efList, u"^Faktury$"},
     {u"244 Zamówienia / ZrealizujOczekujacaFakture1", efPrintout, u"^Przelew O\\d+ Faktura VAT Faktura/\\d+/\\d+ z \\d+\\-\\d+\\-\\d+ \\(termin \\d+\\-\\d+\\-\\d+\\)$"},
     {u"244 Zamówienia / bDodajZaliczke", efList, u"^siatka sgZaliczki$"},
-    {u"244 Zamówienia / bDrukujFakture", efPrintout, u"^Potwierdzenie zamówienia ZAM/\\d+$"},
+    {u"244 Zamówienia / bDrukujFakture", efPrintout, u"^Potwierdzenie zamówienia ZAM/\\d+$", vlPartyOnPage},
     {u"244 Zamówienia / bDrukujOferte", efPrintout, u"^Oferta ZAM/\\d+$"},
     {u"244 Zamówienia / bDrukujWykaz", efPrintout, u"^Wykaz zamówień$"},
     {u"244 Zamówienia / bDrukujZaliczki", efPrintout, u"^Wykaz zaliczek$"},
@@ -996,7 +1032,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"okno główne / miWypatazkasy1", efList, u"^siatka sg$"},
     {u"okno główne / sg dwuklik", efList, u"^Użytkownicy$"},
     {u"okno główne / sg link N", efPrintout, u"^Dossier kontrahenta$"},
-    {u"okno główne / „CRM”", efList, u"^CRM$"},
+    {u"okno główne / „CRM”", efList, u"^CRM$", vlStoredFields},
     {u"okno główne / „Delegacja”", efList, u"^Delegacje$"},
     {u"okno główne / „Delegacja”", efPrintout, u"^Delegacja D/\\d+/\\d+$"},
     {u"okno główne / „Dowód dostawy”", efList, u"^WuZetki$"},
@@ -1032,8 +1068,8 @@ inline const TExpectedEffect kEffects[] = {
     {u"okno główne / „Paragon”", efPrintout, u"^Paragon \\S*/\\d+(/\\d+)*$"},
     {u"okno główne / „Przekaz pocztowy”", efList, u"^Przelewy$"},
     {u"okno główne / „Przekaz pocztowy”", efPrintout, u"^Przekaz Moja Firma$"},
-    {u"okno główne / „Przesunięcie magazynowe - MM”", efList, u"^Towary\\d+$"},
-    {u"okno główne / „Przyjęcie magazynowe - PZ”", efList, u"^WuZetki$"},
+    {u"okno główne / „Przesunięcie magazynowe - MM”", efList, u"^Towary\\d+$", vlStockMoved},
+    {u"okno główne / „Przyjęcie magazynowe - PZ”", efList, u"^WuZetki$", vlStockMoved},
     {u"okno główne / „Strona adresowa”", efFile, u"list\\.txt$"},
     {u"okno główne / „Strona adresowa”", efPrintout, u"^Strona Strona adresowa$"},
     {u"okno główne / „Umowa cywilna”", efPrintout, u"^Umowa sprzedaży$"},

@@ -1189,27 +1189,28 @@ public:
                 if (const auto *doc = dynamic_cast<const TCustomFaktura *>(lists[i]->GetItem(d)))
                     AddDocument(*doc, grouping->currentIndex(), range, sums);
         }
-        QList<qint64> expected;
-        for (const qint64 units : std::as_const(sums))
-            expected << std::llround(static_cast<long double>(units) / 100.0L);
-        std::sort(expected.begin(), expected.end());
+        // Each point its key and its sum in grosze; a grouping by a text
+        // names its points by the key (where it is short enough to be shown
+        // whole), a grouping by a date only by the sum.
+        const bool named = IsTextKey(grouping->currentIndex()) &&
+                           std::all_of(sums.keyBegin(), sums.keyEnd(), [](const QString &key) { return key.size() <= 20; });
+        QStringList expected;
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            expected << Point(named ? Shown(it.key()) : QString(),
+                              std::llround(static_cast<long double>(it.value()) / 100.0L));
+        expected.sort();
         for (TSChart *chart : shown->findChildren<TSChart *>()) {
             if (!chart->isVisible() || !(chart->Title().isEmpty() ? chart->objectName() : chart->Title()).contains(own))
                 continue;
-            QList<qint64> drawn;
+            QStringList drawn;
             for (int point = 1; point <= chart->NPoint(); ++point)
-                drawn << std::llround(chart->Value(1, point) * 100.0);
-            std::sort(drawn.begin(), drawn.end());
-            const auto grosze = [](const QList<qint64> &values) {
-                QStringList texts;
-                for (const qint64 v : values)
-                    texts << MoneyText(v * 100);
-                return texts.join(QStringLiteral(" "));
-            };
+                drawn << Point(named ? chart->PointLabel(point) : QString(), std::llround(chart->Value(1, point) * 100.0));
+            drawn.sort();
             outcomes << (drawn == expected ? QString()
                                            : QStringLiteral(u"%1 według „%2”: punkty %3, a dokumenty dają %4")
-                                                 .arg(chart->objectName(), grouping->currentText(), grosze(drawn),
-                                                      grosze(expected)));
+                                                 .arg(chart->objectName(), grouping->currentText(),
+                                                      drawn.join(QStringLiteral("; ")),
+                                                      expected.join(QStringLiteral("; "))));
         }
         if (outcomes.isEmpty())
             outcomes << QStringLiteral(u"nie widzę wykresu");
@@ -1217,6 +1218,15 @@ public:
     }
 
 private:
+    static QString Point(const QString &key, qint64 grosze)
+    {
+        return (key.isEmpty() ? QString() : key + QStringLiteral(" = ")) + MoneyText(grosze * 100);
+    }
+    // A key as a point is named: without the blanks about it, "-" where
+    // there is none.
+    static QString Shown(const QString &key) { return key.trimmed().isEmpty() ? QStringLiteral("-") : key.trimmed(); }
+    // The groupings by a text (not a date, a week, a month or a quarter).
+    static bool IsTextKey(int grouping) { return grouping < 8 || grouping > 16; }
     static QString Day(TDateTime date) { return QString::number(DateOnly(date), 'f', 0); }
     static QString DayOf(TDateTime date, TDateTime (*first)(TDateTime)) { return Day(date == 0 ? 0 : first(date)); }
 

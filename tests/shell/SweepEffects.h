@@ -24,6 +24,10 @@
 //   objects the routine adds or deletes: a new document, a copy, a deletion,
 //   a move to an archive, an import;
 // - figures changed: the command's own proof (see kOwnProofs).
+// Where what the effect holds is a value (a chart's points, prices, stock
+// moved, the party a printout is made out to, the fields a form stored), the
+// row names the value too (TValue), and each time the effect is had the
+// sweep holds it to what the data set gives.
 // A command has no row when its routine does nothing the sweep can see: it
 // opens a form or another module (whose own commands are swept there),
 // changes what a list shows, moves the selection, or asks a question the

@@ -233,9 +233,9 @@ TEST_F(PaidMark, EveryRoadThatMarksADocumentPaidRecordsItsPaymentAndAReadingKeep
         EXPECT_TRUE(before.Paid) << "the list's \"Zapł.\"";
         EXPECT_EQ(before.Remaining, road.Payable ? Money() : gross);
         if (road.Payable) {
-            ASSERT_EQ(before.Payments.size(), 1);
-            EXPECT_TRUE(before.Payments[0].startsWith(MoneyToText(gross) + u' ' + FormatDateShort(today) + u' '))
-                << before.Payments[0].toStdString();
+            EXPECT_EQ(before.Payments.size(), 1);
+            EXPECT_TRUE(before.Payments.value(0).startsWith(MoneyToText(gross) + u' ' + FormatDateShort(today) + u' '))
+                << before.Payments.value(0).toStdString();
         } else {
             EXPECT_TRUE(before.Payments.isEmpty());
         }

@@ -103,12 +103,17 @@ void TFakturaDetails::Show(const TCustomFaktura &d)
     lbRodzajDokumentu->SetCaption(EscapeMarkup(d.GetKindName()));
     lbNumer->SetCaption(QStringLiteral("<b>") + EscapeMarkup(d.Number()) + QStringLiteral("</b>"));
     if (lbWaluta) {
+        // The document's own currency, with its rate or saying it has none
+        // (its amounts are then the currency's, not złoty).
         const int currency = d.CurrencyIndex();
-        if (currency != 0 && d.ExchangeRate() != Money())
-            lbWaluta->SetCaption(
-                EscapeMarkup(QStringLiteral("%1, kurs %2").arg(CurrencyDefinition(currency).Kod, CurrToStrShort(d.ExchangeRate()))));
-        else
+        if (currency > 0 && currency <= 36) {
+            const QString code = CurrencyDefinition(currency).Kod;
+            lbWaluta->SetCaption(EscapeMarkup(
+                d.LacksExchangeRate() ? QStringLiteral("%1, bez kursu").arg(code)
+                                      : QStringLiteral("%1, kurs %2").arg(code, CurrToStrShort(d.ExchangeRate()))));
+        } else {
             lbWaluta->SetCaption(QStringLiteral(u"PLN: polski złoty"));
+        }
         lbWaluta->setToolTip(d.RateTable());
     }
     lbDataWystawienia->SetCaption(FormatDateLong(d.IssueDate()));

@@ -653,6 +653,11 @@ void TeEdycjaFaktury::bOKClick()
     d.SetDispatchDate(cbDataDostawy->isChecked() ? deDataDostawy->Date() : TDateTime(0));
     d.SetOrderDate(cbDataZamowienia->isChecked() ? deDataZamowienia->Date() : TDateTime(0));
     d.SetPaymentDate(deDataZaplaty->Date());
+    // Ticked settled here, a document that payments pay is paid by what
+    // remains, recorded as its payment once every field is written; an
+    // order's or a warehouse note's mark is no payment.
+    const bool settledNow = cbRozliczony->isChecked() && !d.Paid() && !d.IsWarehouseDocument() &&
+                            !(d.OwnerList && d.OwnerList->Kind == kCustomerOrdersKind);
     d.SetPaid(cbRozliczony->isChecked());
     d.SetMarkedPaid(cbZaplacono->isChecked());
     d.SetGrossPrices(cbWgCenBrutto->isChecked());
@@ -681,6 +686,8 @@ void TeEdycjaFaktury::bOKClick()
     gridPlatnik->GetDane(payer);
     d.SetPayerText(cbInnyPlatnik->isChecked() ? DaneToTextRow(payer) : QString());
     d.RebuildPodsumowanie();
+    if (settledNow)
+        d.RecordPaidInFull(d.PaymentDate() != 0 ? d.PaymentDate() : Today(), d.IsCashPayment(), d.IsTransferPayment());
     d.Changed();
     SetModalResult(mrOk);
 }

@@ -270,8 +270,10 @@ void TCustomFaktura::MigrateOldPayments()
     // An order is paid only by what its payments and advances record: its
     // paid mark comes from the payment terms it was entered with ("zapłacono"
     // is the panel's usual default), so a payment made of it would be one
-    // nobody made, and the order would show nothing due.
-    if (Paid() && !(OwnerList && OwnerList->Kind == kCustomerOrdersKind)) {
+    // nobody made, and the order would show nothing due. A warehouse note
+    // (WZ, PZ, PW, MM, a stocktaking) is paid by no one: its mark says the
+    // note is done or the stocktaking settled.
+    if (Paid() && !IsWarehouseDocument() && !(OwnerList && OwnerList->Kind == kCustomerOrdersKind)) {
         const Money remaining = GetRemaining();
         if (remaining > Money()) {
             LogError(GetTitle() + QStringLiteral(u" - Rozliczyłem zapłatę ") + MoneyToText(remaining));

@@ -451,6 +451,14 @@ public:
     bool NewPrzelewDialog();
     bool SettleRemaining();
     bool CreatePrzelew(const QString &title, bool cash, bool dated, Money amount);
+    // The document paid in full, as the user marks it: paid (b[6]) on the
+    // date, and what remains to pay recorded at once as a payment of that
+    // date (cash or by transfer, titled with the caption and due date), so
+    // the listing, the settlements and the next reading of the file agree.
+    // A document with nothing left to pay gets no further payment. A
+    // document in a currency without a rate is refused, changing nothing
+    // (its payment would have no złoty amount).
+    void RecordPaidInFull(TDateTime date, bool cash, bool transfer);
     bool CreateKP(Money amount);
     bool CreateKW(Money amount);
     bool ShowPayments();

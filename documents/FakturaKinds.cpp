@@ -330,6 +330,22 @@ bool TCustomFaktura::CreatePrzelew(const QString &title, bool cash, bool dated, 
     return DocumentsServices().PrintStandardForm(przelew);
 }
 
+void TCustomFaktura::RecordPaidInFull(TDateTime date, bool cash, bool transfer)
+{
+    RequireExchangeRate(*this);
+    // What remains: above 0 as a rule; below 0 only for a document in
+    // minus with nothing paid yet (the refund it records), never a payment
+    // taken back from one paid beyond its amount.
+    const Money remaining = GetRemaining();
+    if (remaining > Money() || (remaining < Money() && GetPaidAmount() == Money())) {
+        Wplaty().AddRaw(NewWplata(GetCaptionWithDue(), remaining, date, cash, false, transfer).release());
+        SetPaymentsStored(true);
+    }
+    SetPaymentDate(date);
+    SetPaid(true);
+    Changed();
+}
+
 bool TCustomFaktura::CreateKP(Money amount)
 {
     if (!IsSprzedaz() || amount == Money())

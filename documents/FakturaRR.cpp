@@ -149,7 +149,7 @@ void TeNowaFakturaRR::bOKClick(bool print)
     if (!list)
         RaiseError(QStringLiteral(u"Lista faktur RR nie została jeszcze utworzona."));
     tVqxItem *user = GetOrCreateCurrentUser();
-    RequireCurrentContractor();
+    PanelKontrahentRequireContractor();
     PanelTowaryValidate();
     PanelNumerSprawdz();
     SetModalResult(mrNone);
@@ -173,10 +173,10 @@ void TeNowaFakturaRR::bOKClick(bool print)
     PanelNumerGetNumer(number);
     d.SetNumber(number);
     PanelDatyApply(d);
-    PanelPlatnosciApply(d);
     d.SetTextBeforeLines(mTekstPrzed->toPlainText());
     d.SetTextAfterLines(mTekstPo->toPlainText());
     d.RebuildPodsumowanie();
+    PanelPlatnosciApply(d);
     if (print)
         d.Drukuj();
 
@@ -348,8 +348,8 @@ void TeModulFakturyRR::bPrzelewZaFaktureClick()
     if (UiHooks().MessageDialog(QStringLiteral(u"Czy oznaczyć tę fakturę jako opłaconą?\r\nRadziłbym raczej "
                                                u"poczekać na wyciąg bankowy.\r\nW każdej chwili będziesz mógł "
                                                u"oznaczyć fakturę jako zapłaconą."))) {
-        d->SetPaymentDate(Today());
-        d->SetPaid(true);
+        // Paid by the transfer just printed: recorded as its payment.
+        d->RecordPaidInFull(Today(), false, true);
         RrInvoicesList()->MarkModified();
     }
     RefreshList();

@@ -288,7 +288,17 @@ void TCustomFaktura::MoveStock(tVqxList *source, tVqxList *target)
         }
         TTowaryItem *to = FindByCode(*target, code);
         if (!to) {
-            to = NewGoodsRecord(*this, *target, *line, Money(), false);
+            // The same goods in another warehouse: the source record's
+            // prices, rate, unit and every other datum, only no stock yet
+            // (the move's line carries the price the note prints, which
+            // for a warehouse note is the purchase price).
+            auto copy = std::make_unique<TTowaryItem>();
+            copy->CopyDataFrom(from);
+            copy->SetQuantity(Money());
+            to = copy.get();
+            target->Add(copy.release());
+            if (TCodeIndexScope *scope = TCodeIndexScope::Current())
+                scope->Added(*target, to);
             ++added;
         }
         from->ZmienStan(this, -line->Quantity());

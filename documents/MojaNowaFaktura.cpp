@@ -469,11 +469,8 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
     d.SetSaleDate(eDataSprzedazy->CheckedDate());
     d.SetDueDate(eTerminPlatnosci->CheckedDate());
     d.SetTextAfterLines(eDodatkowaAdnotacja->text());
-    d.SetPaymentForm(rbPrzelew->isChecked() ? QStringLiteral("przelewem") : QStringLiteral(u"gotówką"));
-    if (cbZaplacono->isChecked()) {
-        d.SetMarkedPaid(true);
-        d.SetPaid(true);
-    }
+    const bool transfer = rbPrzelew->isChecked();
+    d.SetPaymentForm(transfer ? QStringLiteral("przelewem") : QStringLiteral(u"gotówką"));
     // The lines go over for the printout; until the document is stored they
     // come back to the wizard on every failure.
     MoveLines(*m_work, d);
@@ -487,6 +484,11 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
                 MoveLines(From, To);
         }
     } giveBack{d, *m_work, stored};
+    // Paid at issue: paid by its whole amount, recorded with the document.
+    if (cbZaplacono->isChecked()) {
+        d.SetMarkedPaid(true);
+        d.RecordPaidInFull(d.IssueDate(), !transfer, transfer);
+    }
     // A cancelled printout stops here: nothing is stored.
     if (!d.PrintDocument(0))
         RaiseUserAbort();

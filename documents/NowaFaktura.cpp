@@ -411,7 +411,7 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
         RaiseError(QStringLiteral(u"Lista dokumentów nie została jeszcze utworzona."));
     tVqxItem *user = GetOrCreateCurrentUser();
     if (w.RequireContractor)
-        RequireCurrentContractor();
+        PanelKontrahentRequireContractor();
     PanelTowaryValidate();
     if (BuyerRequired()) {
         TDane buyer;

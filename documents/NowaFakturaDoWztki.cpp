@@ -296,7 +296,6 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
         RaiseError(QStringLiteral(u"Lista faktur nie została jeszcze utworzona."));
     TFaktura &d = *m_invoice;
     PanelDatyApply(d);
-    PanelPlatnosciApply(d);
     PanelKontrahentGetDane(d.DaneKontrahenta.Edit());
     // The invoice carries the first free number of the scheme, and that
     // number becomes the scheme's last one: no gap in the numbering.
@@ -310,6 +309,8 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
     d.SetSaleDateAsMonth(false);
     // The notes moved the stock; the invoice moved none.
     d.SetStockSettled(false);
+    // Paid on the payment panel: paid by the invoice as it is issued.
+    PanelPlatnosciApply(d);
     d.Drukuj();
 
     const QList<TCustomFaktura *> notes = TickedNotes();

@@ -193,7 +193,7 @@ void TeNowaFakturaZakupowa::bOKClick(bool print)
     if (!purchases)
         RaiseError(QStringLiteral(u"Lista faktur zakupowych nie została jeszcze utworzona."));
     tVqxItem *user = GetOrCreateCurrentUser();
-    RequireCurrentContractor();
+    PanelKontrahentRequireContractor();
     PanelTowaryValidate();
     const QString number = eNumer->text().trimmed();
     if (number.isEmpty())
@@ -213,7 +213,6 @@ void TeNowaFakturaZakupowa::bOKClick(bool print)
     d.SetKpirBookingDate(eInnaDataKsiegowaniaDoKPiR->Date());
     d.SetVatBookingDate(eInnaDataKsiegowaniaDoVAT->Date());
     d.SetPurchaseVatKind(ChosenIndex(cbRodzajVAT));
-    PanelPlatnosciApply(d);
     d.SetGrossPrices(cbBrutto->isChecked());
     d.SetNumber(number);
     PanelTowaryFillDocument(d);
@@ -222,6 +221,9 @@ void TeNowaFakturaZakupowa::bOKClick(bool print)
         if (TTowaryItem *line = d.Line(i))
             line->SetBookColumn(column);
     PanelDatyApply(d);
+    // Paid on the payment panel: paid by the whole invoice, so its lines,
+    // dates and number come first.
+    PanelPlatnosciApply(d);
     if (print)
         d.Drukuj();
 

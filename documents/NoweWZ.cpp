@@ -254,7 +254,7 @@ void TeNowyDokumentMagazynowy::bZakoncz(bool print)
 {
     tVqxList &notes = NotesListOrError();
     tVqxItem *user = GetOrCreateCurrentUser();
-    RequireCurrentContractor();
+    PanelKontrahentRequireContractor();
     SetModalResult(mrNone);
     PanelNumerSprawdz();
     PanelTowaryValidate();

@@ -78,7 +78,7 @@ void TeNoweZamowienieDlaDostawcy::bZakoncz(bool print)
     if (!list)
         RaiseError(QStringLiteral(u"Lista zamówień dla dostawców nie została jeszcze utworzona."));
     tVqxItem *user = GetOrCreateCurrentUser();
-    RequireCurrentContractor();
+    PanelKontrahentRequireContractor();
     SetModalResult(mrNone);
     PanelTowaryValidate();
     PanelNumerSprawdz();
@@ -87,13 +87,15 @@ void TeNoweZamowienieDlaDostawcy::bZakoncz(bool print)
     TZamowienieDlaDostawcy &d = *document;
     d.DaneFirmy = user->Dane;
     PanelKontrahentGetDane(d.DaneKontrahenta.Edit());
-    PanelPlatnosciFillDocument(d);
     PanelDatyFillDocument(d);
     PanelTowaryFillDocument(d);
     QString number;
     PanelNumerGetNumer(number);
     d.SetNumber(number);
     d.SetTextAfterLines(eUwagi->currentText());
+    // Paid on the payment panel: the order is paid by its whole amount, so
+    // its lines, dates and number come first.
+    PanelPlatnosciFillDocument(d);
     if (print)
         d.Drukuj();
 

@@ -424,6 +424,16 @@ void PanelKontrahentSetDane(const TDane &dane)
         p->SetDane(dane);
 }
 
+tVqxItem *PanelKontrahentRequireContractor()
+{
+    const bool had = GetCurrentContractor() != nullptr;
+    tVqxItem *contractor = RequireCurrentContractor();
+    if (!had)
+        if (TePanelKontrahent *p = Current(); p && !p->IsFixedParty())
+            p->Refresh();
+    return contractor;
+}
+
 tVqxItem *PanelKontrahentGetItem()
 {
     TePanelKontrahent *p = Current();

@@ -32,6 +32,8 @@ public:
     void ChooseContractor();
     tVqxItem *GetItem() const;
     void Refresh();
+    // Whether the panel holds a party given by the dialog (SetDane).
+    bool IsFixedParty() const { return m_fixedParty; }
     // The party changed: remarks, the dialog's handler, the refill.
     void PartyChanged();
 
@@ -82,3 +84,7 @@ TePanelKontrahent *PanelKontrahentCreate(QWidget *host, int mode, bool refill);
 void PanelKontrahentGetDane(TDane &dane);
 void PanelKontrahentSetDane(const TDane &dane);
 tVqxItem *PanelKontrahentGetItem();
+// The current contractor, asked for when there is none (RequireCurrentContractor);
+// one entered then is shown in the panel, so the document takes the party
+// just typed (a fixed party stays as it is).
+tVqxItem *PanelKontrahentRequireContractor();

@@ -190,7 +190,7 @@ void PanelPlatnosciSetIssueDate(double date)
     p->SetPlatnosc(t);
 }
 
-void PanelPlatnosciApply(TCustomFaktura &document)
+void PanelPlatnosciApplyTerms(TCustomFaktura &document)
 {
     TePanelPlatnosci *p = CurrentPlatnosci();
     if (!p)
@@ -199,8 +199,22 @@ void PanelPlatnosciApply(TCustomFaktura &document)
     document.SetDueDate(t.TerminPlatnosci);
     document.SetPaymentDate(t.DataZaplaty);
     document.SetPaymentForm(t.Przelew ? kPrzelewem : t.Gotowka ? kGotowka : t.Forma);
+}
+
+void PanelPlatnosciApply(TCustomFaktura &document)
+{
+    TePanelPlatnosci *p = CurrentPlatnosci();
+    if (!p)
+        return;
+    PanelPlatnosciApplyTerms(document);
+    const TPlatnosc t = p->GetPlatnosc();
+    // The mark and its payment go together: a paid mark alone would show
+    // the document settled while all of it is due.
+    if (t.Zaplacono)
+        document.RecordPaidInFull(t.DataZaplaty, !t.Przelew, t.Przelew);
+    else
+        document.SetPaid(false);
     document.SetMarkedPaid(t.Zaplacono);
-    document.SetPaid(t.Zaplacono);
 }
 
 void PanelPlatnosciAfterAdd(TCustomFaktura &document)
@@ -209,13 +223,6 @@ void PanelPlatnosciAfterAdd(TCustomFaktura &document)
     if (!p)
         return;
     const TPlatnosc t = p->GetPlatnosc();
-    if (t.Zaplacono) {
-        document.Wplaty().AddRaw(NewWplata(document.GetCaptionWithDue(), document.GetGrossTotal(), t.DataZaplaty,
-                                           !t.Przelew, false, t.Przelew)
-                                     .release());
-        document.SetPaymentsStored(true);
-        document.Changed();
-    }
     if (t.Przelew && !t.Zaplacono && Opcje().PoFakturzeDrukujPoleceniePrzelewu)
         document.SettleRemaining();
     if (t.Gotowka && t.Zaplacono && Opcje().PoFakturzeKPjesliGotowka)

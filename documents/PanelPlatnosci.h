@@ -43,8 +43,13 @@ void PanelPlatnosciSetFromParty(const tVqxItem *contractor);
 // else without a term; its form of payment.
 void PanelPlatnosciSetFromDocument(const TCustomFaktura &source);
 void PanelPlatnosciSetIssueDate(double date);
-// Due date, payment date, form of payment, paid flags into the document.
+// Due date, payment date and form of payment into the document: the terms
+// alone, for a document that the terms do not pay (an order).
+void PanelPlatnosciApplyTerms(TCustomFaktura &document);
+// The terms, then the paid flags: a document marked "zapłacono" is paid at
+// once (TCustomFaktura::RecordPaidInFull), so call it when the document's
+// lines, dates, currency and number are in place.
 void PanelPlatnosciApply(TCustomFaktura &document);
 inline void PanelPlatnosciFillDocument(TCustomFaktura &document) { PanelPlatnosciApply(document); }
-// The payment of a paid document, then the follow-ups of the options.
+// The follow-ups of the options once the document is in its list.
 void PanelPlatnosciAfterAdd(TCustomFaktura &document);

@@ -25,9 +25,12 @@
 #include "ui/VqxComboBox.h"
 #include "ui/VqxPanel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QHash>
 #include <QComboBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QHeaderView>
@@ -40,6 +43,29 @@
 #include <utility>
 
 namespace {
+
+// The goods chooser. An entry names the goods with its code, price, stock,
+// group and producer, more than the panel's width shows: the open list is
+// as wide as its widest entry (within the screen), measured only when it
+// opens, never on each refill.
+class TGoodsCombo final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        QAbstractItemView *list = view();
+        const QFontMetrics metrics(list->font());
+        int widest = 0;
+        for (int i = 0, n = count(); i < n; ++i)
+            widest = qMax(widest, metrics.horizontalAdvance(itemText(i)));
+        int wanted = widest + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() +
+                     2 * metrics.averageCharWidth() + 8;
+        if (const QScreen *where = screen())
+            wanted = qMin(wanted, where->availableGeometry().width());
+        list->setMinimumWidth(qMax(wanted, width()));
+        QComboBox::showPopup();
+    }
+};
 
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kOrange(0xFF, 0x80, 0x00);
@@ -126,7 +152,7 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     bWiecej = link("bWiecej", QStringLiteral(u"<u>więcej…</u>"));
     bDodaj = link("bDodaj", QStringLiteral("<u>dodaj</u>"));
     bSklonujTowary = link("bSklonujTowary", QStringLiteral(u"<u>z faktury…</u>"));
-    cbTowary = new QComboBox(pGora);
+    cbTowary = new TGoodsCombo(pGora);
     cbTowary->setObjectName(QStringLiteral("cbTowary"));
     SetAlign(cbTowary, alClient);
     // The chooser fills the panel's width: its size is never measured over
@@ -449,6 +475,8 @@ void TePanelTowary::cbTowaryChange()
 {
     pPanelTowar->setVisible(miPokazPanelOpisTowaru->isChecked());
     auto *item = dynamic_cast<TTowaryItem *>(ComboItemObject(cbTowary, cbTowary->currentIndex()));
+    // The chosen entry whole, where the closed chooser cuts it.
+    cbTowary->setToolTip(cbTowary->currentText());
     if (tVqxList *goods = GoodsList(); goods && item)
         goods->SetCurrent(item);
     if (!item) {

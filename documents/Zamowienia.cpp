@@ -269,7 +269,7 @@ TFaktura *AddOrderFromPanels(const TDane *buyer, const QString &before, const QS
     order->SetNumber(number);
     order->SetTextBeforeLines(before);
     order->SetTextAfterLines(after);
-    PanelPlatnosciApply(*order);
+    PanelPlatnosciApplyTerms(*order);
     // The terms say how the order is to be paid, not that it was: an order
     // is paid only by the advances and payments recorded against it, so a
     // "zapłacono" of the terms leaves no paid mark (nor a payment date).
@@ -331,7 +331,7 @@ void TeNoweZamowienie::bOKClick(bool print)
     SetModalResult(mrNone);
     PanelTowaryValidate();
     GetOrCreateCurrentUser();
-    RequireCurrentContractor();
+    PanelKontrahentRequireContractor();
     PanelNumerSprawdz();
     PanelTowaryValidate();
     m_order = AddOrderFromPanels(nullptr, mDodatkowyTekstPrzed->toPlainText(), mDodatkowyTekstPo->toPlainText(),

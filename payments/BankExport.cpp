@@ -321,23 +321,45 @@ void AppendSignWord(QString &out, const QString &word, QChar next)
         out += u' ';
 }
 
+// A sign Q drops that still parts what stands on its sides: a blank that
+// is not a line break (a tab), or a sign between two digits ("10,50",
+// "1;2"), whose dropping would join two numbers into another one.
+bool PartsWhatQJoins(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c == u'\t' || c == u'\v' || c == u'\f')
+        return true;
+    if (c.unicode() >= 0x80 || c.unicode() < 0x20 || !DroppedByQ(c.unicode()))
+        return false;
+    return i > 0 && i + 1 < text.size() && text.at(i - 1).isDigit() && text.at(i + 1).isDigit();
+}
+
 // The text with each sign that Q would drop and that has a form Q keeps
 // written in it: "/" as "-", ":" as ".", "&" as "i", "+" as "plus", "$" as
-// "USD", "#" as "nr", "€" as "EUR", "№" as "Nr", dashes as '-', other blanks
-// as ' ', and a sign whose compatibility form holds only what Q keeps ("™",
-// "…", "²") in that form. Other signs stay, for the caller to refuse.
+// "USD", "#" as "nr", "€" as "EUR", "№" as "Nr", dashes as '-', a comma
+// between digits as '.' (the decimal point of "10,50"), another sign Q drops
+// between digits and tabs and other blanks as ' ', and a sign whose
+// compatibility form holds only what Q keeps ("™", "…", "²") in that form.
+// Other signs stay, for the caller to refuse.
 QString WithSignForms(const QString &text)
 {
     const auto plain = [](QChar c) {
         return c.unicode() < 0x80 ? KeptInQ(c) || DroppedByQ(c.unicode()) : c.isLetter();
     };
-    if (std::all_of(text.cbegin(), text.cend(), plain))
+    bool allPlain = true;
+    for (qsizetype i = 0; i < text.size() && allPlain; ++i)
+        allPlain = plain(text.at(i)) && !PartsWhatQJoins(text, i);
+    if (allPlain)
         return text;
     QString out;
     out.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (PartsWhatQJoins(text, i)) {
+            out += c == u',' ? u'.' : u' ';
+            continue;
+        }
         if (plain(c) || c.isSurrogate() || DroppedByQ(c.unicode())) {
             out += c;
             continue;

@@ -6,6 +6,7 @@
 
 #include "core/Cp1250.h"
 #include "core/DateTimeFormat.h"
+#include "core/Currencies.h"
 #include "data/SmallRows.h"
 #include "documents/ModulRozliczenia.h"
 #include "documents/TowaryItem.h"
@@ -134,6 +135,16 @@ TEST_F(ModulRozliczenia, TheDetailsPanelShowsTheSelectedDocument)
     EXPECT_EQ(m->Szczegoly.lbWaluta->Caption(), QStringLiteral(u"PLN: polski złoty"));
     EXPECT_EQ(m->Szczegoly.lbTelefon->Caption(), QStringLiteral("77 123 45 67"));
     EXPECT_EQ(m->Szczegoly.lbDataWystawienia->Caption(), QStringLiteral("14 czerwca 2007"));
+
+    // The document's own currency, with its rate or saying there is none.
+    const int huf = 19;
+    ASSERT_EQ(CurrencyDefinition(huf).Kod, QStringLiteral("HUF"));
+    d->SetCurrencyIndex(huf);
+    for (const auto &[rate, shown] : {std::pair{"0", u"HUF, bez kursu"}, {"1,25", u"HUF, kurs 1,25"}}) {
+        d->SetExchangeRate(Zl(rate));
+        m->sgClick();
+        EXPECT_EQ(m->Szczegoly.lbWaluta->Caption(), QString::fromUtf16(shown));
+    }
     m->cbPanelSzczegoly->setChecked(false);
     EXPECT_FALSE(m->pSzczegoly->isVisible());
 }

@@ -272,13 +272,16 @@ TEST_F(NoweDokumenty, DeliveryNoteGoesToTheWarehouseNotesAndIsNumberedThere)
     for (qsizetype i = 0; i < 2; ++i) {
         auto *d = dynamic_cast<TDowodDostawy *>(WarehouseNotesList()->GetItem(i));
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->Wplaty().Count(), 0) << "no payment recorded";
+        // Paid on the panel: its payment is recorded with it (no cash
+        // receipt, no payments dialog).
+        EXPECT_EQ(d->Wplaty().Count(), 1);
+        EXPECT_EQ(d->GetRemaining(), Money());
     }
     EXPECT_EQ(printed, 2);
     EXPECT_TRUE(seam.AllAnswered());
 }
 
-TEST_F(NoweDokumenty, BillIsWithoutVatAndRecordsNoPayment)
+TEST_F(NoweDokumenty, BillIsWithoutVatAndPaidWithoutACashReceipt)
 {
     Opcje().PoFakturzeKPjesliGotowka = true;
     seam.ExpectForm(QStringLiteral("TeNowyRachunek"), [this](TVqxForm &form) {
@@ -298,7 +301,8 @@ TEST_F(NoweDokumenty, BillIsWithoutVatAndRecordsNoPayment)
     EXPECT_EQ(VatRateText(d->Line(0)->VatRate()), QStringLiteral("nie podl."));
     EXPECT_EQ(d->GetGrossTotal(), Zl("200"));
     EXPECT_EQ(d->GetVatTotal(), Money());
-    EXPECT_EQ(d->Wplaty().Count(), 0);
+    EXPECT_EQ(d->Wplaty().Count(), 1) << "paid on the panel: its payment";
+    EXPECT_EQ(d->GetRemaining(), Money());
     EXPECT_EQ(printed, 1);
 
     // Cloned by its own dialog; only a bill can be its source.

@@ -140,7 +140,8 @@ TEST_F(QuickWizards, ABillIsGrossWithoutVatAndPaidWhenTicked)
     EXPECT_EQ(d->Line(0)->VatRate(), Money::FromInteger(kVatNotSubject));
     EXPECT_EQ(VatRateText(d->Line(0)->VatRate()), QStringLiteral("nie podl."));
     EXPECT_EQ(d->GetGrossTotal(), Zl("100"));
-    EXPECT_EQ(d->Wplaty().Count(), 0);
+    EXPECT_EQ(d->Wplaty().Count(), 1) << "paid by its payment";
+    EXPECT_EQ(d->GetRemaining(), Money());
     EXPECT_EQ(Opcje().NumerRku.Numer, 1);
     EXPECT_EQ(Opcje().NumerFa.Numer, 0);
 }

@@ -8,6 +8,7 @@
 #include "core/Cp1250.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
+#include "data/Services.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentsParts.h"
 #include "documents/GoodsLookup.h"
@@ -353,6 +354,59 @@ TEST_F(FreshWarehouse, OpeningStockByPzThenASaleAndAMoveWithTheStockAfterEach)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
+// A move into a warehouse that has no record of the goods makes one there
+// that is the source's in all but the stock: the note's line carries the
+// purchase price a warehouse note prints, and a sale from the new record
+// still takes the goods' sales price.
+TEST_F(FreshWarehouse, AMoveIntoAWarehouseWithoutTheGoodsKeepsTheirPrices)
+{
+    TTowaryItem *source = Record(1, QStringLiteral("PAP"));
+    source->SetPrice(Zl("12"));
+    source->SetPurchasePrice(Zl("8"));
+    source->SetRegisterPrice(Zl("9"));
+    source->SetSecondPrice(Zl("11"));
+    source->SetPkwiu(QStringLiteral("17.23.14"));
+    source->SetGroup(QStringLiteral("Biuro"));
+    source->SetMinimumStock(2);
+    source->SetQuantity(Zl("20"));
+    ASSERT_EQ(Record(2, QStringLiteral("PAP")), nullptr);
+    seam.ExpectForm(QStringLiteral("TeNoweMM"), [&](TVqxForm &form) {
+        AddOffered(Goods(form), QStringLiteral("Papier A4"), QStringLiteral("4"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(ShowNoweMM());
+    TTowaryItem *moved = Record(2, QStringLiteral("PAP"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Quantity(), Zl("4"));
+    EXPECT_EQ(source->Quantity(), Zl("16"));
+    EXPECT_EQ(moved->Price(), Zl("12")) << "\"Cena sprzedaży\"";
+    EXPECT_EQ(moved->PurchasePrice(), Zl("8"));
+    EXPECT_EQ(moved->RegisterPrice(), Zl("9"));
+    EXPECT_EQ(moved->SecondPrice(), Zl("11"));
+    EXPECT_EQ(moved->VatRate(), Money::FromInteger(22));
+    EXPECT_EQ(moved->Unit(), QStringLiteral("kg"));
+    EXPECT_EQ(moved->Name(), QStringLiteral("Papier A4"));
+    EXPECT_EQ(moved->Pkwiu(), QStringLiteral("17.23.14"));
+    EXPECT_EQ(moved->Group(), QStringLiteral("Biuro"));
+    EXPECT_EQ(moved->MinimumStock(), 2);
+
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [&](TVqxForm &form) {
+        Buyer();
+        TePanelTowary &t = Goods(form);
+        t.sg->setCurrentCell(0, 1);
+        t.AddItem(moved, false);
+        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    ASSERT_TRUE(NowaFakturaVATDialog());
+    auto *sale = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
+    ASSERT_NE(sale, nullptr);
+    ASSERT_EQ(sale->LineCount(), 1);
+    EXPECT_EQ(sale->Line(0)->Price(), Zl("12"));
+    EXPECT_EQ(sale->GetNetTotal(), Zl("12"));
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
 TEST_F(FreshWarehouse, ASaleBeyondTheStockAsksFirstAndNieIssuesNothing)
 {
     Record(1, QStringLiteral("PAP"))->SetQuantity(Zl("4"));
@@ -402,6 +456,35 @@ TEST_F(FreshWarehouse, ASaleBeyondTheStockAsksFirstAndNieIssuesNothing)
     ASSERT_TRUE(ShowNowePZ());
     EXPECT_EQ(Stock(1, "TON"), Zl("7"));
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+// A receipt made before any contractor exists asks for the first one, and
+// is stored with the party typed then.
+TEST_F(WarehouseNotes, AReceiptTakesTheFirstContractorTypedAtItsOk)
+{
+    ContractorsList()->Clear();
+    TDane typed;
+    typed.Firma = typed.Nazwa = QStringLiteral("Hurtownia Nowa");
+    typed.Miasto = QStringLiteral("Opole");
+    typed.NIP = QStringLiteral("526-025-02-74");
+    Services().EditDane.Register([typed](TDane &dane) {
+        dane = typed;
+        return true;
+    });
+    seam.ExpectForm(QStringLiteral("TeNowePZ"), [](TVqxForm &form) {
+        TypeLine(Goods(form), 1, QStringLiteral("Mąka"), QStringLiteral("MAKA"), QStringLiteral("10"),
+                 QStringLiteral("2"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Nie podałeś jeszcze danych żadnego kontrahenta!"));
+    ASSERT_TRUE(ShowNowePZ());
+    EXPECT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(ContractorsList()->Count(), 1);
+    auto *pz = dynamic_cast<TPZtka *>(WarehouseNotesList()->GetCurrent());
+    ASSERT_NE(pz, nullptr);
+    EXPECT_EQ(pz->DaneKontrahenta->Firma, QStringLiteral("Hurtownia Nowa"));
+    EXPECT_EQ(pz->DaneKontrahenta->NIP, QStringLiteral("526-025-02-74"));
+    EXPECT_EQ(pz->DaneKontrahenta->Miasto, QStringLiteral("Opole"));
 }
 
 TEST_F(WarehouseNotes, KindsTheInvoiceFinderAndEarlierTexts)

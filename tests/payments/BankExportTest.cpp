@@ -584,9 +584,11 @@ TEST_F(BankExportTest, VideotelWritesLatinFormsAndRefusesWhatWouldBeLost)
 
 // No sign of a title or name goes silently: "/", ":", "&", "+", "$" and "#"
 // are written in a form the format takes, shown to the user before anything
-// is written (and nothing is written when the user declines); "@", "=" and
-// the other signs that would change what the text says refuse the transfer
-// naming the sign. Quotes, commas and brackets go as before.
+// is written (and nothing is written when the user declines); so are a sign
+// between digits and a tab, whose dropping would join what they part; "@",
+// "=" and the other signs that would change what the text says refuse the
+// transfer naming the sign. Quotes, commas and brackets between words go as
+// before.
 TEST_F(BankExportTest, VideotelWritesNoSignOfATitleOrNameAwaySilently)
 {
     const struct {
@@ -600,6 +602,12 @@ TEST_F(BankExportTest, VideotelWritesNoSignOfATitleOrNameAwaySilently)
         {u"10 $", u" 10 USD ", u"zapisane jako „10 USD”"},
         {u"Zlecenie #5", u" ZLECENIE NR 5 ", u"zapisane jako „Zlecenie nr 5”"},
         {u"Termin: 12:30", u" TERMIN. 12.30 ", u"zapisane jako „Termin. 12.30”"},
+        // A comma between digits is a decimal point ("1050" would be another
+        // amount); a tab parts two words.
+        {u"Zapłata 10,50 zł", u" ZAPŁATA 10.50 ZŁ ", u"„Zapłata 10,50 zł” zapisane jako „Zapłata 10.50 zł”"},
+        {u"Rata 1,5 tys.", u" RATA 1.5 TYS. ", u"zapisane jako „Rata 1.5 tys.”"},
+        {u"Raty 1;2", u" RATY 1 2 ", u"zapisane jako „Raty 1 2”"},
+        {u"A\tB", u" A B ", u"zapisane jako „A B”"},
         {u"Faktura (korekta), \"pilne\"!", u" FAKTURA KOREKTA PILNE ", nullptr},
         {u"jan@firma.pl", nullptr, u"zawiera znak „@” (U+0040), którego ten format nie przyjmuje; zapisz go słowami."},
         {u"2+2=4", nullptr, u"zawiera znak „=” (U+003D), którego ten format nie przyjmuje; zapisz go słowami."},

@@ -19,6 +19,7 @@
 #include "documents/VatSummary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 VQX_DEFINE_CLASS(TPodsumowanieStawek, TVqxCommonObject)
@@ -163,6 +164,7 @@ void TPodsumowanieStawek::ClearCurrencyColumns()
 {
     for (auto column : kCurrencyColumns)
         this->*column = Money();
+    SumaMarzy = PrzedKorektaSumaMarzy = Money();
 }
 
 // ---------------------------------------------------------------------------
@@ -472,6 +474,7 @@ void TCustomFaktura::RebuildPodsumowanie() const
             row.ClearCurrencyColumns();
             for (auto column : kPlnColumns)
                 row.*column = Money();
+            row.SumaMarzyPln = row.PrzedKorektaSumaMarzyPln = Money();
         });
         throw;
     }
@@ -522,6 +525,10 @@ void TCustomFaktura::BuildPodsumowanie(tVqxList &rows) const
             for (int c = 0; c < 5; ++c)
                 row.*to[k][c] = values[c];
         }
+        row.SumaMarzy = r.Now.Margin;
+        row.PrzedKorektaSumaMarzy = r.Before.Margin;
+        row.SumaMarzyPln = r.NowPln.Margin;
+        row.PrzedKorektaSumaMarzyPln = r.BeforePln.Margin;
     }
     // The rows of rates no line has any more.
     for (qsizetype i = rows.RawCount() - 1; i >= 0; --i)
@@ -953,6 +960,13 @@ Money TCustomFaktura::SaleGrossTotal() const
     return sale.Copy ? sale.Copy->GetGrossTotal() : GetGrossTotal();
 }
 
+TDateTime TCustomFaktura::DueDateFollowing(TDateTime issue) const
+{
+    const TDateTime due = std::floor(DueDate()), issued = std::floor(IssueDate());
+    const TDateTime term = due != 0 && issued != 0 && due > issued ? due - issued : 0;
+    return std::floor(issue) + term;
+}
+
 Money TCustomFaktura::GetMarginTotal() const
 {
     if (!InheritsFrom(TFaVATmarza::Class))
@@ -1008,6 +1022,8 @@ void MergePodsumowania(tVqxList &documents, tVqxList &target)
                 }
                 for (auto column : kPlnColumns)
                     sum->*column += row.*column;
+                sum->SumaMarzyPln += row.SumaMarzyPln;
+                sum->PrzedKorektaSumaMarzyPln += row.PrzedKorektaSumaMarzyPln;
             });
         } catch (const EVqxIntBreak &) {
             throw;

@@ -96,6 +96,10 @@ public:
         PrzedKorektaBruttoPln;
     Money SumaCen, SumaCenZakupu, Netto, Kwota, Brutto;
     Money PrzedKorektaSumaCen, PrzedKorektaSumaCenZakupu, PrzedKorektaNetto, PrzedKorektaKwota, PrzedKorektaBrutto;
+    // Of a margin invoice: the taxable margin (VAT included), the sum of the
+    // lines' margins, each never below nothing (TVatAmounts::Margin); in
+    // złoty and in the currency, now and before a correction. 0 otherwise.
+    Money SumaMarzyPln, PrzedKorektaSumaMarzyPln, SumaMarzy, PrzedKorektaSumaMarzy;
     QString Opis, Klucz, KluczTekst;
     qint32 LiczbaPozycji = 0;
 
@@ -207,6 +211,12 @@ public:
     void SetSaleDate(TDateTime value) { SetDate(1, value); }
     TDateTime DueDate() const { return GetDate(2); }
     void SetDueDate(TDateTime value) { SetDate(2, value); }
+    // The due date of a document that follows this one and is issued on
+    // `issue` (the final invoice of an advance, a correction): this one's
+    // payment term in whole days (its due date less its issue date; none
+    // without a due date or for one before the issue) counted from `issue`,
+    // so never before it.
+    TDateTime DueDateFollowing(TDateTime issue) const;
     TDateTime PaymentDate() const { return GetDate(3); }
     void SetPaymentDate(TDateTime value) { SetDate(3, value); }
     TDateTime CorrectedIssueDate() const { return GetDate(4); }

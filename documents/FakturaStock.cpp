@@ -186,11 +186,13 @@ void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int
 {
     changed = added = 0;
     TCodeIndexScope index(LineCount() >= kIndexFromLines);
-    RefuseNewRecordsWithoutRate(
-        [this, &how](TTowaryItem &line) { return FoundGoodsRecordOf(line, how.DropForeignLink) != nullptr; });
+    // A final invoice's deductions of its advances are money, not goods.
+    RefuseNewRecordsWithoutRate([this, &how](TTowaryItem &line) {
+        return IsAdvanceDeduction(line) || FoundGoodsRecordOf(line, how.DropForeignLink) != nullptr;
+    });
     for (qsizetype i = 0; i < LineCount(); ++i) {
         TTowaryItem *line = Line(i);
-        if (!line)
+        if (!line || IsAdvanceDeduction(*line))
             continue;
         bool isNew = false;
         TTowaryItem *record =

@@ -347,6 +347,14 @@ void TeNowaFakturaDoZaliczek::bDalej1AfterFastEnd()
     const TDateTime issue = eDataWystawienia->Date();
     f.SetIssueDate(issue);
     f.SetSaleDate(issue);
+    // The fields came from the last ticked advance, its due date among them,
+    // which lies long behind: its payment term runs from this issue instead.
+    const TCustomFaktura *last = nullptr;
+    for (int i = 0; i < lbZaliczki->Count(); ++i)
+        if (auto *advance = dynamic_cast<const TCustomFaktura *>(lbZaliczki->ItemObject(i));
+            advance && lbZaliczki->Checked(i))
+            last = advance;
+    f.SetDueDate(last ? last->DueDateFollowing(issue) : issue);
     QString number;
     NextDocumentNumber(Opcje().NumerFa, invoices, number);
     f.SetNumber(number);
@@ -358,6 +366,8 @@ void TeNowaFakturaDoZaliczek::bDalej1AfterFastEnd()
     // The rest is still owed: the last advance's paid marks do not carry over.
     f.SetPaid(false);
     f.SetMarkedPaid(false);
+    // Nor has its stock been settled, whatever was done with an advance's.
+    f.SetStockSettled(false);
     if (!EdytujFakture(&f))
         RaiseUserAbort();
 
@@ -372,6 +382,13 @@ void TeNowaFakturaDoZaliczek::bDalej1AfterFastEnd()
             advance->Changed();
         }
     invoices->MarkModified();
+    // The advances took nothing off the stock; the delivery they paid for
+    // leaves it now, as a sales invoice's does, committed with the invoice
+    // when the wizard closes.
+    GuardedCall([this] {
+        if (Opcje().StanyMagazynowe)
+            m_made->TakeStockOff();
+    });
     GuardedCall([this] { m_made->Drukuj(); });
 }
 

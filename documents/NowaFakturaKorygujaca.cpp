@@ -196,6 +196,12 @@ TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget
             Recalculate();
     });
     ConnectGuarded(ceRabatProcent, &QLineEdit::textChanged, this, [this] { Recalculate(); });
+    // The payment term of the corrected invoice runs from the correction's
+    // own issue date, whichever day is picked.
+    deDataWystawienia->SetOnSelChange([this](TMonthCalendar *, TDateTime start, TDateTime) {
+        if (m_source)
+            eTerminPlatnosci->SetDate(m_source->DueDateFollowing(start));
+    });
 
     // FormCreate: the number panel, today as the issue date, the first page.
     PanelNumerCreate(pNumerFa, &Opcje().NumerFaKor, InvoicesList());
@@ -226,7 +232,7 @@ void TeNowaFakturaKorygujaca::FormShow()
     lbSprzedawcaOpis->SetCaption(block(m_source->GetFirmaCaption(), m_source->GetFirmaBlock()));
     lbNabywcaOpis->SetCaption(block(m_source->GetKontrahentCaption(), m_source->GetKontrahentBlock()));
     ceRabatProcent->SetValue(m_source->Discount());
-    eTerminPlatnosci->SetDate(m_source->DueDate());
+    eTerminPlatnosci->SetDate(m_source->DueDateFollowing(deDataWystawienia->Date()));
     eFormaPlatnosci->setEditText(m_source->PaymentForm());
     eFormaDostawy->setEditText(m_source->DeliveryForm());
     Recalculate();
@@ -245,7 +251,9 @@ void TeNowaFakturaKorygujaca::BuildKorekta()
     if (!m_source)
         RaiseError(QStringLiteral(u"Nie wybrano faktury do korekty!"));
     DropKorekta();
-    m_korekta = new TFaktura;
+    // A margin invoice is corrected in the margin scheme: the correction
+    // taxes the change of its lines' margins, not of their prices.
+    m_korekta = m_source->IsFaVATmarza() ? new TFaVATmarza : new TFaktura;
     TFaktura &k = *m_korekta;
     // A correction from the start: its totals are after minus before.
     k.SetCorrection(true);
@@ -398,7 +406,11 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
         k.SetPaymentsStored(true);
         k.SetPaymentForm(QStringLiteral(u"gotówką"));
     } else {
-        k.SetDueDate(eTerminPlatnosci->CheckedDate());
+        const TDateTime due = eTerminPlatnosci->CheckedDate();
+        if (due != 0 && due < k.IssueDate())
+            RaiseError(QStringLiteral(u"Termin płatności korekty nie może być wcześniejszy niż data jej wystawienia (") +
+                       FormatDateLong(k.IssueDate()) + QStringLiteral(")."));
+        k.SetDueDate(due);
         k.SetPaid(false);
         const QString form = eFormaPlatnosci->currentText().trimmed();
         k.SetPaymentForm(form.isEmpty() ? QStringLiteral("przelewem") : form);

@@ -20,12 +20,13 @@ TVatLineMode VatLineModeOf(const TVatModes &modes, bool allowMargin)
     return modes.GrossPrices ? TVatLineMode::Gross : TVatLineMode::Net;
 }
 
-// The margin scheme's taxable base: the sale value less the purchase value,
-// never below nothing. A sale under its purchase price has no margin to tax
-// (base 0, VAT 0); a return (negative value) mirrors the sale it reverses,
-// so its base is never above nothing. Without a value the purchase tells
-// which way the line goes. Every margin base of the summary comes from here,
-// in money or in the exact wide units of a discounted base.
+// The margin scheme's taxable base of one supply (one line): the sale value
+// less the purchase value, never below nothing. A sale under its purchase
+// price has no margin to tax (base 0, VAT 0), and being a supply of its own
+// it takes nothing off another line's margin; a return (negative value)
+// mirrors the sale it reverses, so its base is never above nothing. Without
+// a value the purchase tells which way the line goes. Every margin base of
+// the summary comes from here, in the exact wide units of LineMarginUnits.
 template <class T> T MarginTaxBase(T value, T purchase)
 {
     const T none{};
@@ -36,13 +37,36 @@ template <class T> T MarginTaxBase(T value, T purchase)
     return margin > none ? margin : none;
 }
 
+constexpr __int128 kMarginHundred = 100 * 10000; // 100 % in units
+
+// One line's taxable margin, exact, counted in units x 100 %: its value with
+// a discount in percent applied (not rounded) less its purchase value, which
+// no discount touches.
+__int128 LineMarginUnits(Money value, Money purchase, Money discountPercent)
+{
+    return MarginTaxBase<__int128>(static_cast<__int128>(value.Units()) * (kMarginHundred - discountPercent.Units()),
+                                   static_cast<__int128>(purchase.Units()) * kMarginHundred);
+}
+
+// A margin of LineMarginUnits (or a sum of them) to the grosz, rounded once.
+Money MarginOfUnits(__int128 margin) { return RoundMoneyExact(margin, 1, kMarginHundred, kStepGrosz); }
+
+// The VAT in such a margin (the margin includes it), rounded once to the
+// grosz from the exact margin; 0 for a rate of 0 or below.
+Money VatOfMarginUnits(__int128 margin, Money rate)
+{
+    if (rate <= Money())
+        return Money();
+    return RoundMoneyExact(margin, rate.Units(), kMarginHundred * (kMarginHundred + rate.Units()), kStepGrosz);
+}
+
 Money VatOfLineValue(TVatLineMode mode, Money value, Money purchase, Money rate)
 {
     switch (mode) {
     case TVatLineMode::NoVat:
         return Money();
     case TVatLineMode::Margin:
-        return TVatSummary::VatOf(MarginTaxBase(value, purchase), rate, true);
+        return VatOfMarginUnits(LineMarginUnits(value, purchase, Money()), rate);
     case TVatLineMode::Gross:
         return TVatSummary::VatOf(value, rate, true);
     case TVatLineMode::Net:
@@ -71,11 +95,11 @@ Money DiscountedVatOfLineValue(TVatLineMode mode, Money value, Money purchase, M
 {
     if (mode == TVatLineMode::NoVat || rate <= Money())
         return Money();
-    constexpr __int128 kHundred = 100 * 10000; // 100 % in units
-    // The discounted base, counted in units x 100 %.
-    __int128 base = static_cast<__int128>(value.Units()) * (kHundred - percent.Units());
     if (mode == TVatLineMode::Margin)
-        base = MarginTaxBase<__int128>(base, static_cast<__int128>(purchase.Units()) * kHundred);
+        return VatOfMarginUnits(LineMarginUnits(value, purchase, percent), rate);
+    constexpr __int128 kHundred = kMarginHundred;
+    // The discounted base, counted in units x 100 %.
+    const __int128 base = static_cast<__int128>(value.Units()) * (kHundred - percent.Units());
     const __int128 divisor = mode == TVatLineMode::Net ? kHundred * kHundred : kHundred * (kHundred + rate.Units());
     return RoundMoneyExact(base, rate.Units(), divisor, kStepGrosz);
 }
@@ -111,7 +135,8 @@ template <class F> auto SummaryAmount(F f) -> decltype(f())
 
 bool AllZero(const TVatAmounts &a)
 {
-    return a.Value == Money() && a.Purchase == Money() && a.Net == Money() && a.Vat == Money() && a.Gross == Money();
+    return a.Value == Money() && a.Purchase == Money() && a.Net == Money() && a.Vat == Money() &&
+           a.Gross == Money() && a.Margin == Money();
 }
 
 void AddAmounts(TVatAmounts &sum, const TVatAmounts &a)
@@ -121,6 +146,7 @@ void AddAmounts(TVatAmounts &sum, const TVatAmounts &a)
     sum.Net += a.Net;
     sum.Vat += a.Vat;
     sum.Gross += a.Gross;
+    sum.Margin += a.Margin;
 }
 
 TVatAmounts InZloty(const TVatAmounts &a, const TExchangeRate &rate)
@@ -137,6 +163,7 @@ TVatAmounts InZloty(const TVatAmounts &a, const TExchangeRate &rate)
     z.Net = pln(a.Net);
     z.Vat = pln(a.Vat);
     z.Purchase = pln(a.Purchase);
+    z.Margin = pln(a.Margin);
     // A figure that in the currency is net, net + VAT or net + VAT +
     // purchase (the margin scheme's gross) is that sum in złoty as well.
     const __int128 net = a.Net.Units(), withVat = net + a.Vat.Units(), withPurchase = withVat + a.Purchase.Units();
@@ -221,14 +248,17 @@ Money TVatSummary::Gross(const TVatLine &l) const
 
 Money TVatSummary::VatBefore(const TVatLine &l) const
 {
-    return VatOfLineValue(VatLineModeOf(m_modes, false), ValueBefore(l), Money(), l.RateBefore);
+    const TVatLineMode mode = VatLineModeOf(m_modes, true);
+    return VatOfLineValue(mode, ValueBefore(l), mode == TVatLineMode::Margin ? PurchaseBefore(l) : Money(),
+                          l.RateBefore);
 }
 
 Money TVatSummary::NetBefore(const TVatLine &l) const
 {
-    const TVatLineMode mode = VatLineModeOf(m_modes, false);
+    const TVatLineMode mode = VatLineModeOf(m_modes, true);
+    const Money purchase = mode == TVatLineMode::Margin ? PurchaseBefore(l) : Money();
     const Money value = ValueBefore(l);
-    return NetOfLineValue(mode, value, VatOfLineValue(mode, value, Money(), l.RateBefore), Money());
+    return NetOfLineValue(mode, value, VatOfLineValue(mode, value, purchase, l.RateBefore), purchase);
 }
 
 Money TVatSummary::GrossBefore(const TVatLine &l) const
@@ -247,8 +277,9 @@ Money TVatSummary::VatAfterDiscount(const TVatLine &l, Money discountPercent) co
 
 Money TVatSummary::VatBeforeAfterDiscount(const TVatLine &l, Money discountPercent) const
 {
-    return DiscountedVatOfLineValue(VatLineModeOf(m_modes, false), ValueBefore(l), Money(), l.RateBefore,
-                                    discountPercent);
+    const TVatLineMode mode = VatLineModeOf(m_modes, true);
+    return DiscountedVatOfLineValue(mode, ValueBefore(l), mode == TVatLineMode::Margin ? PurchaseBefore(l) : Money(),
+                                    l.RateBefore, discountPercent);
 }
 
 // ---- the rows ----
@@ -273,6 +304,7 @@ void TVatSummary::Add(const TVatLine &line)
     // correction with the discount before it.
     const bool perLineDiscount = perLine && m_modes.Discount != Money();
     const bool perLineDiscountBefore = perLine && m_modes.DiscountBefore != Money();
+    const bool margin = VatLineModeOf(m_modes, true) == TVatLineMode::Margin;
     // The line's own figures first: one beyond the range names the line.
     Money value, purchase, valueBefore, purchaseBefore;
     Money net, vat, gross, netBefore, vatBefore, grossBefore, vatDiscounted, vatBeforeDiscounted;
@@ -316,6 +348,11 @@ void TVatSummary::Add(const TVatLine &line)
             a.DiscountedVat += vatDiscounted;
         if (perLineDiscountBefore)
             b.DiscountedVatBefore += vatBeforeDiscounted;
+        if (margin) {
+            // Each line's margin on its own, with the discount of its side.
+            a.MarginUnits += LineMarginUnits(value, purchase, m_modes.Discount);
+            b.MarginUnitsBefore += LineMarginUnits(valueBefore, purchaseBefore, m_modes.DiscountBefore);
+        }
         a.Row.Now.Value += value;
         a.Row.Now.Purchase += purchase;
         b.Row.Before.Value += valueBefore;
@@ -338,19 +375,23 @@ void TVatSummary::Close() const
         TVatRow r = acc.Row;
         TVatAmounts &now = r.Now, &before = r.Before;
         SummaryAmount([&] {
+            if (margin && !noVat) {
+                now.Margin = MarginOfUnits(acc.MarginUnits);
+                before.Margin = MarginOfUnits(acc.MarginUnitsBefore);
+            }
             if (discount != Money())
                 now.Value = DiscountedSum(now.Value, discount);
             if (discountBefore != Money())
                 before.Value = DiscountedSum(before.Value, discountBefore);
             if (m.PerLine) {
                 // In the margin scheme the line's net leaves out its
-                // purchase value, which no discount touches; the figures
-                // before a correction are never in the margin scheme.
+                // purchase value, which no discount touches.
                 if (discount != Money())
                     DiscountPerLine(now, discount, acc.DiscountedVat, noVat, gross,
                                     margin ? now.Purchase : Money());
                 if (discountBefore != Money())
-                    DiscountPerLine(before, discountBefore, acc.DiscountedVatBefore, noVat, gross, Money());
+                    DiscountPerLine(before, discountBefore, acc.DiscountedVatBefore, noVat, gross,
+                                    margin ? before.Purchase : Money());
                 return 0;
             }
             if (noVat) {
@@ -359,14 +400,13 @@ void TVatSummary::Close() const
                 before.Net = before.Gross = before.Value;
                 before.Vat = Money();
             } else if (gross) {
-                // The margin scheme taxes the value less the purchase; the
-                // row's net keeps the purchase.
-                const Money base = margin ? MarginTaxBase(now.Value, now.Purchase) : now.Value;
-                const Money baseBefore = margin ? MarginTaxBase(before.Value, before.Purchase) : before.Value;
-                now.Vat = VatOf(base, r.Rate, true);
+                // The margin scheme taxes the lines' margins; the row's net
+                // keeps the purchase.
+                now.Vat = margin ? VatOfMarginUnits(acc.MarginUnits, r.Rate) : VatOf(now.Value, r.Rate, true);
                 now.Gross = now.Value;
                 now.Net = now.Gross - now.Vat;
-                before.Vat = VatOf(baseBefore, r.Rate, true);
+                before.Vat = margin ? VatOfMarginUnits(acc.MarginUnitsBefore, r.Rate)
+                                    : VatOf(before.Value, r.Rate, true);
                 before.Gross = before.Value;
                 before.Net = before.Gross - before.Vat;
             } else {
@@ -440,6 +480,7 @@ TVatAmounts TVatSummary::LineShare(const TVatLine &line) const
             share.Net -= r.BeforePln.Net;
             share.Vat -= r.BeforePln.Vat;
             share.Gross -= r.BeforePln.Gross;
+            share.Margin -= r.BeforePln.Margin;
         }
         return share;
     });

@@ -17,8 +17,15 @@
 //   discount applied once to the sum;
 // - VAT per rate (the default): the VAT is computed once from the row's value
 //   (VAT on net, or VAT out of gross; in the margin scheme with gross prices
-//   out of value less purchase), rounded to the grosz; net or gross follows
-//   by adding or subtracting it; without VAT net = gross = value;
+//   out of the row's taxable margin, below), rounded to the grosz; net or
+//   gross follows by adding or subtracting it; without VAT net = gross =
+//   value;
+// - the margin scheme taxes each supply on its own: a line's margin is its
+//   value (after the document discount) less its purchase value, never
+//   below nothing (a returned line's never above nothing), so a line sold at
+//   a loss neither lowers the tax nor eats another line's margin; the row's
+//   taxable margin is the sum of its lines' margins, rounded once to the
+//   grosz, and the VAT in it is taken out of that exact sum;
 // - VAT per line: net, VAT and gross are the sums of the lines' own figures
 //   (each line's VAT rounded to the grosz); with a document discount the
 //   net (gross with gross prices) is discounted once and the VAT is the sum
@@ -65,9 +72,13 @@ struct TVatLine {
 };
 
 // A row's figures in one currency. Value is the sum of the line values
-// after the document discount; Purchase the sum of the purchase values.
+// after the document discount; Purchase the sum of the purchase values;
+// Margin, in the margin scheme only, the taxable margin (the VAT included):
+// the sum of the lines' margins, each never below nothing, so the taxable
+// amount of the VAT register is Margin - Vat.
 struct TVatAmounts {
     Money Value, Purchase, Net, Vat, Gross;
+    Money Margin;
 };
 
 // One row of the summary: the figures in the document's currency and in
@@ -136,7 +147,8 @@ public:
     Money Net(const TVatLine &line) const;
     Money Vat(const TVatLine &line) const;
     Money Gross(const TVatLine &line) const;
-    // The same before a correction, never in the margin scheme.
+    // The same before a correction (in the margin scheme from the line's
+    // value and purchase value before it).
     Money NetBefore(const TVatLine &line) const;
     Money VatBefore(const TVatLine &line) const;
     Money GrossBefore(const TVatLine &line) const;
@@ -181,6 +193,9 @@ private:
     struct TAccumulator {
         TVatRow Row;
         Money DiscountedVat, DiscountedVatBefore;
+        // The taxable margins of the lines, exact, in units x 100 % (the
+        // document discount applied to each line's value without rounding).
+        __int128 MarginUnits = 0, MarginUnitsBefore = 0;
     };
     TAccumulator &RowOf(Money rate);
     void Close() const;

@@ -252,17 +252,19 @@ void TWpisVAT::FillFromVatRow(const TCustomFaktura &document, const TPodsumowani
     // before-correction amounts.
     Money net = row.NettoPln - row.PrzedKorektaNettoPln;
     Money gross = row.BruttoPln - row.PrzedKorektaBruttoPln;
+    const Money vat = row.KwotaPln - row.PrzedKorektaKwotaPln;
     if (document.IsFaVATmarza()) {
         // A margin sale is taxed on its margin: the taxable amount is the
-        // margin less its VAT, not the price less the VAT (the row's net
-        // keeps the purchase, which bears no tax of this sale).
-        const Money purchase = row.SumaCenZakupuPln - row.PrzedKorektaSumaCenZakupuPln;
-        net -= purchase;
-        gross -= purchase;
+        // taxable margin less its VAT, not the price less the VAT. The
+        // taxable margin is each line's own, never below nothing, so a line
+        // sold at a loss neither enters a negative base nor lowers another
+        // line's; a correction enters the change of it.
+        gross = row.SumaMarzyPln - row.PrzedKorektaSumaMarzyPln;
+        net = gross - vat;
     }
     SetNet(net);
     SetRate(row.Stawka);
-    SetVat(row.KwotaPln - row.PrzedKorektaKwotaPln);
+    SetVat(vat);
     SetGross(gross);
 }
 

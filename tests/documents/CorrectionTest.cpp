@@ -9,8 +9,11 @@
 #include "documents/NowaFakturaKorygujaca.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/MonthCal.h"
 #include "ui/Notebook.h"
 
+#include <QCalendarWidget>
 #include <QRadioButton>
 #include <QTest>
 #include <QTableWidget>
@@ -237,6 +240,68 @@ TEST_F(Correction, GoingBackRebuildsAndWithoutVatTheRateStaysZero)
     EXPECT_EQ(InvoicesList()->Count(), 1);
     EXPECT_EQ(Opcje().NumerFaKor.Numer, 0);
     EXPECT_EQ(printed, 0);
+}
+
+// A correction falls due by the corrected invoice's payment term counted from
+// its own issue date, which the calendar may move; a due date before the
+// issue is refused and nothing is stored.
+TEST_F(Correction, TheDueDateRunsFromTheCorrectionsOwnIssue)
+{
+    TFaktura *source = Invoice("5", "10"); // issued on 1 June 2007
+    source->SetDueDate(EncodeDate(2007, 6, 15));
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+        EXPECT_EQ(w.eTerminPlatnosci->Date(), EncodeDate(2007, 6, 28)) << "today, 14 June, and 14 days";
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, QStringLiteral("3"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        w.deDataWystawienia->Calendar()->setSelectedDate(QDate(2007, 6, 20));
+        EXPECT_EQ(w.eTerminPlatnosci->Date(), EncodeDate(2007, 7, 4));
+        w.eTerminPlatnosci->SetDate(EncodeDate(2007, 6, 15));
+        seam.ExpectMessage(true, QStringLiteral(u"Termin płatności korekty nie może być wcześniejszy niż data jej "
+                                                u"wystawienia (20 czerwca 2007)."));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        EXPECT_EQ(InvoicesList()->Count(), 1);
+        w.eTerminPlatnosci->SetDate(EncodeDate(2007, 7, 4));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+    });
+    NowaKorekta(source);
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(InvoicesList()->Count(), 2);
+    EXPECT_EQ(Made()->IssueDate(), EncodeDate(2007, 6, 20));
+    EXPECT_EQ(Made()->DueDate(), EncodeDate(2007, 7, 4));
+}
+
+// A margin invoice is corrected in the margin scheme: the correction's VAT is
+// the change of the line's margin (1 220,00 over a purchase of 1 000,00 down
+// to 900,00: from 220,00 to nothing), not of its price.
+TEST_F(Correction, AMarginInvoiceIsCorrectedOnItsMargin)
+{
+    auto *source = new TFaVATmarza;
+    source->SetVatInvoice(true);
+    source->SetGrossPrices(true);
+    source->SetNumber(QStringLiteral("FM/1/2007"));
+    source->SetIssueDate(EncodeDate(2007, 6, 1));
+    source->DaneKontrahenta.Edit().Firma = QStringLiteral("Nabywca");
+    AddLine(*source, "1", "1220", 22, QStringLiteral("Samochód"))->SetPurchasePrice(Zl("1000"));
+    InvoicesList()->Add(source);
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        Type(w, 0, TeNowaFakturaKorygujaca::colCena, QStringLiteral("900"));
+        EXPECT_EQ(w.ceSumaVAT->Value(), Zl("-39,67"));
+        EXPECT_EQ(w.ceSumaBrutto->Value(), Zl("-320"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+    });
+    NowaKorekta(source);
+    ASSERT_TRUE(seam.AllAnswered());
+    TFaktura *k = Made();
+    ASSERT_NE(k, source);
+    EXPECT_TRUE(k->IsFaVATmarza());
+    EXPECT_EQ(k->GetKindName(), QStringLiteral(u"Faktura VAT marża korekta"));
+    EXPECT_EQ(k->GetVatTotal(), Zl("-39,67"));
 }
 
 // A seam whose answer to the stock question fails, as a stock operation that

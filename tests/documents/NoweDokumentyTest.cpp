@@ -8,6 +8,8 @@
 #include "core/Cp1250.h"
 #include "core/ExchangeRates.h"
 #include "core/TextMarkup.h"
+#include "data/DataCommit.h"
+#include "platform/Clock.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
@@ -404,20 +406,22 @@ TEST_F(NoweDokumenty, AFailureAfterAddingAPurchaseOrAFinalInvoiceKeepsOneDocumen
     TFaktura *advance = Advance(QStringLiteral("Faktura/1/2007"), "100", false, QStringLiteral("2222222222"));
     DocumentsServices().PrintFakturaFormAuto.Register(
         [](tVqxObject *, bool) -> bool { RaiseError(QStringLiteral(u"Drukarka nie odpowiada.")); });
-    seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [this](TVqxForm &form) {
+    TFailingStockSeam failing;
+    failing.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [&failing](TVqxForm &form) {
         auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
         PressButton(form, QStringLiteral("bDalej1"));
         w.Faktura()->Line(0)->SetPrice(Zl("300"));
         PressButton(form, QStringLiteral("bDalej1"));
-        seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"),
-                        [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
-        seam.ExpectMessage(true, QStringLiteral(u"Drukarka nie odpowiada."));
+        failing.ExpectForm(QStringLiteral("TeEdycjaFaktury"),
+                           [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
+        failing.ExpectMessage(true, QStringLiteral(u"Baza towarów nie jest dostępna."));
+        failing.ExpectMessage(true, QStringLiteral(u"Drukarka nie odpowiada."));
         PressButton(form, QStringLiteral("bDalej1"));
         EXPECT_EQ(form.ModalResult(), mrOk);
     });
     TFaktura *final = NowaFakturaDoZaliczek(advance, true);
     ASSERT_NE(final, nullptr);
-    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(failing.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 2);
     EXPECT_EQ(advance->FollowUpDocument(), final->Number());
     EXPECT_EQ(final->GetGrossTotal(), Zl("244"));
@@ -737,6 +741,68 @@ TEST_F(NoweDokumenty, AdvanceRoadToTheFinalInvoice)
     TCustomFaktura *final = LastOf(InvoicesList());
     EXPECT_TRUE(ErrorTextOf([final] { NowaFakturaDoZaliczek(final, true); })
                     .startsWith(QStringLiteral(u"Możesz wystawić fakturę końcową tylko do faktury zaliczkowej!")));
+}
+
+// The advance moves no goods; its final invoice takes the whole delivery off
+// the stock as a sales invoice does (logged, and on disk with the invoice
+// when the wizard closes), its deductions no goods at all, and it falls due
+// by the advance's payment term counted from its own issue.
+TEST_F(NoweDokumenty, TheFinalInvoiceTakesTheDeliveryOffTheStockAndFallsDueAfterItsIssue)
+{
+    Opcje().StanyMagazynowe = true;
+    SetFixedClock(QDateTime(QDate(2007, 3, 5), QTime(9, 0)));
+    MakeCurrentContractor(buyer);
+    auto *pz = new TPZtka;
+    pz->SetNumber(QStringLiteral("PZ/1/2007"));
+    AddLine(*pz, "4", "800", 22, QStringLiteral("Drukarka"))->SetCode(QStringLiteral("DRU"));
+    WarehouseNotesList()->Add(pz);
+    pz->AddStock();
+    ASSERT_EQ(WarehouseList(1)->Count(), 1);
+    auto *printers = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
+    ASSERT_NE(printers, nullptr);
+    EXPECT_EQ(printers->Quantity(), Zl("4"));
+    const auto logLines = [] {
+        return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())).split(QStringLiteral("\r\n"),
+                                                                                 Qt::SkipEmptyParts);
+    };
+    ASSERT_EQ(logLines().size(), 1);
+
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaZaliczkowa"), [](TVqxForm &form) {
+        TypeLine(form, 1, QStringLiteral("Drukarka"), QStringLiteral("2"), QStringLiteral("1220"),
+                 QStringLiteral("22"), QStringLiteral("DRU"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(NowaFakturaZaliczkowa(nullptr, &buyer));
+    ASSERT_TRUE(seam.AllAnswered());
+    TCustomFaktura *advance = LastOf(InvoicesList());
+    advance->SetDueDate(EncodeDate(2007, 3, 12));
+    EXPECT_EQ(printers->Quantity(), Zl("4")) << "an advance moves nothing";
+    EXPECT_EQ(logLines().size(), 1);
+
+    SetFixedClock(QDateTime(QDate(2007, 4, 10), QTime(9, 0)));
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [this](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
+        PressButton(form, QStringLiteral("bDalej1"));
+        w.Faktura()->Line(0)->SetQuantity(Zl("4"));
+        PressButton(form, QStringLiteral("bDalej1"));
+        seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"),
+                        [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
+        PressButton(form, QStringLiteral("bDalej1"));
+    });
+    ASSERT_TRUE(DocumentsServices().NowaFakturaDoZaliczek(advance));
+    ASSERT_TRUE(seam.AllAnswered());
+    TCustomFaktura *final = LastOf(InvoicesList());
+    ASSERT_NE(final, advance);
+    EXPECT_EQ(final->GetGrossTotal(), Zl("2440"));
+    EXPECT_EQ(final->IssueDate(), EncodeDate(2007, 4, 10));
+    EXPECT_EQ(final->DueDate(), EncodeDate(2007, 4, 17)) << "the advance's 7 days, from the final invoice's issue";
+    EXPECT_EQ(printers->Quantity(), Zl("0"));
+    EXPECT_EQ(WarehouseList(1)->Count(), 1) << "a deduction is no goods";
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log.last().contains(QStringLiteral("\tDRU\t4\t-4\t0\t"))) << log.last().toStdString();
+    EXPECT_TRUE(log.last().contains(QStringLiteral("#") + final->Number())) << log.last().toStdString();
+    EXPECT_FALSE(AnyListLeftUnsaved()) << "the stock is on disk with the invoice";
 }
 
 TEST_F(NoweDokumenty, FinalInvoiceRefusesMixedAdvances)

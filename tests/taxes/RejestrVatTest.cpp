@@ -316,41 +316,87 @@ TEST_F(RejestrVatTest, ACorrectionEntersOnlyTheRatesItChanges)
     }
 }
 
-// A margin sale is taxed on its margin: the entry carries the margin less its
-// VAT as its net, so the month's base and the VAT-7's are the margin's.
-TEST_F(RejestrVatTest, AMarginSaleEntersItsMarginLessVatAsTheTaxableAmount)
+// A margin sale is taxed on each supply's margin (its price less its
+// purchase, never below nothing) less the VAT in it: the entry carries that
+// as its net, so the month's base and the VAT-7's are the margins'. A line
+// sold at a loss neither enters a negative base nor lowers another line's
+// margin, and a correction enters the change of the line's margin. The
+// invoice itself shows the VAT the entry takes, per rate and per line.
+TEST_F(RejestrVatTest, AMarginSaleEntersEachLinesMarginLessVatAsTheTaxableAmount)
 {
+    struct TMarginLine {
+        const char *Price, *Purchase;
+        const char *Quantity = "1";
+        const char *PriceBefore = nullptr; // a correction's line: the price it corrects
+    };
     const struct {
         const char *What;
-        const char *Price, *Purchase, *Quantity;
+        std::vector<TMarginLine> Lines;
         const char *Net, *Vat, *Gross;
+        const char *Discount = "0";
     } cases[] = {
-        {"1 220,00 bought for 1 000,00", "1220", "1000", "1", "180,33", "39,67", "220"},
-        {"two pieces of 61,00 bought for 50,00 each", "61", "50", "2", "18,03", "3,97", "22"},
-        {"sold at its purchase price", "500", "500", "1", "0", "0", "0"},
+        {"1 220,00 bought for 1 000,00", {{"1220", "1000"}}, "180,33", "39,67", "220"},
+        {"two pieces of 61,00 bought for 50,00 each", {{"61", "50", "2"}}, "18,03", "3,97", "22"},
+        {"sold at its purchase price", {{"500", "500"}}, "0", "0", "0"},
+        {"900,00 sold below its purchase of 1 000,00", {{"900", "1000"}}, "0", "0", "0"},
+        {"1 220 over 1 000 and 500 over 600", {{"1220", "1000"}, {"500", "600"}}, "180,33", "39,67", "220"},
+        {"the same with 10 % off the invoice", {{"1220", "1000"}, {"500", "600"}}, "80,33", "17,67", "98", "10"},
+        {"corrected from 1 220,00 to 900,00 over 1 000,00", {{"900", "1000", "1", "1220"}}, "-180,33", "-39,67",
+         "-220"},
+        {"corrected from 1 100,00 to 1 220,00 over 1 000,00", {{"1220", "1000", "1", "1100"}}, "98,36", "21,64",
+         "120"},
     };
-    int number = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.What);
-        TMiesiacVAT &month = Month(2006, 1 + number);
-        const QByteArray name = "FM/" + QByteArray::number(++number);
-        TFaVATmarza &margin =
-            Document<TFaVATmarza>(InvoicesList(), name.constData(), Day(2006, number, 14), c.Price, "22");
-        margin.SetGrossPrices(true);
-        margin.Line(0)->SetQuantity(VatZl(c.Quantity));
-        margin.Line(0)->SetPurchasePrice(VatZl(c.Purchase));
-        ImportSalesInvoices(&month);
-        Money net, vat, gross;
-        for (qsizetype i = 0; i < month.EntryCount(); ++i) {
-            net += month.Entry(i)->Net();
-            vat += month.Entry(i)->Vat();
-            gross += month.Entry(i)->Gross();
+    for (const bool perLine : {false, true}) {
+        int number = 0;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.What) + (perLine ? ", VAT per line" : ", VAT per rate"));
+            TMiesiacVAT &month = Month(perLine ? 2006 : 2005, 1 + number);
+            const QByteArray name = "FM/" + QByteArray::number(perLine) + "/" + QByteArray::number(++number);
+            auto doc = std::make_unique<TFaVATmarza>();
+            TFaVATmarza &margin = *doc;
+            margin.SetNumber(QString::fromLatin1(name));
+            margin.SetIssueDate(Day(perLine ? 2006 : 2005, number, 14));
+            margin.DaneKontrahenta = Party("Odbiorca");
+            margin.SetGrossPrices(true);
+            margin.SetVatPerLine(perLine);
+            margin.SetDiscount(VatZl(c.Discount));
+            for (const TMarginLine &l : c.Lines) {
+                TTowaryItem &line = *AddLine(margin, l.Quantity, l.Price, "22");
+                line.SetPurchasePrice(VatZl(l.Purchase));
+                if (l.PriceBefore) {
+                    margin.SetCorrection(true);
+                    line.SetQuantityBefore(VatZl(l.Quantity));
+                    line.SetPriceBefore(VatZl(l.PriceBefore));
+                    line.SetVatRateBefore(VatZl("22"));
+                }
+            }
+            InvoicesList()->Add(doc.release());
+            ImportSalesInvoices(&month);
+            Money net, vat, gross;
+            for (qsizetype i = 0; i < month.EntryCount(); ++i) {
+                net += month.Entry(i)->Net();
+                vat += month.Entry(i)->Vat();
+                gross += month.Entry(i)->Gross();
+            }
+            EXPECT_EQ(net, VatZl(c.Net));
+            EXPECT_EQ(vat, VatZl(c.Vat));
+            EXPECT_EQ(gross, VatZl(c.Gross));
+            EXPECT_EQ(margin.GetVatTotal(), VatZl(c.Vat)) << "the invoice's own VAT";
         }
-        EXPECT_EQ(net, VatZl(c.Net));
-        EXPECT_EQ(vat, VatZl(c.Vat));
-        EXPECT_EQ(gross, VatZl(c.Gross));
-        EXPECT_EQ(vat, margin.GetVatTotal());
     }
+
+    // A month of an ordinary sale of 1 000,00 net and the margin sale at a
+    // loss: the loss takes nothing off the ordinary sale's base.
+    TMiesiacVAT &april = Month(2007, 4);
+    Sale("FV/1", Day(2007, 4, 2), "1000", "22");
+    TFaVATmarza &loss = Document<TFaVATmarza>(InvoicesList(), "FM/8", Day(2007, 4, 3), "900", "22");
+    loss.SetGrossPrices(true);
+    loss.Line(0)->SetPurchasePrice(VatZl("1000"));
+    EXPECT_EQ(ImportSalesInvoices(&april), 2);
+    RecalcMonth(&april);
+    EXPECT_EQ(april.NettoKategorii[kvStawka22], VatZl("1000"));
+    EXPECT_EQ(april.VatKategorii[kvStawka22], VatZl("220"));
+    EXPECT_EQ(april.Mc(VatAmount::DeclarationNetBase), VatZl("1000")) << "the VAT-7's base";
 
     // The road through the imports: June with the margin sale above and a
     // final invoice of 4 000,00 (a sale of 5 000,00 less May's advance of

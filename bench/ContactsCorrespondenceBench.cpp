@@ -35,7 +35,7 @@ void MakeItems()
         auto *k = new TKorespondencja;
         k->SetBBool(TKorespondencja::bPrzychodzaca, i % 2 == 0);
         k->SetBBool(TKorespondencja::bWychodzaca, i % 2 == 1);
-        k->SetBBool(TKorespondencja::bList + i % 6 % 5, i % 6 != 5);
+        k->SetBBool(TKorespondencja::Channels[size_t(i % 6 % 5)], i % 6 != 5);
         k->SetBBool(TKorespondencja::bPilna, i % 7 == 0);
         k->SetBStr(TKorespondencja::sNumer, QStringLiteral("Kor-P/%1/2007").arg(i + 1));
         k->SetBStr(TKorespondencja::sMiejsce, QStringLiteral("Opole"));

@@ -99,10 +99,10 @@ void BM_EdycjaDelegacjiShown(benchmark::State &state)
     trip.SetBCurr(F::ZaliczkaUdzielona, Money::FromInteger(500));
     trip.SetBBool(F::Rozliczona, true);
     for (int leg = 0; leg < 2; ++leg) {
-        trip.SetBBool(F::LegUsed + leg, true);
-        trip.SetBDate(F::LegDeparture + 2 * leg, EncodeDate(2007, 6, 15 + leg) + 0.35);
-        trip.SetBDate(F::LegArrival + 2 * leg, EncodeDate(2007, 6, 15 + leg) + 0.5);
-        trip.SetBCurr(F::LegCost + leg, Money::FromInteger(172));
+        trip.SetBBool(F::LegUsed(leg), true);
+        trip.SetBDate(F::LegDeparture(leg), EncodeDate(2007, 6, 15 + leg) + 0.35);
+        trip.SetBDate(F::LegArrival(leg), EncodeDate(2007, 6, 15 + leg) + 0.5);
+        trip.SetBCurr(F::LegCost(leg), Money::FromInteger(172));
     }
     for (auto _ : state) {
         auto form = std::make_unique<TeEdycjaDelegacji>(&trip);

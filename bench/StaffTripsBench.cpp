@@ -67,12 +67,12 @@ TDelegacja *NewTrip(int number)
         t->SetBBool(F::Rozliczona, true);
         t->SetBDate(F::DataRozliczenia, issued + 4);
         for (int leg = 0; leg < 2; ++leg) {
-            t->SetBBool(F::LegUsed + leg, true);
-            t->SetBStr(F::LegFrom + 3 * leg, leg ? QStringLiteral(u"Kraków") : QStringLiteral(u"Łódź"));
-            t->SetBStr(F::LegTo + 3 * leg, leg ? QStringLiteral(u"Łódź") : QStringLiteral(u"Kraków"));
-            t->SetBDate(F::LegDeparture + 2 * leg, issued + 1 + leg + 8.0 / 24);
-            t->SetBDate(F::LegArrival + 2 * leg, issued + 1 + leg + 12.0 / 24);
-            t->SetBInt(F::LegKm + leg, 220);
+            t->SetBBool(F::LegUsed(leg), true);
+            t->SetBStr(F::LegFrom(leg), leg ? QStringLiteral(u"Kraków") : QStringLiteral(u"Łódź"));
+            t->SetBStr(F::LegTo(leg), leg ? QStringLiteral(u"Łódź") : QStringLiteral(u"Kraków"));
+            t->SetBDate(F::LegDeparture(leg), issued + 1 + leg + 8.0 / 24);
+            t->SetBDate(F::LegArrival(leg), issued + 1 + leg + 12.0 / 24);
+            t->SetBInt(F::LegKm(leg), 220);
         }
         t->SetBBool(F::DietyPrzyznane, true);
         t->SetBBool(F::RyczaltNoclegi, true);

@@ -74,10 +74,10 @@ void TKorespondencja::LoadFromStream(tVqxStream &stream)
     ReadDane(Firma, stream);
     ReadDane(Korespondent, stream);
     // Older versions kept urgency in two other flags.
-    for (int old : {bStaraPilna1, bStaraPilna2})
+    for (S old : {bStaraPilna1, bStaraPilna2})
         if (GetBBool(old)) {
-            m_b.Bool[size_t(bPilna)] = 1;
-            m_b.Bool[size_t(old)] = 0;
+            m_b.Bool[size_t(SlotNumber(bPilna))] = 1;
+            m_b.Bool[size_t(SlotNumber(old))] = 0;
         }
 }
 
@@ -110,8 +110,8 @@ void TKorespondencja::GetStdDane(TvqxStdDane &dane) const
 
 bool TKorespondencja::OtherChannel() const
 {
-    for (int b = bList; b <= bKurier; ++b)
-        if (GetBBool(b))
+    for (S channel : Channels)
+        if (GetBBool(channel))
             return false;
     return true;
 }
@@ -134,7 +134,7 @@ QString CorrespondenceKindText(const TKorespondencja &item)
     static const char16_t *const words[] = {u"list", u"faks", u"e-mail", u"paczka", u"kurierska"};
     QString word = QStringLiteral("inna");
     for (int i = 0; i < 5; ++i)
-        if (item.GetBBool(TKorespondencja::bList + i)) {
+        if (item.GetBBool(TKorespondencja::Channels[size_t(i)])) {
             word = QString::fromUtf16(words[i]);
             break;
         }

@@ -15,11 +15,14 @@
 
 #include <QStringList>
 
+#include <array>
+
 class tVqxList;
 
 class TKorespondencja : public tVqxBigItem {
 public:
     VQX_DECLARE_CLASS()
+    VQX_BIG_SLOTS(TKorespondencja, tVqxBigItem)
     // The big-block fields, named.
     using S = TvqxSlot<TKorespondencja>;
     static constexpr S sNumer = 1, sMiejsce = 2, sNalepkaR = 3, sUrzadNadania = 4, sDodatkowe = 5, sDotyczy = 6,
@@ -30,6 +33,9 @@ public:
     static constexpr S bZalatwiona = 1, bPrzychodzaca = 2, bWychodzaca = 3, bPilna = 6, bNiewazna = 8, bUrzedowa = 10,
                        bDoZalatwienia = 11, bPozytywnie = 12, bNegatywnie = 13, bReklamacja = 14, bList = 17,
                        bFaks = 18, bEmail = 19, bPaczka = 20, bKurier = 21;
+    // The channel flags in the order of the form's choices: list, fax,
+    // e-mail, parcel, courier.
+    static constexpr std::array<S, 5> Channels{bList, bFaks, bEmail, bPaczka, bKurier};
     // Where older versions kept urgency (reading moves it to bPilna).
     static constexpr S bStaraPilna1 = 7, bStaraPilna2 = 9;
 

@@ -256,7 +256,7 @@ void TeKorespondencjaForm::WriteFields(TKorespondencja &k) const
     using K = TKorespondencja;
     const QRadioButton *channels[] = {rbList, rbFaks, rbEmail, rbPaczka, rbKurier};
     for (int i = 0; i < 5; ++i)
-        k.SetBBool(K::bList + i, channels[i]->isChecked());
+        k.SetBBool(K::Channels[size_t(i)], channels[i]->isChecked());
     k.SetPlace(eMiejsceSporzadzenia->currentText());
     k.SetDrawnUpDate(eDataSporzadzenia->CheckedDate());
     k.SetSentDate(eDataNadania->CheckedDate());
@@ -332,7 +332,7 @@ void TeKorespondencjaForm::ShowItem(TKorespondencja *k)
     QRadioButton *channels[] = {rbList, rbFaks, rbEmail, rbPaczka, rbKurier};
     rbInne->setChecked(true);
     for (int i = 0; i < 5; ++i)
-        if (k->GetBBool(K::bList + i)) {
+        if (k->GetBBool(K::Channels[size_t(i)])) {
             channels[i]->setChecked(true);
             break;
         }

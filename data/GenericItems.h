@@ -277,26 +277,118 @@ struct TvqxGenericValues {
 };
 
 // A slot of a generic item as the one who gives it its meaning names it: a
-// constant of Owner (a business class, or the table of its fields), made
-// only there (static constexpr TvqxSlot<TripField> Numer = 1;). A slot
-// reaches the numbered accessors of every generic item from anywhere; a bare
-// number, in whatever spelling, only from the item's own class and the
-// classes built on it (they are protected), and through NumberedSlots
-// (data/GenericSlotAccess.h).
+// constant of Owner, made only there (static constexpr TvqxSlot<TripField>
+// Numer = 1;). Owner is a business class, or the table of the fields of the
+// classes it names (using SlotClasses = TvqxSlotClasses<TDelegacja>;). A
+// slot is taken only by an item of its own class, or of a class built on
+// it: the numbered accessors of an item refuse at compile time a slot that
+// another class names. A slot is no number: no arithmetic on it and no
+// conversion to one but in the generic item's own code (a run of slots, a
+// trip's legs or a month's categories, is reached through a routine of the
+// owner that checks the place asked for).
 template <class Owner> class TvqxSlot {
 public:
-    constexpr int Index() const { return m_index; }
-    constexpr operator int() const { return m_index; }
-    // The slot offset from a named one: the n-th of a run of slots (a
-    // trip's legs, a list of channels).
-    friend constexpr TvqxSlot operator+(TvqxSlot slot, int offset) { return TvqxSlot(slot.m_index + offset); }
-    friend constexpr TvqxSlot operator+(int offset, TvqxSlot slot) { return TvqxSlot(slot.m_index + offset); }
+    friend constexpr bool operator==(const TvqxSlot &, const TvqxSlot &) = default;
 
 private:
     friend Owner;
+    friend class TvqxSlotNumber;
     constexpr TvqxSlot(int index) : m_index(index) {}
     int m_index;
 };
+
+// The classes whose slots a field table names.
+template <class... Classes> struct TvqxSlotClasses {};
+
+namespace SlotOwnership {
+template <class Owner> struct ClassesOf {
+    using Type = TvqxSlotClasses<Owner>;
+};
+template <class Owner>
+    requires requires { typename Owner::SlotClasses; }
+struct ClassesOf<Owner> {
+    using Type = typename Owner::SlotClasses;
+};
+template <class Item, class... Classes> constexpr bool DerivesFromOneOf(TvqxSlotClasses<Classes...> *)
+{
+    return (std::is_base_of_v<Classes, Item> || ...);
+}
+template <class> inline constexpr bool Never = false;
+} // namespace SlotOwnership
+
+// Whether an item of class Item takes the slots Owner names: Item is Owner
+// or built on it, or on one of the classes of Owner's field table.
+template <class Owner, class Item>
+inline constexpr bool TvqxSlotOf =
+    SlotOwnership::DerivesFromOneOf<Item>(static_cast<typename SlotOwnership::ClassesOf<Owner>::Type *>(nullptr));
+
+// The number of a slot, for the generic items' own code only.
+class TvqxSlotNumber {
+    friend class TvqxGenericItem;
+    friend class tVqxMikroItem;
+    template <class Owner> static constexpr int Of(TvqxSlot<Owner> slot) { return slot.m_index; }
+};
+
+// A class that names no slots of its own refuses every named slot: a slot
+// is taken only by an item of the class that names it (VQX_*_SLOTS below).
+#define VQX_REFUSED_SLOT_ACCESSORS(Name, Type, Arg)                                                           \
+    template <class Owner> Type Get##Name(TvqxSlot<Owner>) const                                               \
+    {                                                                                                          \
+        static_assert(SlotOwnership::Never<Owner>, "a slot of another class: this class takes no named slot"); \
+        return Type();                                                                                         \
+    }                                                                                                          \
+    template <class Owner> void Set##Name(TvqxSlot<Owner>, Arg)                                                \
+    {                                                                                                          \
+        static_assert(SlotOwnership::Never<Owner>, "a slot of another class: this class takes no named slot"); \
+    }
+
+// In the body of a class Self (built on Base) whose slots are named: the
+// numbered accessors taking a slot of Self, of a class Self is built on or
+// of a field table naming one of them, for everyone; the compiler refuses a
+// slot of any other class. The accessors by a bare number stay protected.
+#define VQX_SLOT_ACCESSORS(Self, Base, Name, Type, Arg)                                                        \
+public:                                                                                                        \
+    template <class Owner> Type Get##Name(TvqxSlot<Owner> slot) const                                          \
+    {                                                                                                          \
+        static_assert(TvqxSlotOf<Owner, Self>, "a slot of another class: " #Self " takes only its own slots"); \
+        return Base::Get##Name(SlotNumber(slot));                                                              \
+    }                                                                                                          \
+    template <class Owner> void Set##Name(TvqxSlot<Owner> slot, Arg value)                                     \
+    {                                                                                                          \
+        static_assert(TvqxSlotOf<Owner, Self>, "a slot of another class: " #Self " takes only its own slots"); \
+        Base::Set##Name(SlotNumber(slot), value);                                                              \
+    }                                                                                                          \
+                                                                                                               \
+protected:                                                                                                     \
+    using Base::Get##Name;                                                                                     \
+    using Base::Set##Name;
+
+// The above for each kind of value of a generic item, of a big one, of a
+// mega one; the class body goes on public.
+#define VQX_GENERIC_SLOTS(Self, Base)                                                                          \
+    VQX_SLOT_ACCESSORS(Self, Base, Str, QString, const QString &)                                              \
+    VQX_SLOT_ACCESSORS(Self, Base, Int, qint32, qint32)                                                        \
+    VQX_SLOT_ACCESSORS(Self, Base, Curr, Money, Money)                                                         \
+    VQX_SLOT_ACCESSORS(Self, Base, Bool, bool, bool)                                                           \
+    VQX_SLOT_ACCESSORS(Self, Base, Date, TDateTime, TDateTime)                                                 \
+    VQX_SLOT_ACCESSORS(Self, Base, ExtFlag, quint8, quint8)                                                    \
+public:
+#define VQX_BIG_SLOTS(Self, Base)                                                                              \
+    VQX_GENERIC_SLOTS(Self, Base)                                                                              \
+    VQX_SLOT_ACCESSORS(Self, Base, BStr, QString, const QString &)                                             \
+    VQX_SLOT_ACCESSORS(Self, Base, BInt, qint32, qint32)                                                       \
+    VQX_SLOT_ACCESSORS(Self, Base, BCurr, Money, Money)                                                        \
+    VQX_SLOT_ACCESSORS(Self, Base, BBool, bool, bool)                                                          \
+    VQX_SLOT_ACCESSORS(Self, Base, BDate, TDateTime, TDateTime)                                                \
+public:
+#define VQX_MEGA_SLOTS(Self, Base)                                                                             \
+    VQX_GENERIC_SLOTS(Self, Base)                                                                              \
+    VQX_SLOT_ACCESSORS(Self, Base, MStr, QString, const QString &)                                             \
+    VQX_SLOT_ACCESSORS(Self, Base, MInt, qint32, qint32)                                                       \
+    VQX_SLOT_ACCESSORS(Self, Base, MCurr, Money, Money)                                                        \
+    VQX_SLOT_ACCESSORS(Self, Base, MBool, bool, bool)                                                          \
+    VQX_SLOT_ACCESSORS(Self, Base, MDate, TDateTime, TDateTime)                                                \
+public:
 
 // The numbered accessors of an item with a bare number
 // (data/GenericSlotAccess.h).
@@ -313,19 +405,14 @@ public:
     TvqxGenericItem();
     ~TvqxGenericItem() override;
 
-    // The values by a named slot (TvqxSlot); by a bare number below.
-    template <class Owner> QString GetStr(TvqxSlot<Owner> slot) const { return GetStr(slot.Index()); }
-    template <class Owner> void SetStr(TvqxSlot<Owner> slot, const QString &value) { SetStr(slot.Index(), value); }
-    template <class Owner> qint32 GetInt(TvqxSlot<Owner> slot) const { return GetInt(slot.Index()); }
-    template <class Owner> void SetInt(TvqxSlot<Owner> slot, qint32 value) { SetInt(slot.Index(), value); }
-    template <class Owner> Money GetCurr(TvqxSlot<Owner> slot) const { return GetCurr(slot.Index()); }
-    template <class Owner> void SetCurr(TvqxSlot<Owner> slot, Money value) { SetCurr(slot.Index(), value); }
-    template <class Owner> bool GetBool(TvqxSlot<Owner> slot) const { return GetBool(slot.Index()); }
-    template <class Owner> void SetBool(TvqxSlot<Owner> slot, bool value) { SetBool(slot.Index(), value); }
-    template <class Owner> TDateTime GetDate(TvqxSlot<Owner> slot) const { return GetDate(slot.Index()); }
-    template <class Owner> void SetDate(TvqxSlot<Owner> slot, TDateTime value) { SetDate(slot.Index(), value); }
-    template <class Owner> quint8 GetExtFlag(TvqxSlot<Owner> slot) const { return GetExtFlag(slot.Index()); }
-    template <class Owner> void SetExtFlag(TvqxSlot<Owner> slot, quint8 value) { SetExtFlag(slot.Index(), value); }
+    // A named slot only in a class that names slots (VQX_GENERIC_SLOTS);
+    // a bare number below.
+    VQX_REFUSED_SLOT_ACCESSORS(Str, QString, const QString &)
+    VQX_REFUSED_SLOT_ACCESSORS(Int, qint32, qint32)
+    VQX_REFUSED_SLOT_ACCESSORS(Curr, Money, Money)
+    VQX_REFUSED_SLOT_ACCESSORS(Bool, bool, bool)
+    VQX_REFUSED_SLOT_ACCESSORS(Date, TDateTime, TDateTime)
+    VQX_REFUSED_SLOT_ACCESSORS(ExtFlag, quint8, quint8)
 
     // A stored 32-bit value that nothing reads.
     qint32 ExtraInt = 0;
@@ -360,6 +447,8 @@ public:
 
 protected:
     template <class> friend class TvqxSlotsOf;
+    // The number of a named slot, for the accessors of VQX_GENERIC_SLOTS.
+    template <class Owner> static constexpr int SlotNumber(TvqxSlot<Owner> slot) { return TvqxSlotNumber::Of(slot); }
     QString GetStr(int index) const;
     void SetStr(int index, const QString &value);
     qint32 GetInt(int index) const;
@@ -394,16 +483,11 @@ public:
     VQX_DECLARE_CLASS()
     static constexpr int BCount = 31;
 
-    template <class Owner> QString GetBStr(TvqxSlot<Owner> slot) const { return GetBStr(slot.Index()); }
-    template <class Owner> void SetBStr(TvqxSlot<Owner> slot, const QString &value) { SetBStr(slot.Index(), value); }
-    template <class Owner> qint32 GetBInt(TvqxSlot<Owner> slot) const { return GetBInt(slot.Index()); }
-    template <class Owner> void SetBInt(TvqxSlot<Owner> slot, qint32 value) { SetBInt(slot.Index(), value); }
-    template <class Owner> Money GetBCurr(TvqxSlot<Owner> slot) const { return GetBCurr(slot.Index()); }
-    template <class Owner> void SetBCurr(TvqxSlot<Owner> slot, Money value) { SetBCurr(slot.Index(), value); }
-    template <class Owner> bool GetBBool(TvqxSlot<Owner> slot) const { return GetBBool(slot.Index()); }
-    template <class Owner> void SetBBool(TvqxSlot<Owner> slot, bool value) { SetBBool(slot.Index(), value); }
-    template <class Owner> TDateTime GetBDate(TvqxSlot<Owner> slot) const { return GetBDate(slot.Index()); }
-    template <class Owner> void SetBDate(TvqxSlot<Owner> slot, TDateTime value) { SetBDate(slot.Index(), value); }
+    VQX_REFUSED_SLOT_ACCESSORS(BStr, QString, const QString &)
+    VQX_REFUSED_SLOT_ACCESSORS(BInt, qint32, qint32)
+    VQX_REFUSED_SLOT_ACCESSORS(BCurr, Money, Money)
+    VQX_REFUSED_SLOT_ACCESSORS(BBool, bool, bool)
+    VQX_REFUSED_SLOT_ACCESSORS(BDate, TDateTime, TDateTime)
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
@@ -434,16 +518,11 @@ public:
     VQX_DECLARE_CLASS()
     static constexpr int MCount = 251;
 
-    template <class Owner> QString GetMStr(TvqxSlot<Owner> slot) const { return GetMStr(slot.Index()); }
-    template <class Owner> void SetMStr(TvqxSlot<Owner> slot, const QString &value) { SetMStr(slot.Index(), value); }
-    template <class Owner> qint32 GetMInt(TvqxSlot<Owner> slot) const { return GetMInt(slot.Index()); }
-    template <class Owner> void SetMInt(TvqxSlot<Owner> slot, qint32 value) { SetMInt(slot.Index(), value); }
-    template <class Owner> Money GetMCurr(TvqxSlot<Owner> slot) const { return GetMCurr(slot.Index()); }
-    template <class Owner> void SetMCurr(TvqxSlot<Owner> slot, Money value) { SetMCurr(slot.Index(), value); }
-    template <class Owner> bool GetMBool(TvqxSlot<Owner> slot) const { return GetMBool(slot.Index()); }
-    template <class Owner> void SetMBool(TvqxSlot<Owner> slot, bool value) { SetMBool(slot.Index(), value); }
-    template <class Owner> TDateTime GetMDate(TvqxSlot<Owner> slot) const { return GetMDate(slot.Index()); }
-    template <class Owner> void SetMDate(TvqxSlot<Owner> slot, TDateTime value) { SetMDate(slot.Index(), value); }
+    VQX_REFUSED_SLOT_ACCESSORS(MStr, QString, const QString &)
+    VQX_REFUSED_SLOT_ACCESSORS(MInt, qint32, qint32)
+    VQX_REFUSED_SLOT_ACCESSORS(MCurr, Money, Money)
+    VQX_REFUSED_SLOT_ACCESSORS(MBool, bool, bool)
+    VQX_REFUSED_SLOT_ACCESSORS(MDate, TDateTime, TDateTime)
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
@@ -477,16 +556,11 @@ public:
     VQX_DECLARE_CLASS()
     static constexpr int StrCount = 4, IntCount = 3, BoolCount = 7, CurrCount = 4, DateCount = 4;
 
-    template <class Owner> QString GetStr(TvqxSlot<Owner> slot) const { return GetStr(slot.Index()); }
-    template <class Owner> void SetStr(TvqxSlot<Owner> slot, const QString &value) { SetStr(slot.Index(), value); }
-    template <class Owner> qint32 GetInt(TvqxSlot<Owner> slot) const { return GetInt(slot.Index()); }
-    template <class Owner> void SetInt(TvqxSlot<Owner> slot, qint32 value) { SetInt(slot.Index(), value); }
-    template <class Owner> Money GetCurr(TvqxSlot<Owner> slot) const { return GetCurr(slot.Index()); }
-    template <class Owner> void SetCurr(TvqxSlot<Owner> slot, Money value) { SetCurr(slot.Index(), value); }
-    template <class Owner> bool GetBool(TvqxSlot<Owner> slot) const { return GetBool(slot.Index()); }
-    template <class Owner> void SetBool(TvqxSlot<Owner> slot, bool value) { SetBool(slot.Index(), value); }
-    template <class Owner> TDateTime GetDate(TvqxSlot<Owner> slot) const { return GetDate(slot.Index()); }
-    template <class Owner> void SetDate(TvqxSlot<Owner> slot, TDateTime value) { SetDate(slot.Index(), value); }
+    VQX_REFUSED_SLOT_ACCESSORS(Str, QString, const QString &)
+    VQX_REFUSED_SLOT_ACCESSORS(Int, qint32, qint32)
+    VQX_REFUSED_SLOT_ACCESSORS(Curr, Money, Money)
+    VQX_REFUSED_SLOT_ACCESSORS(Bool, bool, bool)
+    VQX_REFUSED_SLOT_ACCESSORS(Date, TDateTime, TDateTime)
 
     // Copies every field of another small row; Changed when anything differed.
     virtual void CopyFrom(const tVqxMikroItem *other);
@@ -496,6 +570,8 @@ public:
 
 protected:
     template <class> friend class TvqxSlotsOf;
+    // The number of a named slot, for the accessors of VQX_GENERIC_SLOTS.
+    template <class Owner> static constexpr int SlotNumber(TvqxSlot<Owner> slot) { return TvqxSlotNumber::Of(slot); }
     QString GetStr(int index) const;
     void SetStr(int index, const QString &value);
     qint32 GetInt(int index) const;

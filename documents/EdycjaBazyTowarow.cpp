@@ -143,13 +143,15 @@ void FilterTowary(tVqxList *list, const TGoodsFilter &filter, TStringsWithObject
 
 QString PriceChangeFieldName(TvqxSlot<TTowaryItem> field)
 {
-    switch (field) {
-    case TTowaryItem::EuroPriceSlot: return QStringLiteral("cena EUR po kursie");
-    case TTowaryItem::PriceSlot: return QStringLiteral("cena podstawowa");
-    case TTowaryItem::SecondPriceSlot: return QStringLiteral("cena 2");
-    case TTowaryItem::ThirdPriceSlot: return QStringLiteral("cena 3");
-    default: return QString();
-    }
+    if (field == TTowaryItem::EuroPriceSlot)
+        return QStringLiteral("cena EUR po kursie");
+    if (field == TTowaryItem::PriceSlot)
+        return QStringLiteral("cena podstawowa");
+    if (field == TTowaryItem::SecondPriceSlot)
+        return QStringLiteral("cena 2");
+    if (field == TTowaryItem::ThirdPriceSlot)
+        return QStringLiteral("cena 3");
+    return QString();
 }
 
 void CheckPriceChangeRates(const TGoodsPriceChange &change)

@@ -53,6 +53,7 @@ class TCustomFaktura;
 class TTowaryItem : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
+    VQX_GENERIC_SLOTS(TTowaryItem, TvqxGenericItem)
     TTowaryItem() = default;
     explicit TTowaryItem(TCustomFaktura *faktura) : Faktura(faktura) {}
 

@@ -23,26 +23,38 @@
 class TFaktura;
 class TVqxStringList;
 
-struct warsztat {
+class TZlecenieWarsztatowe;
+class TSamochodWarsztatowy;
+
+// The fields of a repair order (z…) and of a workshop car (s…), each named
+// for its own class.
+struct WorkshopOrderField {
+    using SlotClasses = TvqxSlotClasses<TZlecenieWarsztatowe>;
     // Order: big strings.
-    static constexpr TvqxSlot<warsztat> zNumer = 0, zNumerRej = 1, zMarka = 2, zModel = 3, zNrSilnika = 4, zNrNadwozia = 5,
-                                        zNrFaktury = 6, zAwaria = 7, zRodzajPrzegladu = 8, zDoWykonania = 12, zUwagi = 13,
-                                        zMechanik = 14;
+    static constexpr TvqxSlot<WorkshopOrderField> zNumer = 0, zNumerRej = 1, zMarka = 2, zModel = 3, zNrSilnika = 4,
+                                                  zNrNadwozia = 5, zNrFaktury = 6, zAwaria = 7, zRodzajPrzegladu = 8,
+                                                  zDoWykonania = 12, zUwagi = 13, zMechanik = 14;
     // Order: big integer, money, booleans and dates.
-    static constexpr TvqxSlot<warsztat> zStanLicznika = 3;
-    static constexpr TvqxSlot<warsztat> zKosztSzacunkowy = 1, zKosztMaksymalny = 2, zWartoscEurotax = 3;
-    static constexpr TvqxSlot<warsztat> zZakonczone = 1, zPrzelewem = 2, zGwarancyjna = 3, zZaplacone = 4, zCzekaNaCzesci = 5,
-                                        zFaktura = 6, zMoznaNieZgloszone = 7, zPrzeglad = 8, zCenyBrutto = 9, zJazdaProbna = 11;
-    static constexpr TvqxSlot<warsztat> zData = 1, zTermin = 2, zDataWykonania = 3, zDataFaktury = 4, zTerminPlatnosci = 5,
-                                        zDataZaplaty = 6;
-    // Car: big strings, integers, money, boolean and dates.
-    static constexpr TvqxSlot<warsztat> sNumerRej = 1, sMarka = 2, sModel = 3, sNrNadwozia = 4, sNrSilnika = 5;
-    static constexpr TvqxSlot<warsztat> sPojemnosc = 1, sStanLicznika = 4, sPrzegladCoMcy = 5, sPrzegladCoKm = 6, sRokProdukcji = 7;
-    static constexpr TvqxSlot<warsztat> sSumaPolisy = 1, sWartoscEurotax = 2;
-    static constexpr TvqxSlot<warsztat> sCiezarowy = 1;
-    static constexpr TvqxSlot<warsztat> sDataRejestracji = 1, sBadanieDo = 3, sUbezpieczenieDo = 4, sOstatniPrzeglad = 5,
-                                        sStanLicznikaData = 6, sPrzegladDo = 9;
+    static constexpr TvqxSlot<WorkshopOrderField> zStanLicznika = 3;
+    static constexpr TvqxSlot<WorkshopOrderField> zKosztSzacunkowy = 1, zKosztMaksymalny = 2, zWartoscEurotax = 3;
+    static constexpr TvqxSlot<WorkshopOrderField> zZakonczone = 1, zPrzelewem = 2, zGwarancyjna = 3, zZaplacone = 4,
+                                                  zCzekaNaCzesci = 5, zFaktura = 6, zMoznaNieZgloszone = 7, zPrzeglad = 8,
+                                                  zCenyBrutto = 9, zJazdaProbna = 11;
+    static constexpr TvqxSlot<WorkshopOrderField> zData = 1, zTermin = 2, zDataWykonania = 3, zDataFaktury = 4,
+                                                  zTerminPlatnosci = 5, zDataZaplaty = 6;
 };
+struct WorkshopCarField {
+    using SlotClasses = TvqxSlotClasses<TSamochodWarsztatowy>;
+    // Car: big strings, integers, money, boolean and dates.
+    static constexpr TvqxSlot<WorkshopCarField> sNumerRej = 1, sMarka = 2, sModel = 3, sNrNadwozia = 4, sNrSilnika = 5;
+    static constexpr TvqxSlot<WorkshopCarField> sPojemnosc = 1, sStanLicznika = 4, sPrzegladCoMcy = 5, sPrzegladCoKm = 6,
+                                                sRokProdukcji = 7;
+    static constexpr TvqxSlot<WorkshopCarField> sSumaPolisy = 1, sWartoscEurotax = 2;
+    static constexpr TvqxSlot<WorkshopCarField> sCiezarowy = 1;
+    static constexpr TvqxSlot<WorkshopCarField> sDataRejestracji = 1, sBadanieDo = 3, sUbezpieczenieDo = 4,
+                                                sOstatniPrzeglad = 5, sStanLicznikaData = 6, sPrzegladDo = 9;
+};
+struct warsztat : WorkshopOrderField, WorkshopCarField {};
 
 // A repair order for one vehicle of one client. Stored: the big record, the
 // client, then four line lists as nested list bodies: parts, labour and two
@@ -51,6 +63,7 @@ struct warsztat {
 class TZlecenieWarsztatowe : public tVqxBigItem {
 public:
     VQX_DECLARE_CLASS()
+    VQX_BIG_SLOTS(TZlecenieWarsztatowe, tVqxBigItem)
     TZlecenieWarsztatowe();
     ~TZlecenieWarsztatowe() override;
 
@@ -175,6 +188,7 @@ private:
 class TSamochodWarsztatowy : public tVqxBigItem {
 public:
     VQX_DECLARE_CLASS()
+    VQX_BIG_SLOTS(TSamochodWarsztatowy, tVqxBigItem)
     TDane Dane; // the owner
 
     QString RegistrationNumber() const { return GetBStr(warsztat::sNumerRej); }

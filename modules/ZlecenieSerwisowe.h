@@ -28,7 +28,10 @@
 
 class tVqxList;
 
+class TZlecenieSerwisowe;
+
 struct serw {
+    using SlotClasses = TvqxSlotClasses<TZlecenieSerwisowe>;
     // Big strings.
     static constexpr TvqxSlot<serw> sNumer = 1, sNazwa = 2, sNumerFabryczny = 3, sGwarant = 4, sNumerFaktury = 5, sMarka = 6,
                                     sModel = 7, sTyp = 8, sAwaria = 11, sWykonac = 12, sUwagi = 13, sMechanik = 14;
@@ -47,6 +50,7 @@ struct serw {
 class TZlecenieSerwisowe : public tVqxBigItem {
 public:
     VQX_DECLARE_CLASS()
+    VQX_BIG_SLOTS(TZlecenieSerwisowe, tVqxBigItem)
     TZlecenieSerwisowe();
     ~TZlecenieSerwisowe() override;
 

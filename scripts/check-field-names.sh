@@ -2,8 +2,9 @@
 # Checks that stored fields are read and written by name where the compiler
 # cannot tell. The numbered accessors of the generic items (GetCurr, SetBool,
 # GetMDate, GetBStr and the rest) are protected: from outside an item's own
-# class only a named slot (TvqxSlot) reaches them, and the compiler refuses a
-# bare number in whatever spelling. What it cannot see is read here:
+# class only a named slot of that class (TvqxSlot) reaches them, and the
+# compiler refuses a bare number in whatever spelling, another class's slot
+# and arithmetic on a slot. What it cannot see is read here:
 #  - a class's own code calling them with a bare number (GetCurr(3u),
 #    GetCurr(0x3), GetCurr((3)), GetCurr(3 + 0), the number on the next
 #    line), refused but in the one-line accessor that names the slot
@@ -15,7 +16,9 @@
 # Every source of the program's folders, tests, bench and fuzz is read
 # (.h, .hpp, .hh, .inc, .ipp, .tpp, .cpp, .cc, .cxx).
 # Run by the test command (CTest test FieldNames); exits 1 and names each
-# offending line with the named accessors of that class that use the slot.
+# offending line with the named accessors that use the slot: of the class
+# whose code it is, or, for a call on an object (a free function's argument,
+# a local), of the class the object is declared with.
 #   scripts/check-field-names.sh [source root [folder...]]
 # Without folders, the program's folders are read from the top CMakeLists.txt.
 set -euo pipefail
@@ -275,6 +278,17 @@ find "${scan[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.hh' -o -na
         my $r = $routine->[$n];
         my $class = defined $r && $r =~ /^(\w+)::/ ? $1 : $r;
         $class = undef unless defined $class && ($named{$class} || $base{$class});
+        # Called on an object (a free function'"'"'s argument, a local): the
+        # class it is declared with, the nearest declaration before the call.
+        my $before = substr($code, 0, $at);
+        if ($before =~ /\b([A-Za-z_]\w*)\s*(?:\.|->)\s*$names\s*\($/) {
+          my $object = $1;
+          my $type;
+          while ($before =~ /\b([A-Za-z_]\w*)(?:\s*<[^<>;(){}]*>)?\s*(?:const\s*)?[&*]*\s*(?:const\s*)?\b\Q$object\E\s*[,)=;{\[]/g) {
+            $type = $1 unless $1 =~ /^(?:return|const|auto|else|case|delete|new)$/;
+          }
+          $class = $type if defined $type && ($named{$type} || $base{$type});
+        }
         (my $get = $call) =~ s/^Set/Get/;
         my @names = defined $class ? named_for($class, "$get($slot)") : ();
         my $hint;

@@ -25,6 +25,11 @@
 
 VQX_DEFINE_CLASS(TDelegacja, tVqxBigItem)
 
+void TripField::RaiseNoSuchLeg(int leg)
+{
+    RaiseError(QStringLiteral(u"Delegacja ma odcinki podróży od 1 do 3, nie ma odcinka %1.").arg(leg + 1));
+}
+
 namespace {
 
 using F = TripField;
@@ -159,7 +164,7 @@ TTripSettlement ComputeTripSettlement(const TTripSettlementInput &in)
 
 // ---- The trip -------------------------------------------------------------------------------
 
-TDelegacja::TDelegacja() { m_b.Curr[F::StawkaDiety] = kDefaultPerDiemUnits; }
+TDelegacja::TDelegacja() { m_b.Curr[size_t(SlotNumber(F::StawkaDiety))] = kDefaultPerDiemUnits; }
 
 TDelegacja::~TDelegacja() = default;
 
@@ -216,8 +221,8 @@ void TDelegacja::LoadFromStream(tVqxStream &stream)
     Rezerwa.Assign(block);
     // A trip without a per-diem rate reads with the standard one (not a
     // change of the trip: the file is rewritten only when something else is).
-    if (m_b.Curr[F::StawkaDiety] == 0)
-        m_b.Curr[F::StawkaDiety] = kDefaultPerDiemUnits;
+    if (m_b.Curr[size_t(SlotNumber(F::StawkaDiety))] == 0)
+        m_b.Curr[size_t(SlotNumber(F::StawkaDiety))] = kDefaultPerDiemUnits;
 }
 
 void TDelegacja::SaveToStream(tVqxStream &stream) const
@@ -485,8 +490,9 @@ TDelegacja *CopyTrip()
     copy->SetSettled(false);
     for (TvqxSlot<TripField> date : {F::DataRozliczenia, F::DataWyplaty, F::Zatwierdzono})
         copy->SetBDate(date, 0);
-    for (int n = 0; F::Przejazdy + n <= F::DoZwrotu; ++n)
-        copy->SetBCurr(F::Przejazdy + n, Money());
+    for (TripField::Slot amount : {F::Przejazdy, F::Diety, F::Noclegi, F::DojazdyRyczalt, F::NoclegiRyczalt,
+                                   F::InneWydatki, F::Razem, F::DoWyplaty, F::DoZwrotu})
+        copy->SetBCurr(amount, Money());
     if (!EditTrip(*copy))
         return nullptr;
     TDelegacja *added = copy.release();

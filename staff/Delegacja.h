@@ -18,27 +18,47 @@
 
 class TVqxStringList;
 
+class TDelegacja;
+
 // The trip's big-block fields, named.
 struct TripField {
+    using SlotClasses = TvqxSlotClasses<TDelegacja>;
+    using Slot = TvqxSlot<TripField>;
     // strings
-    static constexpr TvqxSlot<TripField> Numer = 1, MiejsceWystawienia = 2, MiejsceDelegowania = 3, Cel = 4, SrodekTransportu = 5,
-                                         Uwagi = 6, Stanowisko = 7;
-    // leg n (0..2): departure place LegFrom + 3n, arrival place LegTo + 3n, means LegMeans + 3n
-    static constexpr TvqxSlot<TripField> LegFrom = 11, LegTo = 12, LegMeans = 13;
+    static constexpr Slot Numer = 1, MiejsceWystawienia = 2, MiejsceDelegowania = 3, Cel = 4, SrodekTransportu = 5,
+                          Uwagi = 6, Stanowisko = 7;
     // dates
-    static constexpr TvqxSlot<TripField> DataWystawienia = 1, TerminOd = 2, TerminDo = 3, DataWyplatyZaliczki = 4, TerminRozliczenia = 5,
-                                         DataRozliczenia = 6, DataWyplaty = 7, Zatwierdzono = 18;
-    // leg n: departure LegDeparture + 2n, arrival LegArrival + 2n
-    static constexpr TvqxSlot<TripField> LegDeparture = 11, LegArrival = 12;
+    static constexpr Slot DataWystawienia = 1, TerminOd = 2, TerminDo = 3, DataWyplatyZaliczki = 4, TerminRozliczenia = 5,
+                          DataRozliczenia = 6, DataWyplaty = 7, Zatwierdzono = 18;
     // money
-    static constexpr TvqxSlot<TripField> StawkaDiety = 0, ZaliczkaWnioskowana = 1, ZaliczkaUdzielona = 2, Przejazdy = 3, Diety = 4,
-                                         Noclegi = 5, DojazdyRyczalt = 6, NoclegiRyczalt = 7, InneWydatki = 8, Razem = 9, DoWyplaty = 10,
-                                         DoZwrotu = 11, LegCost = 15; // leg n: LegCost + n
+    static constexpr Slot StawkaDiety = 0, ZaliczkaWnioskowana = 1, ZaliczkaUdzielona = 2, Przejazdy = 3, Diety = 4,
+                          Noclegi = 5, DojazdyRyczalt = 6, NoclegiRyczalt = 7, InneWydatki = 8, Razem = 9, DoWyplaty = 10,
+                          DoZwrotu = 11;
     // flags
-    static constexpr TvqxSlot<TripField> Rozliczona = 1, LegUsed = 11; // leg n: LegUsed + n
-    static constexpr TvqxSlot<TripField> RyczaltDojazdy = 21, RyczaltNoclegi = 22, DietyPrzyznane = 23;
-    // integers: kilometres of leg n at LegKm + n
-    static constexpr TvqxSlot<TripField> LegKm = 2;
+    static constexpr Slot Rozliczona = 1;
+    static constexpr Slot RyczaltDojazdy = 21, RyczaltNoclegi = 22, DietyPrzyznane = 23;
+
+    // The fields of leg 0..2: departure and arrival place and means (strings
+    // 11 + 3n, 12 + 3n, 13 + 3n), departure and arrival (dates 11 + 2n,
+    // 12 + 2n), cost (money 15 + n), used (flag 11 + n), kilometres
+    // (integer 2 + n). Another leg raises an error.
+    static constexpr Slot LegFrom(int leg) { return 11 + 3 * CheckedLeg(leg); }
+    static constexpr Slot LegTo(int leg) { return 12 + 3 * CheckedLeg(leg); }
+    static constexpr Slot LegMeans(int leg) { return 13 + 3 * CheckedLeg(leg); }
+    static constexpr Slot LegDeparture(int leg) { return 11 + 2 * CheckedLeg(leg); }
+    static constexpr Slot LegArrival(int leg) { return 12 + 2 * CheckedLeg(leg); }
+    static constexpr Slot LegCost(int leg) { return 15 + CheckedLeg(leg); }
+    static constexpr Slot LegUsed(int leg) { return 11 + CheckedLeg(leg); }
+    static constexpr Slot LegKm(int leg) { return 2 + CheckedLeg(leg); }
+
+private:
+    static constexpr int CheckedLeg(int leg)
+    {
+        if (leg < 0 || leg > 2)
+            RaiseNoSuchLeg(leg);
+        return leg;
+    }
+    [[noreturn]] static void RaiseNoSuchLeg(int leg);
 };
 
 // ---- The settlement, from a plain record ------------------------------------------------------
@@ -113,6 +133,7 @@ Money TravelOfUsedLegs(const std::array<Money, 3> &costs, const std::array<bool,
 class TDelegacja : public tVqxBigItem {
 public:
     VQX_DECLARE_CLASS()
+    VQX_BIG_SLOTS(TDelegacja, tVqxBigItem)
     static constexpr int ReservedSize = 201;
 
     // A new trip: per-diem rate 21,00 zł.
@@ -186,22 +207,22 @@ public:
     void SetAllowancesGranted(bool v) { SetBBool(TripField::DietyPrzyznane, v); }
     // Leg 0..2: departure and arrival place, means, departure and arrival
     // (date and time of day), cost, part of the trip, kilometres by private car.
-    QString LegFrom(int leg) const { return GetBStr(TripField::LegFrom + 3 * leg); }
-    void SetLegFrom(int leg, const QString &v) { SetBStr(TripField::LegFrom + 3 * leg, v); }
-    QString LegTo(int leg) const { return GetBStr(TripField::LegTo + 3 * leg); }
-    void SetLegTo(int leg, const QString &v) { SetBStr(TripField::LegTo + 3 * leg, v); }
-    QString LegMeans(int leg) const { return GetBStr(TripField::LegMeans + 3 * leg); }
-    void SetLegMeans(int leg, const QString &v) { SetBStr(TripField::LegMeans + 3 * leg, v); }
-    TDateTime LegDeparture(int leg) const { return GetBDate(TripField::LegDeparture + 2 * leg); }
-    void SetLegDeparture(int leg, TDateTime v) { SetBDate(TripField::LegDeparture + 2 * leg, v); }
-    TDateTime LegArrival(int leg) const { return GetBDate(TripField::LegArrival + 2 * leg); }
-    void SetLegArrival(int leg, TDateTime v) { SetBDate(TripField::LegArrival + 2 * leg, v); }
-    Money LegCost(int leg) const { return GetBCurr(TripField::LegCost + leg); }
-    void SetLegCost(int leg, Money v) { SetBCurr(TripField::LegCost + leg, v); }
-    bool LegUsed(int leg) const { return GetBBool(TripField::LegUsed + leg); }
-    void SetLegUsed(int leg, bool v) { SetBBool(TripField::LegUsed + leg, v); }
-    qint32 LegKm(int leg) const { return GetBInt(TripField::LegKm + leg); }
-    void SetLegKm(int leg, qint32 v) { SetBInt(TripField::LegKm + leg, v); }
+    QString LegFrom(int leg) const { return GetBStr(TripField::LegFrom(leg)); }
+    void SetLegFrom(int leg, const QString &v) { SetBStr(TripField::LegFrom(leg), v); }
+    QString LegTo(int leg) const { return GetBStr(TripField::LegTo(leg)); }
+    void SetLegTo(int leg, const QString &v) { SetBStr(TripField::LegTo(leg), v); }
+    QString LegMeans(int leg) const { return GetBStr(TripField::LegMeans(leg)); }
+    void SetLegMeans(int leg, const QString &v) { SetBStr(TripField::LegMeans(leg), v); }
+    TDateTime LegDeparture(int leg) const { return GetBDate(TripField::LegDeparture(leg)); }
+    void SetLegDeparture(int leg, TDateTime v) { SetBDate(TripField::LegDeparture(leg), v); }
+    TDateTime LegArrival(int leg) const { return GetBDate(TripField::LegArrival(leg)); }
+    void SetLegArrival(int leg, TDateTime v) { SetBDate(TripField::LegArrival(leg), v); }
+    Money LegCost(int leg) const { return GetBCurr(TripField::LegCost(leg)); }
+    void SetLegCost(int leg, Money v) { SetBCurr(TripField::LegCost(leg), v); }
+    bool LegUsed(int leg) const { return GetBBool(TripField::LegUsed(leg)); }
+    void SetLegUsed(int leg, bool v) { SetBBool(TripField::LegUsed(leg), v); }
+    qint32 LegKm(int leg) const { return GetBInt(TripField::LegKm(leg)); }
+    void SetLegKm(int leg, qint32 v) { SetBInt(TripField::LegKm(leg), v); }
     // Date 18 read and written through the floating złoty conversion.
     Money Approved() const;
     void SetApproved(Money amount);

@@ -132,6 +132,7 @@ inline constexpr TBillDate kBillDates[] = {{&TRachunekUmowy::BillDate, &TRachune
 class TUmowa : public tVqxMegaItem {
 public:
     VQX_DECLARE_CLASS()
+    VQX_MEGA_SLOTS(TUmowa, tVqxMegaItem)
     TUmowa();
     ~TUmowa() override;
 

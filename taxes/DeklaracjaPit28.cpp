@@ -41,7 +41,7 @@ QString SharePercent(Money share)
 }
 
 // The categories in the forms' order: 3, 5,5, 8,5, 10, 17, 20 %.
-constexpr int kFormOrder[6] = {1, 2, 3, 6, 4, 5};
+constexpr TLumpSumCategory kFormOrder[6] = {1, 2, 3, 6, 4, 5};
 
 // The writers' common steps: December only, the file (false when none is
 // chosen), the user, the twelve months, the user's tax data, the year summed.
@@ -122,7 +122,7 @@ TDaneDeklaracji Pit28Data(const TMiesiacRyczalt &y, const std::array<TMiesiacRyc
         set(9 + i, address[i]);
 
     for (int i = 0; i < 6; ++i) {
-        const int k = kFormOrder[i];
+        const TLumpSumCategory k = kFormOrder[i];
         amount(19 + i, y.Mc(LumpSum::CategoryRevenue(k)));
         amount(36 + i, y.Mc(LumpSum::CategoryRevenue(k)));
         set(50 + i, SharePercent(y.Mc(LumpSum::CategoryShare(k))));

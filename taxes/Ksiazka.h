@@ -55,6 +55,7 @@ enum TKolumnaKsiazki {
 // contributions taken from the ZUS record (V42..V49, V71..V73) are named in
 // TZusMonthField.
 struct TBookMonthValue {
+    using SlotClasses = TvqxSlotClasses<TMiesiacKsiazka>;
     using Slot = TvqxSlot<TBookMonthValue>;
     static constexpr Slot Revenue = 2,   // revenue of the month (column 9 of the live entries)
         Costs = 4,                       // costs of the month (columns 10 + 11 + 15)
@@ -144,6 +145,7 @@ public:
 class TMiesiacKsiazka : public TMiesiacRejestru {
 public:
     VQX_DECLARE_CLASS()
+    VQX_MEGA_SLOTS(TMiesiacKsiazka, TMiesiacRejestru)
     TMiesiacKsiazka();
     ~TMiesiacKsiazka() override;
 

@@ -57,7 +57,7 @@ enum {
 struct TCategoryFigure {
     const char *Obrot;
     const char *Podatek;
-    int Field; // the category (TLumpSumMonthAmount::CategoryRevenue, CategoryTax)
+    TLumpSumCategory Field; // the category (TLumpSumMonthAmount::CategoryRevenue, CategoryTax)
     const char16_t *Caption;
 };
 const TCategoryFigure kCategories[] = {

@@ -41,6 +41,7 @@
 
 class TCustomFaktura;
 class TPodsumowanieStawek;
+class TMiesiacVAT;
 class TRejestrVAT;
 
 // The sales categories: the index of a month's per-category arrays.
@@ -65,6 +66,7 @@ QString KategoriaVATName(int category);
 // mega money n. Computed ones are overwritten by every settlement, typed ones
 // are entered in the module, the rest no operation writes (they stay 0).
 struct TVatMonthAmount {
+    using SlotClasses = TvqxSlotClasses<TMiesiacVAT>;
     using Slot = TvqxSlot<TVatMonthAmount>;
     static constexpr Slot SalesNet = 1,  // "Razem sprzedaż", net
         SalesVat = 2,                    // "VAT ze sprzedaży"
@@ -177,6 +179,7 @@ public:
 class TMiesiacVAT : public TMiesiacRejestru {
 public:
     VQX_DECLARE_CLASS()
+    VQX_MEGA_SLOTS(TMiesiacVAT, TMiesiacRejestru)
     TMiesiacVAT();
     ~TMiesiacVAT() override;
 

@@ -56,6 +56,13 @@ TCustomFaktura *AsRyczaltDocument(TVqxPersistent *item)
 
 } // namespace
 
+TLumpSumCategory TLumpSumCategory::At(int k)
+{
+    if (!ValidCategory(k))
+        RaiseError(QStringLiteral(u"Kategorie ryczałtu mają numery od 1 do 6, nie ma kategorii %1.").arg(k));
+    return TLumpSumCategory(Checked{}, k);
+}
+
 QString KategoriaRyczaltuName(int k)
 {
     static const char16_t *const names[KategorieRyczaltuCount] = {u"Sprzedaż",    u"Produkcja",   u"Usługi",
@@ -212,7 +219,7 @@ void TMiesiacRyczalt::ComputeTax()
     const Money deduction = Mc(LumpSum::RevenueDeductions) + Mc(LumpSum::ZusDeduction);
     const Money one = Money::FromInteger(1);
     Money tax;
-    for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
+    for (TLumpSumCategory k : KategorieRyczaltu) {
         // Shares and allocated deductions to four decimals (the money unit);
         // without revenue every category carries the whole deduction.
         const Money share = revenue > Money() ? Mc(LumpSum::CategoryRevenue(k)) / revenue : one;
@@ -221,7 +228,7 @@ void TMiesiacRyczalt::ComputeTax()
         SetMc(LumpSum::CategoryDeduction(k), allocated);
         const Money base = RoundToWholeZloty(Mc(LumpSum::CategoryRevenue(k)) - allocated);
         SetMc(LumpSum::CategoryBase(k), base);
-        const Money categoryTax = MoneyProduct(base, StawkaRyczaltu(k), kStepGrosz);
+        const Money categoryTax = MoneyProduct(base, StawkaRyczaltu(k.Number()), kStepGrosz);
         SetMc(LumpSum::CategoryTax(k), categoryTax);
         tax += categoryTax;
     }
@@ -235,7 +242,7 @@ void TMiesiacRyczalt::AddMonth(const TMiesiacRyczalt *other)
 {
     if (!other || Closed())
         return;
-    for (int k = 1; k <= KategorieRyczaltuCount; ++k)
+    for (TLumpSumCategory k : KategorieRyczaltu)
         AddRyczaltMc(*this, LumpSum::CategoryRevenue(k), other->Mc(LumpSum::CategoryRevenue(k)));
     for (LumpSum::Slot n : kYearAmounts)
         AddRyczaltMc(*this, n, other->Mc(n));
@@ -291,10 +298,10 @@ QString TMiesiacRyczalt::SettlementMarkup() const
     amount(QStringLiteral("Inne odliczenia od przychodu:"), LumpSum::RevenueDeductions);
     lines << QStringLiteral("|");
     // The categories in the order of their rates: 3, 5,5, 8,5, 17, 20, 10 %.
-    for (int k = 1; k <= KategorieRyczaltuCount; ++k)
-        lines << KategoriaRyczaltuName(k) + QStringLiteral("|<right>") +
+    for (TLumpSumCategory k : KategorieRyczaltu)
+        lines << KategoriaRyczaltuName(k.Number()) + QStringLiteral("|<right>") +
                      MoneyToText(Mc(LumpSum::CategoryRevenue(k))) + QStringLiteral("|<right>") +
-                     StawkaRyczaltuText(k) + QStringLiteral("|<right>") + MoneyToText(Mc(LumpSum::CategoryTax(k)));
+                     StawkaRyczaltuText(k.Number()) + QStringLiteral("|<right>") + MoneyToText(Mc(LumpSum::CategoryTax(k)));
     lines << QStringLiteral("- Razem|<right><b>") + MoneyToText(Mc(LumpSum::Revenue)) +
                  QStringLiteral("||<right><b>") + MoneyToText(Mc(LumpSum::Tax));
     lines << QStringLiteral("|");
@@ -358,8 +365,8 @@ void TRyczalt::RecalcMonth(TMiesiacRyczalt *month)
             revenue[k - 1] += entry->Revenue(k);
     }
     Money total;
-    for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
-        const Money rounded = RoundToWholeZloty(revenue[k - 1]);
+    for (TLumpSumCategory k : KategorieRyczaltu) {
+        const Money rounded = RoundToWholeZloty(revenue[size_t(k.Number() - 1)]);
         m.SetMc(LumpSum::CategoryRevenue(k), rounded);
         total += rounded;
     }

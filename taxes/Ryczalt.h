@@ -45,9 +45,11 @@
 #include "taxes/MiesiacRejestru.h"
 #include "taxes/SkladkiZUS.h"
 
+#include <array>
 #include <memory>
 
 class TCustomFaktura;
+class TMiesiacRyczalt;
 class TRyczalt;
 class TSkladkiZUS;
 
@@ -61,9 +63,32 @@ Money StawkaRyczaltu(int k);
 // The rate's text: "3%", "5,5%", "8,5%", "17%", "20%", "10%".
 QString StawkaRyczaltuText(int k);
 
+// A category of the register, 1..6. Made from a constant, the compiler
+// refuses any other number (TLumpSumCategory(7) does not compile); from a
+// number known only at run time through At, which raises an error for any
+// other.
+class TLumpSumCategory {
+public:
+    consteval TLumpSumCategory(int k) : m_k(k)
+    {
+        if (k < 1 || k > KategorieRyczaltuCount)
+            throw "a lump-sum category is 1..6";
+    }
+    static TLumpSumCategory At(int k);
+    constexpr int Number() const { return m_k; }
+
+private:
+    struct Checked {};
+    constexpr TLumpSumCategory(Checked, int k) : m_k(k) {}
+    int m_k;
+};
+// The six categories in order.
+inline constexpr std::array<TLumpSumCategory, KategorieRyczaltuCount> KategorieRyczaltu{1, 2, 3, 4, 5, 6};
+
 // Where a month of the lump-sum register keeps its amounts: mc[n] is mega
 // money n (the contributions of the ZUS record are named in TZusMonthField).
 struct TLumpSumMonthAmount {
+    using SlotClasses = TvqxSlotClasses<TMiesiacRyczalt>;
     using Slot = TvqxSlot<TLumpSumMonthAmount>;
     static constexpr Slot Revenue = 2, // total revenue
         NetRevenue = 4,                // revenue after the ZUS deduction ("Przychód netto")
@@ -72,14 +97,14 @@ struct TLumpSumMonthAmount {
         TaxDeductions = 102,           // other deductions from the tax, typed, shown only
         TaxDue = 103,                  // "Podatek do zapłaty"
         RevenueDeductions = 109;       // other deductions from revenue, typed
-    // The amounts of category k (1..6): revenue (whole złoty), share (four
+    // The amounts of category k: revenue (whole złoty), share (four
     // decimals), deduction allocated to it (four decimals), base (whole
     // złoty, can be below 0) and tax (to the grosz).
-    static constexpr Slot CategoryRevenue(int k) { return 10 + k; }
-    static constexpr Slot CategoryShare(int k) { return 80 + k; }
-    static constexpr Slot CategoryDeduction(int k) { return 90 + k; }
-    static constexpr Slot CategoryBase(int k) { return 60 + k; }
-    static constexpr Slot CategoryTax(int k) { return 50 + k; }
+    static constexpr Slot CategoryRevenue(TLumpSumCategory k) { return 10 + k.Number(); }
+    static constexpr Slot CategoryShare(TLumpSumCategory k) { return 80 + k.Number(); }
+    static constexpr Slot CategoryDeduction(TLumpSumCategory k) { return 90 + k.Number(); }
+    static constexpr Slot CategoryBase(TLumpSumCategory k) { return 60 + k.Number(); }
+    static constexpr Slot CategoryTax(TLumpSumCategory k) { return 50 + k.Number(); }
 };
 
 class TWpisRyczalt : public TvqxGenericItem {
@@ -136,6 +161,7 @@ public:
 class TMiesiacRyczalt : public TMiesiacRejestru {
 public:
     VQX_DECLARE_CLASS()
+    VQX_MEGA_SLOTS(TMiesiacRyczalt, TMiesiacRejestru)
     TMiesiacRyczalt();
     ~TMiesiacRyczalt() override;
 

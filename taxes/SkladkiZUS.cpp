@@ -8,6 +8,8 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "platform/ProgramFolder.h"
+#include "taxes/Ksiazka.h"
+#include "taxes/Ryczalt.h"
 
 #include <memory>
 
@@ -38,7 +40,9 @@ Money TSkladkiZUS::HealthTotal() const { return Amount(szZdrowotna); }
 
 Money TSkladkiZUS::LabourFundTotal() const { return Amount(szFunduszPracy); }
 
-void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record)
+namespace {
+
+template <class Month> void SetZusAmounts(Month &month, const TSkladkiZUS &record)
 {
     month.SetMCurr(TZusMonthField::zmEmerytalna, record.Amount(szEmerytalna));
     month.SetMCurr(TZusMonthField::zmRentowa, record.Amount(szRentowa));
@@ -51,6 +55,12 @@ void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record)
     month.SetMCurr(TZusMonthField::zmKonto53, record.LabourFundTotal());
     month.SetMCurr(TZusMonthField::zmKonto52, record.HealthTotal());
 }
+
+} // namespace
+
+void SetZusMonthAmounts(TMiesiacKsiazka &month, const TSkladkiZUS &record) { SetZusAmounts(month, record); }
+
+void SetZusMonthAmounts(TMiesiacRyczalt &month, const TSkladkiZUS &record) { SetZusAmounts(month, record); }
 
 QString TSkladkiZUS::GetKrotkaNazwa() const
 {

@@ -18,6 +18,8 @@
 
 #include <array>
 
+class TMiesiacKsiazka;
+class TMiesiacRyczalt;
 class tVqxList;
 
 // The contributions of a record: the money field and the rate's integer.
@@ -138,6 +140,7 @@ void FilterSkladkiZUS(QList<TSkladkiZUS *> &target, TDateTime dateTo, TDateTime 
 // Where a month of the book or of the lump-sum register keeps the ZUS
 // record's contributions (the same mega money fields in both).
 struct TZusMonthField {
+    using SlotClasses = TvqxSlotClasses<TMiesiacKsiazka, TMiesiacRyczalt>;
     using Slot = TvqxSlot<TZusMonthField>;
     static constexpr Slot zmZdrowotna = 42, // health
         zmZdrowotnaOdl = 43,                // its deductible part
@@ -153,7 +156,8 @@ struct TZusMonthField {
 
 // The record's contributions taken into a month of the book or of the
 // lump-sum register, each in its field above.
-void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record);
+void SetZusMonthAmounts(TMiesiacKsiazka &month, const TSkladkiZUS &record);
+void SetZusMonthAmounts(TMiesiacRyczalt &month, const TSkladkiZUS &record);
 
 // A new record edited in the dialog, appended on OK.
 bool NewSkladkiZUS();

@@ -134,8 +134,10 @@ TEST_F(ContractDocuments, KindsPaysAndClausesOfTheKeyList)
     c->SetPayRate(Zl("25"));
     c->SetRateDescription(QStringLiteral("godzinę"));
     c->SetTermTo(0);
-    for (int n = 0; TUmowa::PaySecretSlot + n <= TUmowa::ClauseNoticeSlot; ++n)
-        c->SetMBool(TUmowa::PaySecretSlot + n, true);
+    for (TUmowa::Slot flag : {TUmowa::PaySecretSlot, TUmowa::ClauseWorkRulesSlot, TUmowa::ClauseNoCompetitionSlot,
+                              TUmowa::ClauseSecrecySlot, TUmowa::ClauseComputerSlot, TUmowa::ClauseInternetSlot,
+                              TUmowa::ClauseGoodNameSlot, TUmowa::ClauseNoticeSlot})
+        c->SetMBool(flag, true);
     f = ContractTextFields(*c);
     for (const char16_t *line :
          {u"PRACA=TAK", u"TERMIN-DO=na czas nieokreślony", u"WYNAGRODZENIE-STAWKA=TAK", u"WYNAGRODZENIE=25,00 zł",

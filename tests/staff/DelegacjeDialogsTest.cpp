@@ -241,19 +241,19 @@ TEST_F(TripDialogs, TripsRoad)
     const auto checkSettled = [](const TDelegacja &t) {
         EXPECT_TRUE(t.Settled());
         EXPECT_EQ(t.GetBDate(F::DataRozliczenia), EncodeDate(2007, 6, 14));
-        EXPECT_EQ(t.GetBDate(F::LegDeparture), EncodeDate(2007, 6, 15) + TimeFromHhmmInt(800));
-        EXPECT_EQ(t.GetBDate(F::LegArrival + 2), EncodeDate(2007, 6, 16) + TimeFromHhmmInt(1800));
-        EXPECT_EQ(t.GetBStr(F::LegTo), QStringLiteral(u"Kraków"));
-        EXPECT_EQ(t.GetBInt(F::LegKm + 1), 220);
-        EXPECT_EQ(t.GetBStr(F::LegMeans + 3), QStringLiteral(u"samochód prywatny"));
+        EXPECT_EQ(t.GetBDate(F::LegDeparture(0)), EncodeDate(2007, 6, 15) + TimeFromHhmmInt(800));
+        EXPECT_EQ(t.GetBDate(F::LegArrival(1)), EncodeDate(2007, 6, 16) + TimeFromHhmmInt(1800));
+        EXPECT_EQ(t.GetBStr(F::LegTo(0)), QStringLiteral(u"Kraków"));
+        EXPECT_EQ(t.GetBInt(F::LegKm(1)), 220);
+        EXPECT_EQ(t.GetBStr(F::LegMeans(1)), QStringLiteral(u"samochód prywatny"));
         EXPECT_TRUE(t.GetBBool(F::DietyPrzyznane));
         EXPECT_TRUE(t.GetBBool(F::RyczaltNoclegi));
-        EXPECT_FALSE(t.GetBBool(F::LegUsed + 2));
+        EXPECT_FALSE(t.GetBBool(F::LegUsed(2)));
         const std::pair<TvqxSlot<TripField>, const char *> money[] = {
-            {F::LegCost, "172,61"}, {F::LegCost + 1, "172,61"}, {F::Przejazdy, "345,22"}, {F::Diety, "42"},
+            {F::LegCost(0), "172,61"}, {F::LegCost(1), "172,61"}, {F::Przejazdy, "345,22"}, {F::Diety, "42"},
             {F::NoclegiRyczalt, "31,5"}, {F::Razem, "418,72"}, {F::DoZwrotu, "81,28"}, {F::DoWyplaty, "0"}};
-        for (const auto &[field, amount] : money)
-            EXPECT_EQ(t.GetBCurr(field), Zl(amount)) << field.Index();
+        for (size_t i = 0; i < std::size(money); ++i)
+            EXPECT_EQ(t.GetBCurr(money[i].first), Zl(money[i].second)) << "amount " << i;
         EXPECT_EQ(t.Approved(), Zl("418,72"));
     };
     checkSettled(*trip);
@@ -305,8 +305,8 @@ TEST_F(TripDialogs, TripsRoad)
 TEST_F(TripDialogs, EditorPricesLegsByTheirOwnBoxesCountsUsedLegsAndSettlesTheAdvance)
 {
     TDelegacja &trip = SettledTrip();
-    trip.SetBBool(F::LegUsed + 1, false);
-    trip.SetBCurr(F::LegCost + 1, Zl("50"));
+    trip.SetBBool(F::LegUsed(1), false);
+    trip.SetBCurr(F::LegCost(1), Zl("50"));
     seam.ExpectForm(QStringLiteral("TeEdycjaDelegacji"), [&](TVqxForm &form) {
         auto &f = static_cast<TeEdycjaDelegacji &>(form);
         EXPECT_FALSE(f.Legs[2].cbSamochodPrywatny->isChecked()) << "the boxes start clear";
@@ -354,10 +354,10 @@ TEST_F(TripDialogs, EditorPricesLegsByTheirOwnBoxesCountsUsedLegsAndSettlesTheAd
     });
     ASSERT_TRUE(trip.Edytuj());
     ASSERT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(trip.GetBCurr(F::LegCost), Zl("20"));
-    EXPECT_EQ(trip.GetBCurr(F::LegCost + 1), Zl("50"));
-    EXPECT_EQ(trip.GetBCurr(F::LegCost + 2), Zl("117,69"));
-    EXPECT_EQ(trip.GetBInt(F::LegKm + 2), 150);
+    EXPECT_EQ(trip.GetBCurr(F::LegCost(0)), Zl("20"));
+    EXPECT_EQ(trip.GetBCurr(F::LegCost(1)), Zl("50"));
+    EXPECT_EQ(trip.GetBCurr(F::LegCost(2)), Zl("117,69"));
+    EXPECT_EQ(trip.GetBInt(F::LegKm(2)), 150);
     EXPECT_EQ(trip.GetBCurr(F::Przejazdy), Zl("137,69"));
     EXPECT_EQ(trip.GetBCurr(F::DoWyplaty), Zl("100"));
     EXPECT_EQ(trip.Approved(), Zl("600"));
@@ -379,7 +379,7 @@ TEST_F(TripDialogs, AnUnsettledTripShowsTheOrderOnlyAndTakesTheFirmAndPersonOnRe
     AddPerson();
     TDelegacja &trip = SettledTrip();
     trip.SetBBool(F::Rozliczona, false);
-    trip.SetBCurr(F::LegCost, Zl("12"));
+    trip.SetBCurr(F::LegCost(0), Zl("12"));
     seam.ExpectForm(QStringLiteral("TeEdycjaDelegacji"), [this](TVqxForm &form) {
         auto &f = static_cast<TeEdycjaDelegacji &>(form);
         EXPECT_FALSE(f.pcDelegacja->tabBar()->isVisibleTo(&f));
@@ -410,7 +410,7 @@ TEST_F(TripDialogs, AnUnsettledTripShowsTheOrderOnlyAndTakesTheFirmAndPersonOnRe
     EXPECT_EQ(trip.GetBDate(F::TerminRozliczenia), EncodeDate(2007, 6, 27));
     EXPECT_EQ(trip.GetBCurr(F::ZaliczkaWnioskowana), Zl("700"));
     EXPECT_EQ(trip.GetBCurr(F::ZaliczkaUdzielona), Zl("500"));
-    EXPECT_EQ(trip.GetBCurr(F::LegCost), Zl("12")) << "an unsettled trip stores no settlement";
+    EXPECT_EQ(trip.GetBCurr(F::LegCost(0)), Zl("12")) << "an unsettled trip stores no settlement";
     EXPECT_FALSE(trip.Settled());
 }
 

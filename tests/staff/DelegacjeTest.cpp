@@ -118,12 +118,12 @@ protected:
         const TDateTime times[2][2] = {{At(2007, 6, 15, 8), At(2007, 6, 15, 12)},
                                        {At(2007, 6, 16, 14), At(2007, 6, 16, 18)}};
         for (int leg = 0; leg < 2; ++leg) {
-            t.SetBBool(F::LegUsed + leg, true);
-            t.SetBStr(F::LegFrom + 3 * leg, QString::fromUtf8(places[leg][0]));
-            t.SetBStr(F::LegTo + 3 * leg, QString::fromUtf8(places[leg][1]));
-            t.SetBDate(F::LegDeparture + 2 * leg, times[leg][0]);
-            t.SetBDate(F::LegArrival + 2 * leg, times[leg][1]);
-            t.SetBInt(F::LegKm + leg, 220);
+            t.SetBBool(F::LegUsed(leg), true);
+            t.SetBStr(F::LegFrom(leg), QString::fromUtf8(places[leg][0]));
+            t.SetBStr(F::LegTo(leg), QString::fromUtf8(places[leg][1]));
+            t.SetBDate(F::LegDeparture(leg), times[leg][0]);
+            t.SetBDate(F::LegArrival(leg), times[leg][1]);
+            t.SetBInt(F::LegKm(leg), 220);
         }
         t.SetBBool(F::DietyPrzyznane, true);
         t.SetBBool(F::RyczaltNoclegi, true);
@@ -221,9 +221,9 @@ TEST_F(Delegacje, MileageLumpSumsAndTotals)
     auto road = RoadTrip();
     SettleAsOnTheRoad(*road);
     const TDelegacja &t = *road;
-    EXPECT_EQ(t.GetBCurr(F::LegCost), Zl("172,61"));
-    EXPECT_EQ(t.GetBCurr(F::LegCost + 1), Zl("172,61"));
-    EXPECT_EQ(t.GetBStr(F::LegMeans), QStringLiteral(u"samochód prywatny"));
+    EXPECT_EQ(t.GetBCurr(F::LegCost(0)), Zl("172,61"));
+    EXPECT_EQ(t.GetBCurr(F::LegCost(1)), Zl("172,61"));
+    EXPECT_EQ(t.GetBStr(F::LegMeans(0)), QStringLiteral(u"samochód prywatny"));
     EXPECT_EQ(t.GetBCurr(F::Diety), Zl("42"));
     EXPECT_EQ(t.GetBCurr(F::NoclegiRyczalt), Zl("31,50"));
     EXPECT_EQ(t.GetBCurr(F::DojazdyRyczalt), Money());
@@ -262,9 +262,9 @@ TEST_F(Delegacje, MileageLumpSumsAndTotals)
     EXPECT_EQ(s.Przejazdy, Zl("88,94"));
     EXPECT_EQ(s.Razem, Zl("218,94"));
     auto trip = RoadTrip();
-    trip->SetBCurr(F::LegCost + 1, Zl("100"));
+    trip->SetBCurr(F::LegCost(1), Zl("100"));
     trip->StoreSettlement(s);
-    EXPECT_EQ(trip->GetBCurr(F::LegCost + 1), Zl("100"));
+    EXPECT_EQ(trip->GetBCurr(F::LegCost(1)), Zl("100"));
 }
 
 TEST_F(Delegacje, TheRecordIsStoredExactlyAndAMissingRateReadsAsTheStandardOne)
@@ -317,6 +317,25 @@ TEST_F(Delegacje, TheRecordIsStoredExactlyAndAMissingRateReadsAsTheStandardOne)
     const QString header = read.ExportHeader(QLatin1Char(';'));
     EXPECT_TRUE(header.endsWith(SkarboweDaneExportHeader(QStringLiteral(";")) + QLatin1Char(';')));
     EXPECT_EQ(header.count(QLatin1Char(';')), read.ExportRow(QLatin1Char(';')).count(QLatin1Char(';')));
+}
+
+// A leg other than the three is refused, not read from or written to
+// another field (leg -4's cost would be the amount to return).
+TEST_F(Delegacje, ALegOtherThanTheThreeIsRefusedAndChangesNothing)
+{
+    auto trip = RoadTrip();
+    SettleAsOnTheRoad(*trip);
+    const QString before = trip->ExportRow(QLatin1Char(';'));
+    for (int leg : {-4, -1, 3}) {
+        EXPECT_THROW(trip->SetLegCost(leg, Zl("5")), Exception) << leg;
+        EXPECT_THROW(trip->SetLegUsed(leg, true), Exception) << leg;
+        EXPECT_THROW(trip->SetLegFrom(leg, QStringLiteral("X")), Exception) << leg;
+        EXPECT_THROW(trip->SetLegDeparture(leg, 1), Exception) << leg;
+        EXPECT_THROW(trip->SetLegKm(leg, 5), Exception) << leg;
+        EXPECT_THROW((void)trip->LegTo(leg), Exception) << leg;
+    }
+    EXPECT_EQ(trip->ExportRow(QLatin1Char(';')), before);
+    EXPECT_EQ(trip->LegCost(2), trip->GetBCurr(F::LegCost(2)));
 }
 
 TEST_F(Delegacje, ACopyGetsTheNextNumberAndStartsUnsettled)
@@ -454,7 +473,7 @@ TEST_F(Delegacje, TheSettlementPrintout)
     auto trip = RoadTrip();
     SettleAsOnTheRoad(*trip);
     // Leg 2 taken out after it was priced: its cost is neither printed nor summed.
-    trip->SetBBool(F::LegUsed + 1, false);
+    trip->SetBBool(F::LegUsed(1), false);
     SetPrinterLandscape(true);
     QString text;
     ProposedCopies(m_home.Root() + QStringLiteral("rozliczenie.pdf"), [&] { return trip->PrintTripSettlement(); });
@@ -473,8 +492,8 @@ TEST_F(Delegacje, TheSettlementPrintout)
     // Leg 1 unused: an empty first row.
     const QStringList rows = trip->TripSettlementRows();
     EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral(u"Łódź<br>"))); // leg 1 there
-    trip->SetBBool(F::LegUsed, false);
-    trip->SetBBool(F::LegUsed + 1, true);
+    trip->SetBBool(F::LegUsed(0), false);
+    trip->SetBBool(F::LegUsed(1), true);
     const QStringList second = trip->TripSettlementRows();
     EXPECT_EQ(second.at(1), QStringLiteral("|||"));
     EXPECT_TRUE(second.at(2).startsWith(QStringLiteral(u"Kraków<br>")));

@@ -102,8 +102,10 @@ TEST_F(NowaUmowa, AMonthlyMandateWalksThePagesAndGetsItsThreeBills)
     EXPECT_EQ(c->CostsRate(), Zl("20"));
     EXPECT_EQ(c->AdvanceRate(), Zl("19"));
     EXPECT_EQ(c->GuaranteedFundRate(), Zl("0,15"));
-    for (TUmowa::Slot flag : {TUmowa::PensionDisabilityDueSlot, TUmowa::SicknessDueSlot, TUmowa::AccidentDueSlot, TUmowa::HealthDueSlot, TUmowa::LabourFundDueSlot, TUmowa::GuaranteedFundDueSlot})
-        EXPECT_TRUE(c->GetMBool(flag)) << flag.Index();
+    const TUmowa::Slot dues[] = {TUmowa::PensionDisabilityDueSlot, TUmowa::SicknessDueSlot, TUmowa::AccidentDueSlot,
+                                 TUmowa::HealthDueSlot, TUmowa::LabourFundDueSlot, TUmowa::GuaranteedFundDueSlot};
+    for (size_t i = 0; i < std::size(dues); ++i)
+        EXPECT_TRUE(c->GetMBool(dues[i])) << "contribution due " << i;
     ASSERT_EQ(c->BillCount(), 3);
     EXPECT_EQ(c->Bill(2)->BillDate(), EncodeDate(2007, 3, 31));
     EXPECT_EQ(CurrentContract(), c);

@@ -78,7 +78,7 @@ TEST_F(BookEntryDialog, AnEntryTypedInTheDialogIsComputedSettledAndKept)
          {std::pair{BookValue::Revenue, "99,99"}, {BookValue::YearTaxBase, "99,99"},
           {BookValue::YearTaxBaseRounded, "100,00"}, {BookValue::YearTax, "19,00"}, {BookValue::AdvanceDue, "19,00"},
           {BookValue::ToPay, "19,00"}})
-        EXPECT_EQ(june.V(value), Zl(amount)) << "V" << value.Index();
+        EXPECT_EQ(june.V(value), Zl(amount)) << "the value that should be " << amount;
 
     june.ShowSettlement();
     ASSERT_EQ(Printed.size(), 1);

@@ -81,7 +81,7 @@ TEST_F(KsiazkaTest, EachNamedValueOfAMonthIsStoredWhereOlderFilesKeepIt)
     for (const auto &[value, n] : places)
         EXPECT_EQ(NumberedSlots(month).GetMCurr(n), Money::FromInteger(n)) << "V" << n;
     for (size_t i = 0; i < B::ColumnTotals.size(); ++i)
-        EXPECT_EQ(B::ColumnTotals[i].Index(), 21 + int(i)) << "column totals V21..V30 in the book's order";
+        EXPECT_EQ(month.V(B::ColumnTotals[i]), Money::FromInteger(21 + int(i))) << "column totals V21..V30 in the book's order";
 }
 
 TEST_F(KsiazkaTest, ATruncatedBookGivesTheReadErrorAndIsNeverWrittenOver)

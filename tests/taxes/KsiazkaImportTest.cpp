@@ -725,8 +725,8 @@ TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContribut
                   {Z::zmEmerytalna, "195,20"}, {Z::zmRentowa, "130"},     {Z::zmFunduszPracy, "24,50"},
                   {Z::zmWypadkowa, "18"},    {Z::zmKonto51, "367,70"},   {Z::zmKonto52, "180"},
                   {Z::zmKonto53, "24,50"}};
-    for (const auto &v : values)
-        EXPECT_EQ(march.V(v.n), Zl(v.amount)) << v.n.Index();
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(march.V(values[i].n), Zl(values[i].amount)) << "value " << i;
     EXPECT_EQ(march.V(BookValue::ZusDeductions), Zl("367,70"));
     ASSERT_EQ(march.EntryCount(), 1);
     const TWpisKsiazki &entry = *march.Entry(0);

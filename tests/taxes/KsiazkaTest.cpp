@@ -107,7 +107,7 @@ TEST_F(KsiazkaTest, ACancelledEntryKeepsItsNumberAndTheOtherAmountOnlyReachesV30
     EXPECT_EQ(june.V(BookValue::Costs), Zl("72")); // columns 10 + 11 + 15
     const char *totals[] = {"100", "0", "100", "40", "2", "0", "0", "30", "30", "250"}; // V21..V30
     for (size_t i = 0; i < BookValue::ColumnTotals.size(); ++i)
-        EXPECT_EQ(june.V(BookValue::ColumnTotals[i]), Zl(totals[i])) << "V" << BookValue::ColumnTotals[i].Index();
+        EXPECT_EQ(june.V(BookValue::ColumnTotals[i]), Zl(totals[i])) << "V" << 21 + i;
     // the column totals run on from the earlier months of the year
     TMiesiacKsiazka &may = *GetKsiazka().GetMonth(EncodeDate(2007, 5, 1), true, false);
     EXPECT_EQ(june.PreviousMonthRef, &may);
@@ -279,8 +279,9 @@ TEST_F(KsiazkaTest, ClosedMonthsNeverChangeAndAYearWithoutAScaleLacksOnlyTheTax)
     EXPECT_EQ(scale2009.V(BookValue::TotalColumn7), Zl("50000"));
     EXPECT_EQ(scale2009.V(BookValue::YearTaxBase), Zl("42000"));
     EXPECT_EQ(scale2009.Entry(0)->OrdinalNumber(), 1);
-    for (BookValue::Slot n : {BookValue::YearTax, BookValue::YearTaxDue, BookValue::AdvanceDue, BookValue::ToPay})
-        EXPECT_EQ(scale2009.V(n), Money()) << n.Index();
+    for (const auto &[n, name] : {std::pair{BookValue::YearTax, "YearTax"}, {BookValue::YearTaxDue, "YearTaxDue"},
+                                  {BookValue::AdvanceDue, "AdvanceDue"}, {BookValue::ToPay, "ToPay"}})
+        EXPECT_EQ(scale2009.V(n), Money()) << name;
     // the months before it are made on the scale, as the year's months are
     TMiesiacKsiazka *january2009 = GetKsiazka().GetMonth(EncodeDate(2009, 1, 1), false, false);
     ASSERT_NE(january2009, nullptr);
@@ -313,8 +314,9 @@ TEST_F(KsiazkaTest, AnEntryOfJuneComputedSettledAndReadAgain)
         EXPECT_EQ(month.V(BookValue::Revenue), Zl("99,99"));
         EXPECT_EQ(month.V(BookValue::YearTaxBase), Zl("99,99"));
         EXPECT_EQ(month.V(BookValue::YearTaxBaseRounded), Zl("100"));
-        for (BookValue::Slot n : {BookValue::YearTax, BookValue::AdvanceDue, BookValue::ToPay})
-            EXPECT_EQ(month.V(n), Zl("19")) << n.Index();
+        for (const auto &[n, name] :
+             {std::pair{BookValue::YearTax, "YearTax"}, {BookValue::AdvanceDue, "AdvanceDue"}, {BookValue::ToPay, "ToPay"}})
+            EXPECT_EQ(month.V(n), Zl("19")) << name;
     };
     check(june);
 

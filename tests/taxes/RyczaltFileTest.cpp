@@ -109,12 +109,12 @@ TEST_F(RyczaltTest, EachNamedAmountOfAMonthIsStoredWhereOlderFilesKeepIt)
     std::vector<std::pair<L::Slot, int>> places = {
         {L::Revenue, 2}, {L::NetRevenue, 4}, {L::ZusDeduction, 41}, {L::Tax, 101}, {L::TaxDeductions, 102},
         {L::TaxDue, 103}, {L::RevenueDeductions, 109}};
-    for (int k = 1; k <= KategorieRyczaltuCount; ++k)
-        places.insert(places.end(), {{L::CategoryRevenue(k), 10 + k},
-                                     {L::CategoryShare(k), 80 + k},
-                                     {L::CategoryDeduction(k), 90 + k},
-                                     {L::CategoryBase(k), 60 + k},
-                                     {L::CategoryTax(k), 50 + k}});
+    for (TLumpSumCategory k : KategorieRyczaltu)
+        places.insert(places.end(), {{L::CategoryRevenue(k), 10 + k.Number()},
+                                     {L::CategoryShare(k), 80 + k.Number()},
+                                     {L::CategoryDeduction(k), 90 + k.Number()},
+                                     {L::CategoryBase(k), 60 + k.Number()},
+                                     {L::CategoryTax(k), 50 + k.Number()}});
     TMiesiacRyczalt month;
     for (const auto &[amount, n] : places)
         month.SetMc(amount, Money::FromInteger(n));

@@ -1,6 +1,7 @@
 #include "RyczaltTestSupport.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/Exceptions.h"
 #include "taxes/SkladkiZUS.h"
 
 using LumpSum = TLumpSumMonthAmount;
@@ -42,16 +43,16 @@ TEST_F(RyczaltTest, TheDeductionIsSplitOverTheCategoriesByTheirShareOfRevenue)
     EXPECT_EQ(m.Mc(LumpSum::NetRevenue), Zl("3600"));
     EXPECT_EQ(m.Mc(LumpSum::CategoryRevenue(3)), Money()); // struck out
     struct {
-        int k;
+        TLumpSumCategory k;
         const char *share, *deduction, *base, *tax;
     } const cases[] = {{1, "0,25", "100", "900", "27"},
                        {5, "0,75", "300", "2700", "540"},
                        {3, "0", "0", "0", "0"}};
     for (const auto &c : cases) {
-        EXPECT_EQ(m.Mc(LumpSum::CategoryShare(c.k)), Zl(c.share)) << c.k;
-        EXPECT_EQ(m.Mc(LumpSum::CategoryDeduction(c.k)), Zl(c.deduction)) << c.k;
-        EXPECT_EQ(m.Mc(LumpSum::CategoryBase(c.k)), Zl(c.base)) << c.k;
-        EXPECT_EQ(m.Mc(LumpSum::CategoryTax(c.k)), Zl(c.tax)) << c.k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryShare(c.k)), Zl(c.share)) << c.k.Number();
+        EXPECT_EQ(m.Mc(LumpSum::CategoryDeduction(c.k)), Zl(c.deduction)) << c.k.Number();
+        EXPECT_EQ(m.Mc(LumpSum::CategoryBase(c.k)), Zl(c.base)) << c.k.Number();
+        EXPECT_EQ(m.Mc(LumpSum::CategoryTax(c.k)), Zl(c.tax)) << c.k.Number();
     }
     EXPECT_EQ(m.Mc(LumpSum::Tax), Zl("567"));
     EXPECT_EQ(m.Mc(LumpSum::TaxDue), Zl("397")); // less 170,00 of health
@@ -65,16 +66,26 @@ TEST_F(RyczaltTest, SharesAndDeductionsKeepFourDecimalsAndBasesRoundToWholeZloty
     Entry(m, 3, "1000");
     m.SetMc(LumpSum::RevenueDeductions, Zl("100")); // typed: other deductions from revenue
     GetRyczalt().RecalcMonth(&m);
-    for (int k = 1; k <= 3; ++k) {
-        EXPECT_EQ(m.Mc(LumpSum::CategoryShare(k)), Zl("0,3333")) << k;
-        EXPECT_EQ(m.Mc(LumpSum::CategoryDeduction(k)), Zl("33,33")) << k;
+    for (TLumpSumCategory k : std::initializer_list<TLumpSumCategory>{1, 2, 3}) {
+        EXPECT_EQ(m.Mc(LumpSum::CategoryShare(k)), Zl("0,3333")) << k.Number();
+        EXPECT_EQ(m.Mc(LumpSum::CategoryDeduction(k)), Zl("33,33")) << k.Number();
         // 1.000 − 33,33 = 966,67: whole złoty away from the half
-        EXPECT_EQ(m.Mc(LumpSum::CategoryBase(k)), Zl("967")) << k;
+        EXPECT_EQ(m.Mc(LumpSum::CategoryBase(k)), Zl("967")) << k.Number();
     }
     EXPECT_EQ(m.Mc(LumpSum::CategoryTax(1)), Zl("29,01"));  // 967 × 3 %
     EXPECT_EQ(m.Mc(LumpSum::CategoryTax(2)), Zl("53,19"));  // 967 × 5,5 % = 53,185
     EXPECT_EQ(m.Mc(LumpSum::CategoryTax(3)), Zl("82,20"));  // 967 × 8,5 % = 82,195
     EXPECT_EQ(m.Mc(LumpSum::Tax), Zl("164,40"));
+}
+
+// A category known only at run time (a line's, a form's) is one of the six or
+// an error, never the amount of another field.
+TEST_F(RyczaltTest, ACategoryKnownAtRunTimeIsOneOfTheSixOrAnError)
+{
+    for (int k = 1; k <= KategorieRyczaltuCount; ++k)
+        EXPECT_EQ(LumpSum::CategoryTax(TLumpSumCategory::At(k)), LumpSum::CategoryTax(KategorieRyczaltu[size_t(k - 1)]));
+    for (int k : {0, 7, -1})
+        EXPECT_THROW(TLumpSumCategory::At(k), Exception) << k;
 }
 
 TEST_F(RyczaltTest, DeductionsWithoutRevenueGiveNegativeBasesAndNoTaxDue)
@@ -84,9 +95,9 @@ TEST_F(RyczaltTest, DeductionsWithoutRevenueGiveNegativeBasesAndNoTaxDue)
     GetRyczalt().RecalcMonth(&m);
     EXPECT_EQ(m.Mc(LumpSum::Revenue), Money());
     EXPECT_EQ(m.Mc(LumpSum::NetRevenue), Zl("-400"));
-    for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
-        EXPECT_EQ(m.Mc(LumpSum::CategoryShare(k)), Zl("1")) << k;
-        EXPECT_EQ(m.Mc(LumpSum::CategoryBase(k)), Zl("-400")) << k;
+    for (TLumpSumCategory k : KategorieRyczaltu) {
+        EXPECT_EQ(m.Mc(LumpSum::CategoryShare(k)), Zl("1")) << k.Number();
+        EXPECT_EQ(m.Mc(LumpSum::CategoryBase(k)), Zl("-400")) << k.Number();
     }
     EXPECT_EQ(m.Mc(LumpSum::CategoryTax(2)), Zl("-22")); // −400 × 5,5 %
     EXPECT_LT(m.Mc(LumpSum::Tax), Money());

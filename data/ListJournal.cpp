@@ -12,6 +12,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/WholeWrite.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -1046,15 +1047,16 @@ bool journalPositions(tVqxList &list, TJournalState &state, QList<qsizetype> &po
 // ---- several lists confirmed together ----
 //
 // The record of a commit of several lists, "zatwierdzenie.grupa" in their
-// folder: the magic "VQXZATWIERDZ", the number of lists (4 bytes), then for
+// folder: the magic "VQXZATWIERD2", the number of lists (4 bytes), then for
 // each list its kind of change (1 byte), the name of its file (4 bytes of
-// length, UTF-8) and
+// length, UTF-8): a bare name of a file in the record's own folder, never a
+// path; and
 //   1, records appended to its journal: the journal's name part of the
 //      header (24 bytes), the length it is confirmed to (8) and the turn of
 //      that confirmation (4);
 //   2, the file written whole: the size (8) and CRC-32C (4) of the file it
-//      replaces, then of the new file, whose bytes wait beside it as
-//      "<file>.grupa";
+//      replaces (size -1: none yet), then of the new file, whose bytes wait
+//      beside it as "<file>.grupa";
 // and last the CRC-32C of everything before it. The commit is made when the
 // record has its name (it is written whole and renamed into place): every
 // journal written for it then holds its records unconfirmed, and every new
@@ -1062,8 +1064,29 @@ bool journalPositions(tVqxList &list, TJournalState &state, QList<qsizetype> &po
 // written, and the record goes. A kill before the record leaves nothing
 // confirmed (the journals' new records are dropped at the next reading, the
 // waiting files removed); a kill after it is finished at the next reading of
-// any list of the folder (CompleteCommitGroup).
-constexpr char kGroupMagic[12] = {'V', 'Q', 'X', 'Z', 'A', 'T', 'W', 'I', 'E', 'R', 'D', 'Z'};
+// any list of the folder (CompleteCommitGroup), and before a backup takes
+// the folder (FinishPendingCommit).
+//
+// The record is tied to its folder, not to a path: it is finished only on
+// the files beside it, whichever path the folder is read by (a copy, a move,
+// another mount point), and each part only where it is the one the record
+// wrote: the journal's header names what the record says and holds the
+// length it confirms; the file holds the bytes it replaces (or the new
+// ones), and the waiting file the size and sum of the new ones. Records of
+// the form before ("VQXZATWIERDZ") named their files by the absolute path of
+// the copy that wrote them: only the last part of each path is taken, beside
+// the record, and checked alike; the path itself is never followed. A record
+// that names anything but a file beside it, or that is damaged, is kept
+// aside with the waiting files of the folder and copies of the journals
+// holding unconfirmed records, and the user is told. So is a made commit
+// with a part that cannot be used (a waiting file changed, cut short or
+// gone; a journal cut below the length the record confirms, gone, or of
+// another form of the file; a file that is neither the one replaced nor the
+// new one): every part is kept aside as found, byte for byte, and the commit
+// is applied in none of its parts when none was applied yet, else in all the
+// parts that can be used, and the user is told which.
+constexpr char kGroupMagic[12] = {'V', 'Q', 'X', 'Z', 'A', 'T', 'W', 'I', 'E', 'R', 'D', '2'};
+constexpr char kOldGroupMagic[12] = {'V', 'Q', 'X', 'Z', 'A', 'T', 'W', 'I', 'E', 'R', 'D', 'Z'};
 constexpr qint64 kGroupLimit = qint64(1) << 20;
 
 std::function<void(const char *)> &groupHook()
@@ -1097,7 +1120,7 @@ void putText(QByteArray &out, const QString &text)
 
 struct TGroupEntry {
     int Kind = 0; // 1 journal, 2 file written whole
-    QString File;
+    QString File; // the file's name in the record's folder
     QByteArray Name; // 1: the journal's header name part
     qint64 Length = 0;
     quint32 Turn = 0;
@@ -1127,26 +1150,46 @@ QByteArray groupBytes(const QList<TGroupEntry> &entries)
     return out;
 }
 
-bool parseGroup(const QByteArray &bytes, QList<TGroupEntry> &entries)
+// A name of a file in the record's folder itself.
+bool bareName(const QString &name)
 {
-    if (bytes.size() < qint64(sizeof kGroupMagic) + 8 || !bytes.startsWith(QByteArray(kGroupMagic, sizeof kGroupMagic)) ||
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+}
+
+enum class TGroupRead { Read, Damaged, Elsewhere };
+
+// The record's entries, each naming its file within the record's folder.
+// Elsewhere: whole, but naming something other than a file beside it (or
+// one file twice); the names it gives are in elsewhere.
+TGroupRead parseGroup(const QByteArray &bytes, QList<TGroupEntry> &entries, QStringList &elsewhere)
+{
+    const bool old = bytes.startsWith(QByteArray(kOldGroupMagic, sizeof kOldGroupMagic));
+    if (bytes.size() < qint64(sizeof kGroupMagic) + 8 ||
+        (!old && !bytes.startsWith(QByteArray(kGroupMagic, sizeof kGroupMagic))) ||
         Crc32c(bytes.constData(), bytes.size() - 4) != takeUInt32(bytes.constData() + bytes.size() - 4))
-        return false;
+        return TGroupRead::Damaged;
     const qint64 end = bytes.size() - 4;
     qint64 at = sizeof kGroupMagic;
     const auto need = [&](qint64 n) { return end - at >= n; };
     const quint32 count = takeUInt32(bytes.constData() + at);
     at += 4;
+    std::set<QString> named;
     for (quint32 i = 0; i < count; ++i) {
         TGroupEntry e;
         if (!need(5))
-            return false;
+            return TGroupRead::Damaged;
         e.Kind = bytes.at(at);
         const quint32 length = takeUInt32(bytes.constData() + at + 1);
         at += 5;
         if (!need(length))
-            return false;
-        e.File = QString::fromUtf8(bytes.constData() + at, length);
+            return TGroupRead::Damaged;
+        const QString written = QString::fromUtf8(bytes.constData() + at, length);
+        // The form before named the file by the writer's path: its last part
+        // is the file beside the record.
+        e.File = old ? written.section(QLatin1Char('/'), -1) : written;
+        if (!bareName(e.File) || !named.insert(e.File).second)
+            elsewhere << written;
         at += length;
         const char *p = bytes.constData() + at;
         if (e.Kind == 1 && need(kNameSize + 12)) {
@@ -1161,19 +1204,140 @@ bool parseGroup(const QByteArray &bytes, QList<TGroupEntry> &entries)
             e.NewSum = takeUInt32(p + 20);
             at += 24;
         } else {
-            return false;
+            return TGroupRead::Damaged;
         }
         entries << e;
     }
-    return at == end;
+    if (at != end)
+        return TGroupRead::Damaged;
+    return elsewhere.isEmpty() ? TGroupRead::Read : TGroupRead::Elsewhere;
+}
+
+// One list's part of a made commit as it lies beside the record.
+enum class TPartState { Applied, Usable, Unusable };
+struct TGroupPart {
+    TGroupEntry Entry;
+    QString File; // the entry's file beside the record
+    TPartState State = TPartState::Usable;
+    QString Holds; // what the part brings, for the user
+    QString Why;   // Unusable: what is wrong with it
+    // 1: the journal as found; 2: the bytes waiting, when they could be read.
+    QByteArray Bytes;
+    bool HaveBytes = false;
+    // 2: the journal of the file replaced (folded into the new bytes).
+    bool OldJournal = false;
+};
+
+QString recordsText(int n)
+{
+    return n == 1 ? QStringLiteral(u"1 zapis") : QStringLiteral(u"%1 zapisów").arg(n);
+}
+
+TGroupPart journalPart(const TGroupEntry &e, const QString &file)
+{
+    TGroupPart part;
+    part.Entry = e;
+    part.File = file;
+    const QString journal = JournalNameOf(file);
+    const QString name = QFileInfo(journal).fileName();
+    QString error;
+    switch (ReadSideFile(journal, part.Bytes, JournalLimitBytes, &error)) {
+    case TReadResult::Missing:
+        part.State = TPartState::Unusable;
+        part.Why = QStringLiteral(u"nie ma dziennika %1").arg(name);
+        return part;
+    case TReadResult::Failed:
+        part.State = TPartState::Unusable;
+        part.Why = error;
+        return part;
+    case TReadResult::Read:
+        break;
+    }
+    part.HaveBytes = true;
+    const TConfirmed now = slotsOf(part.Bytes);
+    const qint64 from = now.Valid ? qMax(now.Length, kHeaderSize) : kHeaderSize;
+    int damaged = 0;
+    const int records =
+        part.Bytes.size() > from ? int(recordsOf(part.Bytes.left(qMin<qint64>(e.Length, part.Bytes.size())), from, damaged).size())
+                                 : 0;
+    part.Holds = QStringLiteral(u"%1 dopisanych danych w dzienniku %2").arg(recordsText(records), name);
+    if (part.Bytes.startsWith(e.Name) && now.Valid && now.Turn >= e.Turn && now.Length >= e.Length)
+        part.Holds = QStringLiteral(u"dopisane dane w dzienniku %1").arg(name);
+    if (!part.Bytes.startsWith(e.Name)) {
+        part.State = TPartState::Unusable;
+        part.Why = QStringLiteral(u"dziennik %1 nie jest tym, który zapisano dla tej zmiany (należy do innej "
+                                  u"postaci pliku danych)")
+                       .arg(name);
+    } else if (now.Valid && now.Turn >= e.Turn && now.Length >= e.Length) {
+        part.State = TPartState::Applied;
+    } else if (part.Bytes.size() < e.Length) {
+        part.State = TPartState::Unusable;
+        part.Why = QStringLiteral(u"dziennik %1 jest ucięty: ma %2 bajtów, a zmiana obejmuje %3")
+                       .arg(name)
+                       .arg(part.Bytes.size())
+                       .arg(e.Length);
+    }
+    return part;
+}
+
+TGroupPart filePart(const TGroupEntry &e, const QString &file)
+{
+    TGroupPart part;
+    part.Entry = e;
+    part.File = file;
+    const QString waiting = waitingNameOf(file);
+    const QString name = QFileInfo(file).fileName();
+    const QString waitingName = QFileInfo(waiting).fileName();
+    part.Holds = QStringLiteral(u"nowa postać pliku %1 (%2 bajtów) w pliku %3").arg(name).arg(e.NewSize).arg(waitingName);
+    QByteArray now;
+    QString error;
+    const TReadResult read = ReadWholeFile(file, now, &error);
+    if (read == TReadResult::Read && now.size() == e.NewSize && Crc32c(now.constData(), now.size()) == e.NewSum) {
+        part.State = TPartState::Applied;
+        return part;
+    }
+    const bool stillOld = e.OldSize < 0 ? read == TReadResult::Missing
+                                        : read == TReadResult::Read && now.size() == e.OldSize &&
+                                              Crc32c(now.constData(), now.size()) == e.OldSum;
+    now.clear();
+    const TReadResult waited = ReadSideFile(waiting, part.Bytes, -1, &error);
+    part.HaveBytes = waited == TReadResult::Read;
+    if (!stillOld) {
+        part.State = TPartState::Unusable;
+        part.Why = read == TReadResult::Failed
+                       ? error
+                       : QStringLiteral(u"plik %1 nie jest ani tym, który ta zmiana zastępuje, ani nowym").arg(name);
+    } else if (waited == TReadResult::Missing) {
+        part.State = TPartState::Unusable;
+        part.Why = QStringLiteral(u"nie ma pliku %1").arg(waitingName);
+    } else if (waited == TReadResult::Failed) {
+        part.State = TPartState::Unusable;
+        part.Why = error;
+    } else if (part.Bytes.size() != e.NewSize) {
+        part.State = TPartState::Unusable;
+        part.Why = QStringLiteral(u"plik %1 ma %2 bajtów zamiast %3").arg(waitingName).arg(part.Bytes.size()).arg(e.NewSize);
+    } else if (Crc32c(part.Bytes.constData(), part.Bytes.size()) != e.NewSum) {
+        part.State = TPartState::Unusable;
+        part.Why = QStringLiteral(u"plik %1 jest uszkodzony (suma kontrolna się nie zgadza)").arg(waitingName);
+    }
+    if (part.State == TPartState::Usable && e.OldSize >= 0) {
+        TJournalState named;
+        named.ContentSize = e.OldSize;
+        named.ContentSum = e.OldSum;
+        QByteArray journal;
+        part.OldJournal = ReadSideFile(JournalNameOf(file), journal, JournalLimitBytes) == TReadResult::Read &&
+                          journal.startsWith(journalName(named));
+    }
+    return part;
 }
 
 // Confirms a journal written for a commit made: the slot of the entry's turn
-// takes its length, when the journal is the one named (its header), holds
-// that many bytes and is confirmed less far.
-void confirmEntry(const TGroupEntry &e)
+// takes its length, when the journal is still the one named (its header),
+// holds that many bytes and is confirmed less far.
+void confirmEntry(const TGroupPart &part)
 {
-    const QByteArray name = QFile::encodeName(JournalNameOf(e.File));
+    const TGroupEntry &e = part.Entry;
+    const QByteArray name = QFile::encodeName(JournalNameOf(part.File));
     const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -1191,51 +1355,259 @@ void confirmEntry(const TGroupEntry &e)
     ::close(fd);
 }
 
-// Writes a file of a commit made whose new bytes still wait beside it, when
-// it is still the file it replaces; its journal, folded into the new bytes,
-// goes with it (also when the file was written and the kill fell before its
-// journal went). The waiting file goes in any case.
-void writeWaitingFile(const TGroupEntry &e, tVqxList *reading)
+// Writes a file of a commit made from the bytes that waited beside it (the
+// part checked it is still the file it replaces); its journal, folded into
+// the new bytes, goes with it. False when it could not be written.
+bool writeWaitingFile(const TGroupPart &part, tVqxList *reading)
 {
-    const QString waiting = waitingNameOf(e.File);
-    const QString journal = JournalNameOf(e.File);
-    TJournalState named;
-    named.ContentSize = e.OldSize;
-    named.ContentSum = e.OldSum;
-    QByteArray journalBytes;
-    const bool oldJournal = e.OldSize >= 0 &&
-                            ReadSideFile(journal, journalBytes, JournalLimitBytes) == TReadResult::Read &&
-                            journalBytes.startsWith(journalName(named));
-    QByteArray bytes, now;
-    const TReadResult read = ReadWholeFile(e.File, now);
-    const bool stillOld = e.OldSize < 0 ? read == TReadResult::Missing
-                                        : read == TReadResult::Read && now.size() == e.OldSize &&
-                                              Crc32c(now.constData(), now.size()) == e.OldSum;
-    const bool written = read == TReadResult::Read && now.size() == e.NewSize &&
-                         Crc32c(now.constData(), now.size()) == e.NewSum;
-    if (written && oldJournal)
-        RemoveSideFile(journal);
-    if (stillOld && ReadSideFile(waiting, bytes, -1) == TReadResult::Read && bytes.size() == e.NewSize &&
-        Crc32c(bytes.constData(), bytes.size()) == e.NewSum) {
-        // The list being read may hold its file already: its lock passes
-        // to the new file.
-        const bool own = reading && reading->FileName == e.File && reading->Locked && reading->LockHandle >= 0;
-        int handle = own ? reading->LockHandle : -1;
+    const QString journal = JournalNameOf(part.File);
+    // The list being read may hold its file already: its lock passes to the
+    // new file.
+    const bool own = reading && reading->FileName == part.File && reading->Locked && reading->LockHandle >= 0;
+    int handle = own ? reading->LockHandle : -1;
+    QString error;
+    TReplaceHooks hooks;
+    hooks.AfterRename = [&] {
+        if (part.OldJournal)
+            RemoveSideFile(journal);
+    };
+    const TReplaceResult result = ReplaceDataFile(part.File, part.Bytes, true, handle, error, nullptr, nullptr, &hooks);
+    if (own)
+        reading->LockHandle = handle;
+    if (result != TReplaceResult::Written) {
+        LogError(QStringLiteral(u"Nie dokończyłem zatwierdzenia zmian w pliku ") + part.File + QLatin1Char('\t') + error);
+        return false;
+    }
+    return true;
+}
+
+// Whether another copy of the program holds the file: the copy that wrote
+// the record may be finishing it now.
+bool heldByAnother(const QString &file)
+{
+    for (const auto &[list, state] : journalStates())
+        if (list->FileName == file && list->Locked && list->LockHandle >= 0)
+            return false;
+    return IsDataFileBusy(file);
+}
+
+// The journals of the folder holding records past their confirmed length
+// (records of a commit that may have been made), copied aside as found.
+QStringList copyUnconfirmedJournals(const QString &folder)
+{
+    QStringList kept;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.dopisane")}, QDir::Files | QDir::Hidden)) {
+        const QString journal = dir.filePath(name);
+        QByteArray bytes;
+        if (ReadSideFile(journal, bytes, JournalLimitBytes) != TReadResult::Read)
+            continue;
+        const TConfirmed confirmed = slotsOf(bytes);
+        if (confirmed.Valid && confirmed.Length >= bytes.size())
+            continue;
         QString error;
-        TReplaceHooks hooks;
-        hooks.AfterRename = [&] {
-            if (oldJournal)
-                RemoveSideFile(journal);
-        };
-        const TReplaceResult result = ReplaceDataFile(e.File, bytes, true, handle, error, nullptr, nullptr, &hooks);
-        if (own)
-            reading->LockHandle = handle;
-        if (result != TReplaceResult::Written) {
-            LogError(QStringLiteral(u"Nie dokończyłem zatwierdzenia zmian w pliku ") + e.File + QLatin1Char('\t') + error);
-            return;
+        const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
+        if (CreateSideFile(aside, bytes, &error))
+            kept << aside;
+        else
+            LogError(error);
+    }
+    return kept;
+}
+
+void tellGroup(const QString &text)
+{
+    LogError(text);
+    UiHooks().MessageDialog(text);
+}
+
+QString listedFiles(const QStringList &files)
+{
+    QString text;
+    for (const QString &file : files)
+        text += QStringLiteral("\r\n") + file;
+    return text;
+}
+
+// A record that cannot be finished on the files beside it (damaged, or
+// naming files elsewhere): kept aside with every waiting file of its folder
+// and a copy of each journal holding unconfirmed records; told.
+void keepUnreadableGroup(const QString &folder, const QString &group, const QByteArray &bytes, const QString &why)
+{
+    QStringList kept, failed;
+    QString error;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.grupa")}, QDir::Files | QDir::Hidden)) {
+        const QString waiting = dir.filePath(name);
+        if (waiting == group)
+            continue;
+        const QString aside = keepAside(waiting, QByteArray(), false, error);
+        if (aside.isEmpty())
+            failed << error;
+        else
+            kept << aside;
+    }
+    kept << copyUnconfirmedJournals(folder);
+    const QString aside = keepAside(group, bytes, true, error);
+    if (aside.isEmpty())
+        failed << error;
+    else
+        kept.prepend(aside);
+    QString text = QStringLiteral(u"!Zapis zatwierdzenia zmian kilku plików danych %1 %2, więc ostatnia zmiana "
+                                  u"zapisana razem w kilku plikach danych nie została wprowadzona. Sprawdź ostatnio "
+                                  u"wprowadzone dokumenty i stany magazynowe.")
+                       .arg(group, why);
+    if (!kept.isEmpty())
+        text += QStringLiteral(u"\r\nZapis i części tej zmiany w postaci, w jakiej je zastałem, zachowałem w "
+                               u"plikach:") +
+                listedFiles(kept);
+    if (!failed.isEmpty())
+        text += QStringLiteral(u"\r\nNie udało się odłożyć:") + listedFiles(failed);
+    tellGroup(text);
+}
+
+// Finishes the commit whose record lies in the folder, if any (reading: the
+// list about to be read, which may hold its file). False when a record is
+// left there: another copy holds a file of it (it may be finishing it), or
+// the record could not be read or kept aside.
+bool finishGroupIn(const QString &folder, tVqxList *reading)
+{
+    const QString group = groupNameIn(folder);
+    if (!NameTaken(group))
+        return true;
+    QByteArray bytes;
+    QString error;
+    if (ReadSideFile(group, bytes, kGroupLimit, &error) != TReadResult::Read) {
+        LogError(error);
+        return false;
+    }
+    QList<TGroupEntry> entries;
+    QStringList elsewhere;
+    switch (parseGroup(bytes, entries, elsewhere)) {
+    case TGroupRead::Damaged:
+        // Written whole and renamed into place: damaged since. Which changes
+        // it confirmed is not known.
+        keepUnreadableGroup(folder, group, bytes, QStringLiteral(u"jest uszkodzony"));
+        return !NameTaken(group);
+    case TGroupRead::Elsewhere:
+        keepUnreadableGroup(folder, group, bytes,
+                            QStringLiteral(u"wskazuje pliki spoza swojego folderu (%1)")
+                                .arg(elsewhere.join(QStringLiteral(", "))));
+        return !NameTaken(group);
+    case TGroupRead::Read:
+        break;
+    }
+    QList<TGroupPart> parts;
+    for (const TGroupEntry &e : entries) {
+        const QString file = folder + QLatin1Char('/') + e.File;
+        // The copy that made the commit (it holds the files) finishes it.
+        if (!(reading && reading->FileName == file) && heldByAnother(file))
+            return false;
+        parts << (e.Kind == 1 ? journalPart(e, file) : filePart(e, file));
+    }
+    bool applied = false, unusable = false;
+    for (const TGroupPart &part : parts) {
+        applied = applied || part.State == TPartState::Applied;
+        unusable = unusable || part.State == TPartState::Unusable;
+    }
+    if (!unusable) {
+        for (const TGroupPart &part : parts)
+            if (part.State == TPartState::Usable && part.Entry.Kind == 1)
+                confirmEntry(part);
+        bool all = true;
+        for (const TGroupPart &part : parts) {
+            if (part.Entry.Kind != 2)
+                continue;
+            if (part.State == TPartState::Usable && !writeWaitingFile(part, reading)) {
+                all = false;
+                continue;
+            }
+            // Written (now or before the kill): the journal it folded in and
+            // the bytes that waited go.
+            if (part.State == TPartState::Applied && part.Entry.OldSize >= 0) {
+                TJournalState named;
+                named.ContentSize = part.Entry.OldSize;
+                named.ContentSum = part.Entry.OldSum;
+                QByteArray journal;
+                if (ReadSideFile(JournalNameOf(part.File), journal, JournalLimitBytes) == TReadResult::Read &&
+                    journal.startsWith(journalName(named)))
+                    RemoveSideFile(JournalNameOf(part.File));
+            }
+            RemoveSideFile(waitingNameOf(part.File));
+        }
+        // A file that could not be written keeps the record for the next
+        // reading.
+        if (!all)
+            return false;
+        RemoveSideFile(group);
+        return true;
+    }
+    // The copy that wrote the record may have finished it meanwhile (and
+    // released its files): only a record still there, as read, is judged.
+    QByteArray again;
+    if (ReadSideFile(group, again, kGroupLimit) != TReadResult::Read || again != bytes)
+        return !NameTaken(group);
+    // A part cannot be used. Every part is kept aside as found first: the
+    // journals copied (they stay, with what they confirmed before), the
+    // waiting files moved.
+    QStringList kept, failed;
+    for (TGroupPart &part : parts) {
+        if (part.Entry.Kind == 1 && part.HaveBytes) {
+            const QString aside = SideFileNameOf(JournalNameOf(part.File), QStringLiteral(u"oryginał"));
+            if (CreateSideFile(aside, part.Bytes, &error))
+                kept << aside;
+            else
+                failed << error;
+        } else if (part.Entry.Kind == 2 && NameTaken(waitingNameOf(part.File))) {
+            const QString aside = keepAside(waitingNameOf(part.File), part.Bytes, part.HaveBytes, error);
+            if (aside.isEmpty())
+                failed << error;
+            else
+                kept << aside;
         }
     }
-    RemoveSideFile(waiting);
+    // Applied in none of its parts while none is, so that no document goes
+    // without the stock it moves; once a part is on disk, in all the parts
+    // that can be used.
+    QString lines;
+    for (const TGroupPart &part : parts) {
+        bool done = part.State == TPartState::Applied;
+        if (applied && part.State == TPartState::Usable) {
+            if (part.Entry.Kind == 1) {
+                confirmEntry(part);
+                done = true;
+            } else {
+                done = writeWaitingFile(part, reading);
+            }
+        }
+        lines += QStringLiteral("\r\n- ") + QFileInfo(part.File).fileName() + QStringLiteral(": ") +
+                 (part.Entry.Kind == 2 && part.State == TPartState::Applied
+                      ? QStringLiteral(u"nowa postać pliku")
+                      : part.Holds) +
+                 (part.State == TPartState::Unusable ? QStringLiteral(u" - nie do użycia: ") + part.Why
+                  : done                              ? QStringLiteral(u" - wprowadzone")
+                                                      : QStringLiteral(u" - niewprowadzone"));
+    }
+    const QString aside = keepAside(group, bytes, true, error);
+    if (aside.isEmpty())
+        failed << error;
+    else
+        kept.prepend(aside);
+    QString text =
+        QStringLiteral(u"!Ostatniej zmiany zapisanej razem w kilku plikach danych nie dało się dokończyć w całości, "
+                       u"bo jej część nie nadaje się do użycia.\r\nZmiana dotyczy plików:") +
+        lines + QStringLiteral("\r\n") +
+        (applied ? QStringLiteral(u"Część tej zmiany była już zapisana, więc wprowadziłem wszystkie części, których "
+                                  u"mogłem użyć; części nie do użycia brakuje.")
+                 : QStringLiteral(u"Nie wprowadziłem żadnej jej części: pliki danych są takie, jak przed tą zmianą.")) +
+        QStringLiteral(u" Sprawdź ostatnio wprowadzone dokumenty i stany magazynowe.");
+    if (!kept.isEmpty())
+        text += QStringLiteral(u"\r\nZapis i części tej zmiany w postaci, w jakiej je zastałem, zachowałem w plikach:") +
+                listedFiles(kept);
+    if (!failed.isEmpty())
+        text += QStringLiteral(u"\r\nNie udało się odłożyć:") + listedFiles(failed);
+    tellGroup(text);
+    return !NameTaken(group);
 }
 
 } // namespace
@@ -1306,15 +1678,15 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
         TJournalState &state = stateOf(*list);
         QList<qsizetype> positions;
         QString error;
+        // The record names the file within its folder.
+        const QString name = QFileInfo(list->FileName).fileName();
         try {
             if (journalPositions(*list, state, positions)) {
                 bool changed = false;
                 if (appendToJournal(*list, state, positions, changed, error, false)) {
                     members << TMember{list, true};
                     if (state.Written != state.Confirmed)
-                        entries << TGroupEntry{1,          list->FileName, journalName(state), state.Written,
-                                               state.Turn + 1, 0,           0,                  0,
-                                               0};
+                        entries << TGroupEntry{1, name, journalName(state), state.Written, state.Turn + 1, 0, 0, 0, 0};
                     continue;
                 }
                 LogError(QStringLiteral(u"Nie dopisałem danych do dziennika pliku (zapisuję cały plik): ") + error);
@@ -1331,7 +1703,7 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
             members << TMember{list, false};
             TGroupEntry e;
             e.Kind = 2;
-            e.File = list->FileName;
+            e.File = name;
             e.OldSize = exists ? state.ContentSize : -1;
             e.OldSum = exists ? state.ContentSum : 0;
             e.NewSize = bytes.size();
@@ -1351,6 +1723,7 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
     // Made: from here on each list finishes its part (a kill meanwhile is
     // finished at the next reading).
     bool all = true;
+    QList<tVqxList *> unconfirmed;
     for (const TMember &m : members) {
         TJournalState &state = stateOf(*m.List);
         if (!m.Journal)
@@ -1362,7 +1735,7 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
         } else {
             LogError(QStringLiteral(u"Nie potwierdziłem dziennika pliku (zapisuję cały plik): ") + m.List->FileName);
             state.AppendOnly = false;
-            all = false;
+            unconfirmed << m.List;
         }
         if (fd >= 0)
             ::close(fd);
@@ -1370,6 +1743,12 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
     groupStep("confirmed");
     for (const TMember &m : members)
         if (!m.Journal && !m.List->Save())
+            all = false;
+    // A journal that could not be confirmed: its list is written whole now,
+    // which finishes its part, so that no record is left behind to name a
+    // journal a later save folds in.
+    for (tVqxList *list : unconfirmed)
+        if (!list->Save())
             all = false;
     if (all)
         RemoveSideFile(group);
@@ -1382,44 +1761,18 @@ void CompleteCommitGroup(tVqxList &list, const QString &fileName)
 {
     if (fileName.isEmpty())
         return;
-    const QString group = groupNameIn(QFileInfo(fileName).absolutePath());
-    if (!NameTaken(group)) {
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!NameTaken(groupNameIn(folder))) {
         // New bytes of a commit killed before its record: never confirmed.
         const QString waiting = waitingNameOf(fileName);
         if (NameTaken(waiting) && (list.Locked || !IsDataFileBusy(fileName)))
             RemoveSideFile(waiting);
         return;
     }
-    QByteArray bytes;
-    QString error;
-    if (ReadSideFile(group, bytes, kGroupLimit, &error) != TReadResult::Read) {
-        LogError(error);
-        return;
-    }
-    QList<TGroupEntry> entries;
-    if (!parseGroup(bytes, entries)) {
-        // Written whole and renamed into place: damaged since. Which
-        // changes it confirmed is not known; it is kept for whoever looks.
-        QString keepError;
-        const QString aside = keepAside(group, bytes, true, keepError);
-        const QString text =
-            QStringLiteral(u"!Zapis zatwierdzenia zmian kilku plików danych %1 jest uszkodzony, więc ostatnie "
-                           u"zmiany zapisane razem w kilku plikach mogły nie zostać dołączone.\r\n")
-                .arg(group) +
-            (aside.isEmpty() ? keepError
-                             : QStringLiteral(u"Zapis w postaci, w jakiej go zastałem, zachowałem w pliku:\r\n") + aside);
-        LogError(text);
-        UiHooks().MessageDialog(text);
-        return;
-    }
-    for (const TGroupEntry &e : entries)
-        if (e.Kind == 1)
-            confirmEntry(e);
-    for (const TGroupEntry &e : entries)
-        if (e.Kind == 2)
-            writeWaitingFile(e, &list);
-    RemoveSideFile(group);
+    finishGroupIn(folder, &list);
 }
+
+bool FinishPendingCommit(const QString &folder) { return finishGroupIn(QFileInfo(folder + QStringLiteral("/")).absolutePath(), nullptr); }
 
 namespace {
 
@@ -1509,5 +1862,71 @@ TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state,
             return TStoredStateResult::Busy;
         }
         QThread::msleep(50);
+    }
+}
+
+TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<TStoredFileState> &taken,
+                                            QString &error, int waitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList folders;
+    for (const QString &file : fileNames) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    const auto anyRecord = [&] {
+        for (const QString &folder : folders)
+            if (NameTaken(groupNameIn(folder)))
+                return true;
+        return false;
+    };
+    for (;;) {
+        // A commit cut short is finished first (one another copy is making
+        // now is left to it).
+        for (const QString &folder : folders)
+            finishGroupIn(folder, nullptr);
+        // Taken once, then looked at again: when nothing changed between the
+        // two and no commit was under way at the start of either, every file
+        // lay as taken at the moment the first taking ended, and any commit
+        // made in between was whole on disk before each of its files was
+        // taken (its record goes only after its last part).
+        const bool before = anyRecord();
+        taken.clear();
+        for (const QString &file : fileNames) {
+            TStoredFileState one;
+            one.FileName = file;
+            one.Result = TakeStoredState(file, one.State, one.Error,
+                                         int(qMax<qint64>(0, waitMs - timer.elapsed())));
+            taken << one;
+        }
+        // A file not taken (each says why) goes into no copy.
+        bool same = !before && !anyRecord();
+        for (const TStoredFileState &one : std::as_const(taken)) {
+            if (!same)
+                break;
+            if (one.Result == TStoredStateResult::Busy || one.Result == TStoredStateResult::Failed)
+                continue;
+            const TFileStamp now = FileStampOf(one.FileName);
+            if (one.Result == TStoredStateResult::Missing) {
+                same = !now.Exists;
+                continue;
+            }
+            QByteArray journal;
+            const TReadResult read = ReadSideFile(JournalNameOf(one.FileName), journal, -1);
+            same = now == one.State.FileStamp &&
+                   (one.State.HasJournal ? read == TReadResult::Read && journal == one.State.Journal
+                                         : read == TReadResult::Missing);
+        }
+        if (same)
+            return TStoredStateResult::Taken;
+        if (timer.elapsed() > waitMs) {
+            taken.clear();
+            error = QStringLiteral(u"inna kopia programu wciąż zatwierdza zmiany w tych plikach") +
+                    (fileNames.isEmpty() ? QString() : QStringLiteral(" - ") + LockInfoText(fileNames.first()));
+            return TStoredStateResult::Busy;
+        }
+        QThread::msleep(20);
     }
 }

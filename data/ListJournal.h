@@ -87,6 +87,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -153,18 +154,35 @@ bool SaveListChangesDurably(tVqxList &list);
 // its journal unconfirmed, or its new file waits beside it as
 // "<file>.grupa"; then the record of the commit, "zatwierdzenie.grupa" in
 // their folder, is written whole (the moment the commit is made); then each
-// journal is confirmed and each file written, and the record goes. Only for
-// lists of one folder that this copy holds as it read or wrote them; false
-// (nothing confirmed, nothing written whole) otherwise, or when a step
-// before the record failed: the caller then saves them one by one. True
-// when all of them are durable.
+// journal is confirmed and each file written, and the record goes. The
+// record names its files by their bare names, relative to its own folder, so
+// that a copy, a move or another mount point of the folder finishes it alike
+// and never touches another folder. Only for lists of one folder that this
+// copy holds as it read or wrote them; false (nothing confirmed, nothing
+// written whole) otherwise, or when a step before the record failed: the
+// caller then saves them one by one. True when all of them are durable.
 bool SaveListsChangesTogether(const QList<tVqxList *> &lists);
 // Before the list's file (fileName) is read: a commit of several lists of
-// its folder whose record is there was cut short; it is finished (the
-// journals confirmed, the waiting files written where their file is still
-// the one they replace) and the record removed. A damaged record is kept
-// aside and told.
+// its folder whose record is there was cut short; it is finished on the
+// files beside the record (the journals confirmed, the waiting files written
+// where their file is still the one they replace) and the record removed.
+// Left to the copy that made it while another copy holds one of its files.
+// Records of the form before, which named the files by absolute paths, are
+// finished alike: only the last part of each path is taken, beside the
+// record, each part checked by what the record says of it. A record that is
+// damaged or names anything but a file beside it, and a made commit with a
+// part that cannot be used (a waiting file changed, cut short or gone; a
+// journal cut below the length confirmed, gone or of another form of the
+// file; a file neither the one replaced nor the new one), are told, and the
+// record, the waiting files and the journals concerned are kept aside as
+// found ("<name>.oryginał-<time>"; journals copied, as they stay in use). Such
+// a commit is applied in none of its parts when none was on disk yet, else
+// in every part that can be used; the message says which.
 void CompleteCommitGroup(tVqxList &list, const QString &fileName);
+// The same for a folder, without a list being read (a backup about to take
+// it): false when a record is left there (another copy that holds its files
+// is making it now, or it could not be read or kept aside).
+bool FinishPendingCommit(const QString &folder);
 // Test seam: called between the steps of SaveListsChangesTogether with the
 // step's name ("written": the journals' records and the waiting files;
 // "made": the record; "confirmed": the journals), so that a test can kill
@@ -196,3 +214,19 @@ enum class TStoredStateResult { Taken, Missing, Busy, Failed };
 // (error says why); Missing: there is no such file.
 TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state, QString &error, int waitMs = 5000);
 
+// Several data files taken as above, as one state of their folders: a commit
+// of several lists cut short is finished first (FinishPendingCommit), then
+// the files are taken and looked at again until no commit lay between
+// (nothing changed between the two, and no record of a commit was there at
+// the start of either), so that no commit falls half in and half out of
+// what is taken. Each file's own result is in taken (a file not taken goes
+// into no copy). Busy, with taken empty and error saying why, when another
+// copy kept committing for waitMs.
+struct TStoredFileState {
+    QString FileName;
+    TStoredStateResult Result = TStoredStateResult::Missing;
+    TStoredState State;
+    QString Error;
+};
+TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<TStoredFileState> &taken,
+                                            QString &error, int waitMs = 10000);

@@ -149,6 +149,7 @@ struct TStoredFiles::TPrivate {
     explicit TPrivate(const QString &folder) : Work(folder + QStringLiteral("/.vqxKopia-XXXXXX")) {}
     QTemporaryDir Work;                // private (0700), removed with the object
     QHash<QString, QStringList> Taken; // a data file (as its path leads) -> what is packed for it
+    int Staged = 0;                    // folders made in Work
 };
 
 TStoredFiles::TStoredFiles(const QString &cabFile)
@@ -163,29 +164,15 @@ TStoredFiles::TStoredFiles(const QString &cabFile)
 
 TStoredFiles::~TStoredFiles() = default;
 
-QStringList TStoredFiles::Take(const QString &file)
+namespace {
+
+// The file's copies in a folder of their own in the working folder, so that
+// two files of one name stay two (and meet in an archive without folders
+// as two, which it refuses).
+QStringList StageStoredState(const QString &work, int index, const QString &file, const TStoredState &state)
 {
-    if (!IsDataFileName(file) || !QFileInfo(file).isFile())
-        return {file};
-    const QString key = QFileInfo(file).canonicalFilePath();
-    if (d->Taken.contains(key))
-        return d->Taken.value(key);
-    TStoredState state;
     QString error;
-    switch (TakeStoredState(file, state, error)) {
-    case TStoredStateResult::Missing:
-        return {};
-    case TStoredStateResult::Busy:
-    case TStoredStateResult::Failed:
-        NotTaken.append(QFileInfo(file).fileName() + QStringLiteral(" - ") + error);
-        LogError(QStringLiteral(u"Kopia zapasowa bez pliku ") + file + QStringLiteral(": ") + error);
-        return {};
-    case TStoredStateResult::Taken:
-        break;
-    }
-    // A folder of its own for each file, so that two files of one name stay
-    // two (and meet in an archive without folders as two, which it refuses).
-    const QString folder = d->Work.path() + QLatin1Char('/') + QString::number(d->Taken.size());
+    const QString folder = work + QLatin1Char('/') + QString::number(index);
     const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
     if (!QDir().mkdir(folder) || !WriteStagedFile(copy, state.File, state.FileStamp.ModifiedNs, error) ||
         (state.HasJournal && !WriteStagedFile(JournalNameOf(copy), state.Journal, 0, error)))
@@ -193,8 +180,63 @@ QStringList TStoredFiles::Take(const QString &file)
     QStringList packed{copy};
     if (state.HasJournal)
         packed.append(JournalNameOf(copy));
-    d->Taken.insert(key, packed);
     return packed;
+}
+
+} // namespace
+
+void TStoredFiles::TakeTogether(const QStringList &files)
+{
+    QStringList data, keys;
+    for (const QString &file : files) {
+        if (!IsDataFileName(file) || !QFileInfo(file).isFile())
+            continue;
+        const QString key = QFileInfo(file).canonicalFilePath();
+        if (d->Taken.contains(key) || keys.contains(key))
+            continue;
+        data << file;
+        keys << key;
+    }
+    if (data.isEmpty())
+        return;
+    QList<TStoredFileState> taken;
+    QString error;
+    if (TakeStoredStatesTogether(data, taken, error) != TStoredStateResult::Taken) {
+        for (const QString &file : std::as_const(data)) {
+            NotTaken.append(QFileInfo(file).fileName() + QStringLiteral(" - ") + error);
+            LogError(QStringLiteral(u"Kopia zapasowa bez pliku ") + file + QStringLiteral(": ") + error);
+        }
+        for (const QString &key : std::as_const(keys))
+            d->Taken.insert(key, {});
+        return;
+    }
+    for (int i = 0; i < taken.size(); ++i) {
+        const TStoredFileState &one = taken.at(i);
+        switch (one.Result) {
+        case TStoredStateResult::Missing:
+            d->Taken.insert(keys.at(i), {});
+            break;
+        case TStoredStateResult::Busy:
+        case TStoredStateResult::Failed:
+            NotTaken.append(QFileInfo(one.FileName).fileName() + QStringLiteral(" - ") + one.Error);
+            LogError(QStringLiteral(u"Kopia zapasowa bez pliku ") + one.FileName + QStringLiteral(": ") + one.Error);
+            d->Taken.insert(keys.at(i), {});
+            break;
+        case TStoredStateResult::Taken:
+            d->Taken.insert(keys.at(i), StageStoredState(d->Work.path(), d->Staged++, one.FileName, one.State));
+            break;
+        }
+    }
+}
+
+QStringList TStoredFiles::Take(const QString &file)
+{
+    if (!IsDataFileName(file) || !QFileInfo(file).isFile())
+        return {file};
+    const QString key = QFileInfo(file).canonicalFilePath();
+    if (!d->Taken.contains(key))
+        TakeTogether({file});
+    return d->Taken.value(key);
 }
 
 bool PackStoredFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders,
@@ -204,6 +246,8 @@ bool PackStoredFilesToCab(const QStringList &files, const QString &cabFile, bool
     if (QFileInfo(cabFile).exists() || QFileInfo(cabFile).isSymLink())
         RaiseError(QStringLiteral(u"Nie mogę utworzyć archiwum - plik istnieje.\r\n") + cabFile);
     TStoredFiles stored(cabFile);
+    // All of them as one state of their folders.
+    stored.TakeTogether(files);
     QStringList packed, storedAs;
     for (const QString &file : files) {
         // A copy stands for the file in the file's folder.

@@ -58,8 +58,9 @@ QStringList BackupFileList(bool includeExe, bool includeDictionaries, bool inclu
 
 // The data files of an archive being made, taken as stored: each data file
 // ("*.dat") with its journal of additions beside it ("<file>.dopisane"),
-// taken whole under the file's lock (TakeStoredState, data/ListJournal.h)
-// and copied into a private working folder beside the archive, from which
+// taken whole under the file's lock (TakeStoredState, data/ListJournal.h),
+// the data files of a folder as one state of it (TakeTogether: no half of a
+// commit of several lists), and copied into a private working folder beside the archive, from which
 // they are packed, so that neither changes while it is packed. The folder
 // goes with the object.
 class TStoredFiles {
@@ -70,6 +71,12 @@ public:
     TStoredFiles(const TStoredFiles &) = delete;
     TStoredFiles &operator=(const TStoredFiles &) = delete;
 
+    // Takes the data files among files as one state of their folders
+    // (TakeStoredStatesTogether, data/ListJournal.h): a commit of several
+    // lists cut short is finished first, and no commit of another copy falls
+    // between two of them. Take then gives what was taken. A file not taken
+    // is named in NotTaken. Raises when a copy cannot be written.
+    void TakeTogether(const QStringList &files);
     // What to pack for the file: for a data file its copy and its journal's
     // copy (named as the originals) from the working folder, for any other
     // file the file itself. Empty for a data file that is gone, or that

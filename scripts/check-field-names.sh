@@ -66,6 +66,7 @@ tests/data/GenericItemsTest.cpp GenericItems.ShortRecordKeepsTheRestOfTheFields
 tests/data/GenericItemsTest.cpp GenericItems.TextsSetAndClearedInAnyOrderReadAndStoreByIndex
 tests/data/ListJournalTest.cpp ItemRecord
 tests/data/ListJournalTest.cpp ListJournal
+tests/data/ListJournalTest.cpp CutCommits
 tests/data/ListJournalTest.cpp ListJournal.AJournalLeftByASaveCutShortAfterItsRenameGoesWithoutAWordWhenTheFileHoldsAllOfIt
 tests/data/ListJournalTest.cpp ListJournal.AJournalPastItsBoundIsFoldedInAtTheNextCommit
 tests/data/ListJournalTest.cpp ListJournal.AdditionsAreJournalledAndFoldedInAtTheNextLoad

@@ -231,6 +231,7 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
     // Each data file goes as stored, with its journal of additions (which is
     // therefore not packed again on its own).
     TStoredFiles stored(archive);
+    stored.TakeTogether(files);
     QSet<QString> journals;
     for (const QString &file : files)
         journals.insert(JournalNameOf(file));

@@ -27,6 +27,7 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <map>
 #include <cstring>
 #include <random>
 
@@ -1014,6 +1015,290 @@ TEST_F(ListJournal, ListsChangedByOneStepAreOnDiskTogetherOrNotAtAll)
         }
     // Every step of a commit that has it was reached.
     EXPECT_EQ(killed, 3 + 4 + 4);
+}
+
+namespace {
+
+// Commits of two lists cut short by a kill, each in a folder of its own
+// (children in parallel), for the tests below.
+struct TCutCommit {
+    const char *How;  // as the "together" child takes it
+    const char *Step; // the step of its second commit it is killed at
+    QString Folder;
+    QByteArray Out;
+};
+
+// The files of a folder: name -> stamp and bytes.
+std::map<QString, std::pair<TFileStamp, QByteArray>> FolderFiles(const QString &folder)
+{
+    std::map<QString, std::pair<TFileStamp, QByteArray>> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = {FileStampOf(dir.filePath(name)), TTempProgramFolder::ReadFile(dir.filePath(name))};
+    return files;
+}
+
+// The record in the form of the earlier versions: the magic ending in "Z"
+// and each file named by the absolute path of the copy that wrote it (here
+// a folder this machine does not have).
+QByteArray OldFormRecord(const QByteArray &record, const QString &writerFolder)
+{
+    QByteArray out("VQXZATWIERDZ");
+    qint64 at = 12;
+    const quint32 count = qFromLittleEndian<quint32>(record.constData() + at);
+    out += record.mid(at, 4);
+    at += 4;
+    for (quint32 i = 0; i < count; ++i) {
+        const char kind = record.at(at);
+        const quint32 length = qFromLittleEndian<quint32>(record.constData() + at + 1);
+        const QByteArray path = (writerFolder + QString::fromUtf8(record.mid(at + 5, length))).toUtf8();
+        out += kind;
+        char size[4];
+        qToLittleEndian<quint32>(quint32(path.size()), size);
+        out += QByteArray(size, 4) + path;
+        at += 5 + length;
+        const qint64 rest = kind == 1 ? 24 + 12 : 24;
+        out += record.mid(at, rest);
+        at += rest;
+    }
+    char sum[4];
+    qToLittleEndian<quint32>(Crc32c(out.constData(), out.size()), sum);
+    return out + QByteArray(sum, 4);
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+bool RunTool(const QString &program, const QStringList &arguments)
+{
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// A copy that keeps only the bytes: new files with the modes new files get.
+bool CopyBytesOnly(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString &name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
+        QFile out(to + QLatin1Char('/') + name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(TTempProgramFolder::ReadFile(from + QLatin1Char('/') + name)) < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class CutCommits : public ListJournal {
+protected:
+    // Each commit's folder set up with "Z" and "D0" in the invoices and the
+    // stock at 99 (the first commit made), its child run to the step of the
+    // second commit and killed there, all children at once.
+    void CutAll(std::vector<TCutCommit> &cuts)
+    {
+        const QString identity = CurrentIdentityFolder;
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            cuts[i].Folder = m_home.Root() + QStringLiteral("dane/Cut%1/").arg(i);
+            QDir().mkpath(cuts[i].Folder);
+            CurrentIdentityFolder = cuts[i].Folder;
+            auto invoices = Open();
+            Add(*invoices, QStringLiteral("Z"));
+            ASSERT_TRUE(invoices->Save());
+            auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+            stock->Relock();
+            NumberedSlots(*Add(*stock, QStringLiteral("S"))).SetCurr(0, Money::FromInteger(100));
+            ASSERT_TRUE(stock->Save());
+            invoices->Unlock();
+            stock->Unlock();
+        }
+        CurrentIdentityFolder = identity;
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (TCutCommit &cut : cuts) {
+            children.push_back(std::make_unique<QProcess>());
+            StartDataChild(*children.back(),
+                           {QStringLiteral("together"), cut.Folder, QLatin1String(cut.How), QLatin1String(cut.Step)});
+        }
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            ASSERT_TRUE(ReadChildUntil(*children[i], cuts[i].Out, "\n")) << cuts[i].Out.constData();
+            ASSERT_TRUE(cuts[i].Out.startsWith("AT ")) << cuts[i].Out.constData();
+            ::kill(pid_t(children[i]->processId()), SIGKILL);
+            children[i]->waitForFinished();
+        }
+    }
+    // The invoices' names and the stock read from folder.
+    QPair<QStringList, Money> ReadAt(const QString &folder)
+    {
+        const QString identity = CurrentIdentityFolder;
+        CurrentIdentityFolder = folder;
+        auto invoices = Open();
+        auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+        stock->Relock();
+        const QPair<QStringList, Money> read{
+            Names(*invoices), NumberedSlots(*static_cast<TvqxGenericItem *>(stock->GetItem(0))).GetCurr(0)};
+        invoices->Unlock();
+        stock->Unlock();
+        CurrentIdentityFolder = identity;
+        return read;
+    }
+    static QPair<QStringList, Money> Expected(const TCutCommit &cut, bool made)
+    {
+        if (!made)
+            return {QStringList{"Z", "D0"}, Money::FromInteger(99)};
+        return {qstrcmp(cut.How, "delete") == 0 ? QStringList{"Z", "D1"} : QStringList{"Z", "D0", "D1"},
+                Money::FromInteger(98)};
+    }
+};
+
+// A commit cut at each of its steps, its folder then read through another
+// path (a link to it) and as copies made four ways, and, where the record
+// was made, as a copy whose record has the form of the earlier versions
+// (files named by the writer's absolute paths): each reads what the folder
+// read in place reads, without a word, and no read of a copy touches the
+// folder it was copied from.
+TEST_F(CutCommits, ACopyMoveOrOtherPathOfTheFolderFinishesTheCommitAlike)
+{
+    std::vector<TCutCommit> cuts;
+    for (const char *how : {"journal", "full", "delete"})
+        for (const char *step : {"written", "made", "confirmed"})
+            cuts.push_back({how, step, QString(), QByteArray()});
+    CutAll(cuts);
+    const QString copies = m_home.Root() + QStringLiteral("kopie/");
+    QDir().mkpath(copies);
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        const TCutCommit &cut = cuts[i];
+        SCOPED_TRACE(testing::Message() << cut.How << " at " << cut.Step);
+        const QString from = QDir::cleanPath(cut.Folder);
+        const QString to = copies + QString::number(i);
+        const auto before = FolderFiles(from);
+        const bool made = qstrcmp(cut.Step, "written") != 0;
+        ASSERT_EQ(before.count(QStringLiteral("zatwierdzenie.grupa")), made ? 1u : 0u);
+
+        std::vector<std::pair<QString, QString>> ways; // name, folder
+        ASSERT_TRUE(RunTool(QStringLiteral("cp"), {QStringLiteral("-a"), from, to + QStringLiteral("-a")}));
+        ways.emplace_back(QStringLiteral("cp -a"), to + QStringLiteral("-a"));
+        ASSERT_TRUE(RunTool(QStringLiteral("cp"), {QStringLiteral("-r"), from, to + QStringLiteral("-r")}));
+        ways.emplace_back(QStringLiteral("cp -r"), to + QStringLiteral("-r"));
+        const QString tar = to + QStringLiteral(".tar");
+        QDir().mkpath(to + QStringLiteral("-tar"));
+        ASSERT_TRUE(RunTool(QStringLiteral("tar"), {QStringLiteral("-C"), QFileInfo(from).path(), QStringLiteral("-cf"),
+                                                    tar, QFileInfo(from).fileName()}));
+        ASSERT_TRUE(RunTool(QStringLiteral("tar"), {QStringLiteral("-C"), to + QStringLiteral("-tar"),
+                                                    QStringLiteral("-xf"), tar}));
+        ways.emplace_back(QStringLiteral("tar"), to + QStringLiteral("-tar/") + QFileInfo(from).fileName());
+        ASSERT_TRUE(CopyBytesOnly(from, to + QStringLiteral("-bajty")));
+        ways.emplace_back(QStringLiteral("bytes only"), to + QStringLiteral("-bajty"));
+        if (made) {
+            ASSERT_TRUE(RunTool(QStringLiteral("cp"), {QStringLiteral("-a"), from, to + QStringLiteral("-dawny")}));
+            const QString record = to + QStringLiteral("-dawny/zatwierdzenie.grupa");
+            WriteBytes(record, OldFormRecord(TTempProgramFolder::ReadFile(record),
+                                                                  QStringLiteral("/srv/inny-komputer/dane/Firma/")));
+            ways.emplace_back(QStringLiteral("record of the earlier form"), to + QStringLiteral("-dawny"));
+        }
+        for (const auto &[way, folder] : ways) {
+            SCOPED_TRACE(way.toStdString());
+            EXPECT_EQ(ReadAt(folder + QLatin1Char('/')), Expected(cut, made));
+            EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*grupa*")}, QDir::Files | QDir::Hidden), QStringList());
+        }
+        EXPECT_TRUE(FolderFiles(from) == before) << "the original folder was touched";
+
+        // Another path to the folder itself (another mount point of it).
+        const QString link = to + QStringLiteral("-link");
+        ASSERT_TRUE(QFile::link(from, link));
+        EXPECT_EQ(ReadAt(link + QLatin1Char('/')), Expected(cut, made));
+        EXPECT_EQ(ReadAt(cut.Folder), Expected(cut, made));
+        EXPECT_EQ(QDir(from).entryList({QStringLiteral("*grupa*")}, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+    }
+}
+
+// A made commit whose part cannot be used, each in a folder of its own: it
+// is told once, with the files it concerns; the record, the waiting files
+// and the journals as found are kept aside byte for byte; and the commit is
+// applied in none of its parts while none was on disk, else in all the
+// usable ones. A damaged record read again later deletes nothing.
+TEST_F(CutCommits, AMadeCommitWithAPartThatCannotBeUsedIsToldAndKeptAside)
+{
+    struct TCase {
+        const char *What;
+        const char *How;
+        const char *Step;
+        std::function<void(const QDir &)> Damage;
+        const char *Told;
+        bool Applied; // the invoices' part on disk before the damage
+    };
+    const auto cut = [](const QString &file, qint64 by) {
+        QFile f(file);
+        ASSERT_TRUE(f.resize(f.size() - by));
+    };
+    const auto flip = [](const QString &file, qint64 at) {
+        QByteArray bytes = TTempProgramFolder::ReadFile(file);
+        bytes[at < 0 ? bytes.size() + at : at] ^= 0x20;
+        WriteBytes(file, bytes);
+    };
+    const std::vector<TCase> cases{
+        {"waiting file with a byte changed", "full", "made",
+         [&](const QDir &d) { flip(d.filePath(QStringLiteral("Towary.dat.grupa")), -7); }, "suma kontrolna", false},
+        {"waiting file cut short", "full", "made",
+         [&](const QDir &d) { cut(d.filePath(QStringLiteral("Towary.dat.grupa")), 9); }, "bajtów zamiast", false},
+        {"waiting file removed", "full", "made",
+         [](const QDir &d) { QFile::remove(d.filePath(QStringLiteral("Towary.dat.grupa"))); }, "nie ma pliku Towary.dat.grupa",
+         false},
+        {"waiting file removed after the journal was confirmed", "full", "confirmed",
+         [](const QDir &d) { QFile::remove(d.filePath(QStringLiteral("Towary.dat.grupa"))); }, "nie ma pliku Towary.dat.grupa",
+         true},
+        {"journal cut below the length confirmed", "journal", "made",
+         [&](const QDir &d) { cut(d.filePath(QStringLiteral("Faktury.dat.dopisane")), 3); }, "jest ucięty", false},
+        {"record damaged", "full", "made",
+         [&](const QDir &d) { flip(d.filePath(QStringLiteral("zatwierdzenie.grupa")), 20); }, "jest uszkodzony", false},
+    };
+    std::vector<TCutCommit> cuts;
+    for (const TCase &c : cases)
+        cuts.push_back({c.How, c.Step, QString(), QByteArray()});
+    CutAll(cuts);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TCase &c = cases[i];
+        SCOPED_TRACE(c.What);
+        const QDir folder(cuts[i].Folder);
+        c.Damage(folder);
+        // The parts as found.
+        std::map<QString, QByteArray> found;
+        for (const QString &name : folder.entryList({QStringLiteral("*.grupa"), QStringLiteral("*.dopisane")}, QDir::Files))
+            found[name] = TTempProgramFolder::ReadFile(folder.filePath(name));
+        const qsizetype told = m_ui.Messages().size();
+        m_ui.ExpectMessage(true, QString::fromUtf8(c.Told));
+        const auto read = ReadAt(cuts[i].Folder);
+        EXPECT_TRUE(m_ui.AllAnswered());
+        ASSERT_EQ(m_ui.Messages().size(), told + 1) << m_ui.Messages().join(u'\n').toStdString();
+        const QString message = m_ui.Messages().last();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.Told))) << message.toStdString();
+        // Nothing half applied: the stock moves with the invoices or not at all.
+        if (c.Applied)
+            EXPECT_EQ(read.first, (QStringList{"Z", "D0", "D1"}));
+        else
+            EXPECT_EQ(read, Expected(cuts[i], false));
+        if (qstrcmp(c.How, "full") == 0 && !c.Applied && qstrcmp(c.What, "record damaged") != 0) {
+            EXPECT_TRUE(message.contains(QStringLiteral("Faktury.dat"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("Towary.dat"))) << message.toStdString();
+        }
+        const auto keptAside = [&] {
+            for (const auto &[name, bytes] : found) {
+                bool kept = false;
+                for (const QString &aside : folder.entryList({name + QStringLiteral(u".oryginał-*")}, QDir::Files))
+                    kept = kept || TTempProgramFolder::ReadFile(folder.filePath(aside)) == bytes;
+                EXPECT_TRUE(kept) << name.toStdString() << " not kept aside as found";
+            }
+        };
+        keptAside();
+        EXPECT_EQ(folder.entryList({QStringLiteral("*.grupa")}, QDir::Files), QStringList());
+        // Read again: nothing more told, nothing kept aside is gone, the same read.
+        EXPECT_EQ(ReadAt(cuts[i].Folder), read);
+        EXPECT_EQ(m_ui.Messages().size(), told + 1);
+        keptAside();
+    }
 }
 
 } // namespace ListJournalTestFile

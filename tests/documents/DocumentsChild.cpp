@@ -9,6 +9,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentCommands.h"
@@ -195,8 +196,10 @@ int payInvoices(const QString &folder, int count, bool fold = false)
 // Sells goods chosen from the lines' goods list in new VAT invoices of the
 // invoices module, the stock taken off at each OK, and every fourth step
 // deletes the last invoice as the module's command does (its stock put
-// back); count: the steps before "DONE"; 0 for no end.
-int sellGoods(const QString &folder, int count)
+// back); count: the steps before "DONE"; 0 for no end. With cutAt, at that
+// step of the commit of several lists of the last step ("written", "made",
+// "confirmed") prints "AT <step>" and waits to be killed.
+int sellGoods(const QString &folder, int count, const QByteArray &cutAt = QByteArray())
 {
     ScopedFixedClock clock(2007, 6, 14, 10, 20, 30);
     startOn(folder);
@@ -211,8 +214,19 @@ int sellGoods(const QString &folder, int count)
     TeModulFaktury module;
     module.resize(1000, 700);
     module.show();
+    int current = 0;
+    const int last = count - 1;
+    if (!cutAt.isEmpty())
+        SetCommitGroupHook([&](const char *step) {
+            if (current == last && cutAt == step) {
+                SayToParent(QStringLiteral("AT ") + QLatin1String(step));
+                for (;;)
+                    ::pause();
+            }
+        });
     SayToParent(QStringLiteral("READY"));
     for (int step = 0;; ++step) {
+        current = step;
         const qsizetype before = InvoicesList()->Count();
         if (step % 4 == 3 && before > 0) {
             auto *last = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(before - 1));
@@ -269,6 +283,8 @@ int RunDocumentsChild(int argc, char **argv)
         return issueInvoices(args[1], args.size() == 3 ? args[2].toInt() : 0);
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("sell"))
         return sellGoods(args[1], args.size() == 3 ? args[2].toInt() : 0);
+    if (args.size() == 4 && args[0] == QLatin1String("sell-cut"))
+        return sellGoods(args[1], args[2].toInt(), args[3].toLatin1());
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("pay"))
         return payInvoices(args[1], args.size() == 3 ? args[2].toInt() : 0);
     if (args.size() == 2 && args[0] == QLatin1String("pay-fold"))

@@ -20,6 +20,10 @@
 //       presses OK and prints "CLOSED " + the invoice's number; every fourth
 //       step deletes the last invoice as the module's command does (its
 //       stock put back) and prints "DELETED " + its number.
+//   <tests> --documents-child sell-cut <identity folder> <count> <step>
+//       sells as "sell" does, and at the commit of several lists of step
+//       count (a sale for 3, a deletion for 4) stops at <step> ("written",
+//       "made", "confirmed"), prints "AT <step>" and waits to be killed.
 //   <tests> --documents-child pay <identity folder> [<count>]
 //       reads the invoices list; prints "READY"; then, for each invoice
 //       without payments in the list's order, gives the payments command as

@@ -17,6 +17,14 @@
 //  - then the program closed from its window: "hidden_ms" from the close to
 //    the main window hidden, "end_ms" to the end of the program's run (the
 //    journal folded into the invoices file in between).
+//  - CloseAndStartAgain: that run (the payment journalled, the window
+//    closed), and the program started again the moment its window closed,
+//    on the same folder: "window_ms" from the close to the new start's main
+//    window on the screen, "ready_ms" to the invoices read whole there (the
+//    timed figure: the window usable for them), "stall_ms" the longest the
+//    new window stood still meanwhile, "asked" how many starts met the
+//    question about another copy (each answered "Nie" and started again at
+//    once, as a user would who does not want two copies).
 // Beside them, S: the same 100,000 documents read from SQLite in a process
 // of their own, as DocumentsInvoices/BM_FreshReadFromSqlite reads them (that
 // suite run five times as a child of this one); each row's "per_S" is its
@@ -161,6 +169,54 @@ QByteArray RunProgramChild(int delayMs, const char *what)
                      QString::number(delayMs), QString::fromLatin1(what)});
 }
 
+// The steady clock in ms: one clock for every process of the machine.
+double ClockMs(Clock::time_point t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
+
+void BM_CloseAndStartAgain(benchmark::State &state)
+{
+    std::vector<double> window, ready, stall, asked;
+    ProgramHome();
+    SqliteReads();
+    for (auto _ : state) {
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--suite=ProgramInvoices"), QStringLiteral("--program"), ProgramHome(),
+                     QStringLiteral("0"), QStringLiteral("pay")});
+        QByteArray out;
+        while (bench::Figure(out, "closed_at") < 0 && first.state() != QProcess::NotRunning) {
+            first.waitForReadyRead(20);
+            out += first.readAllStandardOutput();
+        }
+        const double closedAt = bench::Figure(out, "closed_at");
+        QByteArray again;
+        int asks = 0;
+        while (closedAt >= 0) {
+            again = RunProgramChild(0, "again");
+            if (bench::Figure(again, "window_at") >= 0 || bench::Figure(again, "asked") != 1)
+                break;
+            ++asks;
+        }
+        first.waitForFinished(-1);
+        const double windowAt = bench::Figure(again, "window_at");
+        const double readyAt = bench::Figure(again, "ready_at");
+        if (closedAt < 0 || windowAt < 0 || readyAt < 0) {
+            state.SkipWithError("the program was not closed and started again");
+            return;
+        }
+        state.SetIterationTime((readyAt - closedAt) / 1e3);
+        window.push_back(windowAt - closedAt);
+        ready.push_back(readyAt - closedAt);
+        stall.push_back(bench::Figure(again, "stall_ms"));
+        asked.push_back(asks);
+    }
+    Report(state, "window", window);
+    Report(state, "ready", ready);
+    Report(state, "stall", stall);
+    state.counters["asked_max"] = asked.empty() ? 0 : *std::max_element(asked.begin(), asked.end());
+    ReportLoad(state);
+}
+
 void BM_FakturyClickedAfterStart(benchmark::State &state)
 {
     std::vector<double> clicks, rows;
@@ -292,8 +348,9 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
             mainPtr->ts->SetTabIndex(0);
             AtNextTurn(mainPtr, start, [mainPtr, &closed](double ms) {
                 std::printf("frozen_ms=%.3f\n", ms);
-                std::fflush(stdout);
                 closed = Clock::now();
+                std::printf("closed_at=%.3f\n", ClockMs(closed));
+                std::fflush(stdout);
                 mainPtr->close();
             });
         });
@@ -335,16 +392,73 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
     return code;
 }
 
+// The program started while the copy before it may still be closing: when
+// its window is on the screen, and when the invoices are read whole there
+// (the longest stand-still of the window in between); or that it was asked
+// about another copy (answered "Nie", so it ended).
+int RunAgain(int argc, char **argv, const QString &root)
+{
+    bench::UseHome(root);
+    TVqxApplication app(argc, argv);
+    InstallProgramUi();
+    struct TAskedHooks : THeadlessUiHooks {
+        bool Asked = false;
+        bool MessageDialog(const QString &text) override
+        {
+            Asked = Asked || text.contains(QStringLiteral(u"inną kopię programu"));
+            return false;
+        }
+    };
+    static TAskedHooks hooks;
+    InstallUiHooks(&hooks);
+    QTimer poll;
+    Clock::time_point last;
+    double stall = 0;
+    bool shown = false;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        const auto now = Clock::now();
+        TeMain_Morwek *main = MainWindow();
+        if (!main || !main->isVisible())
+            return;
+        if (!shown) {
+            shown = true;
+            last = now;
+            std::printf("window_at=%.3f\n", ClockMs(now));
+            return;
+        }
+        stall = std::max(stall, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        tVqxList *invoices = InvoicesList();
+        if (invoices && !invoices->NotLoaded() && !invoices->SlicedLoadPending()) {
+            poll.stop();
+            // The next turn: whatever the end of the read does is done.
+            AtNextTurn(main, now, [&app, &stall, now](double ms) {
+                std::printf("ready_at=%.3f\nstall_ms=%.3f\n", ClockMs(now) + ms, std::max(stall, ms));
+                std::fflush(stdout);
+                app.RequestQuit();
+            });
+        }
+    });
+    poll.start(10);
+    const int code = RunMorwek(app);
+    std::printf("asked=%d\n", hooks.Asked ? 1 : 0);
+    std::fflush(stdout);
+    return code;
+}
+
 } // namespace
 
 BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FakturyClickedAfterStart)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_LeavingAfterPayment)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_CloseAndStartAgain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)
 {
     if (argc > 4 && QByteArray(argv[1]) == "--program") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (QByteArray(argv[4]) == "again")
+            return RunAgain(argc, argv, QString::fromLocal8Bit(argv[2]));
         return RunProgram(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                           QByteArray(argv[4]) == "pay");
     }

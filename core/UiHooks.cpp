@@ -54,6 +54,21 @@ void SplitMessageText(const QString &text, QString &headline, QString &body)
     headline = trimControl(head);
 }
 
+namespace {
+
+// The line of the headline or body that begins with words (ignoring case),
+// e.g. "Wybierz TAK, aby …"; empty when none does.
+QString answerLine(const QString &headline, const QString &body, QStringView words)
+{
+    for (const QString &text : {headline, body})
+        for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(words, Qt::CaseInsensitive))
+                return line.trimmed().toString();
+    return QString();
+}
+
+} // namespace
+
 TMessageLayout LayoutMessage(const QString &caption, const QString &headline, const QString &body)
 {
     TMessageLayout m;
@@ -70,17 +85,25 @@ TMessageLayout LayoutMessage(const QString &caption, const QString &headline, co
     else if (headline.startsWith(QLatin1Char('*')))
         m.Glyph = TMessageGlyph::Information;
 
-    m.ShowCancel = (headline.contains(question) || body.contains(question) ||
-                    (!headline.contains(warning) && !body.isEmpty())) &&
-                   !headline.startsWith(QLatin1Char('%'));
+    // A message that tells the user what "Tak" and what "Nie" do ("Wybierz
+    // TAK, aby …") is a question whatever its headline: both answers it
+    // names are shown.
+    const QString yesLine = answerLine(headline, body, u"wybierz tak");
+    const bool namesAnswers = !yesLine.isEmpty() || !answerLine(headline, body, u"wybierz nie").isEmpty();
+    m.ShowCancel = namesAnswers || ((headline.contains(question) || body.contains(question) ||
+                                     (!headline.contains(warning) && !body.isEmpty())) &&
+                                    !headline.startsWith(QLatin1Char('%')));
 
     QString h = headline;
     for (const char marker : {'!', '*', '%', '@'})
         if (h.startsWith(QLatin1Char(marker)))
             h.remove(0, 1);
     m.Headline = h;
-    m.YesNoButtons = h.contains(question);
-    m.DefaultNo = m.YesNoButtons && m.ShowCancel && (IsDestructiveQuestion(h) || DefaultNoAsked());
+    m.YesNoButtons = namesAnswers || h.contains(question);
+    // "Nie" is the default also when the "Tak" the text describes loses or
+    // overwrites something.
+    m.DefaultNo = m.YesNoButtons && m.ShowCancel &&
+                  (IsDestructiveQuestion(h) || IsDestructiveQuestion(yesLine) || DefaultNoAsked());
     return m;
 }
 

@@ -12,12 +12,15 @@
 #include "core/UiHooks.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <cstdio>
 
 namespace {
 
@@ -121,18 +124,30 @@ bool ReadyToReplace(const QString &target)
     return false;
 }
 
-// Copies source over target (target kept as its "Kopia " copy first). The
-// target is replaced whole or left as it was. False (reported) on failure.
+// Copies the data file source over target (target kept as its "Kopia " copy
+// first), with the journal beside it: the two are its stored state, taken
+// together under its lock. The journal of the file replaced goes beside its
+// copy. The target is replaced whole or left as it was. False (reported) on
+// failure.
 bool CopyReplacing(const QString &source, const QString &target)
 {
     if (!ReadyToReplace(target))
         return false;
-    QByteArray bytes;
+    TStoredState state;
     QString error;
     // A new data file is private, like every data file the program creates.
-    if (ReadWholeFile(source, bytes, &error) == TReadResult::Read &&
-        WriteFileAtomically(target, bytes, &error, PrivateFileMode(QFileInfo(target).absolutePath())))
-        return true;
+    const int mode = PrivateFileMode(QFileInfo(target).absolutePath());
+    if (TakeStoredState(source, state, error) == TStoredStateResult::Taken &&
+        WriteFileAtomically(target, state.File, &error, mode)) {
+        const QString journal = JournalNameOf(target);
+        if (QFileInfo::exists(journal))
+            std::rename(QFile::encodeName(journal).constData(),
+                        QFile::encodeName(JournalNameOf(QFileInfo(target).absolutePath() + QStringLiteral("/Kopia ") +
+                                                        BareName(target)))
+                            .constData());
+        if (!state.HasJournal || WriteFileAtomically(journal, state.Journal, &error, mode))
+            return true;
+    }
     Report(QStringLiteral(u"Nie udało się skopiować pliku ") + source + QStringLiteral(u" do ") + target +
            QStringLiteral("\r\n") + error);
     return false;

@@ -601,6 +601,40 @@ bool alreadyFolded(tVqxList &list, const QList<TJournalRecord> &records)
     return wanted == last.crend();
 }
 
+// A journal read whole beside the file this copy holds is taken over as it
+// lies, as if this copy had written it: its records are in the list, later
+// commits append to it, and the file is written whole only by a full save
+// (or when the journal reaches its bound). So neither the end of a run nor
+// the next start writes the whole file for the sake of a journal. False
+// (nothing changed) when its appended objects do not fill its slots in
+// order, or the list does not hold its file.
+bool takeOver(tVqxList &list, TJournalState &state, const QList<TJournalRecord> &records, const TConfirmed &confirmed)
+{
+    std::set<quint32> slots;
+    for (const TJournalRecord &record : records)
+        if (!record.Image)
+            slots.insert(record.Slot);
+    const qsizetype appended = qsizetype(slots.size());
+    if (!list.Locked || (appended > 0 && *slots.rbegin() != quint32(appended - 1)) ||
+        state.FileEntries + appended != list.RawCount())
+        return false;
+    QList<tVqxObject *> journalled;
+    for (qsizetype i = state.FileEntries; i < list.RawCount(); ++i) {
+        TVqxPersistent *item = list.RawItem(i);
+        tVqxObject *object = item ? item->AsObject() : nullptr;
+        if (!object)
+            return false;
+        journalled << object;
+    }
+    state.Journalled = journalled;
+    state.Own = true;
+    state.MayRemove = true;
+    state.Records = records.last().Number + 1;
+    state.Confirmed = state.Written = confirmed.Length;
+    state.Turn = confirmed.Turn;
+    return true;
+}
+
 void tellUser(const QString &journal, const QString &what, const QString &aside, const QString &error)
 {
     const QString text =
@@ -852,6 +886,8 @@ void JournalAfterRead(tVqxList &list)
     QString what, note;
     int damaged = 0;
     QList<TJournalRecord> records;
+    // A journal of this form read whole: where it was confirmed to.
+    TConfirmed whole;
     // A journal written for another form of the file whose whole records are
     // all in the file already: the full save that folded it in was cut short
     // after its rename. It goes without a word.
@@ -902,6 +938,8 @@ void JournalAfterRead(tVqxList &list)
                 RemoveSideFile(name);
             state.Known = list.Locked ? TFileStamp{} : state.Known;
             return;
+        } else {
+            whole = confirmed;
         }
     } else if (bytes.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
         // The form before, which does not tell how far it was confirmed:
@@ -946,6 +984,8 @@ void JournalAfterRead(tVqxList &list)
         tellUser(name, what, aside, keepError);
     }
     if (added == 0)
+        return;
+    if (whole.Valid && what.isEmpty() && damaged == 0 && takeOver(list, state, records, whole))
         return;
     // Folded in at once: the file written whole holds them, and the journal
     // goes (a failed save keeps both and tries again at the next save).

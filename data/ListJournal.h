@@ -8,8 +8,8 @@
 // edited) and nothing else changed in it, are made durable instead by
 // appending the new images of those documents to the journal and flushing it
 // to the disk; the data file itself is written whole only by a full save
-// (Save), which folds the journal in and removes it, and by the next load,
-// which reads the journal back.
+// (Save), which folds the journal in and removes it. The next load reads the
+// journal back with the file.
 //
 // The file and its journal together are the list's stored state.
 //
@@ -48,11 +48,12 @@
 //
 // Read back, each appended slot's last whole image is appended to the list,
 // in the order of the slots, and each position's last whole image takes the
-// place of the object read from the file there; then the list is written
-// whole at once. A record is whole when its check holds and it reads as one
+// place of the object read from the file there. A record is whole when its check holds and it reads as one
 // object of a class the list holds (an image: of the family of the object it
 // replaces, at a position the file holds), with nothing left over; one
-// damaged record costs only itself. A record of a kind this reader does not
+// damaged record costs only itself. A journal read whole by a copy that
+// holds the file stays beside it, and that copy appends to it as to one of
+// its own. A record of a kind this reader does not
 // know (any other mark, as earlier versions see an image) is damaged bytes
 // to it, never read as another kind. A journal that is not folded in whole
 // (a damaged record, a record cut short, bytes that are no record, a header
@@ -75,13 +76,12 @@
 // more changed objects than MostJournalledImages) makes the next commit a
 // full save, and so does a journal that would grow past the bound
 // (JournalLimitBytes). An image equal to the last one journalled for its
-// object is not written again. A journalled list keeps DataChanged set: the
-// moments that save every changed list (Ctrl+S, the end of the program)
-// still write its file whole and fold the journal in (the end of the
-// program once its windows are gone); giving up a list whose changes are
-// all journalled (SaveAndUnlock: leaving a module, the end of a modal run or
-// of a step that held the list) only unlocks it and leaves the journal
-// beside the file, so that nobody waits for the fold-in.
+// object is not written again. A journalled list keeps DataChanged set: a
+// save of every changed list that the user asks for (Ctrl+S) still writes
+// its file whole and folds the journal in; the end of the program and
+// giving up a list whose changes are all journalled (SaveAndUnlock: leaving
+// a module, the end of a modal run or of a step that held the list) leave
+// the journal beside the file, so that nobody waits for the fold-in.
 #include "platform/AtomicFile.h"
 
 #include <QByteArray>
@@ -116,10 +116,11 @@ void JournalNoteMark(tVqxList &list);
 // read or written again, a change of an object the file holds is a full save.
 void JournalNoteReordered(tVqxList &list);
 // After a load: the whole records of a journal that extends the file just
-// read are appended to the list (without journal entries of their own) and
-// the list is saved whole at once, which removes the journal. A journal not
-// folded in whole is kept aside first, with a message. Failures are logged;
-// what was read stays.
+// read are appended to the list (without journal entries of their own). A
+// journal read whole beside a file the list holds stays there and takes the
+// list's next appends; any other is folded in: the list is saved whole at
+// once, which removes it. A journal not folded in whole is kept aside
+// first, with a message. Failures are logged; what was read stays.
 void JournalAfterRead(tVqxList &list);
 // Called while the list's file, just written whole, is still held: the
 // journal this copy knows (folded into the file) is removed.

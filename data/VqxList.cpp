@@ -772,7 +772,7 @@ void tVqxList::SaveAndUnlock()
     // file, well over a hundred megabytes at 100,000 invoices, while the
     // window waits for whatever comes after the step. The journal stays
     // beside the file, where every copy that takes the lock reads it with
-    // the file, and is folded in where nobody waits.
+    // the file, until a full save folds it in.
     if (!ListChangesDurable(*this))
         SaveIfNeeded();
     Unlock();
@@ -832,8 +832,8 @@ void tVqxList::Load()
     }
     // A reload must not drop what this copy changed and did not save.
     // Changes in the journal are saved: the file is read with it (leaving a
-    // module leaves the journal beside the file, for the end of the program
-    // to fold in), or another copy read it and folded it in.
+    // module and the end of the program leave the journal beside the file),
+    // or another copy read it and folded it in.
     const bool reload = !NotLoaded();
     if (reload && DataChanged && !ListChangesDurable(*this) && !SetAsideUnsavedChanges())
         return;

@@ -14,20 +14,38 @@
 
 namespace {
 
-// An open-file-description lock of the whole file: F_WRLCK, F_RDLCK or F_UNLCK.
-bool setLock(int fd, short type, bool wait)
+// The byte whose lock tells a copy that runs; what follows it is held by
+// every copy to its end.
+constexpr off_t kRunningByte = 0;
+
+// An open-file-description lock of the whole file (or of len bytes from
+// start; len 0: to the end): F_WRLCK, F_RDLCK or F_UNLCK.
+bool setLock(int fd, short type, bool wait, off_t start = 0, off_t len = 0)
 {
     struct flock fl = {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
+    fl.l_start = start;
+    fl.l_len = len;
     for (;;) {
         if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0)
             return true;
         if (errno != EINTR)
             return false;
     }
+}
+
+// Whether another open file holds a lock on the running byte: a copy that
+// runs (or one starting this moment, which holds the whole file).
+bool runningHeld(int fd)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kRunningByte;
+    fl.l_len = 1;
+    // Unknown counts as running: the start asks rather than waits.
+    return ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
 }
 
 void writePid(int fd)
@@ -77,6 +95,12 @@ TInstanceLockResult TSingleInstanceLock::Acquire(const QString &name)
                 ::close(fd);
                 return TInstanceLockResult::Failed;
             }
+            // Only copies that close hold the file: nothing is held, the
+            // caller asks again once they are gone.
+            if (!runningHeld(fd)) {
+                ::close(fd);
+                return TInstanceLockResult::OthersClosing;
+            }
             // Another copy runs. A copy starting right now holds the
             // exclusive lock only for a moment, so waiting for the shared
             // one is short.
@@ -112,6 +136,12 @@ void TSingleInstanceLock::Release()
         ::unlink(path.constData());
     ::close(m_fd);
     m_fd = -1;
+}
+
+void TSingleInstanceLock::MarkClosing()
+{
+    if (m_fd >= 0)
+        setLock(m_fd, F_UNLCK, false, kRunningByte, 1);
 }
 
 QString SingleInstanceLockFolder()

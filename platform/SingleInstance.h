@@ -13,6 +13,13 @@
 // take the exclusive lock then); a copy that opened the file just before
 // finds it gone and opens it anew.
 //
+// A copy whose windows are gone and that only finishes its work (the last
+// saves) gives up the first byte of its shared lock (MarkClosing) and keeps
+// the rest until it ends. So a starting copy that cannot take the exclusive
+// lock tells the two apart: a lock on the first byte is a copy that runs; a
+// lock on the rest alone is a copy that closes, which the start waits for
+// instead of asking whether to run a second copy beside it.
+//
 // The locks are open-file-description locks: they belong to the open file,
 // not to the process, so two locks in one process see each other, and they
 // are released when the process ends however it ends. The file is not handed
@@ -23,6 +30,8 @@
 enum class TInstanceLockResult {
     Acquired,      // no other copy runs
     HeldByAnother, // another copy runs (this one holds a shared lock all the same)
+    OthersClosing, // no other copy runs, but one or more still finish their work
+                   // (this one holds nothing: ask again once they are gone)
     Failed,        // the lock file could not be made or locked
 };
 
@@ -38,6 +47,9 @@ public:
     TInstanceLockResult Acquire(const QString &name);
     // Gives the lock up; nothing when none is held.
     void Release();
+    // This copy's windows are gone: it only finishes its work. A copy that
+    // starts from now on waits for it instead of being told another runs.
+    void MarkClosing();
     bool IsHeld() const { return m_fd >= 0; }
     // The lock file (empty before Acquire).
     QString FileName() const { return m_fileName; }

@@ -58,6 +58,8 @@
 #include "ui/VqxApplication.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <memory>
@@ -100,10 +102,37 @@ bool endStart()
     return false;
 }
 
+// How long a start waits for a copy that closes before it asks about it
+// after all: one that still has not ended by then is stuck, not saving.
+constexpr int kMostClosingWaitMs = 120000;
+
+// A copy that the user closed still finishes its saves: the start waits for
+// it with a line saying so, and then takes the lock.
+TInstanceLockResult waitForClosingCopy()
+{
+    TUiHooks &ui = UiHooks();
+    ui.SetProgressText(QStringLiteral(u"Poprzednia kopia programu kończy zapisywanie danych…"));
+    QElapsedTimer waited;
+    waited.start();
+    TInstanceLockResult result = TInstanceLockResult::OthersClosing;
+    while (result == TInstanceLockResult::OthersClosing && waited.elapsed() < kMostClosingWaitMs) {
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        pause.exec();
+        result = instanceLock().Acquire(SingleInstanceName());
+    }
+    ui.ClearProgress();
+    LogError(QStringLiteral(u"OK PoprzedniaKopia: czekałem ") + LogSecondsText(waited.elapsed() / 1000.0) +
+             QStringLiteral(u" na zakończenie poprzedniej kopii programu"));
+    return result;
+}
+
 // Step 2: false when the user does not want another copy.
 bool singleInstanceGuard(const QStringList &arguments)
 {
-    const TInstanceLockResult result = instanceLock().Acquire(SingleInstanceName());
+    TInstanceLockResult result = instanceLock().Acquire(SingleInstanceName());
+    if (result == TInstanceLockResult::OthersClosing)
+        result = waitForClosingCopy();
     const bool olejFirst = !arguments.isEmpty() && SameTextIgnoringCase(arguments.first(), QStringLiteral("/olej"));
     if (result == TInstanceLockResult::Acquired || (result == TInstanceLockResult::HeldByAnother && olejFirst))
         return true;
@@ -204,9 +233,13 @@ bool StartProgramUnits()
 
 void FinishProgramUnits()
 {
+    // Changes already in the journal beside a file stay there (they are
+    // durable, and every copy and backup reads the file with its journal):
+    // only changes that are not on disk yet are saved, so the end mostly has
+    // nothing to write.
     try {
         if (!DontSaveOnExit && (AnyListNeedsSave() || Opcje().ZawszeZapisuj))
-            SaveAllLists();
+            SaveAllLists(TJournalled::Leave);
     } catch (...) {
     }
     mainDataModule().reset();
@@ -285,7 +318,7 @@ int RunMorwek(TVqxApplication &app)
     InstallTerminationHandler([&app] {
         try {
             if (!DontSaveOnExit && AnyListNeedsSave())
-                SaveAllLists();
+                SaveAllLists(TJournalled::Leave);
         } catch (...) {
         }
         app.RequestQuit();
@@ -303,15 +336,17 @@ int RunMorwek(TVqxApplication &app)
                      QStringLiteral(u" od uruchomienia programu"));
         });
         code = app.Exec();
-        // The end saves every changed list, and a list whose changes wait in
-        // the journal beside its file is written whole then, the journal
-        // folded in: seconds at 100,000 invoices on a busy machine. Nobody
+        // The end saves every list whose changes are not on disk yet: a whole
+        // file may take seconds at 100,000 invoices on a busy machine. Nobody
         // waits for it: every window goes first, and the window system has
         // taken them away before the writing starts.
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
         delete form;
         QApplication::sync();
+        // From now on a start waits for this copy to end instead of asking
+        // whether to run a second one beside it.
+        instanceLock().MarkClosing();
     }
     FinishProgramUnits();
     return code;

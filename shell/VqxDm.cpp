@@ -810,8 +810,7 @@ void TqVqx_dm::Timer1Timer()
             }
         }
         // The save after a printout comes while the user works: changes
-        // already in a journal stay there (the end of the program folds
-        // them in).
+        // already in a journal stay there (a full save folds them in).
         if (TakeDeferredSave())
             SaveAllData(TJournalled::Leave);
         // A command's changes reach the disk after its dialogs closed (and

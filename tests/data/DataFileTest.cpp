@@ -334,6 +334,8 @@ TEST_F(DataFileTest, ATruncatedFileAsksKeepOrStop)
         m_ui.ExpectMessage(false, QStringLiteral(u"Udało się odczytać 1 z 5 obiektów."));
         EXPECT_THROW(list->Count(), EReadError);
         EXPECT_EQ(m_ui.HaltCount, 1);
+        // Asked with "Tak" and "Nie", the one that loses nothing the default.
+        EXPECT_EQ(m_ui.DefaultNoMessages, m_ui.Messages());
         EXPECT_TRUE(list->Unloaded);
         list->Add(NewItem(QStringLiteral("Nowa")));
         EXPECT_FALSE(list->Save()); // nothing of a failed read is written

@@ -8,9 +8,11 @@
 #include "core/Settings.h"
 #include "data/GenericSlotAccess.h"
 #include "data/DataFile.h"
+#include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/DataSets.h"
 #include "data/GenericItems.h"
+#include "data/ListJournal.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
@@ -172,6 +174,37 @@ TEST_F(DataSetsTest, RelocateMovesTheWholeDataSet)
     ASSERT_TRUE(m_invoices->Save());
     EXPECT_EQ(NamesIn(New(QStringLiteral("Faktury.dat"))).size(), 3);
     EXPECT_EQ(Read(Old(QStringLiteral("Faktury.dat"))), oldInvoices);
+}
+
+// A file copied without a list in memory is its stored state: the file and
+// the journal beside it, which names it by what it holds. The journal of a
+// file replaced goes beside its copy.
+TEST_F(DataSetsTest, AFileCopiedWithoutItsListTakesItsJournalAlong)
+{
+    const auto journalled = [](const QStringList &names) {
+        auto kasa = tVqxList::CreateForKind<tVqxGenericLIst>(5);
+        kasa->Relock();
+        for (const QString &name : names)
+            kasa->Add(NewItem(name));
+        EXPECT_TRUE(CommitChangedData());
+        EXPECT_TRUE(QFileInfo::exists(JournalNameOf(kasa->FileName)));
+    };
+    journalled({S(u"KP 2")});
+    m_home.WriteFile(QStringLiteral("nowa/Kasa.dat"), ListImage({S(u"obca KP")}));
+    m_home.WriteFile(QStringLiteral("nowa/Kasa.dat.dopisane"), "obcy dziennik");
+    m_ui.ExpectMessage(true, S(u"W folderze docelowym są już pliki innego zestawu danych"));
+    RelocateDataFiles(m_target);
+    EXPECT_EQ(Read(New(QStringLiteral("Kasa.dat"))), Read(Old(QStringLiteral("Kasa.dat"))));
+    EXPECT_EQ(Read(New(QStringLiteral("Kasa.dat.dopisane"))), Read(Old(QStringLiteral("Kasa.dat.dopisane"))));
+    EXPECT_EQ(Read(New(QStringLiteral("Kopia Kasa.dat"))), ListImage({S(u"obca KP")}));
+    EXPECT_EQ(Read(New(QStringLiteral("Kopia Kasa.dat.dopisane"))), QByteArray("obcy dziennik"));
+    // Read there, the copy holds what the journal added.
+    CurrentIdentityFolder = m_target;
+    auto moved = tVqxList::CreateForKind<tVqxGenericLIst>(5);
+    moved->Relock();
+    EXPECT_EQ(moved->FileName, New(QStringLiteral("Kasa.dat")));
+    EXPECT_EQ(moved->RawCount(), 2);
+    EXPECT_TRUE(m_ui.AllAnswered());
 }
 
 TEST_F(DataSetsTest, AnotherDataSetIsReplacedOnlyWhenTheUserAgreesAndIsKeptAsCopies)

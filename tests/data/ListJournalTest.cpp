@@ -95,6 +95,12 @@ protected:
             m_ui.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
         auto list = Open();
         EXPECT_EQ(Names(*list), names);
+        // A journal read whole is taken over as it lies; a full save folds
+        // it in.
+        if (!keptAside && QFileInfo::exists(journal)) {
+            list->MarkModified();
+            EXPECT_TRUE(list->Save());
+        }
         // Whatever was read is in the file, and the journal is gone.
         EXPECT_EQ(NamesInFileAlone(list->FileName), names);
         EXPECT_FALSE(QFileInfo::exists(journal));
@@ -121,7 +127,7 @@ protected:
 
 } // namespace
 
-TEST_F(ListJournal, AdditionsAreJournalledAndFoldedInAtTheNextLoad)
+TEST_F(ListJournal, AdditionsAreJournalledAndTakenOverAtTheNextLoad)
 {
     QString file, journal;
     {
@@ -151,12 +157,45 @@ TEST_F(ListJournal, AdditionsAreJournalledAndFoldedInAtTheNextLoad)
         // Killed here: nothing else is written.
         list->Unlock();
     }
-    auto again = Open();
-    EXPECT_EQ(Names(*again), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(NumberedSlots(*static_cast<TvqxGenericItem *>(again->GetItem(1))).GetStr(1), QStringLiteral("zmienione po dodaniu"));
-    // Folded in: the file holds them and the journal is gone.
-    EXPECT_FALSE(QFileInfo::exists(journal));
-    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C"}));
+    const TFileStamp written = FileStampOf(file);
+    const QByteArray journalled = TTempProgramFolder::ReadFile(journal);
+    {
+        auto again = Open();
+        EXPECT_EQ(Names(*again), (QStringList{"A", "B", "C"}));
+        EXPECT_EQ(NumberedSlots(*static_cast<TvqxGenericItem *>(again->GetItem(1))).GetStr(1),
+                  QStringLiteral("zmienione po dodaniu"));
+        // Taken over as it lies: nothing written, the list unchanged.
+        EXPECT_TRUE(FileStampOf(file) == written);
+        EXPECT_EQ(TTempProgramFolder::ReadFile(journal), journalled);
+        EXPECT_FALSE(again->NeedsSave());
+        // The next commits append to it: an addition, a change of an object
+        // the journal added and of one the file holds.
+        Add(*again, QStringLiteral("D"));
+        auto *b = static_cast<TvqxGenericItem *>(again->GetItem(1));
+        NumberedSlots(*b).SetStr(1, QStringLiteral("zmienione w drugim przebiegu"));
+        b->Changed();
+        ASSERT_TRUE(CommitChangedData());
+        auto *a = static_cast<TvqxGenericItem *>(again->GetItem(0));
+        NumberedSlots(*a).SetStr(0, QStringLiteral("A2"));
+        a->Changed();
+        ASSERT_TRUE(CommitChangedData());
+        EXPECT_TRUE(FileStampOf(file) == written);
+        EXPECT_GT(TTempProgramFolder::ReadFile(journal).size(), journalled.size());
+        again->Unlock();
+    }
+    // Read again: the same documents.
+    {
+        auto third = Open();
+        EXPECT_EQ(Names(*third), (QStringList{"A2", "B", "C", "D"}));
+        EXPECT_EQ(NumberedSlots(*static_cast<TvqxGenericItem *>(third->GetItem(1))).GetStr(1),
+                  QStringLiteral("zmienione w drugim przebiegu"));
+        // A full save folds it in: the file holds them and the journal is gone.
+        third->MarkModified();
+        ASSERT_TRUE(third->Save());
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A2", "B", "C", "D"}));
+        third->Unlock();
+    }
     EXPECT_TRUE(m_ui.Messages().isEmpty());
 }
 
@@ -819,6 +858,7 @@ TEST_F(ListJournal, ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack)
         SCOPED_TRACE(c.What);
         EmptyIdentityFolder();
         QString file, journal;
+        TFileStamp written;
         {
             auto list = Open();
             file = list->FileName;
@@ -826,7 +866,7 @@ TEST_F(ListJournal, ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack)
             Add(*list, QStringLiteral("A"));
             Add(*list, QStringLiteral("B"));
             ASSERT_TRUE(list->Save());
-            const TFileStamp written = FileStampOf(file);
+            written = FileStampOf(file);
             const auto named = [&](const QString &name) {
                 for (qsizetype i = 0; i < list->Count(); ++i)
                     if (auto *item = static_cast<TvqxGenericItem *>(list->GetItem(i)); NumberedSlots(*item).GetStr(0) == name)
@@ -857,7 +897,11 @@ TEST_F(ListJournal, ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack)
             read << NumberedSlots(*item).GetStr(0) + QLatin1Char(':') + NumberedSlots(*item).GetStr(1);
         }
         EXPECT_EQ(read, c.Read);
-        // Folded in: the file holds them and the journal is gone.
+        // Taken over as it lies; a full save folds it in: the file holds
+        // them and the journal is gone.
+        EXPECT_TRUE(FileStampOf(file) == written);
+        again->MarkModified();
+        ASSERT_TRUE(again->Save());
         EXPECT_FALSE(QFileInfo::exists(journal));
         EXPECT_EQ(NamesInFileAlone(file).size(), c.Read.size());
         EXPECT_TRUE(m_ui.Messages().isEmpty());

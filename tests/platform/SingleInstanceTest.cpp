@@ -56,6 +56,35 @@ TEST_F(SingleInstance, TheLockExistsWhileAnyCopyHoldsIt)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(SingleInstance, ACopyThatClosesIsToldApartFromOneThatRuns)
+{
+    const QString name = QStringLiteral("morwek");
+    TSingleInstanceLock closing, running, starting;
+    ASSERT_EQ(closing.Acquire(name), TInstanceLockResult::Acquired);
+    closing.MarkClosing();
+    // Only a closing copy: nothing is taken, the start asks again later.
+    EXPECT_EQ(starting.Acquire(name), TInstanceLockResult::OthersClosing);
+    EXPECT_FALSE(starting.IsHeld());
+    EXPECT_EQ(starting.Acquire(name), TInstanceLockResult::OthersClosing);
+    closing.Release();
+    EXPECT_EQ(starting.Acquire(name), TInstanceLockResult::Acquired);
+    EXPECT_EQ(running.Acquire(name), TInstanceLockResult::HeldByAnother);
+    // The first closes while the second runs: still told.
+    starting.MarkClosing();
+    TSingleInstanceLock third;
+    EXPECT_EQ(third.Acquire(name), TInstanceLockResult::HeldByAnother);
+    third.Release();
+    running.MarkClosing();
+    EXPECT_EQ(third.Acquire(name), TInstanceLockResult::OthersClosing);
+    running.Release();
+    EXPECT_EQ(third.Acquire(name), TInstanceLockResult::OthersClosing);
+    // The last closing copy removes the file; the start takes it alone.
+    starting.Release();
+    EXPECT_FALSE(QFile::exists(SingleInstanceLockFile(name)));
+    EXPECT_EQ(third.Acquire(name), TInstanceLockResult::Acquired);
+    EXPECT_EQ(SingleInstanceHolderPid(name), qint64(::getpid()));
+}
+
 TEST_F(SingleInstance, TheLockOfADeadCopyIsStale)
 {
     const QString name = QStringLiteral("morwek");

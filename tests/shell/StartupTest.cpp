@@ -10,6 +10,10 @@
 #include "core/UiHooks.h"
 #include "core/ErrorLog.h"
 #include "data/VqxList.h"
+#include "data/DataCommit.h"
+#include "data/GenericItems.h"
+#include "data/GenericSlotAccess.h"
+#include "data/ListJournal.h"
 #include "platform/ProgramFolder.h"
 #include "core/ProgramInfo.h"
 #include "core/PasswordHash.h"
@@ -24,6 +28,10 @@
 #include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -233,6 +241,94 @@ TEST_F(Startup, ASecondCopyIsAskedAboutUnlessOlejIsTheFirstParameter)
     SetProgramArguments({});
     seam.ExpectMessage(true, kNewIdentity);
     EXPECT_TRUE(StartProgramUnits());
+}
+
+TEST_F(Startup, AStartWaitsForACopyThatClosesAndStillAsksAboutOneThatRuns)
+{
+    struct TCase {
+        const char *name;
+        bool alsoRunning; // besides the closing copy, one that runs
+    };
+    for (const TCase &c : {TCase{"a copy that closes", false}, TCase{"and one that runs", true}}) {
+        SCOPED_TRACE(c.name);
+        QDir(Root()).removeRecursively();
+        auto closing = std::make_unique<TSingleInstanceLock>();
+        ASSERT_EQ(closing->Acquire(SingleInstanceName()), TInstanceLockResult::Acquired);
+        TSingleInstanceLock running;
+        if (c.alsoRunning)
+            ASSERT_EQ(running.Acquire(SingleInstanceName()), TInstanceLockResult::HeldByAnother);
+        closing->MarkClosing();
+        // The closing copy ends a moment after the start began waiting.
+        QTimer ends;
+        ends.setSingleShot(true);
+        QObject::connect(&ends, &QTimer::timeout, [&] {
+            closing.reset();
+        });
+        ends.start(300);
+        if (c.alsoRunning)
+            seam.ExpectMessage(false, kSecondCopy);
+        else
+            seam.ExpectMessage(true, kNewIdentity);
+        EXPECT_EQ(StartProgramUnits(), !c.alsoRunning);
+        EXPECT_TRUE(seam.AllAnswered());
+        if (!c.alsoRunning) {
+            EXPECT_FALSE(closing);
+            EXPECT_TRUE(HoldsSingleInstanceLock());
+            const QStringList log = LogLines();
+            EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [](const QString &line) {
+                return line.startsWith(QStringLiteral(u"OK PoprzedniaKopia: czekałem "));
+            })) << log.join(QLatin1Char('\n')).toStdString();
+        }
+        FinishProgramUnits();
+    }
+}
+
+// What a commit put in the journal beside a file stays there at the end of
+// the program (the end writes no whole file for it), and the next start
+// reads the same documents from the file and the journal.
+TEST_F(Startup, TheEndLeavesTheJournalBesideItsFileForTheNextStart)
+{
+    const auto names = [](tVqxList &list) {
+        QStringList read;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            read << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
+        return read;
+    };
+    const auto add = [](tVqxList &list, const QString &name) {
+        auto *item = new TvqxGenericItem;
+        NumberedSlots(*item).SetStr(0, name);
+        list.Add(item);
+    };
+    seam.ExpectMessage(true, kNewIdentity);
+    ASSERT_TRUE(StartProgramUnits());
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    list->Relock();
+    add(*list, QStringLiteral("A"));
+    ASSERT_TRUE(list->Save());
+    const QString file = list->FileName;
+    const TFileStamp written = FileStampOf(file);
+    add(*list, QStringLiteral("B"));
+    ASSERT_TRUE(CommitChangedData());
+    // Another list changed without a commit is still saved whole at the end.
+    auto other = tVqxList::CreateForKind<tVqxGenericLIst>(14);
+    other->Relock();
+    add(*other, QStringLiteral("X"));
+    FinishProgramUnits();
+    list.reset();
+    other.reset();
+    EXPECT_TRUE(FileStampOf(file) == written);
+    EXPECT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+
+    ASSERT_TRUE(StartProgramUnits());
+    auto again = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    again->Relock();
+    EXPECT_EQ(names(*again), (QStringList{"A", "B"}));
+    auto otherAgain = tVqxList::CreateForKind<tVqxGenericLIst>(14);
+    EXPECT_EQ(names(*otherAgain), (QStringList{"X"}));
+    EXPECT_TRUE(FileStampOf(file) == written);
+    again.reset();
+    otherAgain.reset();
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(Startup, TheInstallerSwitchesSayTheyAreMissingAndEnd)

@@ -212,6 +212,23 @@ TEST_F(RealMessageDialog, EveryMarkerCombinationGivesItsGlyphButtonsEscAnswerAnd
         // A question without Cancel: "Tak" alone, and Esc answers it.
         {QStringLiteral(u"%Zapisać?\r\nciało"), {b_Help, QStringLiteral(u"<b>Zapisać?</></b><br><br>ciało</>"), Yes, {}},
          true},
+        // A warning whose text names what "Tak" and "Nie" do is a question
+        // with both of them; a "Tak" that loses data leaves "Nie" the default.
+        {QStringLiteral(u"Wystąpił błąd przy odczycie danych!\r\nUdało się odczytać 3 z 4 obiektów.\r\n"
+                        u"Wybierz TAK, aby kontynuować i utracić część danych.\r\n"
+                        u"Wybierz NIE, aby zakończyć działanie programu."),
+         {b_Uwaga,
+          QStringLiteral(u"<b>Wystąpił błąd przy odczycie danych!</></b><br><br>Udało się odczytać 3 z 4 "
+                         u"obiektów.<br>Wybierz TAK, aby kontynuować i utracić część danych.<br>Wybierz NIE, aby "
+                         u"zakończyć działanie programu.</>"),
+          YesNotDefault, NoDefault},
+         false},
+        {QStringLiteral(u"Uwaga!\r\nWybierz TAK, aby dopisać pozycję.\r\nWybierz NIE, aby ją pominąć."),
+         {b_Uwaga,
+          QStringLiteral(u"<b>Uwaga!</></b><br><br>Wybierz TAK, aby dopisać pozycję.<br>Wybierz NIE, aby ją "
+                         u"pominąć.</>"),
+          Yes, No},
+         false},
         // A '?' in the body shows Cancel, but the captions follow the headline.
         {QStringLiteral(u"Uwaga!\r\nCzy kontynuować?"),
          {b_Uwaga, QStringLiteral(u"<b>Uwaga!</></b><br><br>Czy kontynuować?</>"), Ok, Cancel}, false},

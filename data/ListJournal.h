@@ -30,7 +30,8 @@
 // bytes is told. A kill never leaves a slot half written (one write of 16
 // bytes within the first block). A first append killed inside its header
 // leaves the beginning of that header with nothing or only zeros after it:
-// nothing was confirmed, and it goes without a word.
+// nothing was confirmed, and it goes without a word (a journal damaged so
+// that nothing of it is left past such a beginning looks the same).
 // Then one record per image of an object, of two kinds:
 //
 //   mark      4 bytes  00 D0 50 9A: an object appended to the list;

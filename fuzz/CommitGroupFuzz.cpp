@@ -15,9 +15,11 @@
 // of its lists is saved on the way out); the target then reads both lists
 // as the program reads them, each under its lock. What must hold: read
 // without a word, each list holds what the commit made if it was made (its
-// record written), else what it held before, both alike; told, something
-// is kept aside; a second read finds the same without a word; and reading a
-// copy or a moved folder never touches the folder it came from.
+// record written), else what it held before, both alike (both as before
+// also when the damage removed the record: nothing then tells that the
+// commit was made); told, something is kept aside; a second read finds the
+// same without a word; and reading a copy or a moved folder never touches
+// the folder it came from.
 //
 // Seeds: none are needed (every input tells a story); scripts/fuzz-data.sh
 // gives the few in fuzz/corpus/CommitGroupFuzz.
@@ -37,6 +39,7 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +114,9 @@ void placeFiles(const QString &folder, const QMap<QString, QByteArray> &files)
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         writeFile(folder + it.key(), it.value());
 }
+
+// The journal's header: the name of the file and two confirmed lengths.
+constexpr qsizetype kJournalHeaderBytes = 56;
 
 constexpr int kInvoices = 7;
 constexpr int kStock = 9;
@@ -189,6 +195,13 @@ void setUp()
         return true;
     }();
     (void)done;
+}
+
+// What the run did, for the report of a fault.
+QString &told()
+{
+    static QString value;
+    return value;
 }
 
 struct TInput {
@@ -273,16 +286,24 @@ TStates after(const TPlan &plan)
 }
 
 // Damage to the files the commit left beside the lists' files (never the
-// data files themselves). A journal with records confirmed before the
-// commit is never removed whole: nothing could tell that loss.
-void damage(TInput &in, const QString &folder, const TPlan &plan)
+// data files themselves). A journal is removed whole only while the record
+// of the commit names it and it held nothing confirmed before the commit:
+// nothing else could tell that loss. False when a journal is left ending
+// in its header (cut there, or zeros from there on): that cannot be told
+// from a first append killed before its header was whole, which confirmed
+// nothing, and may go without a word. recordGone: the record of the commit
+// was removed, after which nothing tells a made commit from one never made:
+// the lists may be read as before it, if both alike.
+bool damage(TInput &in, const QString &folder, const TPlan &plan, bool &recordGone)
 {
+    bool tellable = true;
+    recordGone = false;
     const int count = in.Next() % 4;
     for (int i = 0; i < count; ++i) {
         QStringList names = QDir(folder).entryList({QStringLiteral("*.grupa"), QStringLiteral("*.dopisane")},
                                                    QDir::Files | QDir::Hidden);
         if (names.isEmpty())
-            return;
+            return tellable;
         names.sort();
         const QString name = folder + names[in.Next() % names.size()];
         QByteArray bytes = readFile(name);
@@ -291,12 +312,18 @@ void damage(TInput &in, const QString &folder, const TPlan &plan)
         const bool heldBefore = name.endsWith(QStringLiteral(".dopisane")) &&
                                 ((plan.InvoicesBefore && name.contains(QStringLiteral("Faktury"))) ||
                                  (plan.StockBefore && !name.contains(QStringLiteral("Faktury"))));
-        switch (in.Next() % 5) {
+        const bool named = QFileInfo::exists(folder + QStringLiteral("zatwierdzenie.grupa"));
+        const int kind = in.Next() % 5;
+        told() += QStringLiteral("; %1 %2 at %3").arg(QFileInfo(name).fileName()).arg(
+            QStringList{"removed", "cut", "flipped", "zeroed", "grown"}[kind]).arg(at);
+        switch (kind) {
         case 0:
-            if (!heldBefore) {
+            if (!heldBefore && (named || !name.endsWith(QStringLiteral(".dopisane")))) {
                 QFile::remove(name);
+                recordGone = recordGone || name.endsWith(QStringLiteral("/zatwierdzenie.grupa"));
                 continue;
             }
+            told() += QStringLiteral(" (kept)");
             break;
         case 1:
             bytes.truncate(at);
@@ -314,7 +341,14 @@ void damage(TInput &in, const QString &folder, const TPlan &plan)
             break;
         }
         writeFile(name, bytes);
+        if (name.endsWith(QStringLiteral(".dopisane"))) {
+            const qsizetype last = bytes.size() - 1 -
+                                   (std::find_if(bytes.crbegin(), bytes.crend(), [](char c) { return c != '\0'; }) -
+                                    bytes.crbegin());
+            tellable = tellable && last >= kJournalHeaderBytes;
+        }
     }
+    return tellable;
 }
 
 // Both lists read from folder as the program reads them (the order chosen).
@@ -338,9 +372,9 @@ TStates readLists(const QString &folder, bool stockFirst)
 
 [[noreturn]] void fault(const char *what, const TStates &read, const TStates &expected)
 {
-    std::fprintf(stderr, "CommitGroupFuzz: %s\n  read:     [%s] [%s]\n  expected: [%s] [%s]\n  told: %d %s\n", what,
-                 qPrintable(read.Invoices), qPrintable(read.Stock), qPrintable(expected.Invoices),
-                 qPrintable(expected.Stock), hooks().Told, qPrintable(hooks().Last.left(300)));
+    std::fprintf(stderr, "CommitGroupFuzz: %s\n  read:     [%s] [%s]\n  expected: [%s] [%s]\n  run: %s\n  told: %d %s\n",
+                 what, qPrintable(read.Invoices), qPrintable(read.Stock), qPrintable(expected.Invoices),
+                 qPrintable(expected.Stock), qPrintable(told()), hooks().Told, qPrintable(hooks().Last.left(300)));
     std::abort();
 }
 
@@ -381,9 +415,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     }
     const bool made = WEXITSTATUS(status) == 2;
+    told() = QStringLiteral("invoices %1%2, stock %3%4, cut %5, %6")
+                 .arg(QStringList{"journalled", "written whole", "written whole with a deletion"}[plan.InvoicesHow])
+                 .arg(plan.InvoicesBefore ? QStringLiteral(" (journal before)") : QString())
+                 .arg(plan.StockWhole ? QStringLiteral("written whole") : QStringLiteral("journalled"))
+                 .arg(plan.StockBefore ? QStringLiteral(" (journal before)") : QString())
+                 .arg(plan.Stop == 0 ? QStringLiteral("never") : plan.Stop <= 3 ? QLatin1String(kSteps[plan.Stop])
+                                                                 : QStringLiteral("at rename %1").arg(plan.Stop - 3))
+                 .arg(made ? QStringLiteral("made") : QStringLiteral("not made"));
     const TStates expected = made ? after(plan) : before(plan);
 
-    damage(in, firmFolder(), plan);
+    bool recordGone = false;
+    const bool tellable = damage(in, firmFolder(), plan, recordGone);
     // Where the folder is read: as it lies, through a link, a copy of it
     // (the original must stay as it was), or moved elsewhere.
     QString folder = firmFolder();
@@ -407,13 +450,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     default:
         break;
     }
+    told() += QStringLiteral("; read %1").arg(QStringList{"in place", "through a link", "from a copy", "moved"}[QDir(folder).dirName() == QLatin1String("Firma") ? 0 : QDir(folder).dirName() == QLatin1String("Lacze") ? 1 : QDir(folder).dirName() == QLatin1String("Kopia") ? 2 : 3]);
     const bool stockFirst = in.Next() & 1;
     hooks().Told = 0;
     const TStates read = readLists(folder, stockFirst);
     const QStringList aside = QDir(folder).entryList({QStringLiteral("*oryginał*")}, QDir::Files | QDir::Hidden);
     if (!original.isEmpty() && filesOf(firmFolder()) != original)
         fault("reading a copy changed the folder it was copied from", read, expected);
-    if (hooks().Told == 0) {
+    const TStates was = before(plan);
+    const bool readBefore = read.Invoices == was.Invoices && read.Stock == was.Stock;
+    if (hooks().Told == 0 && tellable && !(recordGone && readBefore)) {
         if (read.Invoices != expected.Invoices || read.Stock != expected.Stock)
             fault(made ? "a made commit lost without a word" : "a commit not made read without a word", read,
                   expected);

@@ -60,7 +60,11 @@
 
 namespace {
 
-// The messages the reader shows, counted.
+// The program ended where the user chose to stop it (a damaged data file).
+struct THalted {};
+
+// The messages the reader shows, counted. The program stops only where a
+// story changed the data file (the user asked whether to go on says no).
 class TCountingUiHooks : public THeadlessUiHooks {
 public:
     bool MessageDialog(const QString &) override
@@ -68,8 +72,14 @@ public:
         ++Told;
         return false;
     }
-    void Halt() override { std::abort(); }
+    void Halt() override
+    {
+        if (!MayHalt)
+            std::abort();
+        throw THalted();
+    }
     int Told = 0;
+    bool MayHalt = false;
 };
 
 TCountingUiHooks &hooks()
@@ -307,6 +317,8 @@ QByteArray readList()
             held = imageOf(*list);
         } catch (const Exception &) {
             // Only the program's own errors, which the user is shown.
+        } catch (const THalted &) {
+            // The files stay as the program left them.
         }
         if (list)
             list->Unlock();
@@ -532,7 +544,9 @@ void storyOf(const uint8_t *data, size_t size)
     writeFile(dataFile(), story.File);
     writeFile(JournalNameOf(dataFile()), story.Journal);
     hooks().Told = 0;
+    hooks().MayHalt = story.FileEdited;
     const QByteArray held = readList();
+    hooks().MayHalt = false;
 
     QDir folder(identityFolder());
     const QStringList aside = folder.entryList({QStringLiteral("Faktury.dat.dopisane.orygina*")}, QDir::Files);
@@ -555,7 +569,9 @@ void storyOf(const uint8_t *data, size_t size)
     const bool endsInHeader = lastByte < kJournalHeaderBytes;
     // Gone from beside its file without a copy: everything confirmed is in
     // the list, and nothing else; never a journal that had to be kept.
-    if (!left && aside.isEmpty() && !endsInHeader && (story.MustKeep || held != story.Expected)) {
+    // (What the list holds is known only while the data file is as written.)
+    if (!left && aside.isEmpty() && !endsInHeader &&
+        (story.MustKeep || (!story.FileEdited && held != story.Expected))) {
         std::fprintf(stderr, "ListJournalFuzz: a journal dropped without a word\n");
         std::abort();
     }

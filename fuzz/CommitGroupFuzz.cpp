@@ -459,8 +459,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fault("reading a copy changed the folder it was copied from", read, expected);
     const TStates was = before(plan);
     const bool readBefore = read.Invoices == was.Invoices && read.Stock == was.Stock;
-    if (hooks().Told == 0 && tellable && !(recordGone && readBefore)) {
-        if (read.Invoices != expected.Invoices || read.Stock != expected.Stock)
+    if (hooks().Told == 0) {
+        if (tellable && !(recordGone && readBefore) &&
+            (read.Invoices != expected.Invoices || read.Stock != expected.Stock))
             fault(made ? "a made commit lost without a word" : "a commit not made read without a word", read,
                   expected);
     } else if (aside.isEmpty()) {

@@ -56,6 +56,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace {
@@ -356,7 +357,20 @@ struct TStory {
     // of the file, a data file changed).
     bool MayTell = false;
     bool FileEdited = false;
+    // How the journal was left (for the figures).
+    int Left = 0;
 };
+
+// Figures of the stories read, by what they were, with MORWEK_FUZZ_FIGURES
+// set: printed at the end.
+struct TFigures {
+    int Tried = 0, Told = 0, Silent = 0;
+};
+std::map<QString, TFigures> &figures()
+{
+    static auto *value = new std::map<QString, TFigures>;
+    return *value;
+}
 
 // The story told through the program's writer; false when it makes no
 // journal to read.
@@ -433,10 +447,14 @@ bool tellStory(TInput &in, TStory &story)
         save.File = readFile(dataFile());
         save.Image = imageOf(*list);
     };
-    switch (in.Next() % 5) {
+    story.Left = in.Next() % 5;
+    if (story.Left == 1 && !anyConfirmedBefore)
+        story.Left = 5;
+    switch (story.Left) {
     case 0:
         break;
-    case 1: {
+    case 1:
+    case 5: {
         // The last append cut short, or written whole and never confirmed;
         // the rest of its page zeros or not.
         const QByteArray &whole = journals[n];
@@ -588,6 +606,28 @@ void storyOf(const uint8_t *data, size_t size)
         }
         if (imageOf(alone) != held)
             std::abort();
+    }
+    if (!qEnvironmentVariableIsEmpty("MORWEK_FUZZ_FIGURES")) {
+        static const bool printed = [] {
+            // Lost: none, or the run would have stopped at it.
+            return std::atexit([] {
+                       for (const auto &[what, f] : figures())
+                           std::fprintf(stderr, "%s: tried %d, told and kept aside %d, read without a word %d, lost 0\n",
+                                        qPrintable(what), f.Tried, f.Told, f.Silent);
+                   }) == 0;
+        }();
+        (void)printed;
+        static const char *const left[] = {"confirmed whole", "last append cut or unconfirmed",
+                                           "full save killed after its rename", "full save killed before its rename",
+                                           "journal of the file before a full save", "first append cut"};
+        const QString what = QLatin1String(left[story.Left]) +
+                             (story.FileEdited ? QStringLiteral(", data file changed") : QString()) +
+                             (firstEdit == std::numeric_limits<qint64>::max() ? QString()
+                              : firstEdit >= story.Confirmed ? QStringLiteral(", edited past the confirmed length")
+                                                             : QStringLiteral(", edited"));
+        TFigures &f = figures()[what];
+        ++f.Tried;
+        ++(hooks().Told > 0 ? f.Told : f.Silent);
     }
     if (!story.FileEdited) {
         hooks().Told = 0;

@@ -476,6 +476,8 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
             *backupError = why;
         step("backup");
     }
+    if (hooks && hooks->BeforeRename)
+        hooks->BeforeRename();
     if (::rename(temp.constData(), target.constData()) != 0)
         return fail(errno);
     step("renamed");

@@ -89,11 +89,14 @@ enum class TReplaceResult { Written, Busy, Failed, Changed };
 
 // What a caller adds to a replacement, run while the file is held for it:
 // StillAsRead is asked with the expected stamp (false: Changed, nothing
-// written), for what lies beside the file; AfterRename runs once the new
-// file has the name, before anybody else can take it.
+// written), for what lies beside the file; BeforeRename runs once the new
+// bytes are on the disk under their temporary name, just before they take
+// the file's name; AfterRename runs once the new file has the name, before
+// anybody else can take it.
 struct TReplaceHooks {
     std::function<bool()> StillAsRead;
     std::function<void()> AfterRename;
+    std::function<void()> BeforeRename;
 };
 
 // Replaces the data file with the bytes (a missing file is created). lockHandle

@@ -251,6 +251,36 @@ QByteArray recordOf(bool image, quint32 number, quint32 slot, const QByteArray &
     return record;
 }
 
+// The mark a full save leaves at the end of the journal it folds in, just
+// before its new file takes the name: the mark, the size and CRC-32C of
+// the new file, and a check summed over the journal's first 24 bytes first,
+// so that a mark is never taken from another journal. A kill between the
+// rename and the journal's removal leaves it there: the file it names is
+// the proof that the journal is in the file. It lies past the confirmed
+// length, where a reader that does not know it sees an append cut short.
+constexpr char kFoldMark[4] = {'\x00', '\xD0', '\x50', '\x9C'};
+constexpr qint64 kFoldMarkSize = 4 + 8 + 4 + 4;
+
+QByteArray foldMarkOf(const QByteArray &journalStart, qint64 size, quint32 sum)
+{
+    QByteArray mark(kFoldMark, sizeof kFoldMark);
+    putUInt64(mark, quint64(size));
+    putUInt32(mark, sum);
+    putUInt32(mark, Crc32c(mark.constData(), mark.size(), Crc32c(journalStart.constData(), kNameSize)));
+    return mark;
+}
+
+// Whether the journal ends with a mark of its own: the file it names.
+bool foldedInto(const QByteArray &bytes, qint64 &size, quint32 &sum)
+{
+    if (bytes.size() < kNameSize + kFoldMarkSize)
+        return false;
+    const char *p = bytes.constData() + bytes.size() - kFoldMarkSize;
+    size = qint64(qFromLittleEndian<quint64>(p + 4));
+    sum = qFromLittleEndian<quint32>(p + 12);
+    return foldMarkOf(bytes.left(kNameSize), size, sum) == bytes.right(kFoldMarkSize);
+}
+
 struct TJournalRecord {
     quint32 Number = 0;
     quint32 Slot = 0;
@@ -564,41 +594,17 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
     return folded;
 }
 
-// Whether the stored form of the list's entry at index is bytes.
-bool entryStoredAs(tVqxList &list, qsizetype index, const QByteArray &bytes)
+// Whether the journal is what a first append killed inside its header
+// leaves: the beginning of the header it writes (fresh), then nothing but
+// zeros (the rest of its page), so that nothing in it was ever confirmed.
+bool headerCutShort(const QByteArray &bytes, const QByteArray &fresh)
 {
-    tVqxStream stream;
-    try {
-        stream.WriteObject(list.RawItem(index), &list);
-    } catch (const Exception &) {
+    qsizetype whole = 0;
+    while (whole < bytes.size() && whole < fresh.size() && bytes.at(whole) == fresh.at(whole))
+        ++whole;
+    if (whole == fresh.size())
         return false;
-    }
-    return stream.TakeBytes() == bytes;
-}
-
-// Whether every record's last image is in the list: each position's at its
-// position, and the appended slots' among the list's objects in the order of
-// the slots (each matched by its bytes to an object of its own): the full
-// save that folded the journal in was cut short before it removed it. The
-// save may have written more after them (the entry whose OK made it) or
-// without entries the user removed: only what the journal holds must all be
-// in the file.
-bool alreadyFolded(tVqxList &list, const QList<TJournalRecord> &records)
-{
-    std::map<quint32, QByteArray> last, images;
-    for (const TJournalRecord &record : records)
-        (record.Image ? images : last)[record.Slot] = record.Object;
-    if ((last.empty() && images.empty()) || qsizetype(last.size()) > list.RawCount())
-        return false;
-    for (const auto &[position, object] : images)
-        if (qsizetype(position) >= list.RawCount() || !entryStoredAs(list, qsizetype(position), object))
-            return false;
-    // From the end backwards: the journalled objects were appended last.
-    auto wanted = last.crbegin();
-    for (qsizetype at = list.RawCount() - 1; at >= 0 && wanted != last.crend(); --at)
-        if (entryStoredAs(list, at, wanted->second))
-            ++wanted;
-    return wanted == last.crend();
+    return std::all_of(bytes.cbegin() + whole, bytes.cend(), [](char c) { return c == '\0'; });
 }
 
 // A journal read whole beside the file this copy holds is taken over as it
@@ -888,79 +894,89 @@ void JournalAfterRead(tVqxList &list)
     QList<TJournalRecord> records;
     // A journal of this form read whole: where it was confirmed to.
     TConfirmed whole;
-    // A journal written for another form of the file whose whole records are
-    // all in the file already: the full save that folded it in was cut short
-    // after its rename. It goes without a word.
-    const auto leftByACutSave = [&] {
-        if (damaged != 0 || !(records.isEmpty() || alreadyFolded(list, records)))
-            return false;
+    // Nothing in it was ever confirmed, or all of it is in the file: it
+    // goes without a word.
+    const auto dropUnread = [&] {
         if (list.Locked)
             RemoveSideFile(name);
         state.Known = list.Locked ? TFileStamp{} : state.Known;
-        return true;
     };
+    const QString notOfThisFile =
+        QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub podmieniono później "
+                       u"albo dziennik jest uszkodzony), więc nie dołączyłem żadnego z jego zapisów. Jeśli plik "
+                       u"zapisano później, mogą one już w nim być: porównaj dane z zachowanym dziennikiem.");
+    const bool contentKnown = knowContent(list, state);
+    // What the records are read from: the journal without the mark of a
+    // full save that did not put its file in place.
+    QByteArray body = read == TReadResult::Read ? bytes : QByteArray();
+    qint64 markSize = 0;
+    quint32 markSum = 0;
+    if (foldedInto(body, markSize, markSum)) {
+        // Marked by the full save that folded it in, as folded into the
+        // file it names: when that is the file read, the save was cut
+        // between its rename and the journal's removal.
+        if (contentKnown && markSize == state.ContentSize && markSum == state.ContentSum) {
+            dropUnread();
+            return;
+        }
+        body.chop(kFoldMarkSize);
+    }
     if (read != TReadResult::Read) {
         what = state.Known.Size > JournalLimitBytes
                    ? QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.")
                          .arg(JournalLimitBytes >> 20)
                    : QStringLiteral(u"Nie mogę go odczytać: ") + error;
-    } else if (bytes.size() < kHeaderSize &&
-               (bytes.startsWith(QByteArray(kMagic, sizeof kMagic)) || QByteArray(kMagic, sizeof kMagic).startsWith(bytes))) {
-        // A header cut short: the first append was cut before its header
-        // was whole, so before anything in it was confirmed.
-        if (list.Locked)
-            RemoveSideFile(name);
-        state.Known = list.Locked ? TFileStamp{} : state.Known;
+    } else if (headerCutShort(body, contentKnown ? journalHeader(state) : QByteArray(kMagic, sizeof kMagic))) {
+        // The first append was cut before its header was whole, so before
+        // anything in it was confirmed.
+        dropUnread();
         return;
-    } else if (bytes.startsWith(QByteArray(kMagic, sizeof kMagic))) {
+    } else if (body.startsWith(QByteArray(kMagic, sizeof kMagic))) {
         // Only the confirmed records count; what lies past them is an
         // append a kill cut short (or one never confirmed) and goes.
-        const TConfirmed confirmed = confirmedOf(bytes);
-        const qint64 end = confirmed.Valid ? confirmed.Length : bytes.size();
-        records = recordsOf(end < bytes.size() ? bytes.left(end) : bytes, kHeaderSize, damaged);
-        if (!knowContent(list, state) || !bytes.startsWith(journalName(state))) {
-            // Written for another form of the file: its records are folded in
-            // already (the save that did it was cut short), or kept aside.
-            if (confirmed.Valid && leftByACutSave())
-                return;
-            what = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
-                                  u"podmieniono później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego "
-                                  u"z jego zapisów.");
+        const TConfirmed confirmed = confirmedOf(body);
+        const qint64 end = confirmed.Valid ? confirmed.Length : body.size();
+        records = recordsOf(body.left(end), kHeaderSize, damaged);
+        if (confirmed.Valid && records.isEmpty() && damaged == 0) {
+            // Nothing confirmed in it: the first append was cut short.
+            dropUnread();
+            return;
+        }
+        if (!contentKnown || !body.startsWith(journalName(state))) {
+            // Written for another form of the file and not marked as folded
+            // into this one: equal entries in the file prove nothing (an
+            // entry may have been added twice), so it is kept aside.
+            what = notOfThisFile;
             records.clear();
         } else if (!confirmed.Valid) {
             // How far it was confirmed is not known: every whole record counts.
             note = QStringLiteral(u"Nagłówek dziennika jest uszkodzony albo dziennik jest krótszy, niż podaje "
                                   u"nagłówek, więc dołączyłem wszystkie jego całe zapisy.");
             what = note;
-        } else if (records.isEmpty() && damaged == 0) {
-            // Nothing confirmed in it: the first append was cut short.
-            if (list.Locked)
-                RemoveSideFile(name);
-            state.Known = list.Locked ? TFileStamp{} : state.Known;
-            return;
         } else {
             whole = confirmed;
         }
-    } else if (bytes.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
+    } else if (body.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
         // The form before, which does not tell how far it was confirmed:
         // every byte of it counts.
-        records = recordsOf(bytes, qMin<qint64>(kNameSize, bytes.size()), damaged);
-        if (bytes.size() < kNameSize || !knowContent(list, state) ||
-            bytes.mid(sizeof kMagic2, kNameSize - sizeof kMagic2) != journalName(state).mid(sizeof kMagic)) {
-            if (leftByACutSave())
+        records = recordsOf(body, qMin<qint64>(kNameSize, body.size()), damaged);
+        if (body.size() < kNameSize || !contentKnown ||
+            body.mid(sizeof kMagic2, kNameSize - sizeof kMagic2) != journalName(state).mid(sizeof kMagic)) {
+            if (records.isEmpty() && damaged == 0) {
+                dropUnread();
                 return;
-            what = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
-                                  u"podmieniono później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego "
-                                  u"z jego zapisów.");
+            }
+            what = notOfThisFile;
             records.clear();
         }
-    } else if (bytes.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
-        records = oldRecordsOf(bytes, damaged);
-        if (!oldHeaderNames(bytes, FileStampOf(list.FileName))) {
-            if (leftByACutSave())
+    } else if (body.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
+        records = oldRecordsOf(body, damaged);
+        if (!oldHeaderNames(body, FileStampOf(list.FileName))) {
+            if (records.isEmpty() && damaged == 0) {
+                dropUnread();
                 return;
-            what = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
-                                  u"podmieniono później), więc nie dołączyłem żadnego z jego zapisów.");
+            }
+            what = notOfThisFile;
             records.clear();
         }
     } else {
@@ -991,6 +1007,35 @@ void JournalAfterRead(tVqxList &list)
     // goes (a failed save keeps both and tries again at the next save).
     list.MarkModified();
     list.Save();
+}
+
+void JournalBeforeWrite(tVqxList &list, const QByteArray &bytes)
+{
+    TJournalState &state = stateOf(list);
+    // Only the journal that the save that follows removes.
+    if (list.FileName.isEmpty() || !state.MayRemove || !state.Known.Exists)
+        return;
+    const int fd = ::open(QFile::encodeName(JournalNameOf(list.FileName)).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    QByteArray start(kNameSize, '\0');
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && FileStampOfOpenFile(fd) == state.Known &&
+        ::pread(fd, start.data(), size_t(kNameSize), 0) == kNameSize) {
+        // After everything in it (an append cut short past the confirmed
+        // length stays as it was). A mark not written whole is taken back:
+        // the journal then goes as before, and only a kill between the
+        // rename and its removal makes the next reading tell it.
+        const QByteArray mark = foldMarkOf(start, bytes.size(), Crc32c(bytes.constData(), bytes.size()));
+        if (!WriteWhole(fd, mark.constData(), mark.size(), st.st_size) || ::fsync(fd) != 0) {
+            LogError(JournalNameOf(list.FileName) + QStringLiteral(u": nie oznaczyłem dziennika jako dołączonego: ") +
+                     errnoText());
+            if (::ftruncate(fd, st.st_size) == 0)
+                ::fsync(fd);
+        }
+        state.Known = FileStampOfOpenFile(fd);
+    }
+    ::close(fd);
 }
 
 void JournalAfterWrite(tVqxList &list)

@@ -28,7 +28,10 @@
 // commit it belonged to did not happen), and they go without a word; any
 // damage to the confirmed bytes, to a slot or to the header's first 24
 // bytes is told. A kill never leaves a slot half written (one write of 16
-// bytes within the first block).
+// bytes within the first block). A first append killed inside its header
+// leaves the beginning of that header with nothing or only zeros after it:
+// nothing was confirmed, and it goes without a word (a journal damaged so
+// that nothing of it is left past such a beginning looks the same).
 // Then one record per image of an object, of two kinds:
 //
 //   mark      4 bytes  00 D0 50 9A: an object appended to the list;
@@ -59,11 +62,29 @@
 // (a damaged record, a record cut short, bytes that are no record, a header
 // of another file or of an unknown form, a journal over the bound) is first
 // kept aside as "<data file>.dopisane.oryginał-<time>" and the user is told;
-// a journal is deleted only when everything in it is in the file. Older
-// journals are still read: "VQXDOPISANE2" (the header's first 24 bytes, no
-// slots: every byte of it counts as confirmed) and "VQXDOPISANE1" (tied to
-// the file by device, inode, size and time), when they name the file as it
-// is; otherwise they are kept aside.
+// a journal is deleted only when everything in it is in the file, and that
+// is known only from the journal itself, never from equal entries found in
+// the file (an entry may have been added twice):
+//
+//   fold mark 4 bytes  00 D0 50 9C
+//   size      8 bytes  of the file the journal was folded into
+//   sum       4 bytes  the CRC-32C of that file's bytes
+//   check     4 bytes  CRC-32C of the journal's first 24 bytes, then of the
+//                      mark, size and sum
+//
+// A full save writes it at the end of the journal it folds in and flushes
+// it before its new file takes the name, then removes the journal. Killed
+// between the two, it leaves a journal ending in a mark that names the file
+// present: that journal goes without a word. A mark naming another file (the
+// save did not put its file in place) is not part of the journal; it lies
+// past the confirmed length, where it is an append cut short to a reader
+// that does not know it. A journal of another form of the file without
+// such a mark, whatever the file holds, is kept aside and told, unless
+// nothing in it was confirmed. Older journals are still read:
+// "VQXDOPISANE2" (the header's first 24 bytes, no slots: every byte of it
+// counts as confirmed) and "VQXDOPISANE1" (tied to the file by device,
+// inode, size and time), when they name the file as it is; otherwise they
+// are kept aside.
 //
 // Only a list that holds the lock of its file journals (no other copy can
 // write the file or the journal meanwhile), and only onto the journal as
@@ -122,6 +143,11 @@ void JournalNoteReordered(tVqxList &list);
 // once, which removes it. A journal not folded in whole is kept aside
 // first, with a message. Failures are logged; what was read stays.
 void JournalAfterRead(tVqxList &list);
+// Called while the list's file is held for a full save, its new bytes on
+// the disk but not yet under the file's name: the journal this copy knows
+// (folded into those bytes) is marked as folded into them, flushed, so that
+// a kill between the rename and the journal's removal leaves the proof.
+void JournalBeforeWrite(tVqxList &list, const QByteArray &bytes);
 // Called while the list's file, just written whole, is still held: the
 // journal this copy knows (folded into the file) is removed.
 void JournalAfterWrite(tVqxList &list);

@@ -1400,12 +1400,14 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     QString backupError;
     // The file this list read (or wrote last), with the journal beside it as
     // this copy knows it, is the only stored state it may replace; the
-    // journal, folded into the new file, goes while the file is still held.
+    // journal, folded into the new file, is marked so before the rename and
+    // goes after it, while the file is still held.
     const bool ownFile = target == FileName;
     const bool journalled = ownFile && Kind != 0;
     TReplaceHooks hooks;
     if (journalled) {
         hooks.StillAsRead = [this] { return JournalAsKnown(*this); };
+        hooks.BeforeRename = [this, &bytes] { JournalBeforeWrite(*this, bytes); };
         hooks.AfterRename = [this] { JournalAfterWrite(*this); };
     }
     const TReplaceResult result = ReplaceDataFile(target, bytes, makeBackup, handle, error, &backupError,

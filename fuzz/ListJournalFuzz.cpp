@@ -1,26 +1,42 @@
-// libFuzzer target of the journal's reader: the bytes are put beside a data
-// file as its journal of additions ("<data file>.dopisane"), and the invoices
-// list is read as the program reads it (bound to its kind, under its lock),
-// which folds the journal in. The data file is always the same small file,
-// written by the list itself, so that a journal the program wrote for it is
-// read as one that extends it.
+// libFuzzer target of the journal's reader. The invoices list is read as
+// the program reads it (bound to its kind, under its lock), which folds the
+// journal beside its file in. Two kinds of input, by the first byte:
 //
-// What must hold, whatever the bytes: the reader raises nothing but the
-// program's own errors; a journal told to the user is kept aside byte for
-// byte, and one kept aside was told; what the list holds after the read is
-// what its file alone holds (what was folded in was written whole); and a
-// second read finds the same without a word.
+// even: the rest is the journal, put beside a data file that is always the
+//   same small file written by the list itself (so that a journal the
+//   program wrote for it is read as one that extends it). What must hold,
+//   whatever the bytes: the reader raises nothing but the program's own
+//   errors; a journal told to the user is kept aside byte for byte, and one
+//   kept aside was told; what the list holds after the read is what its
+//   file alone holds (what was folded in was written whole); and a second
+//   read finds the same without a word.
+//
+// odd: a story told through the program's own writer, then damaged. The
+//   bytes choose the additions and changes and the commits that confirm
+//   them, how the journal was left (confirmed whole; the last append cut
+//   short or written and never confirmed, the rest of its page zeros or not;
+//   a full save killed after its rename, or before it; the journal of a file
+//   written whole since, without a word of it), and then edits of the
+//   journal's bytes (bits flipped, zeros, bytes cut off or put in) and of
+//   one byte of the data file. What was confirmed is known from the story.
+//   What must hold: a journal that is gone from beside its file without
+//   being kept aside leaves the list with exactly what was confirmed; a
+//   journal whose edits all lie past its confirmed length is read without
+//   a word; one that is not folded into the file present is never dropped;
+//   what is kept aside is the journal byte for byte, and told.
 //
 // Seeds: run with MORWEK_FUZZ_SEEDS=<folder> the target writes journals
-// through the program's own journal writer into the folder and ends:
-// additions, later images of objects the file holds, both at once, and the
-// last append cut short (its bytes written only in part, or the rest of its
-// page left zeros), so that the seeds follow the writer when its format
-// changes. scripts/fuzz-data.sh does this before each run.
+// through the program's own journal writer into the folder (additions,
+// later images of objects the file holds, both at once, and the last
+// append cut short: its bytes written only in part, or the rest of its page
+// left zeros), and a few stories, and ends, so that the seeds follow the
+// writer when its format changes. scripts/fuzz-data.sh does this before
+// each run.
 #include "core/Exceptions.h"
 #include "core/Scrambler.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
+#include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/GenericSlotAccess.h"
@@ -33,14 +49,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 
 namespace {
 
-// The messages the reader shows, counted.
+// The program ended where the user chose to stop it (a damaged data file).
+struct THalted {};
+
+// The messages the reader shows, counted. The program stops only where a
+// story changed the data file (the user asked whether to go on says no).
 class TCountingUiHooks : public THeadlessUiHooks {
 public:
     bool MessageDialog(const QString &) override
@@ -48,8 +73,14 @@ public:
         ++Told;
         return false;
     }
-    void Halt() override { std::abort(); }
+    void Halt() override
+    {
+        if (!MayHalt)
+            std::abort();
+        throw THalted();
+    }
     int Told = 0;
+    bool MayHalt = false;
 };
 
 TCountingUiHooks &hooks()
@@ -156,9 +187,15 @@ constexpr qsizetype kJournalHeaderBytes = 56;
 // The journal beside the base file as the list's writer leaves it.
 QByteArray journalNow() { return readFile(JournalNameOf(dataFile())); }
 
+// A seed of raw journal bytes (first byte even), or of a story (odd).
 void writeSeed(const QString &folder, const QString &name, const QByteArray &bytes)
 {
-    writeFile(QDir(folder).filePath(name), bytes);
+    writeFile(QDir(folder).filePath(name), QByteArray(1, '\0') + bytes);
+}
+
+void writeStorySeed(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    writeFile(QDir(folder).filePath(QStringLiteral("opowiesc-") + name), QByteArray(1, '\1') + bytes);
 }
 
 // Journals written through the list's own journal writer, onto the base file.
@@ -232,6 +269,17 @@ int writeSeeds(const QString &folder)
     }
     // The first append cut short: the journal's own beginning.
     writeSeed(folder, QStringLiteral("urwany-naglowek"), oneAddition.left(7));
+    // Stories: steps (an addition, a change, "| " a commit after it), how
+    // the journal was left, the data file's edit, the journal's edits.
+    writeStorySeed(folder, QStringLiteral("potwierdzony"), QByteArray::fromHex("03 80 02 82 00 00 00 00"));
+    writeStorySeed(folder, QStringLiteral("urwany-dopisek"), QByteArray::fromHex("03 80 02 82 00 01 40 00 01 20 00 00 00"));
+    writeStorySeed(folder, QStringLiteral("urwany-dopisek-zmieniony-za-potwierdzonym"),
+                   QByteArray::fromHex("03 80 02 82 00 01 40 00 00 00 01 00 ff 00 01 10"));
+    writeStorySeed(folder, QStringLiteral("pierwszy-dopisek-urwany"), QByteArray::fromHex("01 00 04 01 20 00 01 10 00 00 00"));
+    writeStorySeed(folder, QStringLiteral("zapis-po-zmianie-nazwy"), QByteArray::fromHex("02 80 81 02 02 01 00 00"));
+    writeStorySeed(folder, QStringLiteral("zapis-przed-zmiana-nazwy"), QByteArray::fromHex("02 80 81 02 03 02 00 00"));
+    writeStorySeed(folder, QStringLiteral("dziennik-starszego-pliku"), QByteArray::fromHex("02 80 81 02 04 00 00 00"));
+    writeStorySeed(folder, QStringLiteral("zmieniony-bajt-pliku"), QByteArray::fromHex("02 80 81 02 00 01 30 00 05 00"));
     emptyIdentityFolder();
     std::fprintf(stderr, "ListJournalFuzz: seeds written to %s\n", qPrintable(folder));
     return 0;
@@ -270,6 +318,8 @@ QByteArray readList()
             held = imageOf(*list);
         } catch (const Exception &) {
             // Only the program's own errors, which the user is shown.
+        } catch (const THalted &) {
+            // The files stay as the program left them.
         }
         if (list)
             list->Unlock();
@@ -280,10 +330,323 @@ QByteArray readList()
 
 } // namespace
 
+namespace {
+
+// The input read a byte at a time: zeros past its end.
+struct TInput {
+    const uint8_t *Data;
+    size_t Size;
+    size_t At = 0;
+    quint8 Next() { return At < Size ? Data[At++] : 0; }
+    int Next16() { return Next() | (Next() << 8); }
+};
+
+// A story: the files put in place, what the list holds with everything
+// confirmed, where edits of the journal begin to matter.
+struct TStory {
+    QByteArray File;
+    QByteArray Journal;
+    QByteArray Expected;
+    // Edits of the journal at or past this offset leave what was confirmed
+    // whole: it is read without a word (no offset: only with no edits).
+    qint64 Confirmed = std::numeric_limits<qint64>::max();
+    // Something was confirmed and the journal is not folded into the file
+    // put in place: it must never be dropped.
+    bool MustKeep = false;
+    // The user may be told whatever the edits (a journal of another form
+    // of the file, a data file changed).
+    bool MayTell = false;
+    bool FileEdited = false;
+    // How the journal was left (for the figures).
+    int Left = 0;
+};
+
+// Figures of the stories read, by what they were, with MORWEK_FUZZ_FIGURES
+// set: printed at the end.
+struct TFigures {
+    int Tried = 0, Told = 0, Silent = 0;
+};
+std::map<QString, TFigures> &figures()
+{
+    static auto *value = new std::map<QString, TFigures>;
+    return *value;
+}
+
+// The story told through the program's writer; false when it makes no
+// journal to read.
+bool tellStory(TInput &in, TStory &story)
+{
+    emptyIdentityFolder();
+    writeFile(dataFile(), baseFile());
+    auto list = openList();
+    QList<QByteArray> journals{QByteArray()};
+    QList<QByteArray> images{imageOf(*list)};
+    int added = 0;
+    const int steps = 1 + in.Next() % 8;
+    for (int i = 0; i < steps; ++i) {
+        const quint8 step = in.Next();
+        const qsizetype count = list->Count();
+        switch (step % 4) {
+        case 0:
+            add(*list, QStringLiteral("FV %1/2008").arg(++added));
+            break;
+        case 1:
+            // An entry equal to one the file holds (typed twice).
+            add(*list, QStringLiteral("FV 1/2007"));
+            break;
+        default:
+            change(*list, qsizetype((step >> 2) & 0x1F) % count, QStringLiteral("zmiana %1").arg(step >> 2));
+            break;
+        }
+        if ((step & 0x80) || i == steps - 1) {
+            if (!SaveListChangesDurably(*list))
+                std::abort();
+            // Journalled, never written whole.
+            if (readFile(dataFile()) != baseFile())
+                std::abort();
+            journals << journalNow();
+            images << imageOf(*list);
+        }
+    }
+    const qsizetype n = journals.size() - 1;
+    if (journals[n].size() <= kJournalHeaderBytes)
+        return false;
+    story.File = baseFile();
+    story.Journal = journals[n];
+    story.Expected = images[n];
+    story.Confirmed = journals[n].size();
+    // The last commit that wrote records, and the one before it.
+    qsizetype k = n - 1;
+    while (k > 0 && journals[k] == journals[n])
+        --k;
+    const bool anyConfirmedBefore = journals[k].size() > kJournalHeaderBytes;
+    bool confirmedRecords = true;
+    // A full save of the list (with a change of its own or none): the
+    // journal as a kill right after its rename leaves it, the file and what
+    // the list holds after it.
+    struct {
+        QByteArray Journal, File, Image;
+    } save;
+    const auto saveWhole = [&] {
+        const quint8 what = in.Next();
+        if (what % 4 == 1)
+            add(*list, QStringLiteral("FV %1/2008").arg(++added));
+        else if (what % 4 == 2 && list->Count() > 0)
+            RetireObject(list->Remove(list->GetItem(qsizetype(what >> 2) % list->Count())));
+        else if (what % 4 == 3 && list->Count() > 0)
+            change(*list, qsizetype(what >> 2) % list->Count(), QStringLiteral("przed zapisem"));
+        list->MarkModified();
+        SetDataFileWriteHook([&](const char *step) {
+            if (std::strcmp(step, "renamed") == 0)
+                save.Journal = journalNow();
+        });
+        const bool saved = list->Save();
+        SetDataFileWriteHook({});
+        if (!saved || save.Journal.isEmpty())
+            std::abort();
+        save.File = readFile(dataFile());
+        save.Image = imageOf(*list);
+    };
+    story.Left = in.Next() % 5;
+    if (story.Left == 1 && !anyConfirmedBefore)
+        story.Left = 5;
+    switch (story.Left) {
+    case 0:
+        break;
+    case 1:
+    case 5: {
+        // The last append cut short, or written whole and never confirmed;
+        // the rest of its page zeros or not.
+        const QByteArray &whole = journals[n];
+        const qsizetype cut = qsizetype(in.Next16());
+        const QByteArray zeros(in.Next() % 3 == 0 ? 0 : in.Next16() % 5000, '\0');
+        story.Expected = images[k];
+        if (anyConfirmedBefore) {
+            const QByteArray written = journals[k].left(kJournalHeaderBytes) + whole.mid(kJournalHeaderBytes);
+            const qsizetype from = journals[k].size();
+            story.Journal = written.left(from + cut % (written.size() - from + 1)) + zeros;
+            story.Confirmed = from;
+        } else {
+            // The first append: its header as written, before its
+            // confirmation took the second slot.
+            const QByteArray written = whole.left(40) + whole.mid(24, 16) + whole.mid(kJournalHeaderBytes);
+            story.Journal = written.left(cut % (written.size() + 1)) + zeros;
+            story.Confirmed = story.Journal.size() - zeros.size() >= kJournalHeaderBytes
+                                  ? kJournalHeaderBytes
+                                  : std::numeric_limits<qint64>::max();
+            confirmedRecords = false;
+        }
+        break;
+    }
+    case 2:
+        // Killed after the rename: the file holds the journal.
+        saveWhole();
+        story.File = save.File;
+        story.Journal = save.Journal;
+        story.Expected = save.Image;
+        story.Confirmed = std::numeric_limits<qint64>::max();
+        break;
+    case 3:
+        // Killed before the rename: the journal marked, the file as before.
+        saveWhole();
+        story.Journal = save.Journal;
+        break;
+    default:
+        // The journal as it was before a full save, beside the file that
+        // save wrote, with no mark.
+        saveWhole();
+        story.File = save.File;
+        story.Expected.clear();
+        story.MustKeep = true;
+        story.MayTell = true;
+        break;
+    }
+    list->Unlock();
+    list.reset();
+    FreeRetiredObjects();
+    if (in.Next() & 1) {
+        // One byte of the data file changed: the journal is folded into
+        // neither the file it extends nor the one it was marked for.
+        const qsizetype at = qsizetype(in.Next16()) % story.File.size();
+        story.File[at] = char(story.File[at] ^ (in.Next() | 1));
+        story.FileEdited = true;
+        story.MustKeep = confirmedRecords || story.MustKeep;
+        story.MayTell = true;
+    }
+    return true;
+}
+
+// Edits of the journal from the input: the offset of the first one (the
+// journal's size when none).
+qint64 editJournal(TInput &in, QByteArray &journal)
+{
+    qint64 first = std::numeric_limits<qint64>::max();
+    const int edits = in.Next() % 4;
+    for (int i = 0; i < edits; ++i) {
+        const quint8 kind = in.Next();
+        const qsizetype at = qsizetype(in.Next16()) % (journal.size() + 1);
+        const qsizetype length = 1 + in.Next() % 64;
+        first = qMin<qint64>(first, at);
+        switch (kind % 5) {
+        case 0:
+            if (at < journal.size())
+                journal[at] = char(journal[at] ^ (in.Next() | 1));
+            break;
+        case 1:
+            for (qsizetype j = at; j < qMin(at + length, journal.size()); ++j)
+                journal[j] = '\0';
+            break;
+        case 2:
+            journal.truncate(at);
+            break;
+        case 3:
+            journal.insert(at, QByteArray(length, char(in.Next())));
+            break;
+        default:
+            for (qsizetype j = at; j < qMin(at + length, journal.size()); ++j)
+                journal[j] = char(in.Next());
+            break;
+        }
+    }
+    return first;
+}
+
+void storyOf(const uint8_t *data, size_t size)
+{
+    TInput in{data, size};
+    TStory story;
+    if (!tellStory(in, story))
+        return;
+    const qint64 firstEdit = editJournal(in, story.Journal);
+    emptyIdentityFolder();
+    writeFile(dataFile(), story.File);
+    writeFile(JournalNameOf(dataFile()), story.Journal);
+    hooks().Told = 0;
+    hooks().MayHalt = story.FileEdited;
+    const QByteArray held = readList();
+    hooks().MayHalt = false;
+
+    QDir folder(identityFolder());
+    const QStringList aside = folder.entryList({QStringLiteral("Faktury.dat.dopisane.orygina*")}, QDir::Files);
+    const bool left = QFileInfo::exists(JournalNameOf(dataFile()));
+    // Kept aside: whole, and told.
+    if (aside.size() > 1 || (!aside.isEmpty() && (hooks().Told == 0 ||
+                                                  readFile(folder.filePath(aside.first())) != story.Journal)))
+        std::abort();
+    // Told about the journal: kept aside (a changed data file may be told
+    // of itself).
+    if (hooks().Told > 0 && aside.isEmpty() && !story.FileEdited)
+        std::abort();
+    // A journal that ends in its header (cut there, or zeros from there on)
+    // cannot be told from a first append killed before its header was whole,
+    // which confirmed nothing: it may go without a word.
+    const qsizetype lastByte = story.Journal.size() - 1 -
+                               (std::find_if(story.Journal.crbegin(), story.Journal.crend(),
+                                             [](char c) { return c != '\0'; }) -
+                                story.Journal.crbegin());
+    const bool endsInHeader = lastByte < kJournalHeaderBytes;
+    // Gone from beside its file without a copy: everything confirmed is in
+    // the list, and nothing else; never a journal that had to be kept.
+    // (What the list holds is known only while the data file is as written.)
+    if (!left && aside.isEmpty() && !endsInHeader &&
+        (story.MustKeep || (!story.FileEdited && held != story.Expected))) {
+        std::fprintf(stderr, "ListJournalFuzz: a journal dropped without a word\n");
+        std::abort();
+    }
+    // Edits only where nothing was confirmed: read without a word.
+    if (!story.MayTell && firstEdit >= story.Confirmed && (hooks().Told > 0 || held != story.Expected)) {
+        std::fprintf(stderr, "ListJournalFuzz: what was confirmed not read as it was, or a false alarm\n");
+        std::abort();
+    }
+    if (!held.isEmpty() && !story.FileEdited) {
+        tVqxGenericLIst alone;
+        try {
+            alone.LoadFromFile(dataFile(), false);
+        } catch (const Exception &) {
+        }
+        if (imageOf(alone) != held)
+            std::abort();
+    }
+    if (!qEnvironmentVariableIsEmpty("MORWEK_FUZZ_FIGURES")) {
+        static const bool printed = [] {
+            // Lost: none, or the run would have stopped at it.
+            return std::atexit([] {
+                       for (const auto &[what, f] : figures())
+                           std::fprintf(stderr, "%s: tried %d, told and kept aside %d, read without a word %d, lost 0\n",
+                                        qPrintable(what), f.Tried, f.Told, f.Silent);
+                   }) == 0;
+        }();
+        (void)printed;
+        static const char *const left[] = {"confirmed whole", "last append cut or unconfirmed",
+                                           "full save killed after its rename", "full save killed before its rename",
+                                           "journal of the file before a full save", "first append cut"};
+        const QString what = QLatin1String(left[story.Left]) +
+                             (story.FileEdited ? QStringLiteral(", data file changed") : QString()) +
+                             (firstEdit == std::numeric_limits<qint64>::max() ? QString()
+                              : firstEdit >= story.Confirmed ? QStringLiteral(", edited past the confirmed length")
+                                                             : QStringLiteral(", edited"));
+        TFigures &f = figures()[what];
+        ++f.Tried;
+        ++(hooks().Told > 0 ? f.Told : f.Silent);
+    }
+    if (!story.FileEdited) {
+        hooks().Told = 0;
+        if (readList() != held || hooks().Told != 0)
+            std::abort();
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     setUp();
-    const QByteArray journal(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (size > 0 && (data[0] & 1)) {
+        storyOf(data + 1, size - 1);
+        return 0;
+    }
+    const QByteArray journal(reinterpret_cast<const char *>(data) + (size > 0 ? 1 : 0),
+                             qsizetype(size > 0 ? size - 1 : 0));
     emptyIdentityFolder();
     writeFile(dataFile(), baseFile());
     writeFile(JournalNameOf(dataFile()), journal);

@@ -31,6 +31,9 @@ allowed='
 data/GenericSlotAccess.h TvqxSlotsOf
 data/GenericSlotAccess.h NumberedSlots
 bench/DataFileBench.cpp NewParty
+fuzz/CommitGroupFuzz.cpp add
+fuzz/CommitGroupFuzz.cpp after
+fuzz/CommitGroupFuzz.cpp stateOf
 fuzz/ListJournalFuzz.cpp add
 fuzz/ListJournalFuzz.cpp change
 fuzz/ListJournalFuzz.cpp writeSeeds
@@ -67,9 +70,10 @@ tests/data/GenericItemsTest.cpp GenericItems.TextsSetAndClearedInAnyOrderReadAnd
 tests/data/ListJournalTest.cpp ItemRecord
 tests/data/ListJournalTest.cpp ListJournal
 tests/data/ListJournalTest.cpp CutCommits
-tests/data/ListJournalTest.cpp ListJournal.AJournalLeftByASaveCutShortAfterItsRenameGoesWithoutAWordWhenTheFileHoldsAllOfIt
+tests/data/ListJournalTest.cpp ListJournal.AJournalLeftByASaveCutShortAfterItsRenameGoesWithoutAWord
+tests/data/ListJournalTest.cpp ListJournal.AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHolds
 tests/data/ListJournalTest.cpp ListJournal.AJournalPastItsBoundIsFoldedInAtTheNextCommit
-tests/data/ListJournalTest.cpp ListJournal.AdditionsAreJournalledAndFoldedInAtTheNextLoad
+tests/data/ListJournalTest.cpp ListJournal.AdditionsAreJournalledAndTakenOverAtTheNextLoad
 tests/data/ListJournalTest.cpp ListJournal.AnyOtherChangeIsAFullSave
 tests/data/ListJournalTest.cpp ListJournal.ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack
 tests/data/ListJournalTest.cpp ListJournal.EachDamagedOrForeignImageCostsOnlyItself

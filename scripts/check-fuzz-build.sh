@@ -10,7 +10,8 @@
 #                                        it where the build budget allows, e.g.
 #     NINJA_ARGS=-j3 taskset -c 1-7 scripts/check-fuzz-build.sh
 #   scripts/check-fuzz-build.sh readers  the readers of data files, their
-#                                        journals and INI files alone (the
+#                                        journals, the commit of several
+#                                        lists and INI files alone (the
 #                                        lower folders only; CI runs this)
 # The journal reader's seeds are written by that target through the
 # program's journal writer (scripts/fuzz-data.sh): they are written once here

@@ -3,8 +3,13 @@
 # (build-fuzz by default) and runs it on a copy of its seed corpus.
 # FUZZ_TARGET chooses the target: DataFileFuzz (the data-file reader, the
 # default), ListJournalFuzz (the reader of a data file's journal of
-# additions; its seeds are written by the target itself through the
-# program's journal writer, so they follow the format), DbfFuzz (the dBase table reader of the party import), IniFileFuzz
+# additions, on raw journals and on stories told through the program's
+# journal writer and then damaged, with what was confirmed known; its seeds
+# are written by the target itself through that writer, so they follow the
+# format), CommitGroupFuzz (the commit of several lists, cut by a kill at
+# each of its steps, what it left damaged, the folder read in place,
+# through a link, from a copy or moved; each input runs the commit in a
+# child process), DbfFuzz (the dBase table reader of the party import), IniFileFuzz
 # (the INI engine), FeedFuzz (the news-feed reader), BankFileFuzz (the
 # Elixir-O and Videotel writers' input), UpdateManifestFuzz (the update
 # manifest and its signature) or PrintMarkupFuzz (the print markup and its

@@ -296,59 +296,110 @@ TEST_F(ListJournal, GivingAListUpLeavesItsJournalToASaveOfEveryList)
     EXPECT_TRUE(m_ui.Messages().isEmpty());
 }
 
-TEST_F(ListJournal, AStaleJournalWhoseRecordsAreInTheFileGoesWithoutAWord)
+// A journal beside a file that is neither the one it extends nor the one a
+// full save marked it folded into is kept aside and told, whatever entries
+// the file holds: equal entries prove nothing (an entry added twice).
+TEST_F(ListJournal, AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHolds)
 {
-    QString journal;
-    // A journal written for an older file (the save that folded it in was
-    // cut before it removed the journal).
-    const QByteArray staleHeader = [&] {
+    QString file, journal;
+    const auto bytesOf = [](const QStringList &names) {
+        tVqxGenericLIst list;
+        for (const QString &name : names) {
+            auto *item = new TvqxGenericItem;
+            NumberedSlots(*item).SetStr(0, name);
+            list.AddRaw(item);
+        }
+        tVqxStream image;
+        list.SaveDataImage(image);
+        return image.TakeBytes();
+    };
+    // "Z" in the file, "A" journalled; the journal as it was before the
+    // save that folded it in, and as the save left it at its rename.
+    QByteArray base, unmarked, marked, folded;
+    {
         auto list = Open();
-        journal = JournalNameOf(list->FileName);
+        file = list->FileName;
+        journal = JournalNameOf(file);
+        Add(*list, QStringLiteral("Z"));
+        ASSERT_TRUE(list->Save());
+        base = TTempProgramFolder::ReadFile(file);
         Add(*list, QStringLiteral("A"));
-        Add(*list, QStringLiteral("B"));
-        EXPECT_TRUE(CommitChangedData());
-        const QByteArray bytes = TTempProgramFolder::ReadFile(journal);
-        EXPECT_TRUE(list->Save());
+        ASSERT_TRUE(CommitChangedData());
+        unmarked = TTempProgramFolder::ReadFile(journal);
+        list->MarkModified();
+        SetDataFileWriteHook([&](const char *step) {
+            if (std::strcmp(step, "renamed") == 0)
+                marked = TTempProgramFolder::ReadFile(journal);
+        });
+        ASSERT_TRUE(list->Save());
+        SetDataFileWriteHook({});
+        folded = TTempProgramFolder::ReadFile(file);
         list->Unlock();
-        return bytes;
-    }();
-    m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), staleHeader);
-    auto list = Open();
-    EXPECT_EQ(Names(*list), (QStringList{"A", "B"}));
-    EXPECT_FALSE(QFileInfo::exists(journal));
-    EXPECT_TRUE(m_ui.Messages().isEmpty());
+    }
+    ASSERT_EQ(folded, bytesOf({"Z", "A"}));
+    ASSERT_GT(marked.size(), unmarked.size());
+    QByteArray oneByteChanged = folded;
+    oneByteChanged[oneByteChanged.size() - 1] = char(oneByteChanged.back() ^ 0x01);
+    struct TCase {
+        const char *What;
+        QByteArray File, Journal;
+        QStringList Names;
+        bool KeptAside;
+    };
+    const QList<TCase> cases{
+        {"unmarked, its entry in the file", folded, unmarked, {"Z", "A"}, true},
+        {"unmarked, its entry typed twice", bytesOf({"Z", "A", "A"}), unmarked, {"Z", "A", "A"}, true},
+        {"marked, beside the file it names", folded, marked, {"Z", "A"}, false},
+        {"marked, beside the file it extends (the rename never came)", base, marked, {"Z", "A"}, false},
+        {"marked, beside another file with equal entries", bytesOf({"Z", "A", "A"}), marked, {"Z", "A", "A"}, true},
+        {"marked, beside its file with a byte changed", oneByteChanged, marked, {}, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        PlaceFileAndJournal(c.File, c.Journal);
+        if (c.Names.isEmpty()) {
+            // Whatever the reader makes of the changed byte, the journal is
+            // not taken as folded in.
+            m_ui.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
+            auto list = Open();
+            EXPECT_TRUE(m_ui.AllAnswered());
+            EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")}).size(),
+                      1);
+            list->Unlock();
+            continue;
+        }
+        ExpectReadBack(c.Names, c.KeptAside);
+    }
 }
 
-// A full save that folds the journal in writes the file, renames it over
-// the old one, then removes the journal. Killed between the rename and the
-// removal, it leaves the journal beside a file that holds its records,
-// often with more after them (the entry whose OK made the save) or without
-// an entry the user removed. Such a journal goes without a word; one
-// holding an image the file does not (an object changed or removed since
-// it was journalled) is kept aside and the user is told.
-TEST_F(ListJournal, AJournalLeftByASaveCutShortAfterItsRenameGoesWithoutAWordWhenTheFileHoldsAllOfIt)
+// A full save that folds the journal in writes the file, marks the journal
+// as folded into it, renames it over the old one, then removes the journal.
+// Killed between the rename and the removal, it leaves the journal beside
+// the file it was folded into, whatever the save changed besides (the entry
+// whose OK made it, entries the user removed or changed, journalled or
+// not): such a journal goes without a word.
+TEST_F(ListJournal, AJournalLeftByASaveCutShortAfterItsRenameGoesWithoutAWord)
 {
     struct TCase {
         const char *What;
         std::function<void(tVqxList &)> Change; // before the full save
         QStringList Names;
-        bool KeptAside;
     };
     const auto item = [](tVqxList &list, qsizetype i) { return static_cast<TvqxGenericItem *>(list.GetItem(i)); };
     const QList<TCase> cases{
         {"the entry of the OK after them", [](tVqxList &list) { Add(list, QStringLiteral("C")); },
-         {"Z", "A", "B", "C"}, false},
+         {"Z", "A", "B", "C"}},
         {"an entry of the file removed",
-         [&](tVqxList &list) { RetireObject(list.Remove(item(list, 0))); }, {"A", "B"}, false},
-        {"nothing but the save", [](tVqxList &) {}, {"Z", "A", "B"}, false},
+         [&](tVqxList &list) { RetireObject(list.Remove(item(list, 0))); }, {"A", "B"}},
+        {"nothing but the save", [](tVqxList &) {}, {"Z", "A", "B"}},
         {"a journalled entry changed since",
          [&](tVqxList &list) {
              NumberedSlots(*item(list, 2)).SetStr(0, QStringLiteral("B2"));
              item(list, 2)->Changed();
          },
-         {"Z", "A", "B2"}, true},
+         {"Z", "A", "B2"}},
         {"a journalled entry removed since",
-         [&](tVqxList &list) { RetireObject(list.Remove(item(list, 1))); }, {"Z", "B"}, true},
+         [&](tVqxList &list) { RetireObject(list.Remove(item(list, 1))); }, {"Z", "B"}},
     };
     QDir folder(m_home.Root() + QStringLiteral("dane/Firma/"));
     for (const TCase &c : cases) {
@@ -380,14 +431,11 @@ TEST_F(ListJournal, AJournalLeftByASaveCutShortAfterItsRenameGoesWithoutAWordWhe
             m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), journalled);
             list->Unlock();
         }
-        if (c.KeptAside)
-            m_ui.ExpectMessage(true, QStringLiteral(u"nie należy do obecnej postaci pliku danych"));
         auto list = Open();
         EXPECT_EQ(Names(*list), c.Names);
-        EXPECT_TRUE(m_ui.AllAnswered());
-        EXPECT_TRUE(m_ui.Messages().isEmpty() || c.KeptAside) << m_ui.Messages().join(u'\n').toStdString();
+        EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
         EXPECT_FALSE(QFileInfo::exists(journal));
-        EXPECT_EQ(folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")}).size(), c.KeptAside ? 1 : 0);
+        EXPECT_TRUE(folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")}).isEmpty());
         list->Unlock();
     }
 }
@@ -630,6 +678,53 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
         SCOPED_TRACE(testing::Message() << "append killed after " << keep << " bytes");
         PlaceFileAndJournal(base, cutAppend(keep));
         ExpectReadBack({"Z", "A", "B"}, false);
+    }
+}
+
+// The first append writes the journal's header and its records at once,
+// then confirms them. Killed within the header, it leaves the header's
+// beginning, alone or followed by zeros (the rest of its page): nothing was
+// confirmed, and it goes without a word. A journal that confirmed records
+// is told when its header is damaged, also with zeros after the damage.
+TEST_F(ListJournal, AFirstAppendKilledInItsHeaderGoesWithoutAWord)
+{
+    QByteArray base, confirmed;
+    {
+        auto list = Open();
+        Add(*list, QStringLiteral("Z"));
+        ASSERT_TRUE(list->Save());
+        base = TTempProgramFolder::ReadFile(list->FileName);
+        Add(*list, QStringLiteral("A"));
+        ASSERT_TRUE(CommitChangedData());
+        confirmed = TTempProgramFolder::ReadFile(JournalNameOf(list->FileName));
+        list->Unlock();
+    }
+    // The header as the first append writes it, before its confirmation
+    // takes the second slot: both slots alike.
+    const QByteArray fresh = confirmed.left(40) + confirmed.mid(24, 16);
+    ASSERT_EQ(fresh.size(), kJournalHeader);
+    for (qsizetype cut = 0; cut < kJournalHeader && !HasFailure(); ++cut)
+        for (qsizetype zeros : {0, 1, 300, 4096}) {
+            SCOPED_TRACE(testing::Message() << "header cut after " << cut << " bytes, then " << zeros << " zeros");
+            PlaceFileAndJournal(base, fresh.left(cut) + QByteArray(zeros, '\0'));
+            ExpectReadBack({"Z"}, false);
+        }
+    const auto zeroedFrom = [&](qsizetype from) { return confirmed.left(from) + QByteArray(confirmed.size() - from, '\0'); };
+    const struct {
+        const char *What;
+        QByteArray Journal;
+        QStringList Names;
+    } told[] = {
+        {"the confirming slot zeroed", confirmed.left(40) + QByteArray(16, '\0') + confirmed.mid(kJournalHeader),
+         {"Z", "A"}},
+        {"zeros from the confirming slot's check on", zeroedFrom(52), {"Z"}},
+        {"zeros over the name's sum, the record whole",
+         confirmed.left(20) + QByteArray(4, '\0') + confirmed.mid(24), {"Z"}},
+    };
+    for (const auto &c : told) {
+        SCOPED_TRACE(c.What);
+        PlaceFileAndJournal(base, c.Journal);
+        ExpectReadBack(c.Names, true);
     }
 }
 

@@ -48,7 +48,7 @@ TEST(VatRates, EachListOffersTheRatesOfItsUse)
     const QStringList captions = {u"22%"_qs, u"7%"_qs, u"3%"_qs, u"0%"_qs, u"ZW"_qs, u"NP"_qs};
     for (int slot = 0; slot < 6; ++slot) {
         EXPECT_EQ(FiscalSlotCaption(slot), captions.at(slot)) << slot;
-        EXPECT_EQ(VatRateOfFiscalSlot(slot), VatRateCodes(TVatRateUse::Goods).at(slot)) << slot;
+        EXPECT_EQ(VatRateOfFiscalSlot(slot), Codes({22, 7, 3, 0, kVatExempt, kVatNotSubject}).at(slot)) << slot;
     }
     EXPECT_EQ(FiscalSlotCaption(6), QString());
     EXPECT_FALSE(VatRateOfFiscalSlot(-1).has_value());

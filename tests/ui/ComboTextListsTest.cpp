@@ -22,6 +22,7 @@ TEST(ComboTextLists, TheRateBoxOffersTheLineRatesOfTheTable)
         EXPECT_EQ(box->itemText(i), VatRateBoxText(rates.at(i))) << i;
         EXPECT_EQ(CheckedVatRateText(box->itemText(i)), rates.at(i)) << box->itemText(i).toStdString();
     }
+    EXPECT_GE(box->findText(VatRateBoxText(VatBasicRate())), 0) << "the basic rate is one of the entries";
     EXPECT_EQ(box->currentText(), VatRateBoxText(VatBasicRate()));
     EXPECT_EQ(box->objectName(), QStringLiteral("eStawkaVAT"));
 }

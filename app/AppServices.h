@@ -18,7 +18,7 @@ class TVqxGrid;
 struct TAppServices {
     // ---- Registered by printing/ ----
 
-    // A list grid printed as a table by the table printer (print kind 62):
+    // A list grid printed as a table by the table printer (print kind Tabela):
     // the grid's rows as print rows (cells joined by "|", with the bold,
     // italic, strike-out and underline marks of the cell fonts), option the
     // column to size (-1 none), the subtitle, "<titlefont>" + title as the

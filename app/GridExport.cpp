@@ -286,5 +286,5 @@ bool PrintGridTable(TVqxGrid &grid, const QString &title, const QString &subtitl
     settings.TitleOnPage1 = true;
     settings.Header = grid.FixedRows() > 0;
     settings.Footer = grid.FixedFooters() > 0;
-    return PrintTable(nullptr, 62, rows, title, settings);
+    return PrintTable(nullptr, TPrintKind::Tabela, rows, title, settings);
 }

@@ -31,7 +31,7 @@ void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &tit
 // A cell's markup as safe HTML (see above).
 QString CellMarkupToSafeHtml(const QString &markup);
 
-// The grid printed as a table (kind 62): the markup rows, the subtitle as the
+// The grid printed as a table (print kind Tabela): the markup rows, the subtitle as the
 // top text, "<titlefont>" + title as the title on every page, the title as
 // the document's title, the option as the column to size; landscape while
 // printing when asked, portrait afterwards (also after an error).

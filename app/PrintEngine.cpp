@@ -33,15 +33,6 @@
 
 namespace {
 
-const char16_t *const KindNames[64] = {
-    u"Przelew", u"Przelew", u"BDW", u"Przelew", u"WplataPocztowa", u"Przekaz", u"ZbiorowkaBankowa", u"KP", u"KW",
-    u"-", u"Faktura", u"-", u"-", u"-", u"Ksiegowosc", u"-", u"NotaKorygujaca", u"WEzwanieDoPotwierdzeniaSalda",
-    u"Koperta", u"Zamowienie", u"tdKwit", u"DowodWewnetrzny", u"Przelew", u"-", u"", u"Przelew", u"Przelew",
-    u"Przelew", u"Przelew", u"Przelew", u"-", u"-", u"-", u"Upowaznienie", u"-", u"ZgloszenieRekl", u"Przelew",
-    u"Przelew", u"ZbiorowkaPocztowa", u"StronaAdresowa", u"Przelew", u"Umowa", u"WZ", u"PZ", u"-", u"-",
-    u"Remanent", u"", u"Polisa", u"", u"", u"Przelew", u"Przelew", u"tdNalepkiAdresowe ", u"", u"", u"", u"", u"",
-    u"", u"", u"", u"Tabela", u"NIC"};
-
 struct TEngine {
     TPrintState State;
     std::unique_ptr<TPrintPageDevice> Device;
@@ -153,22 +144,6 @@ QString SilentPdfFile(const QString &title)
 
 } // namespace
 
-QString PrintKindName(int kind)
-{
-    return kind >= 0 && kind < 64 ? QString::fromUtf16(KindNames[kind]) : QString();
-}
-
-bool KindHasNoPunchMarks(int kind)
-{
-    switch (kind) {
-    case 18: case 53: case 0: case 1: case 2: case 3: case 4: case 6: case 22: case 25: case 26: case 27:
-    case 29: case 36: case 37: case 40: case 51: case 52:
-        return true;
-    default:
-        return false;
-    }
-}
-
 TPrintState &PrintState() { return Engine().State; }
 
 QPainter *PrintCanvas() { return Engine().Canvas.get(); }
@@ -210,10 +185,10 @@ void ComputePageGeometry()
     s.PageMargins = s.PhysMargin;
     const TOpcje &o = Opcje();
     int top, bottom, left, right;
-    if (s.Kind == 10) {
+    if (s.Kind == TPrintKind::Faktura) {
         top = o.GornyMarginesFaktury, bottom = o.DolnyMarginesFaktury, left = o.LewyMarginesFaktury,
         right = o.PrawyMarginesFaktury;
-    } else if (s.Kind == 62) {
+    } else if (s.Kind == TPrintKind::Tabela) {
         top = o.TabeleGornyMargines, bottom = o.TabeleDolnyMargines, left = o.TabeleLewyMargines,
         right = o.TabelePrawyMargines;
     } else {
@@ -328,7 +303,7 @@ bool CheckPrinterNotBusy()
                               u"ponownie spróbuj drukować."));
 }
 
-bool BeginPrintDocument(tVqxObject *item, int kind, const QString &title)
+bool BeginPrintDocument(tVqxObject *item, TPrintKind kind, const QString &title)
 {
     TEngine &e = Engine();
     TPrintState &s = e.State;
@@ -338,11 +313,11 @@ bool BeginPrintDocument(tVqxObject *item, int kind, const QString &title)
     s.Item = item;
     s.PageNumberOffset = 0;
     CheckPrinterNotBusy();
-    s.InvoiceMode = kind == 10;
-    s.TableMode = kind == 62;
+    s.InvoiceMode = kind == TPrintKind::Faktura;
+    s.TableMode = kind == TPrintKind::Tabela;
     if (KindHasNoPunchMarks(kind))
         s.PunchMarks = false;
-    else if (kind == 62)
+    else if (kind == TPrintKind::Tabela)
         s.PunchMarks = Opcje().TabelaDziurkiDziurkacza;
     else
         s.PunchMarks = Opcje().DziurkiDziurkacza;

@@ -17,6 +17,7 @@
 // are set through TPrintSwitches, which always clears them.
 //
 // Lengths given by callers are tenths of a millimetre. GUI thread only.
+#include "app/PrintKinds.h"
 #include "core/PrintFont.h"
 
 #include <QColor>
@@ -46,14 +47,9 @@ struct TDeviceRect {
     bool operator==(const TDeviceRect &) const = default;
 };
 
-// The kind names of the journal (index 0..63).
-QString PrintKindName(int kind);
-// True for the kinds that never get punch marks (envelopes, labels, transfer forms).
-bool KindHasNoPunchMarks(int kind);
-
 struct TPrintState {
     QString Title;
-    int Kind = 63;
+    TPrintKind Kind = TPrintKind::Wydruk;
     tVqxObject *Item = nullptr;
     bool PreviewMode = false;
     bool NotPrinted = false;
@@ -106,7 +102,7 @@ QPainter *PrintCanvas();
 // Opens the printout (see above). A printout still open raises "Drukarka jest
 // zajęta…" (after abandoning it); a cancelled printer dialog or PDF file
 // dialog raises the silent abort. Returns true.
-bool BeginPrintDocument(tVqxObject *item, int kind, const QString &title);
+bool BeginPrintDocument(tVqxObject *item, TPrintKind kind, const QString &title);
 bool NewPrintPage();
 // Ends the printout: preview, "nie drukuj", files or the printer. Raises the
 // silent abort when the preview was closed without printing or confirming.

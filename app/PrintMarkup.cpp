@@ -234,10 +234,10 @@ void DrawLowerPageNumber()
 
 bool PrintMarkup(tVqxObject *item, const QString &title, const QString &text)
 {
-    return PrintMarkupEx(item, 63, title, text, nullptr, -1, 2, 0);
+    return PrintMarkupEx(item, TPrintKind::Wydruk, title, text, nullptr, -1, 2, 0);
 }
 
-bool PrintMarkupEx(tVqxObject *item, int kind, const QString &title, const QString &text, const TPrintFont *font,
+bool PrintMarkupEx(tVqxObject *item, TPrintKind kind, const QString &title, const QString &text, const TPrintFont *font,
                    int fontSize, int lineGap, int startY)
 {
     const bool own = startY == 0;

@@ -21,13 +21,13 @@ void ExpandPrintTagsJoined(QString &text, bool joinLines);
 void ConvertIndentTags(int dpi, QString &text);
 QString FontToTags(const TPrintFont &font);
 
-// A whole printout of kind 63 with the line gap 0.2 mm; true when printed
+// A whole printout of kind Wydruk with the line gap 0.2 mm; true when printed
 // (or "nie drukuj" was chosen).
 bool PrintMarkup(tVqxObject *item, const QString &title, const QString &text);
 // fontSize -1 keeps the size; lineGap in 0.1 mm; startY 0 begins and ends a
 // printout of its own, above 0 draws into the open one from that y, below 0
 // from the top of the text area.
-bool PrintMarkupEx(tVqxObject *item, int kind, const QString &title, const QString &text, const TPrintFont *font,
+bool PrintMarkupEx(tVqxObject *item, TPrintKind kind, const QString &title, const QString &text, const TPrintFont *font,
                    int fontSize, int lineGap, int startY);
 
 // align 0 left, 1 centred, 2 right; size = (width, height) drawn.

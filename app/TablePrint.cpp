@@ -394,7 +394,7 @@ int PrintTableEx(int &y, const TDeviceRect &rect, const QStringList &rows, TTabl
     return PrintTableRows(y, rect, rows, settings);
 }
 
-bool PrintTable(tVqxObject *item, int kind, const QStringList &rows, const QString &documentTitle,
+bool PrintTable(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QString &documentTitle,
                 TTableSettings settings)
 {
     BeginPrintDocument(item, kind, HtmlToText(documentTitle));
@@ -410,7 +410,7 @@ bool PrintTable(tVqxObject *item, int kind, const QStringList &rows, const QStri
     return PrintState().Printed || PrintState().NotPrinted;
 }
 
-bool PrintTableWithCopy(tVqxObject *item, int kind, const QStringList &rows, const QStringList &secondRows,
+bool PrintTableWithCopy(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QStringList &secondRows,
                         const QString &documentTitle, const TTableSettings &first, const TTableSettings &second,
                         bool cutLine, bool copy, bool copyOnNewPage)
 {

@@ -54,12 +54,12 @@ int PrintTableEx(int &y, const TDeviceRect &rect, const QStringList &rows, TTabl
 // from the top of the text area with every rule, in the table fonts
 // "BTableFont" and "BTableHeaderFont" unless the settings give fonts. True
 // when printed.
-bool PrintTable(tVqxObject *item, int kind, const QStringList &rows, const QString &documentTitle,
+bool PrintTable(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QString &documentTitle,
                 TTableSettings settings);
 // Two tables on one printout: the copy below the middle of the same sheet
 // (with an optional cut line) when the first ends in the upper half, else on
 // a new page.
-bool PrintTableWithCopy(tVqxObject *item, int kind, const QStringList &rows, const QStringList &secondRows,
+bool PrintTableWithCopy(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QStringList &secondRows,
                         const QString &documentTitle, const TTableSettings &first, const TTableSettings &second,
                         bool cutLine, bool copy, bool copyOnNewPage);
 // A table of equal columns inside an open printout (invoice pages).

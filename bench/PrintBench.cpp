@@ -46,7 +46,7 @@ QString Paragraphs()
 template <class Draw> size_t Record(bool preview, Draw draw)
 {
     TPrintSwitches switches(true, preview);
-    BeginPrintDocument(nullptr, 62, QStringLiteral("Benchmark"));
+    BeginPrintDocument(nullptr, TPrintKind::Tabela, QStringLiteral("Benchmark"));
     draw();
     const size_t pages = PrintState().Pages.size();
     AbandonPrintDocument();
@@ -72,7 +72,7 @@ void BM_RecordParagraphs(benchmark::State &state)
     const QString text = Paragraphs();
     size_t pages = 0;
     for (auto _ : state)
-        pages += Record(false, [&] { PrintMarkupEx(nullptr, 63, QString(), text, nullptr, -1, 2, -1); });
+        pages += Record(false, [&] { PrintMarkupEx(nullptr, TPrintKind::Wydruk, QString(), text, nullptr, -1, 2, -1); });
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.counters["pages"] = double(pages) / state.iterations();
 }
@@ -82,7 +82,7 @@ BENCHMARK(BM_RecordParagraphs)->Unit(benchmark::kMillisecond);
 std::vector<std::unique_ptr<TPrintPage>> RecordedTable(bool preview)
 {
     TPrintSwitches switches(true, preview);
-    BeginPrintDocument(nullptr, 62, QStringLiteral("Benchmark"));
+    BeginPrintDocument(nullptr, TPrintKind::Tabela, QStringLiteral("Benchmark"));
     int y = PrintState().TextRect.Top;
     PrintTableEx(y, PrintState().TextRect, TableRows(), TTableSettings());
     std::vector<std::unique_ptr<TPrintPage>> pages = std::move(PrintState().Pages);

@@ -53,8 +53,8 @@ std::unique_ptr<TUmowa> Mandate(int bills)
 void Record(const QString &text)
 {
     TPrintSwitches switches(true, false);
-    BeginPrintDocument(nullptr, 41, QStringLiteral("Benchmark"));
-    PrintMarkupEx(nullptr, 41, QString(), text, &Opcje().TextFont, -1, 2, -1);
+    BeginPrintDocument(nullptr, TPrintKind::Umowa, QStringLiteral("Benchmark"));
+    PrintMarkupEx(nullptr, TPrintKind::Umowa, QString(), text, &Opcje().TextFont, -1, 2, -1);
     AbandonPrintDocument();
 }
 

@@ -226,7 +226,7 @@ bool TeDrukowanieKopert::PrintEnvelope(const QString &recipient, const QString &
                                        const QString &topRight)
 {
     TOpenPrintout open;
-    if (!BeginPrintDocument(nullptr, 18, QStringLiteral("Koperta")))
+    if (!BeginPrintDocument(nullptr, TPrintKind::Koperta, QStringLiteral("Koperta")))
         return false;
     UiHooks().SetBusyCursor();
     const TPrintState &s = PrintState();

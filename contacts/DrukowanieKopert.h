@@ -1,5 +1,5 @@
 #pragma once
-// The envelope printout (print kind 18): an envelope fed into the printer,
+// The envelope printout (print kind Koperta): an envelope fed into the printer,
 // cut into four quadrants: the sender top left (below the firm's logo), a
 // note top right, a note bottom left and the recipient bottom right. The
 // form chooses the printer, the envelope's paper size, bin and orientation

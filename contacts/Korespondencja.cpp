@@ -226,7 +226,7 @@ bool TKorespondencja::PrintCoverSheet()
     s.RuleAboveCaptions = true;
     s.RuleBelowCaptions = true;
     s.AutosizeColumn = 4;
-    return PrintTable(this, 44, rows, QStringLiteral("Ark przew ") + Number(), s);
+    return PrintTable(this, TPrintKind::ArkuszPrzewodni, rows, QStringLiteral("Ark przew ") + Number(), s);
 }
 
 bool TKorespondencja::PrintCorrespondenceLetter()

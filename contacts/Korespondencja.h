@@ -54,7 +54,7 @@ public:
     // and the kind text as the document's name (numbers are found by it).
     void GetStdDane(TvqxStdDane &dane) const override;
 
-    // The cover sheet "Arkusz przewodni" (print kind 44) and the letter for
+    // The cover sheet "Arkusz przewodni" (print kind ArkuszPrzewodni) and the letter for
     // a window envelope; the print engine's printed flag.
     virtual bool PrintCoverSheet();
     virtual bool PrintCorrespondenceLetter();

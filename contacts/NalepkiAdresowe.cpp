@@ -116,7 +116,7 @@ bool PrintAddressLabels(const QList<QStringList> &rows, const TLabelSheet &sheet
     }
     SetPrinterLandscape(false);
     TOpenPrintout open;
-    if (!BeginPrintDocument(nullptr, 53, title))
+    if (!BeginPrintDocument(nullptr, TPrintKind::NalepkiAdresowe, title))
         return false;
     const TOpcje &o = Opcje();
     int col = 1, row = 1;

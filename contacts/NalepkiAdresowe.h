@@ -1,5 +1,5 @@
 #pragma once
-// Sheets of self-adhesive address labels (print kind 53): a grid of equal
+// Sheets of self-adhesive address labels (print kind NalepkiAdresowe): a grid of equal
 // labels on A4, one address per label and copy, and the wizard that collects
 // the addresses and the sheet's layout. Also the address-list file
 // "adresy.txt" that this wizard and the batch transfers save and read.

@@ -249,7 +249,7 @@ void TZbiorowka::Drukuj()
     s.RuleAboveCaptions = true;
     s.RuleBelowCaptions = false;
     s.AutosizeColumn = 1;
-    PrintTable(this, 38, PrintRows(), GetKrotkaNazwa(), s);
+    PrintTable(this, TPrintKind::ZbiorowkaPocztowa, PrintRows(), GetKrotkaNazwa(), s);
 }
 
 // ---- The list and the service ----------------------------------------------------------
@@ -301,7 +301,7 @@ bool PrintNalepkaPobraniowa(const TPozycjaZbiorowki &item)
     SetPrinterLandscape(false);
     ReadPrinterMetrics();
     TOpenPrintout open;
-    BeginPrintDocument(const_cast<TPozycjaZbiorowki *>(&item), 53, QStringLiteral("Nalepka 2/4"));
+    BeginPrintDocument(const_cast<TPozycjaZbiorowki *>(&item), TPrintKind::NalepkiAdresowe, QStringLiteral("Nalepka 2/4"));
     const TDane *user = CurrentUserDane();
     const TDane firm = DaneWithShippingAddress(user ? *user : TDane());
     QString left = FormatSafe(u"<opisfont>nadawca:<hr><textfont>%s<br>%s<br>%s %s<br>",

@@ -91,7 +91,7 @@ public:
     void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
     // The box "Zbiorówka": number, sent, date and note; true on OK.
     bool Edytuj() override;
-    // The dispatch list "Zbiorczy dowód nadania" (print kind 38).
+    // The dispatch list "Zbiorczy dowód nadania" (print kind ZbiorowkaPocztowa).
     void Drukuj() override;
 
     // Sums over the items.
@@ -127,7 +127,7 @@ std::unique_ptr<TPozycjaZbiorowki> NewPozycjaZbiorowki();
 // true when added.
 bool AddToPostBook(const TDane &recipient);
 
-// The large label of an item (print kind 53, "Nalepka 2/4"): the firm's block
+// The large label of an item (print kind NalepkiAdresowe, "Nalepka 2/4"): the firm's block
 // (with the amount to collect, in words, and the firm's account for a
 // cash-on-delivery item) on the left, the addressee on the right.
 bool PrintNalepkaPobraniowa(const TPozycjaZbiorowki &item);

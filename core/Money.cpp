@@ -8,6 +8,7 @@
 #include "core/Options.h"
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
+#include "core/VatRates.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -520,11 +521,38 @@ void DateToYearMonthClamped(int minYear, int maxYear, int &year, int &month, dou
 
 // --- VAT rate codes ----------------------------------------------------------
 
+namespace {
+
+// The named rate a lower-case text spells: its name (without its final dot
+// too), its short name (with a final dot too) or one of its other spellings.
+std::optional<Money> namedVatRate(const QString &t)
+{
+    for (const TVatRateRow &row : VatRates()) {
+        if (!row.Name)
+            continue;
+        const QString name = QString::fromUtf16(row.Name);
+        if (t == name || (name.endsWith(QLatin1Char('.')) && t == name.chopped(1)))
+            return row.Code;
+        if (row.ShortName) {
+            const QString shortName = QString::fromUtf16(row.ShortName);
+            if (t == shortName || t == shortName + QLatin1Char('.'))
+                return row.Code;
+        }
+        if (row.OtherSpellings)
+            for (const QString &other : QString::fromUtf16(row.OtherSpellings).split(QLatin1Char('|')))
+                if (t == other)
+                    return row.Code;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Money VatRateFromText(QStringView text)
 {
     const QString t = LowerText(text);
     if (t.isEmpty())
-        return Money::FromInteger(22);
+        return VatBasicRate();
     if (t == QStringLiteral("7%"))
         return Money::FromInteger(7);
     if (t.contains(QStringLiteral("zw")))
@@ -535,15 +563,15 @@ Money VatRateFromText(QStringView text)
         return Money::FromInteger(kVatMargin);
     QString digits = t;
     digits.remove(QLatin1Char('%'));
-    return Money::FromInteger(readInteger(digits).value_or(22));
+    if (const std::optional<int> whole = readInteger(digits))
+        return Money::FromInteger(*whole);
+    return VatBasicRate();
 }
 
 QString VatRateShortText(Money code)
 {
-    if (code == Money::FromInteger(kVatNotSubject))
-        return QStringLiteral("np");
-    if (code == Money::FromInteger(kVatExempt))
-        return QStringLiteral("zw");
+    if (const TVatRateRow *row = FindVatRate(code); row && row->ShortName)
+        return QString::fromUtf16(row->ShortName);
     return CurrToStrShort(code) + QLatin1Char('%');
 }
 
@@ -552,12 +580,8 @@ QString VatRateText(Money code)
     if (code < Money::FromInteger(kVatMargin))
         return QStringLiteral("-");
     const qint64 whole = RoundHalfUp(code.Value());
-    if (whole == kVatMargin)
-        return QStringLiteral(u"marża");
-    if (whole == kVatNotSubject)
-        return QStringLiteral("nie podl.");
-    if (whole == kVatExempt)
-        return QStringLiteral("zw.");
+    if (const TVatRateRow *row = FindVatRate(Money::FromInteger(whole)); row && row->Name)
+        return QString::fromUtf16(row->Name);
     if (!code.IsWhole())
         return decimalText(code, 2, false) + QLatin1Char('%');
     return QString::number(whole) + QLatin1Char('%');
@@ -566,20 +590,14 @@ QString VatRateText(Money code)
 std::optional<Money> ReadVatRateText(QStringView text)
 {
     const QString t = LowerText(text.trimmed());
-    if (t == QStringLiteral("zw") || t == QStringLiteral("zw."))
-        return Money::FromInteger(kVatExempt);
-    if (t == QStringLiteral("np") || t == QStringLiteral("np.") || t == QStringLiteral("nie podl.") ||
-        t == QStringLiteral("nie podl") || t == QStringLiteral("nie podlega"))
-        return Money::FromInteger(kVatNotSubject);
-    if (t == QStringLiteral(u"marża") || t == QStringLiteral("marza"))
-        return Money::FromInteger(kVatMargin);
+    if (const std::optional<Money> named = namedVatRate(t))
+        return named;
     static const QRegularExpression number(QStringLiteral("^(-?[0-9]{1,3}(?:[.,][0-9]{1,4})?)\\s*%?$"));
     const QRegularExpressionMatch m = number.match(t);
     if (!m.hasMatch())
         return std::nullopt;
     const Money rate = StrToMoneyDef(m.captured(1), Money::FromInteger(-1000));
-    if (rate == Money::FromInteger(kVatExempt) || rate == Money::FromInteger(kVatNotSubject) ||
-        rate == Money::FromInteger(kVatMargin) || (rate >= Money() && rate <= Money::FromInteger(100)))
+    if (FindVatRate(rate) || (rate >= Money() && rate <= Money::FromInteger(100)))
         return rate;
     return std::nullopt;
 }
@@ -588,7 +606,7 @@ Money CheckedVatRateText(QStringView text)
 {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
-        return Money::FromInteger(22);
+        return VatBasicRate();
     if (const std::optional<Money> rate = ReadVatRateText(t))
         return *rate;
     throw EConvertError(Format(u"„%s” nie jest stawką VAT! Wpisz procent (np. 22) albo zw., nie podl. lub marża.",
@@ -597,8 +615,7 @@ Money CheckedVatRateText(QStringView text)
 
 QString VatRateCellText(Money code)
 {
-    if (code == Money::FromInteger(kVatExempt) || code == Money::FromInteger(kVatNotSubject) ||
-        code == Money::FromInteger(kVatMargin))
+    if (const TVatRateRow *row = FindVatRate(code); row && row->Name)
         return VatRateText(code);
     const QString number = CurrToStrShort(code);
     return number.isEmpty() ? QStringLiteral("0") : number;

@@ -172,10 +172,11 @@ constexpr int kVatExempt = -1;     // "zw"
 constexpr int kVatNotSubject = -2; // "np"
 constexpr int kVatMargin = -3;     // "marża"
 
-// The rate code of a typed text, ignoring case: empty -> 22, "7%" -> 7, a
+// The rate code of a typed text, ignoring case: empty -> the basic rate
+// (22, core/VatRates.h), "7%" -> 7, a
 // text containing "zw" -> exempt, "np", "np." or a text containing "nie" ->
 // not subject, "-" -> margin, otherwise the integer left after removing every
-// '%' (22 when it is not an integer: "7,5%" gives 22).
+// '%' (the basic rate when it is not an integer: "7,5%" gives 22).
 Money VatRateFromText(QStringView text);
 // "np", "zw" or the short number and '%' ("22%", "7,5%"; 0 gives "%").
 QString VatRateShortText(Money code);
@@ -188,7 +189,8 @@ QString VatRateText(Money code);
 // "7,5 %"), the codes -1 to -3 written as numbers too. Nothing for an empty
 // text or any other one, so that a text no rate reads is never taken for 22 %.
 std::optional<Money> ReadVatRateText(QStringView text);
-// The rate of a typed rate cell: 22 for an empty text, else ReadVatRateText;
+// The rate of a typed rate cell: the basic rate for an empty text, else
+// ReadVatRateText;
 // a text no rate reads raises a conversion error naming it.
 Money CheckedVatRateText(QStringView text);
 // A rate code as a grid cell or a rate box shows it: "zw.", "nie podl." and

@@ -100,7 +100,7 @@ struct TVqxServices {
     // ---- Registered by printing/ ----
 
     // Prints, previews or saves the print markup as one printout of its own
-    // under the title (print kind 63) for the object; true when printed,
+    // under the title (the plain print kind) for the object; true when printed,
     // previewed or saved.
     TService<bool(tVqxObject *item, const QString &title, const QString &markup)> PrintMarkup{u"drukowanie"};
 

@@ -4,6 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/PartyRecord.h"
 #include "data/Services.h"
 
@@ -81,8 +82,8 @@ void PresetList(TInputBoxRequest &request, int index, const QString &caption, co
 QStringList VatRateChoices()
 {
     QStringList rates;
-    for (int code : {22, 7, 3, 0, kVatExempt, kVatNotSubject})
-        rates << VatRateText(Money::FromInteger(code));
+    for (Money code : VatRateCodes(TVatRateUse::Goods))
+        rates << VatRateText(code);
     return rates;
 }
 

@@ -3,6 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/Services.h"
 #include "documents/DocumentLists.h"
 #include "documents/GoodsLookup.h"
@@ -325,7 +326,7 @@ void TeEdycjaDanychTowaru::bOKClick()
     }
     if (!missing.isEmpty())
         RaiseError(missing.join(QStringLiteral("\r\n")));
-    if (rate != Money::FromInteger(22) && rate != Money::FromInteger(kVatExempt) &&
+    if (rate != VatBasicRate() && rate != Money::FromInteger(kVatExempt) &&
         rate != Money::FromInteger(kVatNotSubject) && eTowarPKWiU->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Dla stawki VAT innej niż 22% musisz podać PKWiU, KW lub KU towaru lub usługi. "
                                   u"Wybierz stawkę „zw.”, jeśli jesteś zwolniony z VAT, lub „nie podl.”, jeśli "

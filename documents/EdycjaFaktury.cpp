@@ -8,6 +8,7 @@
 #include "core/TextMarkup.h"
 #include "app/WyborKontrahenta.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
@@ -861,7 +862,7 @@ void TeEdycjaPozycjiFaktury::eTowarJmChange()
 void TeEdycjaPozycjiFaktury::eChange()
 {
     const bool white = !ePKWiU->currentText().isEmpty() ||
-                       ReadVatRateText(eStawkaVAT->currentText()) == Money::FromInteger(22);
+                       ReadVatRateText(eStawkaVAT->currentText()) == VatBasicRate();
     ePKWiU->setStyleSheet(white ? QString() : QStringLiteral("background-color: #FFFF00;"));
 }
 

@@ -219,7 +219,7 @@ bool TCustomFaktura::PrintAsLetter(bool force, const QString &body, const QStrin
 
 bool TCustomFaktura::ShowHtmlPreview(const QString &markup)
 {
-    return PrintMarkupEx(this, 10, GetTitle(), markup, &Opcje().TextFont, -1, 2, 0);
+    return PrintMarkupEx(this, TPrintKind::Faktura, GetTitle(), markup, &Opcje().TextFont, -1, 2, 0);
 }
 
 int TCustomFaktura::GetPrintLayoutCode() const

@@ -710,7 +710,7 @@ bool PrintFakturaFormEx(TCustomFaktura *document, bool duplicate, int variant, Q
     if (!proForma && SuppressOriginal && (SuppressCopies || Opcje().IleKopii <= 0))
         return false;
     TOpenPrintout open;
-    if (!BeginPrintDocument(document, 10, title + u' ' + document->Number()))
+    if (!BeginPrintDocument(document, TPrintKind::Faktura, title + u' ' + document->Number()))
         return false;
     if (QPainter *c = PrintCanvas()) {
         c->setBackgroundMode(Qt::TransparentMode);

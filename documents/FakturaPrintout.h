@@ -1,6 +1,6 @@
 #pragma once
 // The standard printout of every document of the invoice family: one print
-// job (print kind 10) drawn directly on the canvas, the original and its
+// job (print kind Faktura) drawn directly on the canvas, the original and its
 // copies in one of six layout variants, each copy with its header, parties,
 // payment block, lines, VAT summary, totals, amounts in words, signatures,
 // footer and, on the original of the F2 variants, the transfer form at the

@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
@@ -49,7 +50,7 @@
 namespace {
 
 // The flat-rate refund: the rate code of every RR line.
-const Money RrRate = Money::FromInteger(5);
+const Money RrRate = VatRateCodes(TVatRateUse::FarmerRefund).value(0);
 
 TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
 {

@@ -7,6 +7,7 @@
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "documents/DocumentLists.h"
 #include "documents/GoodsLookup.h"
 #include "documents/Pickers.h"
@@ -125,7 +126,7 @@ int ImportPriceListLines(const QStringList &lines, const TPriceListSettings &s)
     if (!goods)
         return 0;
     TGoodsCodeIndex index(goods);
-    const Money rate = Money::FromInteger(22);
+    const Money rate = VatBasicRate();
     const int count = int(lines.size());
     int created = 0;
     bool updated = false;

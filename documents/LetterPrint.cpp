@@ -156,7 +156,7 @@ bool DrawTitledLetterPage(const QString &printTitle, TLetterLayout layout, const
 {
     const int paper = layout.Paper, position = layout.Position;
     SetPrinterLandscape(false);
-    BeginPrintDocument(nullptr, 39, printTitle);
+    BeginPrintDocument(nullptr, TPrintKind::StronaAdresowa, printTitle);
     TOpenPrintout open;
     TPrintState &s = PrintState();
     QPainter &canvas = *PrintCanvas();
@@ -197,7 +197,7 @@ bool DrawTitledLetterPage(const QString &printTitle, TLetterLayout layout, const
         DrawMarkupInRect(sideText, side, &o.TextFont, -1, 0, size);
 
     if (!body.isEmpty())
-        PrintMarkupEx(nullptr, 39, QStringLiteral("Strona cd."), body, &o.TextFont, -1, 2,
+        PrintMarkupEx(nullptr, TPrintKind::StronaAdresowa, QStringLiteral("Strona cd."), body, &o.TextFont, -1, 2,
                       std::max(1, side.Bottom + MmToDeviceY(kBodyGap)));
     EndPrintDocument();
     return s.Printed;

@@ -38,7 +38,7 @@ TLetterLayout LetterLayoutOfEnvelopeKind(int index);
 // the row's index is the kind.
 void FillEnvelopeKinds(QStringList &kinds);
 
-// Draws the page (print kind 39) and ends the printout; the engine's printed
+// Draws the page (print kind StronaAdresowa) and ends the printout; the engine's printed
 // flag. A cancelled printer dialog raises the silent abort.
 bool DrawLetterPage(int paper, int position, const QString &heading, const QString &address, const QString &body,
                     const QString &sideText, const QString &lineAbove);

@@ -3,6 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/Services.h"
 #include "documents/DocumentLists.h"
 #include "documents/GoodsLookup.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const char16_t *const kUnits[] = {u"szt.", u"usł.", u"godz.", u"kg", u"m", u"kpl.", u"op."};
-const char16_t *const kRates[] = {u"22%", u"7%", u"3%", u"0%", u"zw", u"np"};
 
 TvqxComboBox *EditableCombo(QWidget *parent, const char *name)
 {
@@ -66,8 +66,8 @@ void TQuickGoodsEdits::Create(QWidget *parent, QFormLayout *rows, bool withVat)
     rows->addRow(QStringLiteral("Cena:"), eCena);
     if (withVat) {
         cbVAT = EditableCombo(parent, "cbVAT");
-        for (const char16_t *rate : kRates)
-            cbVAT->addItem(QString::fromUtf16(rate));
+        for (Money rate : VatRateCodes(TVatRateUse::Goods))
+            cbVAT->addItem(VatRateListText(rate));
         rows->addRow(QStringLiteral("Stawka VAT:"), cbVAT);
     }
 }

@@ -8,6 +8,7 @@
 #include "core/Options.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
@@ -739,7 +740,7 @@ QColor TePanelTowary::CellColor(int row, int col) const
         case colPKWiU:
             if (text.isEmpty() && !vat.isEmpty()) {
                 const std::optional<Money> rate = ReadVatRateText(vat);
-                if (!rate || (*rate != Money::FromInteger(22) && *rate != Money::FromInteger(kVatExempt)))
+                if (!rate || (*rate != VatBasicRate() && *rate != Money::FromInteger(kVatExempt)))
                     return kYellow;
             }
             break;

@@ -6,6 +6,7 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/ClassRegistry.h"
 #include "data/DataLayerStartup.h"
 #include "data/DocumentNumbers.h"
@@ -72,8 +73,8 @@ QString NameCell(const QString &name) { return QStringLiteral("<b></>") + Escape
 QStringList VatRateEntries()
 {
     QStringList rates;
-    for (int code : {22, 7, 3, 0, -1, -2})
-        rates << VatRateText(Money::FromInteger(code));
+    for (Money code : VatRateCodes(TVatRateUse::Goods))
+        rates << VatRateText(code);
     return rates;
 }
 

@@ -59,7 +59,7 @@ bool PrintSpisZNatury(TCustomFaktura *doc)
                    QStringLiteral(u", wykreślono pozycji: 0<br>Spis wykonano dnia: _______________________, "
                                   u"zakończono o godzinie: _____<br>Imiona i nazwiska oraz podpisy osób obecnych przy "
                                   u"spisie:");
-    PrintTable(doc, 46, rows, QStringLiteral("Spis z natury"), s);
+    PrintTable(doc, TPrintKind::Remanent, rows, QStringLiteral("Spis z natury"), s);
     SetPrinterLandscape(false);
     return true;
 }
@@ -92,7 +92,7 @@ bool PrintRemanent(TCustomFaktura *doc)
                 FormatDateByOption(doc->SaleDate());
     s.BottomText = QStringLiteral("Spis wyceniono dnia: ") + FormatDateByOption(doc->PaymentDate()) +
                    QStringLiteral(u". Imiona i nazwiska oraz podpisy osób obecnych przy spisie:");
-    PrintTable(doc, 46, rows, QStringLiteral("Remanent"), s);
+    PrintTable(doc, TPrintKind::Remanent, rows, QStringLiteral("Remanent"), s);
     SetPrinterLandscape(false);
     if (doc->GetNetTotal() != Money()) {
         doc->SetProForma(true);

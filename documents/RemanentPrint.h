@@ -1,7 +1,7 @@
 #pragma once
 // The stocktaking sheets: the counting sheet "Spis z natury" with the book
 // stock and blank columns for the count, and the valued sheet "Remanent"
-// with book and counted quantities and their valuation (print kind 46).
+// with book and counted quantities and their valuation (print kind Remanent).
 class TCustomFaktura;
 
 // Always true; the engine's Printed tells whether it printed.

@@ -11,6 +11,7 @@
 #include "core/Options.h"
 #include "core/TextCase.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
@@ -665,7 +666,7 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
         if (invoice->Podsumowanie().RawCount() != 1)
             RaiseError(QStringLiteral(u"Faktura może być jednopozycyjna tylko wtedy, gdy wszystkie pozycje są w "
                                       u"tej samej stawce VAT!"));
-        if (invoice->GetCommonVatRate() != Money::FromInteger(22))
+        if (invoice->GetCommonVatRate() != VatBasicRate())
             RaiseError(QStringLiteral(u"Jednopozycyjna faktura dostępna jest tylko dla stawki VAT 22%!"));
         // The line's price is in the invoice's currency, as its other prices.
         const Money price = invoice->GrossPrices() ? order.GetGrossTotalInCurrency() : order.GetNetTotalInCurrency();
@@ -675,7 +676,7 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
         TPozycjaFields f;
         f.Name = eTrescFaktury->text();
         f.Unit = QStringLiteral("kpl.");
-        f.VatRate = Money::FromInteger(22);
+        f.VatRate = VatBasicRate();
         f.Price = price;
         f.Quantity = Money::FromInteger(1);
         f.Int2 = 1;

@@ -358,12 +358,12 @@ void TeKalkulatorKredytowy::Drukujharmonogram1Click()
         rows.removeLast();
     TTableSettings settings;
     settings.TopText = LoanDescription();
-    PrintTable(nullptr, 62, rows, QStringLiteral(u"Harmonogram spłat"), settings);
+    PrintTable(nullptr, TPrintKind::Tabela, rows, QStringLiteral(u"Harmonogram spłat"), settings);
 }
 
 void TeKalkulatorKredytowy::Drukujinformacj1Click()
 {
-    PrintMarkupEx(nullptr, 63, QStringLiteral("Informacje o kredycie"), LoanDescription(), nullptr, -1, 2, 0);
+    PrintMarkupEx(nullptr, TPrintKind::Wydruk, QStringLiteral("Informacje o kredycie"), LoanDescription(), nullptr, -1, 2, 0);
 }
 
 void TeKalkulatorKredytowy::Zachowajdoplikutekstowego1Click()

@@ -483,12 +483,12 @@ void TeKalkulatorStopyRzeczywistej::Drukujharmonogram1Click()
     settings.TopText = Description();
     settings.Title = QStringLiteral(u"Harmonogram spłat");
     settings.AutosizeColumn = 5;
-    PrintTable(nullptr, 62, rows, QStringLiteral(u"Harmonogram spłat"), settings);
+    PrintTable(nullptr, TPrintKind::Tabela, rows, QStringLiteral(u"Harmonogram spłat"), settings);
 }
 
 void TeKalkulatorStopyRzeczywistej::Drukujinformacj1Click()
 {
-    PrintMarkupEx(nullptr, 63, QStringLiteral(u"Informacje o kredycie"), Description(), nullptr, -1, 0, 0);
+    PrintMarkupEx(nullptr, TPrintKind::Wydruk, QStringLiteral(u"Informacje o kredycie"), Description(), nullptr, -1, 0, 0);
 }
 
 void TeKalkulatorStopyRzeczywistej::Kopiujdoschowka1Click() { CopyTextToClipboard(Description() + kCrLfText + HarmonogramText()); }

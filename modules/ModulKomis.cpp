@@ -5,6 +5,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Money.h"
 #include "core/TextMarkup.h"
+#include "core/VatRates.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
@@ -187,7 +188,7 @@ void TeModulKomis::bNowyClick()
     RequireRight(&list, TRight::Add);
     auto item = std::make_unique<TKomis>();
     item->SetMarginScheme(true);
-    item->SetVatRate(Money::FromInteger(22));
+    item->SetVatRate(VatBasicRate());
     item->SetAcceptedDate(Today());
     TKomis *raw = item.get();
     if (EditAndAdd(list, std::move(item)))

@@ -3,11 +3,13 @@
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "core/Options.h"
+#include "core/VatRates.h"
 #include "data/PartyItem.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
 #include "modules/Komis.h"
 #include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/DialogButtons.h"
@@ -92,8 +94,8 @@ TeNowyKomis::TeNowyKomis(TKomis *item, QWidget *parent) : TVqxForm(parent), m_it
     add(4, 2, QStringLiteral("Termin umowy:"), eTerminUmowy);
     eVAT = named(new QComboBox(holder), "eVAT");
     eVAT->setEditable(true);
-    eVAT->addItems({QStringLiteral("22%"), QStringLiteral("7%"), QStringLiteral("3%"), QStringLiteral("0%"),
-                    QStringLiteral("zw.")});
+    for (Money rate : VatRateCodes(TVatRateUse::Commission))
+        eVAT->addItem(VatRateBoxText(rate));
     add(5, 0, QStringLiteral("Stawka VAT:"), eVAT);
     cbVATmarza = box("cbVATmarza", QStringLiteral(u"VAT marża"));
     grid->addWidget(cbVATmarza, 5, 3);

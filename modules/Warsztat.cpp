@@ -372,7 +372,7 @@ bool TZlecenieWarsztatowe::PrintReceipt()
     first.TopText = heading + QStringLiteral(u"Oryginał. Pokwitowanie dla klienta. Wydanie pojazdu za zwrotem "
                                              u"niniejszego pokwitowania.<br>");
     second.TopText = heading + QStringLiteral(u"Kopia. Zlecenie dla zakładu, dla klienta przy odbiorze.<br>");
-    PrintTableWithCopy(this, 20, rows, rows, QStringLiteral("Kwit ") + Number(), first, second, true, true,
+    PrintTableWithCopy(this, TPrintKind::Kwit, rows, rows, QStringLiteral("Kwit ") + Number(), first, second, true, true,
                        Opcje().ZlecenieNaDwochKartkach);
     return PrintState().Printed;
 }

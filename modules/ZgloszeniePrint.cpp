@@ -58,7 +58,7 @@ bool PrintZgloszenieReklamacyjne(TZgloszenieReklamacyjne &z)
     SetPrinterLandscape(false);
     bool first = false;
     try {
-        first = PrintMarkupEx(&z, 35, QStringLiteral("Zgłoszenie rekl ") + z.Number(), text, &Opcje().TextFont, -1,
+        first = PrintMarkupEx(&z, TPrintKind::ZgloszenieReklamacyjne, QStringLiteral("Zgłoszenie rekl ") + z.Number(), text, &Opcje().TextFont, -1,
                               2, 0);
     } catch (const std::exception &e) {
         // A cancelled first printout: no copy, and the complaint stays as it is.
@@ -67,7 +67,7 @@ bool PrintZgloszenieReklamacyjne(TZgloszenieReklamacyjne &z)
         return true;
     }
     if (first && PrintState().Printed)
-        PrintMarkupEx(&z, 35, QStringLiteral(u"Kopia zgłoszenia rekl ") + z.Number(), text, &Opcje().TextFont, -1,
+        PrintMarkupEx(&z, TPrintKind::ZgloszenieReklamacyjne, QStringLiteral(u"Kopia zgłoszenia rekl ") + z.Number(), text, &Opcje().TextFont, -1,
                       2, 0);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/ClassRegistry.h"
 #include "data/DataLayerStartup.h"
 #include "data/DocumentNumbers.h"
@@ -91,7 +92,7 @@ void AddOldAmountLine(tVqxList &list, const QString &name, Money amount, bool se
     line->SetName(name);
     line->SetUnit(QStringLiteral("kpl"));
     line->SetPrice(amount);
-    line->SetVatRate(Money::FromInteger(22));
+    line->SetVatRate(VatBasicRate());
     line->SetQuantity(Money::FromInteger(1));
     line->SetIsService(service);
     list.AddRaw(line.release());

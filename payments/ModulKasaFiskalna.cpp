@@ -3,6 +3,7 @@
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
+#include "core/VatRates.h"
 #include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentLists.h"
@@ -25,7 +26,6 @@
 namespace {
 
 const QString kBr = QStringLiteral("<br>");
-const char16_t *const kRates[TRaportFiskalny::RateCount] = {u"22%", u"7%", u"3%", u"0%", u"ZW", u"NP"};
 
 } // namespace
 
@@ -97,7 +97,7 @@ void TeModulKasaFiskalna::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate) {
         if (report->GetNet(rate) == Money())
             continue;
-        label += kBr % QString::fromUtf16(kRates[rate]);
+        label += kBr % FiscalSlotCaption(rate);
         nets += kBr % MoneyToText(report->GetNet(rate));
         vats += kBr % (rate < 3 ? QStringLiteral("<b>") % MoneyToText(report->GetVat(rate)) % QStringLiteral("</b>")
                                 : QStringLiteral("&nbsp;"));

@@ -1,5 +1,6 @@
 #include "payments/NowyRaportFiskalny.h"
 
+#include "core/VatRates.h"
 #include "documents/SmallDocuments.h"
 #include "ui/ColorButton.h"
 #include "ui/Cp1250Input.h"
@@ -14,12 +15,6 @@
 #include <QLineEdit>
 
 #include <memory>
-
-namespace {
-
-const char16_t *const kReportRates[TRaportFiskalny::RateCount] = {u"22%", u"7%", u"3%", u"0%", u"ZW", u"NP"};
-
-} // namespace
 
 TeNowyRaportFiskalny::TeNowyRaportFiskalny(TRaportFiskalny *report, QWidget *parent)
     : TVqxForm(parent), m_report(report)
@@ -68,7 +63,7 @@ TeNowyRaportFiskalny::TeNowyRaportFiskalny(TRaportFiskalny *report, QWidget *par
     for (int c = 0; c < titles.size(); ++c)
         sg->SetCell(0, c, sg->AlignmentMark(c) + titles.at(c));
     for (int r = 1; r <= TRaportFiskalny::RateCount; ++r)
-        sg->SetCell(r, 0, QString::fromUtf16(kReportRates[r - 1]));
+        sg->SetCell(r, 0, FiscalSlotCaption(r - 1));
     sg->SetCell(TotalsRow, 0, QStringLiteral("<b>Razem</b>"));
     sg->SetColWidth(0, 70);
     for (int c = ColNetto; c <= ColBrutto; ++c)

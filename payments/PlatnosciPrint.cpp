@@ -54,7 +54,7 @@ bool PrintPostalOrder(TCustomPrzelew &p)
     SetPrinterLandscape(false);
     TOpenPrintout open;
     TBusyCursor busy;
-    if (!BeginPrintDocument(&p, 5, QStringLiteral("Przekaz ") + p.Odbiorca.Nazwa))
+    if (!BeginPrintDocument(&p, TPrintKind::Przekaz, QStringLiteral("Przekaz ") + p.Odbiorca.Nazwa))
         return false;
     if (QPainter *c = PrintCanvas())
         c->setBackgroundMode(Qt::OpaqueMode);
@@ -108,7 +108,7 @@ bool PrintZbiorowka(const TDane &payer, const QString &phrase, const QString &ro
     ReadPrinterMetrics();
     SetPrinterLandscape(false);
     TOpenPrintout open;
-    if (!BeginPrintDocument(nullptr, 6, QStringLiteral(u"Zbiorówka ") + FormatDateShort(date)))
+    if (!BeginPrintDocument(nullptr, TPrintKind::ZbiorowkaBankowa, QStringLiteral(u"Zbiorówka ") + FormatDateShort(date)))
         return false;
     QPainter *canvas = PrintCanvas();
     if (canvas)

@@ -15,14 +15,14 @@ struct TDane;
 class TCustomPrzelew;
 
 // The postal order of the transfer (payer = sender, recipient = addressee,
-// c[0] the amount), print kind 5; the engine's printed flag.
+// c[0] the amount), print kind Przekaz; the engine's printed flag.
 bool PrintPostalOrder(TCustomPrzelew &przelew);
 
 // The rows of a collective list's memo: one a line, a trailing empty line
 // (the memo's last line end) is not a row.
 QStringList ZbiorowkaRows(const QString &rowsText);
 
-// The collective transfer order, print kind 6: the payer (name, account),
+// The collective transfer order, print kind ZbiorowkaBankowa: the payer (name, account),
 // the phrase before the account, the rows (a name, "|" and an amount, or an
 // amount alone), numbering, the sum and the date. "Właśnie trwa drukowanie."
 // while a printout is open; after a printed list the cutting instructions

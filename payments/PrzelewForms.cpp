@@ -66,7 +66,7 @@ TDeviceRect partAt(int baseX, int baseY, int x, int y, QPoint shift = {})
 }
 
 // Opens the job of a form, with the canvas ready for the fields.
-bool beginForm(TCustomPrzelew &przelew, int kind, const QString &title, bool landscape)
+bool beginForm(TCustomPrzelew &przelew, TPrintKind kind, const QString &title, bool landscape)
 {
     CheckPrinterNotBusy();
     SetPrinterLandscape(landscape);
@@ -257,7 +257,7 @@ bool PrintTransferO2Template(TCustomPrzelew &p)
 {
     std::unique_ptr<QSvgRenderer> drawing = loadTemplate("przelew_o2.vqx", "PRZELEW-O2");
     TOpenPrintout open;
-    if (!beginForm(p, 26, QStringLiteral("Przelew O2 ") + p.Title(), false))
+    if (!beginForm(p, TPrintKind::PrzelewO2, QStringLiteral("Przelew O2 ") + p.Title(), false))
         return false;
     const TDeviceRect t = templateRect();
     drawTemplate(*drawing, t);
@@ -268,7 +268,7 @@ bool PrintTransferO2Template(TCustomPrzelew &p)
 bool PrintTransferO2Drawn(TCustomPrzelew &p)
 {
     TOpenPrintout open;
-    if (!beginForm(p, 26, QStringLiteral("Przelew O2 ") + p.Title(), false))
+    if (!beginForm(p, TPrintKind::PrzelewO2, QStringLiteral("Przelew O2 ") + p.Title(), false))
         return false;
     const TDeviceRect &s = PrintState().PaperRect;
     const TPrzesuniecie &shift = Opcje().PrzesuniecieO2;
@@ -279,7 +279,7 @@ bool PrintTransferO2Drawn(TCustomPrzelew &p)
 bool PrintTransferO4(TCustomPrzelew &p)
 {
     TOpenPrintout open;
-    if (!beginForm(p, 27, QStringLiteral("Przelew O4 ") + p.Title(), true))
+    if (!beginForm(p, TPrintKind::PrzelewO4, QStringLiteral("Przelew O4 ") + p.Title(), true))
         return false;
     const TDeviceRect &s = PrintState().PaperRect;
     const TPrzesuniecie &shift = Opcje().PrzesuniecieO4;
@@ -320,7 +320,7 @@ bool PrintZusFormTemplate(TPrzelewZUS &p)
 {
     std::unique_ptr<QSvgRenderer> drawing = loadTemplate("przelew_zus.vqx", "PRZELEW-ZUS");
     TOpenPrintout open;
-    if (!beginForm(p, 25, QStringLiteral("Przelew ZUS ") + p.Zleceniodawca.ID, false))
+    if (!beginForm(p, TPrintKind::PrzelewZus, QStringLiteral("Przelew ZUS ") + p.Zleceniodawca.ID, false))
         return false;
     return zusSheets(p, drawing.get(), 35, 70, 1130, {}, {});
 }
@@ -328,7 +328,7 @@ bool PrintZusFormTemplate(TPrzelewZUS &p)
 bool PrintZusFormDrawn(TPrzelewZUS &p)
 {
     TOpenPrintout open;
-    if (!beginForm(p, 25, QStringLiteral("Formularz ZUS ") + p.Zleceniodawca.ID, false))
+    if (!beginForm(p, TPrintKind::PrzelewZus, QStringLiteral("Formularz ZUS ") + p.Zleceniodawca.ID, false))
         return false;
     const TPrzesuniecie &shift = Opcje().PrzesuniecieZUS;
     return zusSheets(p, nullptr, 610, 850, 1900, shift.P1, shift.P2);
@@ -347,7 +347,7 @@ bool PrintTaxFormP2Template(TPrzelewPodatki &p)
 {
     std::unique_ptr<QSvgRenderer> drawing = loadTemplate("przelew_p2.vqx", "PRZELEW-P2");
     TOpenPrintout open;
-    if (!beginForm(p, 40, taxTitle(p, "P2"), false))
+    if (!beginForm(p, TPrintKind::PrzelewP2, taxTitle(p, "P2"), false))
         return false;
     const TDeviceRect t = templateRect();
     drawTemplate(*drawing, t);
@@ -358,7 +358,7 @@ bool PrintTaxFormP2Template(TPrzelewPodatki &p)
 bool PrintTaxFormP2Drawn(TPrzelewPodatki &p)
 {
     TOpenPrintout open;
-    if (!beginForm(p, 40, taxTitle(p, "P2"), false))
+    if (!beginForm(p, TPrintKind::PrzelewP2, taxTitle(p, "P2"), false))
         return false;
     const TDeviceRect &s = PrintState().PaperRect;
     const TPrzesuniecie &shift = Opcje().PrzesuniecieP2;
@@ -369,7 +369,7 @@ bool PrintTaxFormP2Drawn(TPrzelewPodatki &p)
 bool PrintTaxFormP4(TPrzelewPodatki &p)
 {
     TOpenPrintout open;
-    if (!beginForm(p, 37, taxTitle(p, "P4"), true))
+    if (!beginForm(p, TPrintKind::PrzelewP4, taxTitle(p, "P4"), true))
         return false;
     const TDeviceRect &s = PrintState().PaperRect;
     const TPrzesuniecie &shift = Opcje().PrzesuniecieP4;

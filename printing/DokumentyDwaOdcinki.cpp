@@ -36,7 +36,7 @@ TTableSettings twoCopySettings(bool header, bool footer, bool ruleAbove, bool ru
 }
 
 // The table printer with the cut line; the engine's printed flag.
-bool printTwoCopies(tVqxObject *item, int kind, const QStringList &rows, const QStringList &secondRows,
+bool printTwoCopies(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QStringList &secondRows,
                     const QString &title, const TTableSettings &first, const TTableSettings &second, bool copy,
                     bool copyOnNewPage)
 {
@@ -77,7 +77,7 @@ bool PrintPolecenieKsiegowania(const TDane &party, const QString &number, const 
                           personName(party);
     s.BottomRightCaption = QStringLiteral(u"<titlefont>Zaksięgowano</font><br><opisfont>Data:<ind x=\"10%%\">"
                                           u"Dziennik:<ind x=\"20%%\">Strona:<ind x=\"30%%\">Podpis:<br><br>");
-    return printTwoCopies(nullptr, 14, list, list, QStringLiteral("PK ") + number, s, s, twoCopies, false);
+    return printTwoCopies(nullptr, TPrintKind::PolecenieKsiegowania, list, list, QStringLiteral("PK ") + number, s, s, twoCopies, false);
 }
 
 bool PrintZlecenieSerwisowe(const TDane &firm, const TDane &client, const TZlecenieSerwisoweDane &o)
@@ -121,7 +121,7 @@ bool PrintZlecenieSerwisowe(const TDane &firm, const TDane &client, const TZlece
     first.TopText = heading + QStringLiteral(u"Oryginał. Pokwitowanie dla klienta. Wydanie sprzętu za zwrotem "
                                              u"niniejszego pokwitowania.");
     second.TopText = heading + QStringLiteral(u"Kopia. Zlecenie dla zakładu, dla klienta przy odbiorze.");
-    return printTwoCopies(nullptr, 20, rows, rows, QStringLiteral("Kwit ") + o.NrZlecenia, first, second, true,
+    return printTwoCopies(nullptr, TPrintKind::Kwit, rows, rows, QStringLiteral("Kwit ") + o.NrZlecenia, first, second, true,
                           Opcje().ZlecenieNaDwochKartkach);
 }
 
@@ -166,7 +166,7 @@ bool PrintNotaKorygujaca(const TNotaKorygujaca &note)
     second.BottomText = QStringLiteral(u"<textfont>Akceptuję treść noty korygującej:<ind x=\"40%%\">Pieczęć<br>");
     second.TopLeftCaption = QStringLiteral(u"<opisfont>Potwierdzający:<textfont><br>") + recipientText;
     second.TopRightCaption = QStringLiteral("<opisfont>Odcinek dla:<textfont><br>") + issuerText;
-    return printTwoCopies(const_cast<TNotaKorygujaca *>(&note), 16, rows, rows, QStringLiteral("Nota ") + note.Number(),
+    return printTwoCopies(const_cast<TNotaKorygujaca *>(&note), TPrintKind::NotaKorygujaca, rows, rows, QStringLiteral("Nota ") + note.Number(),
                           first, second, true, false);
 }
 
@@ -236,7 +236,7 @@ bool PrintPotwierdzenieSalda(const TDane &issuer, const TDane &addressee, const 
     two.TopRightCaption = QStringLiteral(u"<opisfont>Odesłać na adres:<textfont><br>") + issuerText;
 
     const bool printed =
-        printTwoCopies(nullptr, 17, rows, second, QStringLiteral("Potw.salda"), one, two, true, false);
+        printTwoCopies(nullptr, TPrintKind::PotwierdzenieSalda, rows, second, QStringLiteral("Potw.salda"), one, two, true, false);
     if (!withAddressPage || !printed)
         return printed;
 

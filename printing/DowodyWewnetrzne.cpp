@@ -20,7 +20,7 @@ bool PrintDowodWewnetrzny(const TDane &party, const TDowodWewnetrznyDane &d)
 {
     SetPrinterLandscape(false);
     TOpenPrintout open;
-    if (!BeginPrintDocument(nullptr, 21, QStringLiteral(u"Dowód wewnętrzny")))
+    if (!BeginPrintDocument(nullptr, TPrintKind::DowodWewnetrzny, QStringLiteral(u"Dowód wewnętrzny")))
         return false;
     const TOpcje &o = Opcje();
     SetCanvasFont(o.TextFont);

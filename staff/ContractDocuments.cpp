@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kContractPrintKind = 41;
 constexpr int kLineGap = 2; // 0,2 mm
 
 void AddField(QStringList &fields, const QString &key, const QString &value)
@@ -49,7 +48,7 @@ QString Subtitle(const TUmowa &c)
 
 bool PrintDocument(tVqxObject *item, const QString &title, const QString &text)
 {
-    return PrintMarkupEx(item, kContractPrintKind, title, text, &Opcje().TextFont, -1, kLineGap, 0);
+    return PrintMarkupEx(item, TPrintKind::Umowa, title, text, &Opcje().TextFont, -1, kLineGap, 0);
 }
 
 QString Row(const QString &label, const QString &value)

@@ -7,7 +7,7 @@
 //
 // Texts taken from the contract, its parties and bills are escaped for the
 // markup; the markup builders are pure and the Print routines print what
-// they return (print kind 41, line gap 0,2 mm, the text font).
+// they return (print kind Umowa, line gap 0,2 mm, the text font).
 #include "core/Dates.h"
 
 #include <QString>

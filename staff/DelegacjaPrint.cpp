@@ -1,5 +1,5 @@
 // The two printouts of a business trip: the trip order and its settlement,
-// both tables of the table printer (print kind 45) with the trip's texts in
+// both tables of the table printer (print kind Delegacja) with the trip's texts in
 // its captions. The printer is set back to portrait afterwards, also when
 // the printout failed or was cancelled.
 #include "staff/Delegacja.h"
@@ -15,7 +15,6 @@ namespace {
 
 using F = TripField;
 
-constexpr int kTripPrintKind = 45;
 
 // Data for print markup: escaped, and no bar (a cell break in a row, a line
 // break in a text).
@@ -109,7 +108,7 @@ void TDelegacja::PrintTripOrder()
     TTableSettings s;
     s.Header = true;
     PlaceTexts(s, QString(), advance, issue, PersonBlock(*this, QStringLiteral("<br>")), QString(), title);
-    PrintTable(this, kTripPrintKind, QStringList(), QStringLiteral("Delegacja ") + number, s);
+    PrintTable(this, TPrintKind::Delegacja, QStringList(), QStringLiteral("Delegacja ") + number, s);
 }
 
 QStringList TDelegacja::TripSettlementRows() const
@@ -167,6 +166,6 @@ bool TDelegacja::PrintTripSettlement()
                           {FormatDateLong(SettlementDate())}),
                PersonBlock(*this, QStringLiteral(u"<br><titlefont>Rachunek kosztów podróży<textfont>")), QString(),
                FirmBlock(*this));
-    PrintTable(this, kTripPrintKind, TripSettlementRows(), QStringLiteral("Rozliczenie ") + number, s);
+    PrintTable(this, TPrintKind::Delegacja, TripSettlementRows(), QStringLiteral("Rozliczenie ") + number, s);
     return PrintState().Printed;
 }

@@ -4,6 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/DataLayerStartup.h"
 #include "data/PartyRecord.h"
 #include "data/ReservedBytesStream.h"
@@ -162,9 +163,6 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
     return added;
 }
 
-// The rates of the fiscal report's slots, in the report's order.
-constexpr int kFiscalRates[TRaportFiskalny::RateCount] = {22, 7, 3, 0, -1, -2};
-
 } // namespace
 
 QString KategoriaVATName(int category)
@@ -220,22 +218,8 @@ int TWpisVAT::GetCategory() const
     if (IntraCommunity())
         return kvWewnatrzwspolnotowa;
     // Whole percent, truncated toward zero (3,5 % is 3 %).
-    switch (Rate().Units() / 10000) {
-    case 0:
-        return kvStawka0;
-    case 3:
-        return kvStawka3;
-    case 7:
-        return kvStawka7;
-    case 22:
-        return kvStawka22;
-    case -1:
-    case -2:
-    case -3:
-        return kvZwolniony;
-    default:
-        return kvInne;
-    }
+    const TVatRateRow *row = FindVatRate(Money::FromInteger(Rate().Units() / 10000));
+    return row && row->RegisterCategory >= 0 ? row->RegisterCategory : kvInne;
 }
 
 void TWpisVAT::FillFromVatRow(const TCustomFaktura &document, const TPodsumowanieStawek &row)
@@ -411,7 +395,7 @@ int ImportFiscalReports(TMiesiacVAT *month)
         if (!entry || &entry->ClassType() != &TVATodKasyFiskalnej::Class)
             continue;
         for (int s = 0; s < slotCount; ++s)
-            if (!slots[s] && entry->Rate() == Money::FromInteger(kFiscalRates[s])) {
+            if (!slots[s] && entry->Rate() == VatRateOfFiscalSlot(s)) {
                 slots[s] = entry;
                 break;
             }
@@ -453,7 +437,7 @@ int ImportFiscalReports(TMiesiacVAT *month)
             entry->SetNumber(QString());
             entry->SetRemarks(QString());
             entry->SetDocDate(lastDay);
-            entry->SetRate(Money::FromInteger(kFiscalRates[s]));
+            entry->SetRate(VatRateOfFiscalSlot(s).value_or(Money()));
             entry->SetNet(entry->Net() + net);
             entry->SetVat(entry->Vat() + vat);
             entry->SetGross(entry->Gross() + gross);

@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/TextCase.h"
+#include "core/VatRates.h"
 #include "data/TextLists.h"
 #include "ui/LookupCombo.h"
 
@@ -76,9 +77,9 @@ QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName)
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(objectName));
     combo->setEditable(true);
-    for (int code : {22, 7, 3, 0, kVatExempt, kVatNotSubject, kVatMargin})
-        combo->addItem(VatRateBoxText(Money::FromInteger(code)));
-    combo->setCurrentText(VatRateBoxText(Money::FromInteger(22)));
+    for (Money code : VatRateCodes(TVatRateUse::DocumentLine))
+        combo->addItem(VatRateBoxText(code));
+    combo->setCurrentText(VatRateBoxText(VatBasicRate()));
     return combo;
 }
 

@@ -33,9 +33,9 @@ void RememberAttachedComboText(QWidget *combo);
 // while the list is not registered. Its text starts empty.
 TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const char16_t *listName);
 
-// A new editable VAT rate box of that object name: the rates offered by
-// their names ("22%", "7%", "3%", "0%", "zw.", "nie podl.", "marża"), any
-// other percentage typed. CheckedVatRateText reads its text; a rate is shown
+// A new editable VAT rate box of that object name: the rates a document
+// line offers (core/VatRates.h) by their names ("22%", "zw.", "marża"), any
+// other percentage typed, the basic rate shown. CheckedVatRateText reads its text; a rate is shown
 // in it by VatRateBoxText, so that no code (-1, -2) ever shows.
 QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName);
 // A rate as a rate box shows it: "zw.", "nie podl.", "marża" for their

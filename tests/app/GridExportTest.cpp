@@ -121,7 +121,7 @@ TEST_F(GridExport, GridServicePrintsThroughTheTablePrinterAndExportsInTheCodePag
     PrintGridEx(&grid, QStringLiteral("Wykaz osób"), QStringLiteral("stan na dziś"), true, 1);
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_FALSE(PrinterLandscape()); // portrait again afterwards
-    EXPECT_EQ(PrintState().Kind, 62);
+    EXPECT_EQ(PrintState().Kind, TPrintKind::Tabela);
     const QStringList texts = Texts(0);
     EXPECT_TRUE(texts.contains(QStringLiteral(u"Wykaz osób")));
     EXPECT_TRUE(texts.contains(QStringLiteral(u"stan na dziś")));

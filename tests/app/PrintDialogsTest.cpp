@@ -71,7 +71,7 @@ TEST_F(PrintDialogs, NieDrukujIsHiddenForTablesAndTickedEndsWithoutPrinting)
         EXPECT_FALSE(FindControl<QCheckBox>(form, QStringLiteral("cbNieDrukuj"))->isVisible());
         PressButton(form, QStringLiteral("bAnuluj"));
     });
-    EXPECT_THROW(PrintTable(item, 62, {QStringLiteral("a|b")}, QStringLiteral("Tabela"), TTableSettings()),
+    EXPECT_THROW(PrintTable(item, TPrintKind::Tabela, {QStringLiteral("a|b")}, QStringLiteral("Tabela"), TTableSettings()),
                  EVqxIntBreak);
 
     seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) {

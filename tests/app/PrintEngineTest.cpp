@@ -122,28 +122,28 @@ TEST_F(PrintEngine, MarginsPunchMarksAndKinds)
     TOpcje &o = Opcje();
     o.LewyMargines = 10;
     struct TCase {
-        int Kind;
+        TPrintKind Kind;
         bool Punch;
         int LeftTenths; // the text's left edge from the paper edge
     } cases[] = {
-        {63, true, 203}, // 0.8 inch for the punch holes
-        {10, true, 250}, // the invoice margins
-        {18, false, 100},
-        {53, false, 100},
-        {25, false, 100},
+        {TPrintKind::Wydruk, true, 203}, // 0.8 inch for the punch holes
+        {TPrintKind::Faktura, true, 250}, // the invoice margins
+        {TPrintKind::Koperta, false, 100},
+        {TPrintKind::NalepkiAdresowe, false, 100},
+        {TPrintKind::PrzelewZus, false, 100},
     };
     for (const TCase &c : cases) {
         TPrintSwitches switches(true, false); // straight to the PDF printer: its own resolution
         BeginPrintDocument(nullptr, c.Kind, QStringLiteral("Marginesy"));
-        EXPECT_EQ(PrintState().PunchMarks, c.Punch) << c.Kind;
-        EXPECT_EQ(DeviceToMmX(PrintState().TextRect.Left + PrintState().PhysOffset.x()), c.LeftTenths) << c.Kind;
+        EXPECT_EQ(PrintState().PunchMarks, c.Punch) << PrintKindNumber(c.Kind);
+        EXPECT_EQ(DeviceToMmX(PrintState().TextRect.Left + PrintState().PhysOffset.x()), c.LeftTenths) << PrintKindNumber(c.Kind);
         EndPrintDocument();
         const QStringList ops = PageOpsText(*Pages().at(0));
-        EXPECT_EQ(ops.filter(QRegularExpression(QStringLiteral("^E "))).size(), c.Punch ? 2 : 0) << c.Kind;
+        EXPECT_EQ(ops.filter(QRegularExpression(QStringLiteral("^E "))).size(), c.Punch ? 2 : 0) << PrintKindNumber(c.Kind);
     }
     o.DziurkiDziurkacza = false;
     TPrintSwitches switches(true, false);
-    BeginPrintDocument(nullptr, 63, QStringLiteral("Marginesy"));
+    BeginPrintDocument(nullptr, TPrintKind::Wydruk, QStringLiteral("Marginesy"));
     EXPECT_EQ(DeviceToMmX(PrintState().TextRect.Left), 100);
     AbandonPrintDocument();
 }
@@ -227,7 +227,7 @@ TEST_F(PrintEngine, ATableTooWideAbandonsThePrintoutAndTheNextStartsNormally)
     {
         TPrintSwitches switches(true, true);
         try {
-            PrintTable(nullptr, 62, wide, QStringLiteral("Szeroka"), TTableSettings());
+            PrintTable(nullptr, TPrintKind::Tabela, wide, QStringLiteral("Szeroka"), TTableSettings());
             FAIL() << "no error";
         } catch (const Exception &e) {
             EXPECT_TRUE(e.Message().endsWith(TableTooWideMessage));
@@ -237,16 +237,16 @@ TEST_F(PrintEngine, ATableTooWideAbandonsThePrintoutAndTheNextStartsNormally)
     EXPECT_FALSE(PrintState().DialogSuppressed);
     EXPECT_FALSE(PrintState().EmfRequested);
     TPrintSwitches switches(true, true);
-    EXPECT_TRUE(PrintTable(nullptr, 62, {QStringLiteral("a|b")}, QStringLiteral("Wąska"), TTableSettings()));
+    EXPECT_TRUE(PrintTable(nullptr, TPrintKind::Tabela, {QStringLiteral("a|b")}, QStringLiteral("Wąska"), TTableSettings()));
     EXPECT_TRUE(QFile::exists(PrintState().EmfFileName));
 }
 
 TEST_F(PrintEngine, ASecondPrintoutWhileOneIsOpenIsRefusedAndTheOpenOneEnded)
 {
     TPrintSwitches switches(true, true);
-    BeginPrintDocument(nullptr, 63, QStringLiteral("Pierwszy"));
+    BeginPrintDocument(nullptr, TPrintKind::Wydruk, QStringLiteral("Pierwszy"));
     try {
-        BeginPrintDocument(nullptr, 63, QStringLiteral("Drugi"));
+        BeginPrintDocument(nullptr, TPrintKind::Wydruk, QStringLiteral("Drugi"));
         FAIL() << "no error";
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral(u"Drukarka jest zajęta przygotowywaniem innego wydruku.")));
@@ -258,7 +258,7 @@ TEST_F(PrintEngine, ASecondPrintoutWhileOneIsOpenIsRefusedAndTheOpenOneEnded)
 TEST_F(PrintEngine, PartyBlockIsDrawnWithTheMarkup)
 {
     TPrintSwitches switches(true, true);
-    BeginPrintDocument(nullptr, 63, QStringLiteral("Adres"));
+    BeginPrintDocument(nullptr, TPrintKind::Wydruk, QStringLiteral("Adres"));
     TOpenPrintout open;
     TDane dane;
     dane.Firma = QStringLiteral(u"Firma <Łódź> & syn");

@@ -126,7 +126,7 @@ TEST_F(PrintMarkupTest, TooWideTablesScaleOrShrinkOnlyTheAutosizeColumn)
     const QString longText = QString(QStringLiteral("bardzo długi tekst ")).repeated(12).trimmed();
     auto columnX = [&](const QStringList &rows, int autosize, const QString &text) {
         TPrintSwitches switches(true, true);
-        BeginPrintDocument(nullptr, 62, QStringLiteral("Tabela"));
+        BeginPrintDocument(nullptr, TPrintKind::Tabela, QStringLiteral("Tabela"));
         TOpenPrintout open;
         TTableSettings settings;
         settings.AutosizeColumn = autosize;
@@ -149,7 +149,7 @@ TEST_F(PrintMarkupTest, TooWideTablesScaleOrShrinkOnlyTheAutosizeColumn)
     EXPECT_LT(scaled, natural);
     // the scaled table ends at the text area's right edge
     TPrintSwitches switches(true, true);
-    PrintTable(nullptr, 62, wide, QStringLiteral("Tabela"), TTableSettings());
+    PrintTable(nullptr, TPrintKind::Tabela, wide, QStringLiteral("Tabela"), TTableSettings());
     qreal rightmost = 0;
     for (const TPrintOp &op : Pages().at(0)->Ops)
         if (op.Kind == TPrintOp::Line && op.LineValue.x1() == op.LineValue.x2())
@@ -160,7 +160,7 @@ TEST_F(PrintMarkupTest, TooWideTablesScaleOrShrinkOnlyTheAutosizeColumn)
 TEST_F(PrintMarkupTest, DrawMarkupAtAlignsAndAdvances)
 {
     TPrintSwitches switches(true, true);
-    BeginPrintDocument(nullptr, 63, QStringLiteral("Rysunek"));
+    BeginPrintDocument(nullptr, TPrintKind::Wydruk, QStringLiteral("Rysunek"));
     TOpenPrintout open;
     const TPrintState &s = PrintState();
     const TDeviceRect rect{s.TextRect.Left, s.TextRect.Top, s.TextRect.Left + 400, s.TextRect.Bottom};

@@ -262,7 +262,7 @@ TEST_F(PostBook, TheLargeLabelOfACashOnDeliveryItem)
         TPrintSwitches switches(true, true);
         PrintNalepkaPobraniowa(*z->Pozycja(1));
     }
-    EXPECT_EQ(PrintState().Kind, 53);
+    EXPECT_EQ(PrintState().Kind, TPrintKind::NalepkiAdresowe);
     const QString page = AllText(0);
     for (const char16_t *text : {u"nadawca:", u"Moja Firma", u"POBRANIE", u"kwota:", u"150,00 zł", u"Bank Testowy",
                                  u"sto pięćdziesiąt", u"Adresat & Dwa", u"48-300"})

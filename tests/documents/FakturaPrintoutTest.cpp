@@ -491,23 +491,23 @@ TEST_F(FakturaPrint, StocktakingSheets)
     stock.Line(2)->SetQuantity(Money()); // counted nothing
     stock.Line(2)->SetRegisterPrice(Zl("4"));
     PrintQuietly([&] { return PrintSpisZNatury(&stock); });
-    EXPECT_EQ(PrintState().Kind, 46);
+    EXPECT_EQ(PrintState().Kind, TPrintKind::Remanent);
     EXPECT_TRUE(All(Pages().size() - 1).contains(QStringLiteral(u"Spis zakończono na pozycji: 3, wykreślono pozycji: 0")));
     EXPECT_TRUE(All(0).contains(QStringLiteral(u"3,00 zł"))); // 2 × 1,50
 
     ASSERT_EQ(stock.GetNetTotal(), Money());
     PrintQuietly([&] { return PrintRemanent(&stock); });
-    EXPECT_EQ(PrintState().Kind, 46); // only the valued sheet
+    EXPECT_EQ(PrintState().Kind, TPrintKind::Remanent); // only the valued sheet
     EXPECT_TRUE(All(0).contains(QStringLiteral(u"0,00 zł")));
 
     AddLine(stock, "1", "10", 22, QStringLiteral("D"));
-    int printouts = 0;
+    TPrintKind printouts = TPrintKind::Wydruk;
     PrintQuietly([&] {
         PrintRemanent(&stock);
         printouts = PrintState().Kind;
         return true;
     });
-    EXPECT_EQ(printouts, 10); // then the one settlement page
+    EXPECT_EQ(printouts, TPrintKind::Faktura); // then the one settlement page
     EXPECT_TRUE(stock.ProForma() && stock.Correction());
 }
 

@@ -4,6 +4,7 @@
 #include "documents/WizardTestSupport.h"
 
 #include "core/TextMarkup.h"
+#include "core/VatRates.h"
 #include "documents/MojaNowaFaktura.h"
 #include "shell/ToolbarPanel.h"
 #include "ui/ClickableLabel.h"
@@ -218,6 +219,12 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
 {
     seam.ExpectForm(QStringLiteral("TeMojCennik"), [&](TVqxForm &form) {
         auto &c = static_cast<TeMojCennik &>(form);
+        QStringList offered, items; // the rates of goods, from the rates' table
+        for (Money rate : VatRateCodes(TVatRateUse::Goods))
+            offered << VatRateListText(rate);
+        for (int i = 0; i < c.cbVAT->count(); ++i)
+            items << c.cbVAT->itemText(i);
+        EXPECT_EQ(items, offered);
         seam.ExpectMessage(true, QStringLiteral(u"Podaj przynajmniej nazwę, jednostkę miary i cenę towaru!"));
         PressButton(form, QStringLiteral("bDodaj"));
         c.eTowar->setEditText(QStringLiteral(u"Śruba stalowa"));

@@ -293,7 +293,7 @@ TEST_F(Stocktaking, APreparedOnePrintsItsCountSheetASettledOneItsSettlement)
         r->Drukuj();
     }
     const QString added = journal().mid(journalBefore);
-    EXPECT_TRUE(added.contains(QStringLiteral(u"Tytuł=") + PrintKindName(46) + QStringLiteral(" Remanent\r\n")))
+    EXPECT_TRUE(added.contains(QStringLiteral(u"Tytuł=") + PrintKindName(TPrintKind::Remanent) + QStringLiteral(" Remanent\r\n")))
         << added.toStdString();
     EXPECT_FALSE(added.contains(QStringLiteral(" Spis z natury"))) << added.toStdString();
     EXPECT_EQ(pdfs().size(), 2) << pdfs().join(u',').toStdString();

@@ -11,6 +11,7 @@
 #include "contacts/ContactsParts.h"
 #include "core/Cp1250.h"
 #include "core/UiHooks.h"
+#include "core/VatRates.h"
 #include "data/PartyItem.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentsParts.h"
@@ -29,6 +30,7 @@
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
 #include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/VqxGrid.h"
@@ -163,6 +165,12 @@ TEST_F(Komis, ANewItemIsTypedNumberedAndItsContractPrintsToPdfAsTyped)
         auto &f = static_cast<TeNowyKomis &>(form);
         EXPECT_TRUE(f.cbVATmarza->isChecked()) << "a new item is on the margin scheme";
         EXPECT_FALSE(f.eNumerUmowy->isVisibleTo(&f));
+        QStringList offered, items; // the rates of a commission item, from the rates' table
+        for (Money rate : VatRateCodes(TVatRateUse::Commission))
+            offered << VatRateBoxText(rate);
+        for (int i = 0; i < f.eVAT->count(); ++i)
+            items << f.eVAT->itemText(i);
+        EXPECT_EQ(items, offered);
         ASSERT_NE(f.panel, nullptr);
         f.panel->SetDane(consignor);
         f.eNazwa->setText(QStringLiteral("[NUMER] <b>"));

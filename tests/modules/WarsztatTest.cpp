@@ -215,7 +215,7 @@ TEST_F(Warsztat, TheReceiptPrintsToPdfWithTheCarAndTheKindOfRepair)
     order.SetFault(QStringLiteral("Stuki <b>|x"));
     const QString text = PrintedToPdf([&order] { return order.PrintReceipt(); });
     EXPECT_EQ(PrintState().Title, QStringLiteral("Kwit 1/2007"));
-    EXPECT_EQ(PrintState().Kind, 20);
+    EXPECT_EQ(PrintState().Kind, TPrintKind::Kwit);
     EXPECT_TRUE(text.contains(QStringLiteral("WA 12345"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(u"odpłatna"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(u"Stuki <b>/x"))) << "data printed as typed: " << text.toStdString();

@@ -76,6 +76,9 @@ TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)
         EXPECT_EQ(sg.Text(2, 3), QStringLiteral("0,00 zł"));
         EXPECT_EQ(sg.Text(0, 0), QStringLiteral("Stawka"));
         EXPECT_EQ(sg.Text(7, 0), QStringLiteral("Razem"));
+        const char16_t *const rates[] = {u"22%", u"7%", u"3%", u"0%", u"ZW", u"NP"}; // the report's slots
+        for (int r = 1; r <= TRaportFiskalny::RateCount; ++r)
+            EXPECT_EQ(sg.Text(r, 0), QString::fromUtf16(rates[r - 1])) << r;
         EXPECT_EQ(sg.CellAlignment(1, 1), Qt::AlignRight);
         // The VAT of 0 %, exempt and not subject has no field: read-only.
         for (int row = 1; row <= 6; ++row)

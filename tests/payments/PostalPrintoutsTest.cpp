@@ -115,7 +115,7 @@ TEST_F(PostalPrintouts, ACancelledOrBusyCollectiveListSaysNothing)
     EXPECT_TRUE(seam.Messages().isEmpty());
 
     TPrintSwitches quiet(true, true);
-    BeginPrintDocument(nullptr, 63, QStringLiteral("inny"));
+    BeginPrintDocument(nullptr, TPrintKind::Wydruk, QStringLiteral("inny"));
     EXPECT_EQ(ErrorTextOf([] {
                   PrintZbiorowka(PostalParty(QStringLiteral("Firma")), QString(), QStringLiteral("1,00"), false, Money(),
                                  EncodeDate(2007, 6, 14));
@@ -281,7 +281,7 @@ TEST_F(PostalPrintouts, AZusBatchGoesOnAfterARowErrorAndReportsItAtTheEnd)
     // A printout left open makes row 1 fail; row 2 still prints.
     {
         TPrintSwitches quiet(true, true);
-        BeginPrintDocument(nullptr, 63, QStringLiteral("zajęta"));
+        BeginPrintDocument(nullptr, TPrintKind::Wydruk, QStringLiteral("zajęta"));
     }
     ExpectPrinterDialog(seam, tmp.Root() + QStringLiteral("zus.pdf"));
     const QString error = ErrorTextOf([&] { form->bWydrukujClick(); });

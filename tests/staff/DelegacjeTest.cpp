@@ -450,7 +450,7 @@ TEST_F(Delegacje, TheTripOrderPrintout)
           u"Potwierdzam odbiór zaliczki w kwocie 500,00 zł"})
         EXPECT_TRUE(text.contains(QString::fromUtf16(shown))) << QString::fromUtf16(shown).toStdString() << "\n"
                                                               << text.toStdString();
-    EXPECT_EQ(PrintState().Kind, 45);
+    EXPECT_EQ(PrintState().Kind, TPrintKind::Delegacja);
 
     // 3 to 5 March is 3 days; a one-day trip says so in the singular.
     trip->SetBDate(F::TerminOd, EncodeDate(2007, 3, 3));

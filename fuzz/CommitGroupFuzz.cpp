@@ -33,6 +33,7 @@
 #include "data/GenericSlotAccess.h"
 #include "data/ListJournal.h"
 #include "data/VqxList.h"
+#include "FuzzHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,25 +173,7 @@ const QMap<QString, QByteArray> &baseFiles()
 void setUp()
 {
     static const bool done = [] {
-        SetScrambleRandomSource([](int n) { return 3 % n; });
-        const QByteArray root = qgetenv("MORWEK_FUZZ_HOME").isEmpty()
-                                    ? (QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QByteArray("/dev/shm")
-                                                                                       : QByteArray("/tmp"))
-                                    : qgetenv("MORWEK_FUZZ_HOME");
-        QByteArray made = root + "/morwek-commit-fuzz-XXXXXX";
-        if (!::mkdtemp(made.data()))
-            std::abort();
-        qputenv("MORWEK_HOME", made);
-        home() = QString::fromLocal8Bit(made);
-        static const pid_t parent = ::getpid();
-        std::atexit([] {
-            if (::getpid() == parent)
-                QDir(home()).removeRecursively();
-        });
-        RegisterListClasses();
-        RegisterGenericClasses();
-        InstallUiHooks(&hooks());
-        CurrentIdentityName = QStringLiteral("Firma");
+        home() = SetUpFuzzProgram("morwek-commit-fuzz", &hooks());
         baseFiles();
         return true;
     }();

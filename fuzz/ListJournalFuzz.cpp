@@ -44,6 +44,7 @@
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
+#include "FuzzHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,22 +159,8 @@ const QByteArray &baseFile()
 void setUp()
 {
     static const bool done = [] {
-        SetScrambleRandomSource([](int n) { return 3 % n; });
-        const QByteArray root = qgetenv("MORWEK_FUZZ_HOME").isEmpty()
-                                    ? (QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QByteArray("/dev/shm")
-                                                                                       : QByteArray("/tmp"))
-                                    : qgetenv("MORWEK_FUZZ_HOME");
-        QByteArray home = root + "/morwek-journal-fuzz-XXXXXX";
-        if (!::mkdtemp(home.data()))
-            std::abort();
-        qputenv("MORWEK_HOME", home);
-        static const QString made = QString::fromLocal8Bit(home);
-        std::atexit([] { QDir(made).removeRecursively(); });
-        RegisterListClasses();
-        RegisterGenericClasses();
-        InstallUiHooks(&hooks());
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = QString::fromLocal8Bit(home) + QStringLiteral("/dane/Firma/");
+        const QString home = SetUpFuzzProgram("morwek-journal-fuzz", &hooks());
+        CurrentIdentityFolder = home + QStringLiteral("/dane/Firma/");
         QDir().mkpath(CurrentIdentityFolder);
         baseFile();
         return true;

@@ -61,6 +61,27 @@ protected:
         return towns;
     }
 
+    // The module opened for printing to a contractor: the firm (of the town
+    // given) among the users, two contractors, and "Testowo Sp. z o.o." of
+    // Opole, with its street and code, chosen in the grid.
+    static void OpenOnAddressee(std::unique_ptr<TeModulKontrahenci> &f, const QString &firmTown)
+    {
+        RegisterPrintingParts();
+        ResetPrinters();
+        auto *firm = new tVqxItem;
+        firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
+        firm->Dane.Miasto = firmTown;
+        UsersList()->Add(firm);
+        Add(QStringLiteral("Jan Kowalski"), QStringLiteral("Lublin"));
+        tVqxItem *opole = Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));
+        opole->Dane.Adres = QStringLiteral("ul. Ozimska 4");
+        opole->Dane.Kod = QStringLiteral("45-057");
+        f.reset(CreateForm<TeModulKontrahenci>());
+        f->show();
+        ASSERT_TRUE(SelectGridObject(f->sg, opole));
+        f->sgClick();
+    }
+
     TScriptedDialogSeam seam;
 };
 
@@ -260,19 +281,8 @@ TEST_F(ContractorsModule, AWrappedDetailPushesTheLinesBelowItDown)
 
 TEST_F(ContractorsModule, ThePrintMenuPrintsAnEnvelopeAndOpensTheLetterForms)
 {
-    RegisterPrintingParts();
-    ResetPrinters();
-    auto *firm = new tVqxItem;
-    firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
-    UsersList()->Add(firm);
-    Add(QStringLiteral("Jan Kowalski"), QStringLiteral("Lublin"));
-    tVqxItem *opole = Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));
-    opole->Dane.Adres = QStringLiteral("ul. Ozimska 4");
-    opole->Dane.Kod = QStringLiteral("45-057");
-    std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
-    f->show();
-    ASSERT_TRUE(SelectGridObject(f->sg, opole));
-    f->sgClick();
+    std::unique_ptr<TeModulKontrahenci> f;
+    ASSERT_NO_FATAL_FAILURE(OpenOnAddressee(f, QString()));
     const auto item = [&f](const char *name) {
         QAction *a = f->pm->findChild<QAction *>(QString::fromLatin1(name));
         EXPECT_NE(a, nullptr) << name;
@@ -312,20 +322,8 @@ TEST_F(ContractorsModule, ThePrintMenuPrintsAnEnvelopeAndOpensTheLetterForms)
 // town) above the text, and not the sender's data, which were not asked for.
 TEST_F(ContractorsModule, ALetterToTheChosenContractorIsPrintedToItsAddressee)
 {
-    RegisterPrintingParts();
-    ResetPrinters();
-    auto *firm = new tVqxItem;
-    firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
-    firm->Dane.Miasto = QStringLiteral("Brzeg");
-    UsersList()->Add(firm);
-    Add(QStringLiteral("Jan Kowalski"), QStringLiteral("Lublin"));
-    tVqxItem *opole = Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));
-    opole->Dane.Adres = QStringLiteral("ul. Ozimska 4");
-    opole->Dane.Kod = QStringLiteral("45-057");
-    std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
-    f->show();
-    ASSERT_TRUE(SelectGridObject(f->sg, opole));
-    f->sgClick();
+    std::unique_ptr<TeModulKontrahenci> f;
+    ASSERT_NO_FATAL_FAILURE(OpenOnAddressee(f, QStringLiteral("Brzeg")));
 
     const QString pdf = m_home.Root() + QStringLiteral("list.pdf");
     seam.ExpectForm(QStringLiteral("TeDrukowanieListow"), [this, &pdf](TVqxForm &form) {

@@ -37,6 +37,20 @@ namespace {
 
 class ListJournal : public ::testing::Test {
 protected:
+    // The two lists a commit of several lists changes, as a folder starts:
+    // the invoices with "Z", the stock (kind 9) with "S" counting 100.
+    static void WriteInvoicesAndStock()
+    {
+        auto invoices = Open();
+        Add(*invoices, QStringLiteral("Z"));
+        ASSERT_TRUE(invoices->Save());
+        auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+        stock->Relock();
+        NumberedSlots(*Add(*stock, QStringLiteral("S"))).SetCurr(0, Money::FromInteger(100));
+        ASSERT_TRUE(stock->Save());
+        invoices->Unlock();
+        stock->Unlock();
+    }
     // The invoices list read from its file and holding its lock, as the
     // module shows it.
     static std::unique_ptr<tVqxList> Open()
@@ -1115,17 +1129,7 @@ TEST_F(ListJournal, ListsChangedByOneStepAreOnDiskTogetherOrNotAtAll)
         for (const char *step : {"written", "made", "confirmed", "renamed"}) {
             SCOPED_TRACE(testing::Message() << how << " at " << step);
             EmptyIdentityFolder();
-            {
-                auto invoices = Open();
-                Add(*invoices, QStringLiteral("Z"));
-                ASSERT_TRUE(invoices->Save());
-                auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
-                stock->Relock();
-                NumberedSlots(*Add(*stock, QStringLiteral("S"))).SetCurr(0, Money::FromInteger(100));
-                ASSERT_TRUE(stock->Save());
-                invoices->Unlock();
-                stock->Unlock();
-            }
+            ASSERT_NO_FATAL_FAILURE(WriteInvoicesAndStock());
             QProcess child;
             StartDataChild(child, {QStringLiteral("together"), CurrentIdentityFolder, QLatin1String(how),
                                    QLatin1String(step)});
@@ -1244,15 +1248,7 @@ protected:
             cuts[i].Folder = m_home.Root() + QStringLiteral("dane/Cut%1/").arg(i);
             QDir().mkpath(cuts[i].Folder);
             CurrentIdentityFolder = cuts[i].Folder;
-            auto invoices = Open();
-            Add(*invoices, QStringLiteral("Z"));
-            ASSERT_TRUE(invoices->Save());
-            auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
-            stock->Relock();
-            NumberedSlots(*Add(*stock, QStringLiteral("S"))).SetCurr(0, Money::FromInteger(100));
-            ASSERT_TRUE(stock->Save());
-            invoices->Unlock();
-            stock->Unlock();
+            ASSERT_NO_FATAL_FAILURE(WriteInvoicesAndStock());
         }
         CurrentIdentityFolder = identity;
         std::vector<std::unique_ptr<QProcess>> children;

@@ -699,7 +699,10 @@ TEST_F(Editors, APaymentIsOneJournalledImagePerOkAndReadBack)
     ASSERT_EQ(read->Wplaty().Count(), 1);
     EXPECT_EQ(read->GetPaymentsTotal(), Zl("100"));
     EXPECT_TRUE(read->Paid());
-    EXPECT_FALSE(QFileInfo::exists(journal));
+    // The read takes the journal over as it lies: no whole file is written
+    // for it.
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_TRUE(FileStampOf(file) == written);
 }
 
 // Stands for the receipt the cash wizard records: its summary gives its

@@ -1,0 +1,47 @@
+#pragma once
+// The program folder a fuzz target of the data layer runs in: made once per
+// process in memory where the system offers it (MORWEK_FUZZ_HOME chooses
+// another place), named in MORWEK_HOME and removed at the end by the process
+// that made it (never by a child it forked). The data classes and the given
+// UI hooks are registered, the scrambler made repeatable and the identity
+// "Firma" chosen, so that every run starts from the same program state.
+#include "core/Scrambler.h"
+#include "core/Settings.h"
+#include "core/UiHooks.h"
+#include "data/GenericItems.h"
+#include "data/VqxList.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+#include <cstdlib>
+#include <stdlib.h>
+#include <unistd.h>
+
+inline QString SetUpFuzzProgram(const char *prefix, TUiHooks *hooks)
+{
+    static QString home;
+    static pid_t parent = 0;
+    SetScrambleRandomSource([](int n) { return 3 % n; });
+    const QByteArray root = qgetenv("MORWEK_FUZZ_HOME").isEmpty()
+                                ? (QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QByteArray("/dev/shm")
+                                                                                   : QByteArray("/tmp"))
+                                : qgetenv("MORWEK_FUZZ_HOME");
+    QByteArray made = root + '/' + prefix + "-XXXXXX";
+    if (!::mkdtemp(made.data()))
+        std::abort();
+    qputenv("MORWEK_HOME", made);
+    home = QString::fromLocal8Bit(made);
+    parent = ::getpid();
+    std::atexit([] {
+        if (::getpid() == parent)
+            QDir(home).removeRecursively();
+    });
+    RegisterListClasses();
+    RegisterGenericClasses();
+    InstallUiHooks(hooks);
+    CurrentIdentityName = QStringLiteral("Firma");
+    return home;
+}

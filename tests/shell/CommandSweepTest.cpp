@@ -613,9 +613,9 @@ bool IsPartyPanelControl(const QWidget *control)
 // and the value. "%1" in a value is a number unique in the run (a purchase
 // invoice's number, a car's registration, which the program keeps apart);
 // an empty value takes what the field offers: today for a date, the first
-// entry of a list; an option is set as "tak" or "nie" says, over the sweep's
-// ticking of every option. A field the command filled already is left as it
-// is.
+// entry of a list; a value a list offers is chosen there; an option is set
+// as "tak" or "nie" says, over the sweep's ticking of every option. A field
+// the command filled already is left as it is.
 struct TTypedField {
     const char *Form;
     const char *Field;
@@ -638,8 +638,11 @@ const TTypedField kTypedFields[] = {
     {"TeNowaUmowa", "eKwotaCoMiesiac", u"2000,00"},
     {"TeNowaUmowa", "ePierwszaWyplata", u""},
     {"TeNowaUmowa", "eDataSporzadzenia", u""},
-    // A purchase invoice: the supplier's own number.
+    // A purchase invoice: the supplier's own number, and due on its term,
+    // so that the purchases the sweep adds are unpaid as the data set's are
+    // (marked paid, it records its payment at once).
     {"TeNowaFakturaZakupowa", "eNumer", u"FZ/%1/2026"},
+    {"TeNowaFakturaZakupowa", "cbJakPlatnosc", u"termin płatności"},
     // A car of the mileage register and one of the workshop's customers.
     {"TeNowySamochod", "eNumerRej", u"OP 5%1"},
     {"TeNowySamochod", "eMarkaModel", u"Fiat Panda"},
@@ -693,7 +696,10 @@ void TypeRequiredFields(TVqxForm &form, int number)
             if (text->toPlainText().trimmed().isEmpty())
                 GuardedCall([text, value] { text->setPlainText(value); });
         } else if (auto *combo = qobject_cast<QComboBox *>(field)) {
-            if (combo->currentText().trimmed().isEmpty())
+            if (const int entry = value.isEmpty() ? -1 : combo->findText(value);
+                entry >= 0 && combo->currentIndex() != entry)
+                GuardedCall([combo, entry] { combo->setCurrentIndex(entry); });
+            else if (combo->currentText().trimmed().isEmpty())
                 GuardedCall([combo, value] {
                     if (value.isEmpty())
                         combo->setCurrentIndex(0);

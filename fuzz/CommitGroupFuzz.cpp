@@ -86,19 +86,6 @@ void removeAll(const QString &folder)
     QDir(folder).removeRecursively();
 }
 
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Every file of a folder by name, with its bytes.
 QMap<QString, QByteArray> filesOf(const QString &folder)
 {
@@ -275,8 +262,9 @@ TStates after(const TPlan &plan)
 // in its header (cut there, or zeros from there on): that cannot be told
 // from a first append killed before its header was whole, which confirmed
 // nothing, and may go without a word. recordGone: the record of the commit
-// was removed, after which nothing tells a made commit from one never made:
-// the lists may be read as before it, if both alike.
+// was removed, after which nothing tells a made commit from one never made,
+// nor which of its parts were applied: each list may be read as before it
+// or as the commit made it.
 bool damage(TInput &in, const QString &folder, const TPlan &plan, bool &recordGone)
 {
     bool tellable = true;
@@ -441,9 +429,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!original.isEmpty() && filesOf(firmFolder()) != original)
         fault("reading a copy changed the folder it was copied from", read, expected);
     const TStates was = before(plan);
-    const bool readBefore = read.Invoices == was.Invoices && read.Stock == was.Stock;
+    // Without its record nothing on disk tells which parts of a commit were
+    // applied before the kill (a data file written whole names no commit):
+    // each list may then be read as before it or as it made it, but whole.
+    const bool eachWhole = (read.Invoices == was.Invoices || read.Invoices == expected.Invoices) &&
+                           (read.Stock == was.Stock || read.Stock == expected.Stock);
     if (hooks().Told == 0) {
-        if (tellable && !(recordGone && readBefore) &&
+        if (tellable && !(recordGone && eachWhole) &&
             (read.Invoices != expected.Invoices || read.Stock != expected.Stock))
             fault(made ? "a made commit lost without a word" : "a commit not made read without a word", read,
                   expected);

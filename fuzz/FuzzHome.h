@@ -5,6 +5,7 @@
 // that made it (never by a child it forked). The data classes and the given
 // UI hooks are registered, the scrambler made repeatable and the identity
 // "Firma" chosen, so that every run starts from the same program state.
+// Also the two file helpers the targets share.
 #include "core/Scrambler.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
@@ -13,12 +14,28 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <cstdlib>
 #include <stdlib.h>
 #include <unistd.h>
+
+// A file written whole (a failure stops the run: the story it tells would
+// be another), and one read whole (empty when it is not there).
+inline void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        std::abort();
+}
+
+inline QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 inline QString SetUpFuzzProgram(const char *prefix, TUiHooks *hooks)
 {

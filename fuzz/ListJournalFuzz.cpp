@@ -102,19 +102,6 @@ void emptyIdentityFolder()
         folder.remove(name);
 }
 
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TvqxGenericItem *add(tVqxList &list, const QString &name)
 {
     auto *item = new TvqxGenericItem;
@@ -585,14 +572,15 @@ void storyOf(const uint8_t *data, size_t size)
         std::fprintf(stderr, "ListJournalFuzz: what was confirmed not read as it was, or a false alarm\n");
         std::abort();
     }
+    // What the read left on disk (the file, and the journal it took over
+    // where it read one whole) reads back as the list held it, without a
+    // word.
     if (!held.isEmpty() && !story.FileEdited) {
-        tVqxGenericLIst alone;
-        try {
-            alone.LoadFromFile(dataFile(), false);
-        } catch (const Exception &) {
-        }
-        if (imageOf(alone) != held)
+        const int told = hooks().Told;
+        if (readList() != held || hooks().Told != told) {
+            std::fprintf(stderr, "ListJournalFuzz: what the read left does not read back as it held\n");
             std::abort();
+        }
     }
     if (!qEnvironmentVariableIsEmpty("MORWEK_FUZZ_FIGURES")) {
         static const bool printed = [] {

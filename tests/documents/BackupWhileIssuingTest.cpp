@@ -238,7 +238,8 @@ TEST_F(BackupWhileSelling, ABackupOfAFolderWithACommitCutShortHoldsItWhole)
                                        QLatin1String(l->Step)});
     for (auto &l : lanes) {
         SCOPED_TRACE(testing::Message() << l->Steps << " steps, at " << l->Step);
-        ASSERT_TRUE(ReadChildUntil(l->Child, l->Out, "AT ")) << l->Out.constData();
+        // At the start of a line: the deletion's question names "Faktura VAT".
+        ASSERT_TRUE(ReadChildUntil(l->Child, l->Out, "\nAT ")) << l->Out.constData();
         Kill(l->Child);
         const QString restored =
             BackUpAndUnpack(l->Folder, QStringLiteral("Cut%1%2").arg(l->Steps).arg(QLatin1String(l->Step)));

@@ -179,11 +179,13 @@ QByteArray RunProgramChild(const QString &home, int delayMs, const char *what)
 }
 QByteArray RunProgramChild(int delayMs, const char *what) { return RunProgramChild(ProgramHome(), delayMs, what); }
 
-// A copy of the program folder after a run that recorded a payment and
-// closed: the invoices file (File) with the journal that run left beside
-// it. The file is kept aside as a second name of its bytes (a data file is
-// only ever replaced, never written in place) and the journal as bytes, so
-// that both are put back before each run (a run may fold the journal in).
+// A program folder prepared as ProgramHome's (a folder of its own: the
+// settings name their folder, so a copy would still work on the first) after
+// a run that recorded a payment and closed: the invoices file (File) with
+// the journal that run left beside it. The file is kept aside as a second
+// name of its bytes (a data file is only ever replaced, never written in
+// place) and the journal as bytes, so that both are put back before each run
+// (a run may fold the journal in).
 struct TJournalHome {
     QString Root, File, KeptFile;
     QByteArray Journal;
@@ -195,9 +197,8 @@ const TJournalHome &JournalHome()
     static const TJournalHome home = [] {
         TJournalHome h;
         h.Root = folder.path() + QStringLiteral("/home/");
-        QString from = ProgramHome();
-        from.chop(1);
-        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, folder.path() + QStringLiteral("/home")});
+        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), h.Root, QStringLiteral("1000"),
+                  QString::number(kInvoices)});
         RunProgramChild(h.Root, 0, "pay");
         QDirIterator it(h.Root, {QStringLiteral("Faktury.dat.dopisane")}, QDir::Files, QDirIterator::Subdirectories);
         if (!it.hasNext())
@@ -277,16 +278,23 @@ void BM_CloseAndStartAgain(benchmark::State &state)
     ReportLoad(state);
 }
 
-void BM_FakturyClickedAfterStart(benchmark::State &state)
+// The runs of a click on "Faktury" state.range(0) ms after the start, in
+// the program folder home; each run's folder made ready by prepare (false:
+// it could not be). journal: whether a journal lay beside the invoices file
+// at the click.
+void ClickRuns(benchmark::State &state, const QString &home, bool journal, const std::function<bool()> &prepare)
 {
     std::vector<double> clicks, rows;
-    ProgramHome();
     SqliteReads();
     for (auto _ : state) {
-        const QByteArray out = RunProgramChild(int(state.range(0)), "click");
+        if (!prepare()) {
+            state.SkipWithError("no journal beside the invoices file after a paying run");
+            return;
+        }
+        const QByteArray out = RunProgramChild(home, int(state.range(0)), "click");
         const double ms = bench::Figure(out, "click_ms");
-        if (ms < 0) {
-            state.SkipWithError("the program measured nothing");
+        if (ms < 0 || bench::Figure(out, "journal_beside") != (journal ? 1 : 0)) {
+            state.SkipWithError("the program measured nothing, or the journal was not as expected at the click");
             return;
         }
         state.SetIterationTime(ms / 1e3);
@@ -299,30 +307,15 @@ void BM_FakturyClickedAfterStart(benchmark::State &state)
     ReportLoad(state);
 }
 
+void BM_FakturyClickedAfterStart(benchmark::State &state)
+{
+    ClickRuns(state, ProgramHome(), false, [] { return true; });
+}
+
 void BM_FakturyClickedWithJournal(benchmark::State &state)
 {
-    std::vector<double> clicks, rows;
     const TJournalHome &home = JournalHome();
-    SqliteReads();
-    for (auto _ : state) {
-        if (!PutJournalBack(home)) {
-            state.SkipWithError("no journal beside the invoices file after a paying run");
-            return;
-        }
-        const QByteArray out = RunProgramChild(home.Root, int(state.range(0)), "click");
-        const double ms = bench::Figure(out, "click_ms");
-        if (ms < 0 || bench::Figure(out, "journal_beside") != 1) {
-            state.SkipWithError("the program measured nothing, or found no journal at the click");
-            return;
-        }
-        state.SetIterationTime(ms / 1e3);
-        clicks.push_back(ms);
-        rows.push_back(bench::Figure(out, "rows"));
-    }
-    Report(state, "click", clicks);
-    state.counters["rows_med"] = bench::Median(rows);
-    state.counters["rows_min"] = *std::min_element(rows.begin(), rows.end());
-    ReportLoad(state);
+    ClickRuns(state, home.Root, true, [&home] { return PutJournalBack(home); });
 }
 
 void BM_LeavingAfterPayment(benchmark::State &state)

@@ -65,6 +65,27 @@ void ExpectFooterAndWidthsOf(TVqxGrid &sg, TVqxGrid &all)
         }
 }
 
+// The number of the i-th document of SaveReadFixture.
+QString ReadFixtureNumber(int i) { return QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')); }
+
+// The invoices file of the tests of a read in slices: count documents in
+// the list and saved, the i-th numbered ReadFixtureNumber(i), issued up to
+// nine days ago, of one of 40 buyers ("Nabywca 7", or "Nabywca 07" with
+// buyerDigits 2), one line each.
+void SaveReadFixture(int count, int buyerDigits = 0)
+{
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(ReadFixtureNumber(i));
+        d->SetIssueDate(Today() - i % 10);
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40, buyerDigits, 10, QLatin1Char('0'));
+        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
+        InvoicesList()->AddRaw(d);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+}
+
 TEST_F(InvoicesGridRows, ACurrencyDocumentWithoutARateIsNamedInItsCurrencyAndLeftOutOfTheSums)
 {
     // A złoty invoice, a HUF one at 1,1836 zł/100 HUF and a HUF one issued
@@ -580,16 +601,7 @@ TEST_F(InvoicesGridRows, BuyersOfAFileJustReadAreCollatedAheadInPolishOrder)
 TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
 {
     const int count = 3000;
-    for (int i = 0; i < count; ++i) {
-        auto *d = new TFaktura;
-        d->SetVatInvoice(true);
-        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
-        d->SetIssueDate(Today() - i % 10);
-        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
-        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
-        InvoicesList()->AddRaw(d);
-    }
-    ASSERT_TRUE(InvoicesList()->Save());
+    SaveReadFixture(count);
     InvoicesList()->Unload();
     FreeRetiredObjects();
     // The start page's first slices.
@@ -664,16 +676,7 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
 TEST_F(InvoicesGridRows, RowsReadLaterNeverMoveTheRowsOnTheScreen)
 {
     const int count = 3000;
-    for (int i = 0; i < count; ++i) {
-        auto *d = new TFaktura;
-        d->SetVatInvoice(true);
-        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
-        d->SetIssueDate(Today() - i % 10);
-        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40, 2, 10, QLatin1Char('0'));
-        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
-        InvoicesList()->AddRaw(d);
-    }
-    ASSERT_TRUE(InvoicesList()->Save());
+    SaveReadFixture(count, 2);
     const struct {
         const char *Order;
         int SortColumn; // -1: the listing's own (newest first)
@@ -767,17 +770,8 @@ TEST_F(InvoicesGridRows, AJournalBesideTheFileNeitherHoldsTheRowsBackNorMovesThe
 {
     const int count = 3000;
     const int changedAt = 100;
-    const auto number = [](int i) { return QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')); };
-    for (int i = 0; i < count; ++i) {
-        auto *d = new TFaktura;
-        d->SetVatInvoice(true);
-        d->SetNumber(number(i));
-        d->SetIssueDate(Today() - i % 10);
-        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
-        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
-        InvoicesList()->AddRaw(d);
-    }
-    ASSERT_TRUE(InvoicesList()->Save());
+    const auto number = ReadFixtureNumber;
+    SaveReadFixture(count);
     // A run that recorded a payment and issued an invoice: both in the
     // journal, the file as it was.
     const QString file = InvoicesList()->FileName;

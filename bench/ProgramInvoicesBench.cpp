@@ -9,6 +9,10 @@
 //    click to the first turn of the event loop after the module is shown
 //    (what the program's "OK OtwartoModuł" line times), its rows on the
 //    screen ("rows": how many it lists then);
+//  - FakturyClickedWithJournal/3000 and /8000: the same on the folder as a
+//    run that recorded a payment and closed leaves it, the journal beside
+//    the invoices file (what every start after a run that changed anything
+//    meets); the file and its journal are put back before each run;
 //  - LeavingAfterPayment: once the whole file is read, a payment recorded
 //    in the module as its payments dialog's OK records it (the invoice's
 //    payment added, the change committed), then the start page's tab
@@ -30,8 +34,9 @@
 // suite run five times as a child of this one); each row's "per_S" is its
 // median against S's median.
 //
-// Goals: a click on "Faktury" at any time at most 0.15 S; leaving the module
-// after a payment at most 0.05 S of frozen window.
+// Goals: a click on "Faktury" at any time, with a journal beside the file or
+// without, at most 0.15 S; leaving the module after a payment at most 0.05 S
+// of frozen window.
 //
 //   morwek_bench --suite=ProgramInvoices [--benchmark_filter=...]
 #include "BenchParties.h"
@@ -40,6 +45,7 @@
 #include "core/Money.h"
 #include "core/UiHooks.h"
 #include "data/DataCommit.h"
+#include "data/ListJournal.h"
 #include "data/SmallRows.h"
 #include "data/VqxList.h"
 #include "documents/DocumentLists.h"
@@ -53,6 +59,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,6 +73,8 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -163,10 +172,62 @@ void BM_SqliteRead(benchmark::State &state)
 
 // One run of the program (--program HOME DELAY_MS click|pay): what it
 // printed.
-QByteArray RunProgramChild(int delayMs, const char *what)
+QByteArray RunProgramChild(const QString &home, int delayMs, const char *what)
 {
-    return RunSuite({QStringLiteral("--suite=ProgramInvoices"), QStringLiteral("--program"), ProgramHome(),
+    return RunSuite({QStringLiteral("--suite=ProgramInvoices"), QStringLiteral("--program"), home,
                      QString::number(delayMs), QString::fromLatin1(what)});
+}
+QByteArray RunProgramChild(int delayMs, const char *what) { return RunProgramChild(ProgramHome(), delayMs, what); }
+
+// A program folder prepared as ProgramHome's (a folder of its own: the
+// settings name their folder, so a copy would still work on the first) after
+// a run that recorded a payment and closed: the invoices file (File) with
+// the journal that run left beside it. The file is kept aside as a second
+// name of its bytes (a data file is only ever replaced, never written in
+// place) and the journal as bytes, so that both are put back before each run
+// (a run may fold the journal in).
+struct TJournalHome {
+    QString Root, File, KeptFile;
+    QByteArray Journal;
+};
+
+const TJournalHome &JournalHome()
+{
+    static QTemporaryDir folder;
+    static const TJournalHome home = [] {
+        TJournalHome h;
+        h.Root = folder.path() + QStringLiteral("/home/");
+        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), h.Root, QStringLiteral("1000"),
+                  QString::number(kInvoices)});
+        RunProgramChild(h.Root, 0, "pay");
+        QDirIterator it(h.Root, {QStringLiteral("Faktury.dat.dopisane")}, QDir::Files, QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            return h;
+        const QString journal = it.next();
+        QFile f(journal);
+        if (!f.open(QIODevice::ReadOnly))
+            return h;
+        h.Journal = f.readAll();
+        h.File = journal.chopped(int(sizeof(".dopisane") - 1));
+        h.KeptFile = folder.path() + QStringLiteral("/Faktury.dat.kept");
+        if (::link(QFile::encodeName(h.File).constData(), QFile::encodeName(h.KeptFile).constData()) != 0)
+            h.File.clear();
+        return h;
+    }();
+    return home;
+}
+
+// The invoices file and its journal put back as the paying run left them.
+bool PutJournalBack(const TJournalHome &h)
+{
+    if (h.File.isEmpty() || h.Journal.isEmpty())
+        return false;
+    QFile::remove(h.File);
+    if (::link(QFile::encodeName(h.KeptFile).constData(), QFile::encodeName(h.File).constData()) != 0)
+        return false;
+    QFile journal(h.File + QStringLiteral(".dopisane"));
+    return journal.open(QIODevice::WriteOnly | QIODevice::Truncate) && journal.write(h.Journal) == h.Journal.size() &&
+           journal.flush();
 }
 
 // The steady clock in ms: one clock for every process of the machine.
@@ -217,16 +278,23 @@ void BM_CloseAndStartAgain(benchmark::State &state)
     ReportLoad(state);
 }
 
-void BM_FakturyClickedAfterStart(benchmark::State &state)
+// The runs of a click on "Faktury" state.range(0) ms after the start, in
+// the program folder home; each run's folder made ready by prepare (false:
+// it could not be). journal: whether a journal lay beside the invoices file
+// at the click.
+void ClickRuns(benchmark::State &state, const QString &home, bool journal, const std::function<bool()> &prepare)
 {
     std::vector<double> clicks, rows;
-    ProgramHome();
     SqliteReads();
     for (auto _ : state) {
-        const QByteArray out = RunProgramChild(int(state.range(0)), "click");
+        if (!prepare()) {
+            state.SkipWithError("no journal beside the invoices file after a paying run");
+            return;
+        }
+        const QByteArray out = RunProgramChild(home, int(state.range(0)), "click");
         const double ms = bench::Figure(out, "click_ms");
-        if (ms < 0) {
-            state.SkipWithError("the program measured nothing");
+        if (ms < 0 || bench::Figure(out, "journal_beside") != (journal ? 1 : 0)) {
+            state.SkipWithError("the program measured nothing, or the journal was not as expected at the click");
             return;
         }
         state.SetIterationTime(ms / 1e3);
@@ -237,6 +305,17 @@ void BM_FakturyClickedAfterStart(benchmark::State &state)
     state.counters["rows_med"] = bench::Median(rows);
     state.counters["rows_min"] = *std::min_element(rows.begin(), rows.end());
     ReportLoad(state);
+}
+
+void BM_FakturyClickedAfterStart(benchmark::State &state)
+{
+    ClickRuns(state, ProgramHome(), false, [] { return true; });
+}
+
+void BM_FakturyClickedWithJournal(benchmark::State &state)
+{
+    const TJournalHome &home = JournalHome();
+    ClickRuns(state, home.Root, true, [&home] { return PutJournalBack(home); });
 }
 
 void BM_LeavingAfterPayment(benchmark::State &state)
@@ -326,11 +405,13 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
             app.RequestQuit();
             return;
         }
+        const bool journal = InvoicesList() && QFileInfo::exists(JournalNameOf(InvoicesList()->FileName));
         const auto start = Clock::now();
         main->ts->SetTabIndex(tab);
-        AtNextTurn(main, start, [main, then](double ms) {
+        AtNextTurn(main, start, [main, then, journal](double ms) {
             const auto *module = main->findChild<TeModulFaktury *>();
-            std::printf("click_ms=%.3f\nrows=%d\n", ms, module ? module->sg->RowCount() - 2 : -1);
+            std::printf("click_ms=%.3f\nrows=%d\njournal_beside=%d\n", ms, module ? module->sg->RowCount() - 2 : -1,
+                        journal ? 1 : 0);
             std::fflush(stdout);
             then(*main);
         });
@@ -450,6 +531,7 @@ int RunAgain(int argc, char **argv, const QString &root)
 
 BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FakturyClickedAfterStart)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_FakturyClickedWithJournal)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_LeavingAfterPayment)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_CloseAndStartAgain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 

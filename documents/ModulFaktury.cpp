@@ -280,13 +280,32 @@ const QString kTotalsCountingText = QStringLiteral(u"liczę…");
 
 // The read in slices of the invoices file whose documents read so far a
 // listing shows; nullptr when the list is read (or is to be read at once).
+// A journal beside the file changes nothing here: what it appends comes at
+// the end of the read, and what it changes takes the place of the document
+// read, whose row the listing made then shows in its place (EndOfRead).
 std::shared_ptr<const void> ReadShownWhileUnderWay(const tVqxList *invoices)
 {
     if (!invoices || !invoices->NotLoaded() || !invoices->SlicedLoadPending())
         return nullptr;
-    if (QFileInfo::exists(JournalNameOf(invoices->FileName)))
-        return nullptr;
     return invoices->SlicedReadHold();
+}
+
+// The body rows on the grid's screen, top to bottom, by their objects.
+std::vector<tVqxObject *> ObjectsOnScreen(const TVqxGrid &sg)
+{
+    std::vector<tVqxObject *> shown;
+    const TVqxGridModel &model = sg.Model();
+    const int top = sg.rowAt(0);
+    if (top < 0 || !model.IsBodyRow(top))
+        return shown;
+    int bottom = sg.rowAt(sg.viewport()->height() - 1);
+    if (bottom < 0 || !model.IsBodyRow(bottom))
+        bottom = model.LastBodyRow();
+    for (int row = top; row <= bottom; ++row)
+        if (!sg.isRowHidden(row))
+            if (tVqxObject *object = sg.RowObject(row))
+                shown.push_back(object);
+    return shown;
 }
 
 } // namespace
@@ -406,6 +425,9 @@ void TeModulFaktury::ContinueRead()
         return;
     }
     tVqxList *invoices = InvoicesList();
+    // Taken while the rows still show the documents read: the end of the
+    // read may put the journal's later images in the place of some.
+    const TScreenRows before = ScreenRows();
     bool ended = ReadShownWhileUnderWay(invoices) != m_readHold;
     if (!ended) {
         // A failure is told as a read's is; the list is then read as any
@@ -418,13 +440,7 @@ void TeModulFaktury::ContinueRead()
         ended = failed || ReadShownWhileUnderWay(invoices) != m_readHold;
     }
     if (ended) {
-        // What another copy stored before this one locked the file is read
-        // now, as an opening does.
-        GuardedCall([this, invoices] {
-            if (invoices->Locked && !invoices->NotLoaded())
-                invoices->Relock();
-            RelistKeepingView(true);
-        });
+        GuardedCall([this, &before] { EndOfRead(before); });
         GuardedCall([] { RefillHelpPanel(); });
         return;
     }
@@ -443,28 +459,80 @@ void TeModulFaktury::ContinueRead()
 void TeModulFaktury::ListMoreRead()
 {
     if (m_readHold)
-        RelistKeepingView(false);
+        RelistKeepingView(false, ScreenRows());
+}
+
+TeModulFaktury::TScreenRows TeModulFaktury::ScreenRows() const
+{
+    return {ObjectsOnScreen(*sg), GridSelectedObject(sg)};
+}
+
+void TeModulFaktury::EndOfRead(TScreenRows before)
+{
+    tVqxList *invoices = InvoicesList();
+    TakeJournalImages(before);
+    // What another copy stored before this one locked the file is read
+    // now, as an opening does.
+    if (invoices->Locked && !invoices->NotLoaded())
+        invoices->Relock();
+    RelistKeepingView(true, before);
+}
+
+void TeModulFaktury::EndReadNow()
+{
+    if (!m_readHold)
+        return;
+    const TScreenRows before = ScreenRows();
+    tVqxList *invoices = InvoicesList();
+    if (ReadShownWhileUnderWay(invoices) == m_readHold)
+        invoices->Load();
+    if (ReadShownWhileUnderWay(invoices) != m_readHold)
+        EndOfRead(before);
+}
+
+void TeModulFaktury::TakeJournalImages(TScreenRows &rows) const
+{
+    const tVqxList *invoices = InvoicesList();
+    if (!invoices || invoices->NotLoaded() || m_readSoFar.empty())
+        return;
+    // Each object the read gave stands at its place in the file, which is
+    // its index in the list read whole. The list holds what this read made
+    // unless it was read again meanwhile: then none of them is there.
+    const qsizetype places = std::min(qsizetype(m_readSoFar.size()), invoices->RawCount());
+    bool ours = false;
+    for (qsizetype i = 0; i < places && !ours; ++i) {
+        const TVqxClass *cls = nullptr;
+        quint8 first = 0;
+        ours = !invoices->WaitingEntry(i, cls, first) && invoices->RawItem(i) == m_readSoFar[size_t(i)];
+    }
+    if (!ours)
+        return;
+    // The objects read are only compared: those the journal replaced are
+    // the list's no more.
+    std::unordered_map<const TVqxPersistent *, qsizetype> placeOf;
+    for (tVqxObject *object : rows.Shown)
+        placeOf.emplace(object, -1);
+    if (rows.Picked)
+        placeOf.emplace(rows.Picked, -1);
+    size_t found = 0;
+    for (qsizetype i = 0; i < places && found < placeOf.size(); ++i)
+        if (const auto it = placeOf.find(m_readSoFar[size_t(i)]); it != placeOf.end()) {
+            it->second = i;
+            ++found;
+        }
+    const auto now = [&](tVqxObject *object) {
+        const auto it = placeOf.find(object);
+        if (it == placeOf.end() || it->second < 0)
+            return object;
+        TVqxPersistent *entry = invoices->RawItem(it->second);
+        return entry && entry->AsObject() ? entry->AsObject() : object;
+    };
+    for (tVqxObject *&object : rows.Shown)
+        object = now(object);
+    rows.Picked = rows.Picked ? now(rows.Picked) : nullptr;
 }
 
 namespace {
-
-// The body rows on the grid's screen, top to bottom, by their objects.
-std::vector<tVqxObject *> ObjectsOnScreen(const TVqxGrid &sg)
-{
-    std::vector<tVqxObject *> shown;
-    const TVqxGridModel &model = sg.Model();
-    const int top = sg.rowAt(0);
-    if (top < 0 || !model.IsBodyRow(top))
-        return shown;
-    int bottom = sg.rowAt(sg.viewport()->height() - 1);
-    if (bottom < 0 || !model.IsBodyRow(bottom))
-        bottom = model.LastBodyRow();
-    for (int row = top; row <= bottom; ++row)
-        if (!sg.isRowHidden(row))
-            if (tVqxObject *object = sg.RowObject(row))
-                shown.push_back(object);
-    return shown;
-}
 
 // The rows of the objects in the grid (-1 for one not listed), in one pass.
 std::vector<int> RowsOf(const TVqxGrid &sg, const std::vector<tVqxObject *> &objects)
@@ -487,10 +555,10 @@ std::vector<int> RowsOf(const TVqxGrid &sg, const std::vector<tVqxObject *> &obj
 
 } // namespace
 
-void TeModulFaktury::RelistKeepingView(bool readEnded)
+void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen)
 {
-    const std::vector<tVqxObject *> shown = ObjectsOnScreen(*sg);
-    tVqxObject *picked = GridSelectedObject(sg);
+    const std::vector<tVqxObject *> &shown = screen.Shown;
+    tVqxObject *picked = screen.Picked;
     m_heldBack.clear();
     // The list read whole knows the picked document as its current one,
     // which the listing picks again.
@@ -1403,10 +1471,15 @@ int TeModulFaktury::LineLengthOf(tVqxObject *object, int item, int col, TKeptCel
     }
 }
 
-TCustomFaktura *TeModulFaktury::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }
+TCustomFaktura *TeModulFaktury::SelectedFaktura()
+{
+    EndReadNow();
+    return SelectedAs<TCustomFaktura>();
+}
 
 void TeModulFaktury::ConfirmBatchSize()
 {
+    EndReadNow();
     CollectFilteredDocuments();
     const qsizetype count = m_items.size();
     if (count == 0)

@@ -37,9 +37,12 @@ public:
 
     void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums) override;
     void CollectFilteredDocuments();
+    // A read of the file still under way is ended first (EndReadNow), so
+    // that the document a command acts on is the list's own as read whole.
     TCustomFaktura *SelectedFaktura();
-    // Before a batch over the listed documents: none is an error, more than
-    // 30 asks (a refusal is the silent abort).
+    // Before a batch over the listed documents (all of them: a read under
+    // way is ended first): none is an error, more than 30 asks (a refusal is
+    // the silent abort).
     void ConfirmBatchSize();
 
     void bNowaFakturaClick();
@@ -121,13 +124,33 @@ private:
     // made again as more come, sorted and filtered as the user chose, while
     // the module goes on with the read a slice at a time (ContinueRead).
     // Once the read ends (here, or because a command read the list whole) the
-    // listing is made of the whole list. Not while a journal waits beside the
-    // file: the documents it changes are known only at the end of the read.
+    // listing is made of the whole list (EndOfRead). A journal beside the file
+    // is read at the end of the read: the documents it appends come then, and
+    // a document it changes is then a new object in the place of the one read.
     void ContinueRead();
     void MarkTotalsCounting();
+    // The rows on the screen, top to bottom, and the picked one.
+    struct TScreenRows {
+        std::vector<tVqxObject *> Shown;
+        tVqxObject *Picked = nullptr;
+    };
+    TScreenRows ScreenRows() const;
+    // The read ended: the listing of the whole list, the rows that were on
+    // the screen before (taken while the rows still gave their objects) kept
+    // there, each as the list now holds its document (TakeJournalImages).
+    void EndOfRead(TScreenRows before);
+    // A read still under way read to its end now, the view kept (EndOfRead).
+    // Raises as a load does.
+    void EndReadNow();
+    // The documents of rows listed during the read as the list read whole
+    // holds them: where the journal's later image of a document took the
+    // place of the object read, that image (found by the document's place in
+    // the file, its index in m_readSoFar and in the list). Nothing changes
+    // when the list was read again meanwhile.
+    void TakeJournalImages(TScreenRows &rows) const;
     // The listing made again keeping the rows on the screen (ListMoreRead);
     // readEnded: the listing of the whole list, nothing held back.
-    void RelistKeepingView(bool readEnded);
+    void RelistKeepingView(bool readEnded, const TScreenRows &screen);
     // Documents read that the listing leaves out while the read goes on:
     // they would have come between the rows on the screen.
     std::unordered_set<const tVqxObject *> m_heldBack;

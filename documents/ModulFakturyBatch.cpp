@@ -34,7 +34,13 @@ void TeModulFaktury::Nalepkiadresowe1Click()
     ShowAddressLabels(ListedDocuments(), m_quickActionChosen);
 }
 
-void TeModulFaktury::ZapiszfiltrowanefakturydoCRM1Click() { ZapiszFakturyDoCRM(sg); }
+void TeModulFaktury::ZapiszfiltrowanefakturydoCRM1Click()
+{
+    // The amounts noted are those of the documents as the list read whole
+    // holds them.
+    EndReadNow();
+    ZapiszFakturyDoCRM(sg);
+}
 
 void TeModulFaktury::Przeniedoarchiwum1Click()
 {

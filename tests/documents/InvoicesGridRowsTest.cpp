@@ -5,6 +5,7 @@
 
 #include "app/GridService.h"
 #include "documents/BuyerNameOrder.h"
+#include "data/ListJournal.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentsParts.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -60,6 +63,27 @@ void ExpectFooterAndWidthsOf(TVqxGrid &sg, TVqxGrid &all)
         if (!sg.IsHiddenColumn(col)) {
             EXPECT_EQ(sg.ColWidth(col), all.ColWidth(col)) << "column " << col;
         }
+}
+
+// The number of the i-th document of SaveReadFixture.
+QString ReadFixtureNumber(int i) { return QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')); }
+
+// The invoices file of the tests of a read in slices: count documents in
+// the list and saved, the i-th numbered ReadFixtureNumber(i), issued up to
+// nine days ago, of one of 40 buyers ("Nabywca 7", or "Nabywca 07" with
+// buyerDigits 2), one line each.
+void SaveReadFixture(int count, int buyerDigits = 0)
+{
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(ReadFixtureNumber(i));
+        d->SetIssueDate(Today() - i % 10);
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40, buyerDigits, 10, QLatin1Char('0'));
+        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
+        InvoicesList()->AddRaw(d);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
 }
 
 TEST_F(InvoicesGridRows, ACurrencyDocumentWithoutARateIsNamedInItsCurrencyAndLeftOutOfTheSums)
@@ -577,16 +601,7 @@ TEST_F(InvoicesGridRows, BuyersOfAFileJustReadAreCollatedAheadInPolishOrder)
 TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
 {
     const int count = 3000;
-    for (int i = 0; i < count; ++i) {
-        auto *d = new TFaktura;
-        d->SetVatInvoice(true);
-        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
-        d->SetIssueDate(Today() - i % 10);
-        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
-        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
-        InvoicesList()->AddRaw(d);
-    }
-    ASSERT_TRUE(InvoicesList()->Save());
+    SaveReadFixture(count);
     InvoicesList()->Unload();
     FreeRetiredObjects();
     // The start page's first slices.
@@ -661,16 +676,7 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
 TEST_F(InvoicesGridRows, RowsReadLaterNeverMoveTheRowsOnTheScreen)
 {
     const int count = 3000;
-    for (int i = 0; i < count; ++i) {
-        auto *d = new TFaktura;
-        d->SetVatInvoice(true);
-        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
-        d->SetIssueDate(Today() - i % 10);
-        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40, 2, 10, QLatin1Char('0'));
-        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
-        InvoicesList()->AddRaw(d);
-    }
-    ASSERT_TRUE(InvoicesList()->Save());
+    SaveReadFixture(count, 2);
     const struct {
         const char *Order;
         int SortColumn; // -1: the listing's own (newest first)
@@ -746,6 +752,127 @@ TEST_F(InvoicesGridRows, RowsReadLaterNeverMoveTheRowsOnTheScreen)
         EXPECT_EQ(GridSelectedObject(&sg), picked);
         EXPECT_EQ(InvoicesList()->GetCurrent(), picked);
         EXPECT_EQ(m->SelectedFaktura(), picked);
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A journal beside the file (every start after a run that changed anything
+// meets one) is read at the end of the read: the module still shows the
+// documents read so far at once. When the read ends, the document the
+// journal appended is listed (first, the newest, above the rows on the
+// screen), the document it changed shows its later image in its row, and
+// the rows on the screen stay where they were, the picked one picked: the
+// same documents, now as the list read whole holds them. That is so whether
+// the module reads the rest itself or a command ends the read, and the
+// command acts on the document as the list holds it.
+TEST_F(InvoicesGridRows, AJournalBesideTheFileNeitherHoldsTheRowsBackNorMovesThem)
+{
+    const int count = 3000;
+    const int changedAt = 100;
+    const auto number = ReadFixtureNumber;
+    SaveReadFixture(count);
+    // A run that recorded a payment and issued an invoice: both in the
+    // journal, the file as it was.
+    const QString file = InvoicesList()->FileName;
+    const QString journal = JournalNameOf(file);
+    InvoicesList()->Unload();
+    FreeRetiredObjects();
+    InvoicesList()->Load();
+    ASSERT_TRUE(InvoicesList()->Locked);
+    auto *paid = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(changedAt));
+    ASSERT_NE(paid, nullptr);
+    ASSERT_FALSE(paid->Paid());
+    paid->SetPaid(true);
+    TFaktura *issued = Invoice(InvoicesList(), number(9999), QStringLiteral(u"Nabywca nowy"));
+    ASSERT_NE(issued, nullptr);
+    ASSERT_TRUE(SaveListChangesDurably(*InvoicesList()));
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    const QByteArray fileBytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QByteArray journalBytes;
+    {
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        journalBytes = f.readAll();
+    }
+    enum class TEnd { ReadByTheModule, ACommand };
+    const struct {
+        const char *What;
+        TEnd End;
+    } cases[] = {{"the module reads the rest", TEnd::ReadByTheModule}, {"a command ends the read", TEnd::ACommand}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        // The next start: the file with its journal, as the run left them.
+        InvoicesList()->Unload();
+        FreeRetiredObjects();
+        for (const auto &[name, bytes] : {std::pair{file, fileBytes}, std::pair{journal, journalBytes}}) {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
+        for (int slice = 0; slice < 10; ++slice)
+            InvoicesList()->ContinueSlicedLoad(0);
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        TVqxGrid &sg = *m->sg;
+        const auto rows = [&sg] { return sg.RowCount() - 2; };
+        const auto rowOfNumber = [&sg](const QString &n) {
+            for (int row = sg.Model().FirstBodyRow(); row <= sg.Model().LastBodyRow(); ++row)
+                if (Plain(sg.Cell(row, 1)).startsWith(n))
+                    return row;
+            return -1;
+        };
+        // Rows at once, the read still under way.
+        EXPECT_TRUE(InvoicesList()->NotLoaded());
+        ASSERT_TRUE(InvoicesList()->SlicedLoadPending());
+        EXPECT_GE(rows(), 100);
+        EXPECT_LT(rows(), count);
+        // The changed document as the file holds it, on the screen, picked.
+        const int row = rowOfNumber(number(changedAt));
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(Plain(sg.Cell(row, 2)), QString());
+        static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(row - 3, 0), QAbstractItemView::PositionAtTop);
+        sg.SelectRow(row);
+        sg.Click();
+        const QString topNumber = Plain(sg.Cell(sg.rowAt(0), 1));
+        const int pickedY = sg.rowViewportPosition(sg.Row());
+        ASSERT_EQ(sg.rowAt(0), row - 3);
+        // More read, listed without moving the screen.
+        for (int slice = 0; slice < 20; ++slice)
+            InvoicesList()->ContinueSlicedLoad(0);
+        m->ListMoreRead();
+        EXPECT_EQ(Plain(sg.Cell(sg.rowAt(0), 1)), topNumber);
+        ASSERT_TRUE(InvoicesList()->NotLoaded());
+
+        TCustomFaktura *acted = nullptr;
+        if (c.End == TEnd::ACommand) {
+            acted = m->SelectedFaktura();
+        } else {
+            for (int wait = 0; wait < 500 && InvoicesList()->NotLoaded(); ++wait)
+                QTest::qWait(10);
+            QApplication::processEvents();
+        }
+        ASSERT_FALSE(InvoicesList()->NotLoaded());
+        // Everything listed, the journal's document first.
+        EXPECT_EQ(InvoicesList()->RawCount(), count + 1);
+        EXPECT_EQ(rows(), count + 1);
+        EXPECT_EQ(rowOfNumber(number(9999)), sg.Model().FirstBodyRow());
+        // The same documents on the screen and picked, the changed one paid.
+        auto *now = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(changedAt));
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(now->Paid());
+        EXPECT_EQ(Plain(sg.Cell(sg.rowAt(0), 1)), topNumber);
+        EXPECT_EQ(GridSelectedObject(&sg), now);
+        EXPECT_EQ(sg.rowViewportPosition(sg.Row()), pickedY);
+        EXPECT_EQ(Plain(sg.Cell(sg.Row(), 2)), QStringLiteral("OK"));
+        EXPECT_EQ(InvoicesList()->GetCurrent(), now);
+        if (c.End == TEnd::ACommand)
+            EXPECT_EQ(acted, now);
+        EXPECT_EQ(m->SelectedFaktura(), now);
         CloseEmbeddedForm(host.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

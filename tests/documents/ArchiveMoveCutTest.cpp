@@ -122,7 +122,7 @@ protected:
                 TCutMove &m = moves[i];
                 QProcess &child = *children[i - first];
                 // The line whole: the child prints it at once and waits.
-                const QByteArray until = m.Cut > 0 ? QByteArray("AT ") : QByteArray("DONE ");
+                const QByteArray until = m.Cut > 0 ? QByteArray("\nAT ") : QByteArray("\nDONE ");
                 EXPECT_TRUE(ReadChildUntil(child, m.Out, until)) << m.Out.constData();
                 while (!m.Out.endsWith('\n') && child.state() != QProcess::NotRunning) {
                     child.waitForReadyRead(100);
@@ -141,8 +141,8 @@ protected:
 // The step count of a whole move ("DONE <steps>").
 int StepsOf(const QByteArray &out)
 {
-    const qsizetype at = out.indexOf("DONE ");
-    return at < 0 ? -1 : out.mid(at + 5).split('\n').first().toInt();
+    const qsizetype at = out.indexOf("\nDONE ");
+    return at < 0 ? -1 : out.mid(at + 6).split('\n').first().toInt();
 }
 
 TEST_F(ArchiveMoveCut, KilledAtEachStepTheDocumentIsInExactlyOneList)
@@ -162,7 +162,8 @@ TEST_F(ArchiveMoveCut, KilledAtEachStepTheDocumentIsInExactlyOneList)
         SCOPED_TRACE(w.Case->Name);
         const int steps = StepsOf(w.Out);
         ASSERT_GT(steps, 0) << w.Out.constData();
-        EXPECT_FALSE(w.Out.contains("MSG ")) << w.Out.constData();
+        // The command's question, and no other message.
+        EXPECT_EQ(w.Out.count("MSG "), 1) << w.Out.constData();
         EXPECT_EQ(ReadFolder(w.Folder), Expected(*w.Case, true));
         for (int cut = 1; cut <= steps; ++cut)
             cuts.push_back({w.Case, cut, QString(), QByteArray()});
@@ -172,7 +173,7 @@ TEST_F(ArchiveMoveCut, KilledAtEachStepTheDocumentIsInExactlyOneList)
     int tried = 0, told = 0, lost = 0, twice = 0;
     for (const TCutMove &m : cuts) {
         SCOPED_TRACE(testing::Message() << m.Case->Name << " cut at step " << m.Cut << ":\n" << m.Out.constData());
-        ASSERT_TRUE(m.Out.contains(QByteArray("AT ") + QByteArray::number(m.Cut) + ' ')) << "the cut was not reached";
+        ASSERT_TRUE(m.Out.contains(QByteArray("\nAT ") + QByteArray::number(m.Cut) + ' ')) << "the cut was not reached";
         ++tried;
         const QStringList before = m_ui.Messages();
         const auto read = ReadFolder(m.Folder);

@@ -594,6 +594,20 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
     return folded;
 }
 
+// foldIn, and when records could not be made, what tells it (in said; left
+// as it was when every record was made).
+int foldInSaying(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &said)
+{
+    QString why;
+    const int added = foldIn(list, records, damaged, why);
+    if (damaged > 0)
+        said = QStringLiteral(u"Zapisy dołączone do danych: %1. Zapisy, których nie udało się odczytać: %2.")
+                   .arg(added)
+                   .arg(damaged) +
+               (why.isEmpty() ? QString() : QStringLiteral(u"\r\n") + why);
+    return added;
+}
+
 // Whether the journal is what a first append killed inside its header
 // leaves: the beginning of the header it writes (fresh), then nothing but
 // zeros (the rest of its page), so that nothing in it was ever confirmed.
@@ -983,14 +997,9 @@ void JournalAfterRead(tVqxList &list)
         what = QStringLiteral(u"Dziennik ma nieznaną postać, więc nie dołączyłem żadnego z jego zapisów.");
     }
 
-    QString why;
-    const int added = foldIn(list, records, damaged, why);
-    if (damaged > 0)
-        what = QStringLiteral(u"Zapisy dołączone do danych: %1. Zapisy, których nie udało się odczytać: %2.")
-                   .arg(added)
-                   .arg(damaged) +
-               (why.isEmpty() ? QString() : QStringLiteral(u"\r\n") + why) +
-               (note.isEmpty() ? QString() : QStringLiteral(u"\r\n") + note);
+    const int added = foldInSaying(list, records, damaged, what);
+    if (damaged > 0 && !note.isEmpty())
+        what += QStringLiteral(u"\r\n") + note;
     if (!what.isEmpty()) {
         // Kept aside before anything is written from it.
         QString keepError;
@@ -2057,13 +2066,7 @@ int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString 
                              u"później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego z jego zapisów.");
         return 0;
     }
-    QString reason;
-    const int added = foldIn(list, records, damaged, reason);
-    if (damaged > 0)
-        why = QStringLiteral(u"Zapisy dołączone do danych: %1. Zapisy, których nie udało się odczytać: %2.")
-                  .arg(added)
-                  .arg(damaged) +
-              (reason.isEmpty() ? QString() : QStringLiteral(u"\r\n") + reason);
+    const int added = foldInSaying(list, records, damaged, why);
     if (!confirmed.Valid)
         why += (why.isEmpty() ? QString() : QStringLiteral(u"\r\n")) +
                QStringLiteral(u"Nagłówek dziennika jest uszkodzony albo dziennik jest krótszy, niż podaje nagłówek, "

@@ -9,6 +9,7 @@
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/ListJournal.h"
 #include "data/Services.h"
 #include "app/ListModuleMenu.h"
 #include "app/GridService.h"
@@ -165,24 +166,39 @@ bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxLi
 {
     to->Relock();
     from->Relock();
+    // Both read, whatever their files hold (a list whose file is not made
+    // yet reads empty and is written new by the commit).
+    to->Count();
+    from->Count();
     const TFakturyTransfer transfer = TransferItems(items, from, to);
-    bool saved = false;
-    try {
-        saved = to->Save();
-    } catch (...) {
-        // No entry may be left only in a list whose file did not take it.
+    // Once any part of the commit is durable the commit was made (a part not
+    // written yet is finished from what waits beside its file at the next
+    // read): the entries stay where the commit put them. Before that nothing
+    // was written, and both lists take back what they held.
+    const auto undoUnlessMade = [&] {
+        if (ListChangesDurable(*to) || ListChangesDurable(*from))
+            return true;
         UndoTransferFaktury(transfer, from, to);
+        return false;
+    };
+    const auto unlockBoth = [&] {
         to->Unlock();
         from->Unlock();
+    };
+    // One commit of both lists, never a save of the one and then of the
+    // other: a kill at any moment leaves the entries in the one list or in
+    // the other, never in both (the giving list's file, written whole, waits
+    // beside it until the commit is made).
+    bool moved = false;
+    try {
+        moved = SaveListsChangesTogether({to, from}) || undoUnlessMade();
+    } catch (...) {
+        undoUnlessMade();
+        unlockBoth();
         throw;
     }
-    if (saved)
-        from->Save();
-    else
-        UndoTransferFaktury(transfer, from, to);
-    to->Unlock();
-    from->Unlock();
-    return saved;
+    unlockBoth();
+    return moved;
 }
 
 // ---- The command tables of the list modules ----------------------------------------

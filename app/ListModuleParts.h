@@ -79,10 +79,11 @@ struct TFakturyTransfer {
 };
 TFakturyTransfer TransferItems(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
 void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to);
-// The same as one save of each list (both relocked first): the receiving
-// list is saved first, and only once it holds the entries on disk is the
-// other saved without them; on a failed save of to both hold what they held
-// before. Both lists are unlocked at the end.
+// The same as one commit of both lists (both relocked and read first;
+// SaveListsChangesTogether of data/ListJournal.h), so that a kill at any
+// moment leaves the entries in from or in to, never in both or in neither.
+// False when the commit could not be made: nothing was written, and both
+// hold what they held before. Both lists are unlocked at the end.
 bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
 
 // A kind list relocked for a step (made current for documents added in a

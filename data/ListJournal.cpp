@@ -594,6 +594,20 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
     return folded;
 }
 
+// foldIn, and when records could not be made, what tells it (in said; left
+// as it was when every record was made).
+int foldInSaying(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &said)
+{
+    QString why;
+    const int added = foldIn(list, records, damaged, why);
+    if (damaged > 0)
+        said = QStringLiteral(u"Zapisy dołączone do danych: %1. Zapisy, których nie udało się odczytać: %2.")
+                   .arg(added)
+                   .arg(damaged) +
+               (why.isEmpty() ? QString() : QStringLiteral(u"\r\n") + why);
+    return added;
+}
+
 // Whether the journal is what a first append killed inside its header
 // leaves: the beginning of the header it writes (fresh), then nothing but
 // zeros (the rest of its page), so that nothing in it was ever confirmed.
@@ -983,14 +997,9 @@ void JournalAfterRead(tVqxList &list)
         what = QStringLiteral(u"Dziennik ma nieznaną postać, więc nie dołączyłem żadnego z jego zapisów.");
     }
 
-    QString why;
-    const int added = foldIn(list, records, damaged, why);
-    if (damaged > 0)
-        what = QStringLiteral(u"Zapisy dołączone do danych: %1. Zapisy, których nie udało się odczytać: %2.")
-                   .arg(added)
-                   .arg(damaged) +
-               (why.isEmpty() ? QString() : QStringLiteral(u"\r\n") + why) +
-               (note.isEmpty() ? QString() : QStringLiteral(u"\r\n") + note);
+    const int added = foldInSaying(list, records, damaged, what);
+    if (damaged > 0 && !note.isEmpty())
+        what += QStringLiteral(u"\r\n") + note;
     if (!what.isEmpty()) {
         // Kept aside before anything is written from it.
         QString keepError;
@@ -2014,4 +2023,53 @@ TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<
         }
         QThread::msleep(20);
     }
+}
+
+int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString &why)
+{
+    why.clear();
+    if (!state.HasJournal)
+        return 0;
+    TJournalState named;
+    named.ContentSize = state.File.size();
+    named.ContentSum = Crc32c(state.File.constData(), state.File.size());
+    QByteArray body = state.Journal;
+    qint64 markSize = 0;
+    quint32 markSum = 0;
+    if (foldedInto(body, markSize, markSum)) {
+        // Folded into the file taken: the file holds all of it.
+        if (markSize == named.ContentSize && markSum == named.ContentSum)
+            return 0;
+        body.chop(kFoldMarkSize);
+    }
+    if (body.size() > JournalLimitBytes) {
+        why = QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.").arg(JournalLimitBytes >> 20);
+        return 0;
+    }
+    // Nothing in it was ever confirmed.
+    if (headerCutShort(body, journalHeader(named)))
+        return 0;
+    if (!body.startsWith(QByteArray(kMagic, sizeof kMagic))) {
+        why = QStringLiteral(u"Dziennik ma inną postać niż zapisy tej wersji programu, więc nie dołączyłem żadnego "
+                             u"z jego zapisów.");
+        return 0;
+    }
+    // Only the confirmed records count, as at any read of the list.
+    const TConfirmed confirmed = confirmedOf(body);
+    int damaged = 0;
+    const QList<TJournalRecord> records =
+        recordsOf(body.left(confirmed.Valid ? confirmed.Length : body.size()), kHeaderSize, damaged);
+    if (confirmed.Valid && records.isEmpty() && damaged == 0)
+        return 0;
+    if (!body.startsWith(journalName(named))) {
+        why = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub podmieniono "
+                             u"później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego z jego zapisów.");
+        return 0;
+    }
+    const int added = foldInSaying(list, records, damaged, why);
+    if (!confirmed.Valid)
+        why += (why.isEmpty() ? QString() : QStringLiteral(u"\r\n")) +
+               QStringLiteral(u"Nagłówek dziennika jest uszkodzony albo dziennik jest krótszy, niż podaje nagłówek, "
+                              u"więc dołączyłem wszystkie jego całe zapisy.");
+    return added;
 }

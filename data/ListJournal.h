@@ -241,6 +241,17 @@ enum class TStoredStateResult { Taken, Missing, Busy, Failed };
 // (error says why); Missing: there is no such file.
 TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state, QString &error, int waitMs = 5000);
 
+// A stored state taken for a look only (another data set's file whose
+// entries the user may add to a list): the confirmed records of its journal
+// are added to list, which holds what state.File holds, as a read of the
+// list would add them, and nothing is written anywhere (neither the file nor
+// its journal is folded in, kept aside or changed). The number of objects
+// the records added or replaced; why says what of the journal could not be
+// taken (damaged records, a journal of another form of the file, of another
+// form than this version writes, or over the bound), empty when it was
+// taken whole or there is none.
+int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString &why);
+
 // Several data files taken as above, as one state of their folders: a commit
 // of several lists cut short is finished first (FinishPendingCommit), then
 // the files are taken and looked at again until no commit lay between

@@ -175,21 +175,9 @@ QString NumberKindCell(const TCustomFaktura &d)
 }
 bool MoveFakturaSaved(TCustomFaktura *d, tVqxList *from, tVqxList *to)
 {
-    to->Relock();
+    const bool moved = MoveFakturySaved({d}, from, to);
     from->Relock();
-    const qsizetype index = from->IndexOf(d);
-    std::unique_ptr<TVqxPersistent> taken = from->Remove(d);
-    to->Add(taken.release());
-    if (!to->Save()) {
-        std::unique_ptr<TVqxPersistent> back = to->Remove(d);
-        from->Insert(index, back.release());
-        to->Unlock();
-        return false;
-    }
-    from->Save();
-    to->Unlock();
-    from->Relock();
-    return true;
+    return moved;
 }
 TFakturyTransfer TransferFaktury(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
 {

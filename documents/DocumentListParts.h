@@ -80,18 +80,19 @@ private:
     int m_currency = 0; // the currency of a document without a rate; else 0
 };
 
-// Moves the document from one list to another (both relocked first): the
-// receiving list is saved first, and only once it holds the document on disk
-// is the other saved without it; when that first save fails the document
-// goes back to its place and the result is false. The receiving list is
-// unlocked and the giving list (the module's own) relocked at the end.
+// Moves the document from one list to another as one commit of both
+// (MoveFakturySaved): a kill at any moment leaves it in the one list or in
+// the other, never in both; when the commit cannot be made nothing is
+// written, the document goes back to its place and the result is false.
+// The receiving list is unlocked and the giving list (the module's own)
+// relocked at the end.
 bool MoveFakturaSaved(TCustomFaktura *document, tVqxList *from, tVqxList *to);
 
 // The same for many documents at once (those of from, in their order; what
-// is not in from is left alone), as one save of each list; membership is
-// looked up in a set, so the cost grows with the lists, not with their
-// product. Both lists are unlocked at the end; on a failed save of to both
-// hold what they held before.
+// is not in from is left alone), as one commit of both lists
+// (MoveItemsSaved); membership is looked up in a set, so the cost grows with
+// the lists, not with their product. Both lists are unlocked at the end;
+// when the commit cannot be made both hold what they held before.
 bool MoveFakturySaved(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to);
 
 // The document transfer of MoveFakturySaved (TransferItems of documents).

@@ -47,10 +47,10 @@ int RunQuickAction(int action, const QList<tVqxObject *> &documents, bool choose
 void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocuments);
 
 // Moves every document of the invoices list that the predicate picks into
-// the archive: both lists relocked, the archive saved first, and the
-// documents leave the invoices list only once that save succeeded (else the
-// error, nothing moved); both lists saved and unlocked on every path. The
-// number moved.
+// the archive: both lists relocked and committed together (a kill leaves
+// each document in the one or in the other, never in both; a commit that
+// cannot be made is the error, nothing moved); both lists unlocked on every
+// path. The number moved.
 qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)> &which);
 // The documents of the invoices list that the predicate picks, in order.
 QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFaktura &)> &which);

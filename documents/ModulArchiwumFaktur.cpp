@@ -148,8 +148,7 @@ void TeModulArchiwumFaktur::Przeniefakturzpowrotemdowykazufaktur1Click()
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść tę fakturę z powrotem do wykazu faktur?\r\n") +
                                  d->OpisHtmlDoListy()))
         return;
-    // The invoice leaves the archive's file only once the invoices list
-    // holds it on disk.
+    // One commit of both files: the invoice is in the one or in the other.
     const bool moved = MoveFakturaSaved(d, InvoiceArchiveList(), InvoicesList());
     RefreshList();
     if (!moved)

@@ -1550,7 +1550,7 @@ void TeModulFaktury::Przeniezaznaczonfakturdoarchiwum1Click()
     TCustomFaktura *d = SelectedFaktura();
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść tę fakturę do archium?\r\n") + d->OpisHtmlDoListy()))
         return;
-    // The invoice leaves its file only once the archive holds it on disk.
+    // One commit of both files: the invoice is in the one or in the other.
     const bool moved = MoveFakturaSaved(d, InvoicesList(), InvoiceArchiveList());
     RefreshList();
     if (!moved)

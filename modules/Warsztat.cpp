@@ -135,11 +135,11 @@ bool editAndAdd(std::unique_ptr<TZlecenieWarsztatowe> order)
     return true;
 }
 
-// Moves orders between the orders list and the archive: the receiving list
-// is saved first and the orders leave the giving one on disk only when that
-// save succeeded (else both keep what they held and the user is told); both
-// are unlocked afterwards, the orders list locked again for the module. The
-// number moved.
+// Moves orders between the orders list and the archive as one commit of
+// both files (MoveItemsSaved: a kill leaves each order in the one or in the
+// other, never in both); when it cannot be made both keep what they held and
+// the user is told. Both are unlocked afterwards, the orders list locked
+// again for the module. The number moved.
 int moveOrders(const QList<TZlecenieWarsztatowe *> &orders, bool toArchive)
 {
     tVqxList &main = WorkshopOrdersListOrError();

@@ -365,9 +365,9 @@ bool DeleteWorkshopOrder(TZlecenieWarsztatowe *order);
 // parts, else finishes it (completion date today).
 void FinishWorkshopOrder(TZlecenieWarsztatowe *order);
 // Single moves (confirmed) and the bulk move of finished orders dated 90
-// days ago or earlier (confirmed, reported). The archive is saved first; the
-// orders leave the main list on disk only when that save succeeded. Both
-// lists are saved and unlocked on every path, the main list locked again.
+// days ago or earlier (confirmed, reported). Both lists are committed
+// together (each order in the one or in the other, never in both) and
+// unlocked on every path, the main list locked again.
 bool MoveWorkshopOrderToArchive(TZlecenieWarsztatowe *order);
 bool MoveWorkshopOrderBack(TZlecenieWarsztatowe *order);
 int ArchiveOldWorkshopOrders();

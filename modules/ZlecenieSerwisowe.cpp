@@ -162,8 +162,8 @@ bool Contains(tVqxList *list, const TVqxPersistent *item)
     return false;
 }
 
-// One order moved between the lists after the question: the receiving list
-// saved first, the giving one only when that save succeeded.
+// One order moved between the lists after the question, as one commit of
+// both files (MoveItemsSaved).
 bool MoveOne(TZlecenieSerwisowe &o, tVqxList &from, tVqxList &to, const QString &question)
 {
     if (!UiHooks().MessageDialog(question + kCrLfText + o.OpisHtmlDoListy()))
@@ -672,8 +672,7 @@ qsizetype ArchiveOldServiceOrders()
     }
     bool saved = true;
     try {
-        // The archive is saved first; the main list gives its orders up on
-        // disk only once the archive holds them.
+        // One commit of both files: each order in the one or in the other.
         saved = MoveItemsSaved(old, &main, &arch);
     } catch (...) {
         UiHooks().ClearProgress();

@@ -231,8 +231,8 @@ bool FinishServiceOrder(TZlecenieSerwisowe *order);
 bool InvoiceServiceOrder(TZlecenieSerwisowe *order);
 // Whether the order is in the archive list.
 bool IsArchivedServiceOrder(const TZlecenieSerwisowe *order);
-// One order to the archive or back (asks first): the target list is saved
-// first; the source list leaves the order only when that save succeeded.
+// One order to the archive or back (asks first): both lists committed
+// together, so that the order is in the one or in the other, never in both.
 bool MoveServiceOrderToArchive(TZlecenieSerwisowe *order);
 bool MoveServiceOrderToMain(TZlecenieSerwisowe *order);
 
@@ -240,9 +240,9 @@ bool MoveServiceOrderToMain(TZlecenieSerwisowe *order);
 // to archive (order kept; the emptied places packed out); their count. Saves
 // nothing: the bulk command's core.
 qsizetype MoveOldServiceOrders(tVqxList &main, tVqxList &archive, TDateTime today);
-// The bulk command: asks, relocks both lists, moves, saves the archive first
-// and the main list only when that save succeeded (else the moved orders go
-// back), reports "Zakończyłem przenoszenie." with the counts. The count moved.
+// The bulk command: asks, relocks both lists, moves, commits both together
+// (a commit that cannot be made puts the moved orders back), reports
+// "Zakończyłem przenoszenie." with the counts. The count moved.
 qsizetype ArchiveOldServiceOrders();
 
 // The lists, the dictionary lists and the printout templates (missing ones

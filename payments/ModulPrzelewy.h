@@ -51,9 +51,9 @@ protected:
     int StretchColumn() const override { return 4; }
     // Column 4 of a transfer other than ZUS: the recipient and the title.
     virtual QString RecipientCell(const TCustomPrzelew &p) const = 0;
-    // Moves the transfers between the two lists (target saved first; a
-    // failed save leaves both as they were and raises); the shown module's
-    // list is locked again afterwards.
+    // Moves the transfers between the two lists (one commit of both; one
+    // that cannot be made leaves both as they were and raises); the shown
+    // module's list is locked again afterwards.
     void MoveSaved(const QList<TCustomPrzelew *> &moving, tVqxList *from, tVqxList *to);
     // The selected transfer moved after the question (with its description);
     // the right to delete from one list and to add to the other first.

@@ -7,6 +7,7 @@
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "data/CommonObject.h"
+#include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "app/GridService.h"
 #include "shell/ModulBazyDanych.h"
@@ -140,6 +141,20 @@ void TeModulBazyDanych_DodajzPodobnej::bOtworzPlikDanychClick()
         RaiseError(QStringLiteral(u"Nie możesz dodać pliku do samego siebie!") + kCrLfText + fileName);
     if (!CanRestampFile(fileName))
         RaiseError(QStringLiteral(u"Plik został zablokowany!") + kCrLfText + fileName);
+    // The file with the journal of additions beside it, taken as one state,
+    // so that its latest records are offered too; both only read, never
+    // folded in or written.
+    TStoredState stored;
+    QString error;
+    switch (TakeStoredState(fileName, stored, error)) {
+    case TStoredStateResult::Busy:
+        RaiseError(QStringLiteral(u"Plik został zablokowany!") + kCrLfText + fileName + kCrLfText + error);
+    case TStoredStateResult::Failed:
+        RaiseError(QStringLiteral(u"Nie mogę odczytać pliku ") + fileName + kCrLfText + error);
+    case TStoredStateResult::Missing:
+    case TStoredStateResult::Taken:
+        break;
+    }
     // A list of the target's class, so that the file's body (16 or 32 bits,
     // sort order) reads the same.
     m_source.reset();
@@ -156,9 +171,24 @@ void TeModulBazyDanych_DodajzPodobnej::bOtworzPlikDanychClick()
     if (!source)
         source = std::make_unique<tVqxList>();
     source->LoadFromFile(fileName, false);
+    // The file read must be the one taken with its journal (a data file is
+    // only ever replaced, never written in place).
+    if (FileStampOf(fileName) != stored.FileStamp)
+        RaiseError(QStringLiteral(u"Plik zmienił się w czasie odczytu (zapisał go inny program). Spróbuj jeszcze "
+                                  u"raz.") +
+                   kCrLfText + fileName);
+    QString why;
+    ReadJournalOfStoredState(*source, stored, why);
     m_source = std::move(source);
     m_sourceFile = fileName;
     FillEntries(sgDodaj, m_source.get());
+    if (!why.isEmpty())
+        MessageDialog(QStringLiteral(u"!Dziennik dopisanych danych pliku %1 nie został odczytany w całości, więc "
+                                     u"na liście do dodania może brakować jego ostatnich zapisów.")
+                          .arg(fileName) +
+                      kCrLfText + why + kCrLfText +
+                      QStringLiteral(u"Plik i jego dziennik zostały tak, jak były; otwórz tamte dane w programie, "
+                                     u"aby je sprawdzić."));
     if (m_source->RawCount() == 0)
         RaiseError(QStringLiteral(u"W pliku nie ma żadnych danych!") + kCrLfText + fileName);
     ShowPage(1);

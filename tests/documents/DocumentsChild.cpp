@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
+#include "data/DataFile.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
@@ -15,6 +16,7 @@
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentsParts.h"
+#include "documents/ModulArchiwumFaktur.h"
 #include "documents/Faktura.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
@@ -28,6 +30,7 @@
 #include "ui/DialogSeam.h"
 #include "ui/InputBoxes.h"
 #include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
 #include "ui/VqxApplication.h"
 
 #include <QApplication>
@@ -35,6 +38,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -271,6 +277,74 @@ int sellGoods(const QString &folder, int count, const QByteArray &cutAt = QByteA
     }
 }
 
+// Selects the document numbered number in the module's grid; false when no
+// row holds it.
+bool selectRowOf(TVqxGrid &grid, tVqxList *list, const QString &number)
+{
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        auto *d = dynamic_cast<TCustomFaktura *>(grid.RowObject(row));
+        if (d && d->Number() == number && list->IndexOf(d) >= 0) {
+            grid.SelectRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Moves the document numbered number to the archive (direction "to", from
+// the invoices module) or back (any other direction, from the archive
+// module), as the user gives the command after its question. Every step of
+// the commit of several lists and of each file written whole meanwhile is
+// counted and printed ("STEP <n> <name>"); at step cut (counted from 1)
+// prints "AT <n> <name>" and waits to be killed. A move that ends prints
+// "DONE <steps>" and waits.
+int moveDocument(const QString &folder, const QString &direction, const QString &number, int cut)
+{
+    ScopedFixedClock clock(2007, 6, 14, 10, 20, 30);
+    startOn(folder);
+    TChildMessageHooks hooks;
+    InstallUiHooks(&hooks);
+    InvoicesList()->Count();
+    InvoiceArchiveList()->Count();
+    int steps = 0;
+    const auto step = [&](const char *name) {
+        ++steps;
+        SayToParent(QStringLiteral("STEP %1 ").arg(steps) + QLatin1String(name));
+        if (steps == cut) {
+            SayToParent(QStringLiteral("AT %1 ").arg(steps) + QLatin1String(name));
+            for (;;)
+                ::pause();
+        }
+    };
+    SetCommitGroupHook(step);
+    SetDataFileWriteHook(step);
+    std::unique_ptr<TeModulFaktury> invoices;
+    std::unique_ptr<TeModulArchiwumFaktur> archive;
+    std::function<void()> command;
+    bool selected = false;
+    if (direction == QLatin1String("to")) {
+        invoices = std::make_unique<TeModulFaktury>();
+        invoices->resize(1000, 700);
+        invoices->show();
+        selected = selectRowOf(*invoices->sg, InvoicesList(), number);
+        command = [&invoices] { invoices->Przeniezaznaczonfakturdoarchiwum1Click(); };
+    } else {
+        archive = std::make_unique<TeModulArchiwumFaktur>();
+        archive->resize(1000, 700);
+        archive->show();
+        selected = selectRowOf(*archive->sg, InvoiceArchiveList(), number);
+        command = [&archive] { archive->Przeniefakturzpowrotemdowykazufaktur1Click(); };
+    }
+    if (!selected) {
+        SayToParent(QStringLiteral("NO ROW"));
+        return 3;
+    }
+    RunCommand(command);
+    SayToParent(QStringLiteral("DONE %1").arg(steps));
+    for (;;)
+        ::pause();
+}
+
 } // namespace
 
 int RunDocumentsChild(int argc, char **argv)
@@ -285,6 +359,8 @@ int RunDocumentsChild(int argc, char **argv)
         return sellGoods(args[1], args.size() == 3 ? args[2].toInt() : 0);
     if (args.size() == 4 && args[0] == QLatin1String("sell-cut"))
         return sellGoods(args[1], args[2].toInt(), args[3].toLatin1());
+    if (args.size() == 5 && args[0] == QLatin1String("move"))
+        return moveDocument(args[1], args[2], args[3], args[4].toInt());
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("pay"))
         return payInvoices(args[1], args.size() == 3 ? args[2].toInt() : 0);
     if (args.size() == 2 && args[0] == QLatin1String("pay-fold"))

@@ -24,6 +24,14 @@
 //       sells as "sell" does, and at the commit of several lists of step
 //       count (a sale for 3, a deletion for 4) stops at <step> ("written",
 //       "made", "confirmed"), prints "AT <step>" and waits to be killed.
+//   <tests> --documents-child move <identity folder> <to|back> <number> <cut>
+//       reads the invoices and the archive; moves the document of that
+//       number to the archive ("to", the invoices module's command) or back
+//       (the archive module's), the question answered yes. Each step of the
+//       commit of several lists and of each file written whole is printed
+//       as "STEP <n> <name>"; at step <cut> (from 1) prints "AT <n> <name>"
+//       and waits to be killed; a move that ends prints "DONE <steps>" and
+//       waits.
 //   <tests> --documents-child pay <identity folder> [<count>]
 //       reads the invoices list; prints "READY"; then, for each invoice
 //       without payments in the list's order, gives the payments command as

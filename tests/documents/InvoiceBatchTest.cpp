@@ -377,6 +377,11 @@ TEST_F(InvoiceBatch, EarlierYearsMoveToTheArchiveOnNewYearsDayAfterTheBackup)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
+// The move is one commit of both files. One that cannot be made (the
+// archive's new file cannot be put beside it) writes neither file and keeps
+// the documents on the invoices list; one made whose archive file then fails
+// to be written stands: the next read finishes it from what waits beside the
+// file, and no document is in both lists.
 TEST_F(InvoiceBatch, AnArchiveThatCannotBeSavedKeepsTheDocumentsOnTheInvoicesList)
 {
     TFaktura *old = Dated(QStringLiteral("F/1/2006"), EncodeDate(2006, 5, 1));
@@ -387,7 +392,35 @@ TEST_F(InvoiceBatch, AnArchiveThatCannotBeSavedKeepsTheDocumentsOnTheInvoicesLis
     kept->SetNumber(QStringLiteral("A/1"));
     archive->AddRaw(kept);
     ASSERT_TRUE(archive->Save());
-    // The archive's new file vanishes before it can take the old one's place.
+    ASSERT_TRUE(InvoicesList()->Save());
+    const QByteArray invoicesBefore = TTempProgramFolder::ReadFile(InvoicesList()->FileName);
+    const QByteArray archiveBefore = TTempProgramFolder::ReadFile(archive->FileName);
+    const auto moveOld = [] {
+        try {
+            MoveInvoicesToArchive([](const TCustomFaktura &d) { return YearOf(d.IssueDate()) < 2007; });
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return QString();
+    };
+
+    // Something that is no file where the archive's new bytes would wait.
+    const QString waiting = archive->FileName + QStringLiteral(".grupa");
+    ASSERT_TRUE(QDir().mkpath(waiting));
+    EXPECT_TRUE(moveOld().contains(QStringLiteral(u"faktury zostały na liście")));
+    ASSERT_TRUE(QDir().rmdir(waiting));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(Numbers(InvoicesList()), (QStringList{QStringLiteral("F/1/2006"), QStringLiteral("F/1/2007")}));
+    EXPECT_EQ(InvoicesList()->GetItem(0), old);
+    EXPECT_EQ(archive->Count(), 1);
+    EXPECT_LT(archive->IndexOf(old), 0);
+    EXPECT_FALSE(archive->Locked);
+    EXPECT_FALSE(InvoicesList()->Locked);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(InvoicesList()->FileName), invoicesBefore);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(archive->FileName), archiveBefore);
+
+    // The archive's new file vanishes before it can take the old one's place,
+    // after the commit was made.
     const QString archiveName = QFileInfo(archive->FileName).fileName();
     SetDataFileWriteHook([archiveName](const char *step) {
         if (QByteArray(step) != "synced")
@@ -398,20 +431,23 @@ TEST_F(InvoiceBatch, AnArchiveThatCannotBeSavedKeepsTheDocumentsOnTheInvoicesLis
                 folder.remove(name);
     });
     seam.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
-    try {
-        MoveInvoicesToArchive([](const TCustomFaktura &d) { return YearOf(d.IssueDate()) < 2007; });
-        ADD_FAILURE() << "no error";
-    } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral(u"faktury zostały na liście"))) << e.Message().toStdString();
-    }
+    EXPECT_EQ(moveOld(), QString());
     SetDataFileWriteHook({});
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(Numbers(InvoicesList()), (QStringList{QStringLiteral("F/1/2006"), QStringLiteral("F/1/2007")}));
-    EXPECT_EQ(InvoicesList()->GetItem(0), old);
-    EXPECT_EQ(archive->Count(), 1);
-    EXPECT_LT(archive->IndexOf(old), 0);
-    EXPECT_FALSE(archive->Locked);
-    EXPECT_FALSE(InvoicesList()->Locked);
+    EXPECT_EQ(Numbers(InvoicesList()), QStringList{QStringLiteral("F/1/2007")});
+    EXPECT_EQ(Numbers(archive), (QStringList{QStringLiteral("A/1"), QStringLiteral("F/1/2006")}));
+
+    // Read again as the next start reads the folder, without a word.
+    const qsizetype told = seam.Messages().size();
+    ResetModuleHost();
+    FreeDocumentLists();
+    FreeRetiredObjects();
+    StartDocumentLists();
+    EXPECT_EQ(Numbers(InvoicesList()), QStringList{QStringLiteral("F/1/2007")});
+    EXPECT_EQ(Numbers(InvoiceArchiveList()), (QStringList{QStringLiteral("A/1"), QStringLiteral("F/1/2006")}));
+    EXPECT_EQ(seam.Messages().size(), told) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(QDir(CurrentIdentityFolder).entryList({QStringLiteral("*grupa*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(InvoiceBatch, OlderThanADateMovesOnlyThePaidOnesWhenAsked)

@@ -48,18 +48,17 @@ TEST_F(ModulArchiwumFaktur, ADocumentLeavesTheArchiveOnlyOnceTheInvoicesListIsSa
     auto *m = Open<TeModulArchiwumFaktur>(202);
     ASSERT_NE(m, nullptr);
     m->sg->SelectRow(1);
-    // The data folder is gone and the user does not want it made again.
+    // The data folder is gone: the commit of both files cannot be made, and
+    // neither file is written alone.
     ASSERT_TRUE(QDir(CurrentIdentityFolder).removeRecursively());
     seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść tę fakturę z powrotem do wykazu faktur?"));
-    seam.ExpectMessage(false, QStringLiteral(u"Czy mam spróbować utworzyć taką ścieżkę?"));
-    seam.ExpectMessage(false, QStringLiteral(u"Czy mam spróbować zapisać plik w bieżącym katalogu programu?"));
-    seam.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
     EXPECT_EQ(ErrorTextOf([m] { m->Przeniefakturzpowrotemdowykazufaktur1Click(); }),
               QStringLiteral(u"Nie udało się zapisać wykazu faktur; faktura została w archiwum."));
     EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(InvoicesList()->Count(), 0);
     ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
     EXPECT_EQ(InvoiceArchiveList()->GetItem(0), d);
+    EXPECT_FALSE(QDir(CurrentIdentityFolder).exists());
     QDir().mkpath(CurrentIdentityFolder);
 }
 

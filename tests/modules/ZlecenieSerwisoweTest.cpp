@@ -374,20 +374,14 @@ TEST_F(ZleceniaSerwisowe, AnArchiveThatCannotBeSavedKeepsTheMainFileAsItWas)
     arch->Count();
     arch->AddRaw(new TvqxGenericItem);
     ASSERT_TRUE(arch->Save());
-    // The archive's new file vanishes before it can take the old one's place.
-    const QString archiveName = QFileInfo(arch->FileName).fileName();
-    SetDataFileWriteHook([archiveName](const char *step) {
-        if (QByteArray(step) != "synced")
-            return;
-        QDir folder(CurrentIdentityFolder);
-        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
-            if (name.startsWith(u'.' + archiveName + u'.'))
-                folder.remove(name);
-    });
+    // Something that is no file where the archive's new bytes would wait
+    // for the commit of both files: it cannot be made, and neither file is
+    // written alone.
+    const QString waiting = arch->FileName + QStringLiteral(".grupa");
+    ASSERT_TRUE(QDir().mkpath(waiting));
     seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum"));
-    seam.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
     EXPECT_TRUE(ErrorOf([] { ArchiveOldServiceOrders(); }).contains(QStringLiteral(u"zostały w głównej liście")));
-    SetDataFileWriteHook({});
+    EXPECT_TRUE(QDir().rmdir(waiting));
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(FileBytes(Path("Zlecenia serwisowe.dat")), mainBefore);
     EXPECT_EQ(ServiceOrdersList()->Count(), 1);

@@ -264,22 +264,17 @@ TEST_F(ModulPrzelewyTest, AnArchiveThatCannotBeWrittenLeavesBothFilesUnchanged)
     auto *m = Open<TeModulPrzelewy>(227);
     ASSERT_NE(m, nullptr);
     m->sg->SelectRow(1);
-    // The archive's new file vanishes before it can take the old one's place.
-    const QString archiveName = QFileInfo(archiveFile).fileName();
-    SetDataFileWriteHook([archiveName](const char *step) {
-        if (QByteArray(step) != "synced")
-            return;
-        QDir folder(CurrentIdentityFolder);
-        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
-            if (name.startsWith(u'.' + archiveName + u'.'))
-                folder.remove(name);
-    });
+    // Something that is no file where the archive's new bytes would wait
+    // for the commit of both files: it cannot be made, and neither file is
+    // written alone.
+    const QString waiting = archiveFile + QStringLiteral(".grupa");
+    ASSERT_TRUE(QDir().mkpath(waiting));
     seam.ExpectMessage(true, QStringLiteral("Czy przenieść ten przelew do archium?"));
-    seam.ExpectMessage(true);
     const QString error = ErrorTextOf([m] { m->PrzeniesDoArchiwumClick(); });
     EXPECT_TRUE(error.startsWith(QStringLiteral("Nie udało się zapisać archiwum przelewów")))
         << error.toStdString() << seam.Messages().join(QStringLiteral(" | ")).toStdString();
-    SetDataFileWriteHook({});
+    EXPECT_TRUE(QDir().rmdir(waiting));
+    EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(PrzelewyList()->Count(), 2);
     EXPECT_EQ(ArchiwumPrzelewowList()->Count(), 1);
     EXPECT_EQ(TTempProgramFolder::ReadFile(transfersFile), transfersBefore);

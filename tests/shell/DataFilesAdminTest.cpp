@@ -4,13 +4,18 @@
 
 #include "core/Dates.h"
 #include "core/Exceptions.h"
+#include "data/ListJournal.h"
 #include "net/BackupArchives.h"
 #include "shell/ModulBazyDanych.h"
 #include "shell/ModulBazyDanych_DodajzPodobnej.h"
 #include "ui/VqxForm.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <map>
 
 VQX_DEFINE_CLASS(TAdminTestDoc, TvqxGenericItem)
 
@@ -206,6 +211,79 @@ TEST_F(DataFilesAdmin, MergeAddsTheOtherFilesEntriesAfterTheBackup)
     ASSERT_TRUE(reread.LoadFromFile(list->FileName, false));
     EXPECT_EQ(reread.RawCount(), 3);
     EXPECT_FALSE(MergeFromSimilar(nullptr));
+}
+
+// The other data set's file as its program left it: "obcy 1" in the file,
+// "obcy 2" added since and only in the journal beside it (a journal at rest
+// is normal). Its latest record is offered with the file's entries, and the
+// other folder is only read: nothing there is folded in, written or moved.
+// A journal with its record damaged is told, the file's entries offered, and
+// the journal left as it lay.
+TEST_F(DataFilesAdmin, MergeOffersTheOtherFilesJournalledRecordsAndWritesNothingThere)
+{
+    list->Add(NewAdminDoc(QStringLiteral("nasz"), Day(2007, 1, 5)));
+    list->Save();
+    const QString folder = AddIdentity(QStringLiteral("Druga"));
+    const QString other = folder + QFileInfo(list->FileName).fileName();
+    {
+        // Written by the program's own writer, as that identity's copy does.
+        const QString ours = CurrentIdentityFolder;
+        CurrentIdentityFolder = folder;
+        auto writer = tVqxList::CreateForKind<tVqxGenericLIst>(TestKind);
+        CurrentIdentityFolder = ours;
+        ASSERT_EQ(writer->FileName, other);
+        writer->Relock();
+        writer->Add(NewAdminDoc(QStringLiteral("obcy 1"), Day(2007, 2, 5)));
+        ASSERT_TRUE(writer->Save());
+        writer->Relock();
+        writer->Add(NewAdminDoc(QStringLiteral("obcy 2"), Day(2007, 3, 5)));
+        ASSERT_TRUE(SaveListChangesDurably(*writer));
+        writer->SaveAndUnlock();
+    }
+    ASSERT_TRUE(QFileInfo::exists(JournalNameOf(other)));
+    const auto filesOf = [folder] {
+        std::map<QString, QByteArray> files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            files[name] = TTempProgramFolder::ReadFile(folder + name);
+        return files;
+    };
+    const auto offered = [this](const std::function<void(TeModulBazyDanych_DodajzPodobnej &)> &look) {
+        std::unique_ptr<TeModulBazyDanych_DodajzPodobnej> wizard(CreateForm<TeModulBazyDanych_DodajzPodobnej>());
+        wizard->SetTarget(list.get());
+        wizard->FormShow();
+        wizard->Next();
+        look(*wizard);
+    };
+
+    const auto before = filesOf();
+    seam.ExpectOpenFile(other, QStringLiteral(u"Otwórz inny plik danych"));
+    offered([](TeModulBazyDanych_DodajzPodobnej &wizard) {
+        ASSERT_EQ(wizard.Page(), 1);
+        EXPECT_EQ(Titles(*wizard.Source()), (QStringList{QStringLiteral("obcy 1"), QStringLiteral("obcy 2")}));
+    });
+    EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(filesOf(), before);
+
+    // The journal's record damaged (its last byte): told, and left as it lay.
+    {
+        QFile journal(JournalNameOf(other));
+        ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
+        QByteArray bytes = journal.readAll();
+        bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x5A);
+        ASSERT_TRUE(journal.seek(0));
+        ASSERT_EQ(journal.write(bytes), bytes.size());
+    }
+    const auto damaged = filesOf();
+    seam.ExpectOpenFile(other);
+    seam.ExpectMessage(true, QStringLiteral(u"nie został odczytany w całości"));
+    offered([](TeModulBazyDanych_DodajzPodobnej &wizard) {
+        ASSERT_EQ(wizard.Page(), 1);
+        EXPECT_EQ(Titles(*wizard.Source()), QStringList{QStringLiteral("obcy 1")});
+    });
+    EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(seam.Messages().join(u' ').contains(QStringLiteral(u"Zapisy, których nie udało się odczytać: 1.")))
+        << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(filesOf(), damaged);
 }
 
 TEST_F(DataFilesAdmin, MergeRefusesTheTargetItselfAndAnEmptyFile)

@@ -3,6 +3,8 @@
 #include "core/TextCase.h"
 #include "core/Dane.h"
 
+#include "support/EventWait.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -128,8 +130,7 @@ TEST(BuyerNameOrder, NamesCollatedAheadTakeTheirPolishOrder)
     TBuyerNameOrder &order = TBuyerNameOrder::Instance();
     order.CollateAhead(buyers);
     ASSERT_TRUE(order.AheadPending()) << "nothing collated ahead";
-    for (int wait = 0; wait < 200 && order.AheadPending(); ++wait)
-        QTest::qWait(10); // taken in from the event loop
+    WaitInEventLoop([&] { return !order.AheadPending(); }); // taken in from the event loop
     ASSERT_FALSE(order.AheadPending());
     for (qsizetype i = 0; i < given.size(); ++i)
         EXPECT_EQ(order.RankOf(buyers[size_t(i)]), ordered.indexOf(given[i])) << given[i].toStdString();

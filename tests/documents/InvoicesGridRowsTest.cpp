@@ -13,6 +13,8 @@
 #include "documents/ModulFaktury.h"
 #include "ui/LookupCombo.h"
 
+#include "support/EventWait.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -388,8 +390,7 @@ TEST_F(InvoicesGridRows, WhatTheFirstSortsNeedIsMadeWhileTheListIsLookedAt)
             return std::all_of(docs.begin(), docs.end(),
                                [&](const TFaktura *d) { return order.RankOf(d->DaneKontrahenta) >= 0; });
         };
-        for (int wait = 0; wait < 100 && !placed(); ++wait)
-            QTest::qWait(50);
+        WaitInEventLoop(placed);
         return placed();
     };
     // The buyer, then the columns whose keys were made in slices meanwhile
@@ -488,8 +489,7 @@ TEST_F(InvoicesGridRows, BuyersSortInPolishOrderByEveryRoadTheirPlacesAreFound)
     FreeRetiredObjects();
     auto *m = Open<TeModulFaktury>(212); // it reads the file
     ASSERT_NE(m, nullptr);
-    for (int wait = 0; wait < 100 && m->sg->RowCount() - 2 < names.size(); ++wait)
-        QTest::qWait(20);
+    WaitInEventLoop([&] { return m->sg->RowCount() - 2 >= names.size(); });
     ASSERT_EQ(m->sg->RowCount() - 2, names.size());
     {
         SCOPED_TRACE("the file read anew");
@@ -569,8 +569,7 @@ TEST_F(InvoicesGridRows, BuyersOfAFileJustReadAreCollatedAheadInPolishOrder)
                 return false;
         return true;
     };
-    for (int wait = 0; wait < 200 && !placed(); ++wait)
-        QTest::qWait(10);
+    WaitInEventLoop(placed);
     ASSERT_TRUE(placed()) << "the buyers were not placed before the module was opened";
 
     auto *m = Open<TeModulFaktury>(212);
@@ -650,8 +649,7 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
     EXPECT_TRUE(ofTheBuyer());
     EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
     // The module reads the rest itself.
-    for (int wait = 0; wait < 500 && InvoicesList()->NotLoaded(); ++wait)
-        QTest::qWait(10);
+    WaitInEventLoop([] { return !InvoicesList()->NotLoaded(); });
     ASSERT_FALSE(InvoicesList()->NotLoaded());
     QApplication::processEvents();
     // One buyer of 40 ("Nabywca 70" and on are not there): 75 documents,
@@ -744,8 +742,7 @@ TEST_F(InvoicesGridRows, RowsReadLaterNeverMoveTheRowsOnTheScreen)
 
         // The module reads the rest itself: at the end every document is
         // listed, the picked one current and acted on.
-        for (int wait = 0; wait < 500 && InvoicesList()->NotLoaded(); ++wait)
-            QTest::qWait(10);
+        WaitInEventLoop([] { return !InvoicesList()->NotLoaded(); });
         ASSERT_FALSE(InvoicesList()->NotLoaded());
         QApplication::processEvents();
         EXPECT_EQ(rows(), count);
@@ -852,8 +849,7 @@ TEST_F(InvoicesGridRows, AJournalBesideTheFileNeitherHoldsTheRowsBackNorMovesThe
         if (c.End == TEnd::ACommand) {
             acted = m->SelectedFaktura();
         } else {
-            for (int wait = 0; wait < 500 && InvoicesList()->NotLoaded(); ++wait)
-                QTest::qWait(10);
+            WaitInEventLoop([] { return !InvoicesList()->NotLoaded(); });
             QApplication::processEvents();
         }
         ASSERT_FALSE(InvoicesList()->NotLoaded());

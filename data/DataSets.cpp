@@ -126,7 +126,9 @@ bool JournalGoesWithCopy(const QString &target, const QString &copy, QString &er
         const QString aside = SideFileNameOf(copyJournal, QStringLiteral(u"oryginał"));
         if (!RenameBeside(copyJournal, aside, error))
             return false;
-        LogError(QStringLiteral(u"Dziennik zastąpionej kopii zachowany jako: ") + aside);
+        Report(QStringLiteral(u"Kopia pliku %1 zastępuje starszą kopię, więc dziennik tamtej kopii zachowałem w "
+                              u"niezmienionej postaci w pliku:\r\n%2")
+                   .arg(target, aside));
     }
     return !NameTaken(journal) || RenameBeside(journal, copyJournal, error);
 }

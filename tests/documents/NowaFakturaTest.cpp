@@ -372,6 +372,8 @@ protected:
             t->SetCode(QLatin1String(code));
             t->SetQuantity(Zl("10"));
             t->SetPrice(Zl("12,5"));
+            t->SetUnit(QStringLiteral("szt."));
+            t->SetVatRate(Money::FromInteger(22));
             WarehouseList(1)->Add(t);
         }
         EXPECT_TRUE(CommitChangedData());

@@ -14,15 +14,31 @@
 
 namespace {
 
-void GuardedCommitTogether(const QList<tVqxList *> &lists)
+// The commit of several lists; the reason why it was not made (nothing of
+// it written), empty when it was.
+QString GuardedCommitTogether(const QList<tVqxList *> &lists)
 {
+    QString notMade;
     try {
-        SaveListsChangesTogether(lists);
+        SaveListsChangesTogether(lists, &notMade);
     } catch (const std::exception &e) {
         const auto *ours = dynamic_cast<const Exception *>(&e);
-        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem: ") +
-                 (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
+        notMade = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
+        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem: ") + notMade);
     }
+    return notMade;
+}
+
+// What the user is told of a commit of several lists that was not made.
+QString NotSavedTogetherText(const QList<tVqxList *> &lists, const QString &why)
+{
+    QStringList names;
+    for (const tVqxList *list : lists)
+        names << QFileInfo(list->FileName).fileName();
+    return QStringLiteral(u"Nie zapisałem zmian w plikach: %1.\r\nZmiany te zapisuje się tylko razem, a wspólnego "
+                          u"zapisu nie udało się wykonać, więc żaden z tych plików nie został zapisany osobno.\r\n"
+                          u"Przyczyna: %2")
+        .arg(names.join(QStringLiteral(", ")), why);
 }
 
 // The lists of a commit that nobody held (a modal module run lets its list
@@ -71,8 +87,9 @@ private:
     QList<THeld> m_held;
 };
 
-// The options save gate: the data first.
-bool SaveChangedListsFirst()
+// The options save gate: the data first. A commit of several lists that
+// could not be made is told (in notSaved when given, else shown).
+bool SaveChangedListsFirst(QString *notSaved = nullptr)
 {
     if (!AnyListLeftUnsaved())
         return true;
@@ -90,9 +107,26 @@ bool SaveChangedListsFirst()
         changed.removeIf([&folder](const tVqxList *l) { return QFileInfo(l->FileName).absolutePath() != folder; });
     }
     const THeldForCommit held(changed);
-    if (changed.size() > 1)
-        GuardedCommitTogether(changed);
-    SaveEachDataList([](tVqxList &list) { SaveListChangesDurably(list); });
+    // A joint commit not made writes none of its lists alone: the document
+    // would stand on disk without the stock it moved, or the other way round.
+    QList<tVqxList *> waiting;
+    if (changed.size() > 1) {
+        if (const QString why = GuardedCommitTogether(changed); !why.isEmpty()) {
+            waiting = changed;
+            const QString text = NotSavedTogetherText(changed, why);
+            LogError(text);
+            if (notSaved)
+                *notSaved = text;
+            else
+                ui.MessageDialog(QStringLiteral(u"!") + text +
+                                 QStringLiteral(u"\r\nZmiany zostały w programie: spróbuję je zapisać przy następnym "
+                                                u"zatwierdzeniu zmian."));
+        }
+    }
+    SaveEachDataList([&waiting](tVqxList &list) {
+        if (!waiting.contains(&list))
+            SaveListChangesDurably(list);
+    });
     ui.RestoreCursor();
     return !AnyListLeftUnsaved();
 }
@@ -122,12 +156,52 @@ bool AnyListLeftUnsaved()
     return false;
 }
 
-bool CommitChangedData()
+bool CommitChangedData(QString *notSaved)
 {
-    const bool saved = SaveChangedListsFirst();
+    if (notSaved)
+        notSaved->clear();
+    const bool saved = SaveChangedListsFirst(notSaved);
     if (saved && OptionsSaveHeldBack())
         SaveOptions();
     return saved;
+}
+
+TStepTakeBack::TStepTakeBack()
+{
+    for (tVqxList *list : DataListRegister())
+        if (ListChangesDurable(*list))
+            m_unchanged << list;
+}
+
+bool TStepTakeBack::TakeBack()
+{
+    bool taken = false;
+    for (tVqxList *list : DataListRegister()) {
+        if (!m_unchanged.contains(list) || ListChangesDurable(*list))
+            continue;
+        const bool wasLocked = list->Locked;
+        // What the step changed is given up (its objects go to the retire
+        // bin: views that still show them list them anew), and the stored
+        // state, the state before the step, is read again.
+        list->DataChanged = 0;
+        list->Unload();
+        taken = true;
+        try {
+            list->Load();
+        } catch (const std::exception &e) {
+            const auto *ours = dynamic_cast<const Exception *>(&e);
+            if (!IsSilentAbort(e)) {
+                const QString text = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
+                LogError(text);
+                UiHooks().MessageDialog(text);
+            }
+        }
+        if (!wasLocked)
+            list->Unlock();
+    }
+    if (taken)
+        SetLastChangedKind(0);
+    return taken;
 }
 
 TCommitStepScope::TCommitStepScope() { ++stepsUnderWay(); }

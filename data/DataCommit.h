@@ -22,6 +22,8 @@
 // crash at any moment leaves every data file, with its journal, as it was
 // before the step or as it is after, all of them alike.
 
+#include <QList>
+
 #include <functional>
 
 class tVqxList;
@@ -30,11 +32,33 @@ class tVqxList;
 // full save; a failure is shown and logged by the save and leaves the list
 // marked changed), then the options record when a write of it was held
 // back and no list is left unsaved. True when no list is left unsaved. Nothing is asked or written
-// when nothing changed.
-bool CommitChangedData();
+// when nothing changed. Several lists whose commit together cannot be made
+// are none of them written alone (their changes stay, marked): the user is
+// told which files were not saved and why, or, with notSaved, that text is
+// put there for the caller to tell (and to take its step back).
+bool CommitChangedData(QString *notSaved = nullptr);
 
 // Whether a list of DataListRegister holds changes that are not on disk.
 bool AnyListLeftUnsaved();
+
+// A step that may have to be taken back when its commit is not made (a
+// document issued with the stock it moves): made before the step, it notes
+// the lists of DataListRegister that hold nothing unsaved. TakeBack, after
+// a commit that left some of them unsaved, reads each such list again from
+// its file and journal, which still hold it as it was before the step (no
+// part of a commit not made was written), so that nothing of the step stays
+// in memory to be shown as done; a list that held unsaved changes before
+// the step is left as it is. Its lock is as it was. True when a list was
+// read again; a list that cannot be read is shown and left unloaded (it is
+// read at its next use).
+class TStepTakeBack {
+public:
+    TStepTakeBack();
+    bool TakeBack();
+
+private:
+    QList<tVqxList *> m_unchanged;
+};
 
 // A step of the user under way (a modal form running, a command given): a
 // save of the options record asked meanwhile (the number of a document

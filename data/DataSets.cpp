@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -100,12 +102,65 @@ void AskBeforeReplacing(const QString &folder)
         RaiseUserAbort();
 }
 
+// Renames a name beside a data file (a journal) without following a link;
+// false with the reason in error.
+bool RenameBeside(const QString &from, const QString &to, QString &error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    error = from + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// The journal beside a file replaced goes with it into its "Kopia " pair:
+// "Kopia <name>.dopisane" names the copy by what it holds, as the journal
+// named the file, so the copy reads back with it as the file stood. A
+// journal of the copy this one replaces belongs to no file any more: it is
+// kept aside as found ("<name>.oryginał-<time>"), never deleted. False
+// (with the reason) when a journal could not be moved.
+bool JournalGoesWithCopy(const QString &target, const QString &copy, QString &error)
+{
+    const QString journal = JournalNameOf(target);
+    const QString copyJournal = JournalNameOf(copy);
+    if (NameTaken(copyJournal)) {
+        const QString aside = SideFileNameOf(copyJournal, QStringLiteral(u"oryginał"));
+        if (!RenameBeside(copyJournal, aside, error))
+            return false;
+        Report(QStringLiteral(u"Kopia pliku %1 zastępuje starszą kopię, więc dziennik tamtej kopii zachowałem w "
+                              u"niezmienionej postaci w pliku:\r\n%2")
+                   .arg(target, aside));
+    }
+    return !NameTaken(journal) || RenameBeside(journal, copyJournal, error);
+}
+
+// A journal in the target folder beside no data file belongs to no file the
+// new data set writes: it is kept aside as found and the user told. False
+// (reported) when it could not be.
+bool KeepAsideJournalAlone(const QString &target)
+{
+    const QString journal = JournalNameOf(target);
+    if (!NameTaken(journal))
+        return true;
+    const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
+    QString error;
+    if (!RenameBeside(journal, aside, error)) {
+        Report(QStringLiteral(u"Nie udało się odłożyć dziennika ") + journal +
+               QStringLiteral(u", więc nie zastąpiłem pliku ") + target + QStringLiteral("\r\n") + error);
+        return false;
+    }
+    Report(QStringLiteral(u"W folderze docelowym leżał dziennik dopisanych danych %1 bez swojego pliku danych. "
+                          u"Zachowałem go w niezmienionej postaci w pliku:\r\n%2")
+               .arg(journal, aside));
+    return true;
+}
+
 // A file about to be replaced: it must not be in use by another program, and
-// its "Kopia " copy must be made. False (reported) when it cannot be replaced.
+// its "Kopia " copy must be made, its journal beside it. False (reported)
+// when it cannot be replaced.
 bool ReadyToReplace(const QString &target)
 {
     if (!QFileInfo(target).isFile())
-        return true;
+        return KeepAsideJournalAlone(target);
     if (IsDataFileBusy(target)) {
         Report(QStringLiteral(u"Nie mogę zapisać pliku ") + target + QStringLiteral("\r\n") + LockInfoText(target));
         return false;
@@ -117,7 +172,7 @@ bool ReadyToReplace(const QString &target)
     } catch (const Exception &e) {
         reason = e.Message();
     }
-    if (!copy.isEmpty())
+    if (!copy.isEmpty() && JournalGoesWithCopy(target, copy, reason))
         return true;
     Report(QStringLiteral(u"Nie udało się zrobić kopii pliku ") + target +
            QStringLiteral(u", więc go nie zastąpiłem.") + (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
@@ -125,10 +180,9 @@ bool ReadyToReplace(const QString &target)
 }
 
 // Copies the data file source over target (target kept as its "Kopia " copy
-// first), with the journal beside it: the two are its stored state, taken
-// together under its lock. The journal of the file replaced goes beside its
-// copy. The target is replaced whole or left as it was. False (reported) on
-// failure.
+// first, with its journal), with the journal beside it: the two are its
+// stored state, taken together under its lock. The target is replaced whole
+// or left as it was. False (reported) on failure.
 bool CopyReplacing(const QString &source, const QString &target)
 {
     if (!ReadyToReplace(target))
@@ -140,11 +194,6 @@ bool CopyReplacing(const QString &source, const QString &target)
     if (TakeStoredState(source, state, error) == TStoredStateResult::Taken &&
         WriteFileAtomically(target, state.File, &error, mode)) {
         const QString journal = JournalNameOf(target);
-        if (QFileInfo::exists(journal))
-            std::rename(QFile::encodeName(journal).constData(),
-                        QFile::encodeName(JournalNameOf(QFileInfo(target).absolutePath() + QStringLiteral("/Kopia ") +
-                                                        BareName(target)))
-                            .constData());
         if (!state.HasJournal || WriteFileAtomically(journal, state.Journal, &error, mode))
             return true;
     }
@@ -261,6 +310,7 @@ void CreateNewDataSet(const QString &folderName)
         // The name changes before the list is emptied, so that the empty list
         // is never written over the old data set.
         list->FileName = target;
+        JournalNoteNewFile(*list);
         list->ClearQuiet();
         list->Unloaded = 0;
         list->MarkModified();
@@ -289,7 +339,7 @@ void CreateNewDataSet(const QString &folderName)
         if (!current.isEmpty() && LiesIn(current, folder))
             continue;
         const QString target = TargetIn(folder, name);
-        if (QFileInfo(target).isFile() && ReadyToReplace(target) && !QFile::remove(target))
+        if (ReadyToReplace(target) && QFileInfo(target).isFile() && !QFile::remove(target))
             Report(QStringLiteral(u"Nie udało się usunąć pliku ") + target);
     }
 

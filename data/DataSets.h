@@ -6,8 +6,11 @@
 // A target folder may already hold another data set. Before anything is
 // touched, when it holds data files or a "vqx.ini", the user is asked whether
 // to replace them (No stops the operation silently), and every file that is
-// replaced is first kept as "Kopia " + its name in the target folder; a file
-// whose copy cannot be made is left as it is (and the failure reported).
+// replaced is first kept as "Kopia " + its name in the target folder, its
+// journal beside it as that copy's ("Kopia <name>.dopisane"), so the copy
+// reads back as the file stood; a file whose copy cannot be made is left as
+// it is (and the failure reported). A journal there beside no data file is
+// kept aside as found and the user told.
 //
 // Refusals stop the operation with an error before any file is touched. A
 // single copy or save that fails is reported (shown and logged) and the

@@ -1092,6 +1092,16 @@ void JournalEntriesGivenUp(tVqxList &list)
         state.AppendOnly = false;
 }
 
+void JournalNoteNewFile(tVqxList &list)
+{
+    TJournalState &state = stateOf(list);
+    state.Known = {};
+    state.Own = false;
+    state.MayRemove = true;
+    state.Records = 0;
+    state.ContentKnown = false;
+}
+
 void JournalForget(const tVqxList &list) { journalStates().erase(&list); }
 
 bool JournalAsKnown(const tVqxList &list)
@@ -1102,6 +1112,62 @@ bool JournalAsKnown(const tVqxList &list)
     const auto it = states.find(&list);
     const TFileStamp known = it == states.end() ? TFileStamp{} : it->second.Known;
     return FileStampOf(JournalNameOf(list.FileName)) == known;
+}
+
+bool KeepAsideJournalWithoutFile(tVqxList &list)
+{
+    if (list.FileName.isEmpty() || NameTaken(list.FileName))
+        return true;
+    TJournalState &state = stateOf(list);
+    const QString name = JournalNameOf(list.FileName);
+    if (!NameTaken(name)) {
+        state.Known = {};
+        return true;
+    }
+    QByteArray bytes;
+    QString error;
+    const bool haveBytes = ReadSideFile(name, bytes, JournalLimitBytes, &error) == TReadResult::Read;
+    // What a reader of the journal with its file would take: the records
+    // confirmed (every whole one where that is not known).
+    int confirmed = 0;
+    if (haveBytes && bytes.startsWith(QByteArray(kMagic, sizeof kMagic))) {
+        const TConfirmed c = confirmedOf(bytes);
+        int damaged = 0;
+        confirmed = int(recordsOf(bytes.left(c.Valid ? c.Length : bytes.size()), kHeaderSize, damaged).size());
+    } else if (haveBytes && bytes.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
+        int damaged = 0;
+        confirmed = int(recordsOf(bytes, qMin<qint64>(kNameSize, bytes.size()), damaged).size());
+    } else if (haveBytes && bytes.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
+        int damaged = 0;
+        confirmed = int(oldRecordsOf(bytes, damaged).size());
+    }
+    QString keepError;
+    const QString aside = keepAside(name, bytes, haveBytes, keepError);
+    // A journal left where it was is known as it is, never removed: the
+    // file written later does not hold it, and its next reading tells it.
+    state.Known = FileStampOf(name);
+    state.MayRemove = aside.isEmpty() ? false : state.MayRemove;
+    state.Own = false;
+    state.Records = 0;
+    QString text = QStringLiteral(u"!Nie ma pliku danych %1, a obok jego nazwy leży jego dziennik dopisanych "
+                                  u"danych %2.\r\nDziennika nie da się dołączyć do pliku, którego nie ma.")
+                       .arg(list.FileName, name);
+    if (haveBytes)
+        text += QStringLiteral(u" Potwierdzonych zapisów w dzienniku: %1.").arg(confirmed);
+    if (aside.isEmpty()) {
+        text += QStringLiteral(u"\r\nNie udało się odłożyć dziennika w osobnym pliku, więc zostaje tam, gdzie był, "
+                               u"i nie zostanie usunięty.\r\n") +
+                (keepError.isEmpty() ? error : keepError);
+    } else {
+        text += QStringLiteral(u"\r\nDziennik w postaci, w jakiej go zastałem, zachowałem w pliku:\r\n%1\r\nJego "
+                               u"zapisy można odzyskać razem z plikiem danych, do którego należy (np. z kopii "
+                               u"zapasowej lub z miejsca, do którego plik przeniesiono).")
+                    .arg(aside);
+    }
+    text += QStringLiteral(u"\r\nZaczynam nową, pustą bazę w pliku %1.").arg(list.FileName);
+    LogError(text);
+    UiHooks().MessageDialog(text);
+    return !aside.isEmpty();
 }
 
 bool ListChangesDurable(const tVqxList &list)
@@ -1731,20 +1797,35 @@ bool SaveListChangesDurably(tVqxList &list)
     return list.Save();
 }
 
-bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
+bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade)
 {
-    if (lists.size() < 2)
+    const auto refuse = [notMade](const QString &why) {
+        if (notMade)
+            *notMade = why;
         return false;
+    };
+    if (notMade)
+        notMade->clear();
+    if (lists.size() < 2)
+        return refuse(QStringLiteral(u"mniej niż dwa pliki do zapisania razem"));
     const QString folder = QFileInfo(lists.first()->FileName).absolutePath();
     // Each list read whole, in one folder, as this copy read or wrote it,
     // held by this copy or by nobody (a list let go around a dialog).
     for (tVqxList *list : lists) {
-        if (ListChangesDurable(*list) || list->Unloaded || list->FileName.isEmpty() ||
-            QFileInfo(list->FileName).absolutePath() != folder || list->ChangedOnDisk() || !JournalAsKnown(*list))
-            return false;
-        const bool held = list->Locked && list->LockHandle >= 0 && LockHoldsFile(list->LockHandle, list->FileName);
+        const QString &file = list->FileName;
+        if (ListChangesDurable(*list))
+            return refuse(file + QStringLiteral(u": nie ma w nim zmian do zapisania"));
+        if (list->Unloaded || file.isEmpty())
+            return refuse(file + QStringLiteral(u": plik nie został wczytany w całości"));
+        if (QFileInfo(file).absolutePath() != folder)
+            return refuse(file + QStringLiteral(u": plik leży w innym folderze niż pozostałe"));
+        if (list->ChangedOnDisk())
+            return refuse(file + QStringLiteral(u": plik został zmieniony przez inny program"));
+        if (!JournalAsKnown(*list))
+            return refuse(JournalNameOf(file) + QStringLiteral(u": dziennik został zmieniony przez inny program"));
+        const bool held = list->Locked && list->LockHandle >= 0 && LockHoldsFile(list->LockHandle, file);
         if (!held && (list->Locked || list->IsFileBusy()))
-            return false;
+            return refuse(LockInfoText(file));
     }
     struct TMember {
         tVqxList *List;
@@ -1755,7 +1836,9 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists)
     // Anything that fails before the record is written leaves nothing
     // confirmed: the lists are saved one by one, each whole.
     const auto giveUp = [&](const QString &why) {
-        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem (zapisuję każdy osobno): ") + why);
+        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem (nie zapisuję żadnego z nich): ") + why);
+        if (notMade)
+            *notMade = why;
         for (const TMember &m : members) {
             if (m.Journal) {
                 TJournalState &state = stateOf(*m.List);

@@ -161,11 +161,25 @@ void JournalNoteFileWritten(tVqxList &list, const QByteArray &bytes);
 // noted of their changes is forgotten, and until it reads the file again
 // this copy appends no more to its journal (the slots were the entries').
 void JournalEntriesGivenUp(tVqxList &list);
+// The list's file name now names another file (the data set moved to or
+// made anew in another folder): the journal this copy knew stays with the
+// file it belonged to, and beside the new one this copy knows none.
+void JournalNoteNewFile(tVqxList &list);
 // The list is destroyed: everything noted about it is forgotten.
 void JournalForget(const tVqxList &list);
 // Whether the journal beside the list's file is the one this copy last read
 // or wrote (or, as then, there is none): no other copy added to it since.
 bool JournalAsKnown(const tVqxList &list);
+// A journal beside no data file: the list's file is not there (moved or
+// deleted by hand), its journal is. Nothing can be folded into a file that
+// is not there, and the list starts as a new empty base, so the journal is
+// kept aside as found, byte for byte ("<data file>.dopisane.oryginał-<time>",
+// from which its confirmed records can be recovered with the file they
+// extend), and the user is told how many confirmed records it holds. True
+// when nothing is left beside the file's name (none was there, or it was
+// kept aside); false when it could not be kept aside (told as well: it then
+// stays where it is and is never removed). Nothing when the file is there.
+bool KeepAsideJournalWithoutFile(tVqxList &list);
 
 // Whether every marked change of the list is on disk (in its file or its
 // journal): no save needed, or the additions journalled since.
@@ -186,9 +200,13 @@ bool SaveListChangesDurably(tVqxList &list);
 // that a copy, a move or another mount point of the folder finishes it alike
 // and never touches another folder. Only for lists of one folder that this
 // copy holds as it read or wrote them; false (nothing confirmed, nothing
-// written whole) otherwise, or when a step before the record failed: the
-// caller then saves them one by one. True when all of them are durable.
-bool SaveListsChangesTogether(const QList<tVqxList *> &lists);
+// written whole) otherwise, or when a step before the record failed, with
+// the reason in notMade: none of the lists may then be written alone (the
+// document would stand on disk without the stock it moved, or the other way
+// round). True when all of them are durable; false with notMade empty when
+// the commit was made but a list could not be written after it (the save
+// told it; the next read finishes the commit).
+bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade = nullptr);
 // Before the list's file (fileName) is read: a commit of several lists of
 // its folder whose record is there was cut short; it is finished on the
 // files beside the record (the journals confirmed, the waiting files written

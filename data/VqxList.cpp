@@ -824,7 +824,9 @@ void tVqxList::Load()
             TakeFileStamp({});
         } else if (Kind != 0 && Unloaded && QFileInfo(FileName).absoluteDir().exists()) {
             // The file was deleted: the kind has no data yet. Loaded empty,
-            // the list is saved again when something is added.
+            // the list is saved again when something is added. A journal
+            // left beside the file's name is kept aside and told first.
+            KeepAsideJournalWithoutFile(*this);
             Unloaded = 0;
             TakeFileStamp({});
         }
@@ -1412,6 +1414,29 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     }
     const TReplaceResult result = ReplaceDataFile(target, bytes, makeBackup, handle, error, &backupError,
                                                   ownFile ? &m_file->Stamp : nullptr, &hooks);
+    if (result == TReplaceResult::Changed && journalled && !NameTaken(target)) {
+        // No file there, so what was found changed is the journal beside its
+        // name, which no file holds (the file moved away by hand): reading
+        // the file again would read nothing. The journal is kept aside and
+        // told, and the list is written as a new base; a journal that stays
+        // there is a failure shown, never a save that seems to have worked.
+        static bool retrying = false;
+        if (ownLock)
+            Unlock();
+        if (!retrying && KeepAsideJournalWithoutFile(*this)) {
+            retrying = true;
+            const bool written = SaveToFile(fileName, makeBackup);
+            retrying = false;
+            if (written && wasLocked)
+                relock();
+            return written;
+        }
+        ReportSaveFailure(target, bytes,
+                          JournalNameOf(target) + QStringLiteral(u": dziennik leży obok pliku, którego nie ma, i nie "
+                                                                 u"udało się go odłożyć."));
+        DataChanged = 1;
+        return false;
+    }
     if (result == TReplaceResult::Changed) {
         // Another copy saved the file after this one read it. Its work stays:
         // this copy's data are set aside in a file of their own (the user is
@@ -1451,6 +1476,10 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     }
     if (!backupError.isEmpty())
         LogError(QStringLiteral(u"Nie udało się zrobić kopii pliku ") + target + QLatin1Char('\t') + backupError);
+    // Written to another file: the journal known so far stays with the file
+    // it belongs to.
+    if (Kind != 0 && target != FileName)
+        JournalNoteNewFile(*this);
     FileName = target;
     TakeFileStamp(FileStampOf(target));
     if (Kind != 0)

@@ -1,12 +1,14 @@
 #include "documents/NowaFaktura.h"
 
 #include "core/EmailAddress.h"
+#include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "core/Options.h"
 #include "core/UiHooks.h"
 #include "data/DataCommit.h"
+#include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "documents/DocumentLists.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -457,16 +460,21 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
     if (print || !w.HasDrukuj)
         d.Drukuj();
 
+    // What the lists hold before the document joins them, should its commit
+    // not be made.
+    TStepTakeBack takeBack;
     list->Add(document.release());
     m_document = &d;
-    RunAfterAdd(d, list);
+    RunAfterAdd(d, list, takeBack);
 }
 
-void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list)
+void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeBack &takeBack)
 {
     const TNowaFakturaWariant &w = *m_wariant;
+    const std::optional<TNumerFaktury> numberBefore =
+        w.Numer ? std::optional<TNumerFaktury>(Opcje().*w.Numer) : std::nullopt;
     // From here on the document exists: every step runs, each failure shown,
-    // and the dialog closes with OK.
+    // and the dialog closes with OK once the document is on disk.
     GuardedCall([] { PanelNumerCommit(); });
     const auto stock = [&w, &d] {
         GuardedCall([&w, &d] {
@@ -489,14 +497,32 @@ void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list)
     if (!w.StockFirst)
         stock();
     GuardedCall([list, &d] { list->SetCurrent(&d); });
-    SetModalResult(mrOk);
-    // The payment's own form (a cash receipt) is a step of its own, which
-    // the user may leave open: the document and the stock it moved are on
-    // disk, together, before it opens.
-    if (w.PaymentFollowUps) {
-        GuardedCall([] { CommitChangedData(); });
-        GuardedCall([&d] { PanelPlatnosciAfterAdd(d); });
+    // The document and the stock it moved go to disk together before the
+    // dialog closes as issued, and before the payment's own form (a cash
+    // receipt, a step of its own which the user may leave open) opens. A
+    // commit not made wrote none of them: the document is taken back with
+    // its stock and its number, so that nothing shows it as issued.
+    QString notSaved;
+    GuardedCall([&notSaved] { CommitChangedData(&notSaved); });
+    if (!notSaved.isEmpty() || !ListChangesDurable(*list)) {
+        const QString number = d.Number();
+        m_document = nullptr;
+        takeBack.TakeBack();
+        if (numberBefore)
+            Opcje().*w.Numer = *numberBefore;
+        const QString text = QStringLiteral(u"!Dokument %1 nie został wystawiony, bo nie udało się go zapisać.\r\n")
+                                 .arg(number) +
+                             (notSaved.isEmpty() ? QString() : notSaved + QStringLiteral("\r\n")) +
+                             QStringLiteral(u"Dokument, stany magazynowe i numeracja są takie jak przed jego "
+                                            u"wystawieniem. Usuń przyczynę i wystaw dokument ponownie.");
+        LogError(text);
+        UiHooks().MessageDialog(text);
+        SetModalResult(mrCancel);
+        return;
     }
+    SetModalResult(mrOk);
+    if (w.PaymentFollowUps)
+        GuardedCall([&d] { PanelPlatnosciAfterAdd(d); });
 }
 
 bool NowaFakturaVATDialog()

@@ -29,6 +29,7 @@ class TvqxLuCombo;
 class TvqxPanel;
 class tVqxItem;
 class tVqxList;
+class TStepTakeBack;
 struct TDane;
 struct TNumerFaktury;
 struct TOpcje;
@@ -120,7 +121,11 @@ private:
     void FillLines(TCustomFaktura &d) const;
     // Whether the member's document must name its buyer.
     bool BuyerRequired() const;
-    void RunAfterAdd(TCustomFaktura &d, tVqxList *list);
+    // The steps after the document joined its list, ending with its commit
+    // (the document, the stock it moved and the counter that numbered it);
+    // a commit not made takes the step back (takeBack) and the dialog ends
+    // without a document.
+    void RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeBack &takeBack);
 
     const TNowaFakturaWariant *m_wariant;
     TCustomFaktura *m_document = nullptr;

@@ -11,14 +11,17 @@
 #include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/ListJournal.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <map>
 #include <sys/stat.h>
 
 namespace DataCommitTestFile {
@@ -131,6 +134,237 @@ TEST_F(DataCommit, ACommitWritesOnlyWhatChanged)
     SetWritable(true);
     EXPECT_TRUE(CommitChangedData());
     EXPECT_EQ(OnDisk().size(), 2);
+}
+
+namespace {
+
+// The invoices (kind 7) and a stock list (kind 9) as a step of the user
+// changes both, read again as a new start reads them.
+class StepOfTwoLists : public ::testing::Test {
+protected:
+    static std::unique_ptr<tVqxList> Open(int kind)
+    {
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(kind);
+        list->Relock();
+        return list;
+    }
+    static TvqxGenericItem *Add(tVqxList &list, const QString &name)
+    {
+        auto *item = new TvqxGenericItem;
+        NumberedSlots(*item).SetStr(0, name);
+        list.Add(item);
+        return item;
+    }
+    static QStringList Names(tVqxList &list)
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
+        return names;
+    }
+    static void WriteBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    static Money StockOf(tVqxList &list) { return NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(0))).GetCurr(0); }
+    // A sale: an invoice named name, and the stock less one.
+    static void Sell(tVqxList &invoices, tVqxList &stock, const QString &name)
+    {
+        Add(invoices, name);
+        auto *goods = static_cast<TvqxGenericItem *>(stock.GetItem(0));
+        NumberedSlots(*goods).SetCurr(0, NumberedSlots(*goods).GetCurr(0) - Money::FromInteger(1));
+        goods->Changed();
+    }
+    // Every file of the identity's folder with its bytes.
+    static std::map<QString, QByteArray> FolderBytes()
+    {
+        std::map<QString, QByteArray> files;
+        const QDir dir(CurrentIdentityFolder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+            files[name] = TTempProgramFolder::ReadFile(dir.filePath(name));
+        return files;
+    }
+    // The folder as a new start of the program reads it: the invoices' names
+    // and the stock.
+    QPair<QStringList, Money> ReadAnew()
+    {
+        auto invoices = Open(7);
+        auto stock = Open(9);
+        return {Names(*invoices), StockOf(*stock)};
+    }
+    void SetUp() override
+    {
+        // Written whole: no journal yet.
+        auto invoices = Open(7);
+        Add(*invoices, QStringLiteral("FV 1"));
+        ASSERT_TRUE(invoices->Save());
+        auto stock = Open(9);
+        NumberedSlots(*Add(*stock, QStringLiteral("Towar"))).SetCurr(0, Money::FromInteger(100));
+        ASSERT_TRUE(stock->Save());
+    }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
+    TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home};
+};
+
+} // namespace
+
+// The invoices file moved away by hand while its journal stays: the read
+// tells it and keeps the journal aside byte for byte (its confirmed records
+// recoverable with the file they extend), the list starts as a new empty
+// base, and what is added afterwards is saved, read back by the next start
+// with the stock it moved. Both roads to the read: the list made at a
+// start, and a list given up (a module left) and read again later.
+TEST_F(StepOfTwoLists, AFileGoneBesideItsJournalIsToldKeptAsideAndTheListStartsAnewAndSaves)
+{
+    const QString identity = CurrentIdentityFolder;
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "read at a start" : "read again after the list was given up");
+        CurrentIdentityFolder = identity + (atStart ? QStringLiteral("start/") : QStringLiteral("again/"));
+        QDir().mkpath(CurrentIdentityFolder);
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        const qsizetype shown = m_ui.Messages().size();
+        const QString file = CurrentIdentityFolder + QStringLiteral("Faktury.dat");
+        const QString journal = JournalNameOf(file);
+        const QString moved = CurrentIdentityFolder + QStringLiteral("gdzie indziej/Faktury.dat");
+        QDir().mkpath(CurrentIdentityFolder + QStringLiteral("gdzie indziej"));
+        QByteArray journalBytes;
+        {
+            // A sale journalled: a confirmed record beside the file.
+            auto invoices = Open(7);
+            auto stock = Open(9);
+            Sell(*invoices, *stock, QStringLiteral("FV 2"));
+            ASSERT_TRUE(CommitChangedData());
+            journalBytes = TTempProgramFolder::ReadFile(journal);
+            ASSERT_FALSE(journalBytes.isEmpty());
+            if (!atStart) {
+                invoices->Unload();
+                ASSERT_TRUE(QFile::rename(file, moved));
+                m_ui.ExpectMessage(true, QStringLiteral(u"Nie ma pliku danych ") + file);
+                EXPECT_EQ(invoices->Count(), 0);
+                EXPECT_TRUE(m_ui.AllAnswered());
+                Sell(*invoices, *stock, QStringLiteral("FV 3"));
+                EXPECT_TRUE(CommitChangedData());
+                EXPECT_FALSE(AnyListLeftUnsaved());
+            }
+        }
+        if (atStart) {
+            ASSERT_TRUE(QFile::rename(file, moved));
+            m_ui.ExpectMessage(true, QStringLiteral(u"Nie ma pliku danych ") + file);
+            auto invoices = Open(7);
+            auto stock = Open(9);
+            EXPECT_TRUE(m_ui.AllAnswered());
+            EXPECT_EQ(Names(*invoices), QStringList());
+            Sell(*invoices, *stock, QStringLiteral("FV 3"));
+            EXPECT_TRUE(CommitChangedData());
+            EXPECT_FALSE(AnyListLeftUnsaved());
+        }
+        ASSERT_EQ(m_ui.Messages().size(), shown + 1) << m_ui.Messages().join(u'\n').toStdString();
+        const QString told = m_ui.Messages().last();
+        EXPECT_TRUE(told.contains(QStringLiteral(u"Potwierdzonych zapisów w dzienniku: 1."))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral(u"Zaczynam nową, pustą bazę"))) << told.toStdString();
+
+        // Kept aside byte for byte; read with the file it extends, it gives
+        // back what it confirmed.
+        const QDir folder(CurrentIdentityFolder);
+        const QStringList aside = folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(told.contains(folder.filePath(aside.first()))) << told.toStdString();
+        EXPECT_EQ(TTempProgramFolder::ReadFile(folder.filePath(aside.first())), journalBytes);
+        const QString here = CurrentIdentityFolder;
+        CurrentIdentityFolder = here + QStringLiteral("odzysk/");
+        QDir().mkpath(CurrentIdentityFolder);
+        ASSERT_TRUE(QFile::copy(moved, CurrentIdentityFolder + QStringLiteral("Faktury.dat")));
+        ASSERT_TRUE(QFile::copy(folder.filePath(aside.first()), CurrentIdentityFolder + QStringLiteral("Faktury.dat.dopisane")));
+        EXPECT_EQ(Names(*Open(7)), (QStringList{"FV 1", "FV 2"}));
+        CurrentIdentityFolder = here;
+
+        // A new start reads the new base with the sale, and the stock as
+        // both sales left it; nothing more is told.
+        const auto read = ReadAnew();
+        EXPECT_EQ(read.first, QStringList{"FV 3"});
+        EXPECT_EQ(read.second, Money::FromInteger(98));
+        EXPECT_EQ(m_ui.Messages().size(), shown + 1) << m_ui.Messages().join(u'\n').toStdString();
+    }
+    CurrentIdentityFolder = identity;
+}
+
+// A save that finds its file gone and beside its name a journal it cannot
+// keep aside (here a folder of that name) never returns as if it had
+// worked: it is told, the list stays changed, and what it holds goes to the
+// file's ".err" beside it.
+TEST_F(StepOfTwoLists, ASaveWhoseFileIsGoneNeverSeemsToHaveWorked)
+{
+    auto invoices = Open(7);
+    Add(*invoices, QStringLiteral("FV 2"));
+    const QString file = invoices->FileName;
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(JournalNameOf(file)));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Nie udało się odłożyć dziennika"));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
+    EXPECT_FALSE(invoices->Save());
+    EXPECT_TRUE(m_ui.AllAnswered());
+    EXPECT_TRUE(invoices->DataChanged);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".err")));
+
+    // The folder out of the way, the next save writes the file.
+    ASSERT_TRUE(QDir(JournalNameOf(file)).removeRecursively());
+    EXPECT_TRUE(invoices->Save());
+    invoices->Unlock();
+    EXPECT_EQ(Names(*Open(7)), (QStringList{"FV 1", "FV 2"}));
+}
+
+// A step that changed two lists whose commit together cannot be made (here
+// a journal beside the stock that this copy did not write) writes neither
+// of them alone, and the user is told which files were not saved and why;
+// the changes stay marked and the next commit that can be made writes both.
+TEST_F(StepOfTwoLists, ACommitOfTwoListsThatCannotBeMadeWritesNeither)
+{
+    auto invoices = Open(7);
+    auto stock = Open(9);
+    Sell(*invoices, *stock, QStringLiteral("FV 2"));
+    const QString foreign = JournalNameOf(stock->FileName);
+    WriteBytes(foreign, "obcy dziennik");
+    const auto before = FolderBytes();
+
+    m_ui.ExpectMessage(true, QStringLiteral(u"Nie zapisałem zmian w plikach: Faktury.dat, ") +
+                                 QFileInfo(stock->FileName).fileName());
+    EXPECT_FALSE(CommitChangedData());
+    EXPECT_TRUE(m_ui.AllAnswered());
+    const QString told = m_ui.Messages().last();
+    EXPECT_TRUE(told.contains(QStringLiteral(u"żaden z tych plików nie został zapisany osobno"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(foreign)) << told.toStdString();
+    EXPECT_TRUE(FolderBytes() == before);
+    EXPECT_TRUE(AnyListLeftUnsaved());
+
+    // Read anew: as before the step (the foreign journal told and kept aside
+    // by the read of the stock).
+    {
+        const QString identity = CurrentIdentityFolder;
+        CurrentIdentityFolder = m_home.Root() + QStringLiteral("kopia/");
+        QDir().mkpath(CurrentIdentityFolder);
+        for (const auto &[name, bytes] : before)
+            WriteBytes(CurrentIdentityFolder + name, bytes);
+        m_ui.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
+        const auto read = ReadAnew();
+        EXPECT_EQ(read.first, QStringList{"FV 1"});
+        EXPECT_EQ(read.second, Money::FromInteger(100));
+        CurrentIdentityFolder = identity;
+    }
+
+    // The cause gone, the next commit writes both together.
+    ASSERT_TRUE(QFile::remove(foreign));
+    EXPECT_TRUE(CommitChangedData());
+    invoices.reset();
+    stock.reset();
+    const auto read = ReadAnew();
+    EXPECT_EQ(read.first, (QStringList{"FV 1", "FV 2"}));
+    EXPECT_EQ(read.second, Money::FromInteger(99));
 }
 
 } // namespace DataCommitTestFile

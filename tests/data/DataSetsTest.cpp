@@ -89,6 +89,65 @@ protected:
         m_home.WriteFile(QStringLiteral("nowa/Kasa.dat"), ListImage({S(u"obca KP")}));
         m_home.WriteFile(QStringLiteral("nowa/vqx.ini"), "[Opcje]\r\nA=1\r\n");
     }
+    // Another data set in the target folder whose invoices file has its
+    // journal beside it (as the end of a run leaves it): "obca" in the file,
+    // "obca 2" journalled. The file's and the journal's bytes.
+    QPair<QByteArray, QByteArray> PutAnotherDataSetWithJournal()
+    {
+        PutAnotherDataSet();
+        const QString identity = CurrentIdentityFolder;
+        CurrentIdentityFolder = m_target;
+        {
+            auto other = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+            other->Relock();
+            other->Add(NewItem(QStringLiteral("obca 2")));
+            EXPECT_TRUE(SaveListChangesDurably(*other));
+        }
+        CurrentIdentityFolder = identity;
+        const QPair<QByteArray, QByteArray> bytes{Read(New(QStringLiteral("Faktury.dat"))),
+                                                  Read(New(QStringLiteral("Faktury.dat.dopisane")))};
+        EXPECT_FALSE(bytes.second.isEmpty());
+        return bytes;
+    }
+    // The names a kind list reads from fileName with the journal beside it.
+    QStringList NamesReadWithJournal(const QString &fileName)
+    {
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        list->Unload();
+        list->FileName = fileName;
+        list->Load();
+        QStringList names;
+        for (qsizetype i = 0; i < list->Count(); ++i)
+            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list->GetItem(i))).GetStr(0);
+        list->Unlock();
+        return names;
+    }
+    // The replaced invoices file and its journal as the "Kopia " pair, which
+    // reads back as the other data set had it; none left beside the new file.
+    void ExpectReplacedAsAPair(const QPair<QByteArray, QByteArray> &replaced)
+    {
+        const QString copy = New(QStringLiteral("Kopia Faktury.dat"));
+        EXPECT_EQ(Read(copy), replaced.first);
+        EXPECT_EQ(Read(JournalNameOf(copy)), replaced.second);
+        EXPECT_FALSE(QFileInfo::exists(New(QStringLiteral("Faktury.dat.dopisane"))));
+        EXPECT_EQ(NamesReadWithJournal(copy), (QStringList{S(u"obca"), S(u"obca 2")}));
+    }
+    // What the data set in the target folder stores, read as the next start
+    // reads it.
+    QStringList InvoicesReadAnew()
+    {
+        const QString identity = CurrentIdentityFolder;
+        CurrentIdentityFolder = m_target;
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        list->Relock();
+        QStringList names;
+        for (qsizetype i = 0; i < list->Count(); ++i)
+            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list->GetItem(i))).GetStr(0);
+        list->Unlock();
+        CurrentIdentityFolder = identity;
+        return names;
+    }
+
     void ExpectAnotherDataSetUntouched()
     {
         EXPECT_EQ(Read(New(QStringLiteral("Faktury.dat"))), ListImage({S(u"obca")}));
@@ -261,6 +320,65 @@ TEST_F(DataSetsTest, NewDataSetLeavesEmptyListsInTheNewFolder)
     ASSERT_TRUE(m_invoices->Save());
     EXPECT_EQ(NamesIn(New(QStringLiteral("Faktury.dat"))), QStringList{S(u"FV 1/2007")});
     EXPECT_EQ(NamesIn(Old(QStringLiteral("Faktury.dat"))).size(), 2);
+}
+
+// Both roads into a folder that holds another data set with a journal
+// beside its file: the journal goes with the file into its "Kopia " pair,
+// nothing false is told, and the data set now there saves its first new
+// entry into its own file, read back by the next start.
+TEST_F(DataSetsTest, ANewDataSetOverAnotherWithAJournalKeepsThePairAndSaves)
+{
+    const auto replaced = PutAnotherDataSetWithJournal();
+    m_ui.ExpectMessage(true, S(u"W folderze docelowym są już pliki innego zestawu danych"));
+    CreateNewDataSet(m_target);
+    EXPECT_TRUE(m_ui.AllAnswered());
+    ExpectReplacedAsAPair(replaced);
+
+    m_invoices->Add(NewItem(QStringLiteral("FV 1/2007")));
+    EXPECT_TRUE(CommitChangedData());
+    EXPECT_FALSE(AnyListLeftUnsaved());
+    EXPECT_EQ(m_ui.Messages().size(), 1) << m_ui.Messages().join(u'\n').toStdString();
+    m_invoices->Unlock();
+    EXPECT_EQ(InvoicesReadAnew(), QStringList{S(u"FV 1/2007")});
+    EXPECT_EQ(m_ui.Messages().size(), 1) << m_ui.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(DataSetsTest, MovingTheDataSetOverAnotherWithAJournalKeepsThePairAndSaves)
+{
+    const auto replaced = PutAnotherDataSetWithJournal();
+    m_ui.ExpectMessage(true, S(u"W folderze docelowym są już pliki innego zestawu danych"));
+    RelocateDataFiles(m_target);
+    EXPECT_TRUE(m_ui.AllAnswered());
+    EXPECT_EQ(m_invoices->FileName, New(QStringLiteral("Faktury.dat")));
+    ExpectReplacedAsAPair(replaced);
+
+    m_invoices->Add(NewItem(QStringLiteral("FV 3/2007")));
+    EXPECT_TRUE(CommitChangedData());
+    EXPECT_FALSE(AnyListLeftUnsaved());
+    EXPECT_EQ(m_ui.Messages().size(), 1) << m_ui.Messages().join(u'\n').toStdString();
+    EXPECT_TRUE(QDir(m_target).entryList({QStringLiteral("*niezapisane*")}).isEmpty());
+    m_invoices->Unlock();
+    EXPECT_EQ(InvoicesReadAnew(), (QStringList{S(u"FV 1/2007"), S(u"FV 2/2007"), S(u"FV 3/2007")}));
+    EXPECT_EQ(m_ui.Messages().size(), 1) << m_ui.Messages().join(u'\n').toStdString();
+}
+
+// A journal in the target folder beside no data file belongs to no file of
+// the new data set: it is kept aside as found and told, never read with the
+// new file nor left to fail its saves.
+TEST_F(DataSetsTest, AJournalAloneInTheTargetFolderIsKeptAsideAndTold)
+{
+    m_home.WriteFile(QStringLiteral("nowa/Faktury.dat.dopisane"), "dziennik bez pliku");
+    m_ui.ExpectMessage(true, S(u"bez swojego pliku danych"));
+    CreateNewDataSet(m_target);
+    EXPECT_TRUE(m_ui.AllAnswered());
+    const QStringList aside = QDir(m_target).entryList({S(u"Faktury.dat.dopisane.oryginał-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Read(m_target + aside.first()), QByteArray("dziennik bez pliku"));
+    m_invoices->Add(NewItem(QStringLiteral("FV 1/2007")));
+    EXPECT_TRUE(CommitChangedData());
+    EXPECT_EQ(m_ui.Messages().size(), 1);
+    m_invoices->Unlock();
+    EXPECT_EQ(InvoicesReadAnew(), QStringList{S(u"FV 1/2007")});
 }
 
 TEST_F(DataSetsTest, CopyDataFilesToTakesTheOlderSchemesFiles)

@@ -12,7 +12,9 @@
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
+#include "data/DataCommit.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
 #include "documents/ModulFaktury.h"
@@ -43,6 +45,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -348,6 +351,171 @@ TEST_F(NowaFaktura, AFailureAfterAddingClosesTheDialogWithOneInvoice)
     EXPECT_EQ(made->Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 1);
     EXPECT_EQ(WarehouseList(1)->Count(), 0) << "no stock taken off";
+}
+
+// A sale of the two goods of the base in the invoices module (the stock
+// taken off), as a user makes it.
+class SaleInTheModule : public NowaFaktura {
+protected:
+    SaleInTheModule()
+    {
+        Opcje().StanyMagazynowe = true;
+        Opcje().PytajoMagazyn = false;
+        Opcje().PoFakturzeKPjesliGotowka = false;
+        auto *user = new tVqxItem;
+        user->Dane.Firma = QStringLiteral("Moja Firma");
+        UsersList()->Add(user);
+        AddBuyer();
+        for (const char *code : {"A", "B"}) {
+            auto *t = new TTowaryItem;
+            t->SetName(QStringLiteral("Towar ") + QLatin1String(code));
+            t->SetCode(QLatin1String(code));
+            t->SetQuantity(Zl("10"));
+            t->SetPrice(Zl("12,5"));
+            t->SetUnit(QStringLiteral("szt."));
+            t->SetVatRate(Money::FromInteger(22));
+            WarehouseList(1)->Add(t);
+        }
+        EXPECT_TRUE(CommitChangedData());
+    }
+    // The dialog filled with one of each good and confirmed; beforeOk runs
+    // just before its OK. Whether the dialog closed with OK.
+    bool Sell(TeModulFaktury &m, const std::function<void()> &beforeOk = {})
+    {
+        bool closedByOk = false;
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [&](TVqxForm &form) {
+            TePanelTowary &t = Goods(form);
+            t.EnsureGoodsCombo();
+            for (int k = 0; k < 2; ++k) {
+                t.cbTowary->setCurrentIndex(k);
+                t.bDodajClick();
+                t.SetCell(t.sg->currentRow(), TePanelTowary::colIlosc, QStringLiteral("1"));
+            }
+            t.Recalculate();
+            if (beforeOk)
+                beforeOk();
+            PressButton(form, QStringLiteral("bOK"));
+            closedByOk = form.ModalResult() == mrOk;
+        });
+        m.bNowaFakturaClick();
+        EXPECT_TRUE(seam.AllAnswered());
+        return closedByOk;
+    }
+    static QStringList Numbers()
+    {
+        QStringList numbers;
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            numbers << dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(i))->Number();
+        return numbers;
+    }
+    static QList<Money> Stock()
+    {
+        QList<Money> stock;
+        for (qsizetype i = 0; i < WarehouseList(1)->Count(); ++i)
+            stock << dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(i))->Quantity();
+        return stock;
+    }
+    // The end of the run and a new start on the same folder.
+    void Restart()
+    {
+        ResetModuleHost();
+        Finish();
+        Start();
+        ModuleHostWindow().HostPanel = host.get();
+    }
+    // The invoice rows the module's grid shows (titles and footer left out).
+    static int ShownRows(TeModulFaktury &m)
+    {
+        int rows = 0;
+        for (int r = 1; r + 1 < m.sg->RowCount(); ++r)
+            rows += !Plain(m.sg->Cell(r, 1)).isEmpty();
+        return rows;
+    }
+};
+
+// The invoices file moved away by hand, its journal left beside where it
+// was: the next start says so (the journal kept aside), and a sale made
+// then is stored with its stock, before and after a new start.
+TEST_F(SaleInTheModule, AnInvoicesFileGoneBesideItsJournalIsToldAndTheNextSaleIsStored)
+{
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(Sell(*m));
+    const QString file = CurrentIdentityFolder + QStringLiteral("Faktury.dat");
+    ASSERT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+    Restart();
+    ASSERT_TRUE(QFileInfo::exists(JournalNameOf(file))) << "the end of the run leaves the journal";
+    QDir().mkpath(m_home.Root() + QStringLiteral("gdzie indziej"));
+    ASSERT_TRUE(QFile::rename(file, m_home.Root() + QStringLiteral("gdzie indziej/Faktury.dat")));
+
+    seam.ExpectMessage(true, QStringLiteral(u"Nie ma pliku danych ") + file);
+    Restart();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(QDir(CurrentIdentityFolder).entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")}).size(), 1);
+    EXPECT_EQ(Numbers(), QStringList());
+    m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(Sell(*m));
+    EXPECT_EQ(ShownRows(*m), 1);
+    EXPECT_FALSE(AnyListLeftUnsaved());
+    const QStringList issued = Numbers();
+    ASSERT_EQ(issued.size(), 1);
+    EXPECT_EQ(Stock(), (QList<Money>{Zl("8"), Zl("8")}));
+
+    Restart();
+    EXPECT_EQ(Numbers(), issued);
+    EXPECT_EQ(Stock(), (QList<Money>{Zl("8"), Zl("8")}));
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// A sale whose commit of the invoice with its stock cannot be made (another
+// program put a journal beside the goods file while the dialog was open):
+// neither file is written, the user is told, and the sale is taken back,
+// its invoice, stock and number, so that nothing shows it as issued; before
+// and after a new start. Issued again once the cause is gone, it takes the
+// same number.
+TEST_F(SaleInTheModule, ASaleWhoseCommitCannotBeMadeIsTakenBackAndTold)
+{
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    const QString goodsFile = WarehouseList(1)->FileName;
+    const QString invoicesFile = CurrentIdentityFolder + QStringLiteral("Faktury.dat");
+    const QByteArray goodsBefore = TTempProgramFolder::ReadFile(goodsFile);
+    const QByteArray invoicesBefore = TTempProgramFolder::ReadFile(invoicesFile);
+    const bool closedByOk = Sell(*m, [&] {
+        QFile foreign(JournalNameOf(goodsFile));
+        ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+        foreign.write("obcy dziennik");
+        // Taken back, the goods are read again with that journal, which is
+        // kept aside and told; then the sale not issued is told.
+        seam.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
+        seam.ExpectMessage(true, QStringLiteral(u"nie został wystawiony, bo nie udało się go zapisać"));
+    });
+    EXPECT_FALSE(closedByOk);
+    const QString told = seam.Messages().last();
+    EXPECT_TRUE(told.contains(QStringLiteral(u"Nie zapisałem zmian w plikach: "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QFileInfo(goodsFile).fileName())) << told.toStdString();
+    EXPECT_EQ(Numbers(), QStringList());
+    EXPECT_EQ(ShownRows(*m), 0);
+    EXPECT_EQ(Stock(), (QList<Money>{Zl("10"), Zl("10")}));
+    EXPECT_EQ(Opcje().NumerFa.Numer, 0);
+    EXPECT_FALSE(AnyListLeftUnsaved());
+    EXPECT_EQ(TTempProgramFolder::ReadFile(goodsFile), goodsBefore);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(invoicesFile), invoicesBefore);
+    EXPECT_FALSE(QFileInfo::exists(JournalNameOf(invoicesFile)));
+
+    Restart();
+    EXPECT_EQ(Numbers(), QStringList());
+    EXPECT_EQ(Stock(), (QList<Money>{Zl("10"), Zl("10")}));
+    EXPECT_EQ(Opcje().NumerFa.Numer, 0);
+
+    m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(Sell(*m));
+    EXPECT_EQ(Numbers(), QStringList{QStringLiteral("Faktura/1/2007")});
+    Restart();
+    EXPECT_EQ(Numbers(), QStringList{QStringLiteral("Faktura/1/2007")});
+    EXPECT_EQ(Stock(), (QList<Money>{Zl("9"), Zl("9")}));
 }
 
 } // namespace

@@ -1908,6 +1908,18 @@ bool sameStoredState(const TStoredState &a, const TStoredState &b)
 
 } // namespace
 
+namespace {
+
+std::function<void()> &storedStateRetryHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetStoredStateRetryHook(std::function<void()> hook) { storedStateRetryHook() = std::move(hook); }
+
 TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state, QString &error, int waitMs)
 {
     QElapsedTimer timer;
@@ -1940,6 +1952,8 @@ TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state,
                 earlier = state;
                 haveEarlier = true;
             }
+            if (storedStateRetryHook())
+                storedStateRetryHook()();
         }
         if (timer.elapsed() > waitMs) {
             state = TStoredState();

@@ -240,6 +240,11 @@ enum class TStoredStateResult { Taken, Missing, Busy, Failed };
 // holds the file in error; Failed: the file or its journal cannot be read
 // (error says why); Missing: there is no such file.
 TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state, QString &error, int waitMs = 5000);
+// Test seam: called each time the reads of a file another copy holds did
+// not make one state, before it is read again, so that a test can change
+// the file between any two reads whatever the machine's speed. Empty by
+// default.
+void SetStoredStateRetryHook(std::function<void()> hook);
 
 // Several data files taken as above, as one state of their folders: a commit
 // of several lists cut short is finished first (FinishPendingCommit), then

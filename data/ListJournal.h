@@ -252,8 +252,9 @@ void SetStoredStateRetryHook(std::function<void()> hook);
 // (nothing changed between the two, and no record of a commit was there at
 // the start of either), so that no commit falls half in and half out of
 // what is taken. Each file's own result is in taken (a file not taken goes
-// into no copy). Busy, with taken empty and error saying why, when another
-// copy kept committing for waitMs.
+// into no copy). Busy, with taken empty and error saying why and what to do
+// (who holds the files; close that copy or wait for it, and try again), when
+// another copy kept committing for waitMs.
 struct TStoredFileState {
     QString FileName;
     TStoredStateResult Result = TStoredStateResult::Missing;
@@ -261,4 +262,4 @@ struct TStoredFileState {
     QString Error;
 };
 TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<TStoredFileState> &taken,
-                                            QString &error, int waitMs = 10000);
+                                            QString &error, int waitMs = 30000);

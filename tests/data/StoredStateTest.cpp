@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <gtest/gtest.h>
+
 
 namespace StoredStateTestFile {
 

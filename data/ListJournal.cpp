@@ -2000,6 +2000,18 @@ bool sameStoredState(const TStoredState &a, const TStoredState &b)
 
 } // namespace
 
+namespace {
+
+std::function<void()> &storedStateRetryHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetStoredStateRetryHook(std::function<void()> hook) { storedStateRetryHook() = std::move(hook); }
+
 TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state, QString &error, int waitMs)
 {
     QElapsedTimer timer;
@@ -2032,6 +2044,8 @@ TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state,
                 earlier = state;
                 haveEarlier = true;
             }
+            if (storedStateRetryHook())
+                storedStateRetryHook()();
         }
         if (timer.elapsed() > waitMs) {
             state = TStoredState();
@@ -2100,8 +2114,17 @@ TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<
             return TStoredStateResult::Taken;
         if (timer.elapsed() > waitMs) {
             taken.clear();
-            error = QStringLiteral(u"inna kopia programu wciąż zatwierdza zmiany w tych plikach") +
-                    (fileNames.isEmpty() ? QString() : QStringLiteral(" - ") + LockInfoText(fileNames.first()));
+            // Who writes: the holder of a file held now, else of the first.
+            QString held = fileNames.isEmpty() ? QString() : fileNames.first();
+            for (const QString &file : fileNames)
+                if (IsDataFileBusy(file)) {
+                    held = file;
+                    break;
+                }
+            error = QStringLiteral(u"inna kopia programu cały czas zapisuje zmiany w tych plikach i nie było chwili, "
+                                   u"w której dałoby się je odczytać razem. Zamknij tę kopię programu albo poczekaj, "
+                                   u"aż skończy zapisywać, i spróbuj jeszcze raz.") +
+                    (held.isEmpty() ? QString() : QStringLiteral("\r\n") + LockInfoText(held));
             return TStoredStateResult::Busy;
         }
         QThread::msleep(20);

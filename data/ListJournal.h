@@ -258,6 +258,11 @@ enum class TStoredStateResult { Taken, Missing, Busy, Failed };
 // holds the file in error; Failed: the file or its journal cannot be read
 // (error says why); Missing: there is no such file.
 TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state, QString &error, int waitMs = 5000);
+// Test seam: called each time the reads of a file another copy holds did
+// not make one state, before it is read again, so that a test can change
+// the file between any two reads whatever the machine's speed. Empty by
+// default.
+void SetStoredStateRetryHook(std::function<void()> hook);
 
 // A stored state taken for a look only (another data set's file whose
 // entries the user may add to a list): the confirmed records of its journal
@@ -276,8 +281,9 @@ int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString 
 // (nothing changed between the two, and no record of a commit was there at
 // the start of either), so that no commit falls half in and half out of
 // what is taken. Each file's own result is in taken (a file not taken goes
-// into no copy). Busy, with taken empty and error saying why, when another
-// copy kept committing for waitMs.
+// into no copy). Busy, with taken empty and error saying why and what to do
+// (who holds the files; close that copy or wait for it, and try again), when
+// another copy kept committing for waitMs.
 struct TStoredFileState {
     QString FileName;
     TStoredStateResult Result = TStoredStateResult::Missing;
@@ -285,4 +291,4 @@ struct TStoredFileState {
     QString Error;
 };
 TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<TStoredFileState> &taken,
-                                            QString &error, int waitMs = 10000);
+                                            QString &error, int waitMs = 30000);

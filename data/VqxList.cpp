@@ -972,6 +972,9 @@ struct tVqxList::TBodyRead {
     // the first one read.
     bool CheckFamily = false;
     const TVqxClass *Family = nullptr;
+    // Every record of a kind list's own body is an object: the program
+    // writes no record of no object there, so one is damage (see ReadRecords).
+    bool NoObjectIsDamage = false;
     // Takes each object made, for the kind's counters (a read in slices).
     TNumberingCatchUp *Numbering = nullptr;
 };
@@ -1819,6 +1822,7 @@ void tVqxList::BeginBody(tVqxStream &stream, TBodyRead &read)
         m_items.reserve(size_t(qMin<qint64>(count, stream.Remaining() / 2)));
     read.AskOnFailure = AsksOnFailure();
     read.CheckFamily = !m_workList && (Owner || (Kind != 0 && !IsDictionaryKind(Kind)));
+    read.NoObjectIsDamage = !m_workList && !Owner && Kind != 0 && !IsDictionaryKind(Kind);
     read.Defer = m_deferReading && !m_workList;
     // Records still waiting from an earlier read lie in that read's file:
     // they are made before records of this one may wait.
@@ -1872,8 +1876,19 @@ void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
         } else {
             object = stream.ReadObject(this);
         }
-        if (!object)
-            continue; // a record of no object leaves no entry
+        if (!object) {
+            // Elsewhere a record of no object leaves no entry. In a data
+            // file's list it means the count the file states is not met by
+            // its entries: the entry before it ran over the next one's
+            // bytes (a damaged length) and ended where zeros happened to be.
+            if (!read.NoObjectIsDamage)
+                continue;
+            StopAtDamagedRecord(read, QStringLiteral(u"W miejscu obiektu nr %1 (z %2 podanych w pliku) nie ma zapisu "
+                                                     u"obiektu: zapis poprzedniego obiektu jest uszkodzony.")
+                                          .arg(read.Next + 1)
+                                          .arg(read.Count));
+            return;
+        }
         TVqxPersistent *p = object.release();
         m_items.push_back({p, true});
         if (read.Numbering)
@@ -1917,13 +1932,18 @@ bool tVqxList::RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read)
                                u"obiektu jest uszkodzony.")
                     .arg(read.Next + 1)
                     .arg(entry->Class->ClassName());
+    StopAtDamagedRecord(read, message);
+    return false;
+}
+
+void tVqxList::StopAtDamagedRecord(TBodyRead &read, const QString &message)
+{
     DropLastEntryOfBody(read);
     if (!read.AskOnFailure)
         throw EReadError(message + QStringLiteral("\r\n") + SourceName());
-    if (!KeepPartialRead(qint64(m_items.size()), read.Count, message))
+    if (!KeepPartialRead(RawCount(), read.Count, message))
         throw EReadError(message);
     m_readCutShort = true;
-    return false;
 }
 
 void tVqxList::DropLastEntryRead()

@@ -36,8 +36,9 @@
 // left half written. Data that a read or a reload would otherwise drop are
 // first kept in a file of their own beside the data file:
 //   - after a read that kept only part of a damaged file (an object failed,
-//     the body ended before the file did, or the file ended inside an
-//     object: the user is asked keep-or-stop each time), the file as it was
+//     the entries did not meet the count the file states, the body ended
+//     before the file did, or the file ended inside an object: the user is
+//     asked keep-or-stop each time), the file as it was
 //     is copied to "<data file>.oryginał-<time>" before the first save;
 //   - when the file changed on disk while this copy had unsaved changes (an
 //     unlocked list), those are written to "<data file>.niezapisane-<time>"
@@ -382,6 +383,10 @@ public:
 
     // The list body: count, ListValue, the object records. A list of the
     // 16-bit form reads a body of the 32-bit form behind WideListMark too.
+    // A record of no object (class identifier 0) leaves no entry, except in
+    // the body of a kind list's data file, where the program writes none:
+    // there it means the entries do not meet the count the file states, and
+    // is damage like a record that fails.
     void LoadFromStream(tVqxStream &stream) override;
     // A list of the 16-bit form is written in that form while it holds at
     // most 32767 entries, and past that in the 32-bit form behind
@@ -480,6 +485,10 @@ private:
     // read ends there as a failure (kept in part when the user chooses so;
     // false) or raises EReadError.
     bool RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read);
+    // A record found damaged where an entry should begin: the entry read
+    // before it is dropped (its end was misplaced) and the read ends there,
+    // kept in part when the user chooses so, or raises EReadError.
+    void StopAtDamagedRecord(TBodyRead &read, const QString &message);
     // Removes the entry read last (made or waiting).
     void DropLastEntryRead();
     // A read ended in a failure: the entry read last of the body is not

@@ -41,6 +41,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,16 @@ QMap<QString, QByteArray> filesOf(const QString &folder)
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         files[name] = readFile(dir.filePath(name));
     return files;
+}
+
+// The files waiting beside the data files (not the record of the commit).
+QMap<QString, QByteArray> waitingFilesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> waiting;
+    QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.dat.grupa")}, QDir::Files | QDir::Hidden))
+        waiting[name] = readFile(dir.filePath(name));
+    return waiting;
 }
 
 void placeFiles(const QString &folder, const QMap<QString, QByteArray> &files)
@@ -173,14 +184,6 @@ QString &told()
     static QString value;
     return value;
 }
-
-struct TInput {
-    const uint8_t *Data;
-    size_t Size;
-    size_t At = 0;
-    quint8 Next() { return At < Size ? Data[At++] : 0; }
-    int Next16() { return Next() | (Next() << 8); }
-};
 
 // What the story does to the lists, and where the kill falls.
 struct TPlan {
@@ -265,7 +268,7 @@ TStates after(const TPlan &plan)
 // was removed, after which nothing tells a made commit from one never made,
 // nor which of its parts were applied: each list may be read as before it
 // or as the commit made it.
-bool damage(TInput &in, const QString &folder, const TPlan &plan, bool &recordGone)
+bool damage(TFuzzInput &in, const QString &folder, const TPlan &plan, bool &recordGone)
 {
     bool tellable = true;
     recordGone = false;
@@ -360,7 +363,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     setUp();
-    TInput in{data, size};
+    TFuzzInput in{data, size};
     TPlan plan;
     const quint8 how = in.Next();
     plan.InvoicesBefore = how & 1;
@@ -380,8 +383,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (child == 0)
         commitInChild(plan);
+    // The fuzzer's alarm (its check of -timeout, every second) interrupts
+    // the wait: waited for again.
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 2) {
+    pid_t waited;
+    do
+        waited = ::waitpid(child, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    if (waited != child || !WIFEXITED(status) || WEXITSTATUS(status) > 2) {
         std::fprintf(stderr, "CommitGroupFuzz: the committing child failed (%d)\n", status);
         std::abort();
     }
@@ -423,9 +432,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     told() += QStringLiteral("; read %1").arg(QStringList{"in place", "through a link", "from a copy", "moved"}[QDir(folder).dirName() == QLatin1String("Firma") ? 0 : QDir(folder).dirName() == QLatin1String("Lacze") ? 1 : QDir(folder).dirName() == QLatin1String("Kopia") ? 2 : 3]);
     const bool stockFirst = in.Next() & 1;
+    // The new bytes of the files the commit writes whole, waiting beside
+    // them, as the read finds them.
+    const QMap<QString, QByteArray> waiting = waitingFilesOf(folder);
+    const bool recordThere = QFileInfo::exists(folder + QStringLiteral("zatwierdzenie.grupa"));
     hooks().Told = 0;
     const TStates read = readLists(folder, stockFirst);
     const QStringList aside = QDir(folder).entryList({QStringLiteral("*oryginał*")}, QDir::Files | QDir::Hidden);
+    // A part of a made commit is never dropped: a waiting file gone from its
+    // name became its data file, or was kept aside as it was found.
+    if (recordThere) {
+        const QMap<QString, QByteArray> files = filesOf(folder);
+        for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+            if (files.contains(it.key()))
+                continue;
+            const bool kept = std::any_of(aside.cbegin(), aside.cend(), [&](const QString &name) {
+                return files.value(name) == it.value();
+            });
+            if (!kept && files.value(it.key().chopped(6)) != it.value())
+                fault("a part of a made commit deleted", read, expected);
+        }
+    }
     if (!original.isEmpty() && filesOf(firmFolder()) != original)
         fault("reading a copy changed the folder it was copied from", read, expected);
     const TStates was = before(plan);

@@ -5,7 +5,8 @@
 // that made it (never by a child it forked). The data classes and the given
 // UI hooks are registered, the scrambler made repeatable and the identity
 // "Firma" chosen, so that every run starts from the same program state.
-// Also the two file helpers the targets share.
+// Also what the targets share: the file helpers and the input read a byte
+// at a time.
 #include "core/Scrambler.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <stdlib.h>
 #include <unistd.h>
@@ -36,6 +39,16 @@ inline QByteArray readFile(const QString &name)
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The fuzzer's input read a byte at a time: zeros past its end, so that
+// every input, however short, tells a whole story.
+struct TFuzzInput {
+    const uint8_t *Data;
+    size_t Size;
+    size_t At = 0;
+    quint8 Next() { return At < Size ? Data[At++] : 0; }
+    int Next16() { return Next() | (Next() << 8); }
+};
 
 inline QString SetUpFuzzProgram(const char *prefix, TUiHooks *hooks)
 {

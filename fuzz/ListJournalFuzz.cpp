@@ -7,9 +7,9 @@
 //   program wrote for it is read as one that extends it). What must hold,
 //   whatever the bytes: the reader raises nothing but the program's own
 //   errors; a journal told to the user is kept aside byte for byte, and one
-//   kept aside was told; what the list holds after the read is what its
-//   file alone holds (what was folded in was written whole); and a second
-//   read finds the same without a word.
+//   kept aside was told; and what the read left on disk (the file, and the
+//   journal it took over, which stays beside the file) is read a second
+//   time as the list held it, without a word.
 //
 // odd: a story told through the program's own writer, then damaged. The
 //   bytes choose the additions and changes and the commits that confirm
@@ -302,19 +302,6 @@ QByteArray readList()
     return held;
 }
 
-} // namespace
-
-namespace {
-
-// The input read a byte at a time: zeros past its end.
-struct TInput {
-    const uint8_t *Data;
-    size_t Size;
-    size_t At = 0;
-    quint8 Next() { return At < Size ? Data[At++] : 0; }
-    int Next16() { return Next() | (Next() << 8); }
-};
-
 // A story: the files put in place, what the list holds with everything
 // confirmed, where edits of the journal begin to matter.
 struct TStory {
@@ -348,7 +335,7 @@ std::map<QString, TFigures> &figures()
 
 // The story told through the program's writer; false when it makes no
 // journal to read.
-bool tellStory(TInput &in, TStory &story)
+bool tellStory(TFuzzInput &in, TStory &story)
 {
     emptyIdentityFolder();
     writeFile(dataFile(), baseFile());
@@ -492,7 +479,7 @@ bool tellStory(TInput &in, TStory &story)
 
 // Edits of the journal from the input: the offset of the first one (the
 // journal's size when none).
-qint64 editJournal(TInput &in, QByteArray &journal)
+qint64 editJournal(TFuzzInput &in, QByteArray &journal)
 {
     qint64 first = std::numeric_limits<qint64>::max();
     const int edits = in.Next() % 4;
@@ -527,7 +514,7 @@ qint64 editJournal(TInput &in, QByteArray &journal)
 
 void storyOf(const uint8_t *data, size_t size)
 {
-    TInput in{data, size};
+    TFuzzInput in{data, size};
     TStory story;
     if (!tellStory(in, story))
         return;
@@ -635,17 +622,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (!aside.isEmpty() && readFile(folder.filePath(aside.first())) != journal)
         std::abort();
-    // What the list holds is in its file.
-    if (!held.isEmpty()) {
-        tVqxGenericLIst alone;
-        alone.LoadFromFile(dataFile(), false);
-        if (imageOf(alone) != held)
-            std::abort();
-    }
-    // Read again, the same without a word: what is left of the journal (an
+    // Read again, what the read left on disk (the file, and the journal it
+    // took over where it read one whole, which stays beside the file) is
+    // what the list held, without a word: what is left of the journal (an
     // append cut short, which goes at the next full save) changes nothing.
     hooks().Told = 0;
-    if (readList() != held || hooks().Told != 0)
+    if (readList() != held || hooks().Told != 0) {
+        std::fprintf(stderr, "ListJournalFuzz: what the read left does not read back as it held\n");
         std::abort();
+    }
     return 0;
 }

@@ -202,10 +202,13 @@ void TStoredFiles::TakeTogether(const QStringList &files)
     QList<TStoredFileState> taken;
     QString error;
     if (TakeStoredStatesTogether(data, taken, error) != TStoredStateResult::Taken) {
+        // One reason for all of them: named once, after their names.
+        QStringList names;
         for (const QString &file : std::as_const(data)) {
-            NotTaken.append(QFileInfo(file).fileName() + QStringLiteral(" - ") + error);
+            names << QFileInfo(file).fileName();
             LogError(QStringLiteral(u"Kopia zapasowa bez pliku ") + file + QStringLiteral(": ") + error);
         }
+        NotTaken.append(names.join(QStringLiteral(", ")) + QStringLiteral(" - ") + error);
         for (const QString &key : std::as_const(keys))
             d->Taken.insert(key, {});
         return;

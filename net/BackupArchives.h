@@ -84,7 +84,8 @@ public:
     // it cannot be read): then it is named in NotTaken with the reason.
     // Raises when a copy cannot be written.
     QStringList Take(const QString &file);
-    // "<file name> - <reason>", one for each data file not taken.
+    // "<file name> - <reason>" for each data file not taken; the files of a
+    // folder another copy kept changing in one line, "<names> - <reason>".
     QStringList NotTaken;
 
 private:

@@ -12,7 +12,12 @@
 #   scripts/check-fuzz-build.sh readers  the readers of data files, their
 #                                        journals, the commit of several
 #                                        lists and INI files alone (the
-#                                        lower folders only; CI runs this)
+#                                        lower folders only)
+#   ... --run SECONDS                    then runs each target built on its
+#                                        seeds and fuzzes it that long
+#                                        (scripts/fuzz-data.sh), so that a
+#                                        target that cannot run fails; CI
+#                                        runs "readers --run 15"
 # The journal reader's seeds are written by that target through the
 # program's journal writer (scripts/fuzz-data.sh): they are written once here
 # too, so that a writer that no longer makes them is seen.
@@ -20,10 +25,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 group="${1:-all}"
+run=0
 case "$group" in
   all | readers) ;;
-  *) echo "usage: check-fuzz-build.sh [all|readers]" >&2; exit 2 ;;
+  *) echo "usage: check-fuzz-build.sh [all|readers] [--run SECONDS]" >&2; exit 2 ;;
 esac
+if [ "${2:-}" = --run ]; then
+  run="${3:?usage: check-fuzz-build.sh [all|readers] [--run SECONDS]}"
+fi
 "$root/scripts/setup.sh" clang libclang-rt-dev
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
@@ -49,3 +58,10 @@ if [ -x "$build/fuzz/fuzz_ListJournalFuzz" ]; then
   MORWEK_FUZZ_SEEDS="$seeds" "$build/fuzz/fuzz_ListJournalFuzz"
 fi
 echo "check-fuzz-build: ${#built[@]} targets built: ${built[*]}"
+if [ "$run" -gt 0 ]; then
+  for name in "${built[@]}"; do
+    echo "check-fuzz-build: running $name for ${run}s"
+    FUZZ_BUILD_DIR="$build" FUZZ_TARGET="$name" "$root/scripts/fuzz-data.sh" -max_total_time="$run" \
+      -print_final_stats=1
+  done
+fi

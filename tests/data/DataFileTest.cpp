@@ -427,6 +427,112 @@ TEST_F(DataFileTest, AReadThatStopsBeforeTheEndOfTheFileIsAReadInPart)
     EXPECT_EQ(Read(PathOf(3)), trailing);
 }
 
+// Three plain entries, each with a one-letter name and mark, as the list
+// writes them. The low byte of the first entry's name length changed (1 to
+// 255) makes that name run over the second entry's bytes; read on from
+// there, the first entry ends two bytes before the second does, where the
+// zeros of its last date read as a record of no object, and the third entry
+// then reads whole up to the end of the file. The count the file states is
+// not met by the entries read: damage, told like any other.
+TEST_F(DataFileTest, AStatedCountTheEntriesReadDoNotMeetIsDamage)
+{
+    const QStringList names{"A", "B", "C"};
+    const auto entry = [](const QString &name) {
+        auto *item = NewItem(name);
+        NumberedSlots(*item).SetStr(1, QStringLiteral("x"));
+        return item;
+    };
+    {
+        auto list = tVqxList::CreateForKind(3);
+        for (const QString &n : names)
+            list->Add(entry(n));
+        ASSERT_TRUE(list->Save());
+    }
+    const QByteArray sound = Read(PathOf(3));
+    ASSERT_EQ(sound.left(2), QByteArray::fromHex("0300"));
+    ASSERT_EQ(sound.mid(8, 2), QByteArray::fromHex("0100")); // the first name's length
+    QByteArray runOver = sound;
+    runOver[8] = char(0xff);
+    QByteArray raised = sound; // the count says 4 of the 3 records
+    raised[0] = 4;
+    // A body of three records, one of them no object.
+    const auto withNoObject = [&](int at) {
+        tVqxStream w;
+        w.WriteInt16(3);
+        w.WriteInt32(0);
+        for (int i = 0; i < 3; ++i) {
+            if (i == at) {
+                w.WriteWord(0);
+                continue;
+            }
+            std::unique_ptr<TvqxGenericItem> item(entry(names[i]));
+            w.WriteObject(item.get(), nullptr);
+        }
+        return w.TakeBytes();
+    };
+    struct TCase {
+        const char *Name;
+        QByteArray Image;
+        const char16_t *Said;
+        QStringList Kept;
+    };
+    // The entry read before a record of no object is not known to be whole:
+    // its end may have been misplaced, as in the first case.
+    for (const TCase &c : {TCase{"a name's length changed", runOver, u"Udało się odczytać 0 z 3 obiektów.", {}},
+                           TCase{"no object among the entries", withNoObject(1), u"W miejscu obiektu nr 2 (z 3 podanych w pliku)", {}},
+                           TCase{"no object last", withNoObject(2), u"Udało się odczytać 1 z 3 obiektów.", {"A"}},
+                           TCase{"count raised", raised, u"Udało się odczytać 2 z 4 obiektów.", {"A", "B"}}}) {
+        SCOPED_TRACE(c.Name);
+        for (const bool keep : {false, true}) {
+            Write(3, c.Image);
+            auto list = tVqxList::CreateForKind(3);
+            m_ui.ExpectMessage(keep, QString::fromUtf16(c.Said));
+            if (!keep) {
+                EXPECT_THROW(list->Count(), EReadError);
+                EXPECT_EQ(m_ui.HaltCount, 1);
+                m_ui.HaltCount = 0;
+                list->MarkModified();
+                EXPECT_FALSE(list->Save());
+                EXPECT_EQ(Read(PathOf(3)), c.Image);
+                continue;
+            }
+            EXPECT_EQ(list->Count(), c.Kept.size());
+            EXPECT_EQ(NamesOf(*list), c.Kept);
+            list->Add(NewItem(QStringLiteral("Nowa")));
+            const QString original = PathOf(3) + QStringLiteral(u".oryginał-20070614_120000");
+            m_ui.ExpectMessage(true, original);
+            EXPECT_TRUE(list->Save());
+            EXPECT_EQ(Read(original), c.Image);
+            ASSERT_TRUE(QFile::remove(original));
+        }
+    }
+
+    // Read in slices (as at the start of the program), the same.
+    Write(3, runOver);
+    auto sliced = tVqxList::CreateForKind(3);
+    ASSERT_TRUE(sliced->StartSlicedLoad());
+    m_ui.ExpectMessage(true, QStringLiteral(u"Udało się odczytać 0 z 3 obiektów."));
+    while (!sliced->ContinueSlicedLoad(-1)) {
+    }
+    EXPECT_EQ(sliced->Count(), 0);
+    sliced.reset();
+
+    // A list of the 32-bit form passes the error on: nothing read, nothing written.
+    TVqxList32 wide;
+    wide.AddRaw(entry(QStringLiteral("A")));
+    tVqxStream w;
+    wide.SaveToStream(w);
+    QByteArray wideImage = w.TakeBytes();
+    wideImage[0] = 2;
+    wideImage += QByteArray(2, '\0');
+    Write(3, wideImage);
+    auto list = tVqxList::CreateForKind<TVqxList32>(3);
+    EXPECT_THROW(list->Count(), EReadError);
+    EXPECT_FALSE(list->Save());
+    EXPECT_EQ(Read(PathOf(3)), wideImage);
+    EXPECT_TRUE(m_ui.AllAnswered());
+}
+
 TEST_F(DataFileTest, PasswordQuestion)
 {
     tVqxGenericLIst source;

@@ -16,9 +16,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <atomic>
-#include <cstdio>
-#include <thread>
+#include <gtest/gtest.h>
+
 
 namespace StoredStateTestFile {
 
@@ -26,6 +25,7 @@ namespace {
 
 class StoredState : public ::testing::Test {
 protected:
+    ~StoredState() override { SetStoredStateRetryHook({}); }
     static std::unique_ptr<tVqxList> Open()
     {
         auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
@@ -120,27 +120,18 @@ TEST_F(StoredState, WhileAnotherCopyHoldsTheFileADamagedJournalIsTakenAsItLiesAn
     Write(journal, QByteArray("VQXDOPISANE2 uszkodzony"));
     TStoredState state;
     QString error;
-    ASSERT_EQ(TakeStoredState(file, state, error, 2000), TStoredStateResult::Taken) << error.toStdString();
+    ASSERT_EQ(TakeStoredState(file, state, error), TStoredStateResult::Taken) << error.toStdString();
     EXPECT_EQ(state.Journal, QByteArray("VQXDOPISANE2 uszkodzony"));
 
     // Never the same twice while the holder writes it: not taken, and who
-    // holds the file is told. Each form is put in place whole (never an empty
-    // file between two, which two reads on a busy machine could both meet),
-    // and without a pause, so that no two reads 50 ms apart find one form.
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        const QString next = journal + QStringLiteral(".nowy");
-        for (int i = 0; !stop; ++i) {
-            QFile f(next);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(QByteArray("VQXDOPISANE2 ") + QByteArray::number(i));
-            f.close();
-            ::rename(QFile::encodeName(next).constData(), QFile::encodeName(journal).constData());
-        }
-    });
+    // holds the file is told. The holder's next form is put in place whole
+    // between any two reads, so that the reads never agree however the
+    // machine shares its time (when the wait ends decides nothing).
+    int forms = 0;
+    SetStoredStateRetryHook([&] { Write(journal, QByteArray("VQXDOPISANE2 ") + QByteArray::number(++forms)); });
     const TStoredStateResult result = TakeStoredState(file, state, error, 300);
-    stop = true;
-    writer.join();
+    SetStoredStateRetryHook({});
+    EXPECT_GT(forms, 0);
     EXPECT_EQ(result, TStoredStateResult::Busy);
     EXPECT_TRUE(error.contains(QStringLiteral(u"nie jest dostępny"))) << error.toStdString();
     EXPECT_TRUE(state.File.isEmpty());

@@ -201,7 +201,8 @@ protected:
     {
         const QString identity = CurrentIdentityFolder;
         CurrentIdentityFolder = folder;
-        EXPECT_TRUE(MakeBackup(false, false, false, false, false));
+        EXPECT_TRUE(MakeBackup(false, false, false, false, false))
+            << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
         CurrentIdentityFolder = identity;
         const QString target = m_home.Root() + QStringLiteral("odtworzone/") + name + QLatin1Char('/');
         QDir().mkpath(target);
@@ -295,6 +296,16 @@ TEST_F(BackupWhileSelling, EveryArchiveMadeWhileACopySellsAndIsKilledHoldsWholeC
                 ::kill(pids[i], SIGKILL);
             }
         });
+        // Joined however the round ends (a failed assertion returns from the
+        // test, an exception unwinds it): the copies are killed all the same.
+        struct TJoined {
+            std::thread &Thread;
+            ~TJoined()
+            {
+                if (Thread.joinable())
+                    Thread.join();
+            }
+        } joined{killer};
         const auto last = *std::max_element(at.begin(), at.end());
         for (int i = 0; std::chrono::steady_clock::now() < last + std::chrono::milliseconds(100); i = (i + 1) % lanesCount) {
             const QString name = QStringLiteral("r%1-%2").arg(round).arg(archives);

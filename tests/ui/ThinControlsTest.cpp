@@ -161,7 +161,8 @@ TEST(NumberEdit, ReadsBackEveryValueItShowsInEachFormatAndUnit)
                     TvqxNumberEdit again;
                     again.SetDisplayFormat(format);
                     again.setText(typed);
-                    EXPECT_EQ(again.CheckedValue(), shown) << typed.toStdString();
+                    const QString error = ErrorTextOf([&] { EXPECT_EQ(again.CheckedValue(), shown) << typed.toStdString(); });
+                    EXPECT_EQ(error, QString());
                 }
                 // another unit, then back: the value stays
                 box.SetDisplayFormat(QStringLiteral(",0.#### m2"));

@@ -528,11 +528,11 @@ namespace {
 std::optional<Money> namedVatRate(const QString &t)
 {
     for (const TVatRateRow &row : VatRates()) {
-        if (!row.Name)
-            continue;
-        const QString name = QString::fromUtf16(row.Name);
-        if (t == name || (name.endsWith(QLatin1Char('.')) && t == name.chopped(1)))
-            return row.Code;
+        if (row.Name) {
+            const QString name = QString::fromUtf16(row.Name);
+            if (t == name || (name.endsWith(QLatin1Char('.')) && t == name.chopped(1)))
+                return row.Code;
+        }
         if (row.ShortName) {
             const QString shortName = QString::fromUtf16(row.ShortName);
             if (t == shortName || t == shortName + QLatin1Char('.'))
@@ -550,22 +550,9 @@ std::optional<Money> namedVatRate(const QString &t)
 
 Money VatRateFromText(QStringView text)
 {
-    const QString t = LowerText(text);
-    if (t.isEmpty())
-        return VatBasicRate();
-    if (t == QStringLiteral("7%"))
-        return Money::FromInteger(7);
-    if (t.contains(QStringLiteral("zw")))
-        return Money::FromInteger(kVatExempt);
-    if (t == QStringLiteral("np") || t == QStringLiteral("np.") || t.contains(QStringLiteral("nie")))
-        return Money::FromInteger(kVatNotSubject);
-    if (t == QStringLiteral("-"))
-        return Money::FromInteger(kVatMargin);
-    QString digits = t;
-    digits.remove(QLatin1Char('%'));
-    if (const std::optional<int> whole = readInteger(digits))
-        return Money::FromInteger(*whole);
-    return VatBasicRate();
+    // Read through the table alone, as every rate box and cell is: a text the
+    // program shows for a rate ("marża", "7,50%", "zw") is that rate.
+    return ReadVatRateCell(text).value_or(VatBasicRate());
 }
 
 QString VatRateShortText(Money code)
@@ -602,12 +589,18 @@ std::optional<Money> ReadVatRateText(QStringView text)
     return std::nullopt;
 }
 
-Money CheckedVatRateText(QStringView text)
+std::optional<Money> ReadVatRateCell(QStringView text)
 {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
         return VatBasicRate();
-    if (const std::optional<Money> rate = ReadVatRateText(t))
+    return ReadVatRateText(t);
+}
+
+Money CheckedVatRateText(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (const std::optional<Money> rate = ReadVatRateCell(t))
         return *rate;
     throw EConvertError(Format(u"„%s” nie jest stawką VAT! Wpisz procent (np. 22) albo zw., nie podl. lub marża.",
                                {t.toString()}));

@@ -172,11 +172,10 @@ constexpr int kVatExempt = -1;     // "zw"
 constexpr int kVatNotSubject = -2; // "np"
 constexpr int kVatMargin = -3;     // "marża"
 
-// The rate code of a typed text, ignoring case: empty -> the basic rate
-// (22, core/VatRates.h), "7%" -> 7, a
-// text containing "zw" -> exempt, "np", "np." or a text containing "nie" ->
-// not subject, "-" -> margin, otherwise the integer left after removing every
-// '%' (the basic rate when it is not an integer: "7,5%" gives 22).
+// The rate code of a text, leniently: ReadVatRateText, and the basic rate
+// (22, core/VatRates.h) for an empty text or one that no rate of the table
+// reads. Where a text may be typed, CheckedVatRateText tells such a text
+// instead of taking it for the basic rate.
 Money VatRateFromText(QStringView text);
 // "np", "zw" or the short number and '%' ("22%", "7,5%"; 0 gives "%").
 QString VatRateShortText(Money code);
@@ -190,8 +189,9 @@ QString VatRateText(Money code);
 // text or any other one, so that a text no rate reads is never taken for 22 %.
 std::optional<Money> ReadVatRateText(QStringView text);
 // The rate of a typed rate cell: the basic rate for an empty text, else
-// ReadVatRateText;
-// a text no rate reads raises a conversion error naming it.
+// ReadVatRateText; nothing for a text no rate reads.
+std::optional<Money> ReadVatRateCell(QStringView text);
+// The same; a text no rate reads raises a conversion error naming it.
 Money CheckedVatRateText(QStringView text);
 // A rate code as a grid cell or a rate box shows it: "zw.", "nie podl." and
 // "marża" for the codes -1 to -3, else the short number ("22", "7,5", "0");

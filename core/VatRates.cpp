@@ -21,7 +21,7 @@ constexpr std::array kRates{
     TVatRateRow{Percent(22),             nullptr,       nullptr,  nullptr,                     kLine | kGoods | kCommission,   0,      kRegister22,     true},
     TVatRateRow{Percent(7),              nullptr,       nullptr,  nullptr,                     kLine | kGoods | kCommission,   1,      kRegister7,      false},
     TVatRateRow{Percent(3),              nullptr,       nullptr,  nullptr,                     kLine | kGoods | kCommission,   2,      kRegister3,      false},
-    TVatRateRow{Percent(0),              nullptr,       nullptr,  nullptr,                     kLine | kGoods | kCommission,   3,      kRegister0,      false},
+    TVatRateRow{Percent(0),              nullptr,       nullptr,  u"%",                        kLine | kGoods | kCommission,   3,      kRegister0,      false},
     TVatRateRow{Percent(kVatExempt),     u"zw.",        u"zw",    nullptr,                     kLine | kGoods | kCommission,   4,      kRegisterExempt, false},
     TVatRateRow{Percent(kVatNotSubject), u"nie podl.",  u"np",    u"nie podlega",              kLine | kGoods,                 5,      kRegisterExempt, false},
     TVatRateRow{Percent(kVatMargin),     u"marża",      nullptr,  u"marza",                    kLine,                          -1,     kRegisterExempt, false},

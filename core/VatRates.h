@@ -41,8 +41,9 @@ struct TVatRateRow {
     // nullptr for none.
     const char16_t *ShortName;
     // Further spellings a typed rate is read by, '|'-separated ("nie
-    // podlega"); nullptr for none. The name (also without its final dot)
-    // and the short name (also with a final dot) are read as well.
+    // podlega"; "%", as the short text of 0 % shows it); nullptr for none.
+    // The name (also without its final dot) and the short name (also with a
+    // final dot) are read as well.
     const char16_t *OtherSpellings;
     // The lists that offer it (TVatRateUse bits).
     unsigned Uses;

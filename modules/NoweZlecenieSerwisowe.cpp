@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
 #include "core/Options.h"
 #include "core/Money.h"
 #include "core/TextMarkup.h"
@@ -158,7 +159,9 @@ void RowsToLines(const TVqxEditGrid &grid, const TColumns &c, bool service, tVqx
         if (c.Code >= 0)
             line->SetCode(row.Code);
         line->SetDescription(row.Description);
-        line->SetVatRate(ServiceLineRate(row.Rate, Opcje().TylkoRachunki));
+        // CheckRows has refused a text no rate reads: never taken for 22 %.
+        const std::optional<Money> rate = ServiceLineRate(row.Rate, Opcje().TylkoRachunki);
+        line->SetVatRate(rate ? *rate : CheckedVatRateText(row.Rate));
         lines.Add(line.release());
     }
 }
@@ -216,9 +219,11 @@ bool TServiceRowText::IsComplete() const
     return !Name.isEmpty() && IsMoneyText(Quantity) && IsMoneyText(Price);
 }
 
-Money ServiceLineRate(const QString &rateText, bool billsOnly)
+std::optional<Money> ServiceLineRate(const QString &rateText, bool billsOnly)
 {
-    return billsOnly ? Money::FromInteger(kVatNotSubject) : VatRateFromText(rateText);
+    if (billsOnly)
+        return Money::FromInteger(kVatNotSubject);
+    return ReadVatRateCell(rateText);
 }
 
 TServiceSummary SummarizeServiceRows(const QList<TServiceRowText> &rows, bool grossPrices, bool billsOnly)
@@ -232,8 +237,11 @@ TServiceSummary SummarizeServiceRows(const QList<TServiceRowText> &rows, bool gr
         TVatLine line;
         if (row.Name.isEmpty() || !IsMoneyText(row.Quantity, &line.Quantity) || !IsMoneyText(row.Price, &line.Price))
             continue;
+        const std::optional<Money> rate = ServiceLineRate(row.Rate, billsOnly);
+        if (!rate)
+            continue;
         line.Name = row.Name;
-        line.Rate = ServiceLineRate(row.Rate, billsOnly);
+        line.Rate = *rate;
         summary.Add(line);
     }
     const TVatAmounts total = summary.Total();
@@ -542,11 +550,23 @@ void TeNoweZlecenieSerwisowe::CheckRows() const
 {
     const std::pair<QList<TServiceRowText>, QString> grids[] = {{UslugiRows(), QStringLiteral(u"Usługi")},
                                                                  {GoodsRows(), QStringLiteral(u"Części")}};
+    const bool billsOnly = Opcje().TylkoRachunki;
     for (const auto &[rows, title] : grids)
-        for (int i = 0; i < rows.size(); ++i)
-            if (!rows.at(i).IsEmpty() && !rows.at(i).IsComplete())
+        for (int i = 0; i < rows.size(); ++i) {
+            const TServiceRowText &row = rows.at(i);
+            if (row.IsEmpty())
+                continue;
+            if (!row.IsComplete())
                 RaiseError(FormatSafe(QStringLiteral(u"Wiersz %d w tabeli „%s” nie ma poprawnej nazwy, ilości lub ceny."),
                                       {i + 1, title}));
+            if (!ServiceLineRate(row.Rate, billsOnly)) {
+                try {
+                    CheckedVatRateText(row.Rate);
+                } catch (const Exception &e) {
+                    RaiseError(FormatSafe(QStringLiteral(u"Wiersz %d w tabeli „%s”: %s"), {i + 1, title, e.Message()}));
+                }
+            }
+        }
 }
 
 void TeNoweZlecenieSerwisowe::bZapiszZlecenieClick() { Save(false); }

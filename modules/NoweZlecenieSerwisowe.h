@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -45,10 +46,11 @@ struct TServiceSummary {
 };
 
 // The rate a line is stored with: "nie podl." for bills only (the rate
-// column is hidden then), else the rate read from the cell as shown ("zw.",
-// "7%", empty for 22 %).
-Money ServiceLineRate(const QString &rateText, bool billsOnly);
-// The sums of the complete rows (others left out), as the VAT summary sums
+// column is hidden then), else the rate of the cell read through the table
+// of rates as the program shows it ("zw.", "marża", "7%", empty for the
+// basic rate); nothing for a text no rate reads.
+std::optional<Money> ServiceLineRate(const QString &rateText, bool billsOnly);
+// The sums of the complete rows whose rate reads (others left out), as the VAT summary sums
 // the order's lines (documents/VatSummary.h, VAT per line): each row's value
 // is quantity × price rounded once to the grosz, its VAT taken from the gross
 // value or added to the net one at the line's rate (ServiceLineRate).

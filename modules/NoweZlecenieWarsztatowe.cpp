@@ -1,6 +1,7 @@
 #include "modules/NoweZlecenieWarsztatowe.h"
 
 #include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/Options.h"
 #include "data/PartyItem.h"
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 using namespace warsztat_ui;
 
@@ -56,8 +58,12 @@ const TLineColumns kParts{u"Części", false, 0, 1, 2, 3, 4, 5, 6, 7};
 struct TLineRow {
     bool Filled = false; // any cell holds text
     bool Valid = false;  // a name and a readable quantity and price
-    QString Code, Name, Unit, Description;
-    Money Quantity, Price, Rate;
+    QString Code, Name, Unit, Description, RateText;
+    Money Quantity, Price;
+    // The rate read through the table of rates, as it is shown ("marża",
+    // "zw.", "22%"; an empty cell is the basic rate); nothing for a text no
+    // rate reads.
+    std::optional<Money> Rate;
     const tVqxObject *Source = nullptr; // the goods record or line the row came from
 };
 
@@ -75,7 +81,8 @@ TLineRow ReadRow(const TVqxEditGrid &grid, const TLineColumns &c, int row)
     r.Name = CellText(grid, row, c.Name);
     r.Unit = CellText(grid, row, c.Unit);
     r.Description = CellText(grid, row, c.Description);
-    r.Rate = VatRateFromText(CellText(grid, row, c.Rate));
+    r.RateText = CellText(grid, row, c.Rate);
+    r.Rate = ReadVatRateCell(r.RateText);
     r.Source = grid.RowObject(row);
     r.Valid = !r.Name.isEmpty() && IsMoneyText(CellText(grid, row, c.Quantity), &r.Quantity) &&
               IsMoneyText(CellText(grid, row, c.Price), &r.Price);
@@ -89,7 +96,8 @@ void SetRowCells(TVqxEditGrid &grid, const TLineColumns &c, int row, const TTowa
     grid.SetText(row, c.Name, line.Name());
     grid.SetText(row, c.Quantity, quantity);
     grid.SetText(row, c.Unit, line.Unit());
-    grid.SetText(row, c.Price, MoneyToText(line.Price()));
+    // A price of four decimals is shown with them, so that it is saved again as it was.
+    grid.SetText(row, c.Price, PriceToText(line.Price()));
     grid.SetText(row, c.Rate, TowaryItemGetStawkaText(line));
     grid.SetText(row, c.Description, line.Description());
 }
@@ -130,6 +138,13 @@ QList<TLineRow> RowsToSave(const TVqxEditGrid &grid, const TLineColumns &c)
         if (!r.Valid)
             RaiseError(Format(u"Wiersz %d w tabeli „%s” nie ma poprawnej nazwy, ilości lub ceny.",
                               {row, QString::fromUtf16(c.Table)}));
+        if (!r.Rate) {
+            try {
+                CheckedVatRateText(r.RateText);
+            } catch (const Exception &e) {
+                RaiseError(Format(u"Wiersz %d w tabeli „%s”: %s", {row, QString::fromUtf16(c.Table), e.Message()}));
+            }
+        }
         rows.append(std::move(r));
     }
     return rows;
@@ -148,7 +163,7 @@ void AddLines(tVqxList &lines, const QList<TLineRow> &rows, const TLineColumns &
         line->SetQuantity(r.Quantity);
         line->SetPrice(r.Price);
         line->SetUnit(r.Unit);
-        line->SetVatRate(r.Rate);
+        line->SetVatRate(*r.Rate);
         line->SetDescription(r.Description);
         lines.Add(line.release());
     }
@@ -507,13 +522,13 @@ TWorkshopSummary TeNoweZlecenieWarsztatowe::Summary() const
     for (auto [grid, c] : {std::pair{sgUslugi, &kLabour}, std::pair{sgTowary, &kParts}})
         for (int row = 1; row < grid->RowCount(); ++row) {
             const TLineRow r = ReadRow(*grid, *c, row);
-            if (!r.Valid)
+            if (!r.Valid || !r.Rate)
                 continue;
             TVatLine line;
             line.Name = r.Name;
             line.Quantity = r.Quantity;
             line.Price = r.Price;
-            line.Rate = r.Rate;
+            line.Rate = *r.Rate;
             summary.Add(line);
         }
     const TVatAmounts total = summary.Total();

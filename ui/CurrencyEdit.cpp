@@ -3,8 +3,10 @@
 #include "core/Cp1250.h"
 #include "core/ErrorRoutines.h"
 #include "core/Format.h"
+#include "core/TextSearch.h"
 
 #include <QFocusEvent>
+#include <QRegularExpression>
 #include <QValidator>
 
 #include <limits>
@@ -53,11 +55,73 @@ Money roundTo(Money value, int decimals)
 }
 
 
-// Whether StrToMoney reads the text (with a digit in it).
-bool IsNumberText(const QString &text)
+// The number of a text the box shows or the user typed: the unit of the
+// format taken off its end, exactly as the format writes it (ignoring case,
+// with or without the blank before it), so that no letter or digit of the
+// unit joins the number ("5 m2" is 5). A unit that starts with a digit is
+// taken off only after a blank: "52" in a box of the unit "2" is 52.
+QString numberPartOf(const QString &text, const TPattern &p)
 {
+    QString t = text.trimmed();
+    const QString unit = p.Suffix.trimmed();
+    if (!unit.isEmpty() && TextEndsWith(unit, t)) {
+        const QString rest = t.chopped(unit.size());
+        if (!unit.front().isDigit() || rest.isEmpty() || rest.back().isSpace())
+            t = rest.trimmed();
+    }
+    return t;
+}
+
+bool isNumberBlank(QChar c) { return c == QLatin1Char(' ') || c == QChar(0xA0); }
+
+// Whether the text holds only what a number of the box is written with: a
+// '-' first, digits, a decimal comma, '.' and blanks; and a digit.
+bool isNumberBody(QStringView t)
+{
+    bool digit = false;
+    int commas = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            digit = true;
+        else if (c == QLatin1Char(','))
+            ++commas;
+        else if (!(c == QLatin1Char('-') && i == 0) && c != QLatin1Char('.') && !isNumberBlank(c))
+            return false;
+    }
+    return digit && commas <= 1;
+}
+
+// A whole number with its thousands grouped by '.', as a grouped format
+// writes a value without decimals ("1.000", "-12.345.678"), blanks ignored.
+bool isDotGrouped(const QString &t)
+{
+    static const QRegularExpression grouped(QStringLiteral("^-?[1-9][0-9]{0,2}(?:\\.[0-9]{3})+$"));
+    QString compact = t;
+    compact.removeIf(isNumberBlank);
+    return grouped.match(compact).hasMatch();
+}
+
+// The value of a text in a format, not yet rounded to its decimals; nothing
+// for a text that is no number. The text is read as the format writes it:
+// its unit is no part of the number, and in a grouped format whose whole
+// values are written without a comma the dots of "1.000" group thousands.
+// Any other text is read as an amount typed (StrToMoney): there a '.' in a
+// text without a comma is the decimal comma ("10.50" is 10,50).
+std::optional<Money> parseNumberText(const QString &text, const TPattern &p)
+{
+    QString t = numberPartOf(text, p);
+    if (t.isEmpty())
+        return Money();
+    if (!isNumberBody(t))
+        return std::nullopt;
+    if (p.Grouped && p.MinDecimals == 0 && isDotGrouped(t))
+        t.remove(QLatin1Char('.'));
     const Money marker = Money::FromUnits(std::numeric_limits<qint64>::min());
-    return StrToMoneyDef(text, marker) != marker;
+    const Money value = StrToMoneyDef(t, marker);
+    if (value == marker)
+        return std::nullopt;
+    return value;
 }
 
 // Lets through what a number can hold, folded into Windows-1250 first.
@@ -72,31 +136,50 @@ public:
             pos = int(FoldToCp1250(QStringView(input).left(qBound(0, pos, int(input.size())))).size());
             input = folded;
         }
-        const bool decimals = m_edit->DecimalPlaces() > 0;
-        const bool percent = m_edit->DisplayFormat().contains(QLatin1Char('%'));
+        const TPattern p = parsePattern(m_edit->DisplayFormat());
+        if (typedNumber(input, p))
+            return Acceptable;
+        // The number may be followed by the unit, as the box shows it
+        // ("1.000 szt.", "5 m2", "12,5 %"), or by its beginning while it is
+        // being typed.
+        QString t = input;
+        while (!t.isEmpty() && t.back().isSpace())
+            t.chop(1);
+        const QString unit = p.Suffix.trimmed();
+        for (qsizetype k = unit.size(); k > 0; --k)
+            if (TextEndsWith(QStringView(unit).left(k), t) && typedNumber(QStringView(t).chopped(k), p))
+                return k == unit.size() ? Acceptable : Intermediate;
+        return Invalid;
+    }
+
+private:
+    // Whether the text holds only what may be typed for a number of the
+    // format: digits, a '-' before them, one decimal comma and '.' where the
+    // format has decimals, '.' as the thousands separator where it groups
+    // them, and blanks.
+    static bool typedNumber(QStringView text, const TPattern &p)
+    {
+        const bool decimals = p.MaxDecimals > 0;
         bool digitOrSign = false;
         int commas = 0;
-        for (const QChar c : std::as_const(input)) {
+        for (const QChar c : text) {
             if (c.isDigit() && c.unicode() < 128) {
                 digitOrSign = true;
             } else if (c == QLatin1Char('-')) {
                 if (digitOrSign)
-                    return Invalid;
+                    return false;
                 digitOrSign = true;
             } else if (c == QLatin1Char(',')) {
                 if (!decimals || ++commas > 1)
-                    return Invalid;
+                    return false;
             } else if (c == QLatin1Char('.')) {
-                if (!decimals)
-                    return Invalid;
-            } else if (c == QLatin1Char('%')) {
-                if (!percent)
-                    return Invalid;
-            } else if (c != QLatin1Char(' ') && c != QChar(0xA0)) {
-                return Invalid;
+                if (!decimals && !p.Grouped)
+                    return false;
+            } else if (!isNumberBlank(c)) {
+                return false;
             }
         }
-        return Acceptable;
+        return true;
     }
 
 private:
@@ -114,21 +197,26 @@ TvqxNumberEdit::TvqxNumberEdit(QWidget *parent) : QLineEdit(parent)
 
 void TvqxNumberEdit::SetDisplayFormat(const QString &format)
 {
-    const Money value = Value();
+    // The value is read in the format it was written in, before the new one
+    // (another unit) writes it again.
+    const std::optional<Money> value = ReadValue();
     m_displayFormat = format;
     m_decimals = parsePattern(format).MaxDecimals;
-    SetValue(value);
+    if (value)
+        SetValue(*value);
+    // else a text that is no number stays as typed, for the check to name it
 }
 
-std::optional<Money> TvqxNumberEdit::ReadValue() const
+std::optional<Money> TvqxNumberEdit::ParseValue(const QString &text, const QString &format)
 {
-    const QString text = this->text().trimmed();
-    if (text.isEmpty())
-        return Money();
-    if (!IsNumberText(text))
+    const TPattern p = parsePattern(format);
+    const std::optional<Money> value = parseNumberText(text, p);
+    if (!value)
         return std::nullopt;
-    return RoundToDecimals(StrToMoneyOrZero(text));
+    return roundTo(*value, p.MaxDecimals);
 }
+
+std::optional<Money> TvqxNumberEdit::ReadValue() const { return ParseValue(text(), m_displayFormat); }
 
 Money TvqxNumberEdit::Value() const { return ReadValue().value_or(Money()); }
 

@@ -19,10 +19,18 @@
 // When the user leaves the edit, its text is written again in the display
 // format (a grouped format groups only while the edit has no focus).
 //
+// The edit reads its text as its format writes it, so that every text it
+// shows reads back as the value shown: the suffix (a unit such as " kg",
+// " m2", " szt.", or " %") is taken off exactly and is never part of the
+// number, and in a grouped format that writes whole values without a comma
+// (",0.####") the dots of "1.000" or "12.345.678" group thousands. Any other
+// text is read as an amount typed (StrToMoney): "1234,5", "1 234,5",
+// "1.234,5", and "10.50", where a point without a comma is the decimal comma.
+//
 // Typing is limited to what a number can hold: digits, one decimal comma or
-// point, '.' as a thousands separator, a leading '-', blanks and, when the
-// format has one, '%'. An edit whose format has no decimals takes neither ','
-// nor '.'.
+// point, '.' as a thousands separator, a leading '-', blanks and, after them,
+// the format's suffix as shown. An edit whose format has no decimals takes no
+// ',' and, unless it groups thousands, no '.'.
 #include "core/Money.h"
 #include "ui/DockLayout.h"
 
@@ -59,6 +67,10 @@ public:
 
     // The text of a value in a display format (rounded to its decimals).
     static QString FormatValue(Money value, const QString &format);
+    // The value of a text in a display format, rounded to its decimals: the
+    // text read as FormatValue writes it, so that every text the box shows
+    // reads back as the value shown; nothing for a text that is no number.
+    static std::optional<Money> ParseValue(const QString &text, const QString &format);
     // The value rounded to the decimals of the edit.
     Money RoundToDecimals(Money value) const;
 

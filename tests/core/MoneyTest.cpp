@@ -228,19 +228,22 @@ TEST(Money, YearAndMonthOfADateAreClamped)
     EXPECT_EQ(month, 3);
 }
 
+// The lenient reader reads through the table of rates, as every box does:
+// each text the program shows for a rate is that rate ("marża", "7,50%",
+// "-3%"); an empty text, or one no rate reads, is the basic rate.
 TEST(Money, VatRateCodesFromText)
 {
     const struct {
         const char16_t *text;
-        int code;
+        long double code;
     } cases[] = {
-        {u"", 22},          {u"ZW", -1},    {u"zw.", -1},   {u"NP.", -2},   {u"np", -2},  {u"nie podlega", -2},
-        {u"-", -3},         {u"7%", 7},     {u"8%", 8},     {u"22", 22},    {u"0%", 0},   {u"7,5%", 22},
-        {u"abc", 22},       {u" 5%", 5},    {u"5 %", 22},   {u"-5", -5},
+        {u"", 22},          {u"ZW", -1},      {u"zw.", -1},   {u"NP.", -2},   {u"np", -2},  {u"nie podlega", -2},
+        {u"marża", -3},     {u"MARZA", -3},   {u"-3%", -3},   {u"7%", 7},     {u"8%", 8},   {u"22", 22},
+        {u"0%", 0},         {u"%", 0},        {u"7,5%", 7.5L},  {u"7,50%", 7.5L}, {u" 5%", 5},  {u"5 %", 5},
+        {u"abc", 22},       {u"-", 22},       {u"-5", 22},    {u"zwolniony", 22},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(VatRateFromText(QString::fromUtf16(c.text)), Money::FromInteger(c.code))
-            << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(VatRateFromText(QString::fromUtf16(c.text)), M(c.code)) << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(Money, VatRatesAsTypedAndShown)

@@ -60,18 +60,24 @@ TEST(VatRates, EachListOffersTheRatesOfItsUse)
 TEST(VatRates, EveryRateReadsBackFromEachTextThatShowsIt)
 {
     for (const TVatRateRow &row : VatRates()) {
-        for (const QString &shown : {VatRateText(row.Code), VatRateCellText(row.Code), VatRateListText(row.Code)}) {
+        for (const QString &shown : {VatRateText(row.Code), VatRateCellText(row.Code), VatRateListText(row.Code),
+                                     VatRateShortText(row.Code)}) {
             EXPECT_EQ(ReadVatRateText(shown), row.Code) << Text(row.Code).toStdString() << " " << shown.toStdString();
             EXPECT_EQ(ReadVatRateText(shown.toUpper()), row.Code) << shown.toStdString();
+            EXPECT_EQ(VatRateFromText(shown), row.Code) << shown.toStdString();
+            EXPECT_EQ(CheckedVatRateText(shown), row.Code) << shown.toStdString();
         }
         EXPECT_EQ(FindVatRate(row.Code), &row);
-        if (row.Name)
+        if (row.Name) {
             EXPECT_EQ(VatRateText(row.Code), QString::fromUtf16(row.Name));
+        }
     }
-    // Only the spellings of a rate are read as it; the old lenient reader
-    // keeps its own rules for typed goods.
-    for (const char16_t *other : {u"zwolniony", u"marża.", u"nie", u"np..", u"z w"})
+    // Only the spellings of a rate are read as it; the lenient reader takes
+    // any other text for the basic rate, never for a rate it half spells.
+    for (const char16_t *other : {u"zwolniony", u"marża.", u"nie", u"np..", u"z w", u"-"}) {
         EXPECT_FALSE(ReadVatRateText(other).has_value()) << QString::fromUtf16(other).toStdString();
+        EXPECT_EQ(VatRateFromText(other), VatBasicRate()) << QString::fromUtf16(other).toStdString();
+    }
     EXPECT_EQ(FindVatRate(Money::FromInteger(8)), nullptr);
 }
 

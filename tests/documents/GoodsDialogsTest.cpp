@@ -1,5 +1,6 @@
 // The goods record editor and the goods picker.
 #include "ScriptedDialogSeam.h"
+#include "TypeText.h"
 #include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
 
@@ -12,7 +13,9 @@
 #include "ui/HtmlComboBox.h"
 #include "documents/DocumentsParts.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QRadioButton>
 
 #include <memory>
@@ -187,6 +190,86 @@ TEST_F(GoodsDialogs, ChangingACodeAsksAndEditingKeepsTheRecord)
     seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno chcesz zmienić kod towaru?"));
     EXPECT_TRUE(t->Edytuj());
     EXPECT_EQ(t->Code(), QStringLiteral("MLOT"));
+}
+
+// A record opened to change its price and closed with OK keeps its stock,
+// whatever its size and unit, the focus passing through the stock box; and
+// a stock typed in any form the box shows is stored as shown.
+TEST_F(GoodsDialogs, OkStoresTheStockShown)
+{
+    Opcje().StanyMagazynowe = true;
+    DocumentsServices().EditTowar.Register([](tVqxObject *o) { return EditTowar(dynamic_cast<TTowaryItem *>(o)); });
+    const auto record = [](const QString &code, const QString &unit, Money stock) {
+        TTowaryItem *t = Goods(1, code);
+        t->SetUnit(unit);
+        t->SetPrice(Zl("20"));
+        t->SetPurchasePrice(Zl("15"));
+        t->SetRegisterPrice(Zl("15"));
+        t->SetVatRate(Zl("22"));
+        t->SetQuantity(stock);
+        return t;
+    };
+    const char16_t *const units[] = {u"szt.", u"kg", u"l", u"m2"};
+    const char16_t *const stocks[] = {u"5", u"999", u"1000", u"1234,5", u"12000", u"1000000"};
+    int changed = 0, opened = 0;
+    for (const char16_t *u : units)
+        for (const char16_t *s : stocks) {
+            const QString unit = QString::fromUtf16(u);
+            const Money stock = StrToMoney(QString::fromUtf16(s));
+            SCOPED_TRACE(QString::fromUtf16(s).toStdString() + " " + unit.toStdString());
+            TTowaryItem *t = record(QStringLiteral("T%1").arg(++opened), unit, stock);
+            seam.ExpectForm(QStringLiteral("TeEdycjaDanychTowaru"), [&](TVqxForm &form) {
+                auto &f = static_cast<TeEdycjaDanychTowaru &>(form);
+                EXPECT_TRUE(f.ceIlosc->isEnabled());
+                EXPECT_TRUE(f.ceIlosc->text().endsWith(QLatin1Char(' ') + unit)) << f.ceIlosc->text().toStdString();
+                QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason), out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(f.ceIlosc, &in);
+                QApplication::sendEvent(f.ceIlosc, &out);
+                f.eCena->SetValue(Zl("25"));
+                PressButton(form, QStringLiteral("bOK"));
+            });
+            EXPECT_TRUE(EditTowar(t));
+            ASSERT_TRUE(seam.AllAnswered());
+            changed += t->Quantity() != stock;
+            EXPECT_EQ(t->Quantity(), stock);
+            EXPECT_EQ(t->Price(), Zl("25"));
+        }
+    EXPECT_EQ(changed, 0) << "of " << opened << " records";
+
+    // Typed as the box shows a stock, or plainly.
+    const struct {
+        const char16_t *unit, *typed, *stored;
+    } typed[] = {
+        {u"szt.", u"1.000 szt.", u"1000"}, {u"szt.", u"1000", u"1000"},   {u"szt.", u"1 000", u"1000"},
+        {u"kg", u"1.234,5 kg", u"1234,5"}, {u"m2", u"5 m2", u"5"},        {u"m2", u"40", u"40"},
+        {u"l", u"2.500 l", u"2500"},       {u"l", u"2,5", u"2,5"},
+    };
+    for (const auto &c : typed) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        TTowaryItem *t = record(QStringLiteral("T%1").arg(++opened), QString::fromUtf16(c.unit), Money());
+        seam.ExpectForm(QStringLiteral("TeEdycjaDanychTowaru"), [&](TVqxForm &form) {
+            auto &f = static_cast<TeEdycjaDanychTowaru &>(form);
+            RetypeText(f.ceIlosc, QString::fromUtf16(c.typed));
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(f.ceIlosc, &out);
+            PressButton(form, QStringLiteral("bOK"));
+        });
+        EXPECT_TRUE(EditTowar(t));
+        ASSERT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(t->Quantity(), StrToMoney(QString::fromUtf16(c.stored)));
+    }
+
+    // A unit changed in the dialog carries the stock shown over unchanged.
+    TTowaryItem *t = record(QStringLiteral("JM"), QStringLiteral("m2"), Zl("40"));
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanychTowaru"), [&](TVqxForm &form) {
+        auto &f = static_cast<TeEdycjaDanychTowaru &>(form);
+        for (const char *unit : {"m3", "m2", "szt.", "m2"})
+            f.eTowarJm->setCurrentText(QString::fromLatin1(unit));
+        EXPECT_EQ(f.ceIlosc->text(), QStringLiteral("40 m2"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(EditTowar(t));
+    EXPECT_EQ(t->Quantity(), Zl("40"));
 }
 
 TEST_F(GoodsDialogs, PickerCheckedWinOverSelected)

@@ -261,16 +261,19 @@ TEST_F(ServiceUi, RateCellsAreReadAsShown)
     struct TCase {
         const char16_t *Rate;
         bool BillsOnly;
-        int Stored;
+        const char *Stored;
         const char16_t *Summary;
     };
     const TCase cases[] = {
-        {u"zw.", false, kVatExempt, u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
-        {u"7%", false, 7, u"Wartość netto: <b>100,00 zł</b>, VAT 7,00 zł, brutto: <b>107,00 zł</b>"},
-        {u"nie podl.", false, kVatNotSubject,
+        {u"zw.", false, "-1", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
+        {u"7%", false, "7", u"Wartość netto: <b>100,00 zł</b>, VAT 7,00 zł, brutto: <b>107,00 zł</b>"},
+        {u"nie podl.", false, "-2",
          u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
-        {u"22%", true, kVatNotSubject, u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
-        {u"", true, kVatNotSubject, u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
+        // the name the program shows for the margin scheme, not 22 %
+        {u"marża", false, "-3", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
+        {u"7,5 %", false, "7,5", u"Wartość netto: <b>100,00 zł</b>, VAT 7,50 zł, brutto: <b>107,50 zł</b>"},
+        {u"22%", true, "-2", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
+        {u"", true, "-2", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
     };
     AddClient();
     for (const TCase &c : cases) {
@@ -296,7 +299,7 @@ TEST_F(ServiceUi, RateCellsAreReadAsShown)
         ASSERT_TRUE(order);
         for (tVqxList *lines : {&order->Uslugi(), &order->Czesci()}) {
             ASSERT_EQ(lines->RawCount(), 1);
-            EXPECT_EQ(static_cast<TTowaryItem *>(lines->RawItem(0))->VatRate(), Money::FromInteger(c.Stored));
+            EXPECT_EQ(static_cast<TTowaryItem *>(lines->RawItem(0))->VatRate(), Zl(c.Stored));
         }
         EXPECT_TRUE(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->IsService());
         EXPECT_FALSE(static_cast<TTowaryItem *>(order->Czesci().RawItem(0))->IsService());
@@ -328,6 +331,16 @@ TEST_F(ServiceUi, AnIncompleteRowStopsTheSave)
         seam.ExpectMessage(true, QStringLiteral(u"Wiersz 2 w tabeli „Usługi”"));
         PressButton(form, QStringLiteral("bZapiszZlecenie"));
         EXPECT_EQ(form.ModalResult(), mrNone);
+        // a rate no rate reads stops it, never taken for 22 %
+        f.sgUslugi->TypeCell(2, TeNoweZlecenieSerwisowe::UName, QStringLiteral("Dojazd"));
+        f.sgUslugi->TypeCell(2, TeNoweZlecenieSerwisowe::UQuantity, QStringLiteral("1"));
+        f.sgUslugi->TypeCell(2, TeNoweZlecenieSerwisowe::URate, QStringLiteral("zwolniony"));
+        EXPECT_EQ(f.lbPodsumowanie->text(),
+                  QStringLiteral(u"Wartość netto: <b>175,00 zł</b>, VAT 38,50 zł, brutto: <b>213,50 zł</b>"))
+            << "the row of the unreadable rate is left out of the summary";
+        seam.ExpectMessage(true, QStringLiteral(u"Wiersz 2 w tabeli „Usługi”: „zwolniony” nie jest stawką VAT!"));
+        PressButton(form, QStringLiteral("bZapiszZlecenie"));
+        EXPECT_EQ(form.ModalResult(), mrNone);
         if (form.DataChanged()) // leaving what was typed asks first
             seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
@@ -353,6 +366,13 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
     line->SetPrice(Zl("1,2345"));
     line->SetVatRate(Money::FromInteger(kVatExempt));
     made->Czesci().Add(line);
+    auto *margin = new TTowaryItem;
+    margin->SetName(QStringLiteral("Naprawa"));
+    margin->SetIsService(true);
+    margin->SetQuantity(Zl("1"));
+    margin->SetPrice(Zl("100"));
+    margin->SetVatRate(Money::FromInteger(kVatMargin));
+    made->Uslugi().Add(margin);
     TZlecenieSerwisowe *order = made.get();
     ServiceOrdersList()->Add(made.release());
 
@@ -366,6 +386,7 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
             EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TName), QStringLiteral("Uszczelka"));
             EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TPrice), QStringLiteral("1,2345"));
             EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TRate), QStringLiteral("zw."));
+            EXPECT_EQ(f.sgUslugi->Text(1, TeNoweZlecenieSerwisowe::URate), QStringLiteral(u"marża"));
             EXPECT_EQ(f.eData->Date(), EncodeDate(2007, 6, 1));
             Type(form, "eModel", QStringLiteral("M2"));
             if (!ok && form.DataChanged()) // leaving what was typed asks first
@@ -384,6 +405,9 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
     EXPECT_EQ(kept->Price(), Zl("1,2345"));
     EXPECT_EQ(kept->VatRate(), Money::FromInteger(kVatExempt));
     EXPECT_EQ(kept->Quantity(), Zl("3"));
+    ASSERT_EQ(order->Uslugi().RawCount(), 1);
+    EXPECT_EQ(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->VatRate(), Money::FromInteger(kVatMargin))
+        << "a margin line opened and saved untouched stays in the margin scheme";
 }
 
 // The module's filters: the client text, the archive switch.

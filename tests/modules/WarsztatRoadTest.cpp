@@ -336,6 +336,53 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
     EXPECT_EQ(WorkshopOrdersList()->Count(), 1);
 }
 
+// A rate is read as the program shows it: a line typed "marża" is saved in
+// the margin scheme (no VAT added to its net), comes back as "marża" and
+// stays so through an OK that touches nothing; a price of four decimals
+// comes back unrounded; a text no rate reads stops the save, never taken for
+// 22 %.
+TEST_F(WarsztatRoad, AMarginLineTypedAsShownStaysMarginThroughAnotherOk)
+{
+    seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [](TVqxForm &form) {
+        auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
+        TypeRow(f.sgUslugi, 1, {"Naprawa", "1", "", "100,00", "zwolniony"});
+        EXPECT_EQ(f.lbPodsumowanie->text(),
+                  QStringLiteral(u"Wartość netto: <b>0,00 zł</b>, VAT 0,00 zł, brutto: <b>0,00 zł</b>"))
+            << "the summary skips a rate it cannot read";
+        EXPECT_EQ(ErrorTextOf([&f] { f.bZapiszZlecenieClick(); }),
+                  QStringLiteral(u"Wiersz 1 w tabeli „Usługi”: „zwolniony” nie jest stawką VAT! Wpisz procent "
+                                 u"(np. 22) albo zw., nie podl. lub marża."));
+        EXPECT_EQ(WorkshopOrdersList()->Count(), 0);
+        ASSERT_TRUE(f.sgUslugi->TypeCell(1, 4, QStringLiteral(u"marża")));
+        TypeRow(f.sgTowary, 1, {"", "Podkładka", "10", "szt", "0,1234", "22%"});
+        EXPECT_EQ(f.lbPodsumowanie->text(),
+                  QStringLiteral(u"Wartość netto: <b>101,23 zł</b>, VAT 0,27 zł, brutto: <b>101,50 zł</b>"));
+        PressButton(form, QStringLiteral("bZapiszZlecenie"));
+    });
+    ASSERT_TRUE(NewWorkshopOrder());
+    ASSERT_TRUE(seam.AllAnswered());
+    TZlecenieWarsztatowe &order = Order(0);
+    const auto line = [](tVqxList &lines) { return static_cast<TTowaryItem *>(lines.RawItem(0)); };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(order.Uslugi().RawCount(), 1);
+        ASSERT_EQ(order.Czesci().RawCount(), 1);
+        EXPECT_EQ(line(order.Uslugi())->VatRate(), Money::FromInteger(kVatMargin));
+        EXPECT_EQ(line(order.Czesci())->Price(), Zl("0,1234"));
+        EXPECT_EQ(order.NetTotal(), Zl("101,23"));
+        EXPECT_EQ(order.GrossTotal(), Zl("101,50")) << "the margin line's net 100 stays gross 100";
+        // Opened again and closed with OK, nothing touched.
+        seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [](TVqxForm &form) {
+            auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
+            EXPECT_EQ(f.sgUslugi->Text(1, 4), QStringLiteral(u"marża"));
+            EXPECT_EQ(f.sgTowary->Text(1, 4), QStringLiteral(u"0,1234 zł"));
+            PressButton(form, QStringLiteral("bZapiszZlecenie"));
+        });
+        ASSERT_TRUE(EditWorkshopOrder(&order));
+        ASSERT_TRUE(seam.AllAnswered());
+    }
+}
+
 TEST_F(WarsztatRoad, TheModuleDeletesAfterAskingAndTheCarBaseFiltersAndCopies)
 {
     auto addOrder = [](const char *number, const char *registration) {

@@ -4,6 +4,7 @@
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "data/VqxList.h"
+#include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -123,6 +124,116 @@ TEST(NumberEdit, ShowsWhatItReadsOnceTheUserLeavesIt)
     EXPECT_EQ(amount.Value(), Money::FromInteger(1234567));
     QApplication::sendEvent(&amount, &out);
     EXPECT_EQ(amount.text(), QStringLiteral("1.234.567,00"));
+}
+
+// Every value a box shows reads back as that value, whatever its format and
+// unit: written by the box, typed as the box shows it with and without its
+// focus, and carried through a change of the unit. A unit is no part of the
+// number ("5 m2" is 5, "1.000 szt." a thousand), and the dots of a grouped
+// format without decimals group thousands.
+TEST(NumberEdit, ReadsBackEveryValueItShowsInEachFormatAndUnit)
+{
+    const char16_t *const formats[] = {u",0.####", u"0.####", u",0.00", u"0.00", u",0.0000", u"0.00##", u",0.##", u"0"};
+    const char16_t *const units[] = {u"", u"szt.", u"kg", u"l", u"m2", u"m3", u"%", u"100g", u"op. 0,5 l"};
+    const char16_t *const values[] = {u"0",     u"5",      u"40",      u"999",       u"1000",          u"1234,5",
+                                      u"2500",  u"12000",  u"1000000", u"-1000",     u"0,0001",        u"1234567,8912",
+                                      u"0,5",   u"-12,34", u"100",     u"999999,99", u"1000000000,25"};
+    int pairs = 0, misread = 0;
+    for (const char16_t *f : formats)
+        for (const char16_t *u : units) {
+            const QString unit = QString::fromUtf16(u);
+            const QString format = QString::fromUtf16(f) + (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
+            QString focusedFormat = format;
+            focusedFormat.remove(0, focusedFormat.startsWith(QLatin1Char(',')) ? 1 : 0);
+            for (const char16_t *v : values) {
+                SCOPED_TRACE(format.toStdString() + " " + QString::fromUtf16(v).toStdString());
+                TvqxNumberEdit box;
+                box.SetDisplayFormat(format);
+                const Money shown = box.RoundToDecimals(StrToMoney(QString::fromUtf16(v)));
+                box.SetValue(StrToMoney(QString::fromUtf16(v)));
+                const QString text = box.text();
+                ++pairs;
+                misread += box.Value() != shown;
+                EXPECT_EQ(box.Value(), shown) << text.toStdString();
+                // typed back as shown, grouped or (as the box shows it while
+                // it has the focus) not
+                for (const QString &typed : {text, TvqxNumberEdit::FormatValue(shown, focusedFormat)}) {
+                    TvqxNumberEdit again;
+                    again.SetDisplayFormat(format);
+                    again.setText(typed);
+                    const QString error = ErrorTextOf([&] { EXPECT_EQ(again.CheckedValue(), shown) << typed.toStdString(); });
+                    EXPECT_EQ(error, QString());
+                }
+                // another unit, then back: the value stays
+                box.SetDisplayFormat(QStringLiteral(",0.#### m2"));
+                box.SetDisplayFormat(format);
+                EXPECT_EQ(box.Value(), shown) << box.text().toStdString();
+            }
+        }
+    EXPECT_EQ(misread, 0) << "of " << pairs << " values shown";
+}
+
+TEST(NumberEdit, TakesAValueTypedInAnyFormItShows)
+{
+    struct TCase {
+        const char16_t *format, *typed, *value; // value nullptr: no number
+    };
+    const TCase cases[] = {
+        {u",0.#### szt.", u"1.000 szt.", u"1000"},   {u",0.#### szt.", u"1000", u"1000"},
+        {u",0.#### szt.", u"1 000", u"1000"},        {u",0.#### szt.", u"1000 SZT.", u"1000"},
+        {u",0.#### szt.", u"1.000", u"1000"},        {u",0.#### szt.", u"12.345.678", u"12345678"},
+        {u",0.#### kg", u"1.234,5 kg", u"1234,5"},   {u",0.#### kg", u"1234,5kg", u"1234,5"},
+        {u",0.#### m2", u"5 m2", u"5"},              {u",0.#### m2", u"5m2", u"5"},
+        {u",0.#### m2", u"40", u"40"},               {u",0.#### 2", u"52", u"52"},
+        {u",0.#### 2", u"5 2", u"5"},                {u",0.#### kg", u"-1.000 kg", u"-1000"},
+        // a point that groups no thousands is the decimal comma, as typed anywhere
+        {u",0.#### kg", u"1.5", u"1,5"},             {u",0.#### kg", u"0.500", u"0,5"},
+        {u",0.#### kg", u"12.5 kg", u"12,5"},
+        {u",0.00", u"10.50", u"10,5"},               {u"0.00", u"10.50", u"10,5"},
+        {u",0.00", u"1.234,56", u"1234,56"},         {u"0.#### %", u"12,5%", u"12,5"},
+        {u"0.#### %", u"12,5 %", u"12,5"},
+        {u",0.#### kg", u" kg", u"0"},               {u",0.#### kg", u"", u"0"},
+        // a unit that is not the box's, or a letter, is no part of a number
+        {u",0.#### kg", u"5 m2", nullptr},           {u",0.#### szt.", u"1.000 szt", nullptr},
+        {u",0.#### kg", u"5 gr", nullptr},           {u",0.00", u"12 zł", nullptr},
+        {u",0.#### m2", u"5 m", nullptr},            {u"0.#### %", u"1%2", nullptr},
+    };
+    for (const TCase &c : cases) {
+        const QString format = QString::fromUtf16(c.format), typed = QString::fromUtf16(c.typed);
+        const std::optional<Money> read = TvqxNumberEdit::ParseValue(typed, format);
+        if (!c.value) {
+            EXPECT_FALSE(read) << format.toStdString() << " " << typed.toStdString();
+            TvqxNumberEdit box;
+            box.SetDisplayFormat(format);
+            box.setText(typed);
+            EXPECT_EQ(ErrorTextOf([&] { box.CheckedValue(); }), typed.trimmed() + QStringLiteral(u" nie jest liczbą!"));
+            continue;
+        }
+        EXPECT_EQ(read, StrToMoney(QString::fromUtf16(c.value))) << format.toStdString() << " " << typed.toStdString();
+    }
+
+    // Typed key by key into a box that shows its unit: the unit may stay,
+    // be typed, or be begun (a text the check then names).
+    TvqxNumberEdit box;
+    box.SetDisplayFormat(QStringLiteral(",0.#### szt."));
+    box.SetValue(Money::FromInteger(1000));
+    EXPECT_EQ(box.text(), QStringLiteral("1.000 szt."));
+    box.setCursorPosition(1);
+    box.backspace();
+    EXPECT_EQ(box.text(), QStringLiteral(".000 szt.")) << "the unit does not stop an edit";
+    RetypeText(&box, QStringLiteral("1.234,5 szt."));
+    EXPECT_EQ(box.text(), QStringLiteral("1.234,5 szt."));
+    EXPECT_EQ(box.CheckedValue(), StrToMoney(u"1234,5"));
+    RetypeText(&box, QStringLiteral("7 sz"));
+    EXPECT_EQ(box.text(), QStringLiteral("7 sz"));
+    EXPECT_THROW(box.CheckedValue(), Exception);
+    RetypeText(&box, QStringLiteral("7 kg"));
+    EXPECT_EQ(box.text(), QStringLiteral("7 ")) << "another unit is not let in";
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    RetypeText(&box, QStringLiteral("1000"));
+    QApplication::sendEvent(&box, &out);
+    EXPECT_EQ(box.text(), QStringLiteral("1.000 szt."));
+    EXPECT_EQ(box.CheckedValue(), Money::FromInteger(1000));
 }
 
 // A box focused and selected to be filled in (as a check that asks for its

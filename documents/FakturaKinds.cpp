@@ -371,7 +371,7 @@ void TCustomFaktura::RefuseUnpaidWhilePaidByPayments(Money gross) const
         return;
     RaiseError(Format(u"Dokument jest zapłacony wpłatami (zapłacono %s z %s), więc pozostaje rozliczony.\r\n"
                       u"Aby zdjąć znacznik „rozliczony”, usuń wpłatę w oknie „Zaliczki i wpłaty” (polecenie "
-                      u"„Zapłacono…” listy dokumentów).",
+                      u"„Zapłata” albo „Zapłacono…” przy liście dokumentów).",
                       {MoneyToText(kept), MoneyToText(gross)}));
 }
 

@@ -358,7 +358,7 @@ TEST_F(PaidMark, TheMarkTakenOffTakesBackOnlyThePaymentItRecorded)
         edit(n, false,
              QStringLiteral(u"Dokument jest zapłacony wpłatami (zapłacono 122,00 zł z 122,00 zł), więc pozostaje "
                             u"rozliczony.\r\nAby zdjąć znacznik „rozliczony”, usuń wpłatę w oknie „Zaliczki i "
-                            u"wpłaty” (polecenie „Zapłacono…” listy dokumentów)."));
+                            u"wpłaty” (polecenie „Zapłata” albo „Zapłacono…” przy liście dokumentów)."));
         check(n, {true, Money(), {hand}});
     }
 }

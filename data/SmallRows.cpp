@@ -200,6 +200,9 @@ bool TWplata::Edytuj()
     const TInputBoxResult res = UiHooks().InputBox(r);
     if (!res.OK)
         return false;
+    const bool same = res.Text[0] == Title() && res.Amount[0] == Amount().Units() && res.Date == RowDate() &&
+                      res.Bool[0] == Cash() && res.Bool[1] == Card() && res.Bool[2] == Transfer() &&
+                      res.Text[1] == Notes();
     SetTitle(res.Text[0]);
     SetAmount(Money::FromUnits(res.Amount[0]));
     SetRowDate(res.Date);
@@ -207,6 +210,8 @@ bool TWplata::Edytuj()
     SetCard(res.Bool[1]);
     SetTransfer(res.Bool[2]);
     SetNotes(res.Text[1]);
+    if (!same)
+        SetRecordedByMark(false);
     Changed();
     return true;
 }

@@ -68,6 +68,11 @@ public:
     void SetCashDocumentNumber(const QString &v) { SetStr(2, v); }
     TDateTime CashDocumentDate() const { return GetDate(1); }
     void SetCashDocumentDate(TDateTime v) { SetDate(1, v); }
+    // Recorded by a document's paid mark (what remained when it was marked
+    // paid), not entered by the user: taking the mark off takes it back. A
+    // payment the user changes is the user's from then on.
+    bool RecordedByMark() const { return GetBool(5); }
+    void SetRecordedByMark(bool v) { SetBool(5, v); }
     // The amount, "G" for cash, "P" for a transfer or else "K" for a card,
     // the date, the title. sums[1] adds the amount, sums[2] counts cash,
     // sums[3] counts card and transfer (a payment with both counts twice).

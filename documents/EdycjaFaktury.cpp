@@ -352,7 +352,13 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     // The fields of the document.
     TCustomFaktura &d = *m_document;
     lbInfoRodzaj->setText(d.GetKindName());
-    cbWgCenBrutto->setChecked(d.GrossPrices());
+    cbWgCenBrutto->setChecked(d.PricesIncludeVat());
+    // In the margin scheme the price is what the buyer pays, the VAT within
+    // the margin: there is no net price to switch to.
+    if (d.IsFaVATmarza()) {
+        cbWgCenBrutto->setEnabled(false);
+        cbWgCenBrutto->setText(QStringLiteral(u"według cen brutto (zawsze w procedurze marży)"));
+    }
     cbDrukujKwotyVAT->setChecked(d.VatPerLine());
     cbStanyMagazynowe->setChecked(m_stockBooked);
     gridWystawca->ShowDane(d.DaneFirmy);
@@ -629,6 +635,14 @@ void TeEdycjaFaktury::bOKClick()
     if (cbFakturaWalutowa->isChecked() && eKurs->CheckedValue() <= Money())
         RefuseMissingCurrencyField(eKurs, MissingRateMessage(currency) +
                                               QStringLiteral(u"\r\nKurs wpisz w polu „Kurs” na zakładce Waluta."));
+    // Ticked or cleared here, the settled mark of a document that payments
+    // pay goes with its payment: ticked, what remains is recorded as its
+    // payment once every field is written; cleared, the payment the mark
+    // recorded is taken back. An order's or a warehouse note's mark is no
+    // payment.
+    const bool payable = !d.IsWarehouseDocument() && !(d.OwnerList && d.OwnerList->Kind == kCustomerOrdersKind);
+    const bool settledNow = payable && cbRozliczony->isChecked() && !d.Paid();
+    const bool unsettledNow = payable && !cbRozliczony->isChecked() && d.Paid();
     {
         // The fields that change the amounts are tried on a copy first: a
         // discount, rate or way of counting that takes a total beyond the
@@ -636,6 +650,9 @@ void TeEdycjaFaktury::bOKClick()
         std::unique_ptr<TCustomFaktura> probe = CalculationCopy(d);
         WriteAmountFields(*probe);
         RefuseAmountsOutOfRange(*probe);
+        // Nor is the mark taken off a document its other payments pay.
+        if (unsettledNow)
+            d.RefuseUnpaidWhilePaidByPayments(RoundMoney(probe->GetGrossTotal()));
     }
     if (cbFakturaWalutowa->isChecked()) {
         d.SetCurrencyIndex(currency);
@@ -654,11 +671,6 @@ void TeEdycjaFaktury::bOKClick()
     d.SetDispatchDate(cbDataDostawy->isChecked() ? deDataDostawy->Date() : TDateTime(0));
     d.SetOrderDate(cbDataZamowienia->isChecked() ? deDataZamowienia->Date() : TDateTime(0));
     d.SetPaymentDate(deDataZaplaty->Date());
-    // Ticked settled here, a document that payments pay is paid by what
-    // remains, recorded as its payment once every field is written; an
-    // order's or a warehouse note's mark is no payment.
-    const bool settledNow = cbRozliczony->isChecked() && !d.Paid() && !d.IsWarehouseDocument() &&
-                            !(d.OwnerList && d.OwnerList->Kind == kCustomerOrdersKind);
     d.SetPaid(cbRozliczony->isChecked());
     d.SetMarkedPaid(cbZaplacono->isChecked());
     d.SetGrossPrices(cbWgCenBrutto->isChecked());
@@ -689,6 +701,8 @@ void TeEdycjaFaktury::bOKClick()
     d.RebuildPodsumowanie();
     if (settledNow)
         d.RecordPaidInFull(d.PaymentDate() != 0 ? d.PaymentDate() : Today(), d.IsCashPayment(), d.IsTransferPayment());
+    else if (unsettledNow)
+        d.TakeBackPaidInFull();
     d.Changed();
     SetModalResult(mrOk);
 }

@@ -253,10 +253,12 @@ void TCustomFaktura::LoadDocumentBody(tVqxStream &stream)
 
 void TCustomFaktura::MigrateOldPayments()
 {
-    auto addPayment = [this](Money amount) {
-        Wplaty().AddRaw(NewWplata(QStringLiteral("[AUTO] ") + GetTitle(), amount, PaymentDate(), IsCashPayment(), false,
-                                  IsTransferPayment())
-                            .release());
+    // byMark: the payment stands for the paid mark alone, and goes with it.
+    auto addPayment = [this](Money amount, bool byMark) {
+        std::unique_ptr<TWplata> payment = NewWplata(QStringLiteral("[AUTO] ") + GetTitle(), amount, PaymentDate(),
+                                                     IsCashPayment(), false, IsTransferPayment());
+        payment->SetRecordedByMark(byMark);
+        Wplaty().AddRaw(payment.release());
         SetPaymentsStored(true);
         Changed();
     };
@@ -265,7 +267,7 @@ void TCustomFaktura::MigrateOldPayments()
         const Money gross = GetGrossTotal();
         if (toPay != gross) {
             LogError(GetTitle() + QStringLiteral(u" - Dopisałem Wplaty ") + MoneyToText(gross - toPay));
-            addPayment(gross - toPay);
+            addPayment(gross - toPay, false);
             SetOldAmountToPay(Money());
         }
     }
@@ -279,7 +281,7 @@ void TCustomFaktura::MigrateOldPayments()
         const Money remaining = GetRemaining();
         if (remaining > Money()) {
             LogError(GetTitle() + QStringLiteral(u" - Rozliczyłem zapłatę ") + MoneyToText(remaining));
-            addPayment(remaining);
+            addPayment(remaining, true);
         }
     }
 }
@@ -486,11 +488,13 @@ TVatModes TCustomFaktura::VatModesOf(bool noVat, bool grossPrices, bool margin, 
 {
     TVatModes m;
     m.NoVat = noVat;
-    m.GrossPrices = grossPrices;
+    m.GrossPrices = PricesIncludeVat(grossPrices, margin);
     m.Margin = margin;
     m.PerLine = perLine;
     return m;
 }
+
+bool TCustomFaktura::PricesIncludeVat() const { return PricesIncludeVat(GrossPrices(), IsFaVATmarza()); }
 
 TVatModes TCustomFaktura::VatModes() const
 {
@@ -900,7 +904,10 @@ QList<Money> TCustomFaktura::LineValuesPln() const
 
 bool TCustomFaktura::IsAdvanceDeduction(const TTowaryItem &line) const
 {
-    return IsFinalInvoice() && line.Price() < Money() &&
+    // A correction's copy stays one when corrected to nothing: what it was
+    // tells what it is.
+    const bool deducted = line.Price() < Money() || (Correction() && line.PriceBefore() < Money());
+    return IsFinalInvoice() && deducted &&
            line.Name().startsWith(QStringLiteral("zaliczka z faktury "), Qt::CaseInsensitive);
 }
 

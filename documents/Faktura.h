@@ -282,13 +282,21 @@ public:
     // list keeps its place and a new rate's row is appended.
     void RebuildPodsumowanie() const;
     // The document's flags as the VAT summary's modes (documents/VatSummary.h):
-    // WithoutVat, GrossPrices, the margin scheme, VatPerLine, Discount and
-    // DiscountBefore, the exchange rate.
+    // WithoutVat, the prices with or without VAT (PricesIncludeVat), the
+    // margin scheme, VatPerLine, Discount and DiscountBefore, the exchange
+    // rate.
     TVatModes VatModes() const;
     // The pricing part of those modes for a document with these flags and of
     // a margin invoice's class or not: the one rule behind VatModes, which
     // the goods panel asks for the document it fills (GoodsKindOf).
     static TVatModes VatModesOf(bool noVat, bool grossPrices, bool margin, bool perLine);
+    // Whether the prices typed include the VAT: with gross prices, and
+    // always in the margin scheme, where the price is what the buyer pays
+    // and the VAT is within the margin (a margin invoice stored with net
+    // prices is read so too). The amounts, the printout's columns and the
+    // editor follow it.
+    static bool PricesIncludeVat(bool grossPrices, bool margin) { return grossPrices || margin; }
+    bool PricesIncludeVat() const;
     // The check of a document as it is typed or taken in: every line
     // (TTowaryItem::CheckAmounts), the summary and every total, in złoty and
     // in the currency, and the discount amount. Raises EAmountOutOfRange with
@@ -373,10 +381,12 @@ public:
     // rounding the lines alone given to the line of the largest share of the
     // rate (the first of equal ones). Raises as the summary does.
     QList<Money> LineValuesPln() const;
-    // A final invoice: issued to settle advance invoices (not itself one).
+    // A final invoice: issued to settle advance invoices (not itself one),
+    // or a correction of one (the correcting wizard gives it the mark).
     bool IsFinalInvoice() const { return AdvanceSettled() && !AdvanceInvoice(); }
     // Whether the line is a final invoice's deduction of an advance invoiced
-    // before ("zaliczka z faktury …", priced below zero).
+    // before ("zaliczka z faktury …", priced below zero): money, never goods,
+    // so no stock road (ChangeLinesStock) makes a goods record of it.
     bool IsAdvanceDeduction(const TTowaryItem &line) const;
     // The parts LineValuesPln gives of the sale the document makes: for a
     // final invoice the whole delivery, its lines as if no advance were
@@ -469,6 +479,17 @@ public:
     // document in a currency without a rate is refused, changing nothing
     // (its payment would have no złoty amount).
     void RecordPaidInFull(TDateTime date, bool cash, bool transfer);
+    // The paid mark taken off (a transfer that bounced): what RecordPaidInFull
+    // recorded goes with it, so the mark and the payments agree. The
+    // payments the mark recorded are taken back, never one the user entered
+    // or changed, nor one a cash document was made for; the mark is
+    // cleared.
+    void TakeBackPaidInFull();
+    // Refuses, telling where to remove a payment, to take the mark off a
+    // document that the payments left after TakeBackPaidInFull still pay:
+    // `gross` is its gross total in złoty as it is being saved. A document
+    // with nothing to pay (0) is never paid by its payments.
+    void RefuseUnpaidWhilePaidByPayments(Money gross) const;
     bool CreateKP(Money amount);
     bool CreateKW(Money amount);
     bool ShowPayments();

@@ -2,6 +2,7 @@
 #include "documents/Faktura.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
 #include "core/Format.h"
 #include "core/Options.h"
 #include "core/TextSearch.h"
@@ -338,11 +339,51 @@ void TCustomFaktura::RecordPaidInFull(TDateTime date, bool cash, bool transfer)
     // taken back from one paid beyond its amount.
     const Money remaining = GetRemaining();
     if (remaining > Money() || (remaining < Money() && GetPaidAmount() == Money())) {
-        Wplaty().AddRaw(NewWplata(GetCaptionWithDue(), remaining, date, cash, false, transfer).release());
+        std::unique_ptr<TWplata> payment = NewWplata(GetCaptionWithDue(), remaining, date, cash, false, transfer);
+        payment->SetRecordedByMark(true);
+        Wplaty().AddRaw(payment.release());
         SetPaymentsStored(true);
     }
     SetPaymentDate(date);
     SetPaid(true);
+    Changed();
+}
+
+namespace {
+
+// A payment the paid mark recorded that taking the mark off takes back: no
+// cash document names it.
+bool TakenBackWithMark(const TWplata &payment) { return payment.RecordedByMark() && !payment.CashDocumentMade(); }
+
+} // namespace
+
+void TCustomFaktura::RefuseUnpaidWhilePaidByPayments(Money gross) const
+{
+    if (!m_wplaty)
+        return;
+    Money kept;
+    for (qsizetype i = 0; i < m_wplaty->RawCount(); ++i)
+        if (const auto *w = dynamic_cast<const TWplata *>(m_wplaty->RawItem(i)); w && !TakenBackWithMark(*w))
+            kept += w->Amount();
+    kept = RoundMoney(kept);
+    const bool paid = gross > Money() ? kept >= gross : gross < Money() && kept <= gross;
+    if (!paid)
+        return;
+    RaiseError(Format(u"Dokument jest zapłacony wpłatami (zapłacono %s z %s), więc pozostaje rozliczony.\r\n"
+                      u"Aby zdjąć znacznik „rozliczony”, usuń wpłatę w oknie „Zaliczki i wpłaty” (polecenie "
+                      u"„Zapłata” albo „Zapłacono…” przy liście dokumentów).",
+                      {MoneyToText(kept), MoneyToText(gross)}));
+}
+
+void TCustomFaktura::TakeBackPaidInFull()
+{
+    if (m_wplaty) {
+        tVqxList &payments = *m_wplaty;
+        for (qsizetype i = payments.RawCount() - 1; i >= 0; --i)
+            if (auto *w = dynamic_cast<TWplata *>(payments.RawItem(i)); w && TakenBackWithMark(*w))
+                RetireObject(payments.Remove(w));
+    }
+    SetPaid(false);
     Changed();
 }
 

@@ -55,7 +55,7 @@ void TCustomFaktura::GetPolaWydruku(QStringList &s) const
     add(u"TREŚĆ=", EscapeMarkup(GetLinesText()));
     if (gross != net)
         s << QStringLiteral("STOPKA=TAK");
-    add(u"SUMA=", MoneyToText(GrossPrices() ? gross : net));
+    add(u"SUMA=", MoneyToText(PricesIncludeVat() ? gross : net));
     add(u"BRUTTO=", MoneyToText(gross));
     add(u"BRUTTO-SŁOWNIE=", AmountInWords(gross));
     if (Discount() > Money())
@@ -84,7 +84,7 @@ void TCustomFaktura::GetPolaWydruku(QStringList &s) const
         s << QStringLiteral("ZAPŁACONO=TAK");
     AddDaneStdPola(s, QStringLiteral("NABYWCA"), DaneKontrahenta, true, VatInvoice(), Opcje().DrukujKontoKontrahenta);
     AddDaneStdPola(s, QStringLiteral("SPRZEDAWCA"), DaneFirmy, true, VatInvoice(), true);
-    add(u"CENY=", GrossPrices() ? QStringLiteral("brutto") : QStringLiteral("netto"));
+    add(u"CENY=", PricesIncludeVat() ? QStringLiteral("brutto") : QStringLiteral("netto"));
     if (Correction()) {
         s << QStringLiteral("KOREKTA=TAK");
         add(u"TYTUŁ-KOREKTY=", EscapeMarkup(CorrectionTitle()));

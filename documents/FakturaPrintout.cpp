@@ -399,10 +399,10 @@ void totalsRows(const TCustomFaktura &doc, const TColumns &c, bool before, QStri
         cells[c.Name] = bold((before ? QStringLiteral(u"RAZEM PRZED KOREKTĄ ") : QStringLiteral("RAZEM ")) +
                              CurrencySymbolOf(doc.CurrencyIndex()) + u':');
     if (c.Value >= 0)
-        cells[c.Value] = bold(doc.GrossPrices() ? gross : netText);
+        cells[c.Value] = bold(doc.PricesIncludeVat() ? gross : netText);
     if (doc.VatPerLine() && c.Count >= 2) {
         cells[c.Count - 2] = bold(vat);
-        cells[c.Count - 1] = bold(doc.GrossPrices() ? netText : gross);
+        cells[c.Count - 1] = bold(doc.PricesIncludeVat() ? netText : gross);
     }
     rows << cells.join(u'|');
 }
@@ -607,7 +607,7 @@ void printBody(TFakturaPage &p)
     if (doc.TextAtBottom() != footer && !doc.TextAtBottom().isEmpty())
         footer += u' ' + doc.TextAtBottom();
     if (o.FakturaInfoOCenach) {
-        if (doc.GrossPrices())
+        if (doc.PricesIncludeVat())
             footer += QStringLiteral(" Dokument wystawiono wg cen brutto.");
         if (doc.VatPerLine())
             footer += QStringLiteral(u" Kwotę podatku VAT wyliczono dla każdej pozycji dokumentu.");

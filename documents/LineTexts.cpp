@@ -212,7 +212,7 @@ QString TCustomFaktura::GetLinesGridHeader() const
     auto right = [&cells](QString text) {
         cells << kRight + text.replace(QStringLiteral("<br>"), QStringLiteral("<br>") + kRight);
     };
-    const bool gross = GrossPrices();
+    const bool gross = PricesIncludeVat();
     if (!HasRateColumn(*this)) {
         if (quantities) {
             right(QStringLiteral(u"ilość"));
@@ -319,7 +319,7 @@ QString TTowaryItem::GetGridRow(const TCustomFaktura &doc, int rowNumber, const 
     row += QLatin1Char('|') + kRight + doc.FormatAmount(GetWartosc());
     if (doc.VatPerLine())
         row += QLatin1Char('|') + kRight + doc.FormatAmount(GetVat()) + QLatin1Char('|') + kRight +
-               doc.FormatAmount(doc.GrossPrices() ? GetNet() : GetGross());
+               doc.FormatAmount(doc.PricesIncludeVat() ? GetNet() : GetGross());
     return row;
 }
 
@@ -339,6 +339,6 @@ QString TTowaryItem::GetKorektaGridRow(const TCustomFaktura &doc, int rowNumber,
     row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatAmount(PriceBefore() * QuantityBefore()));
     if (doc.VatPerLine())
         row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatAmount(GetVatBefore())) + QLatin1Char('|') + kRight +
-               Parenthesised(doc.FormatAmount(doc.GrossPrices() ? GetNetBefore() : GetGrossBefore()));
+               Parenthesised(doc.FormatAmount(doc.PricesIncludeVat() ? GetNetBefore() : GetGrossBefore()));
     return row;
 }

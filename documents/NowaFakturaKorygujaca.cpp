@@ -257,6 +257,10 @@ void TeNowaFakturaKorygujaca::BuildKorekta()
     TFaktura &k = *m_korekta;
     // A correction from the start: its totals are after minus before.
     k.SetCorrection(true);
+    // A final invoice's correction settles the same advances: its copies of
+    // their deductions stay money, not goods, on its stock road as on the
+    // invoice's own (IsAdvanceDeduction).
+    k.SetAdvanceSettled(m_source->IsFinalInvoice());
     k.SetDiscountBefore(m_source->Discount());
     m_filling = true;
     sg->setRowCount(0);
@@ -400,9 +404,11 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
     if (rbZaplacono->isChecked()) {
         k.SetDueDate(k.IssueDate());
         k.SetPaid(true);
-        k.Wplaty().AddRaw(
-            NewWplata(QStringLiteral("rozliczenie korekty"), k.GetGrossTotal(), k.IssueDate(), true, false, false)
-                .release());
+        std::unique_ptr<TWplata> payment =
+            NewWplata(QStringLiteral("rozliczenie korekty"), k.GetGrossTotal(), k.IssueDate(), true, false, false);
+        // Made by the settled mark: taking the mark off takes it back.
+        payment->SetRecordedByMark(true);
+        k.Wplaty().AddRaw(payment.release());
         k.SetPaymentsStored(true);
         k.SetPaymentForm(QStringLiteral(u"gotówką"));
     } else {

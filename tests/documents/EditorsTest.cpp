@@ -810,6 +810,34 @@ TEST_F(Editors, TheDocumentEditorRefusesADiscountThatTakesTheTotalBeyondTheRange
     EXPECT_EQ(d->GetGrossTotal(), Zl("900000000000000"));
 }
 
+// A margin invoice has no net prices to switch to: the editor shows it in
+// gross prices, the box fixed, and one stored in net prices reads (and is
+// saved) as what the buyer pays, its VAT within the margin.
+TEST_F(Editors, AMarginInvoiceIsInGrossPricesWhateverItWasStoredWith)
+{
+    auto *d = new TFaVATmarza;
+    d->SetNumber(QStringLiteral("FM/1/2007"));
+    d->SetIssueDate(Today());
+    d->SetGrossPrices(false);
+    AddLine(*d, "1", "1220", 22, QStringLiteral("Rower"))->SetPurchasePrice(Zl("1000"));
+    InvoicesList()->Add(d);
+    for (const bool perLine : {false, true}) {
+        SCOPED_TRACE(perLine ? "VAT per line" : "VAT per rate");
+        d->SetVatPerLine(perLine);
+        TeEdycjaFaktury editor(d);
+        EXPECT_TRUE(editor.cbWgCenBrutto->isChecked());
+        EXPECT_FALSE(editor.cbWgCenBrutto->isEnabled());
+        // (The net of a row keeps the purchase, that of a line leaves it out.)
+        EXPECT_EQ(editor.lbPodsumowanie->text(),
+                  QStringLiteral(u"razem netto <b>%1 zł</b>, VAT 39,67 zł, brutto <b>1.220,00 zł</b>")
+                      .arg(perLine ? QStringLiteral("180,33") : QStringLiteral("1.180,33")));
+        editor.cbWgCenBrutto->setChecked(false); // whatever a script might do
+        EXPECT_EQ(ErrorTextOf([&] { editor.bOKClick(); }), QString());
+        EXPECT_EQ(d->GetGrossTotal(), Zl("1220"));
+        EXPECT_EQ(d->GetVatTotal(), Zl("39,67"));
+    }
+}
+
 TEST_F(Editors, TheLineEditorShowsAndTakesRatesByName)
 {
     const struct {

@@ -17,6 +17,7 @@
 #include "documents/PanelDaty.h"
 #include "ui/CurrencyEdit.h"
 #include "documents/NowaFakturaDoZaliczek.h"
+#include "documents/NowaFakturaKorygujaca.h"
 #include "documents/NowaFakturaWarianty.h"
 #include "documents/NowaFakturaZakupowa.h"
 #include "documents/PanelKontrahent.h"
@@ -803,6 +804,83 @@ TEST_F(NoweDokumenty, TheFinalInvoiceTakesTheDeliveryOffTheStockAndFallsDueAfter
     EXPECT_TRUE(log.last().contains(QStringLiteral("\tDRU\t4\t-4\t0\t"))) << log.last().toStdString();
     EXPECT_TRUE(log.last().contains(QStringLiteral("#") + final->Number())) << log.last().toStdString();
     EXPECT_FALSE(AnyListLeftUnsaved()) << "the stock is on disk with the invoice";
+}
+
+// A final invoice's deductions of its advances are money on the correction's
+// stock road as on the invoice's own: a correction returning one printer of
+// a final invoice in euro puts that printer back on the stock and makes no
+// goods of the deductions, then and after a new reading of the files.
+TEST_F(NoweDokumenty, ACorrectionOfAFinalInvoiceMakesNoGoodsOfItsDeductions)
+{
+    Opcje().StanyMagazynowe = true;
+    auto *pz = new TPZtka;
+    pz->SetNumber(QStringLiteral("PZ/1/2007"));
+    AddLine(*pz, "6", "2000", 22, QStringLiteral("Drukarka"))->SetCode(QStringLiteral("DRU"));
+    WarehouseNotesList()->Add(pz);
+    pz->AddStock();
+    // Two advances in euro, each for two printers at 500,00 EUR net.
+    for (const char *number : {"ZAL/1/2007", "ZAL/2/2007"}) {
+        TFaktura *a = Advance(QString::fromLatin1(number), "0", false, QStringLiteral("2222222222"));
+        a->Pozycje().Clear();
+        AddLine(*a, "2", "500", 22, QStringLiteral("Drukarka"))->SetCode(QStringLiteral("DRU"));
+        a->SetCurrencyIndex(22); // EUR
+        a->SetExchangeRate(Zl("4"));
+    }
+    const auto goodsBase = [] {
+        QStringList names;
+        for (qsizetype i = 0; i < WarehouseList(1)->Count(); ++i)
+            if (auto *t = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(i)))
+                names << t->Name() + QStringLiteral(": ") + MoneyToNumberText(t->Quantity());
+        return names;
+    };
+    ASSERT_EQ(goodsBase(), QStringList{QStringLiteral(u"Drukarka: 6,00")});
+
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [this](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
+        w.lbZaliczki->SetChecked(1, true);
+        w.lbZaliczkiClickCheck();
+        PressButton(form, QStringLiteral("bDalej1"));
+        TFaktura &f = *w.Faktura();
+        ASSERT_EQ(f.LineCount(), 4);
+        // The sale's whole price: four printers at 750,00 EUR.
+        for (qsizetype i = 0; i < f.LineCount(); ++i)
+            if (f.Line(i)->Price() > Money())
+                f.Line(i)->SetPrice(Zl("750"));
+        PressButton(form, QStringLiteral("bDalej1"));
+        seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"),
+                        [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
+        PressButton(form, QStringLiteral("bDalej1"));
+    });
+    ASSERT_NE(NowaFakturaDoZaliczek(dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0)), true), nullptr);
+    ASSERT_TRUE(seam.AllAnswered());
+    TCustomFaktura *final = LastOf(InvoicesList());
+    ASSERT_TRUE(final->IsFinalInvoice());
+    EXPECT_EQ(final->GetNetTotal(), Zl("4000")) << "3 000,00 EUR less 2 000,00 EUR at 4 zł";
+    EXPECT_EQ(goodsBase(), QStringList{QStringLiteral(u"Drukarka: 2,00")});
+
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        ASSERT_EQ(w.sg->rowCount(), 4);
+        ASSERT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colNazwa)->text(), QStringLiteral("Drukarka"));
+        w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->setText(QStringLiteral("1"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+    });
+    NowaKorekta(final);
+    ASSERT_TRUE(seam.AllAnswered());
+    TCustomFaktura *correction = LastOf(InvoicesList());
+    ASSERT_NE(correction, final);
+    ASSERT_TRUE(correction->Correction());
+    EXPECT_EQ(correction->GetNetTotal(), Zl("-3000")) << "one printer at 750,00 EUR";
+    EXPECT_EQ(correction->GetVatTotal(), Zl("-660"));
+    EXPECT_EQ(goodsBase(), QStringList{QStringLiteral(u"Drukarka: 3,00")}) << "one printer back, no deduction";
+
+    Restart();
+    EXPECT_EQ(goodsBase(), QStringList{QStringLiteral(u"Drukarka: 3,00")}) << "read again";
+    correction = LastOf(InvoicesList());
+    ASSERT_TRUE(correction->Correction());
+    EXPECT_TRUE(correction->IsFinalInvoice()) << "it settles the same advances";
 }
 
 TEST_F(NoweDokumenty, FinalInvoiceRefusesMixedAdvances)

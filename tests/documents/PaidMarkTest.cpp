@@ -257,4 +257,110 @@ TEST_F(PaidMark, EveryRoadThatMarksADocumentPaidRecordsItsPaymentAndAReadingKeep
     }
 }
 
+// "rozliczony" taken off in the editor (a transfer that bounced) takes back
+// the payment ticking it recorded, and nothing else: the mark, the payments
+// and what remains agree after each OK and after each reading of the files.
+// A payment the user entered by hand stays; a document its own payments pay
+// keeps its mark, the user told where to remove a payment.
+TEST_F(PaidMark, TheMarkTakenOffTakesBackOnlyThePaymentItRecorded)
+{
+    const TDateTime today = Today();
+    int number = 0;
+    // A document of 122,00 zł due a week ago, with the hand payment given.
+    const auto make = [&](const char *handPaid) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(++number));
+        d->SetPaymentForm(QStringLiteral("przelewem"));
+        d->SetDueDate(today - 7);
+        Stored(InvoicesList(), d);
+        if (Zl(handPaid) != Money()) {
+            d->Wplaty().AddRaw(NewWplata(QStringLiteral(u"wpłata"), Zl(handPaid), today - 3, false, false, true).release());
+            d->SetPaymentsStored(true);
+        }
+        return d->Number();
+    };
+    const auto document = [](const QString &number) -> TCustomFaktura * {
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(i)); d && d->Number() == number)
+                return d;
+        return nullptr;
+    };
+    const auto readAgain = [&] {
+        ASSERT_TRUE(SaveAllLists());
+        ResetModuleHost();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ModuleHostWindow().HostPanel = host.get();
+        FreeDocumentLists();
+        StartDocumentLists();
+    };
+    // The editor's "rozliczony" set as given, then OK (refused: the message
+    // and Anuluj).
+    const auto edit = [&](const QString &number, bool settled, const QString &refusal = QString()) {
+        seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [&](TVqxForm &form) {
+            static_cast<TeEdycjaFaktury &>(form).cbRozliczony->setChecked(settled);
+            if (!refusal.isEmpty())
+                seam.ExpectMessage(true, refusal);
+            PressButton(form, QStringLiteral("bOK"));
+            if (!refusal.isEmpty()) {
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                PressButton(form, QStringLiteral("bAnuluj"));
+            }
+        });
+        EdytujFakture(document(number));
+        ASSERT_TRUE(seam.AllAnswered());
+    };
+    // The state after the OK, then as read again, and whether the mark,
+    // what remains and "ZALEGA!" say the same.
+    const auto check = [&](const QString &number, const TPaidState &expected) {
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(read ? "read again" : "after the OK");
+            if (read)
+                readAgain();
+            const TCustomFaktura *d = document(number);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(StateOf(*d), expected);
+            EXPECT_EQ(d->Paid(), d->GetRemaining() <= Money()) << "the mark and the payments";
+            EXPECT_EQ(d->IsOverdue(), !expected.Paid) << "due a week ago";
+            EXPECT_EQ(d->GetPaymentStatusHtml().contains(QStringLiteral("ZALEGA!")), !expected.Paid);
+        }
+    };
+    const auto payment = [&](const char *amount, TDateTime date, const QString &title) {
+        return MoneyToText(Zl(amount)) + u' ' + FormatDateShort(date) + title;
+    };
+    {
+        SCOPED_TRACE("nothing paid by hand");
+        const QString n = make("0");
+        edit(n, true);
+        const QString recorded = payment("122", today, QStringLiteral(" przelew ")) + document(n)->GetCaptionWithDue();
+        check(n, {true, Money(), {recorded}});
+        edit(n, false);
+        check(n, {false, Zl("122"), {}});
+        edit(n, true);
+        check(n, {true, Money(), {payment("122", today, QStringLiteral(" przelew ")) + document(n)->GetCaptionWithDue()}});
+    }
+    {
+        SCOPED_TRACE("50,00 paid by hand first");
+        const QString n = make("50");
+        const QString hand = payment("50", today - 3, QStringLiteral(u" przelew wpłata"));
+        check(n, {false, Zl("72"), {hand}});
+        edit(n, true);
+        check(n, {true, Money(), {hand, payment("72", today, QStringLiteral(" przelew ")) + document(n)->GetCaptionWithDue()}});
+        edit(n, false);
+        check(n, {false, Zl("72"), {hand}});
+    }
+    {
+        SCOPED_TRACE("paid in full by hand");
+        const QString n = make("122");
+        document(n)->SetPaid(true);
+        const QString hand = payment("122", today - 3, QStringLiteral(u" przelew wpłata"));
+        check(n, {true, Money(), {hand}});
+        edit(n, false,
+             QStringLiteral(u"Dokument jest zapłacony wpłatami (zapłacono 122,00 zł z 122,00 zł), więc pozostaje "
+                            u"rozliczony.\r\nAby zdjąć znacznik „rozliczony”, usuń wpłatę w oknie „Zaliczki i "
+                            u"wpłaty” (polecenie „Zapłata” albo „Zapłacono…” przy liście dokumentów)."));
+        check(n, {true, Money(), {hand}});
+    }
+}
+
 } // namespace

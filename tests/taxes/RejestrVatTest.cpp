@@ -1,7 +1,10 @@
 #include "RejestrVatTestSupport.h"
 
 #include "core/DateTimeFormat.h"
+#include "support/StoredCopy.h"
 #include "taxes/RozliczenieVat.h"
+
+#include <map>
 
 using VatAmount = TVatMonthAmount;
 
@@ -321,7 +324,11 @@ TEST_F(RejestrVatTest, ACorrectionEntersOnlyTheRatesItChanges)
 // as its net, so the month's base and the VAT-7's are the margins'. A line
 // sold at a loss neither enters a negative base nor lowers another line's
 // margin, and a correction enters the change of the line's margin. The
-// invoice itself shows the VAT the entry takes, per rate and per line.
+// invoice itself shows the VAT the entry takes, per rate and per line. The
+// price typed is what the buyer pays whatever the invoice's price mode: a
+// margin invoice switched to net prices (as the editor once allowed, and as
+// stored invoices may still be) is figured, registered and booked as one in
+// gross prices, and reads so from its file.
 TEST_F(RejestrVatTest, AMarginSaleEntersEachLinesMarginLessVatAsTheTaxableAmount)
 {
     struct TMarginLine {
@@ -332,33 +339,62 @@ TEST_F(RejestrVatTest, AMarginSaleEntersEachLinesMarginLessVatAsTheTaxableAmount
     const struct {
         const char *What;
         std::vector<TMarginLine> Lines;
-        const char *Net, *Vat, *Gross;
+        const char *Net, *Vat, *Gross; // the register's entry: taxable amount, VAT, margin
+        const char *Pays;              // the invoice's gross: what the buyer pays
         const char *Discount = "0";
     } cases[] = {
-        {"1 220,00 bought for 1 000,00", {{"1220", "1000"}}, "180,33", "39,67", "220"},
-        {"two pieces of 61,00 bought for 50,00 each", {{"61", "50", "2"}}, "18,03", "3,97", "22"},
-        {"sold at its purchase price", {{"500", "500"}}, "0", "0", "0"},
-        {"900,00 sold below its purchase of 1 000,00", {{"900", "1000"}}, "0", "0", "0"},
-        {"1 220 over 1 000 and 500 over 600", {{"1220", "1000"}, {"500", "600"}}, "180,33", "39,67", "220"},
-        {"the same with 10 % off the invoice", {{"1220", "1000"}, {"500", "600"}}, "80,33", "17,67", "98", "10"},
+        {"1 220,00 bought for 1 000,00", {{"1220", "1000"}}, "180,33", "39,67", "220", "1220"},
+        {"two pieces of 61,00 bought for 50,00 each", {{"61", "50", "2"}}, "18,03", "3,97", "22", "122"},
+        {"sold at its purchase price", {{"500", "500"}}, "0", "0", "0", "500"},
+        {"900,00 sold below its purchase of 1 000,00", {{"900", "1000"}}, "0", "0", "0", "900"},
+        {"1 220 over 1 000 and 500 over 600", {{"1220", "1000"}, {"500", "600"}}, "180,33", "39,67", "220", "1720"},
+        {"the same with 10 % off the invoice", {{"1220", "1000"}, {"500", "600"}}, "80,33", "17,67", "98", "1548",
+         "10"},
         {"corrected from 1 220,00 to 900,00 over 1 000,00", {{"900", "1000", "1", "1220"}}, "-180,33", "-39,67",
-         "-220"},
+         "-220", "-320"},
         {"corrected from 1 100,00 to 1 220,00 over 1 000,00", {{"1220", "1000", "1", "1100"}}, "98,36", "21,64",
-         "120"},
+         "120", "120"},
     };
-    for (const bool perLine : {false, true}) {
+    // Every figure of an invoice, its register entries and its book entry.
+    struct TFigures {
+        Money Net, Vat, Gross, EntryNet, EntryVat, EntryGross, Booked, Margin;
+        bool operator==(const TFigures &) const = default;
+    };
+    const auto figuresOf = [](const TCustomFaktura &d) {
+        TFigures f;
+        d.GetTotals(f.Net, f.Vat, f.Gross);
+        for (const Money part : d.SaleLineValuesPln())
+            f.Booked += part;
+        f.Margin = d.GetMarginTotal();
+        return f;
+    };
+    struct TMode {
+        const char *Name;
+        bool Gross, PerLine;
+    };
+    const TMode modes[] = {
+        {"gross prices, VAT per rate", true, false},
+        {"gross prices, VAT per line", true, true},
+        {"net prices, VAT per rate", false, false},
+        {"net prices, VAT per line", false, true},
+    };
+    std::map<std::pair<std::string, bool>, TFigures> grossFigures; // by case and VAT per line
+    std::vector<std::pair<QString, TFigures>> made;
+    for (int m = 0; m < 4; ++m) {
+        const TMode &mode = modes[m];
+        const int year = 2002 + m;
         int number = 0;
         for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(c.What) + (perLine ? ", VAT per line" : ", VAT per rate"));
-            TMiesiacVAT &month = Month(perLine ? 2006 : 2005, 1 + number);
-            const QByteArray name = "FM/" + QByteArray::number(perLine) + "/" + QByteArray::number(++number);
+            SCOPED_TRACE(std::string(c.What) + ", " + mode.Name);
+            TMiesiacVAT &month = Month(year, 1 + number);
+            const QString name = QStringLiteral("FM/%1/%2").arg(year).arg(++number);
             auto doc = std::make_unique<TFaVATmarza>();
             TFaVATmarza &margin = *doc;
-            margin.SetNumber(QString::fromLatin1(name));
-            margin.SetIssueDate(Day(perLine ? 2006 : 2005, number, 14));
+            margin.SetNumber(name);
+            margin.SetIssueDate(Day(year, number, 14));
             margin.DaneKontrahenta = Party("Odbiorca");
-            margin.SetGrossPrices(true);
-            margin.SetVatPerLine(perLine);
+            margin.SetGrossPrices(mode.Gross);
+            margin.SetVatPerLine(mode.PerLine);
             margin.SetDiscount(VatZl(c.Discount));
             for (const TMarginLine &l : c.Lines) {
                 TTowaryItem &line = *AddLine(margin, l.Quantity, l.Price, "22");
@@ -372,18 +408,59 @@ TEST_F(RejestrVatTest, AMarginSaleEntersEachLinesMarginLessVatAsTheTaxableAmount
             }
             InvoicesList()->Add(doc.release());
             ImportSalesInvoices(&month);
-            Money net, vat, gross;
+            TFigures f = figuresOf(margin);
             for (qsizetype i = 0; i < month.EntryCount(); ++i) {
-                net += month.Entry(i)->Net();
-                vat += month.Entry(i)->Vat();
-                gross += month.Entry(i)->Gross();
+                f.EntryNet += month.Entry(i)->Net();
+                f.EntryVat += month.Entry(i)->Vat();
+                f.EntryGross += month.Entry(i)->Gross();
             }
-            EXPECT_EQ(net, VatZl(c.Net));
-            EXPECT_EQ(vat, VatZl(c.Vat));
-            EXPECT_EQ(gross, VatZl(c.Gross));
-            EXPECT_EQ(margin.GetVatTotal(), VatZl(c.Vat)) << "the invoice's own VAT";
+            EXPECT_EQ(f.EntryNet, VatZl(c.Net));
+            EXPECT_EQ(f.EntryVat, VatZl(c.Vat));
+            EXPECT_EQ(f.EntryGross, VatZl(c.Gross));
+            EXPECT_EQ(f.Vat, VatZl(c.Vat)) << "the invoice's own VAT";
+            EXPECT_EQ(f.Gross, VatZl(c.Pays)) << "the buyer pays the price typed";
+            // The net prices change nothing of it: every figure is that of
+            // the same invoice in gross prices.
+            const auto key = std::make_pair(std::string(c.What), mode.PerLine);
+            if (mode.Gross)
+                grossFigures[key] = f;
+            else
+                EXPECT_EQ(f, grossFigures[key]);
+            made.emplace_back(name, f);
         }
     }
+    // Read from the file, each invoice (a net-price one included) gives the
+    // same figures.
+    ASSERT_TRUE(SaveAllLists());
+    const std::unique_ptr<tVqxList> stored = ReadStoredCopy(*InvoicesList());
+    for (const auto &[name, figures] : made) {
+        SCOPED_TRACE(name.toStdString());
+        const TCustomFaktura *read = nullptr;
+        for (qsizetype i = 0; i < stored->Count(); ++i)
+            if (auto *d = dynamic_cast<const TCustomFaktura *>(stored->GetItem(i)); d && d->Number() == name)
+                read = d;
+        ASSERT_NE(read, nullptr);
+        TFigures f = figuresOf(*read);
+        f.EntryNet = figures.EntryNet;
+        f.EntryVat = figures.EntryVat;
+        f.EntryGross = figures.EntryGross;
+        EXPECT_EQ(f, figures);
+    }
+
+    // A month of an ordinary sale of 1 000,00 net and a margin sale of
+    // 1 220,00 over 1 000,00 in net prices: the VAT-7 declares 1 180 / 260,
+    // the margin's 180,33 / 39,67 beside the sale's 1 000 / 220.
+    TMiesiacVAT &march = Month(2007, 3);
+    Sale("FV/3", Day(2007, 3, 2), "1000", "22");
+    TFaVATmarza &net = Document<TFaVATmarza>(InvoicesList(), "FM/3", Day(2007, 3, 5), "1220", "22");
+    net.SetGrossPrices(false);
+    net.Line(0)->SetPurchasePrice(VatZl("1000"));
+    EXPECT_EQ(net.GetGrossTotal(), VatZl("1220"));
+    EXPECT_EQ(ImportSalesInvoices(&march), 2);
+    RecalcMonth(&march);
+    EXPECT_EQ(march.NettoKategorii[kvStawka22], VatZl("1180"));
+    EXPECT_EQ(march.VatKategorii[kvStawka22], VatZl("260"));
+    EXPECT_EQ(march.Mc(VatAmount::DeclarationNetBase), VatZl("1180")) << "the VAT-7's base";
 
     // A month of an ordinary sale of 1 000,00 net and the margin sale at a
     // loss: the loss takes nothing off the ordinary sale's base.

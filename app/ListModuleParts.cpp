@@ -13,6 +13,7 @@
 #include "data/Services.h"
 #include "app/ListModuleMenu.h"
 #include "app/GridService.h"
+#include "app/ModuleHost.h"
 #include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
@@ -158,8 +159,19 @@ TListHeld::TListHeld(tVqxList *list) : m_list(list)
 
 TListHeld::~TListHeld()
 {
-    if (m_list)
-        GuardedCall([this] { m_list->SaveAndUnlock(); });
+    if (!m_list)
+        return;
+    GuardedCall([this] { m_list->SaveAndUnlock(); });
+    // The module shown holds its list while it is shown.
+    if (PanelList(ModuleHostWindow().HostPanel) == m_list)
+        GuardedCall([this] { m_list->Relock(); });
+}
+
+void SaveListSorted(tVqxList &list, const std::function<void()> &sort)
+{
+    const TListHeld held(&list);
+    sort();
+    list.MarkModified();
 }
 
 bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to)

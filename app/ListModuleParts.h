@@ -86,10 +86,14 @@ void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxL
 // hold what they held before. Both lists are unlocked at the end.
 bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
 
-// A kind list relocked for a step (made current for documents added in a
+// A kind list held for a step: relocked (read again under its lock, so no
+// change another copy stored is lost; made current for documents added in a
 // dialog), then saved and unlocked when the scope ends, whatever happened
-// (changes the step's OK journalled stay in the journal: SaveAndUnlock);
-// a failed save is shown, never thrown. A null list holds nothing.
+// (changes the step's OK journalled stay in the journal: SaveAndUnlock). A
+// failed save is always told (by the list's own message, or by the guard
+// when it raises), never thrown past the step nor put in the place of the
+// error that ended it. A list the module shown in the host panel holds is
+// held again afterwards. A null list holds nothing.
 class TListHeld {
 public:
     explicit TListHeld(tVqxList *list);
@@ -101,4 +105,9 @@ public:
 private:
     tVqxList *m_list;
 };
+
+// A stored list put in order and written at once: held for the step
+// (TListHeld), sort reorders it, and the whole list is saved as the step
+// ends, a failed save told by TListHeld's rule.
+void SaveListSorted(tVqxList &list, const std::function<void()> &sort);
 

@@ -13,6 +13,7 @@
 #include "documents/DocumentsParts.h"
 #include "data/VqxList.h"
 #include "app/GridService.h"
+#include "app/ListModuleParts.h"
 #include "app/ModuleRegistry.h"
 #include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
@@ -223,18 +224,9 @@ void TeModulKontrahenci::bDossierClick() { DocumentsServices().ShowContractorDos
 
 bool RunContractorsModule()
 {
-    tVqxList &list = Contractors();
-    list.Relock();
-    bool ok = false;
-    try {
-        std::unique_ptr<TeModulKontrahenci> form(CreateForm<TeModulKontrahenci>());
-        ok = form->ShowModal() == mrOk;
-    } catch (...) {
-        list.SaveAndUnlock();
-        throw;
-    }
-    list.SaveAndUnlock();
-    return ok;
+    const TListHeld held(&Contractors());
+    std::unique_ptr<TeModulKontrahenci> form(CreateForm<TeModulKontrahenci>());
+    return form->ShowModal() == mrOk;
 }
 
 void RegisterContractorsModule() { RegisterModuleForm(217, FormClassOf<TeModulKontrahenci>()); }

@@ -2,6 +2,7 @@
 
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"
+#include "core/ReplaceAllLoop.h"
 
 #include <array>
 #include <utility>
@@ -85,41 +86,20 @@ void ReplaceAllBytes(QByteArray &text, QByteArrayView search, QByteArrayView rep
                 return j;
         return -1;
     };
-    qsizetype j = find(0);
-    if (j < 0)
+    const qsizetype first = find(0);
+    if (first < 0)
         return;
     QByteArray out;
     out.reserve(n);
-    qsizetype i = 0;
-    for (;;) {
-        out.append(t + i, j - i);
-        i = j + m;
-        // Occurrences that begin inside the inserted replacement.
-        for (;;) {
-            qsizetype q = -1;
-            for (qsizetype p = 0; p < r; ++p) {
-                const qsizetype inRep = r - p;
-                if (inRep >= m)
-                    continue;
-                if (m - inRep > n - i)
-                    break;
-                if (SameBytesIgnoringCase(replacement.data() + p, search.data(), inRep) &&
-                    SameBytesIgnoringCase(t + i, search.data() + inRep, m - inRep)) {
-                    q = p;
-                    break;
-                }
-            }
-            if (q < 0)
-                break;
-            out.append(replacement.data(), q);
-            i += m - (r - q);
-        }
-        out.append(replacement);
-        j = find(i);
-        if (j < 0)
-            break;
-    }
-    out.append(t + i, n - i);
+    ReplaceEachOccurrence(
+        n, m, r, first, find,
+        [&](qsizetype p, qsizetype i) {
+            const qsizetype inReplacement = r - p;
+            return SameBytesIgnoringCase(replacement.data() + p, search.data(), inReplacement) &&
+                   SameBytesIgnoringCase(t + i, search.data() + inReplacement, m - inReplacement);
+        },
+        [&](qsizetype from, qsizetype count) { out.append(t + from, count); },
+        [&](qsizetype count) { out.append(replacement.data(), count); });
     text = std::move(out);
 }
 

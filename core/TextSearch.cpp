@@ -2,6 +2,7 @@
 
 #include "core/CodePages.h"
 #include "core/Cp1250.h"
+#include "core/ReplaceAllLoop.h"
 #include "core/TextCase.h"
 
 #include <array>
@@ -206,47 +207,21 @@ void ReplaceAllText(QStringView search, QStringView replacement, QString &text)
     const QStringView s = ignoreCase ? QStringView(foldedSearch) : search;
     const QStringView rep = ignoreCase ? QStringView(foldedRepl) : replacement;
 
-    qsizetype j = hay.indexOf(s);
-    if (j < 0)
+    const qsizetype first = hay.indexOf(s);
+    if (first < 0)
         return;
-
-    // The text being searched is always the last inserted replacement (when
-    // "pending") followed by the unread rest of the original text from i: an
-    // occurrence cannot lie inside the replacement alone, so every new one
-    // consumes original characters and the work stays linear in the text.
     const qsizetype n = text.size();
     const qsizetype r = replacement.size();
     QString out;
     out.reserve(n);
-    qsizetype i = 0;
-    for (;;) {
-        out += QStringView(text).mid(i, j - i);
-        i = j + m;
-        // Occurrences that begin inside the inserted replacement.
-        for (;;) {
-            qsizetype q = -1;
-            for (qsizetype p = 0; p < r; ++p) {
-                const qsizetype inRep = r - p;
-                if (inRep >= m)
-                    continue;
-                if (m - inRep > n - i)
-                    break;
-                if (rep.mid(p) == s.left(inRep) && hay.mid(i, m - inRep) == s.mid(inRep)) {
-                    q = p;
-                    break;
-                }
-            }
-            if (q < 0)
-                break;
-            out += replacement.left(q);
-            i += m - (r - q);
-        }
-        out += replacement;
-        j = hay.indexOf(s, i);
-        if (j < 0)
-            break;
-    }
-    out += QStringView(text).mid(i);
+    ReplaceEachOccurrence(
+        n, m, r, first, [&](qsizetype from) { return hay.indexOf(s, from); },
+        [&](qsizetype p, qsizetype i) {
+            const qsizetype inReplacement = r - p;
+            return rep.mid(p) == s.left(inReplacement) && hay.mid(i, m - inReplacement) == s.mid(inReplacement);
+        },
+        [&](qsizetype from, qsizetype count) { out += QStringView(text).mid(from, count); },
+        [&](qsizetype count) { out += replacement.left(count); });
     text = std::move(out);
 }
 

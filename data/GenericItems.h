@@ -342,10 +342,17 @@ class TvqxSlotNumber {
         static_assert(SlotOwnership::Never<Owner>, "a slot of another class: this class takes no named slot"); \
     }
 
+// Whether the class's mark of where its slot accessors are written
+// (VqxSlotsWrittenHere, below) is public, seen from outside the class.
+template <class Self, class = void> struct TvqxSlotsWrittenPublic : std::false_type {};
+template <class Self>
+struct TvqxSlotsWrittenPublic<Self, std::void_t<typename Self::VqxSlotsWrittenHere>> : std::true_type {};
+
 // In the body of a class Self (built on Base) whose slots are named: the
 // numbered accessors taking a slot of Self, of a class Self is built on or
 // of a field table naming one of them, for everyone; the compiler refuses a
 // slot of any other class. The accessors by a bare number stay protected.
+// A building block of the macros below, which say where it may stand.
 #define VQX_SLOT_ACCESSORS(Self, Base, Name, Type, Arg)                                                        \
 public:                                                                                                        \
     template <class Owner> Type Get##Name(TvqxSlot<Owner> slot) const                                          \
@@ -364,31 +371,45 @@ protected:                                                                      
     using Base::Set##Name;
 
 // The above for each kind of value of a generic item, of a big one, of a
-// mega one; the class body goes on public.
-#define VQX_GENERIC_SLOTS(Self, Base)                                                                          \
+// mega one. They are written in a public section of the class body and
+// leave it public as they found it: their first member, the mark
+// VqxSlotsWrittenHere, takes the access in force where they stand, and once
+// the class is complete the compiler refuses them anywhere but in a public
+// section (so that they never make public the members written after them).
+#define VQX_SLOTS_BEGIN(Self, Base)                                                                            \
+    using VqxSlotsWrittenHere = Self;                                                                          \
     VQX_SLOT_ACCESSORS(Self, Base, Str, QString, const QString &)                                              \
     VQX_SLOT_ACCESSORS(Self, Base, Int, qint32, qint32)                                                        \
     VQX_SLOT_ACCESSORS(Self, Base, Curr, Money, Money)                                                         \
     VQX_SLOT_ACCESSORS(Self, Base, Bool, bool, bool)                                                           \
     VQX_SLOT_ACCESSORS(Self, Base, Date, TDateTime, TDateTime)                                                 \
-    VQX_SLOT_ACCESSORS(Self, Base, ExtFlag, quint8, quint8)                                                    \
-public:
+    VQX_SLOT_ACCESSORS(Self, Base, ExtFlag, quint8, quint8)
+#define VQX_SLOTS_END(Self)                                                                                    \
+public:                                                                                                        \
+    static constexpr void VqxSlotsLeftPublic()                                                                 \
+    {                                                                                                          \
+        static_assert(TvqxSlotsWrittenPublic<Self>::value,                                                     \
+                      "the slot accessors of " #Self " belong in a public section of its body");               \
+    }
+#define VQX_GENERIC_SLOTS(Self, Base)                                                                          \
+    VQX_SLOTS_BEGIN(Self, Base)                                                                                \
+    VQX_SLOTS_END(Self)
 #define VQX_BIG_SLOTS(Self, Base)                                                                              \
-    VQX_GENERIC_SLOTS(Self, Base)                                                                              \
+    VQX_SLOTS_BEGIN(Self, Base)                                                                                \
     VQX_SLOT_ACCESSORS(Self, Base, BStr, QString, const QString &)                                             \
     VQX_SLOT_ACCESSORS(Self, Base, BInt, qint32, qint32)                                                       \
     VQX_SLOT_ACCESSORS(Self, Base, BCurr, Money, Money)                                                        \
     VQX_SLOT_ACCESSORS(Self, Base, BBool, bool, bool)                                                          \
     VQX_SLOT_ACCESSORS(Self, Base, BDate, TDateTime, TDateTime)                                                \
-public:
+    VQX_SLOTS_END(Self)
 #define VQX_MEGA_SLOTS(Self, Base)                                                                             \
-    VQX_GENERIC_SLOTS(Self, Base)                                                                              \
+    VQX_SLOTS_BEGIN(Self, Base)                                                                                \
     VQX_SLOT_ACCESSORS(Self, Base, MStr, QString, const QString &)                                             \
     VQX_SLOT_ACCESSORS(Self, Base, MInt, qint32, qint32)                                                       \
     VQX_SLOT_ACCESSORS(Self, Base, MCurr, Money, Money)                                                        \
     VQX_SLOT_ACCESSORS(Self, Base, MBool, bool, bool)                                                          \
     VQX_SLOT_ACCESSORS(Self, Base, MDate, TDateTime, TDateTime)                                                \
-public:
+    VQX_SLOTS_END(Self)
 
 // The numbered accessors of an item with a bare number
 // (data/GenericSlotAccess.h).

@@ -773,9 +773,20 @@ void tVqxList::SaveAndUnlock()
     // window waits for whatever comes after the step. The journal stays
     // beside the file, where every copy that takes the lock reads it with
     // the file, until a full save folds it in.
+    // The lock goes also when the save raises (the error is passed on).
+    struct TUnlockAtEnd {
+        tVqxList &List;
+        ~TUnlockAtEnd()
+        {
+            try {
+                List.Unlock();
+            } catch (...) {
+                // Unlock closes the handle whatever happens.
+            }
+        }
+    } unlock{*this};
     if (!ListChangesDurable(*this))
         SaveIfNeeded();
-    Unlock();
 }
 
 void tVqxList::Unload()

@@ -25,6 +25,7 @@
 #include "app/GridExport.h"
 #include "app/CommandRegistry.h"
 #include "app/GridService.h"
+#include "app/ListModuleParts.h"
 #include "app/ModuleRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ComboTextLists.h"
@@ -720,9 +721,7 @@ void TeModulTowary::Skopiujtentowar1Click()
 void TeModulTowary::Sortuj(int key)
 {
     tVqxList *list = CurrentWarehouseList();
-    list->Relock();
-    SortTowary(list, key);
-    list->SaveAndUnlock();
+    SaveListSorted(*list, [list, key] { SortTowary(list, key); });
     RefreshList();
 }
 
@@ -863,18 +862,9 @@ void TeModulTowary::ZapiszcennikjakostronWWW1Click() { ExportGridToHtml(sg, wind
 
 bool ShowModulTowary()
 {
-    tVqxList *list = WarehouseList(1);
-    list->Relock();
-    bool ok = false;
-    try {
-        std::unique_ptr<TeModulTowary> form(CreateForm<TeModulTowary>());
-        ok = form->ShowModal() == mrOk;
-    } catch (...) {
-        list->SaveAndUnlock();
-        throw;
-    }
-    list->SaveAndUnlock();
-    return ok;
+    const TListHeld held(WarehouseList(1));
+    std::unique_ptr<TeModulTowary> form(CreateForm<TeModulTowary>());
+    return form->ShowModal() == mrOk;
 }
 
 void RegisterGoodsModule()

@@ -79,20 +79,7 @@ TeNowaFakturaRR::TeNowaFakturaRR(QWidget *parent) : TVqxForm(parent)
     setWindowTitle(QStringLiteral("Nowa faktura VAT RR"));
     resize(900, 640);
 
-    pDolny = Host(this, "pDolny", alBottom);
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bOK = new TvqxColorButton(bkOK, pDolny);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    SetAlign(bOK, alRight);
-    bOK->SetModalResult(mrNone);
-    bOK->SetOnClick([this] { bOKClick(false); });
-    bDrukuj = new TvqxColorButton(pDolny);
-    bDrukuj->setObjectName(QStringLiteral("bDrukuj"));
-    bDrukuj->SetCaptionGlyph(QStringLiteral("Drukuj"), b_Drukuj);
-    SetAlign(bDrukuj, alRight);
-    bDrukuj->SetOnClick([this] { bOKClick(true); });
+    pDolny = AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bOKClick(print); });
     auto *lbRodzaj = new QLabel(QStringLiteral("Rodzaj:"), pDolny);
     SetAlign(lbRodzaj, alLeft);
     cbRodzaj = new TvqxLuCombo(pDolny);
@@ -103,7 +90,6 @@ TeNowaFakturaRR::TeNowaFakturaRR(QWidget *parent) : TVqxForm(parent)
     cbRodzaj->setCurrentIndex(0);
     cbRodzaj->setMinimumWidth(cbRodzaj->fontMetrics().horizontalAdvance(QStringLiteral("faktura pro-forma RR")) + 40);
     SetAlign(cbRodzaj, alLeft);
-    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
 
     auto *pTeksty = Host(this, "pTeksty", alBottom);
     AddExtraTextMemos(pTeksty, "mTekstPrzed", mTekstPrzed, bPoprzedniTekstPrzed, "mTekstPo", mTekstPo,

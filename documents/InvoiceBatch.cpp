@@ -426,21 +426,8 @@ void SortInvoicesList(bool byNumber)
 {
     const TProgressCleared progress;
     ShowProgress(0, 5, QStringLiteral(u"Przygotowuję operację sortowania"));
-    tVqxList *list = InvoicesList();
-    struct TListReleased {
-        tVqxList *List;
-        ~TListReleased()
-        {
-            try {
-                List->Unlock();
-            } catch (...) {
-            }
-        }
-    } released{list};
-    list->Relock();
-    SortInvoicesInMemory(byNumber);
-    ShowProgress(4, 5, QStringLiteral(u"Zapisuję zmiany"));
-    // A failed save (shown by the list) leaves the new order to the next one.
-    if (!list->Save())
-        list->MarkModified();
+    SaveListSorted(*InvoicesList(), [byNumber] {
+        SortInvoicesInMemory(byNumber);
+        ShowProgress(4, 5, QStringLiteral(u"Zapisuję zmiany"));
+    });
 }

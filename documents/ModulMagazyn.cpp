@@ -18,6 +18,7 @@
 #include "documents/TowaryItem.h"
 #include "documents/WarehouseStock.h"
 #include "app/GridService.h"
+#include "app/ListModuleParts.h"
 #include "app/ModuleRegistry.h"
 #include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
@@ -357,19 +358,14 @@ void TeModulMagazyn::SortStoredList(const std::function<QString(const TCustomFak
     tVqxList *list = WarehouseNotesList();
     if (!list)
         return;
-    list->Relock();
-    QHash<const tVqxObject *, QString> keys;
-    keys.reserve(list->Count());
-    for (qsizetype i = 0, c = list->Count(); i < c; ++i)
-        if (auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i)))
-            keys.insert(d, UpperText(key(*d)));
-    list->Sort([&keys](tVqxObject *a, tVqxObject *b) { return QString::compare(keys.value(a), keys.value(b)); });
-    list->MarkModified();
-    list->Save();
-    list->Unlock();
-    // The module keeps its list locked while it is shown.
-    if (IsEmbedded())
-        list->Relock();
+    SaveListSorted(*list, [list, &key] {
+        QHash<const tVqxObject *, QString> keys;
+        keys.reserve(list->Count());
+        for (qsizetype i = 0, c = list->Count(); i < c; ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i)))
+                keys.insert(d, UpperText(key(*d)));
+        list->Sort([&keys](tVqxObject *a, tVqxObject *b) { return QString::compare(keys.value(a), keys.value(b)); });
+    });
     RefreshList();
 }
 

@@ -318,16 +318,54 @@ void TeMojaNowaFaktura::FormShow()
     eDataWystawieniaClick();
     lbTowaryClick();
     if (UsersList() && UsersList()->Count() > 0)
-        if (tVqxItem *user = GetCurrentUser()) {
-            const TDane &d = user->Dane;
-            eJaNazwa->setText(d.Firma);
-            eJaAdres->setText(d.Adres);
-            eJaKod->setText(d.Kod);
-            eJaMiasto->setText(d.Miasto);
-            eJaKonto->setText(d.Konto);
-            eJaNIP->setText(d.NIP);
-            eJaRegon->setText(d.Regon);
+        if (tVqxItem *user = GetCurrentUser())
+            for (const auto &[edit, field] : SellerFields())
+                edit->setText(user->Dane.*field);
+}
+
+std::array<std::pair<QLineEdit *, QString TDane::*>, 7> TeMojaNowaFaktura::SellerFields() const
+{
+    return {{{eJaNazwa, &TDane::Firma},
+             {eJaAdres, &TDane::Adres},
+             {eJaKod, &TDane::Kod},
+             {eJaMiasto, &TDane::Miasto},
+             {eJaKonto, &TDane::Konto},
+             {eJaNIP, &TDane::NIP},
+             {eJaRegon, &TDane::Regon}}};
+}
+
+void TeMojaNowaFaktura::KeepSeller() const
+{
+    tVqxList *users = UsersList();
+    if (!users || HasPermissionEntries(users))
+        return;
+    TDane typed;
+    bool any = false;
+    for (const auto &[edit, field] : SellerFields()) {
+        typed.*field = edit->text().trimmed();
+        any = any || !(typed.*field).isEmpty();
+    }
+    if (!any)
+        return;
+    typed.Nazwa = typed.Firma;
+    tVqxItem *user = users->Count() > 0 ? GetCurrentUser() : nullptr;
+    if (!user) {
+        auto item = std::make_unique<tVqxItem>();
+        item->Dane = typed;
+        users->Add(item.get());
+        item.release();
+        return;
+    }
+    TDane &kept = user->Dane;
+    bool changed = false;
+    for (QString TDane::*field : {&TDane::Nazwa, &TDane::Firma, &TDane::Adres, &TDane::Kod, &TDane::Miasto,
+                                  &TDane::Konto, &TDane::NIP, &TDane::Regon})
+        if ((kept.*field).trimmed().isEmpty() && !(typed.*field).isEmpty()) {
+            kept.*field = typed.*field;
+            changed = true;
         }
+    if (changed)
+        user->Changed();
 }
 
 void TeMojaNowaFaktura::eChange(QObject *sender)
@@ -383,7 +421,9 @@ void TeMojaNowaFaktura::CopyBuyer(const TDane &dane)
 
 void TeMojaNowaFaktura::CopyContractor()
 {
-    if (tVqxItem *picked = PickContractorItem(QStringLiteral(u"Wybierz kontrahenta, dla którego wystawić rachunek!"))) {
+    const QString prompt = m_bill ? QStringLiteral(u"Wybierz kontrahenta, dla którego wystawić rachunek!")
+                                  : QStringLiteral(u"Wybierz kontrahenta, dla którego wystawić fakturę!");
+    if (tVqxItem *picked = PickContractorItem(prompt)) {
         CopyBuyer(picked->Dane);
         CopyPaymentTerms(*picked);
     }
@@ -452,13 +492,9 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
     d.DaneKontrahenta.Edit().Kod = eKod->text();
     d.DaneKontrahenta.Edit().Miasto = eMiasto->text();
     d.DaneKontrahenta.Edit().NIP = eNIP->text();
-    d.DaneFirmy.Edit().Nazwa = d.DaneFirmy.Edit().Firma = eJaNazwa->text();
-    d.DaneFirmy.Edit().Adres = eJaAdres->text();
-    d.DaneFirmy.Edit().Kod = eJaKod->text();
-    d.DaneFirmy.Edit().Miasto = eJaMiasto->text();
-    d.DaneFirmy.Edit().Konto = eJaKonto->text();
-    d.DaneFirmy.Edit().NIP = eJaNIP->text();
-    d.DaneFirmy.Edit().Regon = eJaRegon->text();
+    for (const auto &[edit, field] : SellerFields())
+        d.DaneFirmy.Edit().*field = edit->text();
+    d.DaneFirmy.Edit().Nazwa = eJaNazwa->text();
     QString number;
     PanelNumerGetNumer(number);
     d.SetNumber(number);
@@ -498,6 +534,7 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
     // From here on the document exists: the remaining steps each report
     // their own failure and the wizard closes with OK.
     GuardedCall([] { PanelNumerCommit(); });
+    GuardedCall([this] { KeepSeller(); });
     GuardedCall([invoices, &d] { invoices->SetCurrent(&d); });
     SetModalResult(mrOk);
 }

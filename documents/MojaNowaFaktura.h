@@ -13,7 +13,11 @@
 
 #include "documents/MojCennik.h"
 
+#include <QString>
+
+#include <array>
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QLineEdit;
@@ -103,6 +107,13 @@ private:
     // The contractor's fixed terms, when it has them: by transfer or in
     // cash, due so many days after the issue, not paid.
     void CopyPaymentTerms(const tVqxItem &contractor);
+    // The seller edits with the fields of the user's party record they show.
+    std::array<std::pair<QLineEdit *, QString TDane::*>, 7> SellerFields() const;
+    // The seller typed is the user's own firm: what the current user's
+    // record lacks is kept there (a user is added when there is none), so
+    // that the next quick invoice or bill offers it; what the record holds
+    // is never changed. Nothing is kept in a users list guarded by rights.
+    void KeepSeller() const;
 
     bool m_bill;
     // Days from the issue to the due date (the copied contractor's term).

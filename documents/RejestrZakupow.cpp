@@ -17,6 +17,7 @@
 #include "documents/RejestryKontrolki.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
+#include "app/ListModuleParts.h"
 #include "app/ModuleRegistry.h"
 #include "app/Permissions.h"
 #include "ui/DockLayout.h"
@@ -328,14 +329,8 @@ void TeModulRejestrZakupow::bWdolClick() { MoveSelected(false); }
 void TeModulRejestrZakupow::SortStoredList(TDocumentDate date)
 {
     tVqxList *list = PurchasesList();
-    // The list is read again under the lock, so no other program's change is
-    // lost, and written at once; the module keeps holding it afterwards.
-    list->Relock();
-    SortDocumentsByDate(*list, date);
-    const bool saved = list->Save();
+    SaveListSorted(*list, [list, date] { SortDocumentsByDate(*list, date); });
     RefreshList();
-    if (!saved)
-        RaiseError(QStringLiteral(u"Nie udało się zapisać rejestru zakupów."));
 }
 
 void TeModulRejestrZakupow::Ustawposortowankolejnonastae1Click() { SortStoredList(&TCustomFaktura::IssueDate); }

@@ -14,6 +14,7 @@
 #include "data/VqxList.h"
 #include "payments/Przelewy.h"
 #include "app/PrintEngine.h"
+#include "app/ListModuleParts.h"
 #include "app/Permissions.h"
 #include "ui/InputBoxes.h"
 #include "ui/SlotGuard.h"
@@ -138,29 +139,19 @@ QString SortKey(const TAbonament &a, TSubscriptionSort by)
     return QString();
 }
 
-// Saves and unlocks the list when the scope ends, whatever happened.
-struct TSaveAndUnlock {
-    tVqxList &List;
-    ~TSaveAndUnlock()
-    {
-        GuardedCall([this] { List.SaveAndUnlock(); });
-    }
-};
-
 } // namespace
 
 void SortSubscriptions(TSubscriptionSort by)
 {
     tVqxList &list = SubscriptionsListOrError();
-    list.Relock();
-    TSaveAndUnlock save{list};
-    QHash<const tVqxObject *, QString> keys;
-    const qsizetype count = list.Count();
-    for (qsizetype i = 0; i < count; ++i)
-        if (const auto *a = dynamic_cast<const TAbonament *>(list.GetItem(i)))
-            keys.insert(a, SortKey(*a, by));
-    list.Sort([&keys](tVqxObject *a, tVqxObject *b) {
-        return keys.value(a).compare(keys.value(b), Qt::CaseInsensitive);
+    SaveListSorted(list, [&list, by] {
+        QHash<const tVqxObject *, QString> keys;
+        const qsizetype count = list.Count();
+        for (qsizetype i = 0; i < count; ++i)
+            if (const auto *a = dynamic_cast<const TAbonament *>(list.GetItem(i)))
+                keys.insert(a, SortKey(*a, by));
+        list.Sort([&keys](tVqxObject *a, tVqxObject *b) {
+            return keys.value(a).compare(keys.value(b), Qt::CaseInsensitive);
+        });
     });
-    list.MarkModified();
 }

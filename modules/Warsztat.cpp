@@ -761,26 +761,19 @@ bool DeleteWorkshopCar(TSamochodWarsztatowy *car)
 void SortWorkshopCarsByRegistration()
 {
     tVqxList &cars = WorkshopCarsListOrError();
-    struct TUnlock {
-        tVqxList &List;
-        ~TUnlock()
-        {
-            GuardedCall([this] { List.SaveAndUnlock(); });
+    SaveListSorted(cars, [&cars] {
+        std::vector<std::pair<QString, TVqxPersistent *>> keys;
+        for (qsizetype i = 0, count = cars.Count(); i < count; ++i) {
+            TVqxPersistent *item = cars.RawItem(i);
+            const auto *car = dynamic_cast<const TSamochodWarsztatowy *>(item);
+            keys.emplace_back(car ? car->RegistrationNumber() : QString(), item);
         }
-    } unlock{cars};
-    cars.Relock();
-    std::vector<std::pair<QString, TVqxPersistent *>> keys;
-    for (qsizetype i = 0, count = cars.Count(); i < count; ++i) {
-        TVqxPersistent *item = cars.RawItem(i);
-        const auto *car = dynamic_cast<const TSamochodWarsztatowy *>(item);
-        keys.emplace_back(car ? car->RegistrationNumber() : QString(), item);
-    }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return ComparePolishIgnoringCase(a.first, b.first) < 0; });
-    cars.ClearQuiet();
-    for (const auto &entry : keys)
-        cars.AddRaw(entry.second);
-    cars.MarkModified();
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto &a, const auto &b) { return ComparePolishIgnoringCase(a.first, b.first) < 0; });
+        cars.ClearQuiet();
+        for (const auto &entry : keys)
+            cars.AddRaw(entry.second);
+    });
 }
 
 // ---- Links of the grids -----------------------------------------------------------------

@@ -443,11 +443,14 @@ bool ConfirmVideotelForms(const TVideotelForms &forms)
 QString QU(const QString &text) { return UpperText(Q(LineBreaksTo(text, LineMark))); }
 
 // W of a plain text: at most 102 characters (ending at a blank when one lies
-// within the last three), in pieces of 34 joined by the line mark.
+// within the last three), in lines of at most 34 joined by the line mark. A
+// line ends between words (the blank goes) where what follows still fits
+// the lines left; otherwise, and in a word longer than a line, it is cut at
+// 34, so the field holds as much of the text as before.
 QString WrapPlain(const QString &plain)
 {
     QString text = LineBreaksTo(plain, QStringLiteral(" "));
-    constexpr int Piece = 34, Most = 3 * Piece;
+    constexpr int Piece = 34, Lines = 3, Most = Lines * Piece;
     if (text.size() > Most) {
         text.truncate(Most);
         for (int k = 0; k <= 3; ++k)
@@ -457,8 +460,23 @@ QString WrapPlain(const QString &plain)
             }
     }
     QStringList pieces;
-    for (qsizetype at = 0; at < text.size(); at += Piece)
-        pieces.append(text.mid(at, Piece));
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        if (rest.size() <= Piece) {
+            pieces.append(rest.toString());
+            break;
+        }
+        const qsizetype room = qsizetype(Lines - pieces.size() - 1) * Piece;
+        qsizetype cut = Piece, next = Piece;
+        for (qsizetype at = Piece; at > 0; --at)
+            if (rest.at(at) == u' ' && rest.size() - at - 1 <= room) {
+                cut = at;
+                next = at + 1;
+                break;
+            }
+        pieces.append(rest.left(cut).toString());
+        rest = rest.mid(next);
+    }
     return pieces.join(LineMark);
 }
 

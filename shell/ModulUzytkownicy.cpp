@@ -11,6 +11,7 @@
 #include "contacts/ContactsParts.h"
 #include "data/VqxList.h"
 #include "app/GridService.h"
+#include "app/ListModuleParts.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/Permissions.h"
@@ -277,18 +278,9 @@ void TeModulUzytkownicy::bPrzenieswDolClick() { MoveSelected(false); }
 
 bool ShowUsersModal()
 {
-    tVqxList *list = UsersList();
-    list->Relock();
-    bool ok = false;
-    try {
-        std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
-        ok = form->ShowModal() == mrOk;
-    } catch (...) {
-        list->SaveAndUnlock();
-        throw;
-    }
-    list->SaveAndUnlock();
-    return ok;
+    const TListHeld held(UsersList());
+    std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
+    return form->ShowModal() == mrOk;
 }
 
 void RegisterUsersModule() { RegisterModuleForm(248, FormClassOf<TeModulUzytkownicy>()); }

@@ -398,6 +398,74 @@ TEST_F(ModuleHostTest, AModalRunAndAStepHoldingTheListLeaveTheirJournalBesideThe
     EXPECT_TRUE(m_seam.Messages().isEmpty());
 }
 
+// A sort of a stored list writes it at once (SaveListSorted): the list the
+// module shown holds is held again after the step, so no other copy takes
+// it while the module shows it; a list no module holds is given up. A save
+// that fails is told, and the list is given up all the same.
+TEST_F(ModuleHostTest, ASortedListIsWrittenAtOnceAndTheModulesHoldIsKept)
+{
+    Init();
+    const auto numbers = [this] {
+        QList<int> out;
+        for (qsizetype i = 0; i < m_kasa->Count(); ++i)
+            out << static_cast<TvqxGenericItem *>(m_kasa->GetItem(i))->ExtraInt;
+        return out;
+    };
+    const auto sortDescending = [this] {
+        m_kasa->Sort([](tVqxObject *a, tVqxObject *b) {
+            return static_cast<TvqxGenericItem *>(b)->ExtraInt - static_cast<TvqxGenericItem *>(a)->ExtraInt;
+        });
+    };
+    for (int n : {1, 3, 2}) {
+        auto *item = new TvqxGenericItem;
+        item->ExtraInt = n;
+        m_kasa->Add(item);
+    }
+    ASSERT_TRUE(m_kasa->Save());
+
+    OpenModule(214);
+    ASSERT_EQ(PanelList(m_window->pMain), m_kasa.get());
+    SaveListSorted(*m_kasa, sortDescending);
+    EXPECT_TRUE(m_kasa->Locked);
+    EXPECT_TRUE(IsDataFileBusy(m_kasa->FileName));
+    EXPECT_FALSE(m_kasa->NeedsSave());
+    tVqxGenericLIst stored;
+    stored.LoadFromFile(m_kasa->FileName, false);
+    ASSERT_EQ(stored.RawCount(), 3);
+    EXPECT_EQ(static_cast<TvqxGenericItem *>(stored.RawItem(0))->ExtraInt, 3);
+    EXPECT_EQ(numbers(), (QList<int>{3, 2, 1}));
+    // A step that holds it for itself leaves it held by the module too.
+    {
+        const TListHeld held(m_kasa.get());
+    }
+    EXPECT_TRUE(m_kasa->Locked);
+    ShowStartPage();
+    EXPECT_FALSE(m_kasa->Locked);
+
+    // No module holds it: given up after the sort, also when its save fails
+    // (the new file vanishes before it takes the old one's place).
+    const QString name = QFileInfo(m_kasa->FileName).fileName();
+    SetDataFileWriteHook([name](const char *step) {
+        if (QByteArray(step) != "synced")
+            return;
+        QDir folder(QFileInfo(CurrentIdentityFolder + QStringLiteral("/")).absolutePath());
+        for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden))
+            if (entry.startsWith(u'.' + name + u'.'))
+                folder.remove(entry);
+    });
+    m_seam.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
+    SaveListSorted(*m_kasa, [&] {
+        m_kasa->Sort([](tVqxObject *a, tVqxObject *b) {
+            return static_cast<TvqxGenericItem *>(a)->ExtraInt - static_cast<TvqxGenericItem *>(b)->ExtraInt;
+        });
+    });
+    SetDataFileWriteHook({});
+    EXPECT_TRUE(m_seam.AllAnswered());
+    EXPECT_FALSE(m_kasa->Locked);
+    EXPECT_FALSE(IsDataFileBusy(m_kasa->FileName));
+    EXPECT_TRUE(m_kasa->NeedsSave()) << "the new order waits for the next save";
+}
+
 TEST_F(ModuleHostTest, AModuleWithoutTabGetsOneAfterTheStartTab)
 {
     RegisterModuleForm(203, FormClassOf<TTestModuleForm>());

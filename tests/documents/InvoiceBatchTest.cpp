@@ -491,7 +491,9 @@ TEST_F(InvoiceBatch, SortingByNumberReadsTheFieldsAsNumbersWithinTheMonthAndKeep
               (QStringList{"Faktura/3/2007", "Faktura/2/2007", "Faktura/10/2007", "Faktura/10/2007", "Faktura/1/2007"}));
     EXPECT_EQ(InvoicesList()->GetItem(2), first);
     EXPECT_EQ(InvoicesList()->GetItem(3), twin);
-    EXPECT_FALSE(InvoicesList()->Locked);
+    // Written at once; the module shown keeps holding its list.
+    EXPECT_FALSE(InvoicesList()->NeedsSave());
+    EXPECT_TRUE(InvoicesList()->Locked);
     EXPECT_EQ(seam.Messages().size(), 0);
 
     m->Command(QStringLiteral("Posortujfakturywgdatywystawienia1"));

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <functional>
+
 namespace {
 
 class QuickWizards : public WizardTest {
@@ -304,6 +306,99 @@ TEST_F(QuickWizards, AnUnprintedDocumentIsNotStoredAndKeepsItsLines)
     EXPECT_EQ(printed, 2);
     ASSERT_EQ(InvoicesList()->Count(), 1);
     EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0))->LineCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The contractor chooser of each wizard names the document it makes.
+TEST_F(QuickWizards, TheContractorChooserNamesTheDocumentMade)
+{
+    auto *contractor = new tVqxItem;
+    contractor->Dane.Nazwa = contractor->Dane.Firma = QStringLiteral("Odbiorca");
+    ContractorsList()->Add(contractor);
+    for (const auto &[form, prompt] :
+         {std::pair{"TeMojaNowaFaktura", u"Wybierz kontrahenta, dla którego wystawić fakturę!"},
+          std::pair{"TeMojNowyRachunek", u"Wybierz kontrahenta, dla którego wystawić rachunek!"}}) {
+        seam.ExpectForm(QLatin1String(form), [&, prompt](TVqxForm &shown) {
+            static_cast<TeMojaNowaFaktura &>(shown).rbKopiujKontrahenta->setChecked(true);
+            seam.ExpectPick(-1, QStringLiteral("\n") + QString::fromUtf16(prompt));
+            Next(shown);
+            PressButton(shown, QStringLiteral("bCofnij"));
+        });
+        if (QByteArray(form) == "TeMojaNowaFaktura")
+            MojaNowaFaktura();
+        else
+            MojNowyRachunek();
+        EXPECT_TRUE(seam.AllAnswered()) << form;
+    }
+    EXPECT_EQ(InvoicesList()->Count(), 0);
+}
+
+// The seller typed in the quick invoice is the user's own firm: the quick
+// bill offers it next, whether the identity had no user, an empty one, or
+// one holding part of its data (what that record held stays as it was).
+TEST_F(QuickWizards, TheSellerTypedInTheInvoiceIsOfferedInTheBill)
+{
+    const QStringList typed = {QStringLiteral("Moja Firma"),
+                               QStringLiteral("ul. Długa 1"),
+                               QStringLiteral("45-001"),
+                               QStringLiteral("Opole"),
+                               QStringLiteral("34 1240 1053 0000 1234 5678 9012"),
+                               QStringLiteral("5260250274"),
+                               QStringLiteral("123456785")};
+    QStringList partlyKept = typed;
+    partlyKept[0] = QStringLiteral("Stara Firma");
+    partlyKept[3] = QStringLiteral(u"Łódź");
+    const struct {
+        const char *name;
+        std::function<void()> users;
+        QStringList offered;
+    } cases[] = {
+        {"no user", [] {}, typed},
+        {"an empty user", [] { UsersList()->Add(new tVqxItem); }, typed},
+        {"a user with a name and a town",
+         [] {
+             auto *user = new tVqxItem;
+             user->Dane.Firma = QStringLiteral("Stara Firma");
+             user->Dane.Miasto = QStringLiteral(u"Łódź");
+             UsersList()->Add(user);
+         },
+         partlyKept},
+    };
+    const auto edits = [](TeMojaNowaFaktura &w) {
+        return QList<QLineEdit *>{w.eJaNazwa, w.eJaAdres, w.eJaKod, w.eJaMiasto, w.eJaKonto, w.eJaNIP, w.eJaRegon};
+    };
+    for (const auto &c : cases) {
+        while (UsersList()->Count() > 0) {
+            const auto gone = UsersList()->Delete(0);
+        }
+        c.users();
+        seam.ExpectForm(QStringLiteral("TeMojaNowaFaktura"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeMojaNowaFaktura &>(form);
+            const QList<QLineEdit *> seller = edits(w);
+            for (qsizetype i = 0; i < seller.size(); ++i)
+                seller[i]->setText(typed[i]);
+            Next(form);
+            TypeBuyer(w);
+            Next(form);
+            AddLine(w, QStringLiteral("Projekt strony"), "100", "1");
+            Next(form);
+            Next(form);
+        });
+        MojaNowaFaktura();
+        QStringList offered;
+        seam.ExpectForm(QStringLiteral("TeMojNowyRachunek"), [&](TVqxForm &form) {
+            for (QLineEdit *edit : edits(static_cast<TeMojaNowaFaktura &>(form)))
+                offered << edit->text();
+            PressButton(form, QStringLiteral("bCofnij"));
+        });
+        MojNowyRachunek();
+        EXPECT_TRUE(seam.AllAnswered()) << c.name;
+        EXPECT_EQ(offered, c.offered) << c.name;
+        ASSERT_EQ(UsersList()->Count(), 1) << c.name;
+    }
 }
 
 } // namespace

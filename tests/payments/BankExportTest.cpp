@@ -400,6 +400,39 @@ TEST_F(BankExportTest, VideotelFieldMakersReduceTextsAsTheBankProgramReadsThem)
     EXPECT_TRUE(seam.Shown().isEmpty());
 }
 
+// The recipient's block is broken into its lines of 34 between words where
+// what follows still fits the field; a word longer than a line, and a block
+// that fills the whole field, are cut at 34 as before.
+TEST_F(BankExportTest, VideotelBreaksTheRecipientsBlockBetweenWords)
+{
+    const struct {
+        const char16_t *name, *street;
+        QStringList lines;
+    } cases[] = {
+        {u"Spółdzielnia Mieszkaniowa Zgoda", u"ul. Krakowska 12",
+         {QStringLiteral(u"SPÓŁDZIELNIA MIESZKANIOWA ZGODA"), QStringLiteral("UL. KRAKOWSKA 12 45-001 OPOLE")}},
+        {u"Biuro Rachunkowe Bilans", u"ul. Polna 1",
+         {QStringLiteral("BIURO RACHUNKOWE BILANS UL. POLNA"), QStringLiteral("1 45-001 OPOLE")}},
+        {u"Przedsiębiorstwowielobranżowekonsorcjum", u"ul. Polna 1",
+         {QStringLiteral(u"PRZEDSIĘBIORSTWOWIELOBRANŻOWEKONSO"), QStringLiteral("RCJUM UL. POLNA 1 45-001 OPOLE")}},
+        {u"Zakład Produkcji Opakowań Tekturowych i Foliowych Sp. z o.o.", u"ul. Kard. Stefana Wyszyńskiego 124",
+         {QStringLiteral(u"ZAKŁAD PRODUKCJI OPAKOWAŃ TEKTUROW"), QStringLiteral("YCH I FOLIOWYCH SP. Z O.O. UL. KAR"),
+          QStringLiteral(u"D. STEFANA WYSZYŃSKIEGO 124 45-00")}},
+    };
+    for (const auto &c : cases) {
+        const TDane recipient = Company(c.name, c.street, "45-001", u"Opole", "34 1240 1053 0000 1234 5678 9012");
+        TPrzelew *p = NewPrzelew(0, Payer(), recipient, QStringLiteral("Faktura 1/2007"), EncodeDate(2007, 6, 14),
+                                 Zl("10"), false, true, true, false);
+        // The block is the fourth quoted field from the end.
+        const QString line = p->VideoTelString();
+        QStringList quoted;
+        for (qsizetype at = line.indexOf(u'"'); at >= 0; at = line.indexOf(u'"', line.indexOf(u'"', at + 1) + 1))
+            quoted << line.mid(at + 1, line.indexOf(u'"', at + 1) - at - 1);
+        ASSERT_GE(quoted.size(), 4) << line.toStdString();
+        EXPECT_EQ(quoted.at(quoted.size() - 4).split(QStringLiteral("???")), c.lines) << line.toStdString();
+    }
+}
+
 TEST_F(BankExportTest, VideotelGoldenLinePerKindWithEmptyAndFilledBranchList)
 {
     const struct {

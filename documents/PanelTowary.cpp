@@ -155,6 +155,9 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     bSklonujTowary = link("bSklonujTowary", QStringLiteral(u"<u>z faktury…</u>"));
     cbTowary = new TGoodsCombo(pGora);
     cbTowary->setObjectName(QStringLiteral("cbTowary"));
+    // A pick is added as a line by a button; the chooser itself (which fills
+    // its whole list only at its first focus) holds nothing of the document.
+    MarkChooser(cbTowary);
     SetAlign(cbTowary, alClient);
     // The chooser fills the panel's width: its size is never measured over
     // every goods name (thousands of them in a warehouse).

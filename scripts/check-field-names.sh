@@ -47,7 +47,9 @@ tests/data/DataChild.cpp add
 tests/data/DataChild.cpp journal
 tests/data/DataChild.cpp together
 tests/data/DataCommitTest.cpp DataCommit
+tests/data/DataCommitTest.cpp StepOfTwoLists
 tests/data/DataFileTest.cpp DataFileTest.AFileChangedOnDiskIsReadAgainAtTheNextCount
+tests/data/DataFileTest.cpp DataFileTest.AStatedCountTheEntriesReadDoNotMeetIsDamage
 tests/data/DataFileTest.cpp DataFileTest.LoadsOnFirstUseLocksAndSavesWithABackupCopy
 tests/data/DataFileTest.cpp NamesOf
 tests/data/DataFileTest.cpp NewItem

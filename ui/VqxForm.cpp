@@ -30,6 +30,7 @@ namespace {
 
 const char *const cancelProperty = "Cancel";
 const char *const modalResultProperty = "ModalResult";
+const char *const chooserProperty = "Chooser";
 
 // Controls in which Enter moves on to the next control; an edit marked
 // "KeepsEnter" (a filter that Enter runs) gets its Enter itself, and so does
@@ -115,9 +116,11 @@ constexpr qint64 maxGridCells = 20000;
 
 // The text of what a data control holds; false for a control that holds no
 // data of the form (labels, push buttons, a line edit inside a combo or spin
-// box, which its owner reports, a cell editor not committed yet).
+// box, which its owner reports, a cell editor not committed yet, a chooser).
 bool dataStateOf(const QWidget *w, QString &state)
 {
+    if (w->property(chooserProperty).toBool())
+        return false;
     if (auto *edit = qobject_cast<const QLineEdit *>(w)) {
         const QWidget *owner = w->parentWidget();
         if (isCellEditor(w) || qobject_cast<const QComboBox *>(owner) || qobject_cast<const QAbstractSpinBox *>(owner))
@@ -286,6 +289,12 @@ void TVqxForm::MarkDataUnchanged()
     m_state = DataState();
     m_stateTaken = true;
     m_discardConfirmed = false;
+}
+
+void TVqxForm::MarkChooser(QWidget *control)
+{
+    if (control)
+        control->setProperty(chooserProperty, true);
 }
 
 bool TVqxForm::ConfirmDiscard()

@@ -117,6 +117,10 @@ public:
     bool DataChanged() const;
     // Takes what the data controls hold now as the unchanged state.
     void MarkDataUnchanged();
+    // A control that only chooses what a command takes (a goods chooser whose
+    // pick a button adds as a line) holds none of the form's data: its changes
+    // are no changes of the form. Kept in the control's property "Chooser".
+    static void MarkChooser(QWidget *control);
     // Asks "Porzucić zmiany?" when the data changed: true when the form may
     // close without saving (nothing changed, the question is off, or the user
     // answered "Tak").

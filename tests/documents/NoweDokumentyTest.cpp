@@ -428,6 +428,33 @@ TEST_F(NoweDokumenty, AFailureAfterAddingAPurchaseOrAFinalInvoiceKeepsOneDocumen
     EXPECT_EQ(final->GetGrossTotal(), Zl("244"));
 }
 
+// The goods chooser fills its whole list at its first focus, which moves its
+// index to the current goods: that is no change of the document, so a dialog
+// left untouched closes on "Anuluj" without asking.
+TEST_F(NoweDokumenty, AnUntouchedPurchaseDialogClosesWithoutAsking)
+{
+    MakeCurrentContractor(buyer);
+    for (const char *name : {"alfa", "beta", "gamma"}) {
+        auto *t = new TTowaryItem;
+        t->SetName(QString::fromLatin1(name));
+        t->SetCode(QString::fromLatin1(name).toUpper());
+        t->SetUnit(QStringLiteral("szt."));
+        t->SetPrice(Money::FromInteger(10));
+        WarehouseList(1)->Add(t);
+    }
+    WarehouseList(1)->SetCurrent(WarehouseList(1)->GetItem(2));
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaZakupowa"), [](TVqxForm &form) {
+        TePanelTowary &t = Goods(form);
+        const int before = t.cbTowary->currentIndex();
+        t.EnsureGoodsCombo();
+        ASSERT_NE(t.cbTowary->currentIndex(), before) << "the chooser's index stayed: the case shows nothing";
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(NowaFakturaZakupowaDialog());
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(PurchasesList()->Count(), 0);
+}
+
 TEST_F(NoweDokumenty, PurchaseInvoiceWithATakenNumberNeedsYes)
 {
     Opcje().StanyMagazynowe = true;

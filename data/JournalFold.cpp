@@ -12,11 +12,13 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -34,13 +36,18 @@ public:
     }
     ~TFoldWriter()
     {
+        Stop();
+        m_thread.join();
+        DropPreparedDataFile(m_prepared);
+    }
+    // Stops at the next part (a write or flush under way ends first).
+    void Stop()
+    {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
         m_wake.notify_all();
-        m_thread.join();
-        DropPreparedDataFile(m_prepared);
     }
     TFoldWriter(const TFoldWriter &) = delete;
     TFoldWriter &operator=(const TFoldWriter &) = delete;
@@ -203,8 +210,28 @@ bool unchanged(const TFold &fold)
            mayFold(*fold.List);
 }
 
+// Writers of folds dropped: told to stop, and let go once they have (a
+// flush under way is not waited for on this thread).
+std::vector<std::unique_ptr<TFoldWriter>> &retiring()
+{
+    static std::vector<std::unique_ptr<TFoldWriter>> writers;
+    return writers;
+}
+
+void reapRetiring(bool wait)
+{
+    auto &writers = retiring();
+    writers.erase(std::remove_if(writers.begin(), writers.end(),
+                                 [wait](const std::unique_ptr<TFoldWriter> &w) { return wait || w->Ended(false); }),
+                  writers.end());
+}
+
 TFoldStep dropped()
 {
+    if (current() && current()->Writer) {
+        current()->Writer->Stop();
+        retiring().push_back(std::move(current()->Writer));
+    }
     current().reset();
     return TFoldStep::Dropped;
 }
@@ -216,6 +243,7 @@ TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter)
     std::unique_ptr<TFold> &fold = current();
     QElapsedTimer timer;
     timer.start();
+    reapRetiring(waitForWriter);
     try {
         if (!fold) {
             tVqxList *list = waitingList();
@@ -287,4 +315,8 @@ TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter)
 
 bool JournalFoldWanted() { return current() || waitingList(); }
 
-void DropJournalFold() { current().reset(); }
+void DropJournalFold()
+{
+    dropped();
+    reapRetiring(true);
+}

@@ -40,9 +40,11 @@ enum class TFoldStep {
 };
 
 // One step of the fold, taking about budgetNs of this thread (the writing
-// thread works meanwhile). With waitForWriter the step waits for the writing
-// thread when all is handed over (tests drive a whole fold by calling it
-// until it answers neither Working).
+// thread works meanwhile; the writer of a fold dropped is told to stop and
+// let go later, never waited for here). With waitForWriter the step waits
+// for the writing thread when all is handed over, and for the writers of
+// folds dropped (tests drive a whole fold by calling it until it answers
+// anything but Working).
 TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter = false);
 // Whether a fold is under way or a journal waits for one.
 bool JournalFoldWanted();

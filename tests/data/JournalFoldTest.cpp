@@ -190,9 +190,11 @@ TEST_F(JournalFold, AChangeDuringTheFoldDropsItAndTheNextFoldTakesAll)
     ASSERT_TRUE(CommitChangedData());
     EXPECT_EQ(FoldJournalsStep(0), TFoldStep::Dropped);
     EXPECT_TRUE(FileStampOf(file) == before);
+    EXPECT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+    EXPECT_EQ(FoldNow(), TFoldStep::Folded);
+    // The dropped fold's file is gone too.
     EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({QStringLiteral(".Faktury.dat.*")}, QDir::Files | QDir::Hidden),
               QStringList());
-    EXPECT_EQ(FoldNow(), TFoldStep::Folded);
     const QStringList names = NamesInFileAlone(file);
     ASSERT_EQ(names.size(), 302);
     EXPECT_EQ(names.mid(300), (QStringList{"A", "B"}));

@@ -27,10 +27,12 @@ namespace {
 constexpr qint64 kMostQueuedBytes = qint64(16) << 20;
 
 // The thread that writes the parts handed to it to the prepared file and
-// flushes it once the last is there.
+// flushes it once the last is there; then it copies the journal that the
+// backup copy keeps beside it, so that the window's thread only renames.
 class TFoldWriter {
 public:
-    explicit TFoldWriter(const QString &fileName) : m_fileName(fileName)
+    TFoldWriter(const QString &fileName, const TJournalCopy &journalCopy)
+        : m_fileName(fileName), m_journalCopy(journalCopy)
     {
         m_thread = std::thread([this] { Run(); });
     }
@@ -39,6 +41,7 @@ public:
         Stop();
         m_thread.join();
         DropPreparedDataFile(m_prepared);
+        DropJournalCopy(m_journalCopy);
     }
     // Stops at the next part (a write or flush under way ends first).
     void Stop()
@@ -77,7 +80,7 @@ public:
     }
     // Once ended: the file written and flushed (taken over by the caller),
     // or false with the reason.
-    bool Take(TPreparedDataFile &prepared, QString &error)
+    bool Take(TPreparedDataFile &prepared, TJournalCopy &journalCopy, QString &error)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_ended || m_failed) {
@@ -86,6 +89,8 @@ public:
         }
         prepared = m_prepared;
         m_prepared = TPreparedDataFile();
+        journalCopy = m_journalCopy;
+        m_journalCopy = TJournalCopy();
         return true;
     }
 
@@ -117,6 +122,9 @@ private:
             }
             if (flush) {
                 ok = ok && FlushPreparedDataFile(m_prepared, error);
+                // Not made here: made on the window's thread as before.
+                if (ok)
+                    PrepareJournalCopy(m_journalCopy);
                 break;
             }
         }
@@ -130,6 +138,7 @@ private:
     }
 
     const QString m_fileName;
+    TJournalCopy m_journalCopy;
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
     std::deque<QByteArray> m_parts;
@@ -254,7 +263,7 @@ TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter)
             fresh->Changes = JournalChangeCount(*list);
             fresh->Entries = list->EntriesStamp();
             fresh->Count = list->RawCount();
-            fresh->Writer = std::make_unique<TFoldWriter>(list->FileName);
+            fresh->Writer = std::make_unique<TFoldWriter>(list->FileName, JournalCopyPlanOf(*list));
             tVqxStream head;
             if (list->ReadsListBodyOnly() || sortedBodyOnly(*list)) {
                 list->SaveImageHead(head);
@@ -293,14 +302,15 @@ TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter)
         if (!unchanged(*fold))
             return dropped();
         TPreparedDataFile prepared;
+        TJournalCopy journalCopy;
         QString error;
-        if (!fold->Writer->Take(prepared, error)) {
+        if (!fold->Writer->Take(prepared, journalCopy, error)) {
             noteFailed(*fold->List, error);
             return dropped();
         }
         tVqxList *list = fold->List;
         fold.reset();
-        if (!list->PutPreparedFile(prepared, error)) {
+        if (!list->PutPreparedFile(prepared, journalCopy, error)) {
             noteFailed(*list, error);
             return TFoldStep::Dropped;
         }

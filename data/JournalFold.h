@@ -17,10 +17,13 @@
 // builds the list's image a part at a time on this thread (each part within
 // the time given: the window stays responsive) and hands each part to a
 // thread of its own, which writes it to a temporary file beside the data
-// file and at the end flushes it to the disk. Once written, the new file
-// takes the data file's place here, as a full save puts its file there: the
-// backup copy made (the journal beside it), the journal marked as folded
-// into the new file, the rename, the journal removed.
+// file and at the end flushes it to the disk, then copies the journal
+// folded in (as far as it was confirmed) under a temporary name beside the
+// backup copy and flushes that too. Once written, the new file takes the
+// data file's place here, as a full save puts its file there: the backup
+// copy made (the journal's copy renamed beside it), the journal marked as
+// folded into the new file, the rename, the journal removed; nothing of it
+// reads or writes more than a few bytes on this thread.
 //
 // Anything noted of the list meanwhile (a change, an append of an OK, a
 // read, a write, its entries given up) drops the fold: the temporary file is

@@ -1165,6 +1165,81 @@ void JournalBesideBackup(tVqxList &list, bool made)
         RemoveSideFile(copy);
 }
 
+TJournalCopy JournalCopyPlanOf(const tVqxList &list)
+{
+    TJournalCopy copy;
+    if (list.FileName.isEmpty())
+        return copy;
+    copy.Journal = JournalNameOf(list.FileName);
+    copy.Copy = JournalNameOf(BackupCopyNameOf(list.FileName));
+    const auto &states = journalStates();
+    const auto it = states.find(&list);
+    if (it == states.end() || !it->second.Known.Exists)
+        return copy;
+    copy.Known = it->second.Known;
+    if (it->second.Own && it->second.Confirmed >= kHeaderSize)
+        copy.Length = it->second.Confirmed;
+    return copy;
+}
+
+bool PrepareJournalCopy(TJournalCopy &copy)
+{
+    DropJournalCopy(copy);
+    QByteArray bytes;
+    if (!copy.Known.Exists || FileStampOf(copy.Journal) != copy.Known ||
+        ReadSideFile(copy.Journal, bytes, JournalLimitBytes) != TReadResult::Read ||
+        FileStampOf(copy.Journal) != copy.Known)
+        return false;
+    if (copy.Length >= 0)
+        bytes.truncate(qsizetype(qMin<qint64>(bytes.size(), copy.Length)));
+    // Named as the temporary files of the files beside a data file are, so
+    // that a kill leaves nothing the next cleanup misses.
+    const QFileInfo info(copy.Copy);
+    QByteArray temp = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    copy.TempName = temp;
+    copy.Handle = fd;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 || ::fchmod(fd, mode_t(PrivateFileMode(info.path()))) != 0 ||
+        !WriteWhole(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
+        DropJournalCopy(copy);
+        return false;
+    }
+    return true;
+}
+
+void DropJournalCopy(TJournalCopy &copy)
+{
+    if (copy.Handle >= 0) {
+        ::unlink(copy.TempName.constData());
+        ::close(copy.Handle);
+    }
+    copy.Handle = -1;
+    copy.TempName.clear();
+}
+
+void JournalBesideBackup(tVqxList &list, bool made, TJournalCopy &prepared)
+{
+    const auto &states = journalStates();
+    const auto it = states.find(&list);
+    if (made && prepared.Handle >= 0 && it != states.end() && it->second.Known == prepared.Known &&
+        prepared.Journal == JournalNameOf(list.FileName) && FileStampOf(prepared.Journal) == prepared.Known &&
+        ::rename(prepared.TempName.constData(), QFile::encodeName(prepared.Copy).constData()) == 0) {
+        // Made durable with the data file's rename, in the same folder.
+        ::close(prepared.Handle);
+        prepared.Handle = -1;
+        prepared.TempName.clear();
+        return;
+    }
+    DropJournalCopy(prepared);
+    JournalBesideBackup(list, made);
+}
+
 bool JournalWaitsForFold(const tVqxList &list)
 {
     const auto &states = journalStates();

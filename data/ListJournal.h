@@ -170,6 +170,24 @@ void JournalNoteFileWritten(tVqxList &list, qint64 size, quint32 sum);
 // journal name, so that the copy holds the stored state it replaces, the
 // file with its journal's entries (the journal names the copy's bytes).
 void JournalBesideBackup(tVqxList &list, bool made);
+// That copy of the journal made ahead by any thread (a fold writes it on
+// its own thread, so that the window's thread only renames it): Known and
+// Length are taken by JournalCopyPlanOf on the list's thread, the copy
+// written and flushed under a temporary name beside the backup copy
+// (locked, so that no cleanup takes it; a kill leaves it to the next
+// cleanup); JournalBesideBackup with it puts it in place when the journal
+// is still the one planned, and makes the copy itself otherwise.
+struct TJournalCopy {
+    QString Journal, Copy;
+    TFileStamp Known;
+    qint64 Length = -1; // the bytes copied: all (-1) or up to what was confirmed
+    QByteArray TempName;
+    int Handle = -1;
+};
+TJournalCopy JournalCopyPlanOf(const tVqxList &list);
+bool PrepareJournalCopy(TJournalCopy &copy);
+void DropJournalCopy(TJournalCopy &copy);
+void JournalBesideBackup(tVqxList &list, bool made, TJournalCopy &prepared);
 // Whether the list's journal waits to be folded into its file: this copy's
 // own (taken over or written by it), as this copy knows it, and every change
 // of the list durable (JournalFold.h folds it in where no one waits).

@@ -2047,17 +2047,18 @@ qsizetype tVqxList::SaveImagePart(tVqxStream &stream, qsizetype from, qint64 bud
             stream.WriteObject(e.Item, this);
         }
         ++i;
-        // The clock asked every few entries only.
-        if ((i & 15) == 0 && timer.nsecsElapsed() >= budgetNs)
+        // The clock asked after every entry: one may be large.
+        if (timer.nsecsElapsed() >= budgetNs)
             break;
     }
     return i;
 }
 
-bool tVqxList::PutPreparedFile(TPreparedDataFile &prepared, QString &error)
+bool tVqxList::PutPreparedFile(TPreparedDataFile &prepared, TJournalCopy &journalCopy, QString &error)
 {
     if (Unloaded || FileName.isEmpty() || Kind == 0) {
         DropPreparedDataFile(prepared);
+        DropJournalCopy(journalCopy);
         return false;
     }
     QElapsedTimer timer;
@@ -2071,12 +2072,13 @@ bool tVqxList::PutPreparedFile(TPreparedDataFile &prepared, QString &error)
     int handle = ownLock ? LockHandle : -1;
     TReplaceHooks hooks;
     hooks.StillAsRead = [this] { return JournalAsKnown(*this); };
-    hooks.AfterBackup = [this](bool made) { JournalBesideBackup(*this, made); };
+    hooks.AfterBackup = [this, &journalCopy](bool made) { JournalBesideBackup(*this, made, journalCopy); };
     hooks.BeforeRename = [this, size, sum] { JournalBeforeWrite(*this, size, sum); };
     hooks.AfterRename = [this] { JournalAfterWrite(*this); };
     QString backupError;
     const TReplaceResult result =
         ReplaceDataFileWith(FileName, prepared, true, handle, error, &backupError, &m_file->Stamp, &hooks);
+    DropJournalCopy(journalCopy);
     if (result != TReplaceResult::Written) {
         if (ownLock && handle != LockHandle)
             LockHandle = handle;

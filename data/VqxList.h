@@ -62,6 +62,7 @@ class tVqxStream;
 class tVqxObject;
 class tVqxList;
 struct TPreparedDataFile;
+struct TJournalCopy;
 
 // The root of everything the object stream can write: objects and lists.
 class TVqxPersistent {
@@ -460,7 +461,7 @@ public:
     // as a full save would (backup copy, lock passed on, journal marked and
     // removed), when the file and its journal are still as this copy knows
     // them. True when put in place; never raises.
-    bool PutPreparedFile(TPreparedDataFile &prepared, QString &error);
+    bool PutPreparedFile(TPreparedDataFile &prepared, TJournalCopy &journalCopy, QString &error);
     // A partial read not yet saved over (its file is kept aside first).
     bool PartialReadPending() const { return m_partialOriginalPending; }
 

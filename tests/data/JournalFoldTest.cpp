@@ -173,7 +173,8 @@ TEST_F(JournalFold, FiftyRunsLeaveTheFileAtMostTheLastRunBehind)
 
 // A change of the list while its fold is under way (an OK appending to the
 // journal between two parts) drops the fold: nothing is written, the file
-// and journal stay, and the next idle moment folds in everything.
+// and journal stay, and the next idle moment folds in everything; its
+// backup copy with the journal beside it is the state the fold replaced.
 TEST_F(JournalFold, AChangeDuringTheFoldDropsItAndTheNextFoldTakesAll)
 {
     auto list = Open();
@@ -199,7 +200,24 @@ TEST_F(JournalFold, AChangeDuringTheFoldDropsItAndTheNextFoldTakesAll)
     ASSERT_EQ(names.size(), 302);
     EXPECT_EQ(names.mid(300), (QStringList{"A", "B"}));
     list->Unlock();
-    EXPECT_TRUE(m_ui.Messages().isEmpty());
+    list.reset();
+    // The fold's backup copy keeps the journal it folded in beside it (copied
+    // by the fold's own thread ahead of the swap, nothing of it left behind):
+    // the two are the state the fold replaced.
+    const QString copy = BackupCopyNameOf(file);
+    ASSERT_TRUE(QFileInfo::exists(JournalNameOf(copy)));
+    EXPECT_EQ(NamesInFileAlone(copy).size(), 300);
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({QStringLiteral(".Kopia Faktury.dat*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    const QByteArray copyBytes = TTempProgramFolder::ReadFile(copy);
+    const QByteArray copyJournal = TTempProgramFolder::ReadFile(JournalNameOf(copy));
+    QFile::remove(file);
+    m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), copyBytes);
+    m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), copyJournal);
+    auto restored = Open();
+    EXPECT_EQ(Names(*restored), names);
+    restored->Unlock();
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
 }
 
 // The fold killed at each of its file-system calls (the temporary file

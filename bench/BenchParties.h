@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -179,6 +182,31 @@ inline QByteArray RunChild(const QStringList &arguments)
     p.start(QCoreApplication::applicationFilePath(), SuiteArguments(arguments));
     p.waitForFinished(-1);
     return p.readAllStandardOutput();
+}
+
+// S: the SQLite read of count real-looking invoices, as
+// DocumentsInvoices/BM_FreshReadFromSqlite reads them, in a process of its
+// own, repeated times; each read in ms (empty when nothing was measured).
+inline std::vector<double> SqliteInvoiceReadsMs(int count, int repeated = 5)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--suite=DocumentsInvoices"),
+             QStringLiteral("--benchmark_filter=FreshReadFromSqlite/%1").arg(count),
+             QStringLiteral("--benchmark_repetitions=%1").arg(repeated), QStringLiteral("--benchmark_format=json")});
+    p.waitForFinished(-1);
+    const QByteArray out = p.readAllStandardOutput();
+    const qsizetype json = out.indexOf('{');
+    const QJsonArray runs = QJsonDocument::fromJson(json >= 0 ? out.mid(json) : QByteArray())
+                                .object()
+                                .value(QStringLiteral("benchmarks"))
+                                .toArray();
+    std::vector<double> ms;
+    for (const QJsonValue &run : runs)
+        if (run.toObject().value(QStringLiteral("run_type")).toString() == QLatin1String("iteration"))
+            ms.push_back(run.toObject().value(QStringLiteral("real_time")).toDouble());
+    return ms;
 }
 
 // "key=value" pairs of a child's output, as numbers.

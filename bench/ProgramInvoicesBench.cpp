@@ -110,22 +110,7 @@ QString ProgramHome()
 // it could not be measured), taken once per process.
 const std::vector<double> &SqliteReads()
 {
-    static const std::vector<double> reads = [] {
-        std::vector<double> ms;
-        const QByteArray out =
-            RunSuite({QStringLiteral("--suite=DocumentsInvoices"),
-                      QStringLiteral("--benchmark_filter=FreshReadFromSqlite/%1").arg(kInvoices),
-                      QStringLiteral("--benchmark_repetitions=5"), QStringLiteral("--benchmark_format=json")});
-        const qsizetype json = out.indexOf('{');
-        const QJsonArray runs = QJsonDocument::fromJson(json >= 0 ? out.mid(json) : QByteArray())
-                                    .object()
-                                    .value(QStringLiteral("benchmarks"))
-                                    .toArray();
-        for (const QJsonValue &run : runs)
-            if (run.toObject().value(QStringLiteral("run_type")).toString() == QLatin1String("iteration"))
-                ms.push_back(run.toObject().value(QStringLiteral("real_time")).toDouble());
-        return ms;
-    }();
+    static const std::vector<double> reads = bench::SqliteInvoiceReadsMs(kInvoices);
     return reads;
 }
 

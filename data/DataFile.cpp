@@ -1,5 +1,6 @@
 #include "data/DataFile.h"
 
+#include "core/Crc32c.h"
 #include "core/DateTimeFormat.h"
 #include "core/FileHelpers.h"
 #include "core/Dates.h"
@@ -372,20 +373,15 @@ QString SideFileNameOf(const QString &fileName, const QString &label)
     return name;
 }
 
-TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes, bool makeBackup, int &lockHandle,
-                               QString &error, QString *backupError, const TFileStamp *expected,
-                               const TReplaceHooks *hooks)
+namespace {
+
+// The file held for its replacement and checked to be the one expected
+// (ReplaceDataFile's first part): Written when the replacement may go on.
+TReplaceResult holdForReplacement(const QString &fileName, const QByteArray &target, bool &exists, struct stat &st,
+                                  int lockHandle, int &heldForWrite, bool &holdsOwn, QString &error,
+                                  const TFileStamp *expected, const TReplaceHooks *hooks)
 {
-    if (backupError)
-        backupError->clear();
-    if (fileName.isEmpty()) {
-        error = QStringLiteral("Brak nazwy pliku");
-        return TReplaceResult::Failed;
-    }
-    const QByteArray target = realTarget(fileName);
-    const QByteArray folder = folderOf(target);
-    struct stat st;
-    const bool exists = ::stat(target.constData(), &st) == 0;
+    exists = ::stat(target.constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         error = fileName + QStringLiteral(u": to nie jest zwykły plik");
         return TReplaceResult::Failed;
@@ -394,8 +390,8 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
     // Hold the file for the time of the write: nobody takes it between the
     // busy test and the rename.
     const bool keepLock = lockHandle >= 0;
-    const bool holdsOwn = exists && keepLock && LockHoldsFile(lockHandle, fileName);
-    int heldForWrite = -1;
+    holdsOwn = exists && keepLock && LockHoldsFile(lockHandle, fileName);
+    heldForWrite = -1;
     if (exists && !holdsOwn) {
         if (readOnlyMode(st)) {
             error = fileName + QStringLiteral(u": plik jest tylko do odczytu");
@@ -428,10 +424,98 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
                                          expected->ModifiedNs);
         if (!same || (hooks && hooks->StillAsRead && !hooks->StillAsRead())) {
             UnlockDataFile(heldForWrite);
+            heldForWrite = -1;
             error = fileName + QStringLiteral(u": plik został zmieniony przez inny program.");
             return TReplaceResult::Changed;
         }
     }
+    return TReplaceResult::Written;
+}
+
+// The new file (fd, written and flushed under temp) takes the name
+// (ReplaceDataFile's last part): the backup copy, the hooks, the rename, the
+// lock passed on.
+TReplaceResult finishReplacement(const QString &fileName, const QByteArray &target, const QByteArray &temp, int fd,
+                                 bool exists, const struct stat &st, bool makeBackup, int &lockHandle,
+                                 int heldForWrite, QString &error, QString *backupError, const TReplaceHooks *hooks)
+{
+    const QByteArray folder = folderOf(target);
+    if (makeBackup && exists) {
+        QString why;
+        const bool made = linkBackup(target, st, why);
+        if (!made && backupError)
+            *backupError = why;
+        step("backup");
+        if (hooks && hooks->AfterBackup) {
+            hooks->AfterBackup(made && st.st_size >= kSmallestBackedUp);
+            step("backup-beside");
+        }
+    } else if (hooks && hooks->AfterBackup) {
+        hooks->AfterBackup(false);
+    }
+    if (hooks && hooks->BeforeRename) {
+        hooks->BeforeRename();
+        step("marked");
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        UnlockDataFile(heldForWrite);
+        error = fileName + QStringLiteral(": ") + errnoText(err);
+        return TReplaceResult::Failed;
+    }
+    step("renamed");
+    if (hooks && hooks->AfterRename) {
+        hooks->AfterRename();
+        step("after-rename");
+    }
+    syncFolder(folder);
+
+    if (lockHandle >= 0) {
+        UnlockDataFile(lockHandle);
+        lockHandle = fd;
+    } else {
+        UnlockDataFile(fd);
+    }
+    UnlockDataFile(heldForWrite);
+    return TReplaceResult::Written;
+}
+
+// The new file's mode and group: those of the file it replaces, or a new
+// data file's (private to its owner or to the group of a shared folder).
+bool takeModeOf(int fd, bool exists, const struct stat &st, const QByteArray &folder)
+{
+    // The group goes first: a change of owner needs privileges, and one of
+    // group only membership in it.
+    if (exists) {
+        [[maybe_unused]] const int grouped = ::fchown(fd, uid_t(-1), st.st_gid);
+        [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, gid_t(-1));
+    }
+    return ::fchmod(fd, exists ? (st.st_mode & 07777) : mode_t(PrivateFileMode(QFile::decodeName(folder)))) == 0;
+}
+
+} // namespace
+
+TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes, bool makeBackup, int &lockHandle,
+                               QString &error, QString *backupError, const TFileStamp *expected,
+                               const TReplaceHooks *hooks)
+{
+    if (backupError)
+        backupError->clear();
+    if (fileName.isEmpty()) {
+        error = QStringLiteral("Brak nazwy pliku");
+        return TReplaceResult::Failed;
+    }
+    const QByteArray target = realTarget(fileName);
+    const QByteArray folder = folderOf(target);
+    struct stat st;
+    bool exists = false, holdsOwn = false;
+    int heldForWrite = -1;
+    const TReplaceResult held =
+        holdForReplacement(fileName, target, exists, st, lockHandle, heldForWrite, holdsOwn, error, expected, hooks);
+    if (held != TReplaceResult::Written)
+        return held;
     // Nobody else can be saving this file now: what killed saves left goes.
     if (heldForWrite >= 0 || holdsOwn)
         removeStaleTemps(folder, baseOf(target));
@@ -451,15 +535,7 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
         return TReplaceResult::Failed;
     };
     step("temp");
-    // The new file keeps the old one's group and permissions (and its owner
-    // where privileges allow); a new data file is private to its owner, or to
-    // the group of a shared folder. The group goes first: a change of owner
-    // needs privileges, and one of group only membership in it.
-    if (exists) {
-        [[maybe_unused]] const int grouped = ::fchown(fd, uid_t(-1), st.st_gid);
-        [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, gid_t(-1));
-    }
-    if (::fchmod(fd, exists ? (st.st_mode & 07777) : mode_t(PrivateFileMode(QFile::decodeName(folder)))) != 0)
+    if (!takeModeOf(fd, exists, st, folder))
         return fail(errno);
     // The lock taken at its creation passes to the new file with the name.
     for (qint64 done = 0; done < bytes.size(); done += kChunk) {
@@ -470,29 +546,102 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
     if (::fsync(fd) != 0)
         return fail(errno);
     step("synced");
-    if (makeBackup && exists) {
-        QString why;
-        if (!linkBackup(target, st, why) && backupError)
-            *backupError = why;
-        step("backup");
-    }
-    if (hooks && hooks->BeforeRename)
-        hooks->BeforeRename();
-    if (::rename(temp.constData(), target.constData()) != 0)
-        return fail(errno);
-    step("renamed");
-    if (hooks && hooks->AfterRename)
-        hooks->AfterRename();
-    syncFolder(folder);
+    return finishReplacement(fileName, target, temp, fd, exists, st, makeBackup, lockHandle, heldForWrite, error,
+                             backupError, hooks);
+}
 
-    if (keepLock) {
-        UnlockDataFile(lockHandle);
-        lockHandle = fd;
-    } else {
-        UnlockDataFile(fd);
+bool BeginPreparedDataFile(const QString &fileName, TPreparedDataFile &prepared, QString &error)
+{
+    prepared = TPreparedDataFile();
+    const QByteArray target = realTarget(fileName);
+    const QByteArray folder = folderOf(target);
+    struct stat st;
+    const bool exists = ::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const int fd = createTemp(folder, baseOf(target), prepared.TempName);
+    if (fd < 0) {
+        error = fileName + QStringLiteral(": ") + errnoText(errno);
+        return false;
     }
-    UnlockDataFile(heldForWrite);
-    return TReplaceResult::Written;
+    prepared.Handle = fd;
+    step("temp");
+    if (!takeModeOf(fd, exists, st, folder)) {
+        error = fileName + QStringLiteral(": ") + errnoText(errno);
+        DropPreparedDataFile(prepared);
+        return false;
+    }
+    return true;
+}
+
+bool AppendPreparedDataFile(TPreparedDataFile &prepared, const char *data, qint64 size, QString &error)
+{
+    for (qint64 done = 0; done < size; done += kChunk) {
+        const qint64 n = qMin(kChunk, size - done);
+        if (!WriteWhole(prepared.Handle, data + done, n)) {
+            error = QFile::decodeName(prepared.TempName) + QStringLiteral(": ") + errnoText(errno);
+            return false;
+        }
+        prepared.Sum = Crc32c(data + done, n, prepared.Sum);
+        prepared.Size += n;
+        step("chunk");
+    }
+    return true;
+}
+
+bool FlushPreparedDataFile(TPreparedDataFile &prepared, QString &error)
+{
+    if (::fsync(prepared.Handle) != 0) {
+        error = QFile::decodeName(prepared.TempName) + QStringLiteral(": ") + errnoText(errno);
+        return false;
+    }
+    step("synced");
+    return true;
+}
+
+void DropPreparedDataFile(TPreparedDataFile &prepared)
+{
+    if (prepared.Handle >= 0) {
+        ::unlink(prepared.TempName.constData());
+        ::close(prepared.Handle);
+    }
+    prepared = TPreparedDataFile();
+}
+
+TReplaceResult ReplaceDataFileWith(const QString &fileName, TPreparedDataFile &prepared, bool makeBackup,
+                                   int &lockHandle, QString &error, QString *backupError, const TFileStamp *expected,
+                                   const TReplaceHooks *hooks)
+{
+    if (backupError)
+        backupError->clear();
+    if (fileName.isEmpty() || prepared.Handle < 0) {
+        error = QStringLiteral("Brak nazwy pliku");
+        DropPreparedDataFile(prepared);
+        return TReplaceResult::Failed;
+    }
+    const QByteArray target = realTarget(fileName);
+    struct stat st;
+    bool exists = false, holdsOwn = false;
+    int heldForWrite = -1;
+    const TReplaceResult held =
+        holdForReplacement(fileName, target, exists, st, lockHandle, heldForWrite, holdsOwn, error, expected, hooks);
+    // Prepared for another folder (the name now a link elsewhere): refused.
+    if (held == TReplaceResult::Written && folderOf(prepared.TempName) != folderOf(target)) {
+        UnlockDataFile(heldForWrite);
+        error = fileName + QStringLiteral(u": plik został zmieniony przez inny program.");
+        DropPreparedDataFile(prepared);
+        return TReplaceResult::Changed;
+    }
+    if (held != TReplaceResult::Written) {
+        DropPreparedDataFile(prepared);
+        return held;
+    }
+    // Held now: what killed saves left goes (the prepared file is locked,
+    // so it stays).
+    removeStaleTemps(folderOf(target), baseOf(target));
+    const int fd = prepared.Handle;
+    const QByteArray temp = prepared.TempName;
+    prepared = TPreparedDataFile();
+    return finishReplacement(fileName, target, temp, fd, exists, st, makeBackup, lockHandle, heldForWrite, error,
+                             backupError, hooks);
 }
 
 void SetDataFileWriteHook(std::function<void(const char *step)> hook) { writeHook() = std::move(hook); }

@@ -97,6 +97,9 @@ struct TReplaceHooks {
     std::function<bool()> StillAsRead;
     std::function<void()> AfterRename;
     std::function<void()> BeforeRename;
+    // Once the old file is the backup copy (made true) or no copy was made
+    // of it (false), before BeforeRename.
+    std::function<void(bool made)> AfterBackup;
 };
 
 // Replaces the data file with the bytes (a missing file is created). lockHandle
@@ -118,6 +121,30 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
                                QString &error, QString *backupError = nullptr,
                                const TFileStamp *expected = nullptr, const TReplaceHooks *hooks = nullptr);
 
+// The new bytes of a data file written and flushed beside it ahead of its
+// replacement, as ReplaceDataFile writes them (a temporary file of the
+// file's own, locked from its creation so that no cleanup takes it, with the
+// mode and group of the file it is to replace), by any thread: so that a
+// long write waits for nobody, and the replacement itself (ReplaceDataFileWith,
+// on the thread that owns the list) only renames it. Size and Sum (CRC-32C)
+// tell what it holds. Dropped: closed and removed.
+struct TPreparedDataFile {
+    QByteArray TempName;
+    int Handle = -1;
+    qint64 Size = 0;
+    quint32 Sum = 0;
+};
+bool BeginPreparedDataFile(const QString &fileName, TPreparedDataFile &prepared, QString &error);
+bool AppendPreparedDataFile(TPreparedDataFile &prepared, const char *data, qint64 size, QString &error);
+bool FlushPreparedDataFile(TPreparedDataFile &prepared, QString &error);
+void DropPreparedDataFile(TPreparedDataFile &prepared);
+// ReplaceDataFile with the bytes prepared (flushed): the same checks, backup
+// copy, hooks and passing of the lock; the prepared file is used up
+// whatever the result (dropped unless it took the name).
+TReplaceResult ReplaceDataFileWith(const QString &fileName, TPreparedDataFile &prepared, bool makeBackup,
+                                   int &lockHandle, QString &error, QString *backupError = nullptr,
+                                   const TFileStamp *expected = nullptr, const TReplaceHooks *hooks = nullptr);
+
 // At start-up: removes what killed writes left beside the data file (the
 // temporary files of its saves and of the files beside it: its lock file,
 // backup, error and set-aside copies), while this copy holds the file's lock
@@ -129,7 +156,11 @@ void RemoveStaleTemporaryFiles(const QString &fileName);
 void RemoveStaleSettingsTemporaryFiles(const QString &iniFile);
 
 // Test seam: called between the steps of ReplaceDataFile with the step's name
-// ("temp" created, "chunk" of data written, "synced", "backup" made, "renamed"),
+// ("temp" created, "chunk" of data written, "synced", "backup" made,
+// "backup-beside" after its AfterBackup hook, "marked" after its
+// BeforeRename hook, "renamed", "after-rename" after its AfterRename hook;
+// BeginPreparedDataFile, AppendPreparedDataFile and FlushPreparedDataFile
+// call it too, from the thread that calls them),
 // so that a test can stop or kill the writing process at each of them. Empty
 // by default.
 void SetDataFileWriteHook(std::function<void(const char *step)> hook);

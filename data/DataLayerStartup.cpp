@@ -4,6 +4,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/JournalFold.h"
 #include "data/PartyItem.h"
 #include "data/SmallRows.h"
 #include "data/Services.h"
@@ -66,6 +67,8 @@ void StartDataLayer()
 
 void FinishDataLayer()
 {
+    // A fold under way is dropped: the journal stays, as it was.
+    DropJournalFold();
     FreePartyLists();
     FreeDataTextLists();
     Services().TextListEntries.Register({});

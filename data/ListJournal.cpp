@@ -98,6 +98,10 @@ struct TJournalState {
     bool ContentKnown = false;
     qint64 ContentSize = 0;
     quint32 ContentSum = 0;
+    // Moves with every note of a change, read, write or append: a fold in
+    // the background built from the list is put in place only while it
+    // stays as it was when the fold began.
+    quint64 Changes = 0;
 };
 
 // Never destroyed: lists that live until the program ends (held by their
@@ -317,7 +321,9 @@ bool recordAt(const QByteArray &bytes, qint64 at, TJournalRecord &record)
     record.Image = image;
     if (!image && record.Slot > record.Number)
         return false;
-    record.Object = bytes.mid(at + kRecordHead, length);
+    // A view of the journal's bytes, not a copy: the records are read while
+    // the journal is held (a journal near its bound is not held twice).
+    record.Object = QByteArray::fromRawData(bytes.constData() + at + kRecordHead, qsizetype(length));
     return true;
 }
 
@@ -539,38 +545,68 @@ const TVqxClass *familyOfEntry(const tVqxList &list, qsizetype index)
 // family than the object it would replace.
 int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &why)
 {
-    std::map<quint32, std::unique_ptr<TVqxPersistent>> bySlot, byPosition;
+    // Each record is made and checked in turn; only the last whole image of
+    // each position and of each appended slot is kept (an image of a
+    // position is put in its place at once), so that at no time are the
+    // images a journal replaced held beside those that replace them.
+    std::map<quint32, qsizetype> lastOfPosition, lastOfSlot;
+    for (qsizetype i = 0; i < records.size(); ++i)
+        (records[i].Image ? lastOfPosition : lastOfSlot)[records[i].Slot] = i;
+    std::map<quint32, std::unique_ptr<TVqxPersistent>> bySlot;
     std::map<quint32, const TVqxClass *> families;
-    for (const TJournalRecord &record : records) {
-        std::unique_ptr<TVqxPersistent> object = wholeObjectOf(record.Object, list, why);
-        if (!object) {
-            ++damaged;
-            continue;
-        }
-        if (record.Image) {
-            byPosition[record.Slot] = std::move(object);
-            continue;
-        }
-        families[record.Slot] = ClassFamily(&object->ClassType());
-        bySlot[record.Slot] = std::move(object);
-    }
+    // The last whole record of a key whose last record is not whole.
+    std::map<quint32, qsizetype> wholeOfPosition, wholeOfSlot;
+    std::set<quint32> positionsDone;
     int folded = 0;
-    for (auto &[position, object] : byPosition) {
+    const auto place = [&](quint32 position, std::unique_ptr<TVqxPersistent> object) {
         if (qsizetype(position) >= list.RawCount()) {
             ++damaged;
             why = QStringLiteral(u"plik danych nie zawiera pozycji %1, której dotyczy zmiana").arg(qint64(position) + 1);
-            continue;
+            return;
         }
         if (familyOfEntry(list, qsizetype(position)) != ClassFamily(&object->ClassType())) {
             ++damaged;
             why = QStringLiteral(u"obiekt klasy %1 nie może zastąpić pozycji %2")
                       .arg(object->ClassName())
                       .arg(qint64(position) + 1);
-            continue;
+            return;
         }
         RetireObject(list.ReplaceRaw(qsizetype(position), object.release()));
         ++folded;
+    };
+    const auto keep = [&](quint32 slot, std::unique_ptr<TVqxPersistent> object) {
+        families[slot] = ClassFamily(&object->ClassType());
+        bySlot[slot] = std::move(object);
+    };
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const TJournalRecord &record = records[i];
+        std::unique_ptr<TVqxPersistent> object = wholeObjectOf(record.Object, list, why);
+        if (!object) {
+            ++damaged;
+            continue;
+        }
+        const bool last = (record.Image ? lastOfPosition : lastOfSlot)[record.Slot] == i;
+        if (!last) {
+            // Superseded: only its being whole counts.
+            (record.Image ? wholeOfPosition : wholeOfSlot)[record.Slot] = i;
+            continue;
+        }
+        if (record.Image) {
+            positionsDone.insert(record.Slot);
+            place(record.Slot, std::move(object));
+        } else
+            keep(record.Slot, std::move(object));
     }
+    // A key whose last record was not whole takes its last whole one.
+    QString ignored;
+    for (const auto &[position, i] : wholeOfPosition)
+        if (!positionsDone.count(position))
+            if (std::unique_ptr<TVqxPersistent> object = wholeObjectOf(records[i].Object, list, ignored))
+                place(position, std::move(object));
+    for (const auto &[slot, i] : wholeOfSlot)
+        if (!bySlot.count(slot))
+            if (std::unique_ptr<TVqxPersistent> object = wholeObjectOf(records[i].Object, list, ignored))
+                keep(slot, std::move(object));
     if (bySlot.empty())
         return folded;
     // Only objects of a family the list holds (of the first one read when
@@ -599,7 +635,10 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
 int foldInSaying(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &said)
 {
     QString why;
-    const int added = foldIn(list, records, damaged, why);
+    // Read as the list reads its file (what its class sets up for reading
+    // its records), so an image is made as the file's objects were made.
+    int added = 0;
+    list.WithReadingScope([&] { added = foldIn(list, records, damaged, why); });
     if (damaged > 0)
         said = QStringLiteral(u"Zapisy dołączone do danych: %1. Zapisy, których nie udało się odczytać: %2.")
                    .arg(added)
@@ -807,6 +846,7 @@ bool appendToJournal(tVqxList &list, TJournalState &state, const QList<qsizetype
     state.Own = true;
     state.MayRemove = true;
     state.Records = number;
+    ++state.Changes;
     state.Journalled = journalled;
     state.Pending.clear();
     state.Replaced.clear();
@@ -822,6 +862,7 @@ QString JournalNameOf(const QString &fileName) { return fileName + QStringLitera
 void JournalNoteAdded(tVqxList &list, tVqxObject *object)
 {
     TJournalState &state = stateOf(list);
+    ++state.Changes;
     state.Durable = false;
     if (!state.AppendOnly || !object || state.Journalled.contains(object) || state.Pending.contains(object))
         return;
@@ -832,6 +873,7 @@ void JournalNoteAdded(tVqxList &list, tVqxObject *object)
 void JournalNoteChanged(tVqxList &list, const tVqxObject *object)
 {
     TJournalState &state = stateOf(list);
+    ++state.Changes;
     state.Durable = false;
     auto *o = const_cast<tVqxObject *>(object);
     state.ExpectMark = false;
@@ -859,6 +901,7 @@ void JournalNoteChanged(tVqxList &list, const tVqxObject *object)
 void JournalNoteMark(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
+    ++state.Changes;
     state.Durable = false;
     if (state.ExpectMark) {
         state.ExpectMark = false;
@@ -872,6 +915,7 @@ void JournalNoteMark(tVqxList &list)
 void JournalNoteReordered(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
+    ++state.Changes;
     state.FileOrder = false;
     // Changes noted where the objects stood before: a full save.
     if (!state.Replaced.isEmpty()) {
@@ -884,6 +928,7 @@ void JournalNoteReordered(tVqxList &list)
 void JournalAfterRead(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
+    ++state.Changes;
     resetChanges(state);
     noteFileOrder(list, state);
     state.Known = {};
@@ -922,7 +967,8 @@ void JournalAfterRead(tVqxList &list)
     const bool contentKnown = knowContent(list, state);
     // What the records are read from: the journal without the mark of a
     // full save that did not put its file in place.
-    QByteArray body = read == TReadResult::Read ? bytes : QByteArray();
+    // (Views of the bytes read: the records refer to them, never copied.)
+    QByteArray body = read == TReadResult::Read ? QByteArray::fromRawData(bytes.constData(), bytes.size()) : QByteArray();
     qint64 markSize = 0;
     quint32 markSum = 0;
     if (foldedInto(body, markSize, markSum)) {
@@ -933,7 +979,7 @@ void JournalAfterRead(tVqxList &list)
             dropUnread();
             return;
         }
-        body.chop(kFoldMarkSize);
+        body = QByteArray::fromRawData(bytes.constData(), bytes.size() - kFoldMarkSize);
     }
     if (read != TReadResult::Read) {
         what = state.Known.Size > JournalLimitBytes
@@ -950,7 +996,7 @@ void JournalAfterRead(tVqxList &list)
         // append a kill cut short (or one never confirmed) and goes.
         const TConfirmed confirmed = confirmedOf(body);
         const qint64 end = confirmed.Valid ? confirmed.Length : body.size();
-        records = recordsOf(body.left(end), kHeaderSize, damaged);
+        records = recordsOf(QByteArray::fromRawData(body.constData(), qsizetype(end)), kHeaderSize, damaged);
         if (confirmed.Valid && records.isEmpty() && damaged == 0) {
             // Nothing confirmed in it: the first append was cut short.
             dropUnread();
@@ -1010,8 +1056,15 @@ void JournalAfterRead(tVqxList &list)
     }
     if (added == 0)
         return;
-    if (whole.Valid && what.isEmpty() && damaged == 0 && takeOver(list, state, records, whole))
-        return;
+    if (whole.Valid && what.isEmpty() && damaged == 0) {
+        // What making the journal's objects noted as changes (a repair the
+        // reading makes, as it makes it for the file's own objects) is no
+        // change of the user's: the list is as stored, file and journal, and
+        // its next commit appends to the journal taken over.
+        resetChanges(state);
+        if (takeOver(list, state, records, whole))
+            return;
+    }
     // Folded in at once: the file written whole holds them, and the journal
     // goes (a failed save keeps both and tries again at the next save).
     list.MarkModified();
@@ -1020,7 +1073,13 @@ void JournalAfterRead(tVqxList &list)
 
 void JournalBeforeWrite(tVqxList &list, const QByteArray &bytes)
 {
+    JournalBeforeWrite(list, bytes.size(), Crc32c(bytes.constData(), bytes.size()));
+}
+
+void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum)
+{
     TJournalState &state = stateOf(list);
+    ++state.Changes;
     // Only the journal that the save that follows removes.
     if (list.FileName.isEmpty() || !state.MayRemove || !state.Known.Exists)
         return;
@@ -1035,7 +1094,7 @@ void JournalBeforeWrite(tVqxList &list, const QByteArray &bytes)
         // length stays as it was). A mark not written whole is taken back:
         // the journal then goes as before, and only a kill between the
         // rename and its removal makes the next reading tell it.
-        const QByteArray mark = foldMarkOf(start, bytes.size(), Crc32c(bytes.constData(), bytes.size()));
+        const QByteArray mark = foldMarkOf(start, size, sum);
         if (!WriteWhole(fd, mark.constData(), mark.size(), st.st_size) || ::fsync(fd) != 0) {
             LogError(JournalNameOf(list.FileName) + QStringLiteral(u": nie oznaczyłem dziennika jako dołączonego: ") +
                      errnoText());
@@ -1050,6 +1109,7 @@ void JournalBeforeWrite(tVqxList &list, const QByteArray &bytes)
 void JournalAfterWrite(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
+    ++state.Changes;
     resetChanges(state);
     noteFileOrder(list, state);
     // A commit of several lists made: the bytes that waited for this
@@ -1077,15 +1137,137 @@ void JournalNoteFileRead(tVqxList &list, tVqxStream &stream)
 
 void JournalNoteFileWritten(tVqxList &list, const QByteArray &bytes)
 {
+    JournalNoteFileWritten(list, bytes.size(), Crc32c(bytes.constData(), bytes.size()));
+}
+
+void JournalNoteFileWritten(tVqxList &list, qint64 size, quint32 sum)
+{
     TJournalState &state = stateOf(list);
     state.ContentKnown = true;
-    state.ContentSize = bytes.size();
-    state.ContentSum = Crc32c(bytes.constData(), bytes.size());
+    state.ContentSize = size;
+    state.ContentSum = sum;
+}
+
+void JournalBesideBackup(tVqxList &list, bool made)
+{
+    if (list.FileName.isEmpty())
+        return;
+    const QString copy = JournalNameOf(BackupCopyNameOf(list.FileName));
+    const auto &states = journalStates();
+    const auto it = states.find(&list);
+    const QString journal = JournalNameOf(list.FileName);
+    QByteArray bytes;
+    // The journal as this copy knows it (what it confirmed, when it is its
+    // own), which names the file now the backup copy by what it holds.
+    if (made && it != states.end() && it->second.Known.Exists && FileStampOf(journal) == it->second.Known &&
+        ReadSideFile(journal, bytes, JournalLimitBytes) == TReadResult::Read) {
+        if (it->second.Own && it->second.Confirmed >= kHeaderSize)
+            bytes.truncate(qsizetype(qMin<qint64>(bytes.size(), it->second.Confirmed)));
+        QString error;
+        if (!WriteSideFile(copy, bytes, &error))
+            LogError(QStringLiteral(u"Nie udało się zrobić kopii dziennika pliku ") + list.FileName +
+                     QLatin1Char('\t') + error);
+        return;
+    }
+    // A journal of an earlier backup copy names no file now.
+    if (made)
+        RemoveSideFile(copy);
+}
+
+TJournalCopy JournalCopyPlanOf(const tVqxList &list)
+{
+    TJournalCopy copy;
+    if (list.FileName.isEmpty())
+        return copy;
+    copy.Journal = JournalNameOf(list.FileName);
+    copy.Copy = JournalNameOf(BackupCopyNameOf(list.FileName));
+    const auto &states = journalStates();
+    const auto it = states.find(&list);
+    if (it == states.end() || !it->second.Known.Exists)
+        return copy;
+    copy.Known = it->second.Known;
+    if (it->second.Own && it->second.Confirmed >= kHeaderSize)
+        copy.Length = it->second.Confirmed;
+    return copy;
+}
+
+bool PrepareJournalCopy(TJournalCopy &copy)
+{
+    DropJournalCopy(copy);
+    QByteArray bytes;
+    if (!copy.Known.Exists || FileStampOf(copy.Journal) != copy.Known ||
+        ReadSideFile(copy.Journal, bytes, JournalLimitBytes) != TReadResult::Read ||
+        FileStampOf(copy.Journal) != copy.Known)
+        return false;
+    if (copy.Length >= 0)
+        bytes.truncate(qsizetype(qMin<qint64>(bytes.size(), copy.Length)));
+    // Named as the temporary files of the files beside a data file are, so
+    // that a kill leaves nothing the next cleanup misses.
+    const QFileInfo info(copy.Copy);
+    QByteArray temp = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    copy.TempName = temp;
+    copy.Handle = fd;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 || ::fchmod(fd, mode_t(PrivateFileMode(info.path()))) != 0 ||
+        !WriteWhole(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
+        DropJournalCopy(copy);
+        return false;
+    }
+    return true;
+}
+
+void DropJournalCopy(TJournalCopy &copy)
+{
+    if (copy.Handle >= 0) {
+        ::unlink(copy.TempName.constData());
+        ::close(copy.Handle);
+    }
+    copy.Handle = -1;
+    copy.TempName.clear();
+}
+
+void JournalBesideBackup(tVqxList &list, bool made, TJournalCopy &prepared)
+{
+    const auto &states = journalStates();
+    const auto it = states.find(&list);
+    if (made && prepared.Handle >= 0 && it != states.end() && it->second.Known == prepared.Known &&
+        prepared.Journal == JournalNameOf(list.FileName) && FileStampOf(prepared.Journal) == prepared.Known &&
+        ::rename(prepared.TempName.constData(), QFile::encodeName(prepared.Copy).constData()) == 0) {
+        // Made durable with the data file's rename, in the same folder.
+        ::close(prepared.Handle);
+        prepared.Handle = -1;
+        prepared.TempName.clear();
+        return;
+    }
+    DropJournalCopy(prepared);
+    JournalBesideBackup(list, made);
+}
+
+bool JournalWaitsForFold(const tVqxList &list)
+{
+    const auto &states = journalStates();
+    const auto it = states.find(&list);
+    return it != states.end() && it->second.Known.Exists && it->second.Own && it->second.MayRemove &&
+           ListChangesDurable(list) && JournalAsKnown(list);
+}
+
+quint64 JournalChangeCount(const tVqxList &list)
+{
+    const auto &states = journalStates();
+    const auto it = states.find(&list);
+    return it == states.end() ? 0 : it->second.Changes;
 }
 
 void JournalEntriesGivenUp(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
+    ++state.Changes;
     resetChanges(state);
     state.FileOrder = false;
     if (state.Own)
@@ -1180,6 +1362,25 @@ bool ListChangesDurable(const tVqxList &list)
 }
 
 namespace {
+
+// Why the list's changes cannot go to its journal (for the log of the full
+// save that makes them durable instead).
+QString whyNotJournalled(tVqxList &list, const TJournalState &state)
+{
+    if (list.FileName.isEmpty())
+        return QStringLiteral(u"lista nie ma pliku");
+    if (!state.AppendOnly)
+        return QStringLiteral(u"zmiana inna niż dopisanie lub zmiana pozycji (usunięcie, wstawienie, przeniesienie, "
+                              u"zmiana po sortowaniu albo ponad %1 zmienionych pozycji pliku)")
+            .arg(MostJournalledImages);
+    if (state.Pending.isEmpty() && state.Replaced.isEmpty())
+        return QStringLiteral(u"lista oznaczona jako zmieniona bez wskazania zmienionych pozycji");
+    if (!list.Locked || list.LockHandle < 0 || !LockHoldsFile(list.LockHandle, list.FileName))
+        return QStringLiteral(u"plik nie jest zablokowany przez ten program");
+    if (list.ChangedOnDisk())
+        return QStringLiteral(u"plik został zmieniony na dysku");
+    return QStringLiteral(u"zmienionej pozycji nie ma już na liście");
+}
 
 // Whether the list's changes may go to its journal, and the positions of
 // the changed objects the file holds.
@@ -1793,6 +1994,11 @@ bool SaveListChangesDurably(tVqxList &list)
         // which sets this copy's changes aside and reads the file again.
         if (!changed)
             LogError(QStringLiteral(u"Nie dopisałem danych do dziennika pliku (zapisuję cały plik): ") + error);
+    } else if (list.Kind != 0) {
+        // A commit that writes the whole file says why: on a large file it
+        // is the wait a user notices.
+        LogError(QStringLiteral(u"Zapisuję cały plik ") + list.FileName + QStringLiteral(": ") +
+                 whyNotJournalled(list, state));
     }
     return list.Save();
 }

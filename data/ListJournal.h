@@ -102,7 +102,12 @@
 // its file whole and folds the journal in; the end of the program and
 // giving up a list whose changes are all journalled (SaveAndUnlock: leaving
 // a module, the end of a modal run or of a step that held the list) leave
-// the journal beside the file, so that nobody waits for the fold-in.
+// the journal beside the file, so that nobody waits for the fold-in. The
+// fold-in happens while the program is idle instead (JournalFold.h), from
+// the list as stored, with the fold mark as proof, so that a file at rest is
+// never far behind its journal. A full save's backup copy ("Kopia " + the
+// file's name) gets the journal it replaces beside it, under the copy's own
+// journal name, so that the copy holds the state it replaces.
 #include "platform/AtomicFile.h"
 
 #include <QByteArray>
@@ -148,6 +153,7 @@ void JournalAfterRead(tVqxList &list);
 // (folded into those bytes) is marked as folded into them, flushed, so that
 // a kill between the rename and the journal's removal leaves the proof.
 void JournalBeforeWrite(tVqxList &list, const QByteArray &bytes);
+void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum);
 // Called while the list's file, just written whole, is still held: the
 // journal this copy knows (folded into the file) is removed.
 void JournalAfterWrite(tVqxList &list);
@@ -157,6 +163,38 @@ void JournalAfterWrite(tVqxList &list);
 // a file that cannot be read again is summed when needed.
 void JournalNoteFileRead(tVqxList &list, tVqxStream &stream);
 void JournalNoteFileWritten(tVqxList &list, const QByteArray &bytes);
+void JournalNoteFileWritten(tVqxList &list, qint64 size, quint32 sum);
+// Called while the list's file is held for a full save, once the old file
+// became its backup copy ("Kopia " + its name; made false: no copy was
+// made): the journal this copy knows goes beside the copy under the copy's
+// journal name, so that the copy holds the stored state it replaces, the
+// file with its journal's entries (the journal names the copy's bytes).
+void JournalBesideBackup(tVqxList &list, bool made);
+// That copy of the journal made ahead by any thread (a fold writes it on
+// its own thread, so that the window's thread only renames it): Known and
+// Length are taken by JournalCopyPlanOf on the list's thread, the copy
+// written and flushed under a temporary name beside the backup copy
+// (locked, so that no cleanup takes it; a kill leaves it to the next
+// cleanup); JournalBesideBackup with it puts it in place when the journal
+// is still the one planned, and makes the copy itself otherwise.
+struct TJournalCopy {
+    QString Journal, Copy;
+    TFileStamp Known;
+    qint64 Length = -1; // the bytes copied: all (-1) or up to what was confirmed
+    QByteArray TempName;
+    int Handle = -1;
+};
+TJournalCopy JournalCopyPlanOf(const tVqxList &list);
+bool PrepareJournalCopy(TJournalCopy &copy);
+void DropJournalCopy(TJournalCopy &copy);
+void JournalBesideBackup(tVqxList &list, bool made, TJournalCopy &prepared);
+// Whether the list's journal waits to be folded into its file: this copy's
+// own (taken over or written by it), as this copy knows it, and every change
+// of the list durable (JournalFold.h folds it in where no one waits).
+bool JournalWaitsForFold(const tVqxList &list);
+// A number that moves with every change noted of the list, every read,
+// write and append of it.
+quint64 JournalChangeCount(const tVqxList &list);
 // The list gave its entries up (unloaded, cleared, read again): what was
 // noted of their changes is forgotten, and until it reads the file again
 // this copy appends no more to its journal (the slots were the entries').

@@ -1423,6 +1423,8 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     TReplaceHooks hooks;
     if (journalled) {
         hooks.StillAsRead = [this] { return JournalAsKnown(*this); };
+        // The backup copy holds the state replaced: the file with its journal.
+        hooks.AfterBackup = [this](bool made) { JournalBesideBackup(*this, made); };
         hooks.BeforeRename = [this, &bytes] { JournalBeforeWrite(*this, bytes); };
         hooks.AfterRename = [this] { JournalAfterWrite(*this); };
     }
@@ -1754,7 +1756,17 @@ std::unique_ptr<TVqxPersistent> tVqxList::ReplaceRaw(qsizetype index, TVqxPersis
     CheckIndex(index, RawCount());
     if (!object)
         throw Exception(QStringLiteral(u"Brak obiektu do wstawienia w miejsce pozycji listy."));
-    EntryItem(size_t(index));
+    if (!m_items[size_t(index)].Item) {
+        // An entry whose making was put off is replaced without being made
+        // (nothing points to it): its record waits no more.
+        const bool owned = Adopt(object);
+        m_items[size_t(index)] = TEntry{object, owned};
+        if (--m_deferred->Waiting == 0)
+            m_deferred.reset();
+        m_entriesStamp = NextEntriesStamp();
+        NoteEntriesChanged();
+        return nullptr;
+    }
     const TEntry e = m_items[size_t(index)];
     tVqxObject *old = e.Item->AsObject();
     if (old && e.Owned)
@@ -2025,6 +2037,23 @@ void tVqxList::EndBody(tVqxStream &stream, TBodyRead &read)
 void tVqxList::SaveToStream(tVqxStream &stream) const
 {
     const qsizetype count = RawCount();
+    SaveBodyHead(stream, count);
+    // A kind list tells its progress in the status line every hundredth object.
+    const bool progress = Kind != 0 && !m_workList;
+    const QString kindName = progress ? DataFileBaseName(Kind) : QString();
+    TUiHooks &ui = UiHooks();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (progress && i % 100 == 0) {
+            const qint64 percent = (qint64(i) * 200 + count) / (2 * qint64(count)); // a half rounds up
+            ui.ShowStatusText(QStringLiteral(u"Tworzę listę ") + kindName + QStringLiteral("  ") + QString::number(i) +
+                              QStringLiteral(" | ") + QString::number(percent) + QStringLiteral(" %"));
+        }
+        stream.WriteObject(EntryItem(size_t(i)), this);
+    }
+}
+
+void tVqxList::SaveBodyHead(tVqxStream &stream, qsizetype count) const
+{
     if (count > MaxEntries())
         throw EvqxException(QStringLiteral(u"Lista ma za dużo pozycji (%1) do zapisania: mieści najwyżej %2 pozycji.")
                                 .arg(count)
@@ -2047,18 +2076,91 @@ void tVqxList::SaveToStream(tVqxStream &stream) const
         stream.WriteInt16(qint16(count));
         stream.WriteInt32(ListValue);
     }
-    // A kind list tells its progress in the status line every hundredth object.
-    const bool progress = Kind != 0 && !m_workList;
-    const QString kindName = progress ? DataFileBaseName(Kind) : QString();
-    TUiHooks &ui = UiHooks();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (progress && i % 100 == 0) {
-            const qint64 percent = (qint64(i) * 200 + count) / (2 * qint64(count)); // a half rounds up
-            ui.ShowStatusText(QStringLiteral(u"Tworzę listę ") + kindName + QStringLiteral("  ") + QString::number(i) +
-                              QStringLiteral(" | ") + QString::number(percent) + QStringLiteral(" %"));
+}
+
+void tVqxList::SaveImageHead(tVqxStream &stream)
+{
+    HasHeader = NeedsHeader() ? 1 : 0;
+    if (HasHeader)
+        WriteHeader(stream);
+    SaveBodyHead(stream, RawCount());
+}
+
+qsizetype tVqxList::SaveImagePart(tVqxStream &stream, qsizetype from, qint64 budgetNs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype i = std::max<qsizetype>(from, 0);
+    const qsizetype count = RawCount();
+    while (i < count) {
+        const TEntry &e = m_items[size_t(i)];
+        if (!e.Item) {
+            // As the file holds it: the class identifier, then the body.
+            const TDeferredRecords::TRecord &record = m_deferred->Records[e.Where];
+            const tVqxRecObject *entry = FindStreamClass(*record.Class);
+            if (!entry)
+                throw EvqxException(QStringLiteral(u"Klasa %1 nie jest zarejestrowana w strumieniu obiektów.")
+                                        .arg(record.Class->ClassName()));
+            stream.WriteWord(entry->Id);
+            stream.WriteBuffer(m_deferred->BodyOf(record), qint64(record.Length));
+        } else {
+            stream.WriteObject(e.Item, this);
         }
-        stream.WriteObject(EntryItem(size_t(i)), this);
+        ++i;
+        // The clock asked after every entry: one may be large.
+        if (timer.nsecsElapsed() >= budgetNs)
+            break;
     }
+    return i;
+}
+
+bool tVqxList::PutPreparedFile(TPreparedDataFile &prepared, TJournalCopy &journalCopy, QString &error)
+{
+    if (Unloaded || FileName.isEmpty() || Kind == 0) {
+        DropPreparedDataFile(prepared);
+        DropJournalCopy(journalCopy);
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 size = prepared.Size;
+    const quint32 sum = prepared.Sum;
+    // As SaveToFile writes the list's own file: only over the file and
+    // journal as this copy knows them, the lock passed on (or the file held
+    // for the time of it).
+    const bool ownLock = Locked && LockHoldsFile(LockHandle, FileName);
+    int handle = ownLock ? LockHandle : -1;
+    TReplaceHooks hooks;
+    hooks.StillAsRead = [this] { return JournalAsKnown(*this); };
+    hooks.AfterBackup = [this, &journalCopy](bool made) { JournalBesideBackup(*this, made, journalCopy); };
+    hooks.BeforeRename = [this, size, sum] { JournalBeforeWrite(*this, size, sum); };
+    hooks.AfterRename = [this] { JournalAfterWrite(*this); };
+    QString backupError;
+    const TReplaceResult result =
+        ReplaceDataFileWith(FileName, prepared, true, handle, error, &backupError, &m_file->Stamp, &hooks);
+    DropJournalCopy(journalCopy);
+    if (result != TReplaceResult::Written) {
+        if (ownLock && handle != LockHandle)
+            LockHandle = handle;
+        return false;
+    }
+    if (!backupError.isEmpty())
+        LogError(QStringLiteral(u"Nie udało się zrobić kopii pliku ") + FileName + QLatin1Char('\t') + backupError);
+    TakeFileStamp(FileStampOf(FileName));
+    JournalNoteFileWritten(*this, size, sum);
+    if (ownLock) {
+        LockHandle = handle;
+        WriteLockFile(FileName);
+    }
+    // Every change was durable (in the journal now folded in): nothing of
+    // the list waits to be saved.
+    DataChanged = 0;
+    if (LastChangedKind() == Kind)
+        SetLastChangedKind(0);
+    LogError(QStringLiteral(u"OK Dołączyłem dziennik do pliku: ") + FileName + QStringLiteral("  [") +
+             QString::number(RawCount()) + QStringLiteral("], ") +
+             LogSecondsText(double(timer.nsecsElapsed()) / 1e9));
+    return true;
 }
 
 bool tVqxList::ReadHeader(tVqxStream &stream)

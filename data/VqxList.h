@@ -62,6 +62,8 @@
 class tVqxStream;
 class tVqxObject;
 class tVqxList;
+struct TPreparedDataFile;
+struct TJournalCopy;
 
 // The root of everything the object stream can write: objects and lists.
 class TVqxPersistent {
@@ -433,7 +435,8 @@ public:
     void Sort(const TVqxCompare &compare);
     // Puts object in the place of the entry at index (0..RawCount-1) and
     // makes it current when that entry was; no load, no mark, no journal.
-    // The entry is handed back (empty when the list did not own it).
+    // The entry is handed back (empty when the list did not own it, or when
+    // its making was put off: it is not made for this).
     [[nodiscard]] std::unique_ptr<TVqxPersistent> ReplaceRaw(qsizetype index, TVqxPersistent *object);
 
     // The data-file image: an optional header, then the list body.
@@ -448,6 +451,24 @@ public:
     void LoadDataImage(tVqxStream &stream);
     // Sets HasHeader, writes the header when needed, then the body.
     void SaveDataImage(tVqxStream &stream);
+    // The same image built a part at a time, for a list whose stored form
+    // is its body alone (ReadsListBodyOnly): SaveImageHead writes what comes
+    // before the entries (the header, the count), SaveImagePart the entries
+    // from index from on for about budgetNs (at least one), and answers the
+    // index after the last one written. An entry whose making was put off is
+    // written from its stored bytes, as it lies in the file, without being
+    // made. The caller sees to it that the entries do not change between
+    // the parts.
+    void SaveImageHead(tVqxStream &stream);
+    qsizetype SaveImagePart(tVqxStream &stream, qsizetype from, qint64 budgetNs) const;
+    // Puts a new file prepared beside the list's file (its image, written
+    // and flushed: DataFile.h) in the file's place, folding the journal in,
+    // as a full save would (backup copy, lock passed on, journal marked and
+    // removed), when the file and its journal are still as this copy knows
+    // them. True when put in place; never raises.
+    bool PutPreparedFile(TPreparedDataFile &prepared, TJournalCopy &journalCopy, QString &error);
+    // A partial read not yet saved over (its file is kept aside first).
+    bool PartialReadPending() const { return m_partialOriginalPending; }
 
 protected:
     // The steps of CreateForKind after construction.
@@ -462,6 +483,8 @@ protected:
 
     // The 32-bit form of the body.
     bool m_wideCount = false;
+    // The count and ListValue before the entries (SaveToStream).
+    void SaveBodyHead(tVqxStream &stream, qsizetype count) const;
 
 private:
     // Item is nullptr while the entry's making is put off: Where is then the

@@ -20,6 +20,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
+#include "data/JournalFold.h"
 #include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
@@ -107,6 +108,12 @@ TqVqx_dm::TqVqx_dm()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
     ConnectGuarded(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    FoldTimer = new QTimer(this);
+    FoldTimer->setObjectName(QStringLiteral("FoldTimer"));
+    // A part of the fold at every turn of the event loop that finds the
+    // program idle, with room left for the events between the parts.
+    FoldTimer->setInterval(4);
+    ConnectGuarded(FoldTimer, &QTimer::timeout, this, [this] { FoldTimerTimer(); });
     ModuleHostWindow().ModulePopup = PopupListaModulow;
 
     stdUserDataMenu = new QMenu();
@@ -816,8 +823,27 @@ void TqVqx_dm::Timer1Timer()
         // A command's changes reach the disk after its dialogs closed (and
         // the caption was last made): the mark follows them here.
         UpdateMainCaption();
+        // A journal waiting to be folded into its file is folded in now,
+        // while nobody waits, a part at a time.
+        if (!FoldTimer->isActive() && JournalFoldWanted())
+            FoldTimer->start();
     } catch (...) {
     }
+}
+
+void TqVqx_dm::FoldTimerTimer()
+{
+    // Parts of the fold only while no dialog runs: what a dialog changes is
+    // not yet told to the lists.
+    if (!ApplicationIdle())
+        return;
+    // About 8 ms at a time: the window answers between the parts.
+    constexpr qint64 kPartNs = 8000000;
+    const TFoldStep step = FoldJournalsStep(kPartNs);
+    if (step == TFoldStep::Idle)
+        FoldTimer->stop();
+    else if (step == TFoldStep::Folded)
+        UpdateMainCaption();
 }
 
 // ---- Caption and colours ------------------------------------------------------------

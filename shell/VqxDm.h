@@ -46,6 +46,8 @@ public:
     // The module list popup (filled by the module registry) and the timer.
     QMenu *PopupListaModulow;
     QTimer *Timer1;
+    // Folds journals into their files while the program is idle (JournalFold.h).
+    QTimer *FoldTimer;
     // The popup of the party data grids: choose the user, choose the
     // contractor, edit the data (each shown for the grid's kind of party).
     QMenu *stdUserDataMenu;
@@ -168,6 +170,7 @@ public:
     void ApplicationHelp();
     // The tick: status line, the top panel's notice, the deferred save.
     void Timer1Timer();
+    void FoldTimerTimer();
 
 private:
     void ConnectFileMenu(QMenu *fileMenu);

@@ -8,6 +8,7 @@
 #include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
+#include "data/JournalFold.h"
 #include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -196,6 +198,34 @@ int together(const QString &folder, const QString &how, const QByteArray &stop)
         ::pause();
 }
 
+// Takes the invoices journal over as the program reads it, then folds it
+// into the file as the program does while idle; at the occurrence-th call
+// of the write step named (a step of the fold's file-system calls) prints
+// "AT <step>" and waits to be killed; prints "FOLDED" when it ends first.
+int fold(const QString &folder, const QByteArray &stop, int occurrence)
+{
+    enterIdentity(folder);
+    TPrintingHooks hooks;
+    InstallUiHooks(&hooks);
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    list->Relock();
+    std::atomic<int> seen{0};
+    SetDataFileWriteHook([&](const char *step) {
+        if (stop != step || ++seen != occurrence)
+            return;
+        std::printf("AT %s %d\n", step, occurrence);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
+    TFoldStep step = TFoldStep::Working;
+    while (step == TFoldStep::Working)
+        step = FoldJournalsStep(qint64(1) << 40, true);
+    say(step == TFoldStep::Folded ? "FOLDED" : "NOT FOLDED");
+    for (;;)
+        ::pause();
+}
+
 // Kept, as the program keeps its lists, in statics made before anything
 // was read: at the end of the process they are destroyed after what the
 // reading made.
@@ -261,6 +291,8 @@ int RunDataChild(int argc, char **argv)
         return journal(args[1]);
     if (args.size() == 4 && args[0] == QLatin1String("together"))
         return together(args[1], args[2], args[3].toLatin1());
+    if (args.size() == 4 && args[0] == QLatin1String("fold"))
+        return fold(args[1], args[2].toLatin1(), args[3].toInt());
     if (args.size() == 2 && args[0] == QLatin1String("refuse"))
         return refuse(args[1]);
     if (args.size() == 4 && args[0] == QLatin1String("save"))

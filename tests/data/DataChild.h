@@ -25,6 +25,11 @@
 //       <step> of the second commit (a step of the commit of several lists,
 //       or "renamed" of the first file written whole) prints "AT <step>" and
 //       waits to be killed; else prints "DONE" and waits.
+//   <tests> --data-child fold <identity folder> <step> <occurrence>
+//       holds the invoices list (its journal taken over) and folds the
+//       journal into the file as the idle program does; at the
+//       occurrence-th write step named <step> prints "AT <step> <n>" and
+//       waits to be killed; prints "FOLDED" when the fold ends first.
 //   <tests> --data-child refuse <identity folder>
 //       holds the invoices list (read, saved, changed) and the goods list in
 //       statics, as the program holds its lists; prints "READING" and reads

@@ -7,6 +7,7 @@
 #include "core/Currencies.h"
 #include "core/ExchangeRates.h"
 #include "app/WyborKontrahenta.h"
+#include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
@@ -702,6 +703,15 @@ TEST_F(Editors, APaymentIsOneJournalledImagePerOkAndReadBack)
     // The read takes the journal over as it lies: no whole file is written
     // for it.
     EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_TRUE(FileStampOf(file) == written);
+    // What reading the images repaired (the lines' codes, as the file's own
+    // documents have them repaired) is no change: nothing waits to be saved,
+    // so a run that only reads writes nothing at its end, and the next OK
+    // appends to the journal taken over.
+    EXPECT_TRUE(ListChangesDurable(*InvoicesList()));
+    read->Wplaty().Add(NewWplata(QStringLiteral(u"dopłata"), Zl("1"), Today(), true, false, false).release());
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_EQ(records(), 3);
     EXPECT_TRUE(FileStampOf(file) == written);
 }
 

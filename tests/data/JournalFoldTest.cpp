@@ -1,0 +1,296 @@
+// Folding a journal into its file where no one waits: a run takes the
+// journal over and appends to it, ends without writing anything, and the
+// idle program folds it in, so that the data files alone are at most the
+// last run behind; a fold killed at any file-system call loses nothing and
+// tells nothing; the backup copy of a full save holds the state it replaces.
+#include "DataChild.h"
+#include "DataTestSupport.h"
+
+#include "core/ErrorLog.h"
+#include "core/Settings.h"
+#include "data/DataCommit.h"
+#include "data/DataFile.h"
+#include "data/DataLists.h"
+#include "data/GenericItems.h"
+#include "data/GenericSlotAccess.h"
+#include "data/JournalFold.h"
+#include "data/ListJournal.h"
+#include "support/DataFixture.h"
+#include "support/FixedClock.h"
+#include "support/KilledChildren.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+#include <memory>
+
+namespace JournalFoldTestFile {
+
+namespace {
+
+class JournalFold : public ::testing::Test {
+protected:
+    ~JournalFold() override { SetDataFileWriteHook({}); }
+
+    static std::unique_ptr<tVqxList> Open()
+    {
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        list->Relock();
+        return list;
+    }
+    static TvqxGenericItem *Add(tVqxList &list, const QString &name, int padding = 0)
+    {
+        auto *item = new TvqxGenericItem;
+        NumberedSlots(*item).SetStr(0, name);
+        if (padding > 0)
+            NumberedSlots(*item).SetStr(1, QString(padding, QChar(u'ż')));
+        list.Add(item);
+        return item;
+    }
+    static QStringList Names(tVqxList &list)
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
+        return names;
+    }
+    // The file read as a copy of it alone would be: without its journal.
+    static QStringList NamesInFileAlone(const QString &fileName)
+    {
+        tVqxGenericLIst read;
+        read.LoadFromFile(fileName, false);
+        QStringList names;
+        for (qsizetype i = 0; i < read.RawCount(); ++i)
+            names << NumberedSlots(*static_cast<TvqxGenericItem *>(read.GetItem(i))).GetStr(0);
+        return names;
+    }
+    // The idle program's fold, driven to its end.
+    static TFoldStep FoldNow()
+    {
+        TFoldStep step = TFoldStep::Working;
+        while (step == TFoldStep::Working)
+            step = FoldJournalsStep(qint64(1) << 40, true);
+        return step;
+    }
+    static QString ErrorLogText()
+    {
+        QFile log(ErrorLogFileName());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+    }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
+    TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home};
+};
+
+} // namespace
+
+// Fifty runs of the program, each adding entries at OKs: each takes the
+// journal the run before left over (the read writes nothing) and appends its
+// first OK to it (the file is not written); while it is idle the journal is
+// folded in; its last OK appends to a new journal, and its end writes
+// nothing (nor does the end of a run that only read). The file alone then
+// lacks only the last run's last OK; the backup copy of a later full save,
+// read with the journal beside it, is the state that save replaced.
+TEST_F(JournalFold, FiftyRunsLeaveTheFileAtMostTheLastRunBehind)
+{
+    QString file;
+    QStringList added;
+    for (int run = 0; run < 50; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        auto list = Open();
+        file = list->FileName;
+        const QString journal = JournalNameOf(file);
+        // The read took the journal the run before left over (a run that
+        // only read leaves none: it was folded in while idle): nothing waits
+        // to be saved.
+        EXPECT_EQ(QFileInfo::exists(journal), run > 0 && run % 7 != 4);
+        EXPECT_TRUE(ListChangesDurable(*list));
+        EXPECT_EQ(Names(*list), added);
+        const bool onlyReads = run % 7 == 3;
+        if (!onlyReads) {
+            // The run's first OK appends to the journal taken over.
+            const TFileStamp read = FileStampOf(file);
+            added << QStringLiteral("R%1").arg(run);
+            Add(*list, added.last());
+            ASSERT_TRUE(CommitChangedData());
+            EXPECT_TRUE(FileStampOf(file) == read) << "the OK wrote the file whole";
+        }
+        // Idle: the journal is folded in (the file written whole once).
+        if (QFileInfo::exists(journal)) {
+            EXPECT_EQ(FoldNow(), TFoldStep::Folded);
+            EXPECT_FALSE(QFileInfo::exists(journal));
+            EXPECT_EQ(NamesInFileAlone(file), added);
+        }
+        EXPECT_EQ(FoldNow(), TFoldStep::Idle);
+        if (!onlyReads) {
+            // An OK after the fold appends again.
+            const TFileStamp folded = FileStampOf(file);
+            added << QStringLiteral("S%1").arg(run);
+            Add(*list, added.last());
+            ASSERT_TRUE(CommitChangedData());
+            EXPECT_TRUE(FileStampOf(file) == folded) << "the OK wrote the file whole";
+        }
+        // The end of the run writes nothing.
+        const TFileStamp ended = FileStampOf(file), journalEnded = FileStampOf(journal);
+        list->Unlock();
+        SaveAllLists(TJournalled::Leave);
+        EXPECT_TRUE(FileStampOf(file) == ended);
+        EXPECT_TRUE(FileStampOf(journal) == journalEnded);
+    }
+    // The data files alone: only the last run's last OK is missing.
+    EXPECT_EQ(NamesInFileAlone(file), added.mid(0, added.size() - 1));
+
+    // A full save (an entry deleted) says why in the log; its backup copy
+    // with the journal beside it holds the state it replaced.
+    auto list = Open();
+    EXPECT_EQ(Names(*list), added);
+    RetireObject(list->Remove(list->GetItem(0)));
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_TRUE(ErrorLogText().contains(QStringLiteral("Zapisuj") + QChar(0xea) + QStringLiteral(" ca")))
+        << ErrorLogText().toStdString();
+    EXPECT_EQ(NamesInFileAlone(file), added.mid(1));
+    list->Unlock();
+    list.reset();
+    const QString copy = BackupCopyNameOf(file);
+    ASSERT_TRUE(QFileInfo::exists(JournalNameOf(copy)));
+    const QByteArray copyBytes = TTempProgramFolder::ReadFile(copy);
+    const QByteArray copyJournal = TTempProgramFolder::ReadFile(JournalNameOf(copy));
+    QFile::remove(file);
+    m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), copyBytes);
+    m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), copyJournal);
+    auto restored = Open();
+    EXPECT_EQ(Names(*restored), added);
+    restored->Unlock();
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+}
+
+// A change of the list while its fold is under way (an OK appending to the
+// journal between two parts) drops the fold: nothing is written, the file
+// and journal stay, and the next idle moment folds in everything; its
+// backup copy with the journal beside it is the state the fold replaced.
+TEST_F(JournalFold, AChangeDuringTheFoldDropsItAndTheNextFoldTakesAll)
+{
+    auto list = Open();
+    const QString file = list->FileName;
+    for (int i = 0; i < 300; ++i)
+        Add(*list, QStringLiteral("Z%1").arg(i), 2000);
+    ASSERT_TRUE(list->Save());
+    Add(*list, QStringLiteral("A"));
+    ASSERT_TRUE(CommitChangedData());
+    const TFileStamp before = FileStampOf(file);
+    // The first part only: the image is far from built.
+    ASSERT_EQ(FoldJournalsStep(0), TFoldStep::Working);
+    Add(*list, QStringLiteral("B"));
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_EQ(FoldJournalsStep(0), TFoldStep::Dropped);
+    EXPECT_TRUE(FileStampOf(file) == before);
+    EXPECT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+    EXPECT_EQ(FoldNow(), TFoldStep::Folded);
+    // The dropped fold's file is gone too.
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({QStringLiteral(".Faktury.dat.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    const QStringList names = NamesInFileAlone(file);
+    ASSERT_EQ(names.size(), 302);
+    EXPECT_EQ(names.mid(300), (QStringList{"A", "B"}));
+    list->Unlock();
+    list.reset();
+    // The fold's backup copy keeps the journal it folded in beside it (copied
+    // by the fold's own thread ahead of the swap, nothing of it left behind):
+    // the two are the state the fold replaced.
+    const QString copy = BackupCopyNameOf(file);
+    ASSERT_TRUE(QFileInfo::exists(JournalNameOf(copy)));
+    EXPECT_EQ(NamesInFileAlone(copy).size(), 300);
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({QStringLiteral(".Kopia Faktury.dat*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    const QByteArray copyBytes = TTempProgramFolder::ReadFile(copy);
+    const QByteArray copyJournal = TTempProgramFolder::ReadFile(JournalNameOf(copy));
+    QFile::remove(file);
+    m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), copyBytes);
+    m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), copyJournal);
+    auto restored = Open();
+    EXPECT_EQ(Names(*restored), names);
+    restored->Unlock();
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+}
+
+// The fold killed at each of its file-system calls (the temporary file
+// made, each part written, flushed, the backup copy and the journal beside
+// it, the journal marked, the rename, the journal removed), every kill in a
+// folder of its own and the children at once: the next start reads every
+// confirmed entry without a word, and folds them in later.
+TEST_F(JournalFold, AFoldKilledAtEveryFileSystemCallLosesNothingAndTellsNothing)
+{
+    QStringList names;
+    {
+        auto list = Open();
+        Add(*list, QStringLiteral("Z"));
+        names << QStringLiteral("Z");
+        ASSERT_TRUE(list->Save());
+        // More than a megabyte: the image is written in several parts.
+        for (const char *name : {"A", "B", "C"}) {
+            Add(*list, QLatin1String(name), 500000);
+            names << QLatin1String(name);
+            ASSERT_TRUE(CommitChangedData());
+        }
+        list->Unlock();
+    }
+    const QString source = CurrentIdentityFolder;
+    const QStringList files = QDir(source).entryList(QDir::Files | QDir::Hidden);
+    struct TKill {
+        const char *Step;
+        int Occurrence;
+    };
+    const QList<TKill> kills{{"temp", 1},          {"chunk", 1},  {"chunk", 2},   {"chunk", 3},
+                             {"synced", 1},        {"backup", 1}, {"marked", 1},  {"renamed", 1},
+                             {"backup-beside", 1}, {"after-rename", 1}};
+    std::vector<std::unique_ptr<QProcess>> children;
+    QStringList lanes;
+    for (qsizetype k = 0; k < kills.size(); ++k) {
+        const QString lane = m_home.Root() + QStringLiteral("dane/Lane%1/").arg(k);
+        QDir().mkpath(lane);
+        for (const QString &name : files)
+            QFile::copy(source + name, lane + name);
+        lanes << lane;
+        children.push_back(std::make_unique<QProcess>());
+        StartDataChild(*children.back(), {QStringLiteral("fold"), lane, QLatin1String(kills[k].Step),
+                                          QString::number(kills[k].Occurrence)});
+    }
+    int reached = 0;
+    for (qsizetype k = 0; k < kills.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "killed at " << kills[k].Step << " " << kills[k].Occurrence);
+        QProcess &child = *children[size_t(k)];
+        QByteArray out;
+        ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
+        EXPECT_TRUE(out.startsWith("AT ")) << out.constData();
+        reached += out.startsWith("AT ");
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+
+        CurrentIdentityFolder = lanes[k];
+        {
+            auto list = Open();
+            EXPECT_EQ(Names(*list), names);
+            // Folded later, whatever the kill left.
+            EXPECT_NE(FoldNow(), TFoldStep::Dropped);
+            EXPECT_EQ(NamesInFileAlone(list->FileName), names);
+            EXPECT_FALSE(QFileInfo::exists(JournalNameOf(list->FileName)));
+            list->Unlock();
+        }
+        const QDir lane(lanes[k]);
+        EXPECT_EQ(lane.entryList({QStringLiteral(u"*oryginał*"), QStringLiteral(".Faktury.dat.*")},
+                                 QDir::Files | QDir::Hidden),
+                  QStringList());
+        EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+    }
+    CurrentIdentityFolder = source;
+    EXPECT_EQ(reached, kills.size());
+}
+
+} // namespace JournalFoldTestFile

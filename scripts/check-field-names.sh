@@ -50,6 +50,7 @@ tests/data/DataCommitTest.cpp DataCommit
 tests/data/DataCommitTest.cpp StepOfTwoLists
 tests/data/DataFileTest.cpp DataFileTest.AFileChangedOnDiskIsReadAgainAtTheNextCount
 tests/data/DataFileTest.cpp DataFileTest.AStatedCountTheEntriesReadDoNotMeetIsDamage
+tests/data/JournalFoldTest.cpp JournalFold
 tests/data/DataFileTest.cpp DataFileTest.LoadsOnFirstUseLocksAndSavesWithABackupCopy
 tests/data/DataFileTest.cpp NamesOf
 tests/data/DataFileTest.cpp NewItem

@@ -5,6 +5,7 @@
 #include "documents/ListModuleTestSupport.h"
 
 #include "core/TextMarkup.h"
+#include "data/ListJournal.h"
 #include "documents/Crm.h"
 #include "payments/Kasa.h"
 #include "payments/KasaDigest.h"
@@ -102,8 +103,12 @@ protected:
         }
         FreeKasaLists();
         FreeRetiredObjects();
-        if (!save)
+        // Afresh: the file goes with its journal (a journal beside no file
+        // is kept aside and told).
+        if (!save) {
             QFile::remove(file);
+            QFile::remove(JournalNameOf(file));
+        }
         StartKasaLists();
     }
     static QString Cell(TeModulKasa *m, int row, int col) { return Plain(m->sg->Cell(row, col)); }

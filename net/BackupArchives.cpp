@@ -19,6 +19,7 @@
 #include "app/CommandRegistry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
@@ -234,8 +235,22 @@ void TStoredFiles::TakeTogether(const QStringList &files)
 
 QStringList TStoredFiles::Take(const QString &file)
 {
-    if (!IsDataFileName(file) || !QFileInfo(file).isFile())
+    if (!QFileInfo(file).isFile())
         return {file};
+    if (!IsDataFileName(file)) {
+        // Read once, whole, and packed from that copy: a file another copy
+        // of the program writes meanwhile (its settings, replaced whole with
+        // each number taken; a log) is packed as one state of it, never half
+        // of two, and never makes the whole backup fail.
+        TStoredState state;
+        state.FileStamp = FileStampOf(file);
+        QFile read(file);
+        if (!read.open(QIODevice::ReadOnly))
+            RaiseError(QStringLiteral(u"Nie mogę odczytać pliku do kopii zapasowej.\r\n") + file +
+                       QStringLiteral("\r\n") + read.errorString());
+        state.File = read.readAll();
+        return StageStoredState(d->Work.path(), d->Staged++, file, state);
+    }
     const QString key = QFileInfo(file).canonicalFilePath();
     if (!d->Taken.contains(key))
         TakeTogether({file});
@@ -317,7 +332,8 @@ bool MakeBackup(bool askFirst, bool choosePlace, bool includeExe, bool includeDi
             : QStringLiteral(u"\r\nNie ma w niej plików danych, których nie udało się odczytać w całości:\r\n") +
                   notTaken.join(QStringLiteral("\r\n"));
     LogError((reason.isEmpty() ? text : text + QStringLiteral(" - ") + reason) + left);
-    if (choosePlace || !notTaken.isEmpty()) {
+    // A backup that failed, or holds not all the data, is always told.
+    if (choosePlace || !whole) {
         QString shown = (whole ? QString() : QStringLiteral("!")) + text + QStringLiteral("\r\n") + archive;
         if (ok)
             shown += QStringLiteral("\r\n- zajmuje: ") + SizeToText(FileSizeOf(archive));

@@ -79,7 +79,8 @@ public:
     void TakeTogether(const QStringList &files);
     // What to pack for the file: for a data file its copy and its journal's
     // copy (named as the originals) from the working folder, for any other
-    // file the file itself. Empty for a data file that is gone, or that
+    // file a copy of it read once, whole (so one that another copy of the
+    // program writes meanwhile is packed as one state of it). Empty for a data file that is gone, or that
     // could not be taken (another copy of the program kept changing it, or
     // it cannot be read): then it is named in NotTaken with the reason.
     // Raises when a copy cannot be written.

@@ -16,8 +16,12 @@
 #   ... --run SECONDS                    then runs each target built on its
 #                                        seeds and fuzzes it that long
 #                                        (scripts/fuzz-data.sh), so that a
-#                                        target that cannot run fails; CI
-#                                        runs "readers --run 15"
+#                                        target that cannot run fails
+#   ... --run seeds                      runs each target on its seeds alone,
+#                                        once: the same answer every time, so
+#                                        CI runs "readers --run seeds" (what
+#                                        fuzzing finds is a finding to fix,
+#                                        not a verdict on a submission)
 # The journal reader's seeds are written by that target through the
 # program's journal writer (scripts/fuzz-data.sh): they are written once here
 # too, so that a writer that no longer makes them is seen.
@@ -28,10 +32,10 @@ group="${1:-all}"
 run=0
 case "$group" in
   all | readers) ;;
-  *) echo "usage: check-fuzz-build.sh [all|readers] [--run SECONDS]" >&2; exit 2 ;;
+  *) echo "usage: check-fuzz-build.sh [all|readers] [--run SECONDS|seeds]" >&2; exit 2 ;;
 esac
 if [ "${2:-}" = --run ]; then
-  run="${3:?usage: check-fuzz-build.sh [all|readers] [--run SECONDS]}"
+  run="${3:?usage: check-fuzz-build.sh [all|readers] [--run SECONDS|seeds]}"
 fi
 "$root/scripts/setup.sh" clang libclang-rt-dev
 export CCACHE_BASEDIR="$root"
@@ -58,7 +62,12 @@ if [ -x "$build/fuzz/fuzz_ListJournalFuzz" ]; then
   MORWEK_FUZZ_SEEDS="$seeds" "$build/fuzz/fuzz_ListJournalFuzz"
 fi
 echo "check-fuzz-build: ${#built[@]} targets built: ${built[*]}"
-if [ "$run" -gt 0 ]; then
+if [ "$run" = seeds ]; then
+  for name in "${built[@]}"; do
+    echo "check-fuzz-build: running $name on its seeds"
+    FUZZ_BUILD_DIR="$build" FUZZ_TARGET="$name" "$root/scripts/fuzz-data.sh" -runs=0 -print_final_stats=1
+  done
+elif [ "$run" -gt 0 ]; then
   for name in "${built[@]}"; do
     echo "check-fuzz-build: running $name for ${run}s"
     FUZZ_BUILD_DIR="$build" FUZZ_TARGET="$name" "$root/scripts/fuzz-data.sh" -max_total_time="$run" \

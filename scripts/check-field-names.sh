@@ -46,6 +46,9 @@ tests/data/DataChild.cpp AddChildObjects
 tests/data/DataChild.cpp add
 tests/data/DataChild.cpp journal
 tests/data/DataChild.cpp together
+tests/data/DataTestSupport.h AddPlainItem
+tests/data/DataTestSupport.h PlainNames
+tests/data/DataTestSupport.h PlainNamesInFileAlone
 tests/data/DataCommitTest.cpp DataCommit
 tests/data/DataCommitTest.cpp StepOfTwoLists
 tests/data/DataFileTest.cpp DataFileTest.AFileChangedOnDiskIsReadAgainAtTheNextCount

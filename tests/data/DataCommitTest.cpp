@@ -148,20 +148,8 @@ protected:
         list->Relock();
         return list;
     }
-    static TvqxGenericItem *Add(tVqxList &list, const QString &name)
-    {
-        auto *item = new TvqxGenericItem;
-        NumberedSlots(*item).SetStr(0, name);
-        list.Add(item);
-        return item;
-    }
-    static QStringList Names(tVqxList &list)
-    {
-        QStringList names;
-        for (qsizetype i = 0; i < list.Count(); ++i)
-            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
-        return names;
-    }
+    static TvqxGenericItem *Add(tVqxList &list, const QString &name) { return AddPlainItem(list, name); }
+    static QStringList Names(tVqxList &list) { return PlainNames(list); }
     static void WriteBytes(const QString &path, const QByteArray &bytes)
     {
         QFile file(path);

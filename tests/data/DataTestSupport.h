@@ -3,6 +3,8 @@
 // scrambler and hooks that record the messages shown.
 #include "core/Scrambler.h"
 #include "core/UiHooks.h"
+#include "data/GenericItems.h"
+#include "data/GenericSlotAccess.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 
@@ -86,4 +88,33 @@ inline QByteArray RecordBytes(const TVqxPersistent *object)
     tVqxStream s;
     s.WriteObject(object, nullptr);
     return s.TakeBytes();
+}
+
+// Plain generic items named by their first text, as the journal and commit
+// tests write them: one appended to list, and the names a list or a file
+// alone (read without its journal) holds, in order.
+inline TvqxGenericItem *AddPlainItem(tVqxList &list, const QString &name)
+{
+    auto *item = new TvqxGenericItem;
+    NumberedSlots(*item).SetStr(0, name);
+    list.Add(item);
+    return item;
+}
+
+inline QStringList PlainNames(tVqxList &list)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        names << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
+    return names;
+}
+
+inline QStringList PlainNamesInFileAlone(const QString &fileName)
+{
+    tVqxGenericLIst read;
+    read.LoadFromFile(fileName, false);
+    QStringList names;
+    for (qsizetype i = 0; i < read.RawCount(); ++i)
+        names << NumberedSlots(*static_cast<TvqxGenericItem *>(read.GetItem(i))).GetStr(0);
+    return names;
 }

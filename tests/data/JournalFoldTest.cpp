@@ -45,30 +45,14 @@ protected:
     }
     static TvqxGenericItem *Add(tVqxList &list, const QString &name, int padding = 0)
     {
-        auto *item = new TvqxGenericItem;
-        NumberedSlots(*item).SetStr(0, name);
+        TvqxGenericItem *item = AddPlainItem(list, name);
         if (padding > 0)
             NumberedSlots(*item).SetStr(1, QString(padding, QChar(u'ż')));
-        list.Add(item);
         return item;
     }
-    static QStringList Names(tVqxList &list)
-    {
-        QStringList names;
-        for (qsizetype i = 0; i < list.Count(); ++i)
-            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
-        return names;
-    }
+    static QStringList Names(tVqxList &list) { return PlainNames(list); }
     // The file read as a copy of it alone would be: without its journal.
-    static QStringList NamesInFileAlone(const QString &fileName)
-    {
-        tVqxGenericLIst read;
-        read.LoadFromFile(fileName, false);
-        QStringList names;
-        for (qsizetype i = 0; i < read.RawCount(); ++i)
-            names << NumberedSlots(*static_cast<TvqxGenericItem *>(read.GetItem(i))).GetStr(0);
-        return names;
-    }
+    static QStringList NamesInFileAlone(const QString &fileName) { return PlainNamesInFileAlone(fileName); }
     // The idle program's fold, driven to its end.
     static TFoldStep FoldNow()
     {

@@ -59,29 +59,9 @@ protected:
         list->Relock();
         return list;
     }
-    static TvqxGenericItem *Add(tVqxList &list, const QString &name)
-    {
-        auto *item = new TvqxGenericItem;
-        NumberedSlots(*item).SetStr(0, name);
-        list.Add(item);
-        return item;
-    }
-    static QStringList Names(tVqxList &list)
-    {
-        QStringList names;
-        for (qsizetype i = 0; i < list.Count(); ++i)
-            names << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
-        return names;
-    }
-    static QStringList NamesInFileAlone(const QString &fileName)
-    {
-        tVqxGenericLIst read;
-        read.LoadFromFile(fileName, false);
-        QStringList names;
-        for (qsizetype i = 0; i < read.RawCount(); ++i)
-            names << NumberedSlots(*static_cast<TvqxGenericItem *>(read.GetItem(i))).GetStr(0);
-        return names;
-    }
+    static TvqxGenericItem *Add(tVqxList &list, const QString &name) { return AddPlainItem(list, name); }
+    static QStringList Names(tVqxList &list) { return PlainNames(list); }
+    static QStringList NamesInFileAlone(const QString &fileName) { return PlainNamesInFileAlone(fileName); }
 
     void EmptyIdentityFolder()
     {

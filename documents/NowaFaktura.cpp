@@ -45,7 +45,7 @@ namespace {
 
 // The least height of a new document's dialog: the number and the dates, a
 // few lines of goods with their sums, the payment and the options below.
-constexpr int kLeastInvoiceHeight = 560;
+constexpr int kLeastInvoiceHeight = 600;
 
 QPointer<TeNowaFakturaVAT> &Instance()
 {

@@ -30,7 +30,7 @@ namespace {
 
 // The least height of the dialog: the number and the dates, a few lines of
 // goods with their sums, the payment and the remarks below.
-constexpr int kLeastSupplierOrderHeight = 560;
+constexpr int kLeastSupplierOrderHeight = 600;
 
 TvqxPanel *SupplierOrderHost(QWidget *parent, const char *name, TAlign align)
 {

@@ -43,8 +43,8 @@
 
 namespace {
 
-// The least height of a new document's dialog: the number and the dates, a
-// few lines of goods with their sums, the payment and the options below.
+// The least height of a new document's dialog: the number and the dates,
+// two lines of goods with their sums, the payment and the options below.
 constexpr int kLeastInvoiceHeight = 600;
 
 QPointer<TeNowaFakturaVAT> &Instance()
@@ -251,7 +251,7 @@ TeNowaFakturaVAT::TeNowaFakturaVAT(const TNowaFakturaWariant &wariant, QWidget *
 
     PanelKontrahentCreate(pLewy, w.PartyLayout, true);
     // Never narrower than the party column beside the goods chooser's line
-    // whole, nor lower than a few lines of goods with the rows around them.
+    // whole, nor lower than two lines of goods with the rows around them.
     if (const TePanelTowary *goods =
             PanelTowaryCreate(pTowary, w.Kody[0], w.PriceMode, w.GoodsFilter, w.Columns, w.Discount))
         setMinimumSize(pDuzyLewy->minimumWidth() + goods->LeastWidth(), kLeastInvoiceHeight);

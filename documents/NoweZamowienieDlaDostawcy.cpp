@@ -28,7 +28,7 @@
 
 namespace {
 
-// The least height of the dialog: the number and the dates, a few lines of
+// The least height of the dialog: the number and the dates, two lines of
 // goods with their sums, the payment and the remarks below.
 constexpr int kLeastSupplierOrderHeight = 600;
 
@@ -64,7 +64,7 @@ TeNoweZamowienieDlaDostawcy::TeNoweZamowienieDlaDostawcy(QWidget *parent) : TVqx
     PanelDatyCreate(pDaty, true, false, false, true);
     PanelPlatnosciCreate(pPlatnosc);
     // Never narrower than the party column beside the goods chooser's line
-    // whole, nor lower than a few lines of goods with the rows around them.
+    // whole, nor lower than two lines of goods with the rows around them.
     if (const TePanelTowary *goods = PanelTowaryCreate(pTowary, 18, 1, 6, 0x073F, false))
         setMinimumSize(pLewy->minimumWidth() + goods->LeastWidth(), kLeastSupplierOrderHeight);
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <unordered_map>
 
 class tVqxList;
@@ -23,15 +24,45 @@ namespace JournalInternal {
 inline QString groupNameIn(const QString &folder) { return folder + QStringLiteral("/zatwierdzenie.grupa"); }
 inline QString waitingNameOf(const QString &fileName) { return fileName + QStringLiteral(".grupa"); }
 
-// What is known of one kind list's changes since its data were last durable.
+// Whose the journal beside the list's file is, as this copy knows it.
+enum class TJournalOwner {
+    // None: this copy knows of no journal beside the file (none was there,
+    // or it was removed or kept aside since).
+    None,
+    // This copy's own: started by it since the file was last written whole,
+    // or read whole and taken over. This copy appends to it while it lies as
+    // known; a full save folds it in and removes it.
+    Own,
+    // Read, or left by a save that found it changed, and not this copy's to
+    // append to: everything confirmed in it is in the file (or nothing in it
+    // was ever confirmed). A full save removes it while it lies as known.
+    Settled,
+    // Could not be kept aside: it stays where it is and is never removed
+    // (the next reading tells it again).
+    KeptInPlace,
+};
+
+// What the list's changes since they were last durable need.
+enum class TChangesNeed {
+    // Nothing: every marked change is on disk; the next may be journalled.
+    Nothing,
+    // Appends and changes of objects only: their images go to the journal.
+    Journal,
+    // As Journal, and the list's next mark is the one the note just taken
+    // announced (any other mark is a change the journal cannot hold).
+    JournalMarkDue,
+    // A change only a full save makes durable.
+    WholeSave,
+    // Every marked change is on disk, but the next one is a full save: the
+    // entries whose slots this copy's journal holds were given up.
+    NothingThenWholeSave,
+};
+
+// What is known of one kind list's changes since its data were last durable,
+// and of the journal beside its file.
 struct TJournalState {
-    // Every change since then was an append or a change of an appended
-    // object.
-    bool AppendOnly = true;
-    // The marked changes are on disk (in the file or the journal).
-    bool Durable = true;
-    // The next mark of the list is explained by the note just taken.
-    bool ExpectMark = false;
+    // Changed only by the transitions of ListJournal.cpp, one per event.
+    TChangesNeed Need = TChangesNeed::Nothing;
     // The objects the journal holds, by slot (in the order of their first
     // record), and those to be written at the next commit.
     QList<tVqxObject *> Journalled;
@@ -43,18 +74,14 @@ struct TJournalState {
     // held by the file), so that an image written already is not repeated.
     std::unordered_map<const tVqxObject *, quint32> LastImage;
     // The list's first FileEntries entries are the objects the file holds,
-    // in its order (false until read or written, and once sorted).
-    bool FileOrder = false;
-    qsizetype FileEntries = 0;
-    // The journal as this copy last read or wrote it (Exists false: none).
+    // in its order (none until read or written, and once sorted).
+    std::optional<qsizetype> FileEntries;
+    // The journal as this copy last read or wrote it (Exists false: none),
+    // and whose it is: both set in one place only (knowJournal in
+    // ListJournal.cpp), never assigned elsewhere.
     TFileStamp Known;
-    // It was started by this copy after the file was last written whole, so
-    // this copy may append to it.
-    bool Own = false;
-    // Everything in it is in the file (or kept aside): a full save may remove
-    // it. False for a journal that could not be read or kept aside.
-    bool MayRemove = true;
-    // Its records (the number of the next one).
+    TJournalOwner Owner = TJournalOwner::None;
+    // Its records (the number of the next one), while it is this copy's own.
     quint32 Records = 0;
     // How far it is confirmed, by which turn of its slots, and where the
     // records written last end (past Confirmed until they are confirmed).
@@ -62,7 +89,7 @@ struct TJournalState {
     quint32 Turn = 0;
     qint64 Written = 0;
     // What the list's file holds as this copy last read or wrote it: its
-    // size and the CRC-32C of its bytes (Known false when not taken).
+    // size and the CRC-32C of its bytes (ContentKnown false when not taken).
     bool ContentKnown = false;
     qint64 ContentSize = 0;
     quint32 ContentSum = 0;
@@ -96,6 +123,9 @@ enum class TJournalRemoval {
     NothingConfirmed,
     // It was copied aside byte for byte first.
     KeptAsideFirst,
+    // The backup copy whose journal it was has been replaced by a newer
+    // copy of the file: it names no file there any more.
+    BackupCopyReplaced,
 };
 // Removes the journal (a regular file only, never what a link names).
 void removeJournal(const QString &journal, TJournalRemoval why);

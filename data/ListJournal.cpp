@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +60,11 @@ using JournalInternal::journalStates;
 using JournalInternal::keepAside;
 using JournalInternal::knowContent;
 using JournalInternal::stateOf;
+using JournalInternal::TChangesNeed;
+using JournalInternal::TJournalOwner;
+using JournalInternal::TJournalRemoval;
 using JournalInternal::TJournalState;
+using JournalInternal::removeJournal;
 using JournalInternal::waitingNameOf;
 
 } // namespace
@@ -77,7 +82,7 @@ TJournalState &JournalInternal::stateOf(tVqxList &list)
     if (it == states.end()) {
         TJournalState fresh;
         // Changes from before the notes began cannot be journalled.
-        fresh.AppendOnly = fresh.Durable = !list.DataChanged;
+        fresh.Need = list.DataChanged ? TChangesNeed::WholeSave : TChangesNeed::Nothing;
         it = states.emplace(&list, fresh).first;
     }
     return it->second;
@@ -85,24 +90,155 @@ TJournalState &JournalInternal::stateOf(tVqxList &list)
 
 namespace {
 
-// The notes of the changes begin again (the journal itself is kept as known).
-void resetChanges(TJournalState &state)
+// ---- the state of one list's journal: each change in one place ----
+//
+// What the changes need (TChangesNeed) moves on these events only:
+//   changesBegin        -> Nothing (the list is as stored: read, written,
+//                          or its entries given up)
+//   changeNoted         Nothing -> Journal; NothingThenWholeSave -> WholeSave
+//   markAnnounced       Journal -> JournalMarkDue
+//   markNotAnnounced    JournalMarkDue -> Journal
+//   markTaken           (a change) JournalMarkDue -> Journal; else
+//                       wholeSaveNeeded
+//   wholeSaveNeeded     Nothing -> NothingThenWholeSave; Journal,
+//                       JournalMarkDue -> WholeSave
+//   changesMadeDurable  Journal, JournalMarkDue -> Nothing; WholeSave ->
+//                       NothingThenWholeSave
+// Whose the journal is (TJournalOwner) and the stamp it had as this copy
+// last read or wrote it are set by knowJournal alone, on these events:
+//   journalNone         None (none beside the file as this copy knows)
+//   journalFound        Settled, as found beside the file just read
+//   journalTakenOver    Own (the journal found, read whole)
+//   journalWritten      Own, as written by an append
+//   journalTouched      the stamp after this copy wrote to it (a
+//                       confirmation, a write taken back, a fold mark);
+//                       None -> Settled
+//   journalKeptAside    kept: None where nothing is left, else Settled (or
+//                       KeptInPlace, where it was); not kept: KeptInPlace
+//   journalFoldedIn     removed: None; else Own -> Settled
+//   journalVanished     the stamp cleared, whoever's it was
+
+bool changesJournallable(TChangesNeed need)
 {
-    state.AppendOnly = true;
-    state.Durable = true;
-    state.ExpectMark = false;
+    return need == TChangesNeed::Nothing || need == TChangesNeed::Journal || need == TChangesNeed::JournalMarkDue;
+}
+
+bool changesDurable(TChangesNeed need)
+{
+    return need == TChangesNeed::Nothing || need == TChangesNeed::NothingThenWholeSave;
+}
+
+// The notes of the changes begin again (the journal itself is kept as known).
+void changesBegin(TJournalState &state)
+{
+    state.Need = TChangesNeed::Nothing;
     state.Journalled.clear();
     state.Pending.clear();
     state.Replaced.clear();
     state.LastImage.clear();
 }
 
-// The entries as the file holds them: the list was just read or written.
-void noteFileOrder(tVqxList &list, TJournalState &state)
+// A change of the list was noted: it is not on disk yet.
+void changeNoted(TJournalState &state)
 {
-    state.FileOrder = true;
-    state.FileEntries = list.RawCount();
+    if (state.Need == TChangesNeed::Nothing)
+        state.Need = TChangesNeed::Journal;
+    else if (state.Need == TChangesNeed::NothingThenWholeSave)
+        state.Need = TChangesNeed::WholeSave;
 }
+
+// The note just taken announces the list's next mark.
+void markAnnounced(TJournalState &state)
+{
+    if (state.Need == TChangesNeed::Journal)
+        state.Need = TChangesNeed::JournalMarkDue;
+}
+
+// A note that announces no mark.
+void markNotAnnounced(TJournalState &state)
+{
+    if (state.Need == TChangesNeed::JournalMarkDue)
+        state.Need = TChangesNeed::Journal;
+}
+
+// A change the journal cannot hold (a deletion, an insertion, a move, a
+// list marked by hand, ...): the next commit is a full save, and the notes
+// of appends and images go.
+void wholeSaveNeeded(TJournalState &state)
+{
+    state.Need = changesDurable(state.Need) ? TChangesNeed::NothingThenWholeSave : TChangesNeed::WholeSave;
+    state.Pending.clear();
+    state.Replaced.clear();
+}
+
+// The list was marked: the mark a note announced, or a change the journal
+// cannot hold.
+void markTaken(TJournalState &state)
+{
+    changeNoted(state);
+    if (state.Need == TChangesNeed::JournalMarkDue)
+        state.Need = TChangesNeed::Journal;
+    else
+        wholeSaveNeeded(state);
+}
+
+// Every marked change is on disk (appended to the journal and confirmed).
+void changesMadeDurable(TJournalState &state)
+{
+    state.Need = changesJournallable(state.Need) ? TChangesNeed::Nothing : TChangesNeed::NothingThenWholeSave;
+}
+
+// The one place where the journal this copy knows and whose it is are set.
+void knowJournal(TJournalState &state, TJournalOwner owner, const TFileStamp &stamp)
+{
+    state.Known = stamp;
+    state.Owner = owner;
+    // The next record's number counts only in this copy's own journal.
+    if (owner != TJournalOwner::Own)
+        state.Records = 0;
+}
+
+void journalNone(TJournalState &state) { knowJournal(state, TJournalOwner::None, {}); }
+
+void journalFound(TJournalState &state, const TFileStamp &found)
+{
+    knowJournal(state, TJournalOwner::Settled, found);
+}
+
+void journalTakenOver(TJournalState &state) { knowJournal(state, TJournalOwner::Own, state.Known); }
+
+void journalWritten(TJournalState &state, const TFileStamp &stamp) { knowJournal(state, TJournalOwner::Own, stamp); }
+
+void journalTouched(TJournalState &state, const TFileStamp &stamp)
+{
+    knowJournal(state, state.Owner == TJournalOwner::None ? TJournalOwner::Settled : state.Owner, stamp);
+}
+
+void journalKeptAside(TJournalState &state, bool kept, const TFileStamp &now)
+{
+    if (!kept)
+        knowJournal(state, TJournalOwner::KeptInPlace, now);
+    else if (state.Owner == TJournalOwner::KeptInPlace)
+        knowJournal(state, TJournalOwner::KeptInPlace, now);
+    else
+        knowJournal(state, now.Exists ? TJournalOwner::Settled : TJournalOwner::None, now);
+}
+
+void journalFoldedIn(TJournalState &state, bool removed)
+{
+    if (removed)
+        journalNone(state);
+    else
+        knowJournal(state, state.Owner == TJournalOwner::Own ? TJournalOwner::Settled : state.Owner, state.Known);
+}
+
+void journalVanished(TJournalState &state) { knowJournal(state, state.Owner, {}); }
+
+// Whether a full save may remove the journal this copy knows.
+bool journalMayGo(const TJournalState &state) { return state.Owner != TJournalOwner::KeptInPlace; }
+
+// The entries as the file holds them: the list was just read or written.
+void noteFileOrder(tVqxList &list, TJournalState &state) { state.FileEntries = list.RawCount(); }
 // The families of the objects the list holds (read from the file), with
 // those asked for looked up first.
 std::set<const TVqxClass *> familiesHeld(tVqxList &list, const std::set<const TVqxClass *> &asked)
@@ -152,7 +288,11 @@ QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // The journal put aside under a name of its own (renamed; copied from bytes
 // when it cannot be renamed): the name, or empty with the reason in error.
-QString JournalInternal::keepAside(const QString &journal, const QByteArray &bytes, bool haveBytes, QString &error)
+namespace {
+
+// keepAside, removing the file by removeCopied where it was copied.
+QString keepAsideRemoving(const QString &journal, const QByteArray &bytes, bool haveBytes, QString &error,
+                          void (*removeCopied)(const QString &))
 {
     const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
     struct stat st;
@@ -171,10 +311,25 @@ QString JournalInternal::keepAside(const QString &journal, const QByteArray &byt
     }
     error = journal + QStringLiteral(": ") + errnoText();
     if (haveBytes && CreateSideFile(aside, bytes, &error)) {
-        RemoveSideFile(journal);
+        removeCopied(journal);
         return aside;
     }
     return QString();
+}
+
+// A journal kept aside (keepAside): one copied aside goes as kept aside.
+QString keepJournalAside(const QString &journal, const QByteArray &bytes, bool haveBytes, QString &error)
+{
+    return keepAsideRemoving(journal, bytes, haveBytes, error, [](const QString &copied) {
+        removeJournal(copied, TJournalRemoval::KeptAsideFirst);
+    });
+}
+
+} // namespace
+
+QString JournalInternal::keepAside(const QString &path, const QByteArray &bytes, bool haveBytes, QString &error)
+{
+    return keepAsideRemoving(path, bytes, haveBytes, error, RemoveSideFile);
 }
 
 // What the list's file holds, taken now from the disk when the load or save
@@ -331,11 +486,12 @@ bool takeOver(tVqxList &list, TJournalState &state, const QList<TJournalRecord> 
         if (!record.Image)
             slots.insert(record.Slot);
     const qsizetype appended = qsizetype(slots.size());
+    const qsizetype fileEntries = state.FileEntries.value_or(0);
     if (!list.Locked || (appended > 0 && *slots.rbegin() != quint32(appended - 1)) ||
-        state.FileEntries + appended != list.RawCount())
+        fileEntries + appended != list.RawCount())
         return false;
     QList<tVqxObject *> journalled;
-    for (qsizetype i = state.FileEntries; i < list.RawCount(); ++i) {
+    for (qsizetype i = fileEntries; i < list.RawCount(); ++i) {
         TVqxPersistent *item = list.RawItem(i);
         tVqxObject *object = item ? item->AsObject() : nullptr;
         if (!object)
@@ -343,8 +499,7 @@ bool takeOver(tVqxList &list, TJournalState &state, const QList<TJournalRecord> 
         journalled << object;
     }
     state.Journalled = journalled;
-    state.Own = true;
-    state.MayRemove = true;
+    journalTakenOver(state);
     state.Records = records.last().Number + 1;
     state.Confirmed = state.Written = confirmed.Length;
     state.Turn = confirmed.Turn;
@@ -377,10 +532,10 @@ bool JournalInternal::confirmWritten(int fd, TJournalState &state, QString &erro
     const QByteArray slot = slotOf(journalName(state), state.Written, state.Turn + 1);
     if (!WriteWhole(fd, slot.constData(), slot.size(), slotOffset(state.Turn + 1)) || ::fsync(fd) != 0) {
         error = errnoText();
-        state.Known = FileStampOfOpenFile(fd);
+        journalTouched(state, FileStampOfOpenFile(fd));
         return false;
     }
-    state.Known = FileStampOfOpenFile(fd);
+    journalTouched(state, FileStampOfOpenFile(fd));
     state.Confirmed = state.Written;
     ++state.Turn;
     return true;
@@ -465,7 +620,7 @@ bool JournalInternal::appendToJournal(tVqxList &list, TJournalState &state, cons
     // left it, or a new one where it knows of none.
     const TFileStamp now = FileStampOfOpenFile(fd);
     const bool fresh = !state.Known.Exists && st.st_size == 0;
-    if (!fresh && !(state.Own && now == state.Known)) {
+    if (!fresh && !(state.Owner == TJournalOwner::Own && now == state.Known)) {
         changed = true;
         return fail(QStringLiteral(u"dziennik został zmieniony przez inny program"));
     }
@@ -479,9 +634,9 @@ bool JournalInternal::appendToJournal(tVqxList &list, TJournalState &state, cons
         const QString why = errnoText();
         // What this write left goes: the journal stays as this copy knows it.
         if (::ftruncate(fd, off_t(at)) == 0 && fresh)
-            ::unlink(encoded.constData());
-        else if (state.Own)
-            state.Known = FileStampOfOpenFile(fd);
+            removeJournal(name, TJournalRemoval::NothingConfirmed);
+        else if (state.Owner == TJournalOwner::Own)
+            journalTouched(state, FileStampOfOpenFile(fd));
         return fail(why);
     }
     if (fresh) {
@@ -495,15 +650,14 @@ bool JournalInternal::appendToJournal(tVqxList &list, TJournalState &state, cons
         }
     }
     state.Written = at + out.size();
-    state.Known = FileStampOfOpenFile(fd);
+    journalTouched(state, FileStampOfOpenFile(fd));
     const bool confirmed = !confirm || confirmWritten(fd, state, error);
     ::close(fd);
     if (!confirmed) {
         error = name + QStringLiteral(": ") + error;
         return false;
     }
-    state.Own = true;
-    state.MayRemove = true;
+    journalWritten(state, state.Known);
     state.Records = number;
     ++state.Changes;
     state.Journalled = journalled;
@@ -520,208 +674,339 @@ void JournalNoteAdded(tVqxList &list, tVqxObject *object)
 {
     TJournalState &state = stateOf(list);
     ++state.Changes;
-    state.Durable = false;
-    if (!state.AppendOnly || !object || state.Journalled.contains(object) || state.Pending.contains(object))
+    changeNoted(state);
+    if (!changesJournallable(state.Need) || !object || state.Journalled.contains(object) ||
+        state.Pending.contains(object))
         return;
     state.Pending << object;
-    state.ExpectMark = true;
+    markAnnounced(state);
 }
 
 void JournalNoteChanged(tVqxList &list, const tVqxObject *object)
 {
     TJournalState &state = stateOf(list);
     ++state.Changes;
-    state.Durable = false;
+    changeNoted(state);
     auto *o = const_cast<tVqxObject *>(object);
-    state.ExpectMark = false;
-    if (!state.AppendOnly)
+    markNotAnnounced(state);
+    if (!changesJournallable(state.Need))
         return;
     // A journalled object changed: its new image follows in its slot.
     if (state.Pending.contains(o) || state.Journalled.contains(o)) {
         if (!state.Pending.contains(o))
             state.Pending << o;
-        state.ExpectMark = true;
+        markAnnounced(state);
         return;
     }
     // An object the file holds, where the file has it: its new image takes
     // its position. More of them than the bound are a full save.
-    if (!state.FileOrder || o->OwnerList != &list)
+    if (!state.FileEntries || o->OwnerList != &list)
         return;
     if (!state.Replaced.contains(o)) {
         if (state.Replaced.size() >= MostJournalledImages)
             return;
         state.Replaced << o;
     }
-    state.ExpectMark = true;
+    markAnnounced(state);
 }
 
 void JournalNoteMark(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
     ++state.Changes;
-    state.Durable = false;
-    if (state.ExpectMark) {
-        state.ExpectMark = false;
-        return;
-    }
-    state.AppendOnly = false;
-    state.Pending.clear();
-    state.Replaced.clear();
+    markTaken(state);
 }
 
 void JournalNoteReordered(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
     ++state.Changes;
-    state.FileOrder = false;
+    state.FileEntries.reset();
     // Changes noted where the objects stood before: a full save.
-    if (!state.Replaced.isEmpty()) {
-        state.AppendOnly = false;
-        state.Pending.clear();
-        state.Replaced.clear();
-    }
+    if (!state.Replaced.isEmpty())
+        wholeSaveNeeded(state);
 }
+
+namespace {
+
+// ---- the reading of a journal found beside the file just read ----
+//
+// The journal is classified by four inputs, and the first row of the table
+// that matches says what is done with it:
+//
+//   form        names the file read   anything confirmed  damaged  outcome
+//   any         by its fold mark      -                   -        drop silently
+//   unreadable  -                     -                   -        keep aside and tell
+//   empty       -                     -                   -        drop silently
+//   current     -                     no                  -        drop silently
+//   current     no                    yes                 -        keep aside and tell
+//   current     by its header         yes                 yes      fold in, keep aside and tell
+//   current     by its header         yes                 no       take over
+//   earlier     no                    no                  -        drop silently
+//   earlier     no                    yes                 -        keep aside and tell
+//   earlier     by its header         -                   yes      fold in, keep aside and tell
+//   earlier     by its header         -                   no       fold in
+//   unknown     -                     -                   -        keep aside and tell
+//
+// Form: unreadable (it cannot be read, or it is over the bound); empty
+// (nothing, or the beginning of a first header cut short with nothing but
+// zeros after it: nothing in it was ever confirmed); current
+// ("VQXDOPISANE3"); earlier ("VQXDOPISANE2", or "VQXDOPISANE1" tied to the
+// file by device, inode, size and time); unknown (anything else).
+// Names the file read: a fold mark at its end names it (a full save was cut
+// between its rename and the journal's removal), else its header does or
+// not. Anything confirmed: a record or damaged bytes within the length its
+// slots confirm (all of it where the slots do not hold); for the earlier
+// forms, which do not tell, a record or damaged bytes at all. Damaged: a
+// record within that could not be read whole, or made into an object of the
+// list (the records of a journal whose header names the file are folded in
+// first, so that this is known), or slots that do not hold.
+//
+// Outcomes: drop silently (removed when the list holds its lock, as nothing
+// in it is missing from the file; else left, as known, to the copy that
+// holds the lock); keep aside and tell (nothing of it is taken: it is kept
+// aside byte for byte and the user is told); fold in (its whole records are
+// in the list, and the file is written whole at once, which removes it);
+// fold in, keep aside and tell (the same, the journal kept aside and told
+// before the file is written); take over (its records are in the list, and
+// it stays beside the file as this copy's own, which appends to it; folded
+// in instead where its slots are not filled in order or the list does not
+// hold its lock).
+enum class TJournalForm { Unreadable, Empty, Current, Earlier, Unknown };
+enum class TJournalNames { No, ByHeader, ByFoldMark };
+enum class TJournalOutcome { DropSilently, KeepAsideAndTell, FoldIn, FoldInKeepAsideAndTell, TakeOver };
+
+// One row of the table; an empty input matches anything.
+struct TJournalReadingRow {
+    std::optional<TJournalForm> Form;
+    std::optional<TJournalNames> Names;
+    std::optional<bool> Confirmed, Damaged;
+    TJournalOutcome Outcome;
+};
+
+namespace ReadingTable {
+using F = TJournalForm;
+using N = TJournalNames;
+using O = TJournalOutcome;
+constexpr std::nullopt_t any = std::nullopt;
+constexpr bool yes = true, no = false;
+constexpr TJournalReadingRow kRows[] = {
+    // form           names           confirmed  damaged  outcome
+    {any,             N::ByFoldMark,  any,       any,     O::DropSilently},
+    {F::Unreadable,   any,            any,       any,     O::KeepAsideAndTell},
+    {F::Empty,        any,            any,       any,     O::DropSilently},
+    {F::Current,      any,            no,        any,     O::DropSilently},
+    {F::Current,      N::No,          yes,       any,     O::KeepAsideAndTell},
+    {F::Current,      N::ByHeader,    yes,       yes,     O::FoldInKeepAsideAndTell},
+    {F::Current,      N::ByHeader,    yes,       no,      O::TakeOver},
+    {F::Earlier,      N::No,          no,        any,     O::DropSilently},
+    {F::Earlier,      N::No,          yes,       any,     O::KeepAsideAndTell},
+    {F::Earlier,      N::ByHeader,    any,       yes,     O::FoldInKeepAsideAndTell},
+    {F::Earlier,      N::ByHeader,    any,       no,      O::FoldIn},
+    {F::Unknown,      any,            any,       any,     O::KeepAsideAndTell},
+};
+} // namespace ReadingTable
+
+// The row that decides the inputs: the first that matches (nullptr: none).
+constexpr const TJournalReadingRow *readingRowOf(TJournalForm form, TJournalNames names, bool confirmed, bool damaged)
+{
+    for (const TJournalReadingRow &row : ReadingTable::kRows)
+        if ((!row.Form || *row.Form == form) && (!row.Names || *row.Names == names) &&
+            (!row.Confirmed || *row.Confirmed == confirmed) && (!row.Damaged || *row.Damaged == damaged))
+            return &row;
+    return nullptr;
+}
+
+// Every combination of the inputs has its row, and a journal that is kept
+// aside is never also dropped: checked as the program is built.
+constexpr bool everyReadingHasARow()
+{
+    for (TJournalForm form : {TJournalForm::Unreadable, TJournalForm::Empty, TJournalForm::Current,
+                              TJournalForm::Earlier, TJournalForm::Unknown})
+        for (TJournalNames names : {TJournalNames::No, TJournalNames::ByHeader, TJournalNames::ByFoldMark})
+            for (bool confirmed : {false, true})
+                for (bool damaged : {false, true})
+                    if (!readingRowOf(form, names, confirmed, damaged))
+                        return false;
+    return true;
+}
+static_assert(everyReadingHasARow(), "a reading of a journal without a row in the table");
+
+// What the reading of a journal found: the table's inputs, the records that
+// count, and what to tell the user of it when it is kept aside.
+struct TJournalReading {
+    TJournalForm Form = TJournalForm::Unknown;
+    TJournalNames Names = TJournalNames::No;
+    bool Confirmed = false;
+    // The current form: how far it is confirmed (Valid false: the slots do
+    // not hold).
+    TConfirmed Slots{true, 0, 0};
+    QList<TJournalRecord> Records;
+    int DamagedRecords = 0;
+    QString Why;
+    bool Damaged() const { return DamagedRecords > 0 || !Slots.Valid; }
+    TJournalOutcome Outcome() const { return readingRowOf(Form, Names, Confirmed, Damaged())->Outcome; }
+};
+
+const QString &notOfThisFileText()
+{
+    static const QString text =
+        QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub podmieniono później "
+                       u"albo dziennik jest uszkodzony), więc nie dołączyłem żadnego z jego zapisów. Jeśli plik "
+                       u"zapisano później, mogą one już w nim być: porównaj dane z zachowanym dziennikiem.");
+    return text;
+}
+
+const QString &slotsDamagedText()
+{
+    static const QString text = QStringLiteral(u"Nagłówek dziennika jest uszkodzony albo dziennik jest krótszy, niż "
+                                               u"podaje nagłówek, więc dołączyłem wszystkie jego całe zapisy.");
+    return text;
+}
+
+// Reads the journal's bytes (bytes, as read) for the table: its form, whether
+// it names the file (what the list's file holds, when known), whether
+// anything in it was confirmed, its records and the damage found among them.
+// The records are views of bytes.
+TJournalReading readingOf(tVqxList &list, TJournalState &state, TReadResult read, const QByteArray &bytes,
+                          const TFileStamp &found, const QString &error)
+{
+    TJournalReading in;
+    if (read != TReadResult::Read) {
+        in.Form = TJournalForm::Unreadable;
+        in.Why = found.Size > JournalLimitBytes
+                     ? QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.")
+                           .arg(JournalLimitBytes >> 20)
+                     : QStringLiteral(u"Nie mogę go odczytać: ") + error;
+        return in;
+    }
+    const bool contentKnown = knowContent(list, state);
+    // What the records are read from: the journal without the mark of a
+    // full save that did not put its file in place.
+    QByteArray body = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    qint64 markSize = 0;
+    quint32 markSum = 0;
+    if (foldedInto(body, markSize, markSum)) {
+        // Marked by the full save that folded it in, as folded into the
+        // file it names.
+        if (contentKnown && markSize == state.ContentSize && markSum == state.ContentSum) {
+            in.Names = TJournalNames::ByFoldMark;
+            in.Form = TJournalForm::Current;
+            return in;
+        }
+        body = QByteArray::fromRawData(bytes.constData(), bytes.size() - kFoldMarkSize);
+    }
+    if (headerCutShort(body, contentKnown ? journalHeader(state.ContentSize, state.ContentSum)
+                                          : QByteArray(kMagic, sizeof kMagic))) {
+        in.Form = TJournalForm::Empty;
+    } else if (body.startsWith(QByteArray(kMagic, sizeof kMagic))) {
+        // Only the confirmed records count; what lies past them is an
+        // append a kill cut short (or one never confirmed) and goes.
+        in.Form = TJournalForm::Current;
+        in.Slots = confirmedOf(body);
+        const qint64 end = in.Slots.Valid ? in.Slots.Length : body.size();
+        in.Records = recordsOf(QByteArray::fromRawData(body.constData(), qsizetype(end)), kHeaderSize,
+                               in.DamagedRecords);
+        in.Confirmed = !in.Slots.Valid || !in.Records.isEmpty() || in.DamagedRecords > 0;
+        in.Names = contentKnown && body.startsWith(journalName(state)) ? TJournalNames::ByHeader : TJournalNames::No;
+        if (in.Names == TJournalNames::ByHeader && !in.Slots.Valid)
+            in.Why = slotsDamagedText();
+    } else if (body.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
+        // The form before, which does not tell how far it was confirmed:
+        // every byte of it counts.
+        in.Form = TJournalForm::Earlier;
+        in.Records = recordsOf(body, qMin<qint64>(kNameSize, body.size()), in.DamagedRecords);
+        in.Confirmed = !in.Records.isEmpty() || in.DamagedRecords > 0;
+        in.Names = body.size() >= kNameSize && contentKnown &&
+                           body.mid(sizeof kMagic2, kNameSize - sizeof kMagic2) == journalName(state).mid(sizeof kMagic)
+                       ? TJournalNames::ByHeader
+                       : TJournalNames::No;
+    } else if (body.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
+        in.Form = TJournalForm::Earlier;
+        in.Records = oldRecordsOf(body, in.DamagedRecords);
+        in.Confirmed = !in.Records.isEmpty() || in.DamagedRecords > 0;
+        in.Names = oldHeaderNames(body, FileStampOf(list.FileName)) ? TJournalNames::ByHeader : TJournalNames::No;
+    } else {
+        in.Form = TJournalForm::Unknown;
+        in.Why = QStringLiteral(u"Dziennik ma nieznaną postać, więc nie dołączyłem żadnego z jego zapisów.");
+    }
+    // Written for another form of the file and not marked as folded into
+    // this one: equal entries in the file prove nothing (an entry may have
+    // been added twice), so none of its records is taken.
+    if (in.Names == TJournalNames::No && (in.Form == TJournalForm::Current || in.Form == TJournalForm::Earlier)) {
+        in.Why = notOfThisFileText();
+        in.Records.clear();
+    }
+    return in;
+}
+
+} // namespace
 
 void JournalAfterRead(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
     ++state.Changes;
-    resetChanges(state);
+    changesBegin(state);
     noteFileOrder(list, state);
-    state.Known = {};
-    state.Own = false;
-    state.MayRemove = true;
-    state.Records = 0;
+    journalNone(state);
     if (list.FileName.isEmpty())
         return;
     const QString name = JournalNameOf(list.FileName);
     if (!NameTaken(name))
         return;
-    state.Known = FileStampOf(name);
+    const TFileStamp found = FileStampOf(name);
+    journalFound(state, found);
     QByteArray bytes;
     QString error;
     const TReadResult read = ReadSideFile(name, bytes, JournalLimitBytes, &error);
     if (read == TReadResult::Missing) {
-        state.Known = {};
+        journalNone(state);
         return;
     }
-    QString what, note;
-    int damaged = 0;
-    QList<TJournalRecord> records;
-    // A journal of this form read whole: where it was confirmed to.
-    TConfirmed whole;
-    // Nothing in it was ever confirmed, or all of it is in the file: it
-    // goes without a word.
-    const auto dropUnread = [&] {
-        if (list.Locked)
-            RemoveSideFile(name);
-        state.Known = list.Locked ? TFileStamp{} : state.Known;
-    };
-    const QString notOfThisFile =
-        QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub podmieniono później "
-                       u"albo dziennik jest uszkodzony), więc nie dołączyłem żadnego z jego zapisów. Jeśli plik "
-                       u"zapisano później, mogą one już w nim być: porównaj dane z zachowanym dziennikiem.");
-    const bool contentKnown = knowContent(list, state);
-    // What the records are read from: the journal without the mark of a
-    // full save that did not put its file in place.
-    // (Views of the bytes read: the records refer to them, never copied.)
-    QByteArray body = read == TReadResult::Read ? QByteArray::fromRawData(bytes.constData(), bytes.size()) : QByteArray();
-    qint64 markSize = 0;
-    quint32 markSum = 0;
-    if (foldedInto(body, markSize, markSum)) {
-        // Marked by the full save that folded it in, as folded into the
-        // file it names: when that is the file read, the save was cut
-        // between its rename and the journal's removal.
-        if (contentKnown && markSize == state.ContentSize && markSum == state.ContentSum) {
-            dropUnread();
-            return;
-        }
-        body = QByteArray::fromRawData(bytes.constData(), bytes.size() - kFoldMarkSize);
+    TJournalReading in = readingOf(list, state, read, bytes, found, error);
+    // Everything the table does not drop is read into the list first (only
+    // the records of a journal that names the file), so that records that
+    // cannot be made into objects count as damage.
+    int added = 0;
+    if (in.Outcome() != TJournalOutcome::DropSilently) {
+        added = foldInSaying(list, in.Records, in.DamagedRecords, in.Why);
+        if (in.DamagedRecords > 0 && in.Names == TJournalNames::ByHeader && !in.Slots.Valid)
+            in.Why += QStringLiteral(u"\r\n") + slotsDamagedText();
     }
-    if (read != TReadResult::Read) {
-        what = state.Known.Size > JournalLimitBytes
-                   ? QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.")
-                         .arg(JournalLimitBytes >> 20)
-                   : QStringLiteral(u"Nie mogę go odczytać: ") + error;
-    } else if (headerCutShort(body, contentKnown ? journalHeader(state.ContentSize, state.ContentSum) : QByteArray(kMagic, sizeof kMagic))) {
-        // The first append was cut before its header was whole, so before
-        // anything in it was confirmed.
-        dropUnread();
+    switch (in.Outcome()) {
+    case TJournalOutcome::DropSilently:
+        // Nothing in it was ever confirmed, or all of it is in the file.
+        if (list.Locked) {
+            removeJournal(name, in.Names == TJournalNames::ByFoldMark ? TJournalRemoval::MarkNamesFileRead
+                                                                      : TJournalRemoval::NothingConfirmed);
+            journalNone(state);
+        }
         return;
-    } else if (body.startsWith(QByteArray(kMagic, sizeof kMagic))) {
-        // Only the confirmed records count; what lies past them is an
-        // append a kill cut short (or one never confirmed) and goes.
-        const TConfirmed confirmed = confirmedOf(body);
-        const qint64 end = confirmed.Valid ? confirmed.Length : body.size();
-        records = recordsOf(QByteArray::fromRawData(body.constData(), qsizetype(end)), kHeaderSize, damaged);
-        if (confirmed.Valid && records.isEmpty() && damaged == 0) {
-            // Nothing confirmed in it: the first append was cut short.
-            dropUnread();
-            return;
-        }
-        if (!contentKnown || !body.startsWith(journalName(state))) {
-            // Written for another form of the file and not marked as folded
-            // into this one: equal entries in the file prove nothing (an
-            // entry may have been added twice), so it is kept aside.
-            what = notOfThisFile;
-            records.clear();
-        } else if (!confirmed.Valid) {
-            // How far it was confirmed is not known: every whole record counts.
-            note = QStringLiteral(u"Nagłówek dziennika jest uszkodzony albo dziennik jest krótszy, niż podaje "
-                                  u"nagłówek, więc dołączyłem wszystkie jego całe zapisy.");
-            what = note;
-        } else {
-            whole = confirmed;
-        }
-    } else if (body.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
-        // The form before, which does not tell how far it was confirmed:
-        // every byte of it counts.
-        records = recordsOf(body, qMin<qint64>(kNameSize, body.size()), damaged);
-        if (body.size() < kNameSize || !contentKnown ||
-            body.mid(sizeof kMagic2, kNameSize - sizeof kMagic2) != journalName(state).mid(sizeof kMagic)) {
-            if (records.isEmpty() && damaged == 0) {
-                dropUnread();
-                return;
-            }
-            what = notOfThisFile;
-            records.clear();
-        }
-    } else if (body.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
-        records = oldRecordsOf(body, damaged);
-        if (!oldHeaderNames(body, FileStampOf(list.FileName))) {
-            if (records.isEmpty() && damaged == 0) {
-                dropUnread();
-                return;
-            }
-            what = notOfThisFile;
-            records.clear();
-        }
-    } else {
-        what = QStringLiteral(u"Dziennik ma nieznaną postać, więc nie dołączyłem żadnego z jego zapisów.");
-    }
-
-    const int added = foldInSaying(list, records, damaged, what);
-    if (damaged > 0 && !note.isEmpty())
-        what += QStringLiteral(u"\r\n") + note;
-    if (!what.isEmpty()) {
+    case TJournalOutcome::KeepAsideAndTell:
+    case TJournalOutcome::FoldInKeepAsideAndTell: {
         // Kept aside before anything is written from it.
         QString keepError;
-        const QString aside = keepAside(name, bytes, read == TReadResult::Read, keepError);
-        state.Known = FileStampOf(name);
-        state.MayRemove = !aside.isEmpty();
-        tellUser(name, what, aside, keepError);
+        const QString aside = keepJournalAside(name, bytes, read == TReadResult::Read, keepError);
+        journalKeptAside(state, !aside.isEmpty(), FileStampOf(name));
+        tellUser(name, in.Why, aside, keepError);
+        break;
     }
-    if (added == 0)
-        return;
-    if (whole.Valid && what.isEmpty() && damaged == 0) {
+    case TJournalOutcome::TakeOver:
+        if (added == 0)
+            return;
         // What making the journal's objects noted as changes (a repair the
         // reading makes, as it makes it for the file's own objects) is no
         // change of the user's: the list is as stored, file and journal, and
         // its next commit appends to the journal taken over.
-        resetChanges(state);
-        if (takeOver(list, state, records, whole))
+        changesBegin(state);
+        if (takeOver(list, state, in.Records, in.Slots))
             return;
+        break;
+    case TJournalOutcome::FoldIn:
+        break;
     }
+    if (added == 0)
+        return;
     // Folded in at once: the file written whole holds them, and the journal
     // goes (a failed save keeps both and tries again at the next save).
     list.MarkModified();
@@ -738,7 +1023,7 @@ void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum)
     TJournalState &state = stateOf(list);
     ++state.Changes;
     // Only the journal that the save that follows removes.
-    if (list.FileName.isEmpty() || !state.MayRemove || !state.Known.Exists)
+    if (list.FileName.isEmpty() || !journalMayGo(state) || !state.Known.Exists)
         return;
     const int fd = ::open(QFile::encodeName(JournalNameOf(list.FileName)).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -758,7 +1043,7 @@ void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum)
             if (::ftruncate(fd, st.st_size) == 0)
                 ::fsync(fd);
         }
-        state.Known = FileStampOfOpenFile(fd);
+        journalTouched(state, FileStampOfOpenFile(fd));
     }
     ::close(fd);
 }
@@ -767,22 +1052,22 @@ void JournalAfterWrite(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
     ++state.Changes;
-    resetChanges(state);
+    changesBegin(state);
     noteFileOrder(list, state);
     // A commit of several lists made: the bytes that waited for this
     // file are in it (or older than it).
     if (!list.FileName.isEmpty())
         RemoveSideFile(waitingNameOf(list.FileName));
-    if (!list.FileName.isEmpty() && state.MayRemove) {
+    bool removed = false;
+    if (!list.FileName.isEmpty() && journalMayGo(state)) {
         const QString name = JournalNameOf(list.FileName);
         // Only the journal this copy folded in; one it did not read stays.
         if (FileStampOf(name) == state.Known) {
-            RemoveSideFile(name);
-            state.Known = {};
+            removeJournal(name, TJournalRemoval::FoldedIntoFileWritten);
+            removed = true;
         }
     }
-    state.Own = false;
-    state.Records = 0;
+    journalFoldedIn(state, removed);
 }
 
 void JournalNoteFileRead(tVqxList &list, tVqxStream &stream)
@@ -818,7 +1103,7 @@ void JournalBesideBackup(tVqxList &list, bool made)
     // own), which names the file now the backup copy by what it holds.
     if (made && it != states.end() && it->second.Known.Exists && FileStampOf(journal) == it->second.Known &&
         ReadSideFile(journal, bytes, JournalLimitBytes) == TReadResult::Read) {
-        if (it->second.Own && it->second.Confirmed >= kHeaderSize)
+        if (it->second.Owner == TJournalOwner::Own && it->second.Confirmed >= kHeaderSize)
             bytes.truncate(qsizetype(qMin<qint64>(bytes.size(), it->second.Confirmed)));
         QString error;
         if (!WriteSideFile(copy, bytes, &error))
@@ -828,7 +1113,7 @@ void JournalBesideBackup(tVqxList &list, bool made)
     }
     // A journal of an earlier backup copy names no file now.
     if (made)
-        RemoveSideFile(copy);
+        removeJournal(copy, TJournalRemoval::BackupCopyReplaced);
 }
 
 TJournalCopy JournalCopyPlanOf(const tVqxList &list)
@@ -843,7 +1128,7 @@ TJournalCopy JournalCopyPlanOf(const tVqxList &list)
     if (it == states.end() || !it->second.Known.Exists)
         return copy;
     copy.Known = it->second.Known;
-    if (it->second.Own && it->second.Confirmed >= kHeaderSize)
+    if (it->second.Owner == TJournalOwner::Own && it->second.Confirmed >= kHeaderSize)
         copy.Length = it->second.Confirmed;
     return copy;
 }
@@ -910,7 +1195,7 @@ bool JournalWaitsForFold(const tVqxList &list)
 {
     const auto &states = journalStates();
     const auto it = states.find(&list);
-    return it != states.end() && it->second.Known.Exists && it->second.Own && it->second.MayRemove &&
+    return it != states.end() && it->second.Known.Exists && it->second.Owner == TJournalOwner::Own &&
            ListChangesDurable(list) && JournalAsKnown(list);
 }
 
@@ -925,19 +1210,18 @@ void JournalEntriesGivenUp(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
     ++state.Changes;
-    resetChanges(state);
-    state.FileOrder = false;
-    if (state.Own)
-        state.AppendOnly = false;
+    changesBegin(state);
+    state.FileEntries.reset();
+    // The slots of this copy's journal were the entries': the next change
+    // is a full save.
+    if (state.Owner == TJournalOwner::Own)
+        wholeSaveNeeded(state);
 }
 
 void JournalNoteNewFile(tVqxList &list)
 {
     TJournalState &state = stateOf(list);
-    state.Known = {};
-    state.Own = false;
-    state.MayRemove = true;
-    state.Records = 0;
+    journalNone(state);
     state.ContentKnown = false;
 }
 
@@ -960,7 +1244,7 @@ bool KeepAsideJournalWithoutFile(tVqxList &list)
     TJournalState &state = stateOf(list);
     const QString name = JournalNameOf(list.FileName);
     if (!NameTaken(name)) {
-        state.Known = {};
+        journalVanished(state);
         return true;
     }
     QByteArray bytes;
@@ -981,13 +1265,10 @@ bool KeepAsideJournalWithoutFile(tVqxList &list)
         confirmed = int(oldRecordsOf(bytes, damaged).size());
     }
     QString keepError;
-    const QString aside = keepAside(name, bytes, haveBytes, keepError);
+    const QString aside = keepJournalAside(name, bytes, haveBytes, keepError);
     // A journal left where it was is known as it is, never removed: the
     // file written later does not hold it, and its next reading tells it.
-    state.Known = FileStampOf(name);
-    state.MayRemove = aside.isEmpty() ? false : state.MayRemove;
-    state.Own = false;
-    state.Records = 0;
+    journalKeptAside(state, !aside.isEmpty(), FileStampOf(name));
     QString text = QStringLiteral(u"!Nie ma pliku danych %1, a obok jego nazwy leży jego dziennik dopisanych "
                                   u"danych %2.\r\nDziennika nie da się dołączyć do pliku, którego nie ma.")
                        .arg(list.FileName, name);
@@ -1015,7 +1296,7 @@ bool ListChangesDurable(const tVqxList &list)
         return true;
     const auto &states = journalStates();
     const auto it = states.find(&list);
-    return it != states.end() && it->second.Durable;
+    return it != states.end() && changesDurable(it->second.Need);
 }
 
 namespace {
@@ -1026,7 +1307,7 @@ QString whyNotJournalled(tVqxList &list, const TJournalState &state)
 {
     if (list.FileName.isEmpty())
         return QStringLiteral(u"lista nie ma pliku");
-    if (!state.AppendOnly)
+    if (!changesJournallable(state.Need))
         return QStringLiteral(u"zmiana inna niż dopisanie lub zmiana pozycji (usunięcie, wstawienie, przeniesienie, "
                               u"zmiana po sortowaniu albo ponad %1 zmienionych pozycji pliku)")
             .arg(MostJournalledImages);
@@ -1045,7 +1326,7 @@ QString whyNotJournalled(tVqxList &list, const TJournalState &state)
 // the changed objects the file holds.
 bool JournalInternal::journalPositions(tVqxList &list, TJournalState &state, QList<qsizetype> &positions)
 {
-    const bool journal = state.AppendOnly && (!state.Pending.isEmpty() || !state.Replaced.isEmpty()) &&
+    const bool journal = changesJournallable(state.Need) && (!state.Pending.isEmpty() || !state.Replaced.isEmpty()) &&
                          list.Locked && list.LockHandle >= 0 && !list.FileName.isEmpty() &&
                          LockHoldsFile(list.LockHandle, list.FileName) && !list.ChangedOnDisk();
     // Only objects still in the list (a removal marks the list and so ends
@@ -1058,7 +1339,7 @@ bool JournalInternal::journalPositions(tVqxList &list, TJournalState &state, QLi
         if (!allThere)
             break;
         const qsizetype at = list.IndexOf(o);
-        allThere = state.FileOrder && at >= 0 && at < state.FileEntries;
+        allThere = state.FileEntries && at >= 0 && at < *state.FileEntries;
         positions << at;
     }
     return allThere;
@@ -1066,14 +1347,14 @@ bool JournalInternal::journalPositions(tVqxList &list, TJournalState &state, QLi
 
 void JournalInternal::noteGroupNotMade(TJournalState &state)
 {
-    state.AppendOnly = false;
-    state.Durable = false;
+    // Its records appended unconfirmed go at the next reading or append.
+    state.Need = TChangesNeed::WholeSave;
     state.Written = state.Confirmed;
 }
 
-void JournalInternal::noteGroupConfirmed(TJournalState &state) { state.Durable = true; }
+void JournalInternal::noteGroupConfirmed(TJournalState &state) { changesMadeDurable(state); }
 
-void JournalInternal::noteGroupUnconfirmed(TJournalState &state) { state.AppendOnly = false; }
+void JournalInternal::noteGroupUnconfirmed(TJournalState &state) { wholeSaveNeeded(state); }
 
 void JournalInternal::removeJournal(const QString &journal, TJournalRemoval) { RemoveSideFile(journal); }
 
@@ -1096,7 +1377,7 @@ bool SaveListChangesDurably(tVqxList &list)
         bool changed = false;
         try {
             if (appendToJournal(list, state, positions, changed, error)) {
-                state.Durable = true;
+                changesMadeDurable(state);
                 return true;
             }
         } catch (const Exception &e) {

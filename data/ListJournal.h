@@ -108,7 +108,10 @@ void JournalNoteReordered(tVqxList &list);
 // journal read whole beside a file the list holds stays there and takes the
 // list's next appends; any other is folded in: the list is saved whole at
 // once, which removes it. A journal not folded in whole is kept aside
-// first, with a message. Failures are logged; what was read stays.
+// first, with a message. Failures are logged; what was read stays. What is
+// done with a journal found is decided by one table in ListJournal.cpp (by
+// its form, whether it names the file read, whether anything in it was
+// confirmed, and whether it is damaged).
 void JournalAfterRead(tVqxList &list);
 // Called while the list's file is held for a full save, its new bytes on
 // the disk but not yet under the file's name: the journal this copy knows

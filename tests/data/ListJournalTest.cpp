@@ -722,6 +722,142 @@ TEST_F(ListJournal, AFirstAppendKilledInItsHeaderGoesWithoutAWord)
     }
 }
 
+// The reading of a journal found beside the file is one table (the
+// journal's form; whether its fold mark or its header names the file read;
+// whether anything in it was confirmed; whether it is damaged) giving one of
+// five outcomes. Each row is walked through real files, a file holding "Z"
+// and a journal beside it, and what the list holds, what the user is told
+// and what lies on disk after the reading are checked against the row's
+// outcome.
+TEST_F(ListJournal, EachRowOfTheReadingTableDoesWhatItSays)
+{
+    QString file, journal;
+    QByteArray base, sound, marked, folded;
+    {
+        auto list = Open();
+        file = list->FileName;
+        journal = JournalNameOf(file);
+        Add(*list, QStringLiteral("Z"));
+        ASSERT_TRUE(list->Save());
+        base = TTempProgramFolder::ReadFile(file);
+        Add(*list, QStringLiteral("A"));
+        Add(*list, QStringLiteral("B"));
+        ASSERT_TRUE(CommitChangedData());
+        sound = TTempProgramFolder::ReadFile(journal);
+        // The same journal as a full save that folds it in leaves it when
+        // killed right after its rename.
+        list->MarkModified();
+        SetDataFileWriteHook([&](const char *step) {
+            if (std::strcmp(step, "renamed") == 0)
+                marked = TTempProgramFolder::ReadFile(journal);
+        });
+        ASSERT_TRUE(list->Save());
+        SetDataFileWriteHook({});
+        folded = TTempProgramFolder::ReadFile(file);
+        list->Unlock();
+    }
+    ASSERT_GT(marked.size(), sound.size());
+    const QList<qsizetype> at = RecordStarts(sound);
+    ASSERT_EQ(at.size(), 3);
+    // A file written since, holding "Y".
+    const QByteArray other = [] {
+        tVqxGenericLIst list;
+        auto *y = new TvqxGenericItem;
+        NumberedSlots(*y).SetStr(0, QStringLiteral("Y"));
+        list.AddRaw(y);
+        tVqxStream image;
+        list.SaveDataImage(image);
+        return image.TakeBytes();
+    }();
+    // A journal of the form before ("VQXDOPISANE2": no slots), naming the
+    // file of these bytes.
+    const auto earlier = [](const QByteArray &named, const QByteArray &records) {
+        QByteArray h("VQXDOPISANE2");
+        for (int i = 0; i < 8; ++i)
+            h.append(char(quint64(named.size()) >> (8 * i)));
+        const quint32 sum = Crc32c(named.constData(), named.size());
+        for (int i = 0; i < 4; ++i)
+            h.append(char(sum >> (8 * i)));
+        return h + records;
+    };
+    const QByteArray recordA = Frame(0, 0, ItemRecord("A"));
+    QByteArray damagedB = sound;
+    damagedB[at[1] + 23] = char(damagedB[at[1] + 23] ^ 0x10);
+    enum class TOutcome { DropSilently, KeepAsideAndTell, FoldIn, FoldInKeepAsideAndTell, TakeOver };
+    struct TRow {
+        const char *What;
+        QByteArray File, Journal;
+        TOutcome Outcome;
+        QStringList Names;
+        std::function<void()> Before = {};
+    };
+    const QList<TRow> rows{
+        {"any form, its fold mark names the file read", folded, marked, TOutcome::DropSilently, {"Z", "A", "B"}},
+        {"unreadable (over the bound)", base, sound.left(24), TOutcome::KeepAsideAndTell, {"Z"},
+         [&] {
+             QFile f(journal);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.resize(JournalLimitBytes + 1));
+         }},
+        {"empty: a first header cut short", base, sound.left(20) + QByteArray(100, '\0'), TOutcome::DropSilently,
+         {"Z"}},
+        {"current, nothing confirmed (the records past the slots)", base,
+         ConfirmedWhole(sound.left(kJournalHeader)) + sound.mid(kJournalHeader), TOutcome::DropSilently, {"Z"}},
+        {"current, names another file, confirmed", other, sound, TOutcome::KeepAsideAndTell, {"Y"}},
+        {"current, names the file, confirmed, damaged", base, damagedB, TOutcome::FoldInKeepAsideAndTell, {"Z", "A"}},
+        {"current, names the file, confirmed, whole", base, sound, TOutcome::TakeOver, {"Z", "A", "B"}},
+        {"earlier, names another file, nothing in it", base, earlier(other, {}), TOutcome::DropSilently, {"Z"}},
+        {"earlier, names another file, a record", base, earlier(other, recordA), TOutcome::KeepAsideAndTell, {"Z"}},
+        {"earlier, names the file, damaged", base, earlier(base, recordA + QByteArray(30, 'x')),
+         TOutcome::FoldInKeepAsideAndTell, {"Z", "A"}},
+        {"earlier, names the file, whole", base, earlier(base, recordA), TOutcome::FoldIn, {"Z", "A"}},
+        {"unknown form", base, QByteArray("VQXDOPISANE9") + sound.mid(12), TOutcome::KeepAsideAndTell, {"Z"}},
+    };
+    QDir folder(QFileInfo(file).path());
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.What);
+        PlaceFileAndJournal(row.File, row.Journal);
+        if (row.Before)
+            row.Before();
+        const QByteArray journalBefore = TTempProgramFolder::ReadFile(journal);
+        const qint64 journalSize = QFileInfo(journal).size();
+        const bool told = row.Outcome == TOutcome::KeepAsideAndTell || row.Outcome == TOutcome::FoldInKeepAsideAndTell;
+        const bool written = row.Outcome == TOutcome::FoldIn || row.Outcome == TOutcome::FoldInKeepAsideAndTell;
+        const qsizetype messagesBefore = m_ui.Messages().size();
+        if (told)
+            m_ui.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
+        auto list = Open();
+        EXPECT_EQ(Names(*list), row.Names);
+        EXPECT_TRUE(m_ui.AllAnswered());
+        EXPECT_EQ(m_ui.Messages().size(), messagesBefore + (told ? 1 : 0)) << m_ui.Messages().join(u'\n').toStdString();
+        // The file: written whole with what was folded in, else as it was.
+        if (written) {
+            EXPECT_EQ(NamesInFileAlone(file), row.Names);
+        } else {
+            EXPECT_EQ(TTempProgramFolder::ReadFile(file), row.File);
+        }
+        // The journal: stays, as it was, only when taken over.
+        if (row.Outcome == TOutcome::TakeOver) {
+            EXPECT_EQ(TTempProgramFolder::ReadFile(journal), journalBefore);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(journal));
+        }
+        // Kept aside, byte for byte, exactly when told.
+        const QStringList aside = folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")});
+        if (told) {
+            ASSERT_EQ(aside.size(), 1);
+            const QString kept = folder.filePath(aside.first());
+            EXPECT_EQ(QFileInfo(kept).size(), journalSize);
+            if (journalSize <= JournalLimitBytes) {
+                EXPECT_EQ(TTempProgramFolder::ReadFile(kept), journalBefore);
+            }
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+        }
+        list->Unlock();
+    }
+}
+
 // The message counts the records that could not be read, never bytes: a
 // record whose number was made up (its check made to fit) skips no record,
 // and a damaged stretch costs no more records than it could have held.

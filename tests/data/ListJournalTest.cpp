@@ -62,6 +62,49 @@ protected:
     static TvqxGenericItem *Add(tVqxList &list, const QString &name) { return AddPlainItem(list, name); }
     static QStringList Names(tVqxList &list) { return PlainNames(list); }
     static QStringList NamesInFileAlone(const QString &fileName) { return PlainNamesInFileAlone(fileName); }
+    // The bytes of a file of plain items of these names.
+    static QByteArray FileOfNames(const QStringList &names)
+    {
+        tVqxGenericLIst list;
+        for (const QString &name : names) {
+            auto *item = new TvqxGenericItem;
+            NumberedSlots(*item).SetStr(0, name);
+            list.AddRaw(item);
+        }
+        tVqxStream image;
+        list.SaveDataImage(image);
+        return image.TakeBytes();
+    }
+    // "Z" written in the file (Base), then added journalled by one commit
+    // (the journal: Unmarked); then a full save that folds it in: the
+    // journal as that save leaves it at its rename (Marked), and the file
+    // it wrote (Folded).
+    struct TFoldedJournal {
+        QString File, Journal;
+        QByteArray Base, Unmarked, Marked, Folded;
+    };
+    static void JournalAndItsFold(const QStringList &added, TFoldedJournal &out)
+    {
+        auto list = Open();
+        out.File = list->FileName;
+        out.Journal = JournalNameOf(out.File);
+        Add(*list, QStringLiteral("Z"));
+        ASSERT_TRUE(list->Save());
+        out.Base = TTempProgramFolder::ReadFile(out.File);
+        for (const QString &name : added)
+            Add(*list, name);
+        ASSERT_TRUE(CommitChangedData());
+        out.Unmarked = TTempProgramFolder::ReadFile(out.Journal);
+        list->MarkModified();
+        SetDataFileWriteHook([&](const char *step) {
+            if (std::strcmp(step, "renamed") == 0)
+                out.Marked = TTempProgramFolder::ReadFile(out.Journal);
+        });
+        ASSERT_TRUE(list->Save());
+        SetDataFileWriteHook({});
+        out.Folded = TTempProgramFolder::ReadFile(out.File);
+        list->Unlock();
+    }
 
     void EmptyIdentityFolder()
     {
@@ -295,42 +338,15 @@ TEST_F(ListJournal, GivingAListUpLeavesItsJournalToASaveOfEveryList)
 // the file holds: equal entries prove nothing (an entry added twice).
 TEST_F(ListJournal, AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHolds)
 {
-    QString file, journal;
-    const auto bytesOf = [](const QStringList &names) {
-        tVqxGenericLIst list;
-        for (const QString &name : names) {
-            auto *item = new TvqxGenericItem;
-            NumberedSlots(*item).SetStr(0, name);
-            list.AddRaw(item);
-        }
-        tVqxStream image;
-        list.SaveDataImage(image);
-        return image.TakeBytes();
-    };
     // "Z" in the file, "A" journalled; the journal as it was before the
     // save that folded it in, and as the save left it at its rename.
-    QByteArray base, unmarked, marked, folded;
-    {
-        auto list = Open();
-        file = list->FileName;
-        journal = JournalNameOf(file);
-        Add(*list, QStringLiteral("Z"));
-        ASSERT_TRUE(list->Save());
-        base = TTempProgramFolder::ReadFile(file);
-        Add(*list, QStringLiteral("A"));
-        ASSERT_TRUE(CommitChangedData());
-        unmarked = TTempProgramFolder::ReadFile(journal);
-        list->MarkModified();
-        SetDataFileWriteHook([&](const char *step) {
-            if (std::strcmp(step, "renamed") == 0)
-                marked = TTempProgramFolder::ReadFile(journal);
-        });
-        ASSERT_TRUE(list->Save());
-        SetDataFileWriteHook({});
-        folded = TTempProgramFolder::ReadFile(file);
-        list->Unlock();
-    }
-    ASSERT_EQ(folded, bytesOf({"Z", "A"}));
+    TFoldedJournal j;
+    JournalAndItsFold({"A"}, j);
+    if (HasFatalFailure())
+        return;
+    const QString &file = j.File;
+    const QByteArray &base = j.Base, &unmarked = j.Unmarked, &marked = j.Marked, &folded = j.Folded;
+    ASSERT_EQ(folded, FileOfNames({"Z", "A"}));
     ASSERT_GT(marked.size(), unmarked.size());
     QByteArray oneByteChanged = folded;
     oneByteChanged[oneByteChanged.size() - 1] = char(oneByteChanged.back() ^ 0x01);
@@ -342,10 +358,10 @@ TEST_F(ListJournal, AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHold
     };
     const QList<TCase> cases{
         {"unmarked, its entry in the file", folded, unmarked, {"Z", "A"}, true},
-        {"unmarked, its entry typed twice", bytesOf({"Z", "A", "A"}), unmarked, {"Z", "A", "A"}, true},
+        {"unmarked, its entry typed twice", FileOfNames({"Z", "A", "A"}), unmarked, {"Z", "A", "A"}, true},
         {"marked, beside the file it names", folded, marked, {"Z", "A"}, false},
         {"marked, beside the file it extends (the rename never came)", base, marked, {"Z", "A"}, false},
-        {"marked, beside another file with equal entries", bytesOf({"Z", "A", "A"}), marked, {"Z", "A", "A"}, true},
+        {"marked, beside another file with equal entries", FileOfNames({"Z", "A", "A"}), marked, {"Z", "A", "A"}, true},
         {"marked, beside its file with a byte changed", oneByteChanged, marked, {}, true},
     };
     for (const TCase &c : cases) {
@@ -731,44 +747,17 @@ TEST_F(ListJournal, AFirstAppendKilledInItsHeaderGoesWithoutAWord)
 // outcome.
 TEST_F(ListJournal, EachRowOfTheReadingTableDoesWhatItSays)
 {
-    QString file, journal;
-    QByteArray base, sound, marked, folded;
-    {
-        auto list = Open();
-        file = list->FileName;
-        journal = JournalNameOf(file);
-        Add(*list, QStringLiteral("Z"));
-        ASSERT_TRUE(list->Save());
-        base = TTempProgramFolder::ReadFile(file);
-        Add(*list, QStringLiteral("A"));
-        Add(*list, QStringLiteral("B"));
-        ASSERT_TRUE(CommitChangedData());
-        sound = TTempProgramFolder::ReadFile(journal);
-        // The same journal as a full save that folds it in leaves it when
-        // killed right after its rename.
-        list->MarkModified();
-        SetDataFileWriteHook([&](const char *step) {
-            if (std::strcmp(step, "renamed") == 0)
-                marked = TTempProgramFolder::ReadFile(journal);
-        });
-        ASSERT_TRUE(list->Save());
-        SetDataFileWriteHook({});
-        folded = TTempProgramFolder::ReadFile(file);
-        list->Unlock();
-    }
+    TFoldedJournal j;
+    JournalAndItsFold({"A", "B"}, j);
+    if (HasFatalFailure())
+        return;
+    const QString &file = j.File, &journal = j.Journal;
+    const QByteArray &base = j.Base, &sound = j.Unmarked, &marked = j.Marked, &folded = j.Folded;
     ASSERT_GT(marked.size(), sound.size());
     const QList<qsizetype> at = RecordStarts(sound);
     ASSERT_EQ(at.size(), 3);
     // A file written since, holding "Y".
-    const QByteArray other = [] {
-        tVqxGenericLIst list;
-        auto *y = new TvqxGenericItem;
-        NumberedSlots(*y).SetStr(0, QStringLiteral("Y"));
-        list.AddRaw(y);
-        tVqxStream image;
-        list.SaveDataImage(image);
-        return image.TakeBytes();
-    }();
+    const QByteArray other = FileOfNames({"Y"});
     // A journal of the form before ("VQXDOPISANE2": no slots), naming the
     // file of these bytes.
     const auto earlier = [](const QByteArray &named, const QByteArray &records) {

@@ -62,19 +62,6 @@ protected:
     static TvqxGenericItem *Add(tVqxList &list, const QString &name) { return AddPlainItem(list, name); }
     static QStringList Names(tVqxList &list) { return PlainNames(list); }
     static QStringList NamesInFileAlone(const QString &fileName) { return PlainNamesInFileAlone(fileName); }
-    // The bytes of a file of plain items of these names.
-    static QByteArray FileOfNames(const QStringList &names)
-    {
-        tVqxGenericLIst list;
-        for (const QString &name : names) {
-            auto *item = new TvqxGenericItem;
-            NumberedSlots(*item).SetStr(0, name);
-            list.AddRaw(item);
-        }
-        tVqxStream image;
-        list.SaveDataImage(image);
-        return image.TakeBytes();
-    }
     // "Z" written in the file (Base), then added journalled by one commit
     // (the journal: Unmarked); then a full save that folds it in: the
     // journal as that save leaves it at its rename (Marked), and the file
@@ -346,7 +333,7 @@ TEST_F(ListJournal, AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHold
         return;
     const QString &file = j.File;
     const QByteArray &base = j.Base, &unmarked = j.Unmarked, &marked = j.Marked, &folded = j.Folded;
-    ASSERT_EQ(folded, FileOfNames({"Z", "A"}));
+    ASSERT_EQ(folded, PlainFileBytes({"Z", "A"}));
     ASSERT_GT(marked.size(), unmarked.size());
     QByteArray oneByteChanged = folded;
     oneByteChanged[oneByteChanged.size() - 1] = char(oneByteChanged.back() ^ 0x01);
@@ -358,10 +345,10 @@ TEST_F(ListJournal, AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHold
     };
     const QList<TCase> cases{
         {"unmarked, its entry in the file", folded, unmarked, {"Z", "A"}, true},
-        {"unmarked, its entry typed twice", FileOfNames({"Z", "A", "A"}), unmarked, {"Z", "A", "A"}, true},
+        {"unmarked, its entry typed twice", PlainFileBytes({"Z", "A", "A"}), unmarked, {"Z", "A", "A"}, true},
         {"marked, beside the file it names", folded, marked, {"Z", "A"}, false},
         {"marked, beside the file it extends (the rename never came)", base, marked, {"Z", "A"}, false},
-        {"marked, beside another file with equal entries", FileOfNames({"Z", "A", "A"}), marked, {"Z", "A", "A"}, true},
+        {"marked, beside another file with equal entries", PlainFileBytes({"Z", "A", "A"}), marked, {"Z", "A", "A"}, true},
         {"marked, beside its file with a byte changed", oneByteChanged, marked, {}, true},
     };
     for (const TCase &c : cases) {
@@ -475,6 +462,19 @@ QByteArray ItemRecord(const QString &name)
     TvqxGenericItem item;
     NumberedSlots(item).SetStr(0, name);
     return RecordBytes(&item);
+}
+
+// A journal of the form before ("VQXDOPISANE2": the name of the file, no
+// slots), naming the file of these bytes, with these records.
+QByteArray EarlierFormJournal(const QByteArray &file, const QByteArray &records)
+{
+    QByteArray journal("VQXDOPISANE2");
+    for (int i = 0; i < 8; ++i)
+        journal.append(char(quint64(file.size()) >> (8 * i)));
+    const quint32 sum = Crc32c(file.constData(), file.size());
+    for (int i = 0; i < 4; ++i)
+        journal.append(char(sum >> (8 * i)));
+    return journal + records;
 }
 
 // The journal's header: the name of the file (24 bytes), then two slots of
@@ -637,15 +637,7 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
          {"Z", "A", "B", "C"}, true,
          [&] { m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), allInFile); }},
         {"the form before, without confirmed lengths",
-         [&] {
-             QByteArray before("VQXDOPISANE2");
-             for (int i = 0; i < 8; ++i)
-                 before.append(char(quint64(base.size()) >> (8 * i)));
-             const quint32 sum = Crc32c(base.constData(), base.size());
-             for (int i = 0; i < 4; ++i)
-                 before.append(char(sum >> (8 * i)));
-             return before + Frame(0, 0, ItemRecord("A"));
-         },
+         [&] { return EarlierFormJournal(base, Frame(0, 0, ItemRecord("A"))); },
          {"Z", "A"}, false},
         {"over the bound", [&] { return sound.left(24); }, {"Z"}, true,
          [&] {
@@ -757,18 +749,7 @@ TEST_F(ListJournal, EachRowOfTheReadingTableDoesWhatItSays)
     const QList<qsizetype> at = RecordStarts(sound);
     ASSERT_EQ(at.size(), 3);
     // A file written since, holding "Y".
-    const QByteArray other = FileOfNames({"Y"});
-    // A journal of the form before ("VQXDOPISANE2": no slots), naming the
-    // file of these bytes.
-    const auto earlier = [](const QByteArray &named, const QByteArray &records) {
-        QByteArray h("VQXDOPISANE2");
-        for (int i = 0; i < 8; ++i)
-            h.append(char(quint64(named.size()) >> (8 * i)));
-        const quint32 sum = Crc32c(named.constData(), named.size());
-        for (int i = 0; i < 4; ++i)
-            h.append(char(sum >> (8 * i)));
-        return h + records;
-    };
+    const QByteArray other = PlainFileBytes({"Y"});
     const QByteArray recordA = Frame(0, 0, ItemRecord("A"));
     QByteArray damagedB = sound;
     damagedB[at[1] + 23] = char(damagedB[at[1] + 23] ^ 0x10);
@@ -795,11 +776,11 @@ TEST_F(ListJournal, EachRowOfTheReadingTableDoesWhatItSays)
         {"current, names another file, confirmed", other, sound, TOutcome::KeepAsideAndTell, {"Y"}},
         {"current, names the file, confirmed, damaged", base, damagedB, TOutcome::FoldInKeepAsideAndTell, {"Z", "A"}},
         {"current, names the file, confirmed, whole", base, sound, TOutcome::TakeOver, {"Z", "A", "B"}},
-        {"earlier, names another file, nothing in it", base, earlier(other, {}), TOutcome::DropSilently, {"Z"}},
-        {"earlier, names another file, a record", base, earlier(other, recordA), TOutcome::KeepAsideAndTell, {"Z"}},
-        {"earlier, names the file, damaged", base, earlier(base, recordA + QByteArray(30, 'x')),
+        {"earlier, names another file, nothing in it", base, EarlierFormJournal(other, {}), TOutcome::DropSilently, {"Z"}},
+        {"earlier, names another file, a record", base, EarlierFormJournal(other, recordA), TOutcome::KeepAsideAndTell, {"Z"}},
+        {"earlier, names the file, damaged", base, EarlierFormJournal(base, recordA + QByteArray(30, 'x')),
          TOutcome::FoldInKeepAsideAndTell, {"Z", "A"}},
-        {"earlier, names the file, whole", base, earlier(base, recordA), TOutcome::FoldIn, {"Z", "A"}},
+        {"earlier, names the file, whole", base, EarlierFormJournal(base, recordA), TOutcome::FoldIn, {"Z", "A"}},
         {"unknown form", base, QByteArray("VQXDOPISANE9") + sound.mid(12), TOutcome::KeepAsideAndTell, {"Z"}},
     };
     QDir folder(QFileInfo(file).path());
@@ -861,15 +842,7 @@ TEST_F(ListJournal, TheMessageCountsTheRecordsThatCouldNotBeRead)
         list->Unlock();
     }
     const QByteArray base = TTempProgramFolder::ReadFile(file);
-    const QByteArray header = [&] {
-        QByteArray h("VQXDOPISANE2");
-        for (int i = 0; i < 8; ++i)
-            h.append(char(quint64(base.size()) >> (8 * i)));
-        const quint32 sum = Crc32c(base.constData(), base.size());
-        for (int i = 0; i < 4; ++i)
-            h.append(char(sum >> (8 * i)));
-        return h;
-    }();
+    const QByteArray header = EarlierFormJournal(base, {});
     const auto record = [](quint32 number, quint32 slot, const char *name) {
         return Frame(number, slot, ItemRecord(QLatin1String(name)));
     };

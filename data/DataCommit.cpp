@@ -1,3 +1,4 @@
+#include "data/CommitGroup.h"
 #include "data/DataCommit.h"
 
 #include "core/ErrorLog.h"

@@ -18,7 +18,7 @@
 // journal beside its file and flushed (ListJournal.h); any other changed
 // list is written whole through the atomic replacement of DataFile.h. Several
 // lists changed by one step (a document and the goods whose stock it moved)
-// are committed together (SaveListsChangesTogether of ListJournal.h). So a
+// are committed together (SaveListsChangesTogether of CommitGroup.h). So a
 // crash at any moment leaves every data file, with its journal, as it was
 // before the step or as it is after, all of them alike.
 

@@ -1,3 +1,4 @@
+#include "data/CommitGroup.h"
 #include "data/VqxList.h"
 
 #include "core/NumberWords.h"

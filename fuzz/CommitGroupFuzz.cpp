@@ -27,6 +27,7 @@
 #include "core/Scrambler.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
+#include "data/CommitGroup.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"

@@ -430,15 +430,15 @@ TEST_F(PartyItemTest, ANewPartyTypedWithinAFormIsSavedAloneAndTheFormsChangesWai
         EXPECT_TRUE(ListChangesDurable(*ContractorsList()));
         EXPECT_TRUE(stored(3).contains("Nowy Klient"));
         EXPECT_FALSE(ListChangesDurable(*UsersList())) << "the form's change waits for its end";
-        EXPECT_EQ(stored(4), users) << "the firm's data written half way";
+        EXPECT_TRUE(stored(4) == users) << "the firm's data written half way";
 
         moveToKrakow(*ContractorsList());
         const QByteArray contractors = stored(3);
         FakeEditor(Party(S(u"Trzeci Klient")));
         ASSERT_NE(NewDaneItem(*ContractorsList()), nullptr);
         EXPECT_FALSE(ListChangesDurable(*ContractorsList()));
-        EXPECT_EQ(stored(3), contractors);
-        EXPECT_EQ(stored(4), users);
+        EXPECT_TRUE(stored(3) == contractors);
+        EXPECT_TRUE(stored(4) == users);
     }
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
 }

@@ -331,6 +331,68 @@ TEST_F(Startup, TheEndLeavesTheJournalBesideItsFileForTheNextStart)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
+// Two lists whose changes go to disk only together (a sale and the stock it
+// took off) and whose commit cannot be made at the end of the program (a
+// journal beside the stock that this copy did not write): neither file is
+// written alone, the user is told that the program ends without those
+// changes, and the next start reads both as they were before.
+TEST_F(Startup, AtTheEndACommitOfTwoListsNotMadeWritesNeitherAndIsTold)
+{
+    const auto names = [](tVqxList &list) {
+        QStringList read;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            read << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
+        return read;
+    };
+    const auto add = [](tVqxList &list, const QString &name) {
+        auto *item = new TvqxGenericItem;
+        NumberedSlots(*item).SetStr(0, name);
+        list.Add(item);
+    };
+    seam.ExpectMessage(true, kNewIdentity);
+    ASSERT_TRUE(StartProgramUnits());
+    auto invoices = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    for (const auto &[list, name] : {std::pair{invoices.get(), "FV 1"}, std::pair{stock.get(), "Towar"}}) {
+        list->Relock();
+        add(*list, QLatin1String(name));
+        ASSERT_TRUE(list->Save());
+    }
+    add(*invoices, QStringLiteral("FV 2"));
+    add(*stock, QStringLiteral("Towar 2"));
+    const QString foreign = JournalNameOf(stock->FileName);
+    {
+        QFile journal(foreign);
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("obcy dziennik");
+    }
+    const QStringList files{invoices->FileName, JournalNameOf(invoices->FileName), stock->FileName};
+    const auto bytes = [&files] {
+        QList<QByteArray> read;
+        for (const QString &file : files)
+            read << TTempProgramFolder::ReadFile(file);
+        return read;
+    };
+    const QList<QByteArray> before = bytes();
+
+    seam.ExpectMessage(true, QStringLiteral(u"Program kończy pracę bez tych zmian"));
+    FinishProgramUnits();
+    invoices.reset();
+    stock.reset();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(bytes() == before) << "a file written alone";
+
+    ASSERT_TRUE(QFile::remove(foreign));
+    ASSERT_TRUE(StartProgramUnits());
+    auto invoicesAgain = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    auto stockAgain = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    EXPECT_EQ(names(*invoicesAgain), QStringList{"FV 1"});
+    EXPECT_EQ(names(*stockAgain), QStringList{"Towar"});
+    invoicesAgain.reset();
+    stockAgain.reset();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
 TEST_F(Startup, TheInstallerSwitchesSayTheyAreMissingAndEnd)
 {
     for (const QString &arg : {QStringLiteral("/USUWATOR"), QStringLiteral("c:/x/instaluj")}) {

@@ -157,6 +157,20 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
+    // A journal beside the stock that this copy did not write, so that no
+    // commit of several lists with the stock can be made; its name.
+    static QString ForeignJournalBeside(const tVqxList &stock)
+    {
+        const QString journal = JournalNameOf(stock.FileName);
+        QFile file(journal);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write("obcy dziennik") == 13);
+        return journal;
+    }
+    // What the user is told of a sale whose commit was not made.
+    static QString NotSavedText(const tVqxList &stock)
+    {
+        return QStringLiteral(u"Nie zapisałem zmian w plikach: Faktury.dat, ") + QFileInfo(stock.FileName).fileName();
+    }
     static Money StockOf(tVqxList &list) { return NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(0))).GetCurr(0); }
     // A sale: an invoice named name, and the stock less one.
     static void Sell(tVqxList &invoices, tVqxList &stock, const QString &name)
@@ -317,12 +331,10 @@ TEST_F(StepOfTwoLists, ACommitOfTwoListsThatCannotBeMadeWritesNeither)
     auto invoices = Open(7);
     auto stock = Open(9);
     Sell(*invoices, *stock, QStringLiteral("FV 2"));
-    const QString foreign = JournalNameOf(stock->FileName);
-    WriteBytes(foreign, "obcy dziennik");
+    const QString foreign = ForeignJournalBeside(*stock);
     const auto before = FolderBytes();
 
-    m_ui.ExpectMessage(true, QStringLiteral(u"Nie zapisałem zmian w plikach: Faktury.dat, ") +
-                                 QFileInfo(stock->FileName).fileName());
+    m_ui.ExpectMessage(true, NotSavedText(*stock));
     EXPECT_FALSE(CommitChangedData());
     EXPECT_TRUE(m_ui.AllAnswered());
     const QString told = m_ui.Messages().last();
@@ -368,13 +380,11 @@ TEST_F(StepOfTwoLists, ASaveOfEveryListWritesNoneOfACommitNotMadeAlone)
     auto invoices = Open(7);
     auto stock = Open(9);
     Sell(*invoices, *stock, QStringLiteral("FV 2"));
-    const QString foreign = JournalNameOf(stock->FileName);
-    WriteBytes(foreign, "obcy dziennik");
+    const QString foreign = ForeignJournalBeside(*stock);
     // The options record known (it lies in this folder), so that Ctrl+S
     // writes it when it may.
     SharedIniFileName();
-    const QString told = QStringLiteral(u"Nie zapisałem zmian w plikach: Faktury.dat, ") +
-                         QFileInfo(stock->FileName).fileName();
+    const QString told = NotSavedText(*stock);
     m_ui.ExpectMessage(true, told);
     ASSERT_FALSE(CommitChangedData());
     const auto before = FolderBytes();

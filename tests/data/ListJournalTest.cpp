@@ -278,8 +278,8 @@ TEST_F(ListJournal, AnyOtherChangeIsAFullSave)
 // journalled beside the file, so that nobody waits for the whole file to be
 // written; a change not durable yet is written whole then, the journal
 // folded in with it. A save of every list that the program makes on its own
-// leaves the journal too; the one the user asks for (and the end of the
-// program) folds it in.
+// leaves the journal too (and journals what is not durable yet, as a step's
+// commit does); the one the user asks for folds it in.
 TEST_F(ListJournal, GivingAListUpLeavesItsJournalToASaveOfEveryList)
 {
     auto list = Open();
@@ -311,13 +311,19 @@ TEST_F(ListJournal, GivingAListUpLeavesItsJournalToASaveOfEveryList)
     EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C"}));
     EXPECT_FALSE(list->NeedsSave());
-    // The same for the save after a printout.
+    // The save after a printout makes a change that is not durable yet
+    // durable as a step's commit does: journalled beside the file it leaves
+    // as it is.
     list->Relock();
     Add(*list, QStringLiteral("D"));
     list->Unlock();
     SaveAllLists(TJournalled::Leave);
-    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_TRUE(ListChangesDurable(*list));
+    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C"}));
+    EXPECT_TRUE(QFileInfo::exists(journal));
     EXPECT_TRUE(m_ui.Messages().isEmpty());
+    list.reset();
+    EXPECT_EQ(Names(*Open()), (QStringList{"A", "B", "C", "D"}));
 }
 
 // A journal beside a file that is neither the one it extends nor the one a

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -87,6 +88,12 @@ private:
     QList<THeld> m_held;
 };
 
+std::function<QString()> &commitRefusal()
+{
+    static std::function<QString()> hook;
+    return hook;
+}
+
 // The options save gate: the data first. A commit of several lists that
 // could not be made is told (in notSaved when given, else shown).
 bool SaveChangedListsFirst(QString *notSaved = nullptr)
@@ -110,8 +117,9 @@ bool SaveChangedListsFirst(QString *notSaved = nullptr)
     // A joint commit not made writes none of its lists alone: the document
     // would stand on disk without the stock it moved, or the other way round.
     QList<tVqxList *> waiting;
-    if (changed.size() > 1) {
-        if (const QString why = GuardedCommitTogether(changed); !why.isEmpty()) {
+    const QString refused = commitRefusal() && !changed.isEmpty() ? commitRefusal()() : QString();
+    if (changed.size() > 1 || !refused.isEmpty()) {
+        if (const QString why = refused.isEmpty() ? GuardedCommitTogether(changed) : refused; !why.isEmpty()) {
             waiting = changed;
             const QString text = NotSavedTogetherText(changed, why);
             LogError(text);
@@ -148,6 +156,8 @@ bool SaveChangedListsUnlessWithinAStep() { return stepsUnderWay() == 0 && SaveCh
 
 } // namespace
 
+void SetCommitRefusalHook(std::function<QString()> hook) { commitRefusal() = std::move(hook); }
+
 bool AnyListLeftUnsaved()
 {
     for (const tVqxList *list : DataListRegister())
@@ -171,6 +181,15 @@ TStepTakeBack::TStepTakeBack()
     for (tVqxList *list : DataListRegister())
         if (ListChangesDurable(*list))
             m_unchanged << list;
+    // Every numbering counter of the options record, as it stands.
+    TOpcje &o = Opcje();
+    const auto note = [this](auto &field) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, TNumerFaktury>)
+            m_counters << qMakePair(&field, field);
+    };
+#define MORWEK_NOTE_COUNTER(type, name, def) note(o.name);
+    MORWEK_TOPCJE_FIELDS(MORWEK_NOTE_COUNTER)
+#undef MORWEK_NOTE_COUNTER
 }
 
 bool TStepTakeBack::TakeBack()
@@ -201,7 +220,50 @@ bool TStepTakeBack::TakeBack()
     }
     if (taken)
         SetLastChangedKind(0);
+    // The numbers the step took are free again: the next document takes them.
+    for (const auto &[counter, before] : std::as_const(m_counters))
+        *counter = before;
     return taken;
+}
+
+bool TStepTakeBack::LeftUnsaved(const tVqxList *documents) const
+{
+    if (documents && DataListRegister().contains(const_cast<tVqxList *>(documents)) && !ListChangesDurable(*documents))
+        return true;
+    for (const tVqxList *list : m_unchanged)
+        if (DataListRegister().contains(const_cast<tVqxList *>(list)) && !ListChangesDurable(*list))
+            return true;
+    return false;
+}
+
+bool TStepTakeBack::CommitOrTakeBack(const QString &notDone, const QString &asBefore, const tVqxList *documents)
+{
+    QString notSaved;
+    try {
+        CommitChangedData(&notSaved);
+    } catch (const std::exception &e) {
+        // A commit that raised wrote none of the step's lists it left unsaved.
+        const auto *ours = dynamic_cast<const Exception *>(&e);
+        notSaved = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
+        LogError(notSaved);
+    }
+    if (notSaved.isEmpty() && !LeftUnsaved(documents))
+        return true;
+    TakeBack();
+    const QString text = QStringLiteral("!") + notDone + QStringLiteral("\r\n") +
+                         (notSaved.isEmpty() ? QString() : notSaved + QStringLiteral("\r\n")) + asBefore;
+    LogError(text);
+    UiHooks().MessageDialog(text);
+    return false;
+}
+
+bool TStepTakeBack::CommitIssuedOrTakeBack(const QString &number, const tVqxList *documents)
+{
+    return CommitOrTakeBack(
+        QStringLiteral(u"Dokument %1 nie został wystawiony, bo nie udało się go zapisać.").arg(number),
+        QStringLiteral(u"Dokument, stany magazynowe i numeracja są takie jak przed jego wystawieniem. Usuń przyczynę "
+                       u"i wystaw dokument ponownie."),
+        documents);
 }
 
 TCommitStepScope::TCommitStepScope() { ++stepsUnderWay(); }

@@ -23,6 +23,7 @@
 #include "documents/NoweZamowienieOgolne.h"
 #include "documents/SmallDocuments.h"
 #include "documents/PanelTowary.h"
+#include "documents/Produkcja.h"
 #include "documents/TowaryItem.h"
 #include "documents/Zamowienia.h"
 #include "app/NewDocRegistry.h"
@@ -35,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -179,13 +181,14 @@ protected:
         return numbers;
     }
     // Every data file of the identity's folder with its bytes (the stock
-    // movement log, a log of what was tried, left out).
+    // movement log, a log of what was tried, and the settings file, whose
+    // counters are read back on their own, left out).
     static std::map<QString, QByteArray> FolderBytes()
     {
         std::map<QString, QByteArray> files;
         const QDir dir(CurrentIdentityFolder);
         for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
-            if (name != QFileInfo(StockLogFile()).fileName())
+            if (name != QFileInfo(StockLogFile()).fileName() && name.compare(QStringLiteral("vqx.ini"), Qt::CaseInsensitive) != 0)
                 files[name] = TTempProgramFolder::ReadFile(dir.filePath(name));
         return files;
     }
@@ -251,42 +254,18 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
         {"MM", {}, "TeNoweMM", [](TVqxForm &form) { TakeMaka(form, QStringLiteral("2"));
              Ok(form); },
          [] { return ShowNoweMM(); }, WarehouseNotesList, &TOpcje::NumerMM, "nie został wystawiony"},
-        {"faktura korygująca",
-         [&source] {
-             auto *d = new TFaktura;
-             d->SetVatInvoice(true);
-             d->SetNumber(QStringLiteral("Faktura/1/2007"));
-             d->SetIssueDate(EncodeDate(2007, 6, 1));
-             d->SetSaleDate(EncodeDate(2007, 6, 1));
-             d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
-             d->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
-             AddLine(*d, "5", "10", 22, QStringLiteral(u"Krzesło"));
-             InvoicesList()->Add(d);
-             d->TakeStockOff();
-             source = d;
-         },
-         "TeNowaFakturaKorygujaca",
-         [](TVqxForm &form) {
-             auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
-             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
-             w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->setText(QStringLiteral("3"));
-             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
-             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
-         },
-         [&source] { return ShowNowaFakturaKorygujaca(source); },
-         InvoicesList,
-         &TOpcje::NumerFaKor,
-         "nie został wystawiony"},
         {"szybka faktura", {}, "TeMojaNowaFaktura", RunQuickWizard,
          [] {
+             const qsizetype before = InvoicesList()->Count();
              MojaNowaFaktura();
-             return InvoicesList()->Count() > 0;
+             return InvoicesList()->Count() > before;
          },
          InvoicesList, &TOpcje::NumerFa, "nie został wystawiony"},
         {"szybki rachunek", {}, "TeMojNowyRachunek", RunQuickWizard,
          [] {
+             const qsizetype before = InvoicesList()->Count();
              MojNowyRachunek();
-             return InvoicesList()->Count() > 0;
+             return InvoicesList()->Count() > before;
          },
          InvoicesList, &TOpcje::NumerRku, "nie został wystawiony"},
         {"faktura RR", {}, "TeNowaFakturaRR",
@@ -375,6 +354,32 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          InvoicesList,
          &TOpcje::NumerFa,
          "nie został wystawiony"},
+        {"faktura korygująca",
+         [&source] {
+             auto *d = new TFaktura;
+             d->SetVatInvoice(true);
+             d->SetNumber(QStringLiteral("Faktura/1/2007"));
+             d->SetIssueDate(EncodeDate(2007, 6, 1));
+             d->SetSaleDate(EncodeDate(2007, 6, 1));
+             d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
+             d->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
+             AddLine(*d, "5", "10", 22, QStringLiteral(u"Krzesło"));
+             InvoicesList()->Add(d);
+             d->TakeStockOff();
+             source = d;
+         },
+         "TeNowaFakturaKorygujaca",
+         [](TVqxForm &form) {
+             auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+             w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->setText(QStringLiteral("3"));
+             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+         },
+         [&source] { return ShowNowaFakturaKorygujaca(source); },
+         InvoicesList,
+         &TOpcje::NumerFaKor,
+         "nie został wystawiony"},
     };
     for (const TRoad &road : roads) {
         SCOPED_TRACE(road.Name);
@@ -414,16 +419,26 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
         list = road.List();
         EXPECT_EQ(Numbers(list), numbersBefore);
         EXPECT_TRUE(Stock() == stockBefore);
-        if (counterBefore)
+        if (counterBefore) {
             EXPECT_EQ(Opcje().*road.Counter, *counterBefore);
+        }
         EXPECT_FALSE(AnyListLeftUnsaved());
-        EXPECT_TRUE(FolderBytes() == filesBefore);
+        const auto filesAfter = FolderBytes();
+        for (const auto &[name, bytes] : filesAfter)
+            EXPECT_TRUE(filesBefore.count(name) && filesBefore.at(name) == bytes) << name.toStdString();
+        EXPECT_EQ(filesAfter.size(), filesBefore.size());
 
         // Read again as the next start reads it: the same.
         Finish();
         Start();
         EXPECT_EQ(Numbers(road.List()), numbersBefore);
         EXPECT_TRUE(Stock() == stockBefore);
+        if (counterBefore) {
+            Opcje().*road.Counter = TNumerFaktury{};
+            LoadOptions();
+            EXPECT_EQ(Opcje().*road.Counter, *counterBefore) << "the counter on disk";
+        }
+        ContractorsList()->SetCurrent(ContractorsList()->GetItem(0));
         source = nullptr;
         note = nullptr;
     }

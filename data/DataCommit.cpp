@@ -257,8 +257,12 @@ bool TStepTakeBack::CommitOrTakeBack(const QString &notDone, const QString &asBe
     return false;
 }
 
-bool TStepTakeBack::CommitIssuedOrTakeBack(const QString &number, const tVqxList *documents)
+bool TStepTakeBack::CommitIssuedOrTakeBack(const QString &number, const tVqxList *documents, bool issued)
 {
+    if (!issued)
+        return CommitOrTakeBack(
+            QStringLiteral(u"Zmiana dokumentu %1 nie została zapisana, bo nie udało się jej zapisać.").arg(number),
+            QStringLiteral(u"Dokument jest taki jak przed zmianą. Usuń przyczynę i zmień go ponownie."), documents);
     return CommitOrTakeBack(
         QStringLiteral(u"Dokument %1 nie został wystawiony, bo nie udało się go zapisać.").arg(number),
         QStringLiteral(u"Dokument, stany magazynowe i numeracja są takie jak przed jego wystawieniem. Usuń przyczynę "

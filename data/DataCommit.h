@@ -73,8 +73,9 @@ public:
     // why, and that everything is as before it (asBefore), and false, so
     // that the caller closes its form as cancelled, never as done.
     bool CommitOrTakeBack(const QString &notDone, const QString &asBefore, const tVqxList *documents = nullptr);
-    // The same for a step that issued the document numbered number.
-    bool CommitIssuedOrTakeBack(const QString &number, const tVqxList *documents = nullptr);
+    // The same for a step that issued the document numbered number, or
+    // (issued false) changed it.
+    bool CommitIssuedOrTakeBack(const QString &number, const tVqxList *documents = nullptr, bool issued = true);
 
 private:
     bool LeftUnsaved(const tVqxList *documents) const;

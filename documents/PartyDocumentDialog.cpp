@@ -152,13 +152,7 @@ void TePartyDocumentDialog::Store(const std::function<void(TPartyGenericItem &)>
     // later OK must not close it as done when it is not): a commit not made
     // takes the document back, or its change, with its number, and the
     // dialog closes as cancelled.
-    const QString number = m_document->Number();
-    const bool made =
-        added ? takeBack.CommitIssuedOrTakeBack(number, m_list)
-              : takeBack.CommitOrTakeBack(
-                    QStringLiteral(u"Zmiana dokumentu %1 nie została zapisana, bo nie udało się jej zapisać.").arg(number),
-                    QStringLiteral(u"Dokument jest taki jak przed zmianą. Usuń przyczynę i zmień go ponownie."), m_list);
-    if (!made) {
+    if (!takeBack.CommitIssuedOrTakeBack(m_document->Number(), m_list, added)) {
         m_document = nullptr;
         m_stored = false;
         SetModalResult(mrCancel);

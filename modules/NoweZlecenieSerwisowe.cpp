@@ -620,13 +620,7 @@ void TeNoweZlecenieSerwisowe::Save(bool print)
     order->Changed();
     // On disk, or taken back with its number (a change of an order: as it
     // was) and the dialog closed as cancelled.
-    const QString number = order->Number();
-    const bool made =
-        m_new ? takeBack.CommitIssuedOrTakeBack(number, owner)
-              : takeBack.CommitOrTakeBack(
-                    QStringLiteral(u"Zmiana zlecenia %1 nie została zapisana, bo nie udało się jej zapisać.").arg(number),
-                    QStringLiteral(u"Zlecenie jest takie jak przed zmianą. Usuń przyczynę i zmień je ponownie."), owner);
-    if (!made) {
+    if (!takeBack.CommitIssuedOrTakeBack(order->Number(), owner, m_new)) {
         m_order = nullptr;
         SetModalResult(mrCancel);
         return;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -89,6 +90,12 @@ private:
     QList<THeld> m_held;
 };
 
+std::function<QString()> &commitRefusal()
+{
+    static std::function<QString()> hook;
+    return hook;
+}
+
 int &stepsUnderWay()
 {
     static int depth = 0;
@@ -150,8 +157,9 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
     // A joint commit not made writes none of its lists alone: the document
     // would stand on disk without the stock it moved, or the other way round.
     QList<tVqxList *> waiting;
-    if (together.size() > 1) {
-        if (const QString why = GuardedCommitTogether(together); !why.isEmpty()) {
+    const QString refused = commitRefusal() ? commitRefusal()() : QString();
+    if (together.size() > 1 || !refused.isEmpty()) {
+        if (const QString why = refused.isEmpty() ? GuardedCommitTogether(together) : refused; !why.isEmpty()) {
             waiting = together;
             for (tVqxList *list : std::as_const(together))
                 if (!leftByACommitNotMade().contains(list))
@@ -194,6 +202,8 @@ bool SaveChangedListsUnlessWithinAStep() { return stepsUnderWay() == 0 && Commit
 
 } // namespace
 
+void SetCommitRefusalHook(std::function<QString()> hook) { commitRefusal() = std::move(hook); }
+
 bool AnyListLeftUnsaved() { return !ListsLeftUnsaved().isEmpty(); }
 
 bool CommitChangedLists(QString *notSaved)
@@ -228,6 +238,15 @@ TStepTakeBack::TStepTakeBack()
     for (tVqxList *list : DataListRegister())
         if (ListChangesDurable(*list))
             m_unchanged << list;
+    // Every numbering counter of the options record, as it stands.
+    TOpcje &o = Opcje();
+    const auto note = [this](auto &field) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, TNumerFaktury>)
+            m_counters << qMakePair(&field, field);
+    };
+#define MORWEK_NOTE_COUNTER(type, name, def) note(o.name);
+    MORWEK_TOPCJE_FIELDS(MORWEK_NOTE_COUNTER)
+#undef MORWEK_NOTE_COUNTER
 }
 
 bool TStepTakeBack::TakeBack()
@@ -258,7 +277,54 @@ bool TStepTakeBack::TakeBack()
     }
     if (taken)
         SetLastChangedKind(0);
+    // The numbers the step took are free again: the next document takes them.
+    for (const auto &[counter, before] : std::as_const(m_counters))
+        *counter = before;
     return taken;
+}
+
+bool TStepTakeBack::LeftUnsaved(const tVqxList *documents) const
+{
+    if (documents && DataListRegister().contains(const_cast<tVqxList *>(documents)) && !ListChangesDurable(*documents))
+        return true;
+    for (const tVqxList *list : m_unchanged)
+        if (DataListRegister().contains(const_cast<tVqxList *>(list)) && !ListChangesDurable(*list))
+            return true;
+    return false;
+}
+
+bool TStepTakeBack::CommitOrTakeBack(const QString &notDone, const QString &asBefore, const tVqxList *documents)
+{
+    QString notSaved;
+    try {
+        CommitChangedData(&notSaved);
+    } catch (const std::exception &e) {
+        // A commit that raised wrote none of the step's lists it left unsaved.
+        const auto *ours = dynamic_cast<const Exception *>(&e);
+        notSaved = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
+        LogError(notSaved);
+    }
+    if (notSaved.isEmpty() && !LeftUnsaved(documents))
+        return true;
+    TakeBack();
+    const QString text = QStringLiteral("!") + notDone + QStringLiteral("\r\n") +
+                         (notSaved.isEmpty() ? QString() : notSaved + QStringLiteral("\r\n")) + asBefore;
+    LogError(text);
+    UiHooks().MessageDialog(text);
+    return false;
+}
+
+bool TStepTakeBack::CommitIssuedOrTakeBack(const QString &number, const tVqxList *documents, bool issued)
+{
+    if (!issued)
+        return CommitOrTakeBack(
+            QStringLiteral(u"Zmiana dokumentu %1 nie została zapisana, bo nie udało się jej zapisać.").arg(number),
+            QStringLiteral(u"Dokument jest taki jak przed zmianą. Usuń przyczynę i zmień go ponownie."), documents);
+    return CommitOrTakeBack(
+        QStringLiteral(u"Dokument %1 nie został wystawiony, bo nie udało się go zapisać.").arg(number),
+        QStringLiteral(u"Dokument, stany magazynowe i numeracja są takie jak przed jego wystawieniem. Usuń przyczynę "
+                       u"i wystaw dokument ponownie."),
+        documents);
 }
 
 TCommitStepScope::TCommitStepScope()

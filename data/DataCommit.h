@@ -22,7 +22,10 @@
 // crash at any moment leaves every data file, with its journal, as it was
 // before the step or as it is after, all of them alike.
 
+#include "core/NumerFaktury.h"
+
 #include <QList>
+#include <QPair>
 
 #include <functional>
 
@@ -59,23 +62,44 @@ bool CommitHeldListChanges(tVqxList &list);
 // Whether a list of DataListRegister holds changes that are not on disk.
 bool AnyListLeftUnsaved();
 
+// Test seam: asked as each commit of changed lists begins; a reason given
+// makes it a commit not made, as one of several lists refused before
+// anything was written: none of its lists is written, and the reason is
+// told as that refusal's. Empty (none) by default.
+void SetCommitRefusalHook(std::function<QString()> hook);
+
 // A step that may have to be taken back when its commit is not made (a
 // document issued with the stock it moves): made before the step, it notes
-// the lists of DataListRegister that hold nothing unsaved. TakeBack, after
-// a commit that left some of them unsaved, reads each such list again from
-// its file and journal, which still hold it as it was before the step (no
-// part of a commit not made was written), so that nothing of the step stays
-// in memory to be shown as done; a list that held unsaved changes before
-// the step is left as it is. Its lock is as it was. True when a list was
-// read again; a list that cannot be read is shown and left unloaded (it is
-// read at its next use).
+// the lists of DataListRegister that hold nothing unsaved, and the numbering
+// counters of the options record. TakeBack, after a commit that left some of
+// those lists unsaved, reads each such list again from its file and journal,
+// which still hold it as it was before the step (no part of a commit not
+// made was written), so that nothing of the step stays in memory to be shown
+// as done, and sets each counter the step moved back where it was (the
+// record on disk never went ahead of the data it numbers); a list that held
+// unsaved changes before the step is left as it is. Its lock is as it was.
+// True when a list was read again; a list that cannot be read is shown and
+// left unloaded (it is read at its next use).
 class TStepTakeBack {
 public:
     TStepTakeBack();
     bool TakeBack();
+    // The end of the step: its commit (CommitChangedData). Made: true.
+    // Not made (a list the step changed is left unsaved, or documents, the
+    // list the step added its document to, whatever it held before): the step is taken
+    // back, the user is told in one message what was not done (notDone),
+    // why, and that everything is as before it (asBefore), and false, so
+    // that the caller closes its form as cancelled, never as done.
+    bool CommitOrTakeBack(const QString &notDone, const QString &asBefore, const tVqxList *documents = nullptr);
+    // The same for a step that issued the document numbered number, or
+    // (issued false) changed it.
+    bool CommitIssuedOrTakeBack(const QString &number, const tVqxList *documents = nullptr, bool issued = true);
 
 private:
+    bool LeftUnsaved(const tVqxList *documents) const;
+
     QList<tVqxList *> m_unchanged;
+    QList<QPair<TNumerFaktury *, TNumerFaktury>> m_counters;
 };
 
 // A step of the user under way (a modal form running, a command given): a

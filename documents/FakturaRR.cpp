@@ -7,6 +7,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "core/VatRates.h"
+#include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
@@ -167,13 +168,21 @@ void TeNowaFakturaRR::bOKClick(bool print)
     if (print)
         d.Drukuj();
 
+    TStepTakeBack takeBack;
     list->Add(document.release());
     m_document = &d;
     // From here on the invoice exists: every step runs, each failure shown,
-    // and the dialog closes (a second OK would make a second invoice).
+    // and the dialog closes (a second OK would make a second invoice): with
+    // OK once the invoice is on disk with its stock, else taken back and as
+    // cancelled.
     GuardedCall([] { PanelNumerCommit(); });
     GuardedCall([&d] { d.AddStock(); });
     GuardedCall([list, &d] { list->SetCurrent(&d); });
+    if (!takeBack.CommitIssuedOrTakeBack(d.Number(), list)) {
+        m_document = nullptr;
+        SetModalResult(mrCancel);
+        return;
+    }
     SetModalResult(mrOk);
 }
 

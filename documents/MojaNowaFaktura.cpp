@@ -9,6 +9,7 @@
 #include "core/ShellOpen.h"
 #include "core/UiHooks.h"
 #include "core/Validators.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
@@ -30,6 +31,7 @@
 #include "ui/Notebook.h"
 #include "ui/PickDialog.h"
 #include "ui/SlotGuard.h"
+#include "ui/WizardButton.h"
 #include "ui/VqxComboBox.h"
 #include "ui/VqxPanel.h"
 #include "ui/WizardSteps.h"
@@ -528,14 +530,21 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
     // A cancelled printout stops here: nothing is stored.
     if (!d.PrintDocument(0))
         RaiseUserAbort();
+    TStepTakeBack takeBack;
     invoices->Add(document.release());
     stored = true;
     m_document = &d;
     // From here on the document exists: the remaining steps each report
-    // their own failure and the wizard closes with OK.
+    // their own failure, and the wizard closes with OK once the document is
+    // on disk with the seller kept; a commit not made takes all of it back,
+    // the number too, and the wizard closes as cancelled.
     GuardedCall([] { PanelNumerCommit(); });
     GuardedCall([this] { KeepSeller(); });
     GuardedCall([invoices, &d] { invoices->SetCurrent(&d); });
+    if (!takeBack.CommitIssuedOrTakeBack(d.Number(), invoices)) {
+        m_document = nullptr;
+        CloseWizardAsCancelled(*this);
+    }
     SetModalResult(mrOk);
 }
 

@@ -1,14 +1,12 @@
 #include "documents/NowaFaktura.h"
 
 #include "core/EmailAddress.h"
-#include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "core/Options.h"
 #include "core/UiHooks.h"
 #include "data/DataCommit.h"
-#include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "documents/DocumentLists.h"
@@ -39,7 +37,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -479,8 +476,6 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
 void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeBack &takeBack)
 {
     const TNowaFakturaWariant &w = *m_wariant;
-    const std::optional<TNumerFaktury> numberBefore =
-        w.Numer ? std::optional<TNumerFaktury>(Opcje().*w.Numer) : std::nullopt;
     // From here on the document exists: every step runs, each failure shown,
     // and the dialog closes with OK once the document is on disk.
     GuardedCall([] { PanelNumerCommit(); });
@@ -510,21 +505,9 @@ void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeB
     // receipt, a step of its own which the user may leave open) opens. A
     // commit not made wrote none of them: the document is taken back with
     // its stock and its number, so that nothing shows it as issued.
-    QString notSaved;
-    GuardedCall([&notSaved] { CommitChangedData(&notSaved); });
-    if (!notSaved.isEmpty() || !ListChangesDurable(*list)) {
-        const QString number = d.Number();
+    const QString number = d.Number();
+    if (!takeBack.CommitIssuedOrTakeBack(number, list)) {
         m_document = nullptr;
-        takeBack.TakeBack();
-        if (numberBefore)
-            Opcje().*w.Numer = *numberBefore;
-        const QString text = QStringLiteral(u"!Dokument %1 nie został wystawiony, bo nie udało się go zapisać.\r\n")
-                                 .arg(number) +
-                             (notSaved.isEmpty() ? QString() : notSaved + QStringLiteral("\r\n")) +
-                             QStringLiteral(u"Dokument, stany magazynowe i numeracja są takie jak przed jego "
-                                            u"wystawieniem. Usuń przyczynę i wystaw dokument ponownie.");
-        LogError(text);
-        UiHooks().MessageDialog(text);
         SetModalResult(mrCancel);
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
 #include "core/TextSearch.h"
+#include "data/DataCommit.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
@@ -314,6 +315,7 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
     d.Drukuj();
 
     const QList<TCustomFaktura *> notes = TickedNotes();
+    TStepTakeBack takeBack;
     invoices->Add(m_owned.release());
     m_added = true;
     for (TCustomFaktura *note : notes)
@@ -327,6 +329,13 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
     });
     GuardedCall([&d] { d.SendIssueConfirmationByOptions(); });
     GuardedCall([invoices, &d] { invoices->SetCurrent(&d); });
+    // On disk with the notes it covers before the payment's own form opens;
+    // a commit not made takes the invoice back with the notes' marks and its
+    // number (the objects went to the retire bin with their lists' entries).
+    if (!takeBack.CommitIssuedOrTakeBack(text, invoices)) {
+        m_added = false;
+        CloseWizardAsCancelled(*this);
+    }
     SetModalResult(mrOk);
     GuardedCall([&d] { PanelPlatnosciAfterAdd(d); });
 }

@@ -3,6 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
 #include "core/TextSearch.h"
+#include "data/DataCommit.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
@@ -373,6 +374,7 @@ void TeNowaFakturaDoZaliczek::bDalej1AfterFastEnd()
 
     // The invoice and the settled advances in one step, nothing between that
     // could fail; the printout after it reports its own failure.
+    TStepTakeBack takeBack;
     m_made = m_faktura.release();
     invoices->Add(m_made);
     for (int i = 0; i < lbZaliczki->Count(); ++i)
@@ -383,12 +385,17 @@ void TeNowaFakturaDoZaliczek::bDalej1AfterFastEnd()
         }
     invoices->MarkModified();
     // The advances took nothing off the stock; the delivery they paid for
-    // leaves it now, as a sales invoice's does, committed with the invoice
-    // when the wizard closes.
+    // leaves it now, as a sales invoice's does, committed with the invoice.
     GuardedCall([this] {
         if (Opcje().StanyMagazynowe)
             m_made->TakeStockOff();
     });
+    // On disk before it is printed; a commit not made takes the invoice, the
+    // advances' marks and the stock back, and the wizard closes as cancelled.
+    if (!takeBack.CommitIssuedOrTakeBack(number, invoices)) {
+        m_made = nullptr;
+        CloseWizardAsCancelled(*this);
+    }
     GuardedCall([this] { m_made->Drukuj(); });
 }
 

@@ -7,6 +7,7 @@
 #include "core/Money.h"
 #include "core/Options.h"
 #include "documents/DocumentsParts.h"
+#include "data/DataCommit.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaFaktury.h"
@@ -431,6 +432,7 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
     if (!k.PrintDocument(0))
         RaiseUserAbort();
 
+    TStepTakeBack takeBack;
     invoices->Add(&k);
     m_added = true;
     // From here on the correction exists: every step runs, each failure shown.
@@ -443,6 +445,14 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
         }
     });
     GuardedCall([invoices, &k] { invoices->SetCurrent(&k); });
+    // On disk with the stock it moved, or taken back with it and its number
+    // (the correction and the source read again went to the retire bin with
+    // the list's other entries): the wizard closes as cancelled.
+    if (!takeBack.CommitIssuedOrTakeBack(k.Number(), invoices)) {
+        m_korekta = nullptr;
+        m_source = nullptr;
+        CloseWizardAsCancelled(*this);
+    }
     SetModalResult(mrOk);
 }
 

@@ -3,6 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
@@ -227,14 +228,21 @@ void TeNowaFakturaZakupowa::bOKClick(bool print)
     if (print)
         d.Drukuj();
 
+    TStepTakeBack takeBack;
     purchases->Add(document.release());
     m_document = &d;
-    // The invoice exists: the rest runs to the end and the dialog closes.
+    // The invoice exists: the rest runs to the end and the dialog closes,
+    // with OK once the invoice is on disk with its stock, else taken back.
     GuardedCall([this, &d] {
         if (Opcje().StanyMagazynowe && cbDodajDoMagazynu->isChecked())
             d.AddStock();
     });
     GuardedCall([purchases, &d] { purchases->SetCurrent(&d); });
+    if (!takeBack.CommitIssuedOrTakeBack(d.Number(), purchases)) {
+        m_document = nullptr;
+        SetModalResult(mrCancel);
+        return;
+    }
     SetModalResult(mrOk);
 }
 

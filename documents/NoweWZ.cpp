@@ -2,6 +2,7 @@
 
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
@@ -58,8 +59,11 @@ TvqxPanel *WzHost(QWidget *parent, const char *name, TAlign align)
 }
 
 // The steps after the note is in its list: each runs, each failure shown on
-// its own, so the dialog can close with OK whatever happens to one of them.
-void AfterAdded(tVqxList *notes, TCustomFaktura &note, const std::function<void()> &stock)
+// its own, then the note goes to disk with the stock it moved. True when it
+// did; a commit not made took the note back with its stock and its number
+// (takeBack, made before the note joined its list) and told the user, and
+// the dialog closes as cancelled.
+bool AfterAdded(TStepTakeBack &takeBack, tVqxList *notes, TCustomFaktura &note, const std::function<void()> &stock)
 {
     GuardedCall([] { PanelNumerCommit(); });
     GuardedCall([&stock] {
@@ -67,6 +71,7 @@ void AfterAdded(tVqxList *notes, TCustomFaktura &note, const std::function<void(
             stock();
     });
     GuardedCall([notes, &note] { notes->SetCurrent(&note); });
+    return takeBack.CommitIssuedOrTakeBack(note.Number(), notes);
 }
 
 // The dates panel of the notes: the issue date alone.
@@ -285,15 +290,18 @@ void TeNowyDokumentMagazynowy::bZakoncz(bool print)
     if (print)
         d.Drukuj();
 
+    TStepTakeBack takeBack;
     notes.Add(document.release());
     m_document = &d;
-    AfterAdded(&notes, d, [this, &d] {
+    const bool issued = AfterAdded(takeBack, &notes, d, [this, &d] {
         if (m_wz)
             d.TakeStockOff();
         else
             d.AddStock();
     });
-    SetModalResult(mrOk);
+    if (!issued)
+        m_document = nullptr;
+    SetModalResult(issued ? mrOk : mrCancel);
 }
 
 // ---------------------------------------------------------------------------
@@ -390,10 +398,14 @@ void TeNoweMM::bZakoncz(bool print)
     if (print)
         d.Drukuj();
 
+    TStepTakeBack takeBack;
     notes.Add(document.release());
     m_document = &d;
-    AfterAdded(&notes, d, [&d, from, to] { d.MoveStock(WarehouseList(from), WarehouseList(to)); });
-    SetModalResult(mrOk);
+    const bool issued =
+        AfterAdded(takeBack, &notes, d, [&d, from, to] { d.MoveStock(WarehouseList(from), WarehouseList(to)); });
+    if (!issued)
+        m_document = nullptr;
+    SetModalResult(issued ? mrOk : mrCancel);
 }
 
 // ---------------------------------------------------------------------------

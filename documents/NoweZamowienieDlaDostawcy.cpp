@@ -2,6 +2,7 @@
 
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -106,12 +107,19 @@ void TeNoweZamowienieDlaDostawcy::bZakoncz(bool print)
     if (print)
         d.Drukuj();
 
+    TStepTakeBack takeBack;
     list->Add(document.release());
     m_document = &d;
     // The order exists: what follows runs to the end and the dialog closes,
-    // so a second OK cannot make a second order.
+    // so a second OK cannot make a second order: with OK once the order is
+    // on disk, else taken back with its number and as cancelled.
     GuardedCall([] { PanelNumerCommit(); });
     GuardedCall([list, &d] { list->SetCurrent(&d); });
+    if (!takeBack.CommitIssuedOrTakeBack(d.Number(), list)) {
+        m_document = nullptr;
+        SetModalResult(mrCancel);
+        return;
+    }
     SetModalResult(mrOk);
 }
 

@@ -1,6 +1,7 @@
 #include "documents/PartyDocumentDialog.h"
 
 #include "core/ErrorRoutines.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "documents/PanelKontrahent.h"
@@ -126,6 +127,10 @@ void TePartyDocumentDialog::Store(const std::function<void(TPartyGenericItem &)>
     if (print && !print(*work))
         return;
 
+    // What the lists hold before the document is stored, should its commit
+    // not be made.
+    TStepTakeBack takeBack;
+    const bool added = !m_document;
     if (m_document) {
         m_document->CopyDataFrom(work.get());
         if (!(m_document->Dane == work->Dane)) {
@@ -142,5 +147,14 @@ void TePartyDocumentDialog::Store(const std::function<void(TPartyGenericItem &)>
         pNumer->setEnabled(false);
         // The document is stored: a failure here is shown, nothing undone.
         GuardedCall([] { PanelNumerCommit(); });
+    }
+    // Stored means on disk (the dialog stays open after a printout, and a
+    // later OK must not close it as done when it is not): a commit not made
+    // takes the document back, or its change, with its number, and the
+    // dialog closes as cancelled.
+    if (!takeBack.CommitIssuedOrTakeBack(m_document->Number(), m_list, added)) {
+        m_document = nullptr;
+        m_stored = false;
+        SetModalResult(mrCancel);
     }
 }

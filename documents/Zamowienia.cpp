@@ -12,6 +12,7 @@
 #include "core/TextCase.h"
 #include "core/UiHooks.h"
 #include "core/VatRates.h"
+#include "data/DataCommit.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
@@ -40,6 +41,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
+#include "ui/WizardButton.h"
 #include "ui/UserDataGrid.h"
 #include "ui/VqxPanel.h"
 
@@ -248,7 +250,9 @@ const TNowaFakturaWariant kZamowienie = {
     false, false, true, true, W::mailNone, false, false, false};
 
 // Makes the order from the panels (the party taken from the party panel,
-// or given), adds it to the customer orders list and commits its number.
+// or given), adds it to the customer orders list and commits its number;
+// then the order goes to disk. Its commit not made, the order is taken
+// back with its number, the user told, and nullptr is the answer.
 TFaktura *AddOrderFromPanels(const TDane *buyer, const QString &before, const QString &after, bool print)
 {
     tVqxList *list = CustomerOrdersList();
@@ -281,10 +285,18 @@ TFaktura *AddOrderFromPanels(const TDane *buyer, const QString &before, const QS
     if (print)
         order->Drukuj();
     TFaktura *made = order.get();
+    TStepTakeBack takeBack;
     list->Add(order.release());
-    // The order exists from here on: what follows is reported, not undone.
+    // The order exists from here on: what follows is reported, not undone,
+    // once the order is on disk (the buyer is told of no order that is not).
     GuardedCall([] { PanelNumerCommit(); });
     GuardedCall([list, made] { list->SetCurrent(made); });
+    if (!takeBack.CommitOrTakeBack(
+            QStringLiteral(u"Zamówienie %1 nie zostało wprowadzone, bo nie udało się go zapisać.").arg(made->Number()),
+            QStringLiteral(u"Zamówienia i numeracja są takie jak przed jego wprowadzeniem. Usuń przyczynę i wprowadź "
+                           u"zamówienie ponownie."),
+            list))
+        return nullptr;
     if (Opcje().PotwierdzMailemWprowadzenieZamowienia)
         GuardedCall([made] { made->MailOrderConfirmation(); });
     UiHooks().MessageDialog(QStringLiteral(u"Zamówienie zostało wprowadzone."));
@@ -337,7 +349,7 @@ void TeNoweZamowienie::bOKClick(bool print)
     PanelTowaryValidate();
     m_order = AddOrderFromPanels(nullptr, mDodatkowyTekstPrzed->toPlainText(), mDodatkowyTekstPo->toPlainText(),
                                  print);
-    SetModalResult(mrOk);
+    SetModalResult(m_order ? mrOk : mrCancel);
 }
 
 // ---- The pasted order wizard -----------------------------------------------------
@@ -483,7 +495,8 @@ void TeNoweZamowieniezInternetu::bDalejAfterFastEnd()
     PanelNumerSprawdz();
     TDane buyer;
     gridKlient->GetDane(buyer);
-    AddOrderFromPanels(&buyer, QString(), QString(), false);
+    if (!AddOrderFromPanels(&buyer, QString(), QString(), false))
+        CloseWizardAsCancelled(*this);
     if (cbDodajDoKontrahentow->isChecked() && !ContractorExists(buyer))
         GuardedCall([&buyer] { AddContractor(buyer); });
 }
@@ -642,6 +655,9 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     if (!m_order)
         RaiseInternalError(QStringLiteral("3046"), QStringLiteral("NFA324"));
     TCustomFaktura &order = *m_order;
+    // What the lists hold before the step (the order's rate included),
+    // should its commit not be made.
+    TStepTakeBack takeBack;
     // An order in a currency without a rate makes no such invoice: the rate
     // is asked for, as the new-invoice dialog does, and the order is
     // fulfilled at it (its stock and lists have złoty figures from then on).
@@ -709,12 +725,21 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     order.SetFollowUpDocument(number);
     if (tVqxList *orders = CustomerOrdersList())
         orders->MarkModified();
-    SetModalResult(mrOk);
     GuardedCall([] { PanelNumerCommit(); });
-    if (Opcje().PotwierdzMailemWystawienieFaktury && IsValidEmail(made->DaneKontrahenta->Email))
-        GuardedCall([made] { made->MailIssueConfirmation(); });
     if (cbStanyMagazynowe->isChecked())
         GuardedCall([&order] { order.TakeStockOff(); });
+    // The invoice, the fulfilled order and the stock go to disk together
+    // before the invoice is announced or paid; a commit not made takes all
+    // of them back with the number, and the dialog closes as cancelled.
+    if (!takeBack.CommitIssuedOrTakeBack(number, InvoicesList())) {
+        m_invoice = nullptr;
+        m_order = nullptr;
+        SetModalResult(mrCancel);
+        return;
+    }
+    SetModalResult(mrOk);
+    if (Opcje().PotwierdzMailemWystawienieFaktury && IsValidEmail(made->DaneKontrahenta->Email))
+        GuardedCall([made] { made->MailIssueConfirmation(); });
     if (cbRozliczZaplate->isChecked())
         GuardedCall([made] { ShowZaplataZaFakture(made); });
     if (cbPrzelew->isChecked())

@@ -203,6 +203,10 @@ void TeNoweZgloszenieReklamacyjne::bDrukujKoperteClick()
             report.SetDeadline(eTerminRozpatrzenia->CheckedDate());
         },
         nullptr);
+    // Not stored (its commit not made, taken back and told): the dialog
+    // closed as cancelled.
+    if (!Stored())
+        return;
     for (const auto &[index, combo] : remembered)
         if (TVqxStringList *list = FindRegisteredStringList(ComplaintTextListNames().at(index)))
             RememberComboText(*list, combo);

@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "core/Money.h"
 #include "core/TextMarkup.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
 #include "modules/ModulesParts.h"
@@ -590,6 +591,9 @@ void TeNoweZlecenieSerwisowe::Save(bool print)
     if (m_new)
         PanelNumerSprawdz();
 
+    // What the lists hold before the order is stored, should its commit not
+    // be made.
+    TStepTakeBack takeBack;
     TZlecenieSerwisowe *order = m_order;
     if (m_new) {
         tVqxList &list = ServiceOrdersListOrError();
@@ -608,12 +612,20 @@ void TeNoweZlecenieSerwisowe::Save(bool print)
     WriteFields(*order);
     WriteLines(*order);
     RememberTexts();
-    if (tVqxList *owner = order->OwnerList)
+    tVqxList *owner = order->OwnerList;
+    if (owner)
         owner->SetCurrent(order);
-    SetModalResult(mrOk);
     if (m_new)
         GuardedCall([] { PanelNumerCommit(); });
     order->Changed();
+    // On disk, or taken back with its number (a change of an order: as it
+    // was) and the dialog closed as cancelled.
+    if (!takeBack.CommitIssuedOrTakeBack(order->Number(), owner, m_new)) {
+        m_order = nullptr;
+        SetModalResult(mrCancel);
+        return;
+    }
+    SetModalResult(mrOk);
     // The order is stored and its number taken: the receipt comes last, and a
     // printout cancelled or failed leaves both as they are.
     if (print)

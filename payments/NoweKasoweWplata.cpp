@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
@@ -171,6 +172,9 @@ void TeNoweKasoweWplata::Zapisz(bool print)
                                   u"zobowiązania itd."));
     const TDateTime date = deData->CheckedDate();
 
+    // What the lists hold before the entry joins its cash desk (the desk
+    // itself made when there was none), should its commit not be made.
+    TStepTakeBack takeBack;
     TKasa *kasa = DefaultKasa();
     std::unique_ptr<TWpisKasowy> wpis;
     if (m_payment)
@@ -200,19 +204,32 @@ void TeNoweKasoweWplata::Zapisz(bool print)
     if (print && !wpis->Wydrukuj())
         return;
 
-    m_recorded = DodajWpis(*kasa, std::move(wpis));
-    if (auto *kp = dynamic_cast<TKP *>(m_recorded))
-        SetLastKP(kp);
-    else if (auto *kw = dynamic_cast<TKW *>(m_recorded))
-        SetLastKW(kw);
-    // The entry is recorded: the form closes with OK whatever happens to the
-    // counter, or a second OK would record and print it again.
-    SetModalResult(mrOk);
+    TWpisKasowy *recorded = DodajWpis(*kasa, std::move(wpis));
+    // The entry is recorded: every step runs, each failure shown, and the
+    // form closes, with OK once the entry is on disk with its number, or, a
+    // commit not made, with the entry taken back and as cancelled (a second
+    // OK would record and print it again).
     for (TvqxLuCombo *combo : eTytulem)
         if (!combo->currentText().isEmpty() && combo->findText(combo->currentText()) < 0)
             GuardedCall([combo] { combo->AddItem(combo->currentText()); });
     if (numbered)
         GuardedCall([] { PanelNumerCommit(); });
+    const QString number = recorded->Number();
+    if (!takeBack.CommitOrTakeBack(
+            QStringLiteral(u"Dowód kasowy %1nie został wystawiony, bo nie udało się go zapisać.")
+                .arg(number.isEmpty() ? QString() : number + QLatin1Char(' ')),
+            QStringLiteral(u"Kasa i numeracja są takie jak przed jego wystawieniem. Usuń przyczynę i wystaw dowód "
+                           u"ponownie."),
+            KasaList())) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    m_recorded = recorded;
+    if (auto *kp = dynamic_cast<TKP *>(m_recorded))
+        SetLastKP(kp);
+    else if (auto *kw = dynamic_cast<TKW *>(m_recorded))
+        SetLastKW(kw);
+    SetModalResult(mrOk);
 }
 
 TeNoweKasoweWyplata::TeNoweKasoweWyplata(QWidget *parent) : TeNoweKasoweWplata(true, parent) {}

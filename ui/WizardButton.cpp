@@ -1,5 +1,7 @@
 #include "ui/WizardButton.h"
 
+#include "core/ErrorRoutines.h"
+
 #include "ui/VqxPanel.h"
 
 #include "ui/DialogSeam.h"
@@ -272,4 +274,10 @@ TWizardButtonStrip AddWizardButtonStrip(QWidget *form, const QString &nextName, 
     SetAlign(strip.Back, alRight);
     strip.Panel->setFixedHeight(strip.Next->sizeHint().height() + 8);
     return strip;
+}
+
+void CloseWizardAsCancelled(TVqxForm &form)
+{
+    form.SetModalResult(mrCancel);
+    RaiseUserAbort();
 }

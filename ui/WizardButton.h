@@ -122,3 +122,9 @@ struct TWizardButtonStrip {
     TvqxDalejWsteczButton *Back = nullptr;
 };
 TWizardButtonStrip AddWizardButtonStrip(QWidget *form, const QString &nextName, const QString &backName);
+
+// Ends the last step of a wizard (its OnAfterFastEnd) as cancelled, its
+// work not done (a document whose commit was not made, taken back): the form
+// closes with Cancel, and the wizard's own finish, which would close it with
+// OK, never runs (a silent abort, which nothing shows).
+[[noreturn]] void CloseWizardAsCancelled(TVqxForm &form);

@@ -5,6 +5,8 @@
 
 #include "ScriptedDialogSeam.h"
 #include "core/Dates.h"
+#include "core/Options.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
@@ -234,6 +236,56 @@ TEST_F(KasaDialogsTest, ACancelledPrinterDialogOrATakenNumberRecordsNothing)
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(Report().Wpisy().RawCount(), 2);
     EXPECT_EQ(Report().Wpis(1)->Position(), 2);
+}
+
+// A receipt or a payout whose commit cannot be made (refused through the
+// commit's test seam): it is taken back with its number and its cash desk
+// read again, the user is told once, the wizard closes as cancelled, and
+// nothing of it is on disk or last recorded.
+TEST_F(KasaDialogsTest, AnEntryWhoseCommitIsNotMadeIsTakenBackAndTold)
+{
+    DefaultKasa();
+    ASSERT_TRUE(CommitChangedData());
+    struct TCase {
+        const char *Form;
+        bool (*Open)();
+        TNumerFaktury TOpcje::*Counter;
+    };
+    for (const TCase &c : {TCase{"TeNoweKasoweWplata", ShowNewKP, &TOpcje::NumerKP},
+                           TCase{"TeNoweKasoweWyplata", ShowNewKW, &TOpcje::NumerKW}}) {
+        SCOPED_TRACE(c.Form);
+        const QByteArray onDisk = TTempProgramFolder::ReadFile(KasaList()->FileName);
+        const TNumerFaktury counter = Opcje().*c.Counter;
+        SetCommitRefusalHook([] { return QStringLiteral(u"dysk odmówił zapisu (próba)"); });
+        bool closedByOk = true;
+        seam.ExpectForm(QString::fromLatin1(c.Form), [&](TVqxForm &form) {
+            Fill(form, "Sprzedaż", {"40"});
+            seam.ExpectMessage(true, QStringLiteral(u"nie został wystawiony, bo nie udało się go zapisać"));
+            PressButton(form, QStringLiteral("bZapisz"));
+            closedByOk = form.ModalResult() == mrOk;
+        });
+        EXPECT_FALSE(c.Open());
+        SetCommitRefusalHook({});
+        ASSERT_TRUE(seam.AllAnswered());
+        EXPECT_FALSE(closedByOk);
+        EXPECT_TRUE(seam.Messages().last().contains(QStringLiteral(u"dysk odmówił zapisu (próba)")));
+        EXPECT_EQ(Report().Wpisy().RawCount(), 0);
+        EXPECT_EQ(Opcje().*c.Counter, counter);
+        EXPECT_EQ(LastKP(), nullptr);
+        EXPECT_EQ(LastKW(), nullptr);
+        EXPECT_FALSE(AnyListLeftUnsaved());
+        EXPECT_EQ(TTempProgramFolder::ReadFile(KasaList()->FileName), onDisk);
+    }
+    // The cause gone, the receipt is recorded under the number it had.
+    seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [](TVqxForm &form) {
+        Fill(form, "Sprzedaż", {"40"});
+        PressButton(form, QStringLiteral("bZapisz"));
+    });
+    EXPECT_TRUE(ShowNewKP());
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(Report().Wpisy().RawCount(), 1);
+    EXPECT_EQ(dynamic_cast<TKP *>(Report().Wpis(0))->Number(), QStringLiteral("KP/1/2007"));
+    EXPECT_FALSE(AnyListLeftUnsaved());
 }
 
 } // namespace

@@ -255,6 +255,14 @@ struct TPartFound {
     }
 };
 
+TPartFound partBeside(const TCommitPart &e, const QString &file)
+{
+    TPartFound part;
+    part.Part = e;
+    part.File = file;
+    return part;
+}
+
 QString recordsText(int n)
 {
     return n == 1 ? QStringLiteral(u"1 zapis") : QStringLiteral(u"%1 zapisów").arg(n);
@@ -273,7 +281,7 @@ int unconfirmedRecords(const QByteArray &journal, const TConfirmed &now, qint64 
 
 TPartFound journalPartFound(const TCommitPart &e, const QString &file)
 {
-    TPartFound part{e, file};
+    TPartFound part = partBeside(e, file);
     const QString name = QFileInfo(JournalNameOf(file)).fileName();
     QString error;
     switch (ReadSideFile(JournalNameOf(file), part.Bytes, JournalLimitBytes, &error)) {
@@ -332,7 +340,7 @@ void checkWaitingBytes(TPartFound &part, TReadResult waited, const QString &erro
 
 TPartFound filePartFound(const TCommitPart &e, const QString &file)
 {
-    TPartFound part{e, file};
+    TPartFound part = partBeside(e, file);
     const QString name = QFileInfo(file).fileName();
     part.Holds = QStringLiteral(u"nowa postać pliku %1 (%2 bajtów) w pliku %3")
                      .arg(name)
@@ -751,8 +759,7 @@ bool writeListPart(tVqxList &list, TCommitWriting &writing, QString &why)
         if (appendToJournal(list, state, positions, changed, error, false)) {
             writing.Members << TCommitWriting::TMember{&list, true};
             if (state.Written != state.Confirmed)
-                writing.Record.Parts << TCommitPart{TCommitPartKind::JournalAppended, name, journalName(state),
-                                                    state.Written, state.Turn + 1};
+                writing.Record.Parts << TCommitPart::Journal(name, journalName(state), state.Written, state.Turn + 1);
             return true;
         }
         LogError(QStringLiteral(u"Nie dopisałem danych do dziennika pliku (zapisuję cały plik): ") + error);
@@ -769,10 +776,9 @@ bool writeListPart(tVqxList &list, TCommitWriting &writing, QString &why)
     if (!WriteSideFile(waitingNameOf(list.FileName), bytes, &why))
         return false;
     writing.Members << TCommitWriting::TMember{&list, false};
-    TCommitPart part{TCommitPartKind::FileWrittenWhole, name};
-    part.Replaced = exists ? TFileContent{state.ContentSize, state.ContentSum} : TFileContent{-1, 0};
-    part.New = {bytes.size(), Crc32c(bytes.constData(), bytes.size())};
-    writing.Record.Parts << part;
+    writing.Record.Parts << TCommitPart::WholeFile(
+        name, exists ? TFileContent{state.ContentSize, state.ContentSum} : TFileContent{-1, 0},
+        TFileContent{bytes.size(), Crc32c(bytes.constData(), bytes.size())});
     return true;
 }
 

@@ -44,6 +44,25 @@ struct TCommitPart {
     TFileContent Replaced;
     TFileContent New;
     bool operator==(const TCommitPart &) const = default;
+
+    static TCommitPart Journal(const QString &file, const QByteArray &journalName, qint64 length, quint32 turn)
+    {
+        TCommitPart part;
+        part.File = file;
+        part.JournalName = journalName;
+        part.Length = length;
+        part.Turn = turn;
+        return part;
+    }
+    static TCommitPart WholeFile(const QString &file, TFileContent replaced, TFileContent written)
+    {
+        TCommitPart part;
+        part.Kind = TCommitPartKind::FileWrittenWhole;
+        part.File = file;
+        part.Replaced = replaced;
+        part.New = written;
+        return part;
+    }
 };
 
 enum class TCommitRecordRead {

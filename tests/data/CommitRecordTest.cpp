@@ -17,16 +17,10 @@ namespace {
 TCommitRecord EveryKindOfPart()
 {
     TCommitRecord record;
-    record.Parts << TCommitPart{TCommitPartKind::JournalAppended, QStringLiteral("Faktury.dat"),
-                                JournalFormat::journalName(1234, 0xDEADBEEF), 4096, 7};
-    TCommitPart file{TCommitPartKind::FileWrittenWhole, QStringLiteral("Magazyn.dat")};
-    file.Replaced = {2048, 0x01020304};
-    file.New = {3000, 0xA0B0C0D0};
-    record.Parts << file;
-    TCommitPart fresh{TCommitPartKind::FileWrittenWhole, QStringLiteral(u"Żółw.dat")};
-    fresh.Replaced = {-1, 0};
-    fresh.New = {16, 0xFFFFFFFF};
-    record.Parts << fresh;
+    record.Parts << TCommitPart::Journal(QStringLiteral("Faktury.dat"), JournalFormat::journalName(1234, 0xDEADBEEF),
+                                         4096, 7)
+                 << TCommitPart::WholeFile(QStringLiteral("Magazyn.dat"), {2048, 0x01020304}, {3000, 0xA0B0C0D0})
+                 << TCommitPart::WholeFile(QStringLiteral(u"Żółw.dat"), {-1, 0}, {16, 0xFFFFFFFF});
     return record;
 }
 

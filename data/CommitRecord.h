@@ -76,6 +76,7 @@ enum class TCommitRecordRead {
 
 struct TCommitRecord {
     QList<TCommitPart> Parts;
+    bool operator==(const TCommitRecord &) const = default;
 
     // The record's bytes, always of the current form.
     QByteArray Bytes() const;

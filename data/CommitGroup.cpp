@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
 #include "core/UiHooks.h"
+#include "data/CommitRecord.h"
 #include "data/DataFile.h"
 #include "data/JournalFormat.h"
 #include "data/JournalInternal.h"
@@ -19,85 +20,186 @@
 #include <QList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The record of a commit of several lists (TCommitRecord, CommitRecord.h),
+// "zatwierdzenie.grupa" in the lists' folder, all numbers little-endian:
+//
+//   magic    12 bytes  "VQXZATWIERD2" ("VQXZATWIERDZ": the form before)
+//   count     4        the number of parts, then each part:
+//     kind    1        TCommitPartKind: 1 JournalAppended, 2 FileWrittenWhole
+//     length  4        of the file's name
+//     name             UTF-8: the file's bare name in the record's folder
+//                      (the form before: the writer's absolute path, of
+//                      which only the last part is taken)
+//     1: journal name 24  the start of the journal's header (the content it
+//                         extends), length 8 and turn 4 it is confirmed to
+//     2: replaced  8 + 4  size (-1: no file yet) and CRC-32C of the file
+//                         replaced; new 8 + 4: of the new file, whose bytes
+//                         wait beside it as "<file>.grupa"
+//   check     4        CRC-32C of everything before it
+//
+// The commit: each journal's records appended unconfirmed and each new file
+// waiting beside its list; then the record written whole and renamed into
+// place (the moment the commit is made); then each journal confirmed, each
+// file written, and the record removed. A kill before the record leaves
+// nothing confirmed; a kill after it is finished by the next reading of any
+// list of the folder, or before a backup takes the folder, on the files
+// beside the record only (whichever path the folder is read by), each part
+// checked by what the record says of it. The finisher's rule:
+//   - every part usable (or applied already): apply all of them;
+//   - a part unusable and none applied: apply none, keep every part aside
+//     as found, tell;
+//   - a part unusable and some applied: apply every usable part, keep every
+//     part aside as found, tell which part is where.
+// A record damaged, or naming anything but a file beside it, is kept aside
+// with the folder's waiting files and copies of its journals holding
+// unconfirmed records, and told: which changes it confirmed is not known.
+
 namespace {
 
-using JournalFormat::journalName;
-using JournalFormat::kHeaderSize;
-using JournalFormat::kNameSize;
 using JournalFormat::putUInt32;
 using JournalFormat::putUInt64;
+using JournalFormat::takeUInt32;
+
+constexpr char kCommitMagic[12] = {'V', 'Q', 'X', 'Z', 'A', 'T', 'W', 'I', 'E', 'R', 'D', '2'};
+constexpr char kOldCommitMagic[12] = {'V', 'Q', 'X', 'Z', 'A', 'T', 'W', 'I', 'E', 'R', 'D', 'Z'};
+// The journal part's fixed bytes after the name, and the file part's.
+constexpr qint64 kJournalPartSize = JournalFormat::kNameSize + 8 + 4;
+constexpr qint64 kFilePartSize = 2 * (8 + 4);
+
+void putCommitText(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    putUInt32(out, quint32(utf8.size()));
+    out += utf8;
+}
+
+void putFileContent(QByteArray &out, const TFileContent &content)
+{
+    putUInt64(out, quint64(content.Size));
+    putUInt32(out, content.Sum);
+}
+
+TFileContent takeFileContent(const char *p) { return {qint64(qFromLittleEndian<quint64>(p)), takeUInt32(p + 8)}; }
+
+// A name of a file in the record's folder itself.
+bool bareName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+}
+
+// Reads the bytes of one part after its kind and name (at, within end);
+// false when they are not all there or the kind is unknown.
+bool takeCommitPartBody(const QByteArray &bytes, qint64 &at, qint64 end, TCommitPart &part)
+{
+    const char *p = bytes.constData() + at;
+    if (part.Kind == TCommitPartKind::JournalAppended && end - at >= kJournalPartSize) {
+        part.JournalName = bytes.mid(at, JournalFormat::kNameSize);
+        part.Length = qint64(qFromLittleEndian<quint64>(p + JournalFormat::kNameSize));
+        part.Turn = takeUInt32(p + JournalFormat::kNameSize + 8);
+        at += kJournalPartSize;
+        return true;
+    }
+    if (part.Kind == TCommitPartKind::FileWrittenWhole && end - at >= kFilePartSize) {
+        part.Replaced = takeFileContent(p);
+        part.New = takeFileContent(p + 12);
+        at += kFilePartSize;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray TCommitRecord::Bytes() const
+{
+    QByteArray out(kCommitMagic, sizeof kCommitMagic);
+    putUInt32(out, quint32(Parts.size()));
+    for (const TCommitPart &part : Parts) {
+        out.append(char(part.Kind));
+        putCommitText(out, part.File);
+        if (part.Kind == TCommitPartKind::JournalAppended) {
+            out += part.JournalName;
+            putUInt64(out, quint64(part.Length));
+            putUInt32(out, part.Turn);
+        } else {
+            putFileContent(out, part.Replaced);
+            putFileContent(out, part.New);
+        }
+    }
+    putUInt32(out, Crc32c(out.constData(), out.size()));
+    return out;
+}
+
+TCommitRecordRead TCommitRecord::Read(const QByteArray &bytes, TCommitRecord &record, QStringList &elsewhere)
+{
+    const bool old = bytes.startsWith(QByteArray(kOldCommitMagic, sizeof kOldCommitMagic));
+    if (bytes.size() < qint64(sizeof kCommitMagic) + 8 ||
+        (!old && !bytes.startsWith(QByteArray(kCommitMagic, sizeof kCommitMagic))) ||
+        Crc32c(bytes.constData(), bytes.size() - 4) != takeUInt32(bytes.constData() + bytes.size() - 4))
+        return TCommitRecordRead::Damaged;
+    const qint64 end = bytes.size() - 4;
+    qint64 at = sizeof kCommitMagic;
+    const quint32 count = takeUInt32(bytes.constData() + at);
+    at += 4;
+    std::set<QString> named;
+    for (quint32 i = 0; i < count; ++i) {
+        if (end - at < 5)
+            return TCommitRecordRead::Damaged;
+        TCommitPart part;
+        part.Kind = TCommitPartKind(quint8(bytes.at(at)));
+        const quint32 length = takeUInt32(bytes.constData() + at + 1);
+        at += 5;
+        if (end - at < length)
+            return TCommitRecordRead::Damaged;
+        const QString written = QString::fromUtf8(bytes.constData() + at, length);
+        at += length;
+        part.File = old ? written.section(QLatin1Char('/'), -1) : written;
+        if (!bareName(part.File) || !named.insert(part.File).second)
+            elsewhere << written;
+        if (!takeCommitPartBody(bytes, at, end, part))
+            return TCommitRecordRead::Damaged;
+        record.Parts << part;
+    }
+    if (at != end)
+        return TCommitRecordRead::Damaged;
+    return elsewhere.isEmpty() ? TCommitRecordRead::Read : TCommitRecordRead::Elsewhere;
+}
+
+namespace {
+
+using JournalFormat::journalExtends;
+using JournalFormat::journalName;
+using JournalFormat::kHeaderSize;
 using JournalFormat::recordsOf;
 using JournalFormat::slotOf;
 using JournalFormat::slotOffset;
 using JournalFormat::slotsOf;
-using JournalFormat::takeUInt32;
 using JournalFormat::TConfirmed;
 using JournalInternal::appendToJournal;
 using JournalInternal::confirmWritten;
-using JournalInternal::finishGroupIn;
 using JournalInternal::groupNameIn;
 using JournalInternal::journalName;
 using JournalInternal::journalPositions;
-using JournalInternal::keepAside;
 using JournalInternal::knowContent;
 using JournalInternal::noteGroupConfirmed;
 using JournalInternal::noteGroupNotMade;
 using JournalInternal::noteGroupUnconfirmed;
 using JournalInternal::removeJournal;
 using JournalInternal::stateOf;
-using JournalInternal::TJournalRemoval;
 using JournalInternal::thisCopyHolds;
+using JournalInternal::TJournalRemoval;
 using JournalInternal::TJournalState;
 using JournalInternal::waitingNameOf;
 
-// The record of a commit of several lists, "zatwierdzenie.grupa" in their
-// folder: the magic "VQXZATWIERD2", the number of lists (4 bytes), then for
-// each list its kind of change (1 byte), the name of its file (4 bytes of
-// length, UTF-8): a bare name of a file in the record's own folder, never a
-// path; and
-//   1, records appended to its journal: the journal's name part of the
-//      header (24 bytes), the length it is confirmed to (8) and the turn of
-//      that confirmation (4);
-//   2, the file written whole: the size (8) and CRC-32C (4) of the file it
-//      replaces (size -1: none yet), then of the new file, whose bytes wait
-//      beside it as "<file>.grupa";
-// and last the CRC-32C of everything before it. The commit is made when the
-// record has its name (it is written whole and renamed into place): every
-// journal written for it then holds its records unconfirmed, and every new
-// file waits beside its list. Then each journal is confirmed and each file
-// written, and the record goes. A kill before the record leaves nothing
-// confirmed (the journals' new records are dropped at the next reading, the
-// waiting files removed); a kill after it is finished at the next reading of
-// any list of the folder (CompleteCommitGroup), and before a backup takes
-// the folder (FinishPendingCommit).
-//
-// The record is tied to its folder, not to a path: it is finished only on
-// the files beside it, whichever path the folder is read by (a copy, a move,
-// another mount point), and each part only where it is the one the record
-// wrote: the journal's header names what the record says and holds the
-// length it confirms; the file holds the bytes it replaces (or the new
-// ones), and the waiting file the size and sum of the new ones. Records of
-// the form before ("VQXZATWIERDZ") named their files by the absolute path of
-// the copy that wrote them: only the last part of each path is taken, beside
-// the record, and checked alike; the path itself is never followed. A record
-// that names anything but a file beside it, or that is damaged, is kept
-// aside with the waiting files of the folder and copies of the journals
-// holding unconfirmed records, and the user is told. So is a made commit
-// with a part that cannot be used (a waiting file changed, cut short or
-// gone; a journal cut below the length the record confirms, gone, or of
-// another form of the file; a file that is neither the one replaced nor the
-// new one): every part is kept aside as found, byte for byte, and the commit
-// is applied in none of its parts when none was applied yet, else in all the
-// parts that can be used, and the user is told which.
-constexpr char kGroupMagic[12] = {'V', 'Q', 'X', 'Z', 'A', 'T', 'W', 'I', 'E', 'R', 'D', '2'};
-constexpr char kOldGroupMagic[12] = {'V', 'Q', 'X', 'Z', 'A', 'T', 'W', 'I', 'E', 'R', 'D', 'Z'};
-constexpr qint64 kGroupLimit = qint64(1) << 20;
+constexpr qint64 kCommitRecordLimit = qint64(1) << 20;
 
 std::function<void(const char *)> &groupHook()
 {
@@ -111,7 +213,6 @@ void groupStep(const char *step)
         groupHook()(step);
 }
 
-
 void syncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -121,240 +222,186 @@ void syncFolder(const QString &folder)
     }
 }
 
-void putText(QByteArray &out, const QString &text)
+// Whether the journal beside the file extends the content named: the one
+// content check (journalExtends) on the journal as it is on disk.
+bool journalBesideExtends(const QString &file, const QByteArray &contentName)
 {
-    const QByteArray utf8 = text.toUtf8();
-    putUInt32(out, quint32(utf8.size()));
-    out += utf8;
-}
-
-struct TGroupEntry {
-    int Kind = 0; // 1 journal, 2 file written whole
-    QString File; // the file's name in the record's folder
-    QByteArray Name; // 1: the journal's header name part
-    qint64 Length = 0;
-    quint32 Turn = 0;
-    qint64 OldSize = 0, NewSize = 0;
-    quint32 OldSum = 0, NewSum = 0;
-};
-
-QByteArray groupBytes(const QList<TGroupEntry> &entries)
-{
-    QByteArray out(kGroupMagic, sizeof kGroupMagic);
-    putUInt32(out, quint32(entries.size()));
-    for (const TGroupEntry &e : entries) {
-        out.append(char(e.Kind));
-        putText(out, e.File);
-        if (e.Kind == 1) {
-            out += e.Name;
-            putUInt64(out, quint64(e.Length));
-            putUInt32(out, e.Turn);
-        } else {
-            putUInt64(out, quint64(e.OldSize));
-            putUInt32(out, e.OldSum);
-            putUInt64(out, quint64(e.NewSize));
-            putUInt32(out, e.NewSum);
-        }
-    }
-    putUInt32(out, Crc32c(out.constData(), out.size()));
-    return out;
-}
-
-// A name of a file in the record's folder itself.
-bool bareName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
-}
-
-enum class TGroupRead { Read, Damaged, Elsewhere };
-
-// The record's entries, each naming its file within the record's folder.
-// Elsewhere: whole, but naming something other than a file beside it (or
-// one file twice); the names it gives are in elsewhere.
-TGroupRead parseGroup(const QByteArray &bytes, QList<TGroupEntry> &entries, QStringList &elsewhere)
-{
-    const bool old = bytes.startsWith(QByteArray(kOldGroupMagic, sizeof kOldGroupMagic));
-    if (bytes.size() < qint64(sizeof kGroupMagic) + 8 ||
-        (!old && !bytes.startsWith(QByteArray(kGroupMagic, sizeof kGroupMagic))) ||
-        Crc32c(bytes.constData(), bytes.size() - 4) != takeUInt32(bytes.constData() + bytes.size() - 4))
-        return TGroupRead::Damaged;
-    const qint64 end = bytes.size() - 4;
-    qint64 at = sizeof kGroupMagic;
-    const auto need = [&](qint64 n) { return end - at >= n; };
-    const quint32 count = takeUInt32(bytes.constData() + at);
-    at += 4;
-    std::set<QString> named;
-    for (quint32 i = 0; i < count; ++i) {
-        TGroupEntry e;
-        if (!need(5))
-            return TGroupRead::Damaged;
-        e.Kind = bytes.at(at);
-        const quint32 length = takeUInt32(bytes.constData() + at + 1);
-        at += 5;
-        if (!need(length))
-            return TGroupRead::Damaged;
-        const QString written = QString::fromUtf8(bytes.constData() + at, length);
-        // The form before named the file by the writer's path: its last part
-        // is the file beside the record.
-        e.File = old ? written.section(QLatin1Char('/'), -1) : written;
-        if (!bareName(e.File) || !named.insert(e.File).second)
-            elsewhere << written;
-        at += length;
-        const char *p = bytes.constData() + at;
-        if (e.Kind == 1 && need(kNameSize + 12)) {
-            e.Name = bytes.mid(at, kNameSize);
-            e.Length = qint64(qFromLittleEndian<quint64>(p + kNameSize));
-            e.Turn = takeUInt32(p + kNameSize + 8);
-            at += kNameSize + 12;
-        } else if (e.Kind == 2 && need(24)) {
-            e.OldSize = qint64(qFromLittleEndian<quint64>(p));
-            e.OldSum = takeUInt32(p + 8);
-            e.NewSize = qint64(qFromLittleEndian<quint64>(p + 12));
-            e.NewSum = takeUInt32(p + 20);
-            at += 24;
-        } else {
-            return TGroupRead::Damaged;
-        }
-        entries << e;
-    }
-    if (at != end)
-        return TGroupRead::Damaged;
-    return elsewhere.isEmpty() ? TGroupRead::Read : TGroupRead::Elsewhere;
+    QByteArray journal;
+    return ReadSideFile(JournalNameOf(file), journal, JournalLimitBytes) == TReadResult::Read &&
+           journalExtends(journal, contentName);
 }
 
 // One list's part of a made commit as it lies beside the record.
 enum class TPartState { Applied, Usable, Unusable };
-struct TGroupPart {
-    TGroupEntry Entry;
-    QString File; // the entry's file beside the record
+struct TPartFound {
+    TCommitPart Part;
+    QString File; // the part's file beside the record
     TPartState State = TPartState::Usable;
     QString Holds; // what the part brings, for the user
     QString Why;   // Unusable: what is wrong with it
-    // 1: the journal as found; 2: the bytes waiting, when they could be read.
+    // JournalAppended: the journal as found; FileWrittenWhole: the bytes
+    // waiting, when they could be read.
     QByteArray Bytes;
     bool HaveBytes = false;
-    // 2: the journal of the file replaced (folded into the new bytes).
+    // FileWrittenWhole: the journal beside it extends the file replaced (it
+    // is folded into the new bytes).
     bool OldJournal = false;
+
+    bool IsJournal() const { return Part.Kind == TCommitPartKind::JournalAppended; }
+    void Refuse(const QString &why)
+    {
+        State = TPartState::Unusable;
+        Why = why;
+    }
 };
+
+TPartFound partBeside(const TCommitPart &e, const QString &file)
+{
+    TPartFound part;
+    part.Part = e;
+    part.File = file;
+    return part;
+}
 
 QString recordsText(int n)
 {
     return n == 1 ? QStringLiteral(u"1 zapis") : QStringLiteral(u"%1 zapisów").arg(n);
 }
 
-TGroupPart journalPart(const TGroupEntry &e, const QString &file)
+// The records the journal holds past what it confirmed, up to the length
+// the commit confirms it to.
+int unconfirmedRecords(const QByteArray &journal, const TConfirmed &now, qint64 length)
 {
-    TGroupPart part;
-    part.Entry = e;
-    part.File = file;
-    const QString journal = JournalNameOf(file);
-    const QString name = QFileInfo(journal).fileName();
+    const qint64 from = now.Valid ? qMax(now.Length, kHeaderSize) : kHeaderSize;
+    if (journal.size() <= from)
+        return 0;
+    int damaged = 0;
+    return int(recordsOf(journal.left(qMin<qint64>(length, journal.size())), from, damaged).size());
+}
+
+TPartFound journalPartFound(const TCommitPart &e, const QString &file)
+{
+    TPartFound part = partBeside(e, file);
+    const QString name = QFileInfo(JournalNameOf(file)).fileName();
     QString error;
-    switch (ReadSideFile(journal, part.Bytes, JournalLimitBytes, &error)) {
+    switch (ReadSideFile(JournalNameOf(file), part.Bytes, JournalLimitBytes, &error)) {
     case TReadResult::Missing:
-        part.State = TPartState::Unusable;
-        part.Why = QStringLiteral(u"nie ma dziennika %1").arg(name);
+        part.Refuse(QStringLiteral(u"nie ma dziennika %1").arg(name));
         return part;
     case TReadResult::Failed:
-        part.State = TPartState::Unusable;
-        part.Why = error;
+        part.Refuse(error);
         return part;
     case TReadResult::Read:
         break;
     }
     part.HaveBytes = true;
     const TConfirmed now = slotsOf(part.Bytes);
-    const qint64 from = now.Valid ? qMax(now.Length, kHeaderSize) : kHeaderSize;
-    int damaged = 0;
-    const int records =
-        part.Bytes.size() > from ? int(recordsOf(part.Bytes.left(qMin<qint64>(e.Length, part.Bytes.size())), from, damaged).size())
-                                 : 0;
-    part.Holds = QStringLiteral(u"%1 dopisanych danych w dzienniku %2").arg(recordsText(records), name);
-    if (part.Bytes.startsWith(e.Name) && now.Valid && now.Turn >= e.Turn && now.Length >= e.Length)
-        part.Holds = QStringLiteral(u"dopisane dane w dzienniku %1").arg(name);
-    if (!part.Bytes.startsWith(e.Name)) {
-        part.State = TPartState::Unusable;
-        part.Why = QStringLiteral(u"dziennik %1 nie jest tym, który zapisano dla tej zmiany (należy do innej "
-                                  u"postaci pliku danych)")
-                       .arg(name);
-    } else if (now.Valid && now.Turn >= e.Turn && now.Length >= e.Length) {
+    const bool named = journalExtends(part.Bytes, e.JournalName);
+    const bool confirmed = now.Valid && now.Turn >= e.Turn && now.Length >= e.Length;
+    part.Holds = named && confirmed ? QStringLiteral(u"dopisane dane w dzienniku %1").arg(name)
+                                    : QStringLiteral(u"%1 dopisanych danych w dzienniku %2")
+                                          .arg(recordsText(unconfirmedRecords(part.Bytes, now, e.Length)), name);
+    if (!named)
+        part.Refuse(QStringLiteral(u"dziennik %1 nie jest tym, który zapisano dla tej zmiany (należy do innej "
+                                   u"postaci pliku danych)")
+                        .arg(name));
+    else if (confirmed)
         part.State = TPartState::Applied;
-    } else if (part.Bytes.size() < e.Length) {
-        part.State = TPartState::Unusable;
-        part.Why = QStringLiteral(u"dziennik %1 jest ucięty: ma %2 bajtów, a zmiana obejmuje %3")
-                       .arg(name)
-                       .arg(part.Bytes.size())
-                       .arg(e.Length);
-    }
+    else if (part.Bytes.size() < e.Length)
+        part.Refuse(QStringLiteral(u"dziennik %1 jest ucięty: ma %2 bajtów, a zmiana obejmuje %3")
+                        .arg(name)
+                        .arg(part.Bytes.size())
+                        .arg(e.Length));
     return part;
 }
 
-TGroupPart filePart(const TGroupEntry &e, const QString &file)
+bool holdsContent(const QByteArray &bytes, const TFileContent &content)
 {
-    TGroupPart part;
-    part.Entry = e;
-    part.File = file;
-    const QString waiting = waitingNameOf(file);
+    return bytes.size() == content.Size && Crc32c(bytes.constData(), bytes.size()) == content.Sum;
+}
+
+// Whether the bytes that wait beside the file are the new ones the record
+// names; refused with the reason when not.
+void checkWaitingBytes(TPartFound &part, TReadResult waited, const QString &error)
+{
+    const QString waitingName = QFileInfo(waitingNameOf(part.File)).fileName();
+    if (waited == TReadResult::Missing)
+        part.Refuse(QStringLiteral(u"nie ma pliku %1").arg(waitingName));
+    else if (waited == TReadResult::Failed)
+        part.Refuse(error);
+    else if (part.Bytes.size() != part.Part.New.Size)
+        part.Refuse(QStringLiteral(u"plik %1 ma %2 bajtów zamiast %3")
+                        .arg(waitingName)
+                        .arg(part.Bytes.size())
+                        .arg(part.Part.New.Size));
+    else if (!holdsContent(part.Bytes, part.Part.New))
+        part.Refuse(QStringLiteral(u"plik %1 jest uszkodzony (suma kontrolna się nie zgadza)").arg(waitingName));
+}
+
+TPartFound filePartFound(const TCommitPart &e, const QString &file)
+{
+    TPartFound part = partBeside(e, file);
     const QString name = QFileInfo(file).fileName();
-    const QString waitingName = QFileInfo(waiting).fileName();
-    part.Holds = QStringLiteral(u"nowa postać pliku %1 (%2 bajtów) w pliku %3").arg(name).arg(e.NewSize).arg(waitingName);
+    part.Holds = QStringLiteral(u"nowa postać pliku %1 (%2 bajtów) w pliku %3")
+                     .arg(name)
+                     .arg(e.New.Size)
+                     .arg(QFileInfo(waitingNameOf(file)).fileName());
     QByteArray now;
     QString error;
     const TReadResult read = ReadWholeFile(file, now, &error);
-    if (read == TReadResult::Read && now.size() == e.NewSize && Crc32c(now.constData(), now.size()) == e.NewSum) {
+    const bool stillOld = e.Replaced.Size < 0 ? read == TReadResult::Missing
+                                              : read == TReadResult::Read && holdsContent(now, e.Replaced);
+    if (read == TReadResult::Read && holdsContent(now, e.New)) {
         part.State = TPartState::Applied;
-        return part;
+    } else {
+        now.clear();
+        const TReadResult waited = ReadSideFile(waitingNameOf(file), part.Bytes, -1, &error);
+        part.HaveBytes = waited == TReadResult::Read;
+        if (!stillOld)
+            part.Refuse(read == TReadResult::Failed
+                            ? error
+                            : QStringLiteral(u"plik %1 nie jest ani tym, który ta zmiana zastępuje, ani nowym").arg(name));
+        else
+            checkWaitingBytes(part, waited, error);
     }
-    const bool stillOld = e.OldSize < 0 ? read == TReadResult::Missing
-                                        : read == TReadResult::Read && now.size() == e.OldSize &&
-                                              Crc32c(now.constData(), now.size()) == e.OldSum;
-    now.clear();
-    const TReadResult waited = ReadSideFile(waiting, part.Bytes, -1, &error);
-    part.HaveBytes = waited == TReadResult::Read;
-    if (!stillOld) {
-        part.State = TPartState::Unusable;
-        part.Why = read == TReadResult::Failed
-                       ? error
-                       : QStringLiteral(u"plik %1 nie jest ani tym, który ta zmiana zastępuje, ani nowym").arg(name);
-    } else if (waited == TReadResult::Missing) {
-        part.State = TPartState::Unusable;
-        part.Why = QStringLiteral(u"nie ma pliku %1").arg(waitingName);
-    } else if (waited == TReadResult::Failed) {
-        part.State = TPartState::Unusable;
-        part.Why = error;
-    } else if (part.Bytes.size() != e.NewSize) {
-        part.State = TPartState::Unusable;
-        part.Why = QStringLiteral(u"plik %1 ma %2 bajtów zamiast %3").arg(waitingName).arg(part.Bytes.size()).arg(e.NewSize);
-    } else if (Crc32c(part.Bytes.constData(), part.Bytes.size()) != e.NewSum) {
-        part.State = TPartState::Unusable;
-        part.Why = QStringLiteral(u"plik %1 jest uszkodzony (suma kontrolna się nie zgadza)").arg(waitingName);
-    }
-    if (part.State == TPartState::Usable && e.OldSize >= 0) {
-        QByteArray journal;
-        part.OldJournal = ReadSideFile(JournalNameOf(file), journal, JournalLimitBytes) == TReadResult::Read &&
-                          journal.startsWith(journalName(e.OldSize, e.OldSum));
-    }
+    if (part.State != TPartState::Unusable && e.Replaced.Size >= 0)
+        part.OldJournal = journalBesideExtends(file, journalName(e.Replaced.Size, e.Replaced.Sum));
     return part;
 }
 
-// Confirms a journal written for a commit made: the slot of the entry's turn
+// Whether another copy of the program holds the file: the copy that wrote
+// the record may be finishing it now.
+bool heldByAnother(const QString &file) { return !thisCopyHolds(file) && IsDataFileBusy(file); }
+
+// Each part of the record as it lies beside it; false when another copy
+// holds a file of it (the copy that made the commit finishes it).
+bool findParts(const QString &folder, const TCommitRecord &record, tVqxList *reading, QList<TPartFound> &parts)
+{
+    for (const TCommitPart &e : record.Parts) {
+        const QString file = folder + QLatin1Char('/') + e.File;
+        if (!(reading && reading->FileName == file) && heldByAnother(file))
+            return false;
+        parts << (e.Kind == TCommitPartKind::JournalAppended ? journalPartFound(e, file) : filePartFound(e, file));
+    }
+    return true;
+}
+
+// Confirms a journal written for a commit made: the slot of the part's turn
 // takes its length, when the journal is still the one named (its header),
 // holds that many bytes and is confirmed less far.
-void confirmEntry(const TGroupPart &part)
+void confirmJournalPart(const TPartFound &found)
 {
-    const TGroupEntry &e = part.Entry;
-    const QByteArray name = QFile::encodeName(JournalNameOf(part.File));
-    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const TCommitPart &e = found.Part;
+    const int fd = ::open(QFile::encodeName(JournalNameOf(found.File)).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat st;
     QByteArray header(kHeaderSize, '\0');
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= e.Length &&
-        ::pread(fd, header.data(), size_t(kHeaderSize), 0) == kHeaderSize && header.startsWith(e.Name)) {
+        ::pread(fd, header.data(), size_t(kHeaderSize), 0) == kHeaderSize && journalExtends(header, e.JournalName)) {
         const TConfirmed now = slotsOf(header);
         if (now.Valid && now.Length < e.Length && now.Turn < e.Turn) {
-            const QByteArray slot = slotOf(e.Name, e.Length, e.Turn);
+            const QByteArray slot = slotOf(e.JournalName, e.Length, e.Turn);
             if (WriteWhole(fd, slot.constData(), slot.size(), slotOffset(e.Turn)))
                 ::fsync(fd);
         }
@@ -365,7 +412,7 @@ void confirmEntry(const TGroupPart &part)
 // Writes a file of a commit made from the bytes that waited beside it (the
 // part checked it is still the file it replaces); its journal, folded into
 // the new bytes, goes with it. False when it could not be written.
-bool writeWaitingFile(const TGroupPart &part, tVqxList *reading)
+bool writeWaitingFile(const TPartFound &part, tVqxList *reading)
 {
     const QString journal = JournalNameOf(part.File);
     // The list being read may hold its file already: its lock passes to the
@@ -388,12 +435,117 @@ bool writeWaitingFile(const TGroupPart &part, tVqxList *reading)
     return true;
 }
 
-// Whether another copy of the program holds the file: the copy that wrote
-// the record may be finishing it now.
-bool heldByAnother(const QString &file) { return !thisCopyHolds(file) && IsDataFileBusy(file); }
+// The one apply path: every usable part applied, the journals first
+// (confirmed in place), then the files (written from the bytes that
+// waited). Whether each part is on disk now, in the parts' order.
+QList<bool> applyUsableParts(const QList<TPartFound> &parts, tVqxList *reading)
+{
+    QList<bool> done;
+    for (const TPartFound &part : parts)
+        done << (part.State == TPartState::Applied);
+    for (const bool journals : {true, false})
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const TPartFound &part = parts[i];
+            if (part.State != TPartState::Usable || part.IsJournal() != journals)
+                continue;
+            if (journals)
+                confirmJournalPart(part);
+            done[i] = journals || writeWaitingFile(part, reading);
+        }
+    return done;
+}
+
+// A file part on disk, written now or before a kill: the journal it folded
+// in and the bytes that waited go.
+void clearFilePart(const TPartFound &part)
+{
+    if (part.State == TPartState::Applied && part.OldJournal)
+        removeJournal(JournalNameOf(part.File), TJournalRemoval::FoldedIntoFileWritten);
+    RemoveSideFile(waitingNameOf(part.File));
+}
+
+// Every part usable (or applied already): all applied, then the record
+// goes. False when a file could not be written: the record stays for the
+// next reading.
+bool applyWholeCommit(const QString &record, const QList<TPartFound> &parts, tVqxList *reading)
+{
+    const QList<bool> done = applyUsableParts(parts, reading);
+    bool all = true;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].IsJournal())
+            continue;
+        if (done[i])
+            clearFilePart(parts[i]);
+        else
+            all = false;
+    }
+    if (all)
+        RemoveSideFile(record);
+    return all;
+}
+
+// What was kept aside, and what could not be, for the user.
+struct TKeptAside {
+    QStringList Kept;
+    QStringList Failed;
+
+    // The name it was kept under, or empty with the reason in error.
+    void Note(const QString &aside, const QString &error)
+    {
+        if (aside.isEmpty())
+            Failed << error;
+        else
+            Kept << aside;
+    }
+    QString Text() const;
+};
+
+QString listedFiles(const QStringList &files)
+{
+    QString text;
+    for (const QString &file : files)
+        text += QStringLiteral("\r\n") + file;
+    return text;
+}
+
+QString TKeptAside::Text() const
+{
+    QString text;
+    if (!Kept.isEmpty())
+        text += QStringLiteral(u"\r\nZapis i części tej zmiany w postaci, w jakiej je zastałem, zachowałem w plikach:") +
+                listedFiles(Kept);
+    if (!Failed.isEmpty())
+        text += QStringLiteral(u"\r\nNie udało się odłożyć:") + listedFiles(Failed);
+    return text;
+}
+
+// Keeping aside by renaming: a file no longer in use (the record, a waiting
+// file) moved under a name of its own ("<name>.oryginał-<time>"), or copied
+// there from bytes and removed when it cannot be renamed. The name, or
+// empty with the reason in error.
+QString keepAsideByRenaming(const QString &file, const QByteArray &bytes, bool haveBytes, QString &error)
+{
+    return JournalInternal::keepAside(file, bytes, haveBytes, error);
+}
+
+// Keeping aside by copying: a journal, which stays in use with what it
+// confirmed before, its bytes as found written under a name of its own.
+// The name, or empty with the reason in error.
+QString keepAsideByCopying(const QString &journal, const QByteArray &bytes, QString &error)
+{
+    const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
+    return CreateSideFile(aside, bytes, &error) ? aside : QString();
+}
+
+void tellGroup(const QString &text)
+{
+    LogError(text);
+    UiHooks().MessageDialog(text);
+}
 
 // The journals of the folder holding records past their confirmed length
-// (records of a commit that may have been made), copied aside as found.
+// (records of a commit that may have been made), copied aside as found; a
+// copy that fails is logged.
 QStringList copyUnconfirmedJournals(const QString &folder)
 {
     QStringList kept;
@@ -407,64 +559,97 @@ QStringList copyUnconfirmedJournals(const QString &folder)
         if (confirmed.Valid && confirmed.Length >= bytes.size())
             continue;
         QString error;
-        const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
-        if (CreateSideFile(aside, bytes, &error))
-            kept << aside;
-        else
+        const QString aside = keepAsideByCopying(journal, bytes, error);
+        if (aside.isEmpty())
             LogError(error);
+        else
+            kept << aside;
     }
     return kept;
-}
-
-void tellGroup(const QString &text)
-{
-    LogError(text);
-    UiHooks().MessageDialog(text);
-}
-
-QString listedFiles(const QStringList &files)
-{
-    QString text;
-    for (const QString &file : files)
-        text += QStringLiteral("\r\n") + file;
-    return text;
 }
 
 // A record that cannot be finished on the files beside it (damaged, or
 // naming files elsewhere): kept aside with every waiting file of its folder
 // and a copy of each journal holding unconfirmed records; told.
-void keepUnreadableGroup(const QString &folder, const QString &group, const QByteArray &bytes, const QString &why)
+void keepUnreadableRecord(const QString &folder, const QString &record, const QByteArray &bytes, const QString &why)
 {
-    QStringList kept, failed;
+    TKeptAside kept;
     QString error;
     const QDir dir(folder);
     for (const QString &name : dir.entryList({QStringLiteral("*.grupa")}, QDir::Files | QDir::Hidden)) {
         const QString waiting = dir.filePath(name);
-        if (waiting == group)
-            continue;
-        const QString aside = keepAside(waiting, QByteArray(), false, error);
-        if (aside.isEmpty())
-            failed << error;
-        else
-            kept << aside;
+        if (waiting != record)
+            kept.Note(keepAsideByRenaming(waiting, QByteArray(), false, error), error);
     }
-    kept << copyUnconfirmedJournals(folder);
-    const QString aside = keepAside(group, bytes, true, error);
+    kept.Kept << copyUnconfirmedJournals(folder);
+    const QString aside = keepAsideByRenaming(record, bytes, true, error);
     if (aside.isEmpty())
-        failed << error;
+        kept.Failed << error;
     else
-        kept.prepend(aside);
-    QString text = QStringLiteral(u"!Zapis zatwierdzenia zmian kilku plików danych %1 %2, więc ostatnia zmiana "
-                                  u"zapisana razem w kilku plikach danych nie została wprowadzona. Sprawdź ostatnio "
-                                  u"wprowadzone dokumenty i stany magazynowe.")
-                       .arg(group, why);
-    if (!kept.isEmpty())
-        text += QStringLiteral(u"\r\nZapis i części tej zmiany w postaci, w jakiej je zastałem, zachowałem w "
-                               u"plikach:") +
-                listedFiles(kept);
-    if (!failed.isEmpty())
-        text += QStringLiteral(u"\r\nNie udało się odłożyć:") + listedFiles(failed);
-    tellGroup(text);
+        kept.Kept.prepend(aside);
+    tellGroup(QStringLiteral(u"!Zapis zatwierdzenia zmian kilku plików danych %1 %2, więc ostatnia zmiana "
+                             u"zapisana razem w kilku plikach danych nie została wprowadzona. Sprawdź ostatnio "
+                             u"wprowadzone dokumenty i stany magazynowe.")
+                  .arg(record, why) +
+              kept.Text());
+}
+
+// Every part of a commit with a part that cannot be used, kept aside as
+// found: the journals copied (they stay, with what they confirmed before),
+// the waiting files renamed.
+void keepPartsAside(const QList<TPartFound> &parts, TKeptAside &kept)
+{
+    QString error;
+    for (const TPartFound &part : parts) {
+        if (part.IsJournal() && part.HaveBytes)
+            kept.Note(keepAsideByCopying(JournalNameOf(part.File), part.Bytes, error), error);
+        else if (!part.IsJournal() && NameTaken(waitingNameOf(part.File)))
+            kept.Note(keepAsideByRenaming(waitingNameOf(part.File), part.Bytes, part.HaveBytes, error), error);
+    }
+}
+
+// One line of the message for each part: what it brings and where it is.
+QString partLines(const QList<TPartFound> &parts, const QList<bool> &done)
+{
+    QString lines;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const TPartFound &part = parts[i];
+        lines += QStringLiteral("\r\n- ") + QFileInfo(part.File).fileName() + QStringLiteral(": ") +
+                 (!part.IsJournal() && part.State == TPartState::Applied ? QStringLiteral(u"nowa postać pliku")
+                                                                         : part.Holds) +
+                 (part.State == TPartState::Unusable ? QStringLiteral(u" - nie do użycia: ") + part.Why
+                  : done[i]                           ? QStringLiteral(u" - wprowadzone")
+                                                      : QStringLiteral(u" - niewprowadzone"));
+    }
+    return lines;
+}
+
+// A made commit with a part that cannot be used: every part kept aside as
+// found, then applied in none of its parts while none is (so that no
+// document goes without the stock it moves), else in every part that can
+// be used; the record kept aside; told which part is where.
+void keepUnusableCommit(const QString &record, const QByteArray &bytes, const QList<TPartFound> &parts,
+                        tVqxList *reading)
+{
+    TKeptAside kept;
+    keepPartsAside(parts, kept);
+    const bool applied =
+        std::any_of(parts.begin(), parts.end(), [](const TPartFound &p) { return p.State == TPartState::Applied; });
+    const QList<bool> done = applied ? applyUsableParts(parts, reading) : QList<bool>(parts.size(), false);
+    QString error;
+    const QString aside = keepAsideByRenaming(record, bytes, true, error);
+    if (aside.isEmpty())
+        kept.Failed << error;
+    else
+        kept.Kept.prepend(aside);
+    tellGroup(
+        QStringLiteral(u"!Ostatniej zmiany zapisanej razem w kilku plikach danych nie dało się dokończyć w całości, "
+                       u"bo jej część nie nadaje się do użycia.\r\nZmiana dotyczy plików:") +
+        partLines(parts, done) + QStringLiteral("\r\n") +
+        (applied ? QStringLiteral(u"Część tej zmiany była już zapisana, więc wprowadziłem wszystkie części, których "
+                                  u"mogłem użyć; części nie do użycia brakuje.")
+                 : QStringLiteral(u"Nie wprowadziłem żadnej jej części: pliki danych są takie, jak przed tą zmianą.")) +
+        QStringLiteral(u" Sprawdź ostatnio wprowadzone dokumenty i stany magazynowe.") + kept.Text());
 }
 
 } // namespace
@@ -476,243 +661,160 @@ bool JournalInternal::finishGroupIn(const QString &folder, tVqxList *reading)
         return true;
     QByteArray bytes;
     QString error;
-    if (ReadSideFile(group, bytes, kGroupLimit, &error) != TReadResult::Read) {
+    if (ReadSideFile(group, bytes, kCommitRecordLimit, &error) != TReadResult::Read) {
         LogError(error);
         return false;
     }
-    QList<TGroupEntry> entries;
+    TCommitRecord record;
     QStringList elsewhere;
-    switch (parseGroup(bytes, entries, elsewhere)) {
-    case TGroupRead::Damaged:
+    switch (TCommitRecord::Read(bytes, record, elsewhere)) {
+    case TCommitRecordRead::Damaged:
         // Written whole and renamed into place: damaged since. Which changes
         // it confirmed is not known.
-        keepUnreadableGroup(folder, group, bytes, QStringLiteral(u"jest uszkodzony"));
+        keepUnreadableRecord(folder, group, bytes, QStringLiteral(u"jest uszkodzony"));
         return !NameTaken(group);
-    case TGroupRead::Elsewhere:
-        keepUnreadableGroup(folder, group, bytes,
-                            QStringLiteral(u"wskazuje pliki spoza swojego folderu (%1)")
-                                .arg(elsewhere.join(QStringLiteral(", "))));
+    case TCommitRecordRead::Elsewhere:
+        keepUnreadableRecord(folder, group, bytes,
+                             QStringLiteral(u"wskazuje pliki spoza swojego folderu (%1)")
+                                 .arg(elsewhere.join(QStringLiteral(", "))));
         return !NameTaken(group);
-    case TGroupRead::Read:
+    case TCommitRecordRead::Read:
         break;
     }
-    QList<TGroupPart> parts;
-    for (const TGroupEntry &e : entries) {
-        const QString file = folder + QLatin1Char('/') + e.File;
-        // The copy that made the commit (it holds the files) finishes it.
-        if (!(reading && reading->FileName == file) && heldByAnother(file))
-            return false;
-        parts << (e.Kind == 1 ? journalPart(e, file) : filePart(e, file));
-    }
-    bool applied = false, unusable = false;
-    for (const TGroupPart &part : parts) {
-        applied = applied || part.State == TPartState::Applied;
-        unusable = unusable || part.State == TPartState::Unusable;
-    }
-    if (!unusable) {
-        for (const TGroupPart &part : parts)
-            if (part.State == TPartState::Usable && part.Entry.Kind == 1)
-                confirmEntry(part);
-        bool all = true;
-        for (const TGroupPart &part : parts) {
-            if (part.Entry.Kind != 2)
-                continue;
-            if (part.State == TPartState::Usable && !writeWaitingFile(part, reading)) {
-                all = false;
-                continue;
-            }
-            // Written (now or before the kill): the journal it folded in and
-            // the bytes that waited go.
-            if (part.State == TPartState::Applied && part.Entry.OldSize >= 0) {
-                QByteArray journal;
-                if (ReadSideFile(JournalNameOf(part.File), journal, JournalLimitBytes) == TReadResult::Read &&
-                    journal.startsWith(JournalFormat::journalName(part.Entry.OldSize, part.Entry.OldSum)))
-                    removeJournal(JournalNameOf(part.File), TJournalRemoval::FoldedIntoFileWritten);
-            }
-            RemoveSideFile(waitingNameOf(part.File));
-        }
-        // A file that could not be written keeps the record for the next
-        // reading.
-        if (!all)
-            return false;
-        RemoveSideFile(group);
-        return true;
-    }
+    QList<TPartFound> parts;
+    if (!findParts(folder, record, reading, parts))
+        return false;
+    if (std::none_of(parts.begin(), parts.end(), [](const TPartFound &p) { return p.State == TPartState::Unusable; }))
+        return applyWholeCommit(group, parts, reading);
     // The copy that wrote the record may have finished it meanwhile (and
     // released its files): only a record still there, as read, is judged.
     QByteArray again;
-    if (ReadSideFile(group, again, kGroupLimit) != TReadResult::Read || again != bytes)
-        return !NameTaken(group);
-    // A part cannot be used. Every part is kept aside as found first: the
-    // journals copied (they stay, with what they confirmed before), the
-    // waiting files moved.
-    QStringList kept, failed;
-    for (TGroupPart &part : parts) {
-        if (part.Entry.Kind == 1 && part.HaveBytes) {
-            const QString aside = SideFileNameOf(JournalNameOf(part.File), QStringLiteral(u"oryginał"));
-            if (CreateSideFile(aside, part.Bytes, &error))
-                kept << aside;
-            else
-                failed << error;
-        } else if (part.Entry.Kind == 2 && NameTaken(waitingNameOf(part.File))) {
-            const QString aside = keepAside(waitingNameOf(part.File), part.Bytes, part.HaveBytes, error);
-            if (aside.isEmpty())
-                failed << error;
-            else
-                kept << aside;
-        }
-    }
-    // Applied in none of its parts while none is, so that no document goes
-    // without the stock it moves; once a part is on disk, in all the parts
-    // that can be used.
-    QString lines;
-    for (const TGroupPart &part : parts) {
-        bool done = part.State == TPartState::Applied;
-        if (applied && part.State == TPartState::Usable) {
-            if (part.Entry.Kind == 1) {
-                confirmEntry(part);
-                done = true;
-            } else {
-                done = writeWaitingFile(part, reading);
-            }
-        }
-        lines += QStringLiteral("\r\n- ") + QFileInfo(part.File).fileName() + QStringLiteral(": ") +
-                 (part.Entry.Kind == 2 && part.State == TPartState::Applied
-                      ? QStringLiteral(u"nowa postać pliku")
-                      : part.Holds) +
-                 (part.State == TPartState::Unusable ? QStringLiteral(u" - nie do użycia: ") + part.Why
-                  : done                              ? QStringLiteral(u" - wprowadzone")
-                                                      : QStringLiteral(u" - niewprowadzone"));
-    }
-    const QString aside = keepAside(group, bytes, true, error);
-    if (aside.isEmpty())
-        failed << error;
-    else
-        kept.prepend(aside);
-    QString text =
-        QStringLiteral(u"!Ostatniej zmiany zapisanej razem w kilku plikach danych nie dało się dokończyć w całości, "
-                       u"bo jej część nie nadaje się do użycia.\r\nZmiana dotyczy plików:") +
-        lines + QStringLiteral("\r\n") +
-        (applied ? QStringLiteral(u"Część tej zmiany była już zapisana, więc wprowadziłem wszystkie części, których "
-                                  u"mogłem użyć; części nie do użycia brakuje.")
-                 : QStringLiteral(u"Nie wprowadziłem żadnej jej części: pliki danych są takie, jak przed tą zmianą.")) +
-        QStringLiteral(u" Sprawdź ostatnio wprowadzone dokumenty i stany magazynowe.");
-    if (!kept.isEmpty())
-        text += QStringLiteral(u"\r\nZapis i części tej zmiany w postaci, w jakiej je zastałem, zachowałem w plikach:") +
-                listedFiles(kept);
-    if (!failed.isEmpty())
-        text += QStringLiteral(u"\r\nNie udało się odłożyć:") + listedFiles(failed);
-    tellGroup(text);
+    if (ReadSideFile(group, again, kCommitRecordLimit) == TReadResult::Read && again == bytes)
+        keepUnusableCommit(group, bytes, parts, reading);
     return !NameTaken(group);
 }
 
-bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade)
+namespace {
+
+// Why the lists cannot be committed together, or empty: each must be read
+// whole, in one folder (folder), as this copy read or wrote it, held by
+// this copy or by nobody (a list let go around a dialog).
+QString whyNotTogether(const QList<tVqxList *> &lists, const QString &folder)
 {
-    const auto refuse = [notMade](const QString &why) {
-        if (notMade)
-            *notMade = why;
-        return false;
-    };
-    if (notMade)
-        notMade->clear();
-    if (lists.size() < 2)
-        return refuse(QStringLiteral(u"mniej niż dwa pliki do zapisania razem"));
-    const QString folder = QFileInfo(lists.first()->FileName).absolutePath();
-    // Each list read whole, in one folder, as this copy read or wrote it,
-    // held by this copy or by nobody (a list let go around a dialog).
     for (tVqxList *list : lists) {
         const QString &file = list->FileName;
         if (ListChangesDurable(*list))
-            return refuse(file + QStringLiteral(u": nie ma w nim zmian do zapisania"));
+            return file + QStringLiteral(u": nie ma w nim zmian do zapisania");
         if (list->Unloaded || file.isEmpty())
-            return refuse(file + QStringLiteral(u": plik nie został wczytany w całości"));
+            return file + QStringLiteral(u": plik nie został wczytany w całości");
         if (QFileInfo(file).absolutePath() != folder)
-            return refuse(file + QStringLiteral(u": plik leży w innym folderze niż pozostałe"));
+            return file + QStringLiteral(u": plik leży w innym folderze niż pozostałe");
         if (list->ChangedOnDisk())
-            return refuse(file + QStringLiteral(u": plik został zmieniony przez inny program"));
+            return file + QStringLiteral(u": plik został zmieniony przez inny program");
         if (!JournalAsKnown(*list))
-            return refuse(JournalNameOf(file) + QStringLiteral(u": dziennik został zmieniony przez inny program"));
+            return JournalNameOf(file) + QStringLiteral(u": dziennik został zmieniony przez inny program");
         const bool held = list->Locked && list->LockHandle >= 0 && LockHoldsFile(list->LockHandle, file);
         if (!held && (list->Locked || list->IsFileBusy()))
-            return refuse(LockInfoText(file));
+            return LockInfoText(file);
     }
+    return QString();
+}
+
+// A commit being written: each list, whether its part is its journal, and
+// the record.
+struct TCommitWriting {
     struct TMember {
         tVqxList *List;
         bool Journal = false;
     };
-    QList<TMember> members;
-    QList<TGroupEntry> entries;
+    QList<TMember> Members;
+    TCommitRecord Record;
+
     // Anything that fails before the record is written leaves nothing
-    // confirmed: the lists are saved one by one, each whole.
-    const auto giveUp = [&](const QString &why) {
-        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem (nie zapisuję żadnego z nich): ") + why);
-        if (notMade)
-            *notMade = why;
-        for (const TMember &m : members) {
-            if (m.Journal) {
+    // confirmed: the records appended go, and so do the waiting files (the
+    // lists are saved one by one, each whole).
+    void Drop() const
+    {
+        for (const TMember &m : Members) {
+            if (m.Journal)
                 noteGroupNotMade(stateOf(*m.List));
-            } else {
+            else
                 RemoveSideFile(waitingNameOf(m.List->FileName));
-            }
         }
+    }
+};
+
+// The list's part written, not yet confirmed: its records appended to its
+// journal, or, where they cannot be, its new bytes waiting beside its file.
+// False with the reason in why when neither could be written.
+bool writeListPart(tVqxList &list, TCommitWriting &writing, QString &why)
+{
+    TJournalState &state = stateOf(list);
+    QList<qsizetype> positions;
+    QString error;
+    // The record names the file within its folder.
+    const QString name = QFileInfo(list.FileName).fileName();
+    if (journalPositions(list, state, positions)) {
+        bool changed = false;
+        if (appendToJournal(list, state, positions, changed, error, false)) {
+            writing.Members << TCommitWriting::TMember{&list, true};
+            if (state.Written != state.Confirmed)
+                writing.Record.Parts << TCommitPart::Journal(name, journalName(state), state.Written, state.Turn + 1);
+            return true;
+        }
+        LogError(QStringLiteral(u"Nie dopisałem danych do dziennika pliku (zapisuję cały plik): ") + error);
+    }
+    // A file not there yet is written new (its size taken as -1).
+    const bool exists = QFileInfo::exists(list.FileName);
+    if (exists && !knowContent(list, state)) {
+        why = list.FileName + QStringLiteral(u": nie mogę odczytać pliku danych");
         return false;
-    };
+    }
+    tVqxStream stream;
+    list.SaveDataImage(stream);
+    const QByteArray bytes = stream.TakeBytes();
+    if (!WriteSideFile(waitingNameOf(list.FileName), bytes, &why))
+        return false;
+    writing.Members << TCommitWriting::TMember{&list, false};
+    writing.Record.Parts << TCommitPart::WholeFile(
+        name, exists ? TFileContent{state.ContentSize, state.ContentSum} : TFileContent{-1, 0},
+        TFileContent{bytes.size(), Crc32c(bytes.constData(), bytes.size())});
+    return true;
+}
+
+// Every list's part written, then the record (the commit made). False with
+// the reason when a step failed: nothing is confirmed then.
+bool makeCommit(const QList<tVqxList *> &lists, const QString &folder, TCommitWriting &writing, QString &why)
+{
     for (tVqxList *list : lists) {
-        TJournalState &state = stateOf(*list);
-        QList<qsizetype> positions;
-        QString error;
-        // The record names the file within its folder.
-        const QString name = QFileInfo(list->FileName).fileName();
         try {
-            if (journalPositions(*list, state, positions)) {
-                bool changed = false;
-                if (appendToJournal(*list, state, positions, changed, error, false)) {
-                    members << TMember{list, true};
-                    if (state.Written != state.Confirmed)
-                        entries << TGroupEntry{1, name, journalName(state), state.Written, state.Turn + 1, 0, 0, 0, 0};
-                    continue;
-                }
-                LogError(QStringLiteral(u"Nie dopisałem danych do dziennika pliku (zapisuję cały plik): ") + error);
-            }
-            // A file not there yet is written new (its size taken as -1).
-            const bool exists = QFileInfo::exists(list->FileName);
-            if (exists && !knowContent(*list, state))
-                return giveUp(list->FileName + QStringLiteral(u": nie mogę odczytać pliku danych"));
-            tVqxStream stream;
-            list->SaveDataImage(stream);
-            const QByteArray bytes = stream.TakeBytes();
-            if (!WriteSideFile(waitingNameOf(list->FileName), bytes, &error))
-                return giveUp(error);
-            members << TMember{list, false};
-            TGroupEntry e;
-            e.Kind = 2;
-            e.File = name;
-            e.OldSize = exists ? state.ContentSize : -1;
-            e.OldSum = exists ? state.ContentSum : 0;
-            e.NewSize = bytes.size();
-            e.NewSum = Crc32c(bytes.constData(), bytes.size());
-            entries << e;
+            if (!writeListPart(*list, writing, why))
+                return false;
         } catch (const Exception &e) {
-            return giveUp(e.Message());
+            why = e.Message();
+            return false;
         }
     }
     groupStep("written");
-    const QString group = groupNameIn(folder);
-    QString error;
-    if (!entries.isEmpty() && !WriteSideFile(group, groupBytes(entries), &error))
-        return giveUp(error);
+    if (!writing.Record.Parts.isEmpty() && !WriteSideFile(groupNameIn(folder), writing.Record.Bytes(), &why))
+        return false;
     syncFolder(folder);
     groupStep("made");
-    // Made: from here on each list finishes its part (a kill meanwhile is
-    // finished at the next reading).
-    bool all = true;
+    return true;
+}
+
+// The commit made: each journal confirmed; the lists whose journal could
+// not be confirmed (each written whole after).
+QList<tVqxList *> confirmJournals(const TCommitWriting &writing)
+{
     QList<tVqxList *> unconfirmed;
-    for (const TMember &m : members) {
-        TJournalState &state = stateOf(*m.List);
+    QString error;
+    for (const TCommitWriting::TMember &m : writing.Members) {
         if (!m.Journal)
             continue;
-        const int fd = ::open(QFile::encodeName(JournalNameOf(m.List->FileName)).constData(),
-                              O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        TJournalState &state = stateOf(*m.List);
+        const int fd =
+            ::open(QFile::encodeName(JournalNameOf(m.List->FileName)).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0 && FileStampOfOpenFile(fd) == state.Known && confirmWritten(fd, state, error)) {
             noteGroupConfirmed(state);
         } else {
@@ -723,8 +825,37 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade)
         if (fd >= 0)
             ::close(fd);
     }
+    return unconfirmed;
+}
+
+} // namespace
+
+bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade)
+{
+    QString why;
+    const QString folder = lists.isEmpty() ? QString() : QFileInfo(lists.first()->FileName).absolutePath();
+    if (lists.size() < 2)
+        why = QStringLiteral(u"mniej niż dwa pliki do zapisania razem");
+    else
+        why = whyNotTogether(lists, folder);
+    if (notMade)
+        *notMade = why;
+    if (!why.isEmpty())
+        return false;
+    TCommitWriting writing;
+    if (!makeCommit(lists, folder, writing, why)) {
+        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem (nie zapisuję żadnego z nich): ") + why);
+        if (notMade)
+            *notMade = why;
+        writing.Drop();
+        return false;
+    }
+    // Made: from here on each list finishes its part (a kill meanwhile is
+    // finished at the next reading).
+    const QList<tVqxList *> unconfirmed = confirmJournals(writing);
     groupStep("confirmed");
-    for (const TMember &m : members)
+    bool all = true;
+    for (const TCommitWriting::TMember &m : writing.Members)
         if (!m.Journal && !m.List->Save())
             all = false;
     // A journal that could not be confirmed: its list is written whole now,
@@ -734,7 +865,7 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade)
         if (!list->Save())
             all = false;
     if (all)
-        RemoveSideFile(group);
+        RemoveSideFile(groupNameIn(folder));
     return all;
 }
 
@@ -752,7 +883,10 @@ void CompleteCommitGroup(tVqxList &list, const QString &fileName)
             RemoveSideFile(waiting);
         return;
     }
-    finishGroupIn(folder, &list);
+    JournalInternal::finishGroupIn(folder, &list);
 }
 
-bool FinishPendingCommit(const QString &folder) { return finishGroupIn(QFileInfo(folder + QStringLiteral("/")).absolutePath(), nullptr); }
+bool FinishPendingCommit(const QString &folder)
+{
+    return JournalInternal::finishGroupIn(QFileInfo(folder + QStringLiteral("/")).absolutePath(), nullptr);
+}

@@ -33,6 +33,16 @@ QByteArray journalName(qint64 contentSize, quint32 contentSum)
     return header;
 }
 
+bool journalExtends(const QByteArray &journal, const QByteArray &contentName)
+{
+    return journal.startsWith(contentName);
+}
+
+bool journalExtends(const QByteArray &journal, qint64 contentSize, quint32 contentSum)
+{
+    return journalExtends(journal, journalName(contentSize, contentSum));
+}
+
 // A confirmed length: the length, its turn, and a check summed over the
 // header's name first, so that a slot of another journal or under a damaged
 // name never holds.

@@ -88,6 +88,12 @@ quint32 takeUInt32(const char *p);
 // The start of the header, naming what the data file holds (its size and
 // the CRC-32C of its bytes).
 QByteArray journalName(qint64 contentSize, quint32 contentSum);
+// Whether the journal (its bytes, or its header at least) extends the
+// content named (journalName of it, as a record of a commit of several
+// lists keeps it): its header starts with that name. The one check of
+// which form of a data file a journal belongs to.
+bool journalExtends(const QByteArray &journal, const QByteArray &contentName);
+bool journalExtends(const QByteArray &journal, qint64 contentSize, quint32 contentSum);
 // A confirmed length: the length, its turn, and a check summed over the
 // header's name first, so that a slot of another journal or under a damaged
 // name never holds.

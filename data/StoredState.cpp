@@ -17,7 +17,7 @@
 namespace {
 
 using JournalFormat::confirmedOf;
-using JournalFormat::journalName;
+using JournalFormat::journalExtends;
 using JournalFormat::kHeaderSize;
 using JournalFormat::recordsOf;
 using JournalFormat::TConfirmed;
@@ -30,7 +30,7 @@ bool journalExtendsWhole(const QByteArray &journal, const QByteArray &file)
 {
     // Only what is confirmed: the holder may be writing past it.
     const TConfirmed confirmed = confirmedOf(journal);
-    if (!confirmed.Valid || !journal.startsWith(journalName(file.size(), Crc32c(file.constData(), file.size()))))
+    if (!confirmed.Valid || !journalExtends(journal, file.size(), Crc32c(file.constData(), file.size())))
         return false;
     int damaged = 0;
     recordsOf(journal.left(confirmed.Length), kHeaderSize, damaged);

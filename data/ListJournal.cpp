@@ -7,6 +7,7 @@
 #include "data/CommonObject.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
+#include "data/JournalFold.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
@@ -110,11 +111,18 @@ struct TJournalState {
 std::unordered_map<const tVqxList *, TJournalState> &journalStates()
 {
     static auto *value = new std::unordered_map<const tVqxList *, TJournalState>;
+    // What a fold finished on its own thread is taken in before anything
+    // of the journals is looked at.
+    SettleJournalFold(false);
     return *value;
 }
 
+// A list's state about to change (or to be acted on): a fold putting its
+// file in place on its own thread is waited for first, so that nothing is
+// appended to a journal being marked and removed.
 TJournalState &stateOf(tVqxList &list)
 {
+    SettleJournalFold(true);
     auto &states = journalStates();
     auto it = states.find(&list);
     if (it == states.end()) {
@@ -1076,19 +1084,15 @@ void JournalBeforeWrite(tVqxList &list, const QByteArray &bytes)
     JournalBeforeWrite(list, bytes.size(), Crc32c(bytes.constData(), bytes.size()));
 }
 
-void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum)
+bool MarkJournalFolded(const QString &journal, TFileStamp &known, qint64 size, quint32 sum, QString &error)
 {
-    TJournalState &state = stateOf(list);
-    ++state.Changes;
-    // Only the journal that the save that follows removes.
-    if (list.FileName.isEmpty() || !state.MayRemove || !state.Known.Exists)
-        return;
-    const int fd = ::open(QFile::encodeName(JournalNameOf(list.FileName)).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(journal).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return true;
     struct stat st;
     QByteArray start(kNameSize, '\0');
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && FileStampOfOpenFile(fd) == state.Known &&
+    bool marked = true;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && FileStampOfOpenFile(fd) == known &&
         ::pread(fd, start.data(), size_t(kNameSize), 0) == kNameSize) {
         // After everything in it (an append cut short past the confirmed
         // length stays as it was). A mark not written whole is taken back:
@@ -1096,14 +1100,58 @@ void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum)
         // rename and its removal makes the next reading tell it.
         const QByteArray mark = foldMarkOf(start, size, sum);
         if (!WriteWhole(fd, mark.constData(), mark.size(), st.st_size) || ::fsync(fd) != 0) {
-            LogError(JournalNameOf(list.FileName) + QStringLiteral(u": nie oznaczyłem dziennika jako dołączonego: ") +
-                     errnoText());
+            error = journal + QStringLiteral(u": nie oznaczyłem dziennika jako dołączonego: ") + errnoText();
+            marked = false;
             if (::ftruncate(fd, st.st_size) == 0)
                 ::fsync(fd);
         }
-        state.Known = FileStampOfOpenFile(fd);
+        known = FileStampOfOpenFile(fd);
     }
     ::close(fd);
+    return marked;
+}
+
+void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum)
+{
+    TJournalState &state = stateOf(list);
+    ++state.Changes;
+    // Only the journal that the save that follows removes.
+    if (list.FileName.isEmpty() || !state.MayRemove || !state.Known.Exists)
+        return;
+    QString error;
+    if (!MarkJournalFolded(JournalNameOf(list.FileName), state.Known, size, sum, error))
+        LogError(error);
+}
+
+void JournalFoldedIn(tVqxList &list, const TFileStamp &left, bool inPlace, qsizetype entries)
+{
+    TJournalState &state = stateOf(list);
+    state.Changes += 2;
+    state.Known = left;
+    if (!inPlace)
+        return;
+    resetChanges(state);
+    // The entries written, in their order: an entry added since (taken in
+    // by the note of that very addition) is not among them.
+    state.FileOrder = true;
+    state.FileEntries = qMin(entries, list.RawCount());
+    state.Own = false;
+    state.Records = 0;
+}
+
+bool RemoveFoldedJournal(const QString &fileName, const TFileStamp &known, bool mayRemove)
+{
+    // A commit of several lists made: the bytes that waited for this
+    // file are in it (or older than it).
+    RemoveSideFile(waitingNameOf(fileName));
+    if (!mayRemove)
+        return false;
+    const QString name = JournalNameOf(fileName);
+    // Only the journal this copy folded in; one it did not read stays.
+    if (FileStampOf(name) != known)
+        return false;
+    RemoveSideFile(name);
+    return true;
 }
 
 void JournalAfterWrite(tVqxList &list)
@@ -1112,18 +1160,8 @@ void JournalAfterWrite(tVqxList &list)
     ++state.Changes;
     resetChanges(state);
     noteFileOrder(list, state);
-    // A commit of several lists made: the bytes that waited for this
-    // file are in it (or older than it).
-    if (!list.FileName.isEmpty())
-        RemoveSideFile(waitingNameOf(list.FileName));
-    if (!list.FileName.isEmpty() && state.MayRemove) {
-        const QString name = JournalNameOf(list.FileName);
-        // Only the journal this copy folded in; one it did not read stays.
-        if (FileStampOf(name) == state.Known) {
-            RemoveSideFile(name);
-            state.Known = {};
-        }
-    }
+    if (!list.FileName.isEmpty() && RemoveFoldedJournal(list.FileName, state.Known, state.MayRemove))
+        state.Known = {};
     state.Own = false;
     state.Records = 0;
 }
@@ -1290,6 +1328,7 @@ bool JournalAsKnown(const tVqxList &list)
 {
     if (list.FileName.isEmpty())
         return true;
+    SettleJournalFold(true);
     const auto &states = journalStates();
     const auto it = states.find(&list);
     const TFileStamp known = it == states.end() ? TFileStamp{} : it->second.Known;

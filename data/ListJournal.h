@@ -157,6 +157,21 @@ void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum);
 // Called while the list's file, just written whole, is still held: the
 // journal this copy knows (folded into the file) is removed.
 void JournalAfterWrite(tVqxList &list);
+// The file work of the two above without the list, for a fold that puts
+// its file in place on a thread of its own (JournalFold.h): the journal
+// (known: as this copy knows it, then as the mark left it) marked as folded
+// into the file of size and sum, and flushed (false with error when a mark
+// could not be written; true when there was none to mark); then, after the
+// rename, the journal removed when it is still as known (and mayRemove),
+// and what a commit of several lists left waiting for the file. True when
+// the journal went.
+bool MarkJournalFolded(const QString &journal, TFileStamp &known, qint64 size, quint32 sum, QString &error);
+bool RemoveFoldedJournal(const QString &fileName, const TFileStamp &known, bool mayRemove);
+// Back on the list's thread, once such a fold ended: the journal is as it
+// left it (Exists false: removed); inPlace: its file, which holds the
+// list's first entries entries, took the name, and the notes begin again on
+// it (else only a mark may have been written).
+void JournalFoldedIn(tVqxList &list, const TFileStamp &left, bool inPlace, qsizetype entries);
 // What the list's file holds, which a journal names: the file just read
 // (through the stream it was read by, which kept the sum of what it read:
 // tVqxStream::KeepContentSum) or just written (bytes). Nothing here raises;

@@ -23,7 +23,9 @@
 //    (freeze_at_s), the longest part (longest_part_ms) and turn of the
 //    paging (longest_paging_ms), how long the fold took in all (fold_s),
 //    and the longest standstill of the same paging as long without a fold
-//    (longest_freeze_without_fold_ms: what the machine's load alone costs).
+//    (longest_freeze_without_fold_ms: what the machine's load alone costs);
+//    the events a new run's read leaves are handled before either begins
+//    (events_after_read_ms, the longest such turn).
 //
 //   morwek_bench --suite=JournalRest [--benchmark_filter=...]
 #include "BenchDocumentLists.h"
@@ -278,18 +280,32 @@ void BM_FoldWhilePaging(benchmark::State &state)
     PlaceInvoices();
     TPagingRun folding, alone;
     int folded = 0;
+    double settleMs = 0;
+    // A new run's read leaves work for the event loop's first turns (what
+    // the read gave up is freed there): done before the paging begins, and
+    // timed apart, so that the standstills measured are the fold's.
+    const auto settle = [&settleMs] {
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settleMs = std::max(settleMs, double(timer.nsecsElapsed()) / 1e6);
+    };
     for (auto _ : state) {
         NewRun();
         FillJournalNearBound();
         NewRun();
+        settle();
         folding = PageWhile([&] {
             const TFoldStep step = FoldJournalsStep(8000000);
             folded += step == TFoldStep::Folded;
             return step == TFoldStep::Working;
         });
         state.SetIterationTime(folding.Seconds);
-        // The same paging as long without a fold: how long this machine
-        // lets the loop stand still on its own.
+        // The same paging as long without a fold, after a new run as well:
+        // how long this machine lets the loop stand still on its own.
+        NewRun();
+        settle();
         QElapsedTimer control;
         control.start();
         alone = PageWhile([&] { return double(control.nsecsElapsed()) / 1e9 < folding.Seconds; });
@@ -301,6 +317,7 @@ void BM_FoldWhilePaging(benchmark::State &state)
     state.counters["fold_s"] = folding.Seconds;
     state.counters["folded"] = folded;
     state.counters["longest_freeze_without_fold_ms"] = alone.LongestFreezeMs;
+    state.counters["events_after_read_ms"] = settleMs;
 }
 
 } // namespace

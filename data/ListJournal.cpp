@@ -682,7 +682,12 @@ bool takeOver(tVqxList &list, TJournalState &state, const QList<TJournalRecord> 
         if (!record.Image)
             slots.insert(record.Slot);
     const qsizetype appended = qsizetype(slots.size());
-    if (!list.Locked || (appended > 0 && *slots.rbegin() != quint32(appended - 1)) ||
+    // A list of a kind never held between its steps (goods, contractors)
+    // takes it over read without the lock as well: it waits there for the
+    // idle fold, which puts its file in place only over the file and the
+    // journal as read; it appends to it only while it holds the lock.
+    const bool mayTake = list.Locked || IsNotLockedKind(list.Kind);
+    if (!mayTake || (appended > 0 && *slots.rbegin() != quint32(appended - 1)) ||
         state.FileEntries + appended != list.RawCount())
         return false;
     QList<tVqxObject *> journalled;
@@ -1268,23 +1273,6 @@ void DropJournalCopy(TJournalCopy &copy)
     }
     copy.Handle = -1;
     copy.TempName.clear();
-}
-
-void JournalBesideBackup(tVqxList &list, bool made, TJournalCopy &prepared)
-{
-    const auto &states = journalStates();
-    const auto it = states.find(&list);
-    if (made && prepared.Handle >= 0 && it != states.end() && it->second.Known == prepared.Known &&
-        prepared.Journal == JournalNameOf(list.FileName) && FileStampOf(prepared.Journal) == prepared.Known &&
-        ::rename(prepared.TempName.constData(), QFile::encodeName(prepared.Copy).constData()) == 0) {
-        // Made durable with the data file's rename, in the same folder.
-        ::close(prepared.Handle);
-        prepared.Handle = -1;
-        prepared.TempName.clear();
-        return;
-    }
-    DropJournalCopy(prepared);
-    JournalBesideBackup(list, made);
 }
 
 bool JournalWaitsForFold(const tVqxList &list)

@@ -55,8 +55,9 @@
 // object of a class the list holds (an image: of the family of the object it
 // replaces, at a position the file holds), with nothing left over; one
 // damaged record costs only itself. A journal read whole by a copy that
-// holds the file stays beside it, and that copy appends to it as to one of
-// its own. A record of a kind this reader does not
+// holds the file (or that reads a kind nobody holds between its steps)
+// stays beside it, and that copy appends to it as to one of its own while
+// it holds the file. A record of a kind this reader does not
 // know (any other mark, as earlier versions see an image) is damaged bytes
 // to it, never read as another kind. A journal that is not folded in whole
 // (a damaged record, a record cut short, bytes that are no record, a header
@@ -143,9 +144,11 @@ void JournalNoteMark(tVqxList &list);
 void JournalNoteReordered(tVqxList &list);
 // After a load: the whole records of a journal that extends the file just
 // read are appended to the list (without journal entries of their own). A
-// journal read whole beside a file the list holds stays there and takes the
-// list's next appends; any other is folded in: the list is saved whole at
-// once, which removes it. A journal not folded in whole is kept aside
+// journal read whole beside a file the list holds (or beside the file of a
+// kind that is never held between its steps: goods, contractors) stays
+// there, takes the list's next appends while it holds the file, and waits
+// for the idle fold (JournalFold.h); any other is folded in: the list is
+// saved whole at once, which removes it. A journal not folded in whole is kept aside
 // first, with a message. Failures are logged; what was read stays.
 void JournalAfterRead(tVqxList &list);
 // Called while the list's file is held for a full save, its new bytes on
@@ -186,12 +189,12 @@ void JournalNoteFileWritten(tVqxList &list, qint64 size, quint32 sum);
 // file with its journal's entries (the journal names the copy's bytes).
 void JournalBesideBackup(tVqxList &list, bool made);
 // That copy of the journal made ahead by any thread (a fold writes it on
-// its own thread, so that the window's thread only renames it): Known and
-// Length are taken by JournalCopyPlanOf on the list's thread, the copy
-// written and flushed under a temporary name beside the backup copy
-// (locked, so that no cleanup takes it; a kill leaves it to the next
-// cleanup); JournalBesideBackup with it puts it in place when the journal
-// is still the one planned, and makes the copy itself otherwise.
+// its own thread, and puts it in place there): Known and Length are taken
+// by JournalCopyPlanOf on the list's thread, the copy written and flushed
+// under a temporary name beside the backup copy (locked, so that no
+// cleanup takes it; a kill leaves it to the next cleanup), and renamed
+// beside the backup copy once that is made, when the journal is still the
+// one planned.
 struct TJournalCopy {
     QString Journal, Copy;
     TFileStamp Known;
@@ -202,7 +205,6 @@ struct TJournalCopy {
 TJournalCopy JournalCopyPlanOf(const tVqxList &list);
 bool PrepareJournalCopy(TJournalCopy &copy);
 void DropJournalCopy(TJournalCopy &copy);
-void JournalBesideBackup(tVqxList &list, bool made, TJournalCopy &prepared);
 // Whether the list's journal waits to be folded into its file: this copy's
 // own (taken over or written by it), as this copy knows it, and every change
 // of the list durable (JournalFold.h folds it in where no one waits).

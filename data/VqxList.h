@@ -62,8 +62,6 @@
 class tVqxStream;
 class tVqxObject;
 class tVqxList;
-struct TPreparedDataFile;
-struct TJournalCopy;
 
 // The root of everything the object stream can write: objects and lists.
 class TVqxPersistent {

@@ -350,4 +350,39 @@ TEST_F(JournalFold, TheFileIsPutInPlaceOffTheWindowsThreadAndAnOkMeanwhileLosesN
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
 }
 
+// A list of a kind nobody holds between its steps (contractors) whose
+// journal its module's OKs left (the module held it then): a later read
+// without the lock takes the journal over instead of writing the file whole
+// at once, and the idle fold folds it in, taking the file's lock only for
+// the putting; nothing is lost or told.
+TEST_F(JournalFold, AnUnheldKindsJournalWaitsForTheIdleFoldInsteadOfAWriteAtItsRead)
+{
+    constexpr int kind = 3;
+    ASSERT_TRUE(IsNotLockedKind(kind));
+    QString file;
+    {
+        auto held = tVqxList::CreateForKind<tVqxGenericLIst>(kind);
+        held->Relock();
+        file = held->FileName;
+        Add(*held, QStringLiteral("Z"));
+        ASSERT_TRUE(held->Save());
+        Add(*held, QStringLiteral("A"));
+        ASSERT_TRUE(CommitChangedData());
+        ASSERT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+        held->Unlock();
+    }
+    const TFileStamp before = FileStampOf(file);
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(kind);
+    EXPECT_EQ(Names(*list), (QStringList{"Z", "A"}));
+    EXPECT_FALSE(list->Locked);
+    EXPECT_TRUE(FileStampOf(file) == before) << "the read wrote the file whole";
+    EXPECT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+    EXPECT_EQ(FoldNow(), TFoldStep::Folded);
+    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"Z", "A"}));
+    EXPECT_FALSE(QFileInfo::exists(JournalNameOf(file)));
+    EXPECT_FALSE(list->Locked);
+    EXPECT_FALSE(IsDataFileBusy(file));
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+}
+
 } // namespace JournalFoldTestFile

@@ -9,6 +9,7 @@
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/CommitGroup.h"
 #include "data/ListJournal.h"
 #include "data/Services.h"
 #include "app/ListModuleMenu.h"

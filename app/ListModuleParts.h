@@ -80,7 +80,7 @@ struct TFakturyTransfer {
 TFakturyTransfer TransferItems(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
 void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to);
 // The same as one commit of both lists (both relocked and read first;
-// SaveListsChangesTogether of data/ListJournal.h), so that a kill at any
+// SaveListsChangesTogether of data/CommitGroup.h), so that a kill at any
 // moment leaves the entries in from or in to, never in both or in neither.
 // False when the commit could not be made: nothing was written, and both
 // hold what they held before. Both lists are unlocked at the end.

@@ -1,3 +1,4 @@
+#include "data/CommitGroup.h"
 #include "data/DataCommit.h"
 
 #include "core/ErrorLog.h"
@@ -10,6 +11,7 @@
 #include "data/ListJournal.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -87,58 +89,102 @@ private:
     QList<THeld> m_held;
 };
 
-// The options save gate: the data first. A commit of several lists that
-// could not be made is told (in notSaved when given, else shown).
-bool SaveChangedListsFirst(QString *notSaved = nullptr)
-{
-    if (!AnyListLeftUnsaved())
-        return true;
-    TUiHooks &ui = UiHooks();
-    ui.SetBusyCursor();
-    // Every list the step changed in one commit (a document and the stock
-    // it moved), then whatever is left one by one.
-    QList<tVqxList *> changed;
-    for (tVqxList *list : DataListRegister())
-        if (!ListChangesDurable(*list))
-            changed << list;
-    // (Lists of one folder: the identity's.)
-    if (!changed.isEmpty()) {
-        const QString folder = QFileInfo(changed.first()->FileName).absolutePath();
-        changed.removeIf([&folder](const tVqxList *l) { return QFileInfo(l->FileName).absolutePath() != folder; });
-    }
-    const THeldForCommit held(changed);
-    // A joint commit not made writes none of its lists alone: the document
-    // would stand on disk without the stock it moved, or the other way round.
-    QList<tVqxList *> waiting;
-    if (changed.size() > 1) {
-        if (const QString why = GuardedCommitTogether(changed); !why.isEmpty()) {
-            waiting = changed;
-            const QString text = NotSavedTogetherText(changed, why);
-            LogError(text);
-            if (notSaved)
-                *notSaved = text;
-            else
-                ui.MessageDialog(QStringLiteral(u"!") + text +
-                                 QStringLiteral(u"\r\nZmiany zostały w programie: spróbuję je zapisać przy następnym "
-                                                u"zatwierdzeniu zmian."));
-        }
-    }
-    SaveEachDataList([&waiting](tVqxList &list) {
-        if (!waiting.contains(&list))
-            SaveListChangesDurably(list);
-    });
-    ui.RestoreCursor();
-    return !AnyListLeftUnsaved();
-}
-
 int &stepsUnderWay()
 {
     static int depth = 0;
     return depth;
 }
 
+// What was told, while a step was under way, of a commit of several lists
+// not made: the commit that ends the step (a command that saved every list,
+// a form whose OK asked for it) finds the same and tells it no second time.
+QString &toldWithinTheStep()
+{
+    static QString text;
+    return text;
+}
+
+// Tells a commit of several lists not made, once for the step.
+void TellNotSavedTogether(const QString &text)
+{
+    if (stepsUnderWay() == 0 && text == toldWithinTheStep()) {
+        toldWithinTheStep().clear();
+        return;
+    }
+    if (stepsUnderWay() > 0)
+        toldWithinTheStep() = text;
+    UiHooks().MessageDialog(QStringLiteral(u"!") + text +
+                            QStringLiteral(u"\r\nZmiany zostały w programie: spróbuję je zapisać przy następnym "
+                                           u"zatwierdzeniu zmian."));
+}
+
+// Whether nothing of the list waits to be saved (or it is there no more).
+bool SavedOrGone(const tVqxList *list) { return !DataListRegister().contains(list) || ListChangesDurable(*list); }
+
+// The lists that commits of several lists not made left marked changed: as
+// long as one of them holds unsaved changes, none is written alone.
+QList<tVqxList *> &leftByACommitNotMade()
+{
+    static QList<tVqxList *> lists;
+    return lists;
+}
+
+// Makes durable the changes of the given lists (those of DataListRegister
+// left unsaved): the lists of one folder (the identity's, that of the first)
+// in one commit when there are several (a document and the stock it moved),
+// then whatever is left one by one. A commit of several lists that could not
+// be made writes none of them alone and is told (in notSaved when given,
+// else shown). True when none of the given lists is left unsaved.
+bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
+{
+    leftByACommitNotMade().removeIf(SavedOrGone);
+    changed.removeIf(SavedOrGone);
+    if (changed.isEmpty())
+        return true;
+    TUiHooks &ui = UiHooks();
+    ui.SetBusyCursor();
+    QList<tVqxList *> together = changed;
+    const QString folder = QFileInfo(together.first()->FileName).absolutePath();
+    together.removeIf([&folder](const tVqxList *l) { return QFileInfo(l->FileName).absolutePath() != folder; });
+    const THeldForCommit held(together);
+    // A joint commit not made writes none of its lists alone: the document
+    // would stand on disk without the stock it moved, or the other way round.
+    QList<tVqxList *> waiting;
+    if (together.size() > 1) {
+        if (const QString why = GuardedCommitTogether(together); !why.isEmpty()) {
+            waiting = together;
+            for (tVqxList *list : std::as_const(together))
+                if (!leftByACommitNotMade().contains(list))
+                    leftByACommitNotMade() << list;
+            const QString text = NotSavedTogetherText(together, why);
+            LogError(text);
+            if (notSaved)
+                *notSaved = text;
+            else
+                TellNotSavedTogether(text);
+        }
+    }
+    SaveEachDataList([&changed, &waiting](tVqxList &list) {
+        if (changed.contains(&list) && !waiting.contains(&list))
+            SaveListChangesDurably(list);
+    });
+    ui.RestoreCursor();
+    leftByACommitNotMade().removeIf(SavedOrGone);
+    return std::all_of(changed.cbegin(), changed.cend(), SavedOrGone);
+}
+
+// The lists of DataListRegister with changes that are not on disk.
+QList<tVqxList *> ListsLeftUnsaved()
+{
+    QList<tVqxList *> lists;
+    for (tVqxList *list : DataListRegister())
+        if (!ListChangesDurable(*list))
+            lists << list;
+    return lists;
+}
+
 // The gate: within a step the options record waits for the step's commit.
-bool SaveChangedListsUnlessWithinAStep() { return stepsUnderWay() == 0 && SaveChangedListsFirst(); }
+bool SaveChangedListsUnlessWithinAStep() { return stepsUnderWay() == 0 && CommitChangedLists(); }
 
 // Every program and test binary that links the data layer keeps the order.
 [[maybe_unused]] const bool commitGateInstalled = [] {
@@ -148,19 +194,30 @@ bool SaveChangedListsUnlessWithinAStep() { return stepsUnderWay() == 0 && SaveCh
 
 } // namespace
 
-bool AnyListLeftUnsaved()
+bool AnyListLeftUnsaved() { return !ListsLeftUnsaved().isEmpty(); }
+
+bool CommitChangedLists(QString *notSaved)
 {
-    for (const tVqxList *list : DataListRegister())
-        if (!ListChangesDurable(*list))
-            return true;
-    return false;
+    if (notSaved)
+        notSaved->clear();
+    CommitListsChanges(ListsLeftUnsaved(), notSaved);
+    return !AnyListLeftUnsaved();
+}
+
+bool CommitHeldListChanges(tVqxList &list)
+{
+    if (ListChangesDurable(list))
+        return true;
+    leftByACommitNotMade().removeIf(SavedOrGone);
+    if (leftByACommitNotMade().contains(&list))
+        return CommitListsChanges(leftByACommitNotMade(), nullptr) && ListChangesDurable(list);
+    list.SaveIfNeeded();
+    return ListChangesDurable(list);
 }
 
 bool CommitChangedData(QString *notSaved)
 {
-    if (notSaved)
-        notSaved->clear();
-    const bool saved = SaveChangedListsFirst(notSaved);
+    const bool saved = CommitChangedLists(notSaved);
     if (saved && OptionsSaveHeldBack())
         SaveOptions();
     return saved;
@@ -204,7 +261,11 @@ bool TStepTakeBack::TakeBack()
     return taken;
 }
 
-TCommitStepScope::TCommitStepScope() { ++stepsUnderWay(); }
+TCommitStepScope::TCommitStepScope()
+{
+    if (stepsUnderWay()++ == 0)
+        toldWithinTheStep().clear();
+}
 TCommitStepScope::~TCommitStepScope() { --stepsUnderWay(); }
 void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
 {
@@ -215,8 +276,8 @@ void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
     } catch (...) {
         raised = std::current_exception();
     }
-    if (nothingWaited && !ListChangesDurable(list))
-        SaveListChangesDurably(list);
+    if (nothingWaited)
+        CommitListsChanges({&list}, nullptr);
     if (raised)
         std::rethrow_exception(raised);
 }

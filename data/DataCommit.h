@@ -18,7 +18,7 @@
 // journal beside its file and flushed (ListJournal.h); any other changed
 // list is written whole through the atomic replacement of DataFile.h. Several
 // lists changed by one step (a document and the goods whose stock it moved)
-// are committed together (SaveListsChangesTogether of ListJournal.h). So a
+// are committed together (SaveListsChangesTogether of CommitGroup.h). So a
 // crash at any moment leaves every data file, with its journal, as it was
 // before the step or as it is after, all of them alike.
 
@@ -37,6 +37,24 @@ class tVqxList;
 // told which files were not saved and why, or, with notSaved, that text is
 // put there for the caller to tell (and to take its step back).
 bool CommitChangedData(QString *notSaved = nullptr);
+
+// The lists' part of CommitChangedData, without the options record: every
+// list of DataListRegister that holds changes not on disk, those of one
+// folder in one commit, told alike when that commit cannot be made. Also the
+// first part of every save of all lists (SaveAllLists of DataLists.h: the
+// save the user asks for, the end of the program, the save before files are
+// copied, packed or replaced), so that no road writes alone a list that a
+// commit not made left marked changed. True when no list is left unsaved.
+bool CommitChangedLists(QString *notSaved = nullptr);
+
+// The changes of one list that are not on disk yet, saved as the list is let
+// go (SaveAndUnlock of VqxList.h: a module left, a list held for a step):
+// the list written whole, alone, unless a commit of several lists that was
+// not made left it marked with others (the invoices of a sale with the stock
+// it took off): then those lists are committed again together, none of them
+// written alone when that cannot be made (told). True when the list's
+// changes are durable.
+bool CommitHeldListChanges(tVqxList &list);
 
 // Whether a list of DataListRegister holds changes that are not on disk.
 bool AnyListLeftUnsaved();
@@ -74,11 +92,16 @@ public:
     TCommitStepScope &operator=(const TCommitStepScope &) = delete;
 };
 
-// Runs a step the program takes on its own as a module opens or shows a
-// period (the month of a register, the contributions record of last month,
-// the default cash desk made when there is none), and makes durable what it
-// added to the list, as a confirmed change is: a module opened and left as it
-// opened leaves nothing waiting to be saved. Only a list that had nothing
-// unsaved before the step is saved, so the step never writes another's
-// half-done change. Whatever the step raises goes on after the save.
+// Runs a step that changes one list and must be on disk as it ends, whatever
+// the form or command around it does next, and makes durable what it did to
+// the list, as a confirmed change is: a step the program takes on its own as
+// a module opens or shows a period (the month of a register, the
+// contributions record of last month, the default cash desk made when there
+// is none: a module opened and left as it opened leaves nothing waiting to be
+// saved), or a new party typed and confirmed in its editor from within
+// whatever form asked for it (NewDaneItem of PartyItem.h). Only that list is
+// saved, and only when it had nothing unsaved before the step, so the step
+// never writes another's half-done change: the unsaved changes of the form
+// around it, of this list or any other, wait for that form's own commit.
+// Whatever the step raises goes on after the save.
 void CommitOwnStep(tVqxList &list, const std::function<void()> &step);

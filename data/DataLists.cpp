@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/ShellOpen.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/ListJournal.h"
 #include "platform/ProgramFolder.h"
 
@@ -145,26 +146,42 @@ void SaveEachDataList(const std::function<void(tVqxList &)> &save)
     }
 }
 
-bool SaveAllLists(TJournalled journalled)
+bool SaveAllLists(TJournalled journalled, QString *notSaved)
 {
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
-    SaveEachDataList([journalled](tVqxList &list) {
-        if (list.NeedsSave() && (journalled == TJournalled::FoldIn || !ListChangesDurable(list)))
-            list.SaveIfNeeded();
-    });
+    // What is not on disk yet goes in one commit, as at the end of a step: a
+    // list that a commit not made left marked changed (the invoice of a sale
+    // whose stock could not be written with it) is never written alone here.
+    const bool saved = CommitChangedLists(notSaved);
+    // Then the journals are folded in, list by list: what they hold is on
+    // disk already, so each file may be written on its own.
+    if (journalled == TJournalled::FoldIn)
+        SaveEachDataList([](tVqxList &list) {
+            if (list.NeedsSave() && ListChangesDurable(list))
+                list.Save();
+        });
     ui.ClearProgress();
     ui.RestoreCursor();
-    return true;
+    return saved;
 }
 
 void SaveAllData(TJournalled journalled)
 {
     TUiHooks &ui = UiHooks();
     ui.SetProgressText(QStringLiteral(u"Zapisuję bazy danych"));
-    SaveAllLists(journalled);
-    if (!IsInstallerRun() && !IsSettingsSaveSkipped() && !SharedIniFileCache.isEmpty())
-        SaveOptions();
+    const bool saved = SaveAllLists(journalled);
+    if (!IsInstallerRun() && !IsSettingsSaveSkipped() && !SharedIniFileCache.isEmpty()) {
+        if (saved) {
+            SaveOptions();
+        } else {
+            // The counters of the options record may have numbered the changes
+            // left unsaved (told already): the record waits for the commit that
+            // writes them, as within a step, instead of asking for it again.
+            const TCommitStepScope waitForTheData;
+            SaveOptions();
+        }
+    }
     ui.ClearProgress();
 }
 

@@ -51,13 +51,19 @@ void SaveEachDataList(const std::function<void(tVqxList &)> &save);
 // program makes on its own while the user works, as after a printout: the
 // user would wait for the whole file to be written).
 enum class TJournalled { FoldIn, Leave };
-// Saves every list of DataListRegister that needs it; a failure is logged
-// ("ERR@SAVE: " + file + TAB + message) and the others are saved all the same.
-// Busy cursor meanwhile; clears the progress strip. True.
-bool SaveAllLists(TJournalled journalled = TJournalled::FoldIn);
+// Saves every list of DataListRegister that needs it: first every change not
+// on disk yet through one commit (CommitChangedLists of DataCommit.h: the
+// lists of the identity's folder together, so that a commit of several lists
+// that cannot be made writes none of them alone, told to the user or, with
+// notSaved, put there for the caller to tell), then, with FoldIn, each
+// journal folded into its file. A failure is logged ("ERR@SAVE: " + file +
+// TAB + message) and the others are saved all the same. Busy cursor
+// meanwhile; clears the progress strip. True when no list is left unsaved.
+bool SaveAllLists(TJournalled journalled = TJournalled::FoldIn, QString *notSaved = nullptr);
 // "Zapisuję bazy danych" in the progress strip, SaveAllLists, then the
 // options record (not in an installer run, when saving settings is skipped, or
-// while no shared settings file is known).
+// while no shared settings file is known); while a list is left unsaved the
+// record waits for the commit that writes it (its counters may number it).
 void SaveAllData(TJournalled journalled = TJournalled::FoldIn);
 // Whether any list of DataListRegister has unsaved changes.
 bool AnyListNeedsSave();

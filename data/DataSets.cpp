@@ -13,6 +13,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/ListJournal.h"
+#include "data/StoredState.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
+#include "data/JournalInternal.h"
 #include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -215,7 +216,7 @@ private:
         if (copy.Known.Exists)
             put.BackupError = QStringLiteral(u"nie udało się zrobić kopii dziennika");
         DropJournalCopy(copy);
-        RemoveSideFile(copy.Copy);
+        JournalInternal::removeJournal(copy.Copy, JournalInternal::TJournalRemoval::BackupCopyReplaced);
     }
 
     void PutInPlace(TFoldPut &put)

@@ -13,41 +13,8 @@
 //
 // The file and its journal together are the list's stored state.
 //
-// Format: a header of 56 bytes, the magic "VQXDOPISANE3", then what the data
-// file that the journal extends holds: its size (8 bytes) and the CRC-32C of
-// its bytes (4 bytes), all little-endian. A copy of the folder that keeps the
-// file's bytes (cp -a, a backup restored, another disk) keeps its journal
-// valid; a file written whole since (or put in its place) no longer matches.
-// Then two slots of 16 bytes telling how far the journal is confirmed: a
-// length (8 bytes), the turn of the confirmation (4) and the CRC-32C of the
-// header's first 24 bytes and the slot's first 12. An append writes its
-// records after the confirmed length and flushes them, then writes the
-// length after them into the slot of the next turn (turn % 2) and flushes
-// it; the slot of the later turn holds. So only bytes past the confirmed
-// length can be an append a kill cut short (or one never confirmed: the
-// commit it belonged to did not happen), and they go without a word; any
-// damage to the confirmed bytes, to a slot or to the header's first 24
-// bytes is told. A kill never leaves a slot half written (one write of 16
-// bytes within the first block). A first append killed inside its header
-// leaves the beginning of that header with nothing or only zeros after it:
-// nothing was confirmed, and it goes without a word (a journal damaged so
-// that nothing of it is left past such a beginning looks the same).
-// Then one record per image of an object, of two kinds:
-//
-//   mark      4 bytes  00 D0 50 9A: an object appended to the list;
-//                      00 D0 50 9B: a later image of an object the file holds.
-//                      Reading looks for the next record at either mark when
-//                      one is damaged
-//   number    4 bytes  the record's number in the journal, from 0
-//   slot      4 bytes  appended: the next free slot for an object new to
-//                      the journal, its own for a later image of an object
-//                      appended since the file was written; image: the
-//                      object's position among the objects the file holds
-//   length    4 bytes  of the object record
-//   check     4 bytes  CRC-32C of number, slot, length and the object record;
-//                      for an image the mark is summed first, so that no
-//                      damaged mark turns one kind into the other
-//   object             the object record as the object stream writes it
+// The bytes of a journal (its header, the slots that confirm it, its
+// records and the fold mark) are JournalFormat.h's.
 //
 // Read back, each appended slot's last whole image is appended to the list,
 // in the order of the slots, and each position's last whole image takes the
@@ -65,13 +32,7 @@
 // kept aside as "<data file>.dopisane.oryginał-<time>" and the user is told;
 // a journal is deleted only when everything in it is in the file, and that
 // is known only from the journal itself, never from equal entries found in
-// the file (an entry may have been added twice):
-//
-//   fold mark 4 bytes  00 D0 50 9C
-//   size      8 bytes  of the file the journal was folded into
-//   sum       4 bytes  the CRC-32C of that file's bytes
-//   check     4 bytes  CRC-32C of the journal's first 24 bytes, then of the
-//                      mark, size and sum
+// the file (an entry may have been added twice): the fold mark (JournalFormat.h).
 //
 // A full save writes it at the end of the journal it folds in and flushes
 // it before its new file takes the name, then removes the journal. Killed
@@ -122,6 +83,7 @@
 class tVqxList;
 class tVqxStream;
 class tVqxObject;
+struct TStoredState;
 
 // "<data file>.dopisane".
 QString JournalNameOf(const QString &fileName);
@@ -149,7 +111,10 @@ void JournalNoteReordered(tVqxList &list);
 // there, takes the list's next appends while it holds the file, and waits
 // for the idle fold (JournalFold.h); any other is folded in: the list is
 // saved whole at once, which removes it. A journal not folded in whole is kept aside
-// first, with a message. Failures are logged; what was read stays.
+// first, with a message. Failures are logged; what was read stays. What is
+// done with a journal found is decided by one table in ListJournal.cpp (by
+// its form, whether it names the file read, whether anything in it was
+// confirmed, and whether it is damaged).
 void JournalAfterRead(tVqxList &list);
 // Called while the list's file is held for a full save, its new bytes on
 // the disk but not yet under the file's name: the journal this copy knows
@@ -244,82 +209,8 @@ bool ListChangesDurable(const tVqxList &list);
 // other change is a full save (Save). True when durable; a failed journal
 // write falls back to the full save. Never raises for a failed write.
 bool SaveListChangesDurably(tVqxList &list);
-// Makes the changes of several lists (one step of the user changed all of
-// them: a document and the stock it takes off) durable together, so that a
-// kill at any moment leaves all of them or none: each list's records go to
-// its journal unconfirmed, or its new file waits beside it as
-// "<file>.grupa"; then the record of the commit, "zatwierdzenie.grupa" in
-// their folder, is written whole (the moment the commit is made); then each
-// journal is confirmed and each file written, and the record goes. The
-// record names its files by their bare names, relative to its own folder, so
-// that a copy, a move or another mount point of the folder finishes it alike
-// and never touches another folder. Only for lists of one folder that this
-// copy holds as it read or wrote them; false (nothing confirmed, nothing
-// written whole) otherwise, or when a step before the record failed, with
-// the reason in notMade: none of the lists may then be written alone (the
-// document would stand on disk without the stock it moved, or the other way
-// round). True when all of them are durable; false with notMade empty when
-// the commit was made but a list could not be written after it (the save
-// told it; the next read finishes the commit).
-bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade = nullptr);
-// Before the list's file (fileName) is read: a commit of several lists of
-// its folder whose record is there was cut short; it is finished on the
-// files beside the record (the journals confirmed, the waiting files written
-// where their file is still the one they replace) and the record removed.
-// Left to the copy that made it while another copy holds one of its files.
-// Records of the form before, which named the files by absolute paths, are
-// finished alike: only the last part of each path is taken, beside the
-// record, each part checked by what the record says of it. A record that is
-// damaged or names anything but a file beside it, and a made commit with a
-// part that cannot be used (a waiting file changed, cut short or gone; a
-// journal cut below the length confirmed, gone or of another form of the
-// file; a file neither the one replaced nor the new one), are told, and the
-// record, the waiting files and the journals concerned are kept aside as
-// found ("<name>.oryginał-<time>"; journals copied, as they stay in use). Such
-// a commit is applied in none of its parts when none was on disk yet, else
-// in every part that can be used; the message says which.
-void CompleteCommitGroup(tVqxList &list, const QString &fileName);
-// The same for a folder, without a list being read (a backup about to take
-// it): false when a record is left there (another copy that holds its files
-// is making it now, or it could not be read or kept aside).
-bool FinishPendingCommit(const QString &folder);
-// Test seam: called between the steps of SaveListsChangesTogether with the
-// step's name ("written": the journals' records and the waiting files;
-// "made": the record; "confirmed": the journals), so that a test can kill
-// the committing process there. Empty by default.
-void SetCommitGroupHook(std::function<void(const char *step)> hook);
 
-// The stored state of a data file taken whole for a copy of it (a backup,
-// the safety copy of a restore): the file's bytes and those of its journal.
-// The journal names the file by what it holds, so the pair read back from
-// the copy, anywhere, is read as the list was stored.
-struct TStoredState {
-    QByteArray File;
-    TFileStamp FileStamp; // of the file read
-    bool HasJournal = false;
-    QByteArray Journal;
-};
-enum class TStoredStateResult { Taken, Missing, Busy, Failed };
-// Takes the file and its journal under the file's lock: nobody writes
-// either while they are read. A file another copy of the program holds (it
-// may append to the journal or write the file whole meanwhile) is read
-// while that copy holds it, and taken when the reads make one state: the
-// name still names the file read (a data file is never written in place,
-// only replaced), and its journal extends exactly that file with whole
-// records (a journal is only ever appended to). A journal that stays as it
-// is but does not extend the file whole (damaged, of another form of the
-// file) is taken as it lies: the copy read back keeps it aside as the file
-// itself would. Reads that never agree within waitMs give Busy, with who
-// holds the file in error; Failed: the file or its journal cannot be read
-// (error says why); Missing: there is no such file.
-TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state, QString &error, int waitMs = 5000);
-// Test seam: called each time the reads of a file another copy holds did
-// not make one state, before it is read again, so that a test can change
-// the file between any two reads whatever the machine's speed. Empty by
-// default.
-void SetStoredStateRetryHook(std::function<void()> hook);
-
-// A stored state taken for a look only (another data set's file whose
+// A stored state (StoredState.h) taken for a look only (another data set's file whose
 // entries the user may add to a list): the confirmed records of its journal
 // are added to list, which holds what state.File holds, as a read of the
 // list would add them, and nothing is written anywhere (neither the file nor
@@ -329,21 +220,3 @@ void SetStoredStateRetryHook(std::function<void()> hook);
 // form than this version writes, or over the bound), empty when it was
 // taken whole or there is none.
 int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString &why);
-
-// Several data files taken as above, as one state of their folders: a commit
-// of several lists cut short is finished first (FinishPendingCommit), then
-// the files are taken and looked at again until no commit lay between
-// (nothing changed between the two, and no record of a commit was there at
-// the start of either), so that no commit falls half in and half out of
-// what is taken. Each file's own result is in taken (a file not taken goes
-// into no copy). Busy, with taken empty and error saying why and what to do
-// (who holds the files; close that copy or wait for it, and try again), when
-// another copy kept committing for waitMs.
-struct TStoredFileState {
-    QString FileName;
-    TStoredStateResult Result = TStoredStateResult::Missing;
-    TStoredState State;
-    QString Error;
-};
-TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<TStoredFileState> &taken,
-                                            QString &error, int waitMs = 30000);

@@ -548,14 +548,18 @@ tVqxList *PartyItemList(const tVqxItem &item)
 
 tVqxItem *NewDaneItem(tVqxList &list)
 {
-    auto item = std::make_unique<tVqxItem>();
-    if (!EditDaneItemFor(list, item.get()))
-        return nullptr;
-    tVqxItem *added = AddNewItem(list, std::move(item));
-    // The party typed is on disk when its editor has closed, whatever the
-    // road that asked for it does next (the first start builds the main
-    // window before its command ends).
-    CommitChangedData();
+    // The party typed is confirmed by its editor's OK: it is on disk when the
+    // editor has closed, whatever the form or command that asked for it does
+    // next (a document's dialog may still be left without OK; the first start
+    // builds the main window before its command ends). Only the party's list
+    // is written: the form around it may hold unsaved changes of other lists,
+    // which its own end commits, never half way.
+    tVqxItem *added = nullptr;
+    CommitOwnStep(list, [&list, &added] {
+        auto item = std::make_unique<tVqxItem>();
+        if (EditDaneItemFor(list, item.get()))
+            added = AddNewItem(list, std::move(item));
+    });
     return added;
 }
 

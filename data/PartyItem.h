@@ -187,9 +187,10 @@ bool EditDaneItem(tVqxItem *item);
 // while it is edited, PartyItemList names that list.
 bool EditDaneItemFor(tVqxList &list, tVqxItem *item);
 // A new party item edited in the party editor; on OK added to the list (so it
-// becomes its current entry), made durable at once (the editor's OK commits
-// before the item joins the list: CommitChangedData, DataCommit.h) and
-// returned; on Cancel freed, nullptr.
+// becomes its current entry), made durable at once with that list alone
+// (CommitOwnStep, DataCommit.h: the editor's OK confirmed it, and the form
+// that asked for it may still be left without OK; unsaved changes of other
+// lists wait for that form's end) and returned; on Cancel freed, nullptr.
 tVqxItem *NewDaneItem(tVqxList &list);
 // The list the party item belongs to, or, while EditDaneItemFor edits it, the
 // list it is to join; nullptr for neither.

@@ -1,3 +1,4 @@
+#include "data/CommitGroup.h"
 #include "data/VqxList.h"
 
 #include "core/NumberWords.h"
@@ -13,6 +14,7 @@
 #include "core/ShellOpen.h"
 #include "core/UiHooks.h"
 #include "data/CommonObject.h"
+#include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/DocumentNumbers.h"
@@ -793,8 +795,9 @@ void tVqxList::SaveAndUnlock()
             }
         }
     } unlock{*this};
-    if (!ListChangesDurable(*this))
-        SaveIfNeeded();
+    // Alone, unless a commit of several lists not made left it marked with
+    // others: then with them, never written alone.
+    CommitHeldListChanges(*this);
 }
 
 void tVqxList::Unload()

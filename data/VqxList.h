@@ -265,7 +265,10 @@ public:
     // Takes the lock again: releases it, and when the file exists waits for
     // it (WaitForFile), loads the list when not loaded and locks it.
     virtual void Relock();
-    // SaveIfNeeded, then Unlock (also when the save raises); changes already durable in the journal
+    // SaveIfNeeded, then Unlock (also when the save raises); a list that a
+    // commit of several lists not made left marked changed is committed with
+    // the others again instead, never written alone (CommitHeldListChanges,
+    // DataCommit.h); changes already durable in the journal
     // beside the file (ListJournal.h) stay there: the file is written whole,
     // folding the journal in, only by a save of every changed list (Ctrl+S,
     // the end of the program) or by the commit that would grow the journal

@@ -43,6 +43,10 @@
 
 namespace {
 
+// The least height of a new document's dialog: the number and the dates,
+// two lines of goods with their sums, the payment and the options below.
+constexpr int kLeastInvoiceHeight = 600;
+
 QPointer<TeNowaFakturaVAT> &Instance()
 {
     static QPointer<TeNowaFakturaVAT> instance;
@@ -246,7 +250,11 @@ TeNowaFakturaVAT::TeNowaFakturaVAT(const TNowaFakturaWariant &wariant, QWidget *
     pTowary = Host(pSrodek, "pTowary", alClient);
 
     PanelKontrahentCreate(pLewy, w.PartyLayout, true);
-    PanelTowaryCreate(pTowary, w.Kody[0], w.PriceMode, w.GoodsFilter, w.Columns, w.Discount);
+    // Never narrower than the party column beside the goods chooser's line
+    // whole, nor lower than two lines of goods with the rows around them.
+    if (const TePanelTowary *goods =
+            PanelTowaryCreate(pTowary, w.Kody[0], w.PriceMode, w.GoodsFilter, w.Columns, w.Discount))
+        setMinimumSize(pDuzyLewy->minimumWidth() + goods->LeastWidth(), kLeastInvoiceHeight);
     PanelPlatnosciCreate(pPlatnosc);
     PanelDatyCreate(pDaty, w.Currency, w.PriceLevel, w.SaleDate, w.OrderDate);
     PanelNumerCreate(pNumer, &(Opcje().*w.Numer), w.List());

@@ -28,6 +28,10 @@
 
 namespace {
 
+// The least height of the dialog: the number and the dates, two lines of
+// goods with their sums, the payment and the remarks below.
+constexpr int kLeastSupplierOrderHeight = 600;
+
 TvqxPanel *SupplierOrderHost(QWidget *parent, const char *name, TAlign align)
 {
     auto *panel = new TvqxPanel(parent, align);
@@ -59,7 +63,10 @@ TeNoweZamowienieDlaDostawcy::TeNoweZamowienieDlaDostawcy(QWidget *parent) : TVqx
     PanelNumerCreate(pNumer, &Opcje().NumerZamDostawca, SupplierOrdersList());
     PanelDatyCreate(pDaty, true, false, false, true);
     PanelPlatnosciCreate(pPlatnosc);
-    PanelTowaryCreate(pTowary, 18, 1, 6, 0x073F, false);
+    // Never narrower than the party column beside the goods chooser's line
+    // whole, nor lower than two lines of goods with the rows around them.
+    if (const TePanelTowary *goods = PanelTowaryCreate(pTowary, 18, 1, 6, 0x073F, false))
+        setMinimumSize(pLewy->minimumWidth() + goods->LeastWidth(), kLeastSupplierOrderHeight);
 
     auto *lbUwagi = new QLabel(QStringLiteral("Uwagi:"), pUwagi);
     SetAlign(lbUwagi, alLeft);

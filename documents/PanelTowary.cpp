@@ -32,6 +32,8 @@
 #include <QComboBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QHeaderView>
@@ -48,7 +50,8 @@ namespace {
 // The goods chooser. An entry names the goods with its code, price, stock,
 // group and producer, more than the panel's width shows: the open list is
 // as wide as its widest entry (within the screen), measured only when it
-// opens, never on each refill.
+// opens, never on each refill; closed, the entry shown ends in "…" where the
+// box ends (its whole text is the box's hint), never cut through a letter.
 class TGoodsCombo final : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -66,6 +69,94 @@ public:
         list->setMinimumWidth(qMax(wanted, width()));
         QComboBox::showPopup();
     }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        // The style draws the text a pixel in from each side of the field.
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 4);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+// A goods name of ordinary length: the goods chooser keeps room for it.
+constexpr char16_t kOrdinaryGoodsName[] = u"Papier ksero A4 80 g/m2 (ryza)";
+
+// The width a combo box needs to show the text whole, with its frame and arrow.
+int ComboWidthFor(const QComboBox *combo, const QString &text)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QSize content(combo->fontMetrics().horizontalAdvance(text), combo->fontMetrics().height());
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, combo).width();
+}
+
+// The goods chooser's line: the chooser, and right of it the links and the
+// sort box on a panel of their own ("pTowaryLinki"). Where the chooser would
+// keep less than the room of a goods name of ordinary length beside them (a
+// dialog of three columns on a screen of 1024 x 768), the links and the sort
+// box go to a second line under it and the chooser takes the whole width.
+class TGoodsChooserLine final : public TvqxPanel {
+public:
+    explicit TGoodsChooserLine(QWidget *parent) : TvqxPanel(parent, alTop)
+    {
+        setObjectName(QStringLiteral("pTowaryKody"));
+        Links = new TvqxPanel(this, alRight);
+        Links->setObjectName(QStringLiteral("pTowaryLinki"));
+    }
+    // Called once the chooser and everything on the links' panel are made.
+    void SetChooser(QComboBox *chooser)
+    {
+        m_chooser = chooser;
+        m_lineHeight = chooser->sizeHint().height() + 4;
+        m_linksWidth = 0;
+        for (const QObject *child : Links->children())
+            if (const auto *w = qobject_cast<const QWidget *>(child))
+                m_linksWidth += w->width();
+        m_twoLines = true; // so that Fit lays out one line at first
+        Fit(false);
+    }
+    TvqxPanel *Links = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        TvqxPanel::resizeEvent(event);
+        if (m_chooser)
+            Fit(width() - m_linksWidth < ComboWidthFor(m_chooser, QString::fromUtf16(kOrdinaryGoodsName)));
+    }
+
+private:
+    void Fit(bool twoLines)
+    {
+        if (twoLines == m_twoLines)
+            return;
+        m_twoLines = twoLines;
+        if (twoLines) {
+            Links->setMinimumWidth(0);
+            Links->setMaximumWidth(QWIDGETSIZE_MAX);
+            Links->setFixedHeight(m_lineHeight);
+            ::SetAlign(Links, alBottom);
+            setFixedHeight(2 * m_lineHeight);
+        } else {
+            Links->setMinimumHeight(0);
+            Links->setMaximumHeight(QWIDGETSIZE_MAX);
+            Links->setFixedWidth(m_linksWidth);
+            ::SetAlign(Links, alRight);
+            setFixedHeight(m_lineHeight);
+        }
+    }
+
+    QComboBox *m_chooser = nullptr;
+    int m_lineHeight = 0;
+    int m_linksWidth = 0;
+    bool m_twoLines = false;
 };
 
 const QColor kYellow(0xFF, 0xFF, 0x00);
@@ -130,9 +221,9 @@ TExchangeRate QuotedRate(int currency, Money rate)
 
 TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
 {
-    auto *pGora = new TvqxPanel(this, alTop);
-    pGora->setObjectName(QStringLiteral("pTowaryKody"));
-    cbJakSortowac = new QComboBox(pGora);
+    auto *pGora = new TGoodsChooserLine(this);
+    TvqxPanel *pLinki = pGora->Links;
+    cbJakSortowac = new QComboBox(pLinki);
     cbJakSortowac->setObjectName(QStringLiteral("cbJakSortowac"));
     cbJakSortowac->addItems({QStringLiteral("nazwa"), QStringLiteral("kod"), QStringLiteral("grupa"),
                              QStringLiteral("producent"), QStringLiteral("kolejność bazy")});
@@ -141,8 +232,8 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     // The three links right of the goods chooser, each as wide as its text
     // with a gap either side, centred on the chooser's line: a click meant
     // for one never lands on its neighbour, nor on the chooser.
-    const auto link = [pGora](const char *name, const QString &caption) {
-        auto *label = new TvqxClickableLabel(pGora);
+    const auto link = [pLinki](const char *name, const QString &caption) {
+        auto *label = new TvqxClickableLabel(pLinki);
         label->setObjectName(QString::fromLatin1(name));
         label->SetCaption(caption);
         label->SetAlignment(Qt::AlignCenter);
@@ -162,7 +253,7 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     // The chooser fills the panel's width: its size is never measured over
     // every goods name (thousands of them in a warehouse).
     cbTowary->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    pGora->setFixedHeight(cbTowary->sizeHint().height() + 4);
+    pGora->SetChooser(cbTowary);
 
     pSuma = new TvqxPanel(this, alBottom);
     pSuma->setObjectName(QStringLiteral("pSuma"));

@@ -112,6 +112,8 @@ public:
     void bSklonujTowaryClick();
     // The least width at which the goods chooser's line shows the chooser
     // and every link beside it whole (a dialog holding the panel keeps it).
+    // Where the links would leave the chooser less than a goods name needs,
+    // they stand on a line of their own under it.
     int LeastWidth() const;
     QMenu *pm;
     QAction *miPokazKolumneKOD, *miPokazKolumnePKWiU, *miPokazKolumneRABAT, *miPokazKolumneOPIS,

@@ -27,6 +27,7 @@
 #include "core/Scrambler.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
+#include "data/CommitGroup.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
@@ -405,6 +406,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                  .arg(made ? QStringLiteral("made") : QStringLiteral("not made"));
     const TStates expected = made ? after(plan) : before(plan);
 
+    // The new bytes of the files the commit writes whole, as it left them
+    // waiting (before any damage).
+    const QMap<QString, QByteArray> madeWaiting = waitingFilesOf(firmFolder());
     bool recordGone = false;
     const bool tellable = damage(in, firmFolder(), plan, recordGone);
     // Where the folder is read: as it lies, through a link, a copy of it
@@ -440,7 +444,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TStates read = readLists(folder, stockFirst);
     const QStringList aside = QDir(folder).entryList({QStringLiteral("*oryginał*")}, QDir::Files | QDir::Hidden);
     // A part of a made commit is never dropped: a waiting file gone from its
-    // name became its data file, or was kept aside as it was found.
+    // name became its data file, or was kept aside as it was found, or its
+    // data file already held the new bytes it brought (a file the commit
+    // wrote whole with the bytes it had: a damaged copy of them is not
+    // needed).
     if (recordThere) {
         const QMap<QString, QByteArray> files = filesOf(folder);
         for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
@@ -449,7 +456,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const bool kept = std::any_of(aside.cbegin(), aside.cend(), [&](const QString &name) {
                 return files.value(name) == it.value();
             });
-            if (!kept && files.value(it.key().chopped(6)) != it.value())
+            const QByteArray file = files.value(it.key().chopped(6));
+            if (!kept && file != it.value() && file != madeWaiting.value(it.key()))
                 fault("a part of a made commit deleted", read, expected);
         }
     }

@@ -11,6 +11,7 @@
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
 #include "data/ListJournal.h"
+#include "data/StoredState.h"
 #include "platform/AtomicFile.h"
 #include "platform/WholeWrite.h"
 #include "net/CabPack.h"

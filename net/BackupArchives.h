@@ -58,7 +58,7 @@ QStringList BackupFileList(bool includeExe, bool includeDictionaries, bool inclu
 
 // The data files of an archive being made, taken as stored: each data file
 // ("*.dat") with its journal of additions beside it ("<file>.dopisane"),
-// taken whole under the file's lock (TakeStoredState, data/ListJournal.h),
+// taken whole under the file's lock (TakeStoredState, data/StoredState.h),
 // the data files of a folder as one state of it (TakeTogether: no half of a
 // commit of several lists), and copied into a private working folder beside the archive, from which
 // they are packed, so that neither changes while it is packed. The folder
@@ -72,7 +72,7 @@ public:
     TStoredFiles &operator=(const TStoredFiles &) = delete;
 
     // Takes the data files among files as one state of their folders
-    // (TakeStoredStatesTogether, data/ListJournal.h): a commit of several
+    // (TakeStoredStatesTogether, data/StoredState.h): a commit of several
     // lists cut short is finished first, and no commit of another copy falls
     // between two of them. Take then gives what was taken. A file not taken
     // is named in NotTaken. Raises when a copy cannot be written.

@@ -49,6 +49,7 @@ tests/data/DataChild.cpp together
 tests/data/DataTestSupport.h AddPlainItem
 tests/data/DataTestSupport.h PlainNames
 tests/data/DataTestSupport.h PlainNamesInFileAlone
+tests/data/DataTestSupport.h PlainFileBytes
 tests/data/DataCommitTest.cpp DataCommit
 tests/data/DataCommitTest.cpp StepOfTwoLists
 tests/data/DataFileTest.cpp DataFileTest.AFileChangedOnDiskIsReadAgainAtTheNextCount
@@ -86,7 +87,6 @@ tests/data/ListJournalTest.cpp ListJournal.EachDamagedOrForeignImageCostsOnlyIts
 tests/data/ListJournalTest.cpp ListJournal.EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords
 tests/data/ListJournalTest.cpp ListJournal.ListsChangedByOneStepAreOnDiskTogetherOrNotAtAll
 tests/data/ListSideFilesTest.cpp AddNamed
-tests/data/ListSideFilesTest.cpp ImageOf
 tests/data/ListSideFilesTest.cpp NamesOf
 tests/data/SlicedReadingTest.cpp ImageOf
 tests/data/SlicedReadingTest.cpp NamesOf
@@ -105,7 +105,7 @@ tests/documents/NotyZamowieniaTest.cpp NotyZamowienia.NoteForASalesInvoicePrinte
 tests/payments/FiscalReportsTest.cpp FiscalReports.GrossAmountsSurviveAReloadToTheGrosz
 tests/staff/UmowyFileTest.cpp UmowyFile.AnOldRecordBecomesOneBillAndStaysOneAfterSaving
 tests/taxes/KsiazkaFileTest.cpp KsiazkaTest.EachNamedValueOfAMonthIsStoredWhereOlderFilesKeepIt
-tests/shell/StartupTest.cpp Startup.TheEndLeavesTheJournalBesideItsFileForTheNextStart
+tests/shell/StartupTest.cpp Startup
 tests/taxes/MonthOrderTest.cpp StoredAmounts
 tests/taxes/RejestrVatFileTest.cpp RejestrVatTest.EachNamedAmountOfAMonthIsStoredWhereOlderFilesKeepIt
 tests/taxes/RyczaltFileTest.cpp RyczaltTest.EachNamedAmountOfAMonthIsStoredWhereOlderFilesKeepIt

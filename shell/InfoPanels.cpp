@@ -16,7 +16,6 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "core/WorkingDays.h"
-#include "data/DataLists.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "app/CommandRegistry.h"
@@ -279,8 +278,9 @@ void TeVqxGornyPanel::bButtonClick()
         OpenMakerPage(QStringLiteral("indeks"));
         break;
     case NoticeUpdate: {
-        SaveAllLists();
-        // The makers' separate updater is not part of this program: the fast update runs.
+        // The makers' separate updater is not part of this program: the fast
+        // update runs (it saves every list itself before it unpacks anything,
+        // as from the menu).
         ShellCommands().FastUpdate();
         SetNotice(NoticeNone);
         break;

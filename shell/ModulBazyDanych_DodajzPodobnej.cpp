@@ -8,6 +8,7 @@
 #include "core/TextSearch.h"
 #include "data/CommonObject.h"
 #include "data/ListJournal.h"
+#include "data/StoredState.h"
 #include "data/VqxList.h"
 #include "app/GridService.h"
 #include "shell/ModulBazyDanych.h"

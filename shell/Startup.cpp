@@ -67,6 +67,22 @@
 
 namespace {
 
+// The end of the program (or of the session) saves only changes that are not
+// on disk yet: those already in the journal beside a file stay there (they
+// are durable, and every copy and backup reads the file with its journal), so
+// the end mostly has nothing to write, and a run that changed nothing writes
+// nothing. What is left goes in one commit, as at the end of a step: when it
+// cannot be made none of its files is written alone, and the user is told
+// that the program ends without those changes.
+void SaveListsAtTheEnd()
+{
+    QString notSaved;
+    if (!SaveAllLists(TJournalled::Leave, &notSaved) && !notSaved.isEmpty())
+        UiHooks().MessageDialog(QStringLiteral(u"!") + notSaved +
+                                QStringLiteral(u"\r\nProgram kończy pracę bez tych zmian: pliki danych są takie, jak "
+                                               u"przed nimi."));
+}
+
 TSingleInstanceLock &instanceLock()
 {
     static TSingleInstanceLock lock;
@@ -233,13 +249,9 @@ bool StartProgramUnits()
 
 void FinishProgramUnits()
 {
-    // Changes already in the journal beside a file stay there (they are
-    // durable, and every copy and backup reads the file with its journal):
-    // only changes that are not on disk yet are saved, so the end mostly has
-    // nothing to write.
     try {
         if (!DontSaveOnExit && (AnyListNeedsSave() || Opcje().ZawszeZapisuj))
-            SaveAllLists(TJournalled::Leave);
+            SaveListsAtTheEnd();
     } catch (...) {
     }
     mainDataModule().reset();
@@ -318,7 +330,7 @@ int RunMorwek(TVqxApplication &app)
     InstallTerminationHandler([&app] {
         try {
             if (!DontSaveOnExit && AnyListNeedsSave())
-                SaveAllLists(TJournalled::Leave);
+                SaveListsAtTheEnd();
         } catch (...) {
         }
         app.RequestQuit();

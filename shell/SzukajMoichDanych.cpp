@@ -253,9 +253,10 @@ void TeSzukajMoichDanych::closeEvent(QCloseEvent *event)
 
 void TeSzukajMoichDanych::FormShow()
 {
-    SaveAllLists();
-    UnlockAllLists();
+    // The search reads data files as they lie on disk: every change in them
+    // first (with the options record), then the files let go.
     SaveAllData();
+    UnlockAllLists();
     lbAktualnyFolderTozsamosci->SetCaption(IdentitiesRootFolder);
     lbAktualnaTozsamosc->SetCaption(CurrentIdentityName);
     lbAktualnyFolderWybranejTozsamosci->SetCaption(CurrentIdentityFolder);

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
+#include "data/CommitGroup.h"
 #include "data/GenericSlotAccess.h"
 #include "data/DataCommit.h"
 #include "data/DataFile.h"

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -155,6 +156,20 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    // A journal beside the stock that this copy did not write, so that no
+    // commit of several lists with the stock can be made; its name.
+    static QString ForeignJournalBeside(const tVqxList &stock)
+    {
+        const QString journal = JournalNameOf(stock.FileName);
+        QFile file(journal);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write("obcy dziennik") == 13);
+        return journal;
+    }
+    // What the user is told of a sale whose commit was not made.
+    static QString NotSavedText(const tVqxList &stock)
+    {
+        return QStringLiteral(u"Nie zapisałem zmian w plikach: Faktury.dat, ") + QFileInfo(stock.FileName).fileName();
     }
     static Money StockOf(tVqxList &list) { return NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(0))).GetCurr(0); }
     // A sale: an invoice named name, and the stock less one.
@@ -316,12 +331,10 @@ TEST_F(StepOfTwoLists, ACommitOfTwoListsThatCannotBeMadeWritesNeither)
     auto invoices = Open(7);
     auto stock = Open(9);
     Sell(*invoices, *stock, QStringLiteral("FV 2"));
-    const QString foreign = JournalNameOf(stock->FileName);
-    WriteBytes(foreign, "obcy dziennik");
+    const QString foreign = ForeignJournalBeside(*stock);
     const auto before = FolderBytes();
 
-    m_ui.ExpectMessage(true, QStringLiteral(u"Nie zapisałem zmian w plikach: Faktury.dat, ") +
-                                 QFileInfo(stock->FileName).fileName());
+    m_ui.ExpectMessage(true, NotSavedText(*stock));
     EXPECT_FALSE(CommitChangedData());
     EXPECT_TRUE(m_ui.AllAnswered());
     const QString told = m_ui.Messages().last();
@@ -348,6 +361,85 @@ TEST_F(StepOfTwoLists, ACommitOfTwoListsThatCannotBeMadeWritesNeither)
     // The cause gone, the next commit writes both together.
     ASSERT_TRUE(QFile::remove(foreign));
     EXPECT_TRUE(CommitChangedData());
+    invoices.reset();
+    stock.reset();
+    const auto read = ReadAnew();
+    EXPECT_EQ(read.first, (QStringList{"FV 1", "FV 2"}));
+    EXPECT_EQ(read.second, Money::FromInteger(99));
+}
+
+// A commit of several lists not made leaves them marked changed. The saves
+// of every list (Ctrl+S with the options record, the end of the program,
+// the save before files are copied or packed) and the save of a list let go
+// then write them through one commit as well: neither file alone (the
+// invoice without the stock it took off, or the other way round), and the
+// user is told each time, once; the end of the program is given the text to
+// tell. The cause gone, the next save of every list writes both.
+TEST_F(StepOfTwoLists, ASaveOfEveryListWritesNoneOfACommitNotMadeAlone)
+{
+    auto invoices = Open(7);
+    auto stock = Open(9);
+    Sell(*invoices, *stock, QStringLiteral("FV 2"));
+    const QString foreign = ForeignJournalBeside(*stock);
+    // The options record known (it lies in this folder), so that Ctrl+S
+    // writes it when it may.
+    SharedIniFileName();
+    const QString told = NotSavedText(*stock);
+    m_ui.ExpectMessage(true, told);
+    ASSERT_FALSE(CommitChangedData());
+    const auto before = FolderBytes();
+
+    struct TRoad {
+        const char *What;
+        std::function<bool()> Save;
+        bool Shown; // else in the text given back
+    };
+    QString notSaved;
+    const QList<TRoad> roads{
+        {"every list saved, the journals folded in", [] { return SaveAllLists(); }, true},
+        {"every list and the options record (Ctrl+S)",
+         [] {
+             SaveAllData();
+             return !AnyListLeftUnsaved();
+         },
+         true},
+        {"every list and the options record as the menu's command (Ctrl+S), whose end commits as well",
+         [] {
+             {
+                 const TCommitStepScope command;
+                 SaveAllData();
+             }
+             return CommitChangedData();
+         },
+         true},
+        {"every list at the end of the program", [&notSaved] { return SaveAllLists(TJournalled::Leave, &notSaved); },
+         false},
+        {"the invoices let go as a module is left",
+         [&invoices] {
+             invoices->SaveAndUnlock();
+             invoices->Relock();
+             return ListChangesDurable(*invoices);
+         },
+         true},
+    };
+    for (const TRoad &road : roads) {
+        SCOPED_TRACE(road.What);
+        const qsizetype shown = m_ui.Messages().size();
+        notSaved.clear();
+        if (road.Shown)
+            m_ui.ExpectMessage(true, told);
+        EXPECT_FALSE(road.Save());
+        EXPECT_TRUE(m_ui.AllAnswered());
+        EXPECT_EQ(m_ui.Messages().size(), shown + (road.Shown ? 1 : 0)) << m_ui.Messages().join(u'\n').toStdString();
+        EXPECT_EQ(notSaved.contains(told), !road.Shown) << notSaved.toStdString();
+        EXPECT_TRUE(FolderBytes() == before) << "a file written alone";
+        EXPECT_TRUE(AnyListLeftUnsaved());
+    }
+    EXPECT_TRUE(OptionsSaveHeldBack()) << "the counters wait for the documents they number";
+
+    ASSERT_TRUE(QFile::remove(foreign));
+    EXPECT_TRUE(SaveAllLists());
+    EXPECT_FALSE(AnyListLeftUnsaved());
     invoices.reset();
     stock.reset();
     const auto read = ReadAnew();

@@ -109,6 +109,21 @@ inline QStringList PlainNames(tVqxList &list)
     return names;
 }
 
+// The bytes of a data file of plain items of these names, as the list
+// writes it.
+inline QByteArray PlainFileBytes(const QStringList &names)
+{
+    tVqxGenericLIst list;
+    for (const QString &name : names) {
+        auto *item = new TvqxGenericItem;
+        NumberedSlots(*item).SetStr(0, name);
+        list.AddRaw(item);
+    }
+    tVqxStream image;
+    list.SaveDataImage(image);
+    return image.TakeBytes();
+}
+
 inline QStringList PlainNamesInFileAlone(const QString &fileName)
 {
     tVqxGenericLIst read;

@@ -62,6 +62,36 @@ protected:
     static TvqxGenericItem *Add(tVqxList &list, const QString &name) { return AddPlainItem(list, name); }
     static QStringList Names(tVqxList &list) { return PlainNames(list); }
     static QStringList NamesInFileAlone(const QString &fileName) { return PlainNamesInFileAlone(fileName); }
+    // "Z" written in the file (Base), then added journalled by one commit
+    // (the journal: Unmarked); then a full save that folds it in: the
+    // journal as that save leaves it at its rename (Marked), and the file
+    // it wrote (Folded).
+    struct TFoldedJournal {
+        QString File, Journal;
+        QByteArray Base, Unmarked, Marked, Folded;
+    };
+    static void JournalAndItsFold(const QStringList &added, TFoldedJournal &out)
+    {
+        auto list = Open();
+        out.File = list->FileName;
+        out.Journal = JournalNameOf(out.File);
+        Add(*list, QStringLiteral("Z"));
+        ASSERT_TRUE(list->Save());
+        out.Base = TTempProgramFolder::ReadFile(out.File);
+        for (const QString &name : added)
+            Add(*list, name);
+        ASSERT_TRUE(CommitChangedData());
+        out.Unmarked = TTempProgramFolder::ReadFile(out.Journal);
+        list->MarkModified();
+        SetDataFileWriteHook([&](const char *step) {
+            if (std::strcmp(step, "renamed") == 0)
+                out.Marked = TTempProgramFolder::ReadFile(out.Journal);
+        });
+        ASSERT_TRUE(list->Save());
+        SetDataFileWriteHook({});
+        out.Folded = TTempProgramFolder::ReadFile(out.File);
+        list->Unlock();
+    }
 
     void EmptyIdentityFolder()
     {
@@ -248,8 +278,8 @@ TEST_F(ListJournal, AnyOtherChangeIsAFullSave)
 // journalled beside the file, so that nobody waits for the whole file to be
 // written; a change not durable yet is written whole then, the journal
 // folded in with it. A save of every list that the program makes on its own
-// leaves the journal too; the one the user asks for (and the end of the
-// program) folds it in.
+// leaves the journal too (and journals what is not durable yet, as a step's
+// commit does); the one the user asks for folds it in.
 TEST_F(ListJournal, GivingAListUpLeavesItsJournalToASaveOfEveryList)
 {
     auto list = Open();
@@ -281,13 +311,19 @@ TEST_F(ListJournal, GivingAListUpLeavesItsJournalToASaveOfEveryList)
     EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C"}));
     EXPECT_FALSE(list->NeedsSave());
-    // The same for the save after a printout.
+    // The save after a printout makes a change that is not durable yet
+    // durable as a step's commit does: journalled beside the file it leaves
+    // as it is.
     list->Relock();
     Add(*list, QStringLiteral("D"));
     list->Unlock();
     SaveAllLists(TJournalled::Leave);
-    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_TRUE(ListChangesDurable(*list));
+    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"A", "B", "C"}));
+    EXPECT_TRUE(QFileInfo::exists(journal));
     EXPECT_TRUE(m_ui.Messages().isEmpty());
+    list.reset();
+    EXPECT_EQ(Names(*Open()), (QStringList{"A", "B", "C", "D"}));
 }
 
 // A journal beside a file that is neither the one it extends nor the one a
@@ -295,42 +331,15 @@ TEST_F(ListJournal, GivingAListUpLeavesItsJournalToASaveOfEveryList)
 // the file holds: equal entries prove nothing (an entry added twice).
 TEST_F(ListJournal, AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHolds)
 {
-    QString file, journal;
-    const auto bytesOf = [](const QStringList &names) {
-        tVqxGenericLIst list;
-        for (const QString &name : names) {
-            auto *item = new TvqxGenericItem;
-            NumberedSlots(*item).SetStr(0, name);
-            list.AddRaw(item);
-        }
-        tVqxStream image;
-        list.SaveDataImage(image);
-        return image.TakeBytes();
-    };
     // "Z" in the file, "A" journalled; the journal as it was before the
     // save that folded it in, and as the save left it at its rename.
-    QByteArray base, unmarked, marked, folded;
-    {
-        auto list = Open();
-        file = list->FileName;
-        journal = JournalNameOf(file);
-        Add(*list, QStringLiteral("Z"));
-        ASSERT_TRUE(list->Save());
-        base = TTempProgramFolder::ReadFile(file);
-        Add(*list, QStringLiteral("A"));
-        ASSERT_TRUE(CommitChangedData());
-        unmarked = TTempProgramFolder::ReadFile(journal);
-        list->MarkModified();
-        SetDataFileWriteHook([&](const char *step) {
-            if (std::strcmp(step, "renamed") == 0)
-                marked = TTempProgramFolder::ReadFile(journal);
-        });
-        ASSERT_TRUE(list->Save());
-        SetDataFileWriteHook({});
-        folded = TTempProgramFolder::ReadFile(file);
-        list->Unlock();
-    }
-    ASSERT_EQ(folded, bytesOf({"Z", "A"}));
+    TFoldedJournal j;
+    JournalAndItsFold({"A"}, j);
+    if (HasFatalFailure())
+        return;
+    const QString &file = j.File;
+    const QByteArray &base = j.Base, &unmarked = j.Unmarked, &marked = j.Marked, &folded = j.Folded;
+    ASSERT_EQ(folded, PlainFileBytes({"Z", "A"}));
     ASSERT_GT(marked.size(), unmarked.size());
     QByteArray oneByteChanged = folded;
     oneByteChanged[oneByteChanged.size() - 1] = char(oneByteChanged.back() ^ 0x01);
@@ -342,10 +351,10 @@ TEST_F(ListJournal, AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHold
     };
     const QList<TCase> cases{
         {"unmarked, its entry in the file", folded, unmarked, {"Z", "A"}, true},
-        {"unmarked, its entry typed twice", bytesOf({"Z", "A", "A"}), unmarked, {"Z", "A", "A"}, true},
+        {"unmarked, its entry typed twice", PlainFileBytes({"Z", "A", "A"}), unmarked, {"Z", "A", "A"}, true},
         {"marked, beside the file it names", folded, marked, {"Z", "A"}, false},
         {"marked, beside the file it extends (the rename never came)", base, marked, {"Z", "A"}, false},
-        {"marked, beside another file with equal entries", bytesOf({"Z", "A", "A"}), marked, {"Z", "A", "A"}, true},
+        {"marked, beside another file with equal entries", PlainFileBytes({"Z", "A", "A"}), marked, {"Z", "A", "A"}, true},
         {"marked, beside its file with a byte changed", oneByteChanged, marked, {}, true},
     };
     for (const TCase &c : cases) {
@@ -459,6 +468,19 @@ QByteArray ItemRecord(const QString &name)
     TvqxGenericItem item;
     NumberedSlots(item).SetStr(0, name);
     return RecordBytes(&item);
+}
+
+// A journal of the form before ("VQXDOPISANE2": the name of the file, no
+// slots), naming the file of these bytes, with these records.
+QByteArray EarlierFormJournal(const QByteArray &file, const QByteArray &records)
+{
+    QByteArray journal("VQXDOPISANE2");
+    for (int i = 0; i < 8; ++i)
+        journal.append(char(quint64(file.size()) >> (8 * i)));
+    const quint32 sum = Crc32c(file.constData(), file.size());
+    for (int i = 0; i < 4; ++i)
+        journal.append(char(sum >> (8 * i)));
+    return journal + records;
 }
 
 // The journal's header: the name of the file (24 bytes), then two slots of
@@ -621,15 +643,7 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
          {"Z", "A", "B", "C"}, true,
          [&] { m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), allInFile); }},
         {"the form before, without confirmed lengths",
-         [&] {
-             QByteArray before("VQXDOPISANE2");
-             for (int i = 0; i < 8; ++i)
-                 before.append(char(quint64(base.size()) >> (8 * i)));
-             const quint32 sum = Crc32c(base.constData(), base.size());
-             for (int i = 0; i < 4; ++i)
-                 before.append(char(sum >> (8 * i)));
-             return before + Frame(0, 0, ItemRecord("A"));
-         },
+         [&] { return EarlierFormJournal(base, Frame(0, 0, ItemRecord("A"))); },
          {"Z", "A"}, false},
         {"over the bound", [&] { return sound.left(24); }, {"Z"}, true,
          [&] {
@@ -722,6 +736,104 @@ TEST_F(ListJournal, AFirstAppendKilledInItsHeaderGoesWithoutAWord)
     }
 }
 
+// The reading of a journal found beside the file is one table (the
+// journal's form; whether its fold mark or its header names the file read;
+// whether anything in it was confirmed; whether it is damaged) giving one of
+// five outcomes. Each row is walked through real files, a file holding "Z"
+// and a journal beside it, and what the list holds, what the user is told
+// and what lies on disk after the reading are checked against the row's
+// outcome.
+TEST_F(ListJournal, EachRowOfTheReadingTableDoesWhatItSays)
+{
+    TFoldedJournal j;
+    JournalAndItsFold({"A", "B"}, j);
+    if (HasFatalFailure())
+        return;
+    const QString &file = j.File, &journal = j.Journal;
+    const QByteArray &base = j.Base, &sound = j.Unmarked, &marked = j.Marked, &folded = j.Folded;
+    ASSERT_GT(marked.size(), sound.size());
+    const QList<qsizetype> at = RecordStarts(sound);
+    ASSERT_EQ(at.size(), 3);
+    // A file written since, holding "Y".
+    const QByteArray other = PlainFileBytes({"Y"});
+    const QByteArray recordA = Frame(0, 0, ItemRecord("A"));
+    QByteArray damagedB = sound;
+    damagedB[at[1] + 23] = char(damagedB[at[1] + 23] ^ 0x10);
+    enum class TOutcome { DropSilently, KeepAsideAndTell, FoldIn, FoldInKeepAsideAndTell, TakeOver };
+    struct TRow {
+        const char *What;
+        QByteArray File, Journal;
+        TOutcome Outcome;
+        QStringList Names;
+        std::function<void()> Before = {};
+    };
+    const QList<TRow> rows{
+        {"any form, its fold mark names the file read", folded, marked, TOutcome::DropSilently, {"Z", "A", "B"}},
+        {"unreadable (over the bound)", base, sound.left(24), TOutcome::KeepAsideAndTell, {"Z"},
+         [&] {
+             QFile f(journal);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.resize(JournalLimitBytes + 1));
+         }},
+        {"empty: a first header cut short", base, sound.left(20) + QByteArray(100, '\0'), TOutcome::DropSilently,
+         {"Z"}},
+        {"current, nothing confirmed (the records past the slots)", base,
+         ConfirmedWhole(sound.left(kJournalHeader)) + sound.mid(kJournalHeader), TOutcome::DropSilently, {"Z"}},
+        {"current, names another file, confirmed", other, sound, TOutcome::KeepAsideAndTell, {"Y"}},
+        {"current, names the file, confirmed, damaged", base, damagedB, TOutcome::FoldInKeepAsideAndTell, {"Z", "A"}},
+        {"current, names the file, confirmed, whole", base, sound, TOutcome::TakeOver, {"Z", "A", "B"}},
+        {"earlier, names another file, nothing in it", base, EarlierFormJournal(other, {}), TOutcome::DropSilently, {"Z"}},
+        {"earlier, names another file, a record", base, EarlierFormJournal(other, recordA), TOutcome::KeepAsideAndTell, {"Z"}},
+        {"earlier, names the file, damaged", base, EarlierFormJournal(base, recordA + QByteArray(30, 'x')),
+         TOutcome::FoldInKeepAsideAndTell, {"Z", "A"}},
+        {"earlier, names the file, whole", base, EarlierFormJournal(base, recordA), TOutcome::FoldIn, {"Z", "A"}},
+        {"unknown form", base, QByteArray("VQXDOPISANE9") + sound.mid(12), TOutcome::KeepAsideAndTell, {"Z"}},
+    };
+    QDir folder(QFileInfo(file).path());
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.What);
+        PlaceFileAndJournal(row.File, row.Journal);
+        if (row.Before)
+            row.Before();
+        const QByteArray journalBefore = TTempProgramFolder::ReadFile(journal);
+        const qint64 journalSize = QFileInfo(journal).size();
+        const bool told = row.Outcome == TOutcome::KeepAsideAndTell || row.Outcome == TOutcome::FoldInKeepAsideAndTell;
+        const bool written = row.Outcome == TOutcome::FoldIn || row.Outcome == TOutcome::FoldInKeepAsideAndTell;
+        const qsizetype messagesBefore = m_ui.Messages().size();
+        if (told)
+            m_ui.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
+        auto list = Open();
+        EXPECT_EQ(Names(*list), row.Names);
+        EXPECT_TRUE(m_ui.AllAnswered());
+        EXPECT_EQ(m_ui.Messages().size(), messagesBefore + (told ? 1 : 0)) << m_ui.Messages().join(u'\n').toStdString();
+        // The file: written whole with what was folded in, else as it was.
+        if (written) {
+            EXPECT_EQ(NamesInFileAlone(file), row.Names);
+        } else {
+            EXPECT_EQ(TTempProgramFolder::ReadFile(file), row.File);
+        }
+        // The journal: stays, as it was, only when taken over.
+        if (row.Outcome == TOutcome::TakeOver) {
+            EXPECT_EQ(TTempProgramFolder::ReadFile(journal), journalBefore);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(journal));
+        }
+        // Kept aside, byte for byte, exactly when told.
+        const QStringList aside = folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")});
+        if (told) {
+            ASSERT_EQ(aside.size(), 1);
+            const QString kept = folder.filePath(aside.first());
+            EXPECT_EQ(QFileInfo(kept).size(), journalSize);
+            if (journalSize <= JournalLimitBytes) {
+                EXPECT_EQ(TTempProgramFolder::ReadFile(kept), journalBefore);
+            }
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+        }
+        list->Unlock();
+    }
+}
+
 // The message counts the records that could not be read, never bytes: a
 // record whose number was made up (its check made to fit) skips no record,
 // and a damaged stretch costs no more records than it could have held.
@@ -736,15 +848,7 @@ TEST_F(ListJournal, TheMessageCountsTheRecordsThatCouldNotBeRead)
         list->Unlock();
     }
     const QByteArray base = TTempProgramFolder::ReadFile(file);
-    const QByteArray header = [&] {
-        QByteArray h("VQXDOPISANE2");
-        for (int i = 0; i < 8; ++i)
-            h.append(char(quint64(base.size()) >> (8 * i)));
-        const quint32 sum = Crc32c(base.constData(), base.size());
-        for (int i = 0; i < 4; ++i)
-            h.append(char(sum >> (8 * i)));
-        return h;
-    }();
+    const QByteArray header = EarlierFormJournal(base, {});
     const auto record = [](quint32 number, quint32 slot, const char *name) {
         return Frame(number, slot, ItemRecord(QLatin1String(name)));
     };

@@ -41,19 +41,6 @@ struct stat StatOf(const QString &path)
 
 mode_t ModeOf(const QString &path) { return StatOf(path).st_mode & 07777; }
 
-QByteArray ImageOf(const QStringList &names)
-{
-    tVqxGenericLIst list;
-    for (const QString &name : names) {
-        auto *item = new TvqxGenericItem;
-        NumberedSlots(*item).SetStr(0, name);
-        list.AddRaw(item);
-    }
-    tVqxStream s;
-    list.SaveDataImage(s);
-    return s.TakeBytes();
-}
-
 QStringList NamesOf(tVqxList &list)
 {
     QStringList names;
@@ -124,7 +111,7 @@ TEST_F(ListSideFiles, ADataFolderOnAReadOnlyMountIsNotToldAsLockedByAnotherProgr
     {
         QFile out(PathOf(7));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(ImageOf({"A", "B"}));
+        out.write(PlainFileBytes({"A", "B"}));
     }
     ASSERT_EQ(::mount(nullptr, Encoded(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
         << std::strerror(errno);
@@ -161,7 +148,7 @@ TEST_F(ListSideFiles, ALockFileThatIsNoFileIsNamedAndLeftAsItIs)
     };
     for (const auto &odd : cases) {
         SCOPED_TRACE(odd.What);
-        const QString path = Write(7, ImageOf({"A"}));
+        const QString path = Write(7, PlainFileBytes({"A"}));
         const QString lockFile = LockFileNameOf(path);
         ASSERT_EQ(odd.Make(Encoded(lockFile)), 0);
         const mode_t type = StatOf(lockFile).st_mode & S_IFMT;
@@ -193,7 +180,7 @@ TEST_F(ListSideFiles, ASaveRemovesWhatKilledSavesLeftButNotAFileARunningCopyWrit
     QStringList names;
     for (int i = 0; i < 300; ++i)
         names << QStringLiteral("Stara %1").arg(i);
-    const QString path = Write(7, ImageOf(names));
+    const QString path = Write(7, PlainFileBytes(names));
     const QString temps = QStringLiteral(R"(\.(Kopia )?Faktury\.dat\.\d+)");
     for (const char *step : {"temp", "chunk", "synced"}) {
         QProcess child;
@@ -234,7 +221,7 @@ TEST_F(ListSideFiles, ASaveKeepsTheModeAndNewFilesArePrivate)
     QStringList names;
     for (int i = 0; i < 30; ++i)
         names << QStringLiteral("Faktura %1").arg(i);
-    const QString path = Write(7, ImageOf(names));
+    const QString path = Write(7, PlainFileBytes(names));
     ::chmod(Encoded(path).constData(), 0640);
     const gid_t group = StatOf(path).st_gid;
 
@@ -264,7 +251,7 @@ TEST_F(ListSideFiles, ASaveKeepsTheModeAndNewFilesArePrivate)
 
 TEST_F(ListSideFiles, TwoCopiesAddingAContractorEachLoseNeither)
 {
-    const QString path = Write(3, ImageOf({"Stały klient"}));
+    const QString path = Write(3, PlainFileBytes({"Stały klient"}));
     QProcess first, second;
     StartDataChild(first, {QStringLiteral("add"), CurrentIdentityFolder, QStringLiteral("Kontrahent A")});
     ASSERT_TRUE(WaitForChildLine(first, QStringLiteral("ADDED")));

@@ -7,8 +7,10 @@
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "core/Settings.h"
+#include "data/DataCommit.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/Services.h"
@@ -395,6 +397,50 @@ TEST_F(PartyItemTest, AtTheStartAFirmFormClosedWithoutOkStoresNoUserAndIsAskedFo
     EXPECT_TRUE(DaneIsEmpty(unnamed->Dane));
     EXPECT_EQ(GetOrCreateCurrentUserAtStart(), unnamed);
     EXPECT_TRUE(m_ui.AllAnswered());
+}
+
+// A new party typed from within a form (a document's dialog, a chooser) is
+// on disk when its editor has closed, since the form may still be left
+// without OK; and only the party: another list the form changed and has not
+// committed (here the firm's own data) is not written half way, alone, but
+// waits for the form's own end. Nor is the party list when the form had
+// changed it already: the new party then waits with the form's change.
+TEST_F(PartyItemTest, ANewPartyTypedWithinAFormIsSavedAloneAndTheFormsChangesWait)
+{
+    WriteList(4, {NewParty(S(u"Moja Firma"))});
+    WriteList(3, {NewParty(S(u"Klient A"))});
+    StartDataLayer();
+    // A kind's stored state: its file with the journal beside it.
+    const auto stored = [this](int kind) {
+        return TTempProgramFolder::ReadFile(PathOf(kind)) + TTempProgramFolder::ReadFile(JournalNameOf(PathOf(kind)));
+    };
+    const auto moveToKrakow = [](tVqxList &list) {
+        auto *party = static_cast<tVqxItem *>(list.GetItem(0));
+        TDane dane = party->Dane;
+        dane.Miasto = S(u"Kraków");
+        party->SetDane(dane);
+        party->Changed();
+    };
+    const QByteArray users = stored(4);
+    {
+        const TCommitStepScope form;
+        moveToKrakow(*UsersList());
+        FakeEditor(Party(S(u"Nowy Klient")));
+        ASSERT_NE(NewDaneItem(*ContractorsList()), nullptr);
+        EXPECT_TRUE(ListChangesDurable(*ContractorsList()));
+        EXPECT_TRUE(stored(3).contains("Nowy Klient"));
+        EXPECT_FALSE(ListChangesDurable(*UsersList())) << "the form's change waits for its end";
+        EXPECT_TRUE(stored(4) == users) << "the firm's data written half way";
+
+        moveToKrakow(*ContractorsList());
+        const QByteArray contractors = stored(3);
+        FakeEditor(Party(S(u"Trzeci Klient")));
+        ASSERT_NE(NewDaneItem(*ContractorsList()), nullptr);
+        EXPECT_FALSE(ListChangesDurable(*ContractorsList()));
+        EXPECT_TRUE(stored(3) == contractors);
+        EXPECT_TRUE(stored(4) == users);
+    }
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
 }
 
 TEST_F(PartyItemTest, RequireCurrentContractorAsksForTheFirstOne)

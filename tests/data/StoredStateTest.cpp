@@ -8,6 +8,7 @@
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
 #include "data/ListJournal.h"
+#include "data/StoredState.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"

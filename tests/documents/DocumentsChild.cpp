@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
+#include "data/CommitGroup.h"
 #include "data/DataFile.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"

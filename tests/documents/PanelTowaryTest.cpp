@@ -7,12 +7,15 @@
 #include "core/Exceptions.h"
 #include "core/ExchangeRates.h"
 #include "documents/DocumentLists.h"
+#include "documents/NowaFaktura.h"
 #include "documents/NowaFakturaZakupowa.h"
 #include "documents/NoweWZ.h"
+#include "documents/NoweZamowienieDlaDostawcy.h"
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
 #include "documents/WybierzTowary.h"
 #include "documents/WizardPanels.h"
+#include "documents/Zamowienia.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/HtmlCheckListBox.h"
@@ -20,12 +23,15 @@
 #include "ui/VqxPanel.h"
 
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QCoreApplication>
 #include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -493,47 +499,80 @@ TEST_F(PanelTowary, APurchaseTakesNoSalesPriceAndKeysThatMoveInTheChooserAddNoLi
     EXPECT_TRUE(seam.AllAnswered());
 }
 
-// The links beside the goods chooser ("z faktury…", "dodaj", "więcej…") each
-// show their whole text on a spot of their own between the chooser and the
-// sort box, at the dialog's first size and at the least it allows: a click
-// on one never lands on another.
-TEST_F(PanelTowary, TheChoosersLinksStandApartAtEverySizeOfTheDialog)
+// What of the goods panel does not show whole at the dialog's present size:
+// a goods chooser narrower than a goods name of ordinary length needs, a
+// link narrower than its text, a control outside the panel, and two of the
+// panel's controls on one spot (a click meant for one lands on the other).
+QStringList ChooserLineFaults(const TePanelTowary &p)
 {
-    const auto check = [](TVqxForm &form) {
-        form.show();
-        const QSize first = form.size();
-        for (const QSize size : {first, form.minimumSize()}) {
-            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-            form.resize(size);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            TePanelTowary &p = *form.findChild<TePanelTowary *>();
-            const QWidget *bar = p.cbTowary->parentWidget();
-            const std::array<const QWidget *, 5> row{p.cbTowary, p.bSklonujTowary, p.bDodaj, p.bWiecej,
-                                                     p.cbJakSortowac};
-            for (size_t i = 0; i < row.size(); ++i) {
-                const QRect r = row[i]->geometry();
-                EXPECT_TRUE(bar->rect().contains(r)) << row[i]->objectName().toStdString();
-                EXPECT_GT(r.width(), 0) << row[i]->objectName().toStdString();
-                for (size_t j = i + 1; j < row.size(); ++j)
-                    EXPECT_FALSE(r.intersects(row[j]->geometry()))
-                        << row[i]->objectName().toStdString() << " / " << row[j]->objectName().toStdString();
-            }
-            for (const TvqxClickableLabel *link : {p.bSklonujTowary, p.bDodaj, p.bWiecej})
-                EXPECT_GE(link->width(), link->ContentWidth()) << link->Caption().toStdString();
-        }
+    QStringList out;
+    const QFontMetrics metrics = p.cbTowary->fontMetrics();
+    QStyleOptionComboBox option;
+    option.initFrom(p.cbTowary);
+    const QSize name(metrics.horizontalAdvance(QStringLiteral(u"Farba emulsyjna biała 10 l")), metrics.height());
+    const int needs = p.cbTowary->style()->sizeFromContents(QStyle::CT_ComboBox, &option, name, p.cbTowary).width();
+    if (p.cbTowary->width() < needs)
+        out << QStringLiteral("cbTowary %1 < %2").arg(p.cbTowary->width()).arg(needs);
+    for (const TvqxClickableLabel *link : {p.bSklonujTowary, p.bDodaj, p.bWiecej})
+        if (link->width() < link->ContentWidth())
+            out << link->objectName() + QStringLiteral(" cut");
+    const std::array<const QWidget *, 12> controls{p.cbTowary, p.bSklonujTowary, p.bDodaj,  p.bWiecej,
+                                                   p.cbJakSortowac, p.sg, p.lbTowarInfo, p.eMarzaProc,
+                                                   p.eRabatProc, p.lbNetto, p.lbVAT, p.lbBrutto};
+    std::vector<std::pair<const QWidget *, QRect>> shown;
+    for (const QWidget *w : controls)
+        if (w->isVisibleTo(&p))
+            shown.emplace_back(w, QRect(w->mapTo(&p, QPoint(0, 0)), w->size()));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].second.isEmpty() || !p.rect().contains(shown[i].second))
+            out << shown[i].first->objectName() + QStringLiteral(" outside");
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i].second.intersects(shown[j].second))
+                out << shown[i].first->objectName() + QLatin1Char('/') + shown[j].first->objectName();
+    }
+    return out;
+}
+
+// Every kind of dialog that holds the goods panel, at the size it is made
+// with (the window of a 1024 x 768 screen) and at the least it allows: the
+// goods chooser has room for a goods name, the links beside it ("z
+// faktury…", "dodaj", "więcej…") and the sort box show whole, and nothing of
+// the panel overlaps. Where the links and the sort box leave the chooser too
+// little beside them, they stand on a line of their own under it.
+TEST_F(PanelTowary, TheGoodsChooserHasRoomForANameAndNothingOverlapsInEveryDialog)
+{
+    struct Dialog {
+        QString Name;
+        std::function<TVqxForm *()> Make;
     };
-    seam.ExpectForm(QStringLiteral("TeNowePZ"), [&](TVqxForm &form) {
-        check(form);
-        PressButton(form, QStringLiteral("bAnuluj"));
-    });
-    EXPECT_FALSE(ShowNowePZ());
-    seam.ExpectForm(QStringLiteral("TeNowaFakturaZakupowa"), [&](TVqxForm &form) {
-        check(form);
-        PressButton(form, QStringLiteral("bAnuluj"));
-    });
-    std::unique_ptr<TVqxForm> dialog(CreateForm<TeNowaFakturaZakupowa>());
-    EXPECT_EQ(dialog->ShowModal(), mrCancel);
-    EXPECT_TRUE(seam.AllAnswered());
+    const Dialog dialogs[] = {
+        {QStringLiteral("TeNowaFakturaVAT"), [] { return CreateForm<TeNowaFakturaVAT>(); }},
+        {QStringLiteral("TeNowaFakturaZakupowa"), [] { return CreateForm<TeNowaFakturaZakupowa>(); }},
+        {QStringLiteral("TeNowePZ"), [] { return CreateForm<TeNowePZ>(); }},
+        {QStringLiteral("TeNoweWZ"), [] { return CreateForm<TeNoweWZ>(); }},
+        {QStringLiteral("TeNoweZamowienie"), [] { return CreateForm<TeNoweZamowienie>(); }},
+        {QStringLiteral("TeNoweZamowienieDlaDostawcy"), [] { return CreateForm<TeNoweZamowienieDlaDostawcy>(); }},
+    };
+    for (const Dialog &dialog : dialogs) {
+        SCOPED_TRACE(dialog.Name.toStdString());
+        std::unique_ptr<TVqxForm> form(dialog.Make());
+        ASSERT_NE(form, nullptr);
+        const QSize made = form->size();
+        seam.ExpectForm(dialog.Name, [&](TVqxForm &f) {
+            for (const QSize size : {made, f.minimumSize().expandedTo(f.minimumSizeHint())}) {
+                SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+                f.resize(size);
+                // A line that moves its links under the chooser asks its
+                // panel for a new layout in turn.
+                for (int pass = 0; pass < 3; ++pass)
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                EXPECT_EQ(ChooserLineFaults(*f.findChild<TePanelTowary *>()), QStringList());
+            }
+            PressButton(f, QStringLiteral("bAnuluj"));
+        });
+        EXPECT_EQ(form->ShowModal(), mrCancel);
+        EXPECT_TRUE(seam.AllAnswered());
+    }
 }
 
 TEST_F(PanelTowary, AmountsBeyondTheRangeAreRefused)

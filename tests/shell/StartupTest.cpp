@@ -56,6 +56,21 @@ protected:
         return files;
     }
 
+    // The names of a list of plain items, and one added.
+    static QStringList NamesIn(tVqxList &list)
+    {
+        QStringList read;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            read << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
+        return read;
+    }
+    static void AddNamed(tVqxList &list, const QString &name)
+    {
+        auto *item = new TvqxGenericItem;
+        NumberedSlots(*item).SetStr(0, name);
+        list.Add(item);
+    }
+
     // Makes an identity folder with its marker.
     void MakeIdentity(const QString &name) const
     {
@@ -288,31 +303,20 @@ TEST_F(Startup, AStartWaitsForACopyThatClosesAndStillAsksAboutOneThatRuns)
 // reads the same documents from the file and the journal.
 TEST_F(Startup, TheEndLeavesTheJournalBesideItsFileForTheNextStart)
 {
-    const auto names = [](tVqxList &list) {
-        QStringList read;
-        for (qsizetype i = 0; i < list.Count(); ++i)
-            read << NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(i))).GetStr(0);
-        return read;
-    };
-    const auto add = [](tVqxList &list, const QString &name) {
-        auto *item = new TvqxGenericItem;
-        NumberedSlots(*item).SetStr(0, name);
-        list.Add(item);
-    };
     seam.ExpectMessage(true, kNewIdentity);
     ASSERT_TRUE(StartProgramUnits());
     auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
     list->Relock();
-    add(*list, QStringLiteral("A"));
+    AddNamed(*list, QStringLiteral("A"));
     ASSERT_TRUE(list->Save());
     const QString file = list->FileName;
     const TFileStamp written = FileStampOf(file);
-    add(*list, QStringLiteral("B"));
+    AddNamed(*list, QStringLiteral("B"));
     ASSERT_TRUE(CommitChangedData());
     // Another list changed without a commit is still saved whole at the end.
     auto other = tVqxList::CreateForKind<tVqxGenericLIst>(14);
     other->Relock();
-    add(*other, QStringLiteral("X"));
+    AddNamed(*other, QStringLiteral("X"));
     FinishProgramUnits();
     list.reset();
     other.reset();
@@ -322,12 +326,63 @@ TEST_F(Startup, TheEndLeavesTheJournalBesideItsFileForTheNextStart)
     ASSERT_TRUE(StartProgramUnits());
     auto again = tVqxList::CreateForKind<tVqxGenericLIst>(7);
     again->Relock();
-    EXPECT_EQ(names(*again), (QStringList{"A", "B"}));
+    EXPECT_EQ(NamesIn(*again), (QStringList{"A", "B"}));
     auto otherAgain = tVqxList::CreateForKind<tVqxGenericLIst>(14);
-    EXPECT_EQ(names(*otherAgain), (QStringList{"X"}));
+    EXPECT_EQ(NamesIn(*otherAgain), (QStringList{"X"}));
     EXPECT_TRUE(FileStampOf(file) == written);
     again.reset();
     otherAgain.reset();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+// Two lists whose changes go to disk only together (a sale and the stock it
+// took off) and whose commit cannot be made at the end of the program (a
+// journal beside the stock that this copy did not write): neither file is
+// written alone, the user is told that the program ends without those
+// changes, and the next start reads both as they were before.
+TEST_F(Startup, AtTheEndACommitOfTwoListsNotMadeWritesNeitherAndIsTold)
+{
+    seam.ExpectMessage(true, kNewIdentity);
+    ASSERT_TRUE(StartProgramUnits());
+    auto invoices = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    for (const auto &[list, name] : {std::pair{invoices.get(), "FV 1"}, std::pair{stock.get(), "Towar"}}) {
+        list->Relock();
+        AddNamed(*list, QLatin1String(name));
+        ASSERT_TRUE(list->Save());
+    }
+    AddNamed(*invoices, QStringLiteral("FV 2"));
+    AddNamed(*stock, QStringLiteral("Towar 2"));
+    const QString foreign = JournalNameOf(stock->FileName);
+    {
+        QFile journal(foreign);
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("obcy dziennik");
+    }
+    const QStringList files{invoices->FileName, JournalNameOf(invoices->FileName), stock->FileName};
+    const auto bytes = [&files] {
+        QList<QByteArray> read;
+        for (const QString &file : files)
+            read << TTempProgramFolder::ReadFile(file);
+        return read;
+    };
+    const QList<QByteArray> before = bytes();
+
+    seam.ExpectMessage(true, QStringLiteral(u"Program kończy pracę bez tych zmian"));
+    FinishProgramUnits();
+    invoices.reset();
+    stock.reset();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(bytes() == before) << "a file written alone";
+
+    ASSERT_TRUE(QFile::remove(foreign));
+    ASSERT_TRUE(StartProgramUnits());
+    auto invoicesAgain = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    auto stockAgain = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    EXPECT_EQ(NamesIn(*invoicesAgain), QStringList{"FV 1"});
+    EXPECT_EQ(NamesIn(*stockAgain), QStringList{"Towar"});
+    invoicesAgain.reset();
+    stockAgain.reset();
     EXPECT_TRUE(seam.AllAnswered());
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// The commit of several lists: the lists one step of the user changed
+// (a document and the stock it takes off) made durable together, so that a
+// kill at any moment leaves all of them or none, and a commit cut short
+// finished (or, where a part of it cannot be used, kept aside and told) by
+// the next reading of any list of its folder or before a backup takes it.
+// Each list's own part is its journal (ListJournal.h) or its file written
+// whole.
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class tVqxList;
+
+// Makes the changes of several lists (one step of the user changed all of
+// them: a document and the stock it takes off) durable together, so that a
+// kill at any moment leaves all of them or none: each list's records go to
+// its journal unconfirmed, or its new file waits beside it as
+// "<file>.grupa"; then the record of the commit, "zatwierdzenie.grupa" in
+// their folder, is written whole (the moment the commit is made); then each
+// journal is confirmed and each file written, and the record goes. The
+// record names its files by their bare names, relative to its own folder, so
+// that a copy, a move or another mount point of the folder finishes it alike
+// and never touches another folder. Only for lists of one folder that this
+// copy holds as it read or wrote them; false (nothing confirmed, nothing
+// written whole) otherwise, or when a step before the record failed, with
+// the reason in notMade: none of the lists may then be written alone (the
+// document would stand on disk without the stock it moved, or the other way
+// round). True when all of them are durable; false with notMade empty when
+// the commit was made but a list could not be written after it (the save
+// told it; the next read finishes the commit).
+bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade = nullptr);
+// Before the list's file (fileName) is read: a commit of several lists of
+// its folder whose record is there was cut short; it is finished on the
+// files beside the record (the journals confirmed, the waiting files written
+// where their file is still the one they replace) and the record removed.
+// Left to the copy that made it while another copy holds one of its files.
+// Records of the form before, which named the files by absolute paths, are
+// finished alike: only the last part of each path is taken, beside the
+// record, each part checked by what the record says of it. A record that is
+// damaged or names anything but a file beside it, and a made commit with a
+// part that cannot be used (a waiting file changed, cut short or gone; a
+// journal cut below the length confirmed, gone or of another form of the
+// file; a file neither the one replaced nor the new one), are told, and the
+// record, the waiting files and the journals concerned are kept aside as
+// found ("<name>.oryginał-<time>"; journals copied, as they stay in use). Such
+// a commit is applied in none of its parts when none was on disk yet, else
+// in every part that can be used; the message says which.
+void CompleteCommitGroup(tVqxList &list, const QString &fileName);
+// The same for a folder, without a list being read (a backup about to take
+// it): false when a record is left there (another copy that holds its files
+// is making it now, or it could not be read or kept aside).
+bool FinishPendingCommit(const QString &folder);
+// Test seam: called between the steps of SaveListsChangesTogether with the
+// step's name ("written": the journals' records and the waiting files;
+// "made": the record; "confirmed": the journals), so that a test can kill
+// the committing process there. Empty by default.
+void SetCommitGroupHook(std::function<void(const char *step)> hook);

@@ -1,0 +1,300 @@
+#include "data/JournalFormat.h"
+
+#include "core/Crc32c.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace JournalFormat {
+
+void putUInt32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void putUInt64(QByteArray &out, quint64 value)
+{
+    char bytes[8];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 8);
+}
+
+quint32 takeUInt32(const char *p) { return qFromLittleEndian<quint32>(p); }
+
+QByteArray journalName(qint64 contentSize, quint32 contentSum)
+{
+    QByteArray header(kMagic, sizeof kMagic);
+    putUInt64(header, quint64(contentSize));
+    putUInt32(header, contentSum);
+    return header;
+}
+
+// A confirmed length: the length, its turn, and a check summed over the
+// header's name first, so that a slot of another journal or under a damaged
+// name never holds.
+QByteArray slotOf(const QByteArray &name, qint64 length, quint32 turn)
+{
+    QByteArray slot;
+    putUInt64(slot, quint64(length));
+    putUInt32(slot, turn);
+    putUInt32(slot, Crc32c(slot.constData(), 12, Crc32c(name.constData(), kNameSize)));
+    return slot;
+}
+
+QByteArray journalHeader(qint64 contentSize, quint32 contentSum)
+{
+    const QByteArray name = journalName(contentSize, contentSum);
+    return name + slotOf(name, kHeaderSize, 0) + slotOf(name, kHeaderSize, 0);
+}
+
+// The slot written by the confirmation of turn.
+qint64 slotOffset(quint32 turn) { return kNameSize + kSlotSize * qint64(turn % 2); }
+
+// The later slot of a header, Valid when both slots hold.
+TConfirmed slotsOf(const QByteArray &bytes)
+{
+    TConfirmed result;
+    if (bytes.size() < kHeaderSize)
+        return result;
+    const QByteArray name = bytes.left(kNameSize);
+    qint64 length[2];
+    quint32 turn[2];
+    for (int i = 0; i < 2; ++i) {
+        const char *p = bytes.constData() + kNameSize + kSlotSize * i;
+        length[i] = qint64(qFromLittleEndian<quint64>(p));
+        turn[i] = qFromLittleEndian<quint32>(p + 8);
+        if (slotOf(name, length[i], turn[i]) != QByteArray(p, kSlotSize))
+            return result;
+    }
+    const int later = turn[1] > turn[0] ? 1 : 0;
+    result.Length = length[later];
+    result.Turn = turn[later];
+    result.Valid = true;
+    return result;
+}
+
+TConfirmed confirmedOf(const QByteArray &bytes)
+{
+    TConfirmed result = slotsOf(bytes);
+    result.Valid = result.Valid && result.Length >= kHeaderSize && result.Length <= bytes.size();
+    return result;
+}
+
+namespace {
+
+// The check of a record: an image's sums its mark first.
+quint32 recordCheck(bool image, const char *head, const char *object, qint64 length)
+{
+    quint32 check = image ? Crc32c(kImageMark, sizeof kImageMark) : 0;
+    check = Crc32c(head, 12, check);
+    return Crc32c(object, length, check);
+}
+
+} // namespace
+
+QByteArray recordOf(bool image, quint32 number, quint32 slot, const QByteArray &object)
+{
+    QByteArray head;
+    putUInt32(head, number);
+    putUInt32(head, slot);
+    putUInt32(head, quint32(object.size()));
+    const quint32 check = recordCheck(image, head.constData(), object.constData(), object.size());
+    QByteArray record(image ? kImageMark : kMark, 4);
+    record += head;
+    putUInt32(record, check);
+    record += object;
+    return record;
+}
+
+// The mark a full save leaves at the end of the journal it folds in, just
+// before its new file takes the name: the mark, the size and CRC-32C of
+// the new file, and a check summed over the journal's first 24 bytes first,
+// so that a mark is never taken from another journal. A kill between the
+// rename and the journal's removal leaves it there: the file it names is
+// the proof that the journal is in the file. It lies past the confirmed
+// length, where a reader that does not know it sees an append cut short.
+QByteArray foldMarkOf(const QByteArray &journalStart, qint64 size, quint32 sum)
+{
+    QByteArray mark(kFoldMark, sizeof kFoldMark);
+    putUInt64(mark, quint64(size));
+    putUInt32(mark, sum);
+    putUInt32(mark, Crc32c(mark.constData(), mark.size(), Crc32c(journalStart.constData(), kNameSize)));
+    return mark;
+}
+
+// Whether the journal ends with a mark of its own: the file it names.
+bool foldedInto(const QByteArray &bytes, qint64 &size, quint32 &sum)
+{
+    if (bytes.size() < kNameSize + kFoldMarkSize)
+        return false;
+    const char *p = bytes.constData() + bytes.size() - kFoldMarkSize;
+    size = qint64(qFromLittleEndian<quint64>(p + 4));
+    sum = qFromLittleEndian<quint32>(p + 12);
+    return foldMarkOf(bytes.left(kNameSize), size, sum) == bytes.right(kFoldMarkSize);
+}
+
+namespace {
+
+// Whether one of the known marks starts at (or, cut: what is left of one).
+bool markAt(const QByteArray &bytes, qint64 at, bool cut = false)
+{
+    const qint64 n = qMin<qint64>(4, bytes.size() - at);
+    if (n <= 0 || (n < 4 && !cut))
+        return false;
+    const char *p = bytes.constData() + at;
+    return std::memcmp(p, kMark, size_t(n)) == 0 || std::memcmp(p, kImageMark, size_t(n)) == 0;
+}
+
+// Whether a whole record starts at: a known mark, its check over its fields
+// and its object, an appended object's slot no later than its number.
+bool recordAt(const QByteArray &bytes, qint64 at, TJournalRecord &record)
+{
+    if (bytes.size() - at < kRecordHead || !markAt(bytes, at))
+        return false;
+    const bool image = bytes.at(at + 3) == kImageMark[3];
+    const char *p = bytes.constData() + at + 4;
+    const quint32 length = takeUInt32(p + 8);
+    if (qint64(length) > bytes.size() - at - kRecordHead)
+        return false;
+    if (recordCheck(image, p, p + 16, length) != takeUInt32(p + 12))
+        return false;
+    record.Number = takeUInt32(p);
+    record.Slot = takeUInt32(p + 4);
+    record.Image = image;
+    if (!image && record.Slot > record.Number)
+        return false;
+    // A view of the journal's bytes, not a copy: the records are read while
+    // the journal is held (a journal near its bound is not held twice).
+    record.Object = QByteArray::fromRawData(bytes.constData() + at + kRecordHead, qsizetype(length));
+    return true;
+}
+
+// The fewest bytes a record takes: its head and an object's class identifier.
+constexpr qint64 kSmallestRecord = kRecordHead + 2;
+
+// The records lost where the whole records jump over skipped numbers: as
+// many as the numbers skipped, but no more than the bytes between them
+// (stretch) could have held, and one where bytes that are no record stand
+// between. Two whole records with nothing between lost nothing, whatever
+// their numbers (a number made up says nothing of how many records there
+// were).
+int lostBetween(qint64 skipped, qint64 stretch)
+{
+    if (stretch == 0)
+        return 0;
+    return int(qMax<qint64>(1, qMin(skipped, stretch / kSmallestRecord)));
+}
+
+} // namespace
+
+// The whole records after the header, in order; damaged counts the records
+// that could not be read: those missing between two whole ones (by their
+// numbers, bounded by the bytes between them: lostBetween), and in a stretch
+// after the last whole one the marks found there (at least one for any
+// bytes at all).
+QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged)
+{
+    QList<TJournalRecord> records;
+    qint64 next = 0;            // the number the next record should have
+    qint64 stretchFrom = -1;    // where bytes that are no record began
+    while (at < bytes.size()) {
+        TJournalRecord record;
+        if (recordAt(bytes, at, record) && record.Number >= next) {
+            damaged += lostBetween(qint64(record.Number) - next, stretchFrom < 0 ? 0 : at - stretchFrom);
+            stretchFrom = -1;
+            next = qint64(record.Number) + 1;
+            at += kRecordHead + record.Object.size();
+            records << std::move(record);
+            continue;
+        }
+        // Damaged: the next whole record is looked for past this point.
+        qint64 scan = at + 1;
+        int marks = 0;
+        bool found = false;
+        for (; scan < bytes.size(); ++scan) {
+            // A mark counts whole: a last byte or two that begin one are
+            // the record cut short counted below, or a record's own bytes.
+            if (bytes.at(scan) != kMark[0] || !markAt(bytes, scan))
+                continue;
+            TJournalRecord later;
+            if (recordAt(bytes, scan, later) && later.Number >= next) {
+                found = true;
+                break;
+            }
+            ++marks;
+        }
+        if (!found) {
+            // Only confirmed bytes are given here: whatever they hold that is
+            // no whole record is damage, however it looks.
+            damaged += qMax(1, marks + (markAt(bytes, at) ? 1 : 0));
+            break;
+        }
+        if (stretchFrom < 0)
+            stretchFrom = at;
+        at = scan;
+    }
+    return records;
+}
+
+// The records of a journal of the earlier form, up to the first one cut
+// short, damaged or out of order.
+QList<TJournalRecord> oldRecordsOf(const QByteArray &bytes, int &damaged)
+{
+    static const auto crc32 = [](const char *data, qint64 size) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (qint64 i = 0; i < size; ++i) {
+            crc ^= quint8(data[i]);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+        return crc ^ 0xFFFFFFFFu;
+    };
+    QList<TJournalRecord> records;
+    qint64 at = kOldHeaderSize;
+    quint32 slots = 0;
+    while (bytes.size() - at >= 8) {
+        const quint32 length = takeUInt32(bytes.constData() + at);
+        const quint32 crc = takeUInt32(bytes.constData() + at + 4);
+        if (length <= 4 || bytes.size() - at - 8 < qint64(length) || crc32(bytes.constData() + at + 8, length) != crc)
+            break;
+        const quint32 slot = takeUInt32(bytes.constData() + at + 8);
+        if (slot > slots)
+            break;
+        if (slot == slots)
+            ++slots;
+        records << TJournalRecord{quint32(records.size()), slot, false, bytes.mid(at + 12, length - 4)};
+        at += 8 + length;
+    }
+    if (at < bytes.size())
+        ++damaged;
+    return records;
+}
+
+// Whether an old header names the file as it is now.
+bool oldHeaderNames(const QByteArray &bytes, const TFileStamp &file)
+{
+    if (bytes.size() < kOldHeaderSize)
+        return false;
+    const char *p = bytes.constData() + sizeof kOldMagic;
+    return qFromLittleEndian<quint64>(p) == file.Device && qFromLittleEndian<quint64>(p + 8) == file.Inode &&
+           qFromLittleEndian<qint64>(p + 16) == file.Size && qFromLittleEndian<qint64>(p + 24) == file.ModifiedNs;
+}
+
+// Whether the journal is what a first append killed inside its header
+// leaves: the beginning of the header it writes (fresh), then nothing but
+// zeros (the rest of its page), so that nothing in it was ever confirmed.
+bool headerCutShort(const QByteArray &bytes, const QByteArray &fresh)
+{
+    qsizetype whole = 0;
+    while (whole < bytes.size() && whole < fresh.size() && bytes.at(whole) == fresh.at(whole))
+        ++whole;
+    if (whole == fresh.size())
+        return false;
+    return std::all_of(bytes.cbegin() + whole, bytes.cend(), [](char c) { return c == '\0'; });
+}
+
+} // namespace JournalFormat

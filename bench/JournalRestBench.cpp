@@ -19,8 +19,13 @@
 //    background, as the idle program does (parts of 8 ms from a timer, the
 //    file written by a thread of its own), while the user pages through the
 //    list (40 rows every 15 ms): the longest the event loop stood still
-//    (longest_freeze_ms, goal at most 0.02 S), the longest part
-//    (longest_part_ms) and how long the fold took in all (fold_s).
+//    (longest_freeze_ms, goal at most 0.02 S) and when that began
+//    (freeze_at_s), the longest part (longest_part_ms) and turn of the
+//    paging (longest_paging_ms), how long the fold took in all (fold_s),
+//    and the longest standstill of the same paging as long without a fold
+//    (longest_freeze_without_fold_ms: what the machine's load alone costs);
+//    the events a new run's read leaves are handled before either begins
+//    (events_after_read_ms, the longest such turn).
 //
 //   morwek_bench --suite=JournalRest [--benchmark_filter=...]
 #include "BenchDocumentLists.h"
@@ -45,6 +50,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -223,50 +229,95 @@ void BM_ReadPeakWithJournalAtBound(benchmark::State &state)
     state.counters["peak_per_file_without_journal"] = double(without) / size;
 }
 
+// The user pages through the invoices (40 rows every 15 ms) for as long as
+// fold (called every 4 ms) answers true: the longest the event loop stood
+// still past a turn of the paging, the longest turn of the paging itself
+// and of fold, and when the longest standstill began (seconds from the
+// start).
+struct TPagingRun {
+    double LongestFreezeMs = 0, LongestPagingMs = 0, LongestPartMs = 0, FreezeAtS = 0, Seconds = 0;
+};
+TPagingRun PageWhile(const std::function<bool()> &fold)
+{
+    TPagingRun run;
+    QElapsedTimer all, sinceTurn;
+    all.start();
+    sinceTurn.start();
+    QTimer paging, parts;
+    qsizetype row = 0;
+    QObject::connect(&paging, &QTimer::timeout, [&] {
+        // The user pages on: 40 rows of the list shown.
+        const double freeze = double(sinceTurn.nsecsElapsed()) / 1e6 - 15;
+        if (freeze > run.LongestFreezeMs) {
+            run.LongestFreezeMs = freeze;
+            run.FreezeAtS = double(all.nsecsElapsed()) / 1e9 - (freeze + 15) / 1e3;
+        }
+        sinceTurn.restart();
+        tVqxList *invoices = InvoicesList();
+        for (int i = 0; i < 40; ++i, ++row)
+            if (auto *doc = dynamic_cast<TCustomFaktura *>(invoices->GetItem(row % invoices->Count())))
+                benchmark::DoNotOptimize(doc->GetGrossTotal());
+        run.LongestPagingMs = std::max(run.LongestPagingMs, double(sinceTurn.nsecsElapsed()) / 1e6);
+    });
+    QObject::connect(&parts, &QTimer::timeout, [&] {
+        QElapsedTimer part;
+        part.start();
+        const bool more = fold();
+        run.LongestPartMs = std::max(run.LongestPartMs, double(part.nsecsElapsed()) / 1e6);
+        if (!more)
+            QCoreApplication::exit(0);
+    });
+    paging.start(15);
+    parts.start(4);
+    QCoreApplication::exec();
+    run.Seconds = double(all.nsecsElapsed()) / 1e9;
+    return run;
+}
+
 void BM_FoldWhilePaging(benchmark::State &state)
 {
     TBenchDocumentLists data;
     PlaceInvoices();
-    double longestFreeze = 0, longestPart = 0, foldSeconds = 0;
+    TPagingRun folding, alone;
     int folded = 0;
+    double settleMs = 0;
+    // A new run's read leaves work for the event loop's first turns (what
+    // the read gave up is freed there): done before the paging begins, and
+    // timed apart, so that the standstills measured are the fold's.
+    const auto settle = [&settleMs] {
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settleMs = std::max(settleMs, double(timer.nsecsElapsed()) / 1e6);
+    };
     for (auto _ : state) {
         NewRun();
         FillJournalNearBound();
         NewRun();
-        QElapsedTimer fold, sinceTurn;
-        fold.start();
-        sinceTurn.start();
-        QTimer paging, parts;
-        qsizetype row = 0;
-        QObject::connect(&paging, &QTimer::timeout, [&] {
-            // The user pages on: 40 rows of the list shown.
-            longestFreeze = std::max(longestFreeze, double(sinceTurn.nsecsElapsed()) / 1e6 - 15);
-            sinceTurn.restart();
-            tVqxList *invoices = InvoicesList();
-            for (int i = 0; i < 40; ++i, ++row)
-                if (auto *doc = dynamic_cast<TCustomFaktura *>(invoices->GetItem(row % invoices->Count())))
-                    benchmark::DoNotOptimize(doc->GetGrossTotal());
-        });
-        QObject::connect(&parts, &QTimer::timeout, [&] {
-            QElapsedTimer part;
-            part.start();
+        settle();
+        folding = PageWhile([&] {
             const TFoldStep step = FoldJournalsStep(8000000);
-            longestPart = std::max(longestPart, double(part.nsecsElapsed()) / 1e6);
-            if (step != TFoldStep::Working) {
-                folded += step == TFoldStep::Folded;
-                QCoreApplication::exit(0);
-            }
+            folded += step == TFoldStep::Folded;
+            return step == TFoldStep::Working;
         });
-        paging.start(15);
-        parts.start(4);
-        QCoreApplication::exec();
-        foldSeconds = double(fold.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(foldSeconds);
+        state.SetIterationTime(folding.Seconds);
+        // The same paging as long without a fold, after a new run as well:
+        // how long this machine lets the loop stand still on its own.
+        NewRun();
+        settle();
+        QElapsedTimer control;
+        control.start();
+        alone = PageWhile([&] { return double(control.nsecsElapsed()) / 1e9 < folding.Seconds; });
     }
-    ReportAgainstS(state, "longest_freeze", longestFreeze);
-    state.counters["longest_part_ms"] = longestPart;
-    state.counters["fold_s"] = foldSeconds;
+    ReportAgainstS(state, "longest_freeze", folding.LongestFreezeMs);
+    state.counters["longest_part_ms"] = folding.LongestPartMs;
+    state.counters["longest_paging_ms"] = folding.LongestPagingMs;
+    state.counters["freeze_at_s"] = folding.FreezeAtS;
+    state.counters["fold_s"] = folding.Seconds;
     state.counters["folded"] = folded;
+    state.counters["longest_freeze_without_fold_ms"] = alone.LongestFreezeMs;
+    state.counters["events_after_read_ms"] = settleMs;
 }
 
 } // namespace

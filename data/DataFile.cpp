@@ -471,6 +471,7 @@ TReplaceResult finishReplacement(const QString &fileName, const QByteArray &targ
         step("after-rename");
     }
     syncFolder(folder);
+    step("folder-synced");
 
     if (lockHandle >= 0) {
         UnlockDataFile(lockHandle);

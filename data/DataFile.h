@@ -158,7 +158,8 @@ void RemoveStaleSettingsTemporaryFiles(const QString &iniFile);
 // Test seam: called between the steps of ReplaceDataFile with the step's name
 // ("temp" created, "chunk" of data written, "synced", "backup" made,
 // "backup-beside" after its AfterBackup hook, "marked" after its
-// BeforeRename hook, "renamed", "after-rename" after its AfterRename hook;
+// BeforeRename hook, "renamed", "after-rename" after its AfterRename hook,
+// "folder-synced" once the folder is flushed;
 // BeginPreparedDataFile, AppendPreparedDataFile and FlushPreparedDataFile
 // call it too, from the thread that calls them),
 // so that a test can stop or kill the writing process at each of them. Empty

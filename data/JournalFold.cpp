@@ -4,20 +4,25 @@
 #include "core/Exceptions.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
+#include "data/JournalInternal.h"
 #include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
+#include "platform/AtomicFile.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,9 +31,31 @@ namespace {
 // writing thread beyond it.
 constexpr qint64 kMostQueuedBytes = qint64(16) << 20;
 
+// The new file put in the data file's place by the writing thread, as a
+// full save puts its file there: what the list's thread hands over (the
+// file and the journal as the list knows them, a second handle of the
+// list's lock) and what the putting leaves for it.
+struct TFoldPut {
+    QString FileName;
+    TFileStamp Expected;
+    int LockHandle = -1;
+    // The journal as known; then as the fold left it (Exists false: gone).
+    TFileStamp Journal;
+    TReplaceResult Result = TReplaceResult::Failed;
+    QString Error, BackupError, MarkError;
+    TFileStamp File;    // the new file under the name
+    int NewHandle = -1; // the lock on it that the list takes over
+    qint64 Size = 0;
+    quint32 Sum = 0;
+    qint64 Ns = 0; // how long the putting took on the writing thread
+};
+
 // The thread that writes the parts handed to it to the prepared file and
 // flushes it once the last is there; then it copies the journal that the
-// backup copy keeps beside it, so that the window's thread only renames.
+// backup copy keeps beside it. Handed the putting (Put), it puts the file
+// in place: the backup copy, the journal's copy beside it, the journal
+// marked and flushed, the rename, the journal removed, the folder flushed,
+// so that the window's thread waits for none of the file system's calls.
 class TFoldWriter {
 public:
     TFoldWriter(const QString &fileName, const TJournalCopy &journalCopy)
@@ -42,8 +69,11 @@ public:
         m_thread.join();
         DropPreparedDataFile(m_prepared);
         DropJournalCopy(m_journalCopy);
+        if (m_put && m_put->LockHandle >= 0 && m_put->Result != TReplaceResult::Written)
+            ::close(m_put->LockHandle);
     }
-    // Stops at the next part (a write or flush under way ends first).
+    // Stops at the next part (a write or flush under way ends first); a
+    // putting handed over is never stopped.
     void Stop()
     {
         {
@@ -71,27 +101,42 @@ public:
         return m_queued;
     }
     // Whether the writing ended (well or not); with wait, waits for it.
-    bool Ended(bool wait)
+    bool Written(bool wait)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (wait)
-            m_done.wait(lock, [this] { return m_ended; });
-        return m_ended;
+            m_done.wait(lock, [this] { return m_written; });
+        return m_written;
     }
-    // Once ended: the file written and flushed (taken over by the caller),
-    // or false with the reason.
-    bool Take(TPreparedDataFile &prepared, TJournalCopy &journalCopy, QString &error)
+    // Once written: false with the reason when the file could not be
+    // written and flushed.
+    bool WrittenWell(QString &error)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_ended || m_failed) {
-            error = m_error;
-            return false;
+        error = m_error;
+        return m_written && !m_failed;
+    }
+    // Once written well: the putting in place, on the writing thread.
+    void Put(std::unique_ptr<TFoldPut> put)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_put = std::move(put);
         }
-        prepared = m_prepared;
-        m_prepared = TPreparedDataFile();
-        journalCopy = m_journalCopy;
-        m_journalCopy = TJournalCopy();
-        return true;
+        m_wake.notify_all();
+    }
+    // Whether the putting handed over ended; with wait, waits for it.
+    bool PutEnded(bool wait)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (wait)
+            m_done.wait(lock, [this] { return m_putEnded; });
+        return m_putEnded;
+    }
+    std::unique_ptr<TFoldPut> TakePut()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_putEnded ? std::move(m_put) : nullptr;
     }
 
 private:
@@ -122,19 +167,94 @@ private:
             }
             if (flush) {
                 ok = ok && FlushPreparedDataFile(m_prepared, error);
-                // Not made here: made on the window's thread as before.
+                // Not made here: made at the putting in place.
                 if (ok)
                     PrepareJournalCopy(m_journalCopy);
                 break;
             }
         }
+        TFoldPut *put = nullptr;
         {
-            const std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             m_failed = !ok;
             m_error = error;
-            m_ended = true;
+            m_written = true;
+            m_done.notify_all();
+            if (ok)
+                m_wake.wait(lock, [this] { return m_stop || m_put; });
+            put = m_put.get();
+        }
+        if (put)
+            PutInPlace(*put);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_putEnded = true;
         }
         m_done.notify_all();
+    }
+
+    // The journal's copy, made ahead, beside the backup copy just made (the
+    // journal still the one copied); else none: a copy of an earlier backup
+    // copy's journal names no file now.
+    void PutJournalCopy(bool made, TFoldPut &put)
+    {
+        TJournalCopy &copy = m_journalCopy;
+        if (!made) {
+            DropJournalCopy(copy);
+            return;
+        }
+        if (copy.Handle < 0 && copy.Known.Exists)
+            PrepareJournalCopy(copy);
+        if (copy.Handle >= 0 && copy.Known == put.Journal && FileStampOf(copy.Journal) == copy.Known &&
+            ::rename(copy.TempName.constData(), QFile::encodeName(copy.Copy).constData()) == 0) {
+            // Made durable with the data file's rename, in the same folder.
+            ::close(copy.Handle);
+            copy.Handle = -1;
+            copy.TempName.clear();
+            return;
+        }
+        if (copy.Known.Exists)
+            put.BackupError = QStringLiteral(u"nie udało się zrobić kopii dziennika");
+        DropJournalCopy(copy);
+        JournalInternal::removeJournal(copy.Copy, JournalInternal::TJournalRemoval::BackupCopyReplaced);
+    }
+
+    void PutInPlace(TFoldPut &put)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        put.Size = m_prepared.Size;
+        put.Sum = m_prepared.Sum;
+        const QString journal = JournalNameOf(put.FileName);
+        TReplaceHooks hooks;
+        // Only over the file and the journal as the list knows them.
+        hooks.StillAsRead = [&] { return FileStampOf(journal) == put.Journal; };
+        hooks.AfterBackup = [&](bool made) { PutJournalCopy(made, put); };
+        hooks.BeforeRename = [&] {
+            if (put.Journal.Exists)
+                MarkJournalFolded(journal, put.Journal, put.Size, put.Sum, put.MarkError);
+        };
+        hooks.AfterRename = [&] {
+            if (RemoveFoldedJournal(put.FileName, put.Journal, put.Journal.Exists))
+                put.Journal = {};
+        };
+        int handle = put.LockHandle;
+        QString backupError;
+        put.Result = ReplaceDataFileWith(put.FileName, m_prepared, true, handle, put.Error, &backupError,
+                                         &put.Expected, &hooks);
+        if (!backupError.isEmpty())
+            put.BackupError = backupError;
+        if (put.Result == TReplaceResult::Written) {
+            // The second handle of the old lock went with it; the list's own
+            // is closed on its thread.
+            put.NewHandle = put.LockHandle >= 0 ? handle : -1;
+            put.File = handle >= 0 && put.LockHandle >= 0 ? FileStampOfOpenFile(handle) : FileStampOf(put.FileName);
+        } else if (put.LockHandle >= 0) {
+            // Only the second handle: the lock stays with the list's own.
+            ::close(put.LockHandle);
+            put.LockHandle = -1;
+        }
+        put.Ns = timer.nsecsElapsed();
     }
 
     const QString m_fileName;
@@ -143,21 +263,23 @@ private:
     std::condition_variable m_wake, m_done;
     std::deque<QByteArray> m_parts;
     qint64 m_queued = 0;
-    bool m_last = false, m_stop = false, m_ended = false, m_failed = false;
+    bool m_last = false, m_stop = false, m_written = false, m_failed = false, m_putEnded = false;
     QString m_error;
     TPreparedDataFile m_prepared;
+    std::unique_ptr<TFoldPut> m_put;
     std::thread m_thread;
 };
 
 // The fold under way: the list, what it was when the fold began, how far
-// its image is built.
+// its image is built, and whether its file is being put in place.
 struct TFold {
     tVqxList *List = nullptr;
     quint64 Changes = 0;
     quint64 Entries = 0;
     qsizetype Count = 0;
     qsizetype Next = 0;
-    bool Handed = false; // the whole image handed to the writer
+    bool Handed = false;  // the whole image handed to the writer
+    bool Putting = false; // the writer puts the file in place: not dropped any more
     std::unique_ptr<TFoldWriter> Writer;
 };
 
@@ -166,6 +288,27 @@ std::unique_ptr<TFold> &current()
     static std::unique_ptr<TFold> fold;
     return fold;
 }
+
+// The thread whose lists are folded (the window's): only it settles a fold.
+std::atomic<std::thread::id> &foldThread()
+{
+    static std::atomic<std::thread::id> thread;
+    return thread;
+}
+
+// Set while the fold's own code runs: the journal's calls it makes settle
+// nothing (it is settled here).
+bool &inFoldCode()
+{
+    static bool busy = false;
+    return busy;
+}
+
+struct TInFoldCode {
+    bool Was = inFoldCode();
+    TInFoldCode() { inFoldCode() = true; }
+    ~TInFoldCode() { inFoldCode() = Was; }
+};
 
 // A sorted list of the data layer's own: its body, then its sort order.
 bool sortedBodyOnly(const tVqxList &list)
@@ -231,12 +374,45 @@ void reapRetiring(bool wait)
 {
     auto &writers = retiring();
     writers.erase(std::remove_if(writers.begin(), writers.end(),
-                                 [wait](const std::unique_ptr<TFoldWriter> &w) { return wait || w->Ended(false); }),
+                                 [wait](const std::unique_ptr<TFoldWriter> &w) { return wait || w->Written(false); }),
                   writers.end());
+}
+
+// The putting ended on the writing thread: the list takes what it left
+// (the journal as left, the new file's stamp and lock), on this thread.
+TFoldStep takePut()
+{
+    const TInFoldCode busy;
+    std::unique_ptr<TFold> fold = std::move(current());
+    fold->Writer->PutEnded(true);
+    std::unique_ptr<TFoldPut> put = fold->Writer->TakePut();
+    tVqxList &list = *fold->List;
+    const qsizetype entries = fold->Count;
+    fold.reset();
+    if (!put)
+        return TFoldStep::Dropped;
+    const bool inPlace = put->Result == TReplaceResult::Written;
+    JournalFoldedIn(list, put->Journal, inPlace, entries);
+    list.EndFoldedFile(inPlace, put->NewHandle, put->File, put->Size, put->Sum);
+    if (!put->MarkError.isEmpty())
+        LogError(put->MarkError);
+    if (!put->BackupError.isEmpty())
+        LogError(QStringLiteral(u"Nie udało się zrobić kopii pliku ") + list.FileName + QLatin1Char('\t') +
+                 put->BackupError);
+    if (!inPlace) {
+        noteFailed(list, put->Error);
+        return TFoldStep::Dropped;
+    }
+    LogError(QStringLiteral(u"OK Dołączyłem dziennik do pliku: ") + list.FileName + QStringLiteral("  [") +
+             QString::number(list.RawCount()) + QStringLiteral("], ") + LogSecondsText(double(put->Ns) / 1e9));
+    return TFoldStep::Folded;
 }
 
 TFoldStep dropped()
 {
+    // A putting handed over is finished, never dropped: the list takes it.
+    if (current() && current()->Putting)
+        return takePut() == TFoldStep::Folded ? TFoldStep::Folded : TFoldStep::Dropped;
     if (current() && current()->Writer) {
         current()->Writer->Stop();
         retiring().push_back(std::move(current()->Writer));
@@ -245,7 +421,48 @@ TFoldStep dropped()
     return TFoldStep::Dropped;
 }
 
+// The written file handed to the writing thread to be put in place: the
+// list's file and journal as it knows them, a second handle of its lock.
+TFoldStep handPut(TFold &fold)
+{
+    QString error;
+    if (!fold.Writer->WrittenWell(error)) {
+        noteFailed(*fold.List, error);
+        return dropped();
+    }
+    auto put = std::make_unique<TFoldPut>();
+    put->FileName = fold.List->FileName;
+    put->Journal = JournalCopyPlanOf(*fold.List).Known;
+    if (!fold.List->BeginFoldedFile(put->Expected, put->LockHandle)) {
+        noteFailed(*fold.List, QStringLiteral(u"nie mogę wziąć blokady pliku"));
+        return dropped();
+    }
+    fold.Writer->Put(std::move(put));
+    fold.Putting = true;
+    return TFoldStep::Working;
+}
+
 } // namespace
+
+void SettleJournalFold(bool wait)
+{
+    if (std::this_thread::get_id() != foldThread().load(std::memory_order_relaxed) || inFoldCode())
+        return;
+    const std::unique_ptr<TFold> &fold = current();
+    if (!fold || !fold->Putting)
+        return;
+    if (fold->Writer->PutEnded(wait))
+        takePut();
+}
+
+bool JournalFoldPutsInPlace(const tVqxList &list)
+{
+    if (std::this_thread::get_id() != foldThread().load(std::memory_order_relaxed))
+        return false;
+    SettleJournalFold(false);
+    const std::unique_ptr<TFold> &fold = current();
+    return fold && fold->Putting && fold->List == &list;
+}
 
 TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter)
 {
@@ -254,12 +471,19 @@ TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter)
     timer.start();
     reapRetiring(waitForWriter);
     try {
+        if (fold && fold->Putting) {
+            if (!fold->Writer->PutEnded(waitForWriter))
+                return TFoldStep::Working;
+            return takePut();
+        }
+        const TInFoldCode busy;
         if (!fold) {
             tVqxList *list = waitingList();
             if (!list)
                 return TFoldStep::Idle;
             auto fresh = std::make_unique<TFold>();
             fresh->List = list;
+            foldThread() = std::this_thread::get_id();
             fresh->Changes = JournalChangeCount(*list);
             fresh->Entries = list->EntriesStamp();
             fresh->Count = list->RawCount();
@@ -295,32 +519,22 @@ TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter)
             if (timer.nsecsElapsed() >= budgetNs)
                 break;
         }
-        if (!fold->Handed || !fold->Writer->Ended(waitForWriter))
+        if (!fold->Handed || !fold->Writer->Written(waitForWriter))
             return TFoldStep::Working;
-        // Written and flushed: it takes the file's place now, on this
-        // thread, unless the list changed meanwhile.
+        // Written and flushed: the writing thread puts it in the file's
+        // place, unless the list changed meanwhile.
         if (!unchanged(*fold))
             return dropped();
-        TPreparedDataFile prepared;
-        TJournalCopy journalCopy;
-        QString error;
-        if (!fold->Writer->Take(prepared, journalCopy, error)) {
-            noteFailed(*fold->List, error);
-            return dropped();
-        }
-        tVqxList *list = fold->List;
-        fold.reset();
-        if (!list->PutPreparedFile(prepared, journalCopy, error)) {
-            noteFailed(*list, error);
-            return TFoldStep::Dropped;
-        }
-        return TFoldStep::Folded;
+        const TFoldStep handed = handPut(*fold);
+        if (handed != TFoldStep::Working || !waitForWriter)
+            return handed;
     } catch (const std::exception &e) {
         const auto *ours = dynamic_cast<const Exception *>(&e);
         LogError(QStringLiteral(u"Nie dołączyłem dziennika do pliku: ") +
                  (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
         return dropped();
     }
+    return takePut();
 }
 
 bool JournalFoldWanted() { return current() || waitingList(); }

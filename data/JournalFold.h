@@ -19,16 +19,29 @@
 // thread of its own, which writes it to a temporary file beside the data
 // file and at the end flushes it to the disk, then copies the journal
 // folded in (as far as it was confirmed) under a temporary name beside the
-// backup copy and flushes that too. Once written, the new file takes the
-// data file's place here, as a full save puts its file there: the backup
-// copy made (the journal's copy renamed beside it), the journal marked as
-// folded into the new file, the rename, the journal removed; nothing of it
-// reads or writes more than a few bytes on this thread.
+// backup copy and flushes that too. Once written, and the list still as
+// it was, the same thread puts the new file in the data file's place, as a
+// full save puts its file there: the backup copy made (the journal's copy
+// renamed beside it), the journal marked as folded into the new file and
+// flushed, the rename, the journal removed, the folder flushed; the lock
+// passes to the new file (the lock file beside it, which names the holder,
+// stays as it is: the holder is the same). None of the file system's calls
+// is made on this thread: it only takes what the putting left (the new
+// file's stamp and lock, the journal as left) once it ended.
 //
-// Anything noted of the list meanwhile (a change, an append of an OK, a
-// read, a write, its entries given up) drops the fold: the temporary file is
-// removed and nothing else was touched; the fold begins again at a later
-// idle moment from the list as it then is. A kill at any moment leaves the
+// While the file is put in place, the list's stored state belongs to the
+// fold: anything that acts on the journal or the file of the list (a
+// change noted, an append, a save, a read, its lock taken or given up)
+// first waits for the putting to end and takes it in (SettleJournalFold),
+// and a look whether the file changed on disk answers no for the fold's own
+// list (JournalFoldPutsInPlace). The window only waits when the user acts on
+// that very list within those few moments; paging through it waits for
+// nothing.
+//
+// Anything noted of the list before the putting (a change, an append of an
+// OK, a read, a write, its entries given up) drops the fold: the temporary
+// file is removed and nothing else was touched; the fold begins again at a
+// later idle moment from the list as it then is. A kill at any moment leaves the
 // file and its journal as they were (a temporary file left is removed by the
 // next save), or the new file with the journal marked as folded into it,
 // which the next reading drops without a word: nothing is lost and nothing
@@ -52,5 +65,16 @@ TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter = false);
 // Whether a fold is under way or a journal waits for one.
 bool JournalFoldWanted();
 // Drops the fold under way, if any (the end of the program, a list given up
-// before its fold ended): the writing thread stops, its file goes.
+// before its fold ended): the writing thread stops, its file goes; a file
+// being put in place is waited for and taken in.
 void DropJournalFold();
+// On the window's thread: a putting in place that ended is taken in by the
+// list; with wait, one under way is waited for first. Nothing on another
+// thread, nor while no putting is under way.
+void SettleJournalFold(bool wait);
+// Whether the fold puts the list's file in place now (after taking in one
+// that ended): its file and journal change under the list's name by the
+// fold's own doing, and the list waits (SettleJournalFold) before it acts
+// on them.
+class tVqxList;
+bool JournalFoldPutsInPlace(const tVqxList &list);

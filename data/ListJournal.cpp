@@ -7,6 +7,7 @@
 #include "data/CommonObject.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
+#include "data/JournalFold.h"
 #include "data/JournalFormat.h"
 #include "data/JournalInternal.h"
 #include "data/StoredState.h"
@@ -72,11 +73,18 @@ using JournalInternal::waitingNameOf;
 std::unordered_map<const tVqxList *, TJournalState> &JournalInternal::journalStates()
 {
     static auto *value = new std::unordered_map<const tVqxList *, TJournalState>;
+    // What a fold finished on its own thread is taken in before anything
+    // of the journals is looked at.
+    SettleJournalFold(false);
     return *value;
 }
 
+// A list's state about to change (or to be acted on): a fold putting its
+// file in place on its own thread is waited for first, so that nothing is
+// appended to a journal being marked and removed.
 TJournalState &JournalInternal::stateOf(tVqxList &list)
 {
+    SettleJournalFold(true);
     auto &states = journalStates();
     auto it = states.find(&list);
     if (it == states.end()) {
@@ -115,7 +123,8 @@ namespace {
 //                       None -> Settled
 //   journalKeptAside    kept: None where nothing is left, else Settled (or
 //                       KeptInPlace, where it was); not kept: KeptInPlace
-//   journalFoldedIn     removed: None; else Own -> Settled
+//   journalFoldedIn     removed: None; else Own -> Settled, as the fold
+//                       left it
 //   journalVanished     the stamp cleared, whoever's it was
 
 bool changesJournallable(TChangesNeed need)
@@ -224,12 +233,12 @@ void journalKeptAside(TJournalState &state, bool kept, const TFileStamp &now)
         knowJournal(state, now.Exists ? TJournalOwner::Settled : TJournalOwner::None, now);
 }
 
-void journalFoldedIn(TJournalState &state, bool removed)
+void journalFoldedIn(TJournalState &state, bool removed, const TFileStamp &left)
 {
     if (removed)
         journalNone(state);
     else
-        knowJournal(state, state.Owner == TJournalOwner::Own ? TJournalOwner::Settled : state.Owner, state.Known);
+        knowJournal(state, state.Owner == TJournalOwner::Own ? TJournalOwner::Settled : state.Owner, left);
 }
 
 void journalVanished(TJournalState &state) { knowJournal(state, state.Owner, {}); }
@@ -487,7 +496,12 @@ bool takeOver(tVqxList &list, TJournalState &state, const QList<TJournalRecord> 
             slots.insert(record.Slot);
     const qsizetype appended = qsizetype(slots.size());
     const qsizetype fileEntries = state.FileEntries.value_or(0);
-    if (!list.Locked || (appended > 0 && *slots.rbegin() != quint32(appended - 1)) ||
+    // A list of a kind never held between its steps (goods, contractors)
+    // takes it over read without the lock as well: it waits there for the
+    // idle fold, which puts its file in place only over the file and the
+    // journal as read; it appends to it only while it holds the lock.
+    const bool mayTake = list.Locked || IsNotLockedKind(list.Kind);
+    if (!mayTake || (appended > 0 && *slots.rbegin() != quint32(appended - 1)) ||
         fileEntries + appended != list.RawCount())
         return false;
     QList<tVqxObject *> journalled;
@@ -771,7 +785,7 @@ namespace {
 // before the file is written); take over (its records are in the list, and
 // it stays beside the file as this copy's own, which appends to it; folded
 // in instead where its slots are not filled in order or the list does not
-// hold its lock).
+// hold its lock and is of a kind held between its steps).
 enum class TJournalForm { Unreadable, Empty, Current, Earlier, Unknown };
 enum class TJournalNames { No, ByHeader, ByFoldMark };
 enum class TJournalOutcome { DropSilently, KeepAsideAndTell, FoldIn, FoldInKeepAsideAndTell, TakeOver };
@@ -1018,19 +1032,15 @@ void JournalBeforeWrite(tVqxList &list, const QByteArray &bytes)
     JournalBeforeWrite(list, bytes.size(), Crc32c(bytes.constData(), bytes.size()));
 }
 
-void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum)
+bool MarkJournalFolded(const QString &journal, TFileStamp &known, qint64 size, quint32 sum, QString &error)
 {
-    TJournalState &state = stateOf(list);
-    ++state.Changes;
-    // Only the journal that the save that follows removes.
-    if (list.FileName.isEmpty() || !journalMayGo(state) || !state.Known.Exists)
-        return;
-    const int fd = ::open(QFile::encodeName(JournalNameOf(list.FileName)).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(journal).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return true;
     struct stat st;
     QByteArray start(kNameSize, '\0');
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && FileStampOfOpenFile(fd) == state.Known &&
+    bool marked = true;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && FileStampOfOpenFile(fd) == known &&
         ::pread(fd, start.data(), size_t(kNameSize), 0) == kNameSize) {
         // After everything in it (an append cut short past the confirmed
         // length stays as it was). A mark not written whole is taken back:
@@ -1038,14 +1048,45 @@ void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum)
         // rename and its removal makes the next reading tell it.
         const QByteArray mark = foldMarkOf(start, size, sum);
         if (!WriteWhole(fd, mark.constData(), mark.size(), st.st_size) || ::fsync(fd) != 0) {
-            LogError(JournalNameOf(list.FileName) + QStringLiteral(u": nie oznaczyłem dziennika jako dołączonego: ") +
-                     errnoText());
+            error = journal + QStringLiteral(u": nie oznaczyłem dziennika jako dołączonego: ") + errnoText();
+            marked = false;
             if (::ftruncate(fd, st.st_size) == 0)
                 ::fsync(fd);
         }
-        journalTouched(state, FileStampOfOpenFile(fd));
+        known = FileStampOfOpenFile(fd);
     }
     ::close(fd);
+    return marked;
+}
+
+void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum)
+{
+    TJournalState &state = stateOf(list);
+    ++state.Changes;
+    // Only the journal that the save that follows removes.
+    if (list.FileName.isEmpty() || !journalMayGo(state) || !state.Known.Exists)
+        return;
+    TFileStamp known = state.Known;
+    QString error;
+    if (!MarkJournalFolded(JournalNameOf(list.FileName), known, size, sum, error))
+        LogError(error);
+    if (known != state.Known)
+        journalTouched(state, known);
+}
+
+bool RemoveFoldedJournal(const QString &fileName, const TFileStamp &known, bool mayRemove)
+{
+    // A commit of several lists made: the bytes that waited for this
+    // file are in it (or older than it).
+    RemoveSideFile(waitingNameOf(fileName));
+    if (!mayRemove)
+        return false;
+    const QString name = JournalNameOf(fileName);
+    // Only the journal this copy folded in; one it did not read stays.
+    if (FileStampOf(name) != known)
+        return false;
+    removeJournal(name, TJournalRemoval::FoldedIntoFileWritten);
+    return true;
 }
 
 void JournalAfterWrite(tVqxList &list)
@@ -1054,20 +1095,26 @@ void JournalAfterWrite(tVqxList &list)
     ++state.Changes;
     changesBegin(state);
     noteFileOrder(list, state);
-    // A commit of several lists made: the bytes that waited for this
-    // file are in it (or older than it).
-    if (!list.FileName.isEmpty())
-        RemoveSideFile(waitingNameOf(list.FileName));
-    bool removed = false;
-    if (!list.FileName.isEmpty() && journalMayGo(state)) {
-        const QString name = JournalNameOf(list.FileName);
-        // Only the journal this copy folded in; one it did not read stays.
-        if (FileStampOf(name) == state.Known) {
-            removeJournal(name, TJournalRemoval::FoldedIntoFileWritten);
-            removed = true;
-        }
+    const bool removed =
+        !list.FileName.isEmpty() && RemoveFoldedJournal(list.FileName, state.Known, journalMayGo(state));
+    journalFoldedIn(state, removed, state.Known);
+}
+
+void JournalFoldedIn(tVqxList &list, const TFileStamp &left, bool inPlace, qsizetype entries)
+{
+    TJournalState &state = stateOf(list);
+    state.Changes += 2;
+    if (!inPlace) {
+        // Only a mark may have been written.
+        if (left != state.Known)
+            journalTouched(state, left);
+        return;
     }
-    journalFoldedIn(state, removed);
+    changesBegin(state);
+    // The entries written, in their order: an entry added since (taken in
+    // by the note of that very addition) is not among them.
+    state.FileEntries = qMin(entries, list.RawCount());
+    journalFoldedIn(state, !left.Exists, left);
 }
 
 void JournalNoteFileRead(tVqxList &list, tVqxStream &stream)
@@ -1174,23 +1221,6 @@ void DropJournalCopy(TJournalCopy &copy)
     copy.TempName.clear();
 }
 
-void JournalBesideBackup(tVqxList &list, bool made, TJournalCopy &prepared)
-{
-    const auto &states = journalStates();
-    const auto it = states.find(&list);
-    if (made && prepared.Handle >= 0 && it != states.end() && it->second.Known == prepared.Known &&
-        prepared.Journal == JournalNameOf(list.FileName) && FileStampOf(prepared.Journal) == prepared.Known &&
-        ::rename(prepared.TempName.constData(), QFile::encodeName(prepared.Copy).constData()) == 0) {
-        // Made durable with the data file's rename, in the same folder.
-        ::close(prepared.Handle);
-        prepared.Handle = -1;
-        prepared.TempName.clear();
-        return;
-    }
-    DropJournalCopy(prepared);
-    JournalBesideBackup(list, made);
-}
-
 bool JournalWaitsForFold(const tVqxList &list)
 {
     const auto &states = journalStates();
@@ -1231,6 +1261,7 @@ bool JournalAsKnown(const tVqxList &list)
 {
     if (list.FileName.isEmpty())
         return true;
+    SettleJournalFold(true);
     const auto &states = journalStates();
     const auto it = states.find(&list);
     const TFileStamp known = it == states.end() ? TFileStamp{} : it->second.Known;

@@ -22,8 +22,9 @@
 // object of a class the list holds (an image: of the family of the object it
 // replaces, at a position the file holds), with nothing left over; one
 // damaged record costs only itself. A journal read whole by a copy that
-// holds the file stays beside it, and that copy appends to it as to one of
-// its own. A record of a kind this reader does not
+// holds the file (or that reads a kind nobody holds between its steps)
+// stays beside it, and that copy appends to it as to one of its own while
+// it holds the file. A record of a kind this reader does not
 // know (any other mark, as earlier versions see an image) is damaged bytes
 // to it, never read as another kind. A journal that is not folded in whole
 // (a damaged record, a record cut short, bytes that are no record, a header
@@ -105,9 +106,11 @@ void JournalNoteMark(tVqxList &list);
 void JournalNoteReordered(tVqxList &list);
 // After a load: the whole records of a journal that extends the file just
 // read are appended to the list (without journal entries of their own). A
-// journal read whole beside a file the list holds stays there and takes the
-// list's next appends; any other is folded in: the list is saved whole at
-// once, which removes it. A journal not folded in whole is kept aside
+// journal read whole beside a file the list holds (or beside the file of a
+// kind that is never held between its steps: goods, contractors) stays
+// there, takes the list's next appends while it holds the file, and waits
+// for the idle fold (JournalFold.h); any other is folded in: the list is
+// saved whole at once, which removes it. A journal not folded in whole is kept aside
 // first, with a message. Failures are logged; what was read stays. What is
 // done with a journal found is decided by one table in ListJournal.cpp (by
 // its form, whether it names the file read, whether anything in it was
@@ -122,6 +125,21 @@ void JournalBeforeWrite(tVqxList &list, qint64 size, quint32 sum);
 // Called while the list's file, just written whole, is still held: the
 // journal this copy knows (folded into the file) is removed.
 void JournalAfterWrite(tVqxList &list);
+// The file work of the two above without the list, for a fold that puts
+// its file in place on a thread of its own (JournalFold.h): the journal
+// (known: as this copy knows it, then as the mark left it) marked as folded
+// into the file of size and sum, and flushed (false with error when a mark
+// could not be written; true when there was none to mark); then, after the
+// rename, the journal removed when it is still as known (and mayRemove),
+// and what a commit of several lists left waiting for the file. True when
+// the journal went.
+bool MarkJournalFolded(const QString &journal, TFileStamp &known, qint64 size, quint32 sum, QString &error);
+bool RemoveFoldedJournal(const QString &fileName, const TFileStamp &known, bool mayRemove);
+// Back on the list's thread, once such a fold ended: the journal is as it
+// left it (Exists false: removed); inPlace: its file, which holds the
+// list's first entries entries, took the name, and the notes begin again on
+// it (else only a mark may have been written).
+void JournalFoldedIn(tVqxList &list, const TFileStamp &left, bool inPlace, qsizetype entries);
 // What the list's file holds, which a journal names: the file just read
 // (through the stream it was read by, which kept the sum of what it read:
 // tVqxStream::KeepContentSum) or just written (bytes). Nothing here raises;
@@ -136,12 +154,12 @@ void JournalNoteFileWritten(tVqxList &list, qint64 size, quint32 sum);
 // file with its journal's entries (the journal names the copy's bytes).
 void JournalBesideBackup(tVqxList &list, bool made);
 // That copy of the journal made ahead by any thread (a fold writes it on
-// its own thread, so that the window's thread only renames it): Known and
-// Length are taken by JournalCopyPlanOf on the list's thread, the copy
-// written and flushed under a temporary name beside the backup copy
-// (locked, so that no cleanup takes it; a kill leaves it to the next
-// cleanup); JournalBesideBackup with it puts it in place when the journal
-// is still the one planned, and makes the copy itself otherwise.
+// its own thread, and puts it in place there): Known and Length are taken
+// by JournalCopyPlanOf on the list's thread, the copy written and flushed
+// under a temporary name beside the backup copy (locked, so that no
+// cleanup takes it; a kill leaves it to the next cleanup), and renamed
+// beside the backup copy once that is made, when the journal is still the
+// one planned.
 struct TJournalCopy {
     QString Journal, Copy;
     TFileStamp Known;
@@ -152,7 +170,6 @@ struct TJournalCopy {
 TJournalCopy JournalCopyPlanOf(const tVqxList &list);
 bool PrepareJournalCopy(TJournalCopy &copy);
 void DropJournalCopy(TJournalCopy &copy);
-void JournalBesideBackup(tVqxList &list, bool made, TJournalCopy &prepared);
 // Whether the list's journal waits to be folded into its file: this copy's
 // own (taken over or written by it), as this copy knows it, and every change
 // of the list durable (JournalFold.h folds it in where no one waits).

@@ -19,6 +19,7 @@
 #include "data/DataLists.h"
 #include "data/DocumentNumbers.h"
 #include "data/GenericItems.h"
+#include "data/JournalFold.h"
 #include "data/ListJournal.h"
 #include "data/VqxStream.h"
 #include "platform/ProgramFolder.h"
@@ -466,6 +467,7 @@ std::unique_ptr<tVqxList> tVqxList::CreateWorkList()
 
 tVqxList::~tVqxList()
 {
+    SettleJournalFold(true);
     try {
         Unlock();
     } catch (...) {
@@ -631,6 +633,9 @@ bool tVqxList::ChangedOnDisk() const
 {
     if (FileName.isEmpty() || FileDate == 0 || FileSize == 0)
         return false;
+    // The fold's own new file taking the name is no change by another copy.
+    if (JournalFoldPutsInPlace(*this))
+        return false;
     const TFileStamp now = FileStampOf(FileName);
     // A save by another program renames a new file over the name: a new
     // identity even when size and time happen to agree.
@@ -693,6 +698,7 @@ QString tVqxList::GetLockInfo() { return LockInfoText(FileName); }
 
 void tVqxList::Lock()
 {
+    SettleJournalFold(true);
     if (FileName.isEmpty() || !QFileInfo::exists(FileName))
         return;
     if (Locked) {
@@ -725,6 +731,8 @@ void tVqxList::Lock()
 
 void tVqxList::Unlock()
 {
+    // The fold putting the file in place passes the lock on.
+    SettleJournalFold(true);
     if (!Locked || LockHandle < 0)
         return;
     // Closing the handle ends the lock even when the release itself failed.
@@ -909,6 +917,7 @@ bool tVqxList::SetAsideUnsavedChanges()
 
 bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
 {
+    SettleJournalFold(true);
     if (onlyIfEmpty && RawCount() > 0)
         return true;
     DropSlicedLoad();
@@ -1014,6 +1023,7 @@ bool tVqxList::ReadsListBodyOnly() const
 
 bool tVqxList::StartSlicedLoad()
 {
+    SettleJournalFold(true);
     if (SlicedLoadPending())
         return true;
     if (Kind == 0 || IsDictionaryKind(Kind) || m_workList || !NotLoaded() || FileName.isEmpty() ||
@@ -1339,6 +1349,8 @@ void tVqxList::ReportSaveFailure(const QString &fileName, const QByteArray &buil
 
 bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
 {
+    // Not while the fold puts the file in place: its file and journal first.
+    SettleJournalFold(true);
     if (Unloaded)
         return false;
     const QString kindName = DataFileBaseName(Kind);
@@ -2117,53 +2129,36 @@ qsizetype tVqxList::SaveImagePart(tVqxStream &stream, qsizetype from, qint64 bud
     return i;
 }
 
-bool tVqxList::PutPreparedFile(TPreparedDataFile &prepared, TJournalCopy &journalCopy, QString &error)
+bool tVqxList::BeginFoldedFile(TFileStamp &expected, int &lockHandle) const
 {
-    if (Unloaded || FileName.isEmpty() || Kind == 0) {
-        DropPreparedDataFile(prepared);
-        DropJournalCopy(journalCopy);
+    lockHandle = -1;
+    if (Unloaded || FileName.isEmpty() || Kind == 0)
         return false;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 size = prepared.Size;
-    const quint32 sum = prepared.Sum;
-    // As SaveToFile writes the list's own file: only over the file and
-    // journal as this copy knows them, the lock passed on (or the file held
-    // for the time of it).
-    const bool ownLock = Locked && LockHoldsFile(LockHandle, FileName);
-    int handle = ownLock ? LockHandle : -1;
-    TReplaceHooks hooks;
-    hooks.StillAsRead = [this] { return JournalAsKnown(*this); };
-    hooks.AfterBackup = [this, &journalCopy](bool made) { JournalBesideBackup(*this, made, journalCopy); };
-    hooks.BeforeRename = [this, size, sum] { JournalBeforeWrite(*this, size, sum); };
-    hooks.AfterRename = [this] { JournalAfterWrite(*this); };
-    QString backupError;
-    const TReplaceResult result =
-        ReplaceDataFileWith(FileName, prepared, true, handle, error, &backupError, &m_file->Stamp, &hooks);
-    DropJournalCopy(journalCopy);
-    if (result != TReplaceResult::Written) {
-        if (ownLock && handle != LockHandle)
-            LockHandle = handle;
-        return false;
-    }
-    if (!backupError.isEmpty())
-        LogError(QStringLiteral(u"Nie udało się zrobić kopii pliku ") + FileName + QLatin1Char('\t') + backupError);
-    TakeFileStamp(FileStampOf(FileName));
-    JournalNoteFileWritten(*this, size, sum);
-    if (ownLock) {
+    expected = m_file->Stamp;
+    if (!Locked || !LockHoldsFile(LockHandle, FileName))
+        return true;
+    // The same lock (one open file description): released with the old file
+    // when the new one takes the name.
+    lockHandle = ::fcntl(LockHandle, F_DUPFD_CLOEXEC, 0);
+    return lockHandle >= 0;
+}
+
+void tVqxList::EndFoldedFile(bool inPlace, int handle, const TFileStamp &file, qint64 size, quint32 sum)
+{
+    if (!inPlace)
+        return;
+    if (handle >= 0) {
+        // The old lock was released through its second handle.
+        ::close(LockHandle);
         LockHandle = handle;
-        WriteLockFile(FileName);
     }
+    TakeFileStamp(file);
+    JournalNoteFileWritten(*this, size, sum);
     // Every change was durable (in the journal now folded in): nothing of
     // the list waits to be saved.
     DataChanged = 0;
     if (LastChangedKind() == Kind)
         SetLastChangedKind(0);
-    LogError(QStringLiteral(u"OK Dołączyłem dziennik do pliku: ") + FileName + QStringLiteral("  [") +
-             QString::number(RawCount()) + QStringLiteral("], ") +
-             LogSecondsText(double(timer.nsecsElapsed()) / 1e9));
-    return true;
 }
 
 bool tVqxList::ReadHeader(tVqxStream &stream)

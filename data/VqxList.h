@@ -62,8 +62,6 @@
 class tVqxStream;
 class tVqxObject;
 class tVqxList;
-struct TPreparedDataFile;
-struct TJournalCopy;
 
 // The root of everything the object stream can write: objects and lists.
 class TVqxPersistent {
@@ -464,12 +462,16 @@ public:
     // the parts.
     void SaveImageHead(tVqxStream &stream);
     qsizetype SaveImagePart(tVqxStream &stream, qsizetype from, qint64 budgetNs) const;
-    // Puts a new file prepared beside the list's file (its image, written
-    // and flushed: DataFile.h) in the file's place, folding the journal in,
-    // as a full save would (backup copy, lock passed on, journal marked and
-    // removed), when the file and its journal are still as this copy knows
-    // them. True when put in place; never raises.
-    bool PutPreparedFile(TPreparedDataFile &prepared, TJournalCopy &journalCopy, QString &error);
+    // A fold that puts a new file in the place of the list's file on a
+    // thread of its own (JournalFold.h): what it needs of the list (the file
+    // as this copy last read or wrote it; a second handle of the list's
+    // lock, to pass on to the new file, or -1 when the list holds none;
+    // false when the list has no file of its own), and, once it ended, what
+    // it left: inPlace, the new file (its stamp, size and CRC-32C) under the
+    // name and handle its lock (when the list held one); nothing of the list
+    // waits to be saved then.
+    bool BeginFoldedFile(TFileStamp &expected, int &lockHandle) const;
+    void EndFoldedFile(bool inPlace, int handle, const TFileStamp &file, qint64 size, quint32 sum);
     // A partial read not yet saved over (its file is kept aside first).
     bool PartialReadPending() const { return m_partialOriginalPending; }
 

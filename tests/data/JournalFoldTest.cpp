@@ -26,8 +26,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace JournalFoldTestFile {
 
@@ -206,7 +210,8 @@ TEST_F(JournalFold, AChangeDuringTheFoldDropsItAndTheNextFoldTakesAll)
 
 // The fold killed at each of its file-system calls (the temporary file
 // made, each part written, flushed, the backup copy and the journal beside
-// it, the journal marked, the rename, the journal removed), every kill in a
+// it, the journal marked, the rename, the journal removed, the folder
+// flushed: all of them on the fold's own thread), every kill in a
 // folder of its own and the children at once: the next start reads every
 // confirmed entry without a word, and folds them in later.
 TEST_F(JournalFold, AFoldKilledAtEveryFileSystemCallLosesNothingAndTellsNothing)
@@ -231,9 +236,9 @@ TEST_F(JournalFold, AFoldKilledAtEveryFileSystemCallLosesNothingAndTellsNothing)
         const char *Step;
         int Occurrence;
     };
-    const QList<TKill> kills{{"temp", 1},          {"chunk", 1},  {"chunk", 2},   {"chunk", 3},
-                             {"synced", 1},        {"backup", 1}, {"marked", 1},  {"renamed", 1},
-                             {"backup-beside", 1}, {"after-rename", 1}};
+    const QList<TKill> kills{{"temp", 1},          {"chunk", 1},        {"chunk", 2},        {"chunk", 3},
+                             {"synced", 1},        {"backup", 1},       {"marked", 1},       {"renamed", 1},
+                             {"backup-beside", 1}, {"after-rename", 1}, {"folder-synced", 1}};
     std::vector<std::unique_ptr<QProcess>> children;
     QStringList lanes;
     for (qsizetype k = 0; k < kills.size(); ++k) {
@@ -275,6 +280,109 @@ TEST_F(JournalFold, AFoldKilledAtEveryFileSystemCallLosesNothingAndTellsNothing)
     }
     CurrentIdentityFolder = source;
     EXPECT_EQ(reached, kills.size());
+}
+
+// The new file is put in place by the fold's own thread: the window's
+// thread makes none of those calls; while the putting stands between the
+// journal marked and the rename, the list reads on and sees no change on
+// disk, and an OK given then waits for the putting to end and appends to a
+// new journal. Nothing is lost or told, and the file alone holds what was
+// folded.
+TEST_F(JournalFold, TheFileIsPutInPlaceOffTheWindowsThreadAndAnOkMeanwhileLosesNothing)
+{
+    auto list = Open();
+    const QString file = list->FileName;
+    for (int i = 0; i < 3; ++i)
+        Add(*list, QStringLiteral("Z%1").arg(i));
+    ASSERT_TRUE(list->Save());
+    Add(*list, QStringLiteral("A"));
+    ASSERT_TRUE(CommitChangedData());
+
+    std::mutex mutex;
+    std::condition_variable turn;
+    bool atMark = false, release = false;
+    QStringList onWindow;
+    const std::thread::id window = std::this_thread::get_id();
+    SetDataFileWriteHook([&](const char *step) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (std::this_thread::get_id() == window)
+            onWindow << QLatin1String(step);
+        if (QByteArray(step) == "marked") {
+            atMark = true;
+            turn.notify_all();
+            turn.wait(lock, [&] { return release; });
+        }
+    });
+    // Parts until the putting stands at the mark (the writer's pace, not
+    // the clock's, decides when).
+    for (;;) {
+        ASSERT_EQ(FoldJournalsStep(qint64(1) << 40), TFoldStep::Working);
+        std::unique_lock<std::mutex> lock(mutex);
+        if (turn.wait_for(lock, std::chrono::milliseconds(10), [&] { return atMark; }))
+            break;
+    }
+    EXPECT_FALSE(list->ChangedOnDisk());
+    EXPECT_EQ(Names(*list), (QStringList{"Z0", "Z1", "Z2", "A"}));
+    EXPECT_EQ(FoldJournalsStep(0), TFoldStep::Working);
+    std::thread releaser([&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        turn.notify_all();
+    });
+    Add(*list, QStringLiteral("B"));
+    const bool committed = CommitChangedData();
+    releaser.join();
+    SetDataFileWriteHook({});
+    ASSERT_TRUE(committed);
+    for (const char *step : {"backup", "backup-beside", "marked", "renamed", "after-rename", "folder-synced"})
+        EXPECT_FALSE(onWindow.contains(QLatin1String(step))) << step;
+    // The OK appended B to a new journal: the file alone holds what was
+    // folded, and the next idle moment folds B in.
+    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"Z0", "Z1", "Z2", "A"}));
+    EXPECT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+    EXPECT_EQ(FoldNow(), TFoldStep::Folded);
+    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"Z0", "Z1", "Z2", "A", "B"}));
+    list->Unlock();
+    list.reset();
+    auto again = Open();
+    EXPECT_EQ(Names(*again), (QStringList{"Z0", "Z1", "Z2", "A", "B"}));
+    again->Unlock();
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+}
+
+// A list of a kind nobody holds between its steps (contractors) whose
+// journal its module's OKs left (the module held it then): a later read
+// without the lock takes the journal over instead of writing the file whole
+// at once, and the idle fold folds it in, taking the file's lock only for
+// the putting; nothing is lost or told.
+TEST_F(JournalFold, AnUnheldKindsJournalWaitsForTheIdleFoldInsteadOfAWriteAtItsRead)
+{
+    constexpr int kind = 3;
+    ASSERT_TRUE(IsNotLockedKind(kind));
+    QString file;
+    {
+        auto held = tVqxList::CreateForKind<tVqxGenericLIst>(kind);
+        held->Relock();
+        file = held->FileName;
+        Add(*held, QStringLiteral("Z"));
+        ASSERT_TRUE(held->Save());
+        Add(*held, QStringLiteral("A"));
+        ASSERT_TRUE(CommitChangedData());
+        ASSERT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+        held->Unlock();
+    }
+    const TFileStamp before = FileStampOf(file);
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(kind);
+    EXPECT_EQ(Names(*list), (QStringList{"Z", "A"}));
+    EXPECT_FALSE(list->Locked);
+    EXPECT_TRUE(FileStampOf(file) == before) << "the read wrote the file whole";
+    EXPECT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+    EXPECT_EQ(FoldNow(), TFoldStep::Folded);
+    EXPECT_EQ(NamesInFileAlone(file), (QStringList{"Z", "A"}));
+    EXPECT_FALSE(QFileInfo::exists(JournalNameOf(file)));
+    EXPECT_FALSE(list->Locked);
+    EXPECT_FALSE(IsDataFileBusy(file));
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
 }
 
 } // namespace JournalFoldTestFile

@@ -188,6 +188,7 @@ using JournalInternal::confirmWritten;
 using JournalInternal::groupNameIn;
 using JournalInternal::journalName;
 using JournalInternal::journalPositions;
+using JournalInternal::keepAside;
 using JournalInternal::knowContent;
 using JournalInternal::noteGroupConfirmed;
 using JournalInternal::noteGroupNotMade;
@@ -197,6 +198,7 @@ using JournalInternal::stateOf;
 using JournalInternal::thisCopyHolds;
 using JournalInternal::TJournalRemoval;
 using JournalInternal::TJournalState;
+using JournalInternal::TKeptAs;
 using JournalInternal::waitingNameOf;
 
 constexpr qint64 kCommitRecordLimit = qint64(1) << 20;
@@ -519,24 +521,6 @@ QString TKeptAside::Text() const
     return text;
 }
 
-// Keeping aside by renaming: a file no longer in use (the record, a waiting
-// file) moved under a name of its own ("<name>.oryginał-<time>"), or copied
-// there from bytes and removed when it cannot be renamed. The name, or
-// empty with the reason in error.
-QString keepAsideByRenaming(const QString &file, const QByteArray &bytes, bool haveBytes, QString &error)
-{
-    return JournalInternal::keepAside(file, bytes, haveBytes, error);
-}
-
-// Keeping aside by copying: a journal, which stays in use with what it
-// confirmed before, its bytes as found written under a name of its own.
-// The name, or empty with the reason in error.
-QString keepAsideByCopying(const QString &journal, const QByteArray &bytes, QString &error)
-{
-    const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
-    return CreateSideFile(aside, bytes, &error) ? aside : QString();
-}
-
 void tellGroup(const QString &text)
 {
     LogError(text);
@@ -559,7 +543,7 @@ QStringList copyUnconfirmedJournals(const QString &folder)
         if (confirmed.Valid && confirmed.Length >= bytes.size())
             continue;
         QString error;
-        const QString aside = keepAsideByCopying(journal, bytes, error);
+        const QString aside = keepAside(journal, bytes, true, TKeptAs::JournalInUse, error);
         if (aside.isEmpty())
             LogError(error);
         else
@@ -579,10 +563,10 @@ void keepUnreadableRecord(const QString &folder, const QString &record, const QB
     for (const QString &name : dir.entryList({QStringLiteral("*.grupa")}, QDir::Files | QDir::Hidden)) {
         const QString waiting = dir.filePath(name);
         if (waiting != record)
-            kept.Note(keepAsideByRenaming(waiting, QByteArray(), false, error), error);
+            kept.Note(keepAside(waiting, QByteArray(), false, TKeptAs::SideFile, error), error);
     }
     kept.Kept << copyUnconfirmedJournals(folder);
-    const QString aside = keepAsideByRenaming(record, bytes, true, error);
+    const QString aside = keepAside(record, bytes, true, TKeptAs::SideFile, error);
     if (aside.isEmpty())
         kept.Failed << error;
     else
@@ -602,9 +586,9 @@ void keepPartsAside(const QList<TPartFound> &parts, TKeptAside &kept)
     QString error;
     for (const TPartFound &part : parts) {
         if (part.IsJournal() && part.HaveBytes)
-            kept.Note(keepAsideByCopying(JournalNameOf(part.File), part.Bytes, error), error);
+            kept.Note(keepAside(JournalNameOf(part.File), part.Bytes, true, TKeptAs::JournalInUse, error), error);
         else if (!part.IsJournal() && NameTaken(waitingNameOf(part.File)))
-            kept.Note(keepAsideByRenaming(waitingNameOf(part.File), part.Bytes, part.HaveBytes, error), error);
+            kept.Note(keepAside(waitingNameOf(part.File), part.Bytes, part.HaveBytes, TKeptAs::SideFile, error), error);
     }
 }
 
@@ -637,7 +621,7 @@ void keepUnusableCommit(const QString &record, const QByteArray &bytes, const QL
         std::any_of(parts.begin(), parts.end(), [](const TPartFound &p) { return p.State == TPartState::Applied; });
     const QList<bool> done = applied ? applyUsableParts(parts, reading) : QList<bool>(parts.size(), false);
     QString error;
-    const QString aside = keepAsideByRenaming(record, bytes, true, error);
+    const QString aside = keepAside(record, bytes, true, TKeptAs::SideFile, error);
     if (aside.isEmpty())
         kept.Failed << error;
     else

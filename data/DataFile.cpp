@@ -190,16 +190,22 @@ void removeStaleTemps(const QByteArray &folder, const QByteArray &base)
 // a rename; a real copy where the file system has no links. Called just before
 // the replacement, so the old file and its copy share their data only until
 // the new file takes the name.
-bool linkBackup(const QByteArray &target, const struct stat &st, QString &error)
+bool linkBackup(const QByteArray &target, const struct stat &st, QString &error, const TReplaceHooks *hooks)
 {
     if (st.st_size < kSmallestBackedUp)
         return true;
+    // What lies beside the copy goes just before the copy is replaced.
+    const auto replacing = [hooks] {
+        if (hooks && hooks->BeforeBackup)
+            hooks->BeforeBackup();
+    };
     const QByteArray folder = folderOf(target);
     const QByteArray copy = folder + "/Kopia " + baseOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temp = folder + "/.Kopia " + baseOf(target) + "." +
                                 QByteArray::number(QRandomGenerator::global()->generate64() % 1000000000000ULL);
         if (::link(target.constData(), temp.constData()) == 0) {
+            replacing();
             if (::rename(temp.constData(), copy.constData()) == 0)
                 return true;
             const int err = errno;
@@ -210,6 +216,7 @@ bool linkBackup(const QByteArray &target, const struct stat &st, QString &error)
         if (errno != EEXIST)
             break;
     }
+    replacing();
     if (BackupFileCopy(QFile::decodeName(target), false))
         return true;
     error = QFile::decodeName(copy) + QStringLiteral(": nie udało się skopiować pliku");
@@ -418,10 +425,15 @@ TReplaceResult holdForReplacement(const QString &fileName, const QByteArray &tar
         const bool named = ::stat(target.constData(), &now) == 0;
         const bool held = named && (heldForWrite < 0 || LockHoldsFile(heldForWrite, QFile::decodeName(target)));
         // A file gone meanwhile holds nothing that the write could lose.
-        const bool same = !named || (held && expected->Exists && quint64(now.st_dev) == expected->Device &&
-                                     quint64(now.st_ino) == expected->Inode && qint64(now.st_size) == expected->Size &&
-                                     qint64(now.st_mtim.tv_sec) * 1000000000LL + now.st_mtim.tv_nsec ==
-                                         expected->ModifiedNs);
+        bool same = !named || (held && expected->Exists && quint64(now.st_dev) == expected->Device &&
+                               quint64(now.st_ino) == expected->Inode && qint64(now.st_size) == expected->Size &&
+                               qint64(now.st_mtim.tv_sec) * 1000000000LL + now.st_mtim.tv_nsec ==
+                                   expected->ModifiedNs);
+        // Its stamp moved, its bytes may not have (a tool set its time):
+        // what it holds decides.
+        if (!same && held && expected->Exists && qint64(now.st_size) == expected->Size && hooks &&
+            hooks->HoldsAsRead)
+            same = hooks->HoldsAsRead(FileStampOf(fileName));
         if (!same || (hooks && hooks->StillAsRead && !hooks->StillAsRead())) {
             UnlockDataFile(heldForWrite);
             heldForWrite = -1;
@@ -442,7 +454,7 @@ TReplaceResult finishReplacement(const QString &fileName, const QByteArray &targ
     const QByteArray folder = folderOf(target);
     if (makeBackup && exists) {
         QString why;
-        const bool made = linkBackup(target, st, why);
+        const bool made = linkBackup(target, st, why, hooks);
         if (!made && backupError)
             *backupError = why;
         step("backup");

@@ -89,12 +89,18 @@ enum class TReplaceResult { Written, Busy, Failed, Changed };
 
 // What a caller adds to a replacement, run while the file is held for it:
 // StillAsRead is asked with the expected stamp (false: Changed, nothing
-// written), for what lies beside the file; BeforeRename runs once the new
+// written), for what lies beside the file; HoldsAsRead is asked when the
+// file held differs from the expected stamp but not in size (now: its
+// stamp), whether it still holds what the caller read or wrote (true: no
+// change); BeforeBackup runs just before the backup copy is replaced by a
+// new one (with makeBackup, a copy to be made); BeforeRename runs once the new
 // bytes are on the disk under their temporary name, just before they take
 // the file's name; AfterRename runs once the new file has the name, before
 // anybody else can take it.
 struct TReplaceHooks {
     std::function<bool()> StillAsRead;
+    std::function<bool(const TFileStamp &now)> HoldsAsRead;
+    std::function<void()> BeforeBackup;
     std::function<void()> AfterRename;
     std::function<void()> BeforeRename;
     // Once the old file is the backup copy (made true) or no copy was made

@@ -124,8 +124,8 @@ bool JournalGoesWithCopy(const QString &target, const QString &copy, QString &er
     const QString journal = JournalNameOf(target);
     const QString copyJournal = JournalNameOf(copy);
     if (NameTaken(copyJournal)) {
-        const QString aside = SideFileNameOf(copyJournal, QStringLiteral(u"oryginał"));
-        if (!RenameBeside(copyJournal, aside, error))
+        const QString aside = KeepJournalAside(copyJournal, error);
+        if (aside.isEmpty())
             return false;
         Report(QStringLiteral(u"Kopia pliku %1 zastępuje starszą kopię, więc dziennik tamtej kopii zachowałem w "
                               u"niezmienionej postaci w pliku:\r\n%2")
@@ -142,9 +142,9 @@ bool KeepAsideJournalAlone(const QString &target)
     const QString journal = JournalNameOf(target);
     if (!NameTaken(journal))
         return true;
-    const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
     QString error;
-    if (!RenameBeside(journal, aside, error)) {
+    const QString aside = KeepJournalAside(journal, error);
+    if (aside.isEmpty()) {
         Report(QStringLiteral(u"Nie udało się odłożyć dziennika ") + journal +
                QStringLiteral(u", więc nie zastąpiłem pliku ") + target + QStringLiteral("\r\n") + error);
         return false;

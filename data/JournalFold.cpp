@@ -229,6 +229,8 @@ private:
         TReplaceHooks hooks;
         // Only over the file and the journal as the list knows them.
         hooks.StillAsRead = [&] { return FileStampOf(journal) == put.Journal; };
+        // The journal of the copy about to be replaced names no file then.
+        hooks.BeforeBackup = [&] { RemoveJournalOfBackupCopy(put.FileName); };
         hooks.AfterBackup = [&](bool made) { PutJournalCopy(made, put); };
         hooks.BeforeRename = [&] {
             if (put.Journal.Exists)

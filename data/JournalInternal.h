@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -23,6 +24,29 @@ namespace JournalInternal {
 // bytes of a file of such a commit waiting beside it (CommitGroup.h).
 inline QString groupNameIn(const QString &folder) { return folder + QStringLiteral("/zatwierdzenie.grupa"); }
 inline QString waitingNameOf(const QString &fileName) { return fileName + QStringLiteral(".grupa"); }
+
+// Why a journal may be removed: the only reasons there are. Every removal
+// of a journal names one (removeJournal).
+enum class TJournalRemoval {
+    // A file written whole holds every record of it: the journal it was
+    // made from (the save that wrote it, or the waiting file of a commit of
+    // several lists that folded it in).
+    FoldedIntoFileWritten,
+    // Its fold mark names the file present: a full save was cut between
+    // its rename and the journal's removal.
+    MarkNamesFileRead,
+    // No record of it was ever confirmed (a first append cut short, or one
+    // that failed before it confirmed anything).
+    NothingConfirmed,
+    // It was copied aside byte for byte first.
+    KeptAsideFirst,
+    // The backup copy whose journal it was is about to be replaced by a
+    // newer copy of the file (or was): it names no file there any more.
+    BackupCopyReplaced,
+    // A restore from a backup replaced the data file it extends, and the
+    // safety copy taken before the restore holds that file with it.
+    ReplacedByRestore,
+};
 
 // Whose the journal beside the list's file is, as this copy knows it.
 enum class TJournalOwner {
@@ -40,6 +64,13 @@ enum class TJournalOwner {
     // Could not be kept aside: it stays where it is and is never removed
     // (the next reading tells it again).
     KeptInPlace,
+    // Was to go, for the reason Due (folded into the file this copy holds
+    // and marked so, or nothing in it confirmed), and its removal failed:
+    // nothing in it is missing from the file, and it is still this copy's,
+    // never another program's change. The next commit removes it before it
+    // starts a new journal; where it still cannot go, that commit is a full
+    // save, which folds it in (and tries to remove it) again.
+    RemovalFailed,
 };
 
 // What the list's changes since they were last durable need.
@@ -81,6 +112,8 @@ struct TJournalState {
     // ListJournal.cpp), never assigned elsewhere.
     TFileStamp Known;
     TJournalOwner Owner = TJournalOwner::None;
+    // Why it goes, while its removal failed (RemovalFailed).
+    TJournalRemoval Due = TJournalRemoval::FoldedIntoFileWritten;
     // Its records (the number of the next one), while it is this copy's own.
     quint32 Records = 0;
     // How far it is confirmed, by which turn of its slots, and where the
@@ -93,6 +126,9 @@ struct TJournalState {
     bool ContentKnown = false;
     qint64 ContentSize = 0;
     quint32 ContentSum = 0;
+    // The file's stamp when it was last found to hold that content although
+    // its stamp had moved (a tool set its time): what spares summing it again.
+    TFileStamp SameContentAt;
     // Moves with every note of a change, read, write or append: a fold in
     // the background built from the list is put in place only while it
     // stays as it was when the fold began.
@@ -108,27 +144,9 @@ TJournalState &stateOf(tVqxList &list);
 // Whether a list of this copy holds the lock of the file.
 bool thisCopyHolds(const QString &file);
 
-// Why a journal may be removed: the only reasons there are. Every removal
-// of a journal names one (removeJournal).
-enum class TJournalRemoval {
-    // A file written whole holds every record of it: the journal it was
-    // made from (the save that wrote it, or the waiting file of a commit of
-    // several lists that folded it in).
-    FoldedIntoFileWritten,
-    // Its fold mark names the file present: a full save was cut between
-    // its rename and the journal's removal.
-    MarkNamesFileRead,
-    // No record of it was ever confirmed (a first append cut short, or one
-    // that failed before it confirmed anything).
-    NothingConfirmed,
-    // It was copied aside byte for byte first.
-    KeptAsideFirst,
-    // The backup copy whose journal it was has been replaced by a newer
-    // copy of the file: it names no file there any more.
-    BackupCopyReplaced,
-};
-// Removes the journal (a regular file only, never what a link names).
-void removeJournal(const QString &journal, TJournalRemoval why);
+// Removes the journal (a regular file only, never what a link names): true
+// when it is gone (or was not there); a failure is logged with the reason.
+bool removeJournal(const QString &journal, TJournalRemoval why);
 
 // The start of the journal's header: what the list's file holds.
 inline QByteArray journalName(const TJournalState &state)
@@ -136,10 +154,23 @@ inline QByteArray journalName(const TJournalState &state)
     return JournalFormat::journalName(state.ContentSize, state.ContentSum);
 }
 
-// The journal (or another side file) put aside under a name of its own
-// (renamed; copied from bytes when it cannot be renamed): the name, or empty
-// with the reason in error.
-QString keepAside(const QString &journal, const QByteArray &bytes, bool haveBytes, QString &error);
+// What is kept aside, and how: a journal or another side file (the record
+// or a waiting file of a commit of several lists) no longer in use is
+// moved (renamed; copied from bytes and then removed where it cannot be
+// renamed: a journal for the reason KeptAsideFirst); a journal that stays
+// in use (with what it confirmed before) is copied from bytes.
+enum class TKeptAs { Journal, JournalInUse, SideFile };
+// The one routine that keeps a file aside as found, under a name of its own
+// beside it ("<name>.oryginał-<time>"): that name, or empty with the reason
+// in error (nothing moved or removed then).
+QString keepAside(const QString &path, const QByteArray &bytes, bool haveBytes, TKeptAs what, QString &error);
+
+// Test seam: the removal and the keeping aside of a journal made to fail
+// with an error number (by the call's name: "remove", "keep aside"; 0 or
+// none: they run), as an I/O error, a permission changed under the program
+// or a full disk would. Empty by default.
+void SetJournalCallFaults(std::function<int(const char *call, const QString &path)> faults);
+
 // What the list's file holds, taken now from the disk when the load or save
 // did not take it; false when it cannot be read.
 bool knowContent(tVqxList &list, TJournalState &state);

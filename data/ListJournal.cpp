@@ -63,6 +63,7 @@ using JournalInternal::knowContent;
 using JournalInternal::stateOf;
 using JournalInternal::TChangesNeed;
 using JournalInternal::TJournalOwner;
+using JournalInternal::TKeptAs;
 using JournalInternal::TJournalRemoval;
 using JournalInternal::TJournalState;
 using JournalInternal::removeJournal;
@@ -123,8 +124,10 @@ namespace {
 //                       None -> Settled
 //   journalKeptAside    kept: None where nothing is left, else Settled (or
 //                       KeptInPlace, where it was); not kept: KeptInPlace
-//   journalFoldedIn     removed: None; else Own -> Settled, as the fold
-//                       left it
+//   journalFoldedIn     removed: None; left as folded in (its removal
+//                       failed): RemovalFailed; else Own -> Settled, as
+//                       the fold left it
+//   journalGoes         removed: None; else RemovalFailed, as found
 //   journalVanished     the stamp cleared, whoever's it was
 
 bool changesJournallable(TChangesNeed need)
@@ -233,12 +236,33 @@ void journalKeptAside(TJournalState &state, bool kept, const TFileStamp &now)
         knowJournal(state, now.Exists ? TJournalOwner::Settled : TJournalOwner::None, now);
 }
 
-void journalFoldedIn(TJournalState &state, bool removed, const TFileStamp &left)
+// Its removal failed: still this copy's, to go at its next commit.
+void journalLeft(TJournalState &state, const TFileStamp &left, TJournalRemoval why)
+{
+    knowJournal(state, TJournalOwner::RemovalFailed, left);
+    state.Due = why;
+}
+
+// A fold or a full save put its file in place: the journal folded into it
+// was removed, or left as folded in (journal: its name) because its removal
+// failed, or it was not the journal to go.
+void journalFoldedIn(TJournalState &state, bool removed, const TFileStamp &left, const QString &journal)
 {
     if (removed)
         journalNone(state);
+    else if (state.Owner != TJournalOwner::KeptInPlace && left.Exists && FileStampOf(journal) == left)
+        journalLeft(state, left, TJournalRemoval::FoldedIntoFileWritten);
     else
         knowJournal(state, state.Owner == TJournalOwner::Own ? TJournalOwner::Settled : state.Owner, left);
+}
+
+// The journal found beside the file, which nothing of the file lacks, goes.
+void journalGoes(TJournalState &state, const QString &journal, TJournalRemoval why)
+{
+    if (removeJournal(journal, why))
+        journalNone(state);
+    else
+        journalLeft(state, FileStampOf(journal), why);
 }
 
 void journalVanished(TJournalState &state) { knowJournal(state, state.Owner, {}); }
@@ -295,17 +319,80 @@ QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 } // namespace
 
-// The journal put aside under a name of its own (renamed; copied from bytes
-// when it cannot be renamed): the name, or empty with the reason in error.
 namespace {
 
-// keepAside, removing the file by removeCopied where it was copied.
-QString keepAsideRemoving(const QString &journal, const QByteArray &bytes, bool haveBytes, QString &error,
-                          void (*removeCopied)(const QString &))
+std::function<int(const char *, const QString &)> &journalCallFaults()
 {
-    const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
+    static std::function<int(const char *, const QString &)> faults;
+    return faults;
+}
+
+// The error number the test seam makes the call fail with (0: none).
+int journalCallFault(const char *call, const QString &path)
+{
+    const auto &faults = journalCallFaults();
+    return faults ? faults(call, path) : 0;
+}
+
+QString removalReasonText(TJournalRemoval why)
+{
+    switch (why) {
+    case TJournalRemoval::FoldedIntoFileWritten:
+        return QStringLiteral(u"dołączony do zapisanego pliku");
+    case TJournalRemoval::MarkNamesFileRead:
+        return QStringLiteral(u"oznaczony jako dołączony do obecnego pliku");
+    case TJournalRemoval::NothingConfirmed:
+        return QStringLiteral(u"bez potwierdzonych zapisów");
+    case TJournalRemoval::KeptAsideFirst:
+        return QStringLiteral(u"odłożony wcześniej w osobnym pliku");
+    case TJournalRemoval::BackupCopyReplaced:
+        return QStringLiteral(u"dziennik zastępowanej kopii pliku");
+    case TJournalRemoval::ReplacedByRestore:
+        return QStringLiteral(u"plik odtworzono z kopii, a dziennik jest w kopii bezpieczeństwa");
+    }
+    return QString();
+}
+
+} // namespace
+
+void JournalInternal::SetJournalCallFaults(std::function<int(const char *call, const QString &path)> faults)
+{
+    journalCallFaults() = std::move(faults);
+}
+
+bool JournalInternal::removeJournal(const QString &journal, TJournalRemoval why)
+{
+    const QByteArray name = QFile::encodeName(journal);
     struct stat st;
-    const QByteArray from = QFile::encodeName(journal);
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT;
+    // Anything but a regular file stays (a link, a folder).
+    if (!S_ISREG(st.st_mode))
+        return false;
+    const int fault = journalCallFault("remove", journal);
+    if (fault == 0 && ::unlink(name.constData()) == 0)
+        return true;
+    const int err = fault != 0 ? fault : errno;
+    if (err == ENOENT)
+        return true;
+    LogError(QStringLiteral(u"Nie udało się usunąć dziennika ") + journal + QStringLiteral(" (") +
+             removalReasonText(why) + QStringLiteral("): ") + QString::fromLocal8Bit(std::strerror(err)));
+    return false;
+}
+
+QString JournalInternal::keepAside(const QString &path, const QByteArray &bytes, bool haveBytes, TKeptAs what,
+                                   QString &error)
+{
+    const QString aside = SideFileNameOf(path, QStringLiteral(u"oryginał"));
+    if (const int fault = journalCallFault("keep aside", path)) {
+        error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(fault));
+        return QString();
+    }
+    // A journal still in use is copied: it stays with what it confirmed.
+    if (what == TKeptAs::JournalInUse)
+        return CreateSideFile(aside, bytes, &error) ? aside : QString();
+    struct stat st;
+    const QByteArray from = QFile::encodeName(path);
     // Only a regular file is moved; the rename moves the name, never what a
     // link names.
     if (::lstat(from.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -318,27 +405,15 @@ QString keepAsideRemoving(const QString &journal, const QByteArray &bytes, bool 
         }
         return aside;
     }
-    error = journal + QStringLiteral(": ") + errnoText();
+    error = path + QStringLiteral(": ") + errnoText();
     if (haveBytes && CreateSideFile(aside, bytes, &error)) {
-        removeCopied(journal);
+        if (what == TKeptAs::Journal)
+            removeJournal(path, TJournalRemoval::KeptAsideFirst);
+        else
+            RemoveSideFile(path);
         return aside;
     }
     return QString();
-}
-
-// A journal kept aside (keepAside): one copied aside goes as kept aside.
-QString keepJournalAside(const QString &journal, const QByteArray &bytes, bool haveBytes, QString &error)
-{
-    return keepAsideRemoving(journal, bytes, haveBytes, error, [](const QString &copied) {
-        removeJournal(copied, TJournalRemoval::KeptAsideFirst);
-    });
-}
-
-} // namespace
-
-QString JournalInternal::keepAside(const QString &path, const QByteArray &bytes, bool haveBytes, QString &error)
-{
-    return keepAsideRemoving(path, bytes, haveBytes, error, RemoveSideFile);
 }
 
 // What the list's file holds, taken now from the disk when the load or save
@@ -565,6 +640,22 @@ bool JournalInternal::appendToJournal(tVqxList &list, TJournalState &state, cons
                                       bool &changed, QString &error, bool confirm)
 {
     changed = false;
+    // A journal whose removal failed goes first; the records then start a
+    // new one. Where it still cannot go, the commit is a full save.
+    if (state.Owner == TJournalOwner::RemovalFailed) {
+        const QString left = JournalNameOf(list.FileName);
+        const TFileStamp now = FileStampOf(left);
+        if (now.Exists && now != state.Known) {
+            changed = true;
+            error = left + QStringLiteral(u": dziennik został zmieniony przez inny program");
+            return false;
+        }
+        if (now.Exists && !removeJournal(left, state.Due)) {
+            error = left + QStringLiteral(u": nie udało się usunąć dziennika dołączonego już do pliku");
+            return false;
+        }
+        journalNone(state);
+    }
     QByteArray records;
     QList<tVqxObject *> journalled = state.Journalled;
     std::unordered_map<const tVqxObject *, quint32> sums;
@@ -990,17 +1081,16 @@ void JournalAfterRead(tVqxList &list)
     switch (in.Outcome()) {
     case TJournalOutcome::DropSilently:
         // Nothing in it was ever confirmed, or all of it is in the file.
-        if (list.Locked) {
-            removeJournal(name, in.Names == TJournalNames::ByFoldMark ? TJournalRemoval::MarkNamesFileRead
-                                                                      : TJournalRemoval::NothingConfirmed);
-            journalNone(state);
-        }
+        if (list.Locked)
+            journalGoes(state, name,
+                        in.Names == TJournalNames::ByFoldMark ? TJournalRemoval::MarkNamesFileRead
+                                                              : TJournalRemoval::NothingConfirmed);
         return;
     case TJournalOutcome::KeepAsideAndTell:
     case TJournalOutcome::FoldInKeepAsideAndTell: {
         // Kept aside before anything is written from it.
         QString keepError;
-        const QString aside = keepJournalAside(name, bytes, read == TReadResult::Read, keepError);
+        const QString aside = keepAside(name, bytes, read == TReadResult::Read, TKeptAs::Journal, keepError);
         journalKeptAside(state, !aside.isEmpty(), FileStampOf(name));
         tellUser(name, in.Why, aside, keepError);
         break;
@@ -1085,8 +1175,7 @@ bool RemoveFoldedJournal(const QString &fileName, const TFileStamp &known, bool 
     // Only the journal this copy folded in; one it did not read stays.
     if (FileStampOf(name) != known)
         return false;
-    removeJournal(name, TJournalRemoval::FoldedIntoFileWritten);
-    return true;
+    return removeJournal(name, TJournalRemoval::FoldedIntoFileWritten);
 }
 
 void JournalAfterWrite(tVqxList &list)
@@ -1097,7 +1186,7 @@ void JournalAfterWrite(tVqxList &list)
     noteFileOrder(list, state);
     const bool removed =
         !list.FileName.isEmpty() && RemoveFoldedJournal(list.FileName, state.Known, journalMayGo(state));
-    journalFoldedIn(state, removed, state.Known);
+    journalFoldedIn(state, removed, state.Known, JournalNameOf(list.FileName));
 }
 
 void JournalFoldedIn(tVqxList &list, const TFileStamp &left, bool inPlace, qsizetype entries)
@@ -1114,7 +1203,7 @@ void JournalFoldedIn(tVqxList &list, const TFileStamp &left, bool inPlace, qsize
     // The entries written, in their order: an entry added since (taken in
     // by the note of that very addition) is not among them.
     state.FileEntries = qMin(entries, list.RawCount());
-    journalFoldedIn(state, !left.Exists, left);
+    journalFoldedIn(state, !left.Exists, left, JournalNameOf(list.FileName));
 }
 
 void JournalNoteFileRead(tVqxList &list, tVqxStream &stream)
@@ -1122,6 +1211,7 @@ void JournalNoteFileRead(tVqxList &list, tVqxStream &stream)
     TJournalState &state = stateOf(list);
     state.ContentSize = stream.Size();
     state.ContentKnown = stream.ContentSum(state.ContentSum);
+    state.SameContentAt = {};
 }
 
 void JournalNoteFileWritten(tVqxList &list, const QByteArray &bytes)
@@ -1135,6 +1225,7 @@ void JournalNoteFileWritten(tVqxList &list, qint64 size, quint32 sum)
     state.ContentKnown = true;
     state.ContentSize = size;
     state.ContentSum = sum;
+    state.SameContentAt = {};
 }
 
 void JournalBesideBackup(tVqxList &list, bool made)
@@ -1147,8 +1238,11 @@ void JournalBesideBackup(tVqxList &list, bool made)
     const QString journal = JournalNameOf(list.FileName);
     QByteArray bytes;
     // The journal as this copy knows it (what it confirmed, when it is its
-    // own), which names the file now the backup copy by what it holds.
-    if (made && it != states.end() && it->second.Known.Exists && FileStampOf(journal) == it->second.Known &&
+    // own), which names the file now the backup copy by what it holds; not
+    // one left as folded in already (its removal failed), which the copy
+    // holds.
+    if (made && it != states.end() && it->second.Known.Exists && it->second.Owner != TJournalOwner::RemovalFailed &&
+        FileStampOf(journal) == it->second.Known &&
         ReadSideFile(journal, bytes, JournalLimitBytes) == TReadResult::Read) {
         if (it->second.Owner == TJournalOwner::Own && it->second.Confirmed >= kHeaderSize)
             bytes.truncate(qsizetype(qMin<qint64>(bytes.size(), it->second.Confirmed)));
@@ -1163,6 +1257,48 @@ void JournalBesideBackup(tVqxList &list, bool made)
         removeJournal(copy, TJournalRemoval::BackupCopyReplaced);
 }
 
+void RemoveJournalOfBackupCopy(const QString &fileName)
+{
+    if (!fileName.isEmpty())
+        removeJournal(JournalNameOf(BackupCopyNameOf(fileName)), TJournalRemoval::BackupCopyReplaced);
+}
+
+bool RemoveJournalOfRestoredFile(const QString &dataFile)
+{
+    return removeJournal(JournalNameOf(dataFile), TJournalRemoval::ReplacedByRestore);
+}
+
+QString KeepJournalAside(const QString &journal, QString &error)
+{
+    QByteArray bytes;
+    const bool haveBytes = ReadSideFile(journal, bytes, JournalLimitBytes, &error) == TReadResult::Read;
+    return keepAside(journal, bytes, haveBytes, TKeptAs::Journal, error);
+}
+
+bool FileHoldsWhatListKnows(const tVqxList &list, const TFileStamp &now)
+{
+    if (list.FileName.isEmpty() || !now.Exists)
+        return false;
+    auto &states = journalStates();
+    const auto it = states.find(&list);
+    // Only what was taken as the file was read or written counts.
+    if (it == states.end() || !it->second.ContentKnown || it->second.ContentSize != now.Size)
+        return false;
+    TJournalState &state = it->second;
+    if (state.SameContentAt.Exists && state.SameContentAt == now)
+        return true;
+    const int fd = ::open(QFile::encodeName(list.FileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    quint32 sum = 0;
+    const bool same = FileStampOfOpenFile(fd) == now && SumOpenFileBytes(fd, 0, now.Size, sum) &&
+                      sum == state.ContentSum && FileStampOfOpenFile(fd) == now;
+    ::close(fd);
+    if (same)
+        state.SameContentAt = now;
+    return same;
+}
+
 TJournalCopy JournalCopyPlanOf(const tVqxList &list)
 {
     TJournalCopy copy;
@@ -1172,7 +1308,7 @@ TJournalCopy JournalCopyPlanOf(const tVqxList &list)
     copy.Copy = JournalNameOf(BackupCopyNameOf(list.FileName));
     const auto &states = journalStates();
     const auto it = states.find(&list);
-    if (it == states.end() || !it->second.Known.Exists)
+    if (it == states.end() || !it->second.Known.Exists || it->second.Owner == TJournalOwner::RemovalFailed)
         return copy;
     copy.Known = it->second.Known;
     if (it->second.Owner == TJournalOwner::Own && it->second.Confirmed >= kHeaderSize)
@@ -1253,6 +1389,7 @@ void JournalNoteNewFile(tVqxList &list)
     TJournalState &state = stateOf(list);
     journalNone(state);
     state.ContentKnown = false;
+    state.SameContentAt = {};
 }
 
 void JournalForget(const tVqxList &list) { journalStates().erase(&list); }
@@ -1296,7 +1433,7 @@ bool KeepAsideJournalWithoutFile(tVqxList &list)
         confirmed = int(oldRecordsOf(bytes, damaged).size());
     }
     QString keepError;
-    const QString aside = keepJournalAside(name, bytes, haveBytes, keepError);
+    const QString aside = keepAside(name, bytes, haveBytes, TKeptAs::Journal, keepError);
     // A journal left where it was is known as it is, never removed: the
     // file written later does not hold it, and its next reading tells it.
     journalKeptAside(state, !aside.isEmpty(), FileStampOf(name));
@@ -1386,8 +1523,6 @@ void JournalInternal::noteGroupNotMade(TJournalState &state)
 void JournalInternal::noteGroupConfirmed(TJournalState &state) { changesMadeDurable(state); }
 
 void JournalInternal::noteGroupUnconfirmed(TJournalState &state) { wholeSaveNeeded(state); }
-
-void JournalInternal::removeJournal(const QString &journal, TJournalRemoval) { RemoveSideFile(journal); }
 
 bool JournalInternal::thisCopyHolds(const QString &file)
 {

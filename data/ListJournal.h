@@ -69,7 +69,18 @@
 // the list as stored, with the fold mark as proof, so that a file at rest is
 // never far behind its journal. A full save's backup copy ("Kopia " + the
 // file's name) gets the journal it replaces beside it, under the copy's own
-// journal name, so that the copy holds the state it replaces.
+// journal name, so that the copy holds the state it replaces; the journal of
+// the copy it replaces goes just before that copy is replaced, so that no
+// kill leaves the new copy beside the old copy's journal.
+//
+// A journal that was to go (folded into the file this copy holds, or with
+// nothing confirmed) and whose removal failed (an I/O error, a permission
+// changed under the program, a network share) is logged and stays this
+// copy's own: its next commit removes it before it starts a new journal (or
+// is a full save, which folds it in again, where it still cannot go), and
+// nobody is told of it. Nor is a data file whose time alone moved another
+// program's change: the file is compared by what it holds
+// (FileHoldsWhatListKnows).
 #include "platform/AtomicFile.h"
 
 #include <QByteArray>
@@ -153,6 +164,9 @@ void JournalNoteFileWritten(tVqxList &list, qint64 size, quint32 sum);
 // journal name, so that the copy holds the stored state it replaces, the
 // file with its journal's entries (the journal names the copy's bytes).
 void JournalBesideBackup(tVqxList &list, bool made);
+// Just before the file's backup copy is replaced by a newer one: the journal
+// beside the copy goes (it names no file once the copy is replaced).
+void RemoveJournalOfBackupCopy(const QString &fileName);
 // That copy of the journal made ahead by any thread (a fold writes it on
 // its own thread, and puts it in place there): Known and Length are taken
 // by JournalCopyPlanOf on the list's thread, the copy written and flushed
@@ -200,6 +214,22 @@ bool JournalAsKnown(const tVqxList &list);
 // kept aside); false when it could not be kept aside (told as well: it then
 // stays where it is and is never removed). Nothing when the file is there.
 bool KeepAsideJournalWithoutFile(tVqxList &list);
+
+// The journal beside a data file that a restore from a backup replaced
+// extends a state that is gone. Removed (true when gone) where the safety
+// copy taken before the restore holds it with its file; else kept aside as
+// found, byte for byte ("<journal>.oryginał-<time>"): the name, or empty
+// with the reason in error. A failure is logged as well.
+bool RemoveJournalOfRestoredFile(const QString &dataFile);
+QString KeepJournalAside(const QString &journal, QString &error);
+
+// Whether the list's file, whose stamp (now) differs from the one this copy
+// read or wrote, still holds what this copy read or wrote it with (its size
+// and the CRC-32C of its bytes, summed again only when its stamp moved
+// since last asked): a file whose time alone moved (a backup or
+// synchronising tool set it) is no change by another program. False when
+// that content is not known.
+bool FileHoldsWhatListKnows(const tVqxList &list, const TFileStamp &now);
 
 // Whether every marked change of the list is on disk (in its file or its
 // journal): no save needed, or the additions journalled since.

@@ -637,11 +637,14 @@ bool tVqxList::ChangedOnDisk() const
     if (JournalFoldPutsInPlace(*this))
         return false;
     const TFileStamp now = FileStampOf(FileName);
-    // A save by another program renames a new file over the name: a new
-    // identity even when size and time happen to agree.
     const TFileStamp &read = m_file->Stamp;
-    return now.Exists && (now.ModifiedNs != read.ModifiedNs || now.Size != read.Size || now.Inode != read.Inode ||
-                          now.Device != read.Device);
+    if (!now.Exists || (now.ModifiedNs == read.ModifiedNs && now.Size == read.Size && now.Inode == read.Inode &&
+                        now.Device == read.Device))
+        return false;
+    // A save by another program renames a new file over the name (a new
+    // identity even when size and time happen to agree); a backup or
+    // synchronising tool may set its time alone. What it holds decides.
+    return !FileHoldsWhatListKnows(*this, now);
 }
 
 void tVqxList::TakeFileStamp(const TFileStamp &stamp)
@@ -1438,6 +1441,9 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     TReplaceHooks hooks;
     if (journalled) {
         hooks.StillAsRead = [this] { return JournalAsKnown(*this); };
+        hooks.HoldsAsRead = [this](const TFileStamp &now) { return FileHoldsWhatListKnows(*this, now); };
+        // The journal of the copy about to be replaced names no file then.
+        hooks.BeforeBackup = [this] { RemoveJournalOfBackupCopy(FileName); };
         // The backup copy holds the state replaced: the file with its journal.
         hooks.AfterBackup = [this](bool made) { JournalBesideBackup(*this, made); };
         hooks.BeforeRename = [this, &bytes] { JournalBeforeWrite(*this, bytes); };
@@ -2135,6 +2141,11 @@ bool tVqxList::BeginFoldedFile(TFileStamp &expected, int &lockHandle) const
     if (Unloaded || FileName.isEmpty() || Kind == 0)
         return false;
     expected = m_file->Stamp;
+    // A file whose stamp alone moved (its bytes as read) is put in place over
+    // as it is now.
+    if (const TFileStamp now = FileStampOf(FileName); now.Exists && !(now == expected) &&
+                                                      FileHoldsWhatListKnows(*this, now))
+        expected = now;
     if (!Locked || !LockHoldsFile(LockHandle, FileName))
         return true;
     // The same lock (one open file description): released with the old file

@@ -158,16 +158,16 @@ void PutAsideReplacedJournals(const TReplacedJournals &journals, bool kept)
         if (FileStampOf(j.DataFile) == j.Before)
             continue;
         const QString journal = JournalNameOf(j.DataFile);
-        struct stat st;
-        if (::lstat(QFile::encodeName(journal).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (!NameTaken(journal))
             continue;
         if (kept && j.Before.Exists) {
-            RemoveSideFile(journal);
-            LogError(QStringLiteral(u"Usunąłem dziennik odtworzonego pliku (jest w kopii bezpieczeństwa): ") + journal);
+            if (RemoveJournalOfRestoredFile(j.DataFile))
+                LogError(QStringLiteral(u"Usunąłem dziennik odtworzonego pliku (jest w kopii bezpieczeństwa): ") + journal);
         } else {
-            const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
-            if (QFile::rename(journal, aside))
-                LogError(QStringLiteral(u"Dziennik odtworzonego pliku odłożyłem jako: ") + aside);
+            QString error;
+            const QString aside = KeepJournalAside(journal, error);
+            LogError(aside.isEmpty() ? QStringLiteral(u"Nie udało się odłożyć dziennika odtworzonego pliku: ") + error
+                                     : QStringLiteral(u"Dziennik odtworzonego pliku odłożyłem jako: ") + aside);
         }
     }
 }

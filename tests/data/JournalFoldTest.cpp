@@ -14,6 +14,7 @@
 #include "data/GenericItems.h"
 #include "data/GenericSlotAccess.h"
 #include "data/JournalFold.h"
+#include "data/JournalInternal.h"
 #include "data/ListJournal.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
@@ -28,6 +29,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <map>
 #include <csignal>
 #include <memory>
 #include <mutex>
@@ -39,7 +42,11 @@ namespace {
 
 class JournalFold : public ::testing::Test {
 protected:
-    ~JournalFold() override { SetDataFileWriteHook({}); }
+    ~JournalFold() override
+    {
+        SetDataFileWriteHook({});
+        JournalInternal::SetJournalCallFaults({});
+    }
 
     static std::unique_ptr<tVqxList> Open()
     {
@@ -64,6 +71,20 @@ protected:
         while (step == TFoldStep::Working)
             step = FoldJournalsStep(qint64(1) << 40, true);
         return step;
+    }
+    // The identity's folder with nothing in it.
+    void EmptyIdentityFolder()
+    {
+        QDir folder(CurrentIdentityFolder);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            folder.remove(name);
+    }
+    // The side files of the identity's folder that only a change set aside
+    // or a journal kept aside leave.
+    static QStringList SetAsideOrKeptAside()
+    {
+        return QDir(CurrentIdentityFolder)
+            .entryList({QStringLiteral(u"*niezapisane*"), QStringLiteral(u"*oryginał*")}, QDir::Files | QDir::Hidden);
     }
     static QString ErrorLogText()
     {
@@ -383,6 +404,213 @@ TEST_F(JournalFold, AnUnheldKindsJournalWaitsForTheIdleFoldInsteadOfAWriteAtItsR
     EXPECT_FALSE(list->Locked);
     EXPECT_FALSE(IsDataFileBusy(file));
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+}
+
+// A journal folded into the file this copy holds (marked so) whose removal
+// fails (an I/O error, a permission taken away, a full disk) after a full
+// save, after the idle fold, or at a read that finds it marked as folded in:
+// the failure is logged, the journal stays this copy's own and nobody is
+// told. An OK while it still cannot go is a full save; the next OK, once it
+// can, removes it and starts a new journal; a new read holds every entry.
+TEST_F(JournalFold, AJournalWhoseRemovalFailedIsThisCopysOwnAtTheNextOk)
+{
+    enum class TFolded { ByAFullSave, ByTheIdleFold, AtARead };
+    struct TRow {
+        const char *What;
+        TFolded How;
+        int Error;
+    };
+    const QList<TRow> rows{{"a full save, an I/O error", TFolded::ByAFullSave, EIO},
+                           {"the idle fold, a permission taken away", TFolded::ByTheIdleFold, EACCES},
+                           {"a read of a journal marked as folded in, a full disk", TFolded::AtARead, ENOSPC}};
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.What);
+        EmptyIdentityFolder();
+        auto list = Open();
+        const QString file = list->FileName;
+        const QString journal = JournalNameOf(file);
+        Add(*list, QStringLiteral("Z"));
+        ASSERT_TRUE(list->Save());
+        Add(*list, QStringLiteral("A"));
+        ASSERT_TRUE(CommitChangedData());
+        ASSERT_TRUE(QFileInfo::exists(journal));
+        JournalInternal::SetJournalCallFaults([&](const char *call, const QString &path) {
+            return std::strcmp(call, "remove") == 0 && path == journal ? row.Error : 0;
+        });
+        if (row.How == TFolded::ByTheIdleFold) {
+            ASSERT_EQ(FoldNow(), TFoldStep::Folded);
+        } else {
+            list->MarkModified();
+            ASSERT_TRUE(list->Save());
+        }
+        if (row.How == TFolded::AtARead) {
+            list->Unlock();
+            list.reset();
+            list = Open();
+            EXPECT_EQ(Names(*list), (QStringList{"Z", "A"}));
+        }
+        ASSERT_TRUE(QFileInfo::exists(journal)) << "the removal did not fail";
+        EXPECT_EQ(NamesInFileAlone(file), (QStringList{"Z", "A"}));
+        EXPECT_TRUE(ErrorLogText().contains(journal)) << ErrorLogText().toStdString();
+        // An OK while it still cannot go: written whole, without a word.
+        Add(*list, QStringLiteral("B"));
+        ASSERT_TRUE(CommitChangedData());
+        EXPECT_EQ(NamesInFileAlone(file), (QStringList{"Z", "A", "B"}));
+        // Once it can go, the next OK removes it and journals anew.
+        JournalInternal::SetJournalCallFaults({});
+        Add(*list, QStringLiteral("C"));
+        ASSERT_TRUE(CommitChangedData());
+        EXPECT_EQ(NamesInFileAlone(file), (QStringList{"Z", "A", "B"}));
+        EXPECT_TRUE(QFileInfo::exists(journal));
+        list->Unlock();
+        list.reset();
+        auto again = Open();
+        EXPECT_EQ(Names(*again), (QStringList{"Z", "A", "B", "C"}));
+        again->Unlock();
+        EXPECT_EQ(SetAsideOrKeptAside(), QStringList());
+        EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+    }
+}
+
+// Another program (a backup or synchronising tool) sets the data file's
+// time, its bytes unchanged: the next OK of every kind of list (an addition
+// journalled, a change written whole, a list of a kind nobody holds between
+// its steps) is made without a word and nothing is set aside. The same
+// size with other bytes is still another program's change.
+TEST_F(JournalFold, AFileWhoseTimeAloneAnotherProgramSetIsNoChange)
+{
+    struct TRow {
+        const char *What;
+        int Kind;
+        bool OtherBytes;
+        std::function<void(tVqxList &)> Change;
+        QStringList Names;
+    };
+    const QList<TRow> rows{
+        {"an addition journalled", 7, false, [](tVqxList &list) { Add(list, QStringLiteral("A")); },
+         {"Z", "Y", "A"}},
+        {"a change written whole (a deletion)", 7, false,
+         [](tVqxList &list) { RetireObject(list.Remove(list.GetItem(1))); }, {"Z"}},
+        {"an addition to a list nobody holds", 3, false, [](tVqxList &list) { Add(list, QStringLiteral("A")); },
+         {"Z", "Y", "A"}},
+        {"other bytes of the same size", 7, true, [](tVqxList &list) { Add(list, QStringLiteral("A")); }, {"Z", "X"}},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.What);
+        EmptyIdentityFolder();
+        const auto open = [&row] {
+            auto list = tVqxList::CreateForKind<tVqxGenericLIst>(row.Kind);
+            if (!IsNotLockedKind(row.Kind))
+                list->Relock();
+            return list;
+        };
+        auto list = open();
+        const QString file = list->FileName;
+        Add(*list, QStringLiteral("Z"));
+        Add(*list, QStringLiteral("Y"));
+        ASSERT_TRUE(list->Save());
+        if (row.OtherBytes) {
+            const QByteArray other = PlainFileBytes({"Z", "X"});
+            QFile f(file);
+            ASSERT_EQ(other.size(), f.size());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_EQ(f.write(other), other.size());
+        }
+        const qint64 hourLater = QFileInfo(file).lastModified().toSecsSinceEpoch() + 3600;
+        ASSERT_EQ(QProcess::execute(QStringLiteral("touch"),
+                                    {QStringLiteral("-m"), QStringLiteral("-d"),
+                                     QStringLiteral("@%1").arg(hourLater), file}),
+                  0);
+        row.Change(*list);
+        const qsizetype shown = m_ui.Messages().size();
+        if (row.OtherBytes)
+            m_ui.ExpectMessage(true, QStringLiteral(u"został zmieniony przez inny program"));
+        const bool made = CommitChangedData();
+        EXPECT_EQ(m_ui.Messages().size(), shown + (row.OtherBytes ? 1 : 0)) << m_ui.Messages().join(u'\n').toStdString();
+        if (row.OtherBytes) {
+            EXPECT_FALSE(SetAsideOrKeptAside().isEmpty());
+        } else {
+            EXPECT_TRUE(made);
+            EXPECT_EQ(SetAsideOrKeptAside(), QStringList());
+        }
+        EXPECT_TRUE(m_ui.AllAnswered());
+        list->Unlock();
+        list.reset();
+        auto again = open();
+        EXPECT_EQ(Names(*again), row.Names);
+        again->Unlock();
+    }
+}
+
+// The backup copy replaced by a full save or by the idle fold, read with
+// the journal beside it as a restore of it does, at each step of its
+// replacement (a kill there leaves the pair as it is): the journal of the
+// copy it replaces went first, so the pair reads without a word; then the
+// journal folded in lies beside it, and the pair is the state replaced.
+TEST_F(JournalFold, TheBackupCopyAndTheJournalBesideItReadWithoutAWordAtEveryStepOfItsReplacement)
+{
+    enum class TBy { AFullSave, TheIdleFold };
+    const QString source = CurrentIdentityFolder;
+    for (const TBy by : {TBy::AFullSave, TBy::TheIdleFold}) {
+        SCOPED_TRACE(by == TBy::AFullSave ? "a full save" : "the idle fold");
+        EmptyIdentityFolder();
+        auto list = Open();
+        const QString file = list->FileName;
+        const QString copy = BackupCopyNameOf(file);
+        Add(*list, QStringLiteral("Z"), 300);
+        ASSERT_TRUE(list->Save());
+        Add(*list, QStringLiteral("A"));
+        ASSERT_TRUE(CommitChangedData());
+        // The copy of this save gets the journal of "A" beside it.
+        list->MarkModified();
+        ASSERT_TRUE(list->Save());
+        ASSERT_TRUE(QFileInfo::exists(JournalNameOf(copy)));
+        Add(*list, QStringLiteral("B"));
+        ASSERT_TRUE(CommitChangedData());
+        std::mutex mutex;
+        std::map<QByteArray, std::pair<QByteArray, QByteArray>> pairs;
+        SetDataFileWriteHook([&](const char *step) {
+            if (std::strcmp(step, "backup") != 0 && std::strcmp(step, "backup-beside") != 0)
+                return;
+            const std::lock_guard<std::mutex> lock(mutex);
+            pairs[step] = {TTempProgramFolder::ReadFile(copy), QFileInfo::exists(JournalNameOf(copy))
+                                                                   ? TTempProgramFolder::ReadFile(JournalNameOf(copy))
+                                                                   : QByteArray()};
+        });
+        if (by == TBy::AFullSave) {
+            list->MarkModified();
+            ASSERT_TRUE(list->Save());
+        } else {
+            ASSERT_EQ(FoldNow(), TFoldStep::Folded);
+        }
+        SetDataFileWriteHook({});
+        list->Unlock();
+        list.reset();
+        ASSERT_EQ(pairs.size(), 2u);
+        const std::map<QByteArray, QStringList> expected{{"backup", {"Z", "A"}}, {"backup-beside", {"Z", "A", "B"}}};
+        for (const auto &[step, pair] : pairs) {
+            SCOPED_TRACE(step.constData());
+            const QString lane = m_home.Root() + QStringLiteral("dane/Para/");
+            QDir(lane).removeRecursively();
+            QDir().mkpath(lane);
+            QFile out(lane + QStringLiteral("Faktury.dat"));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(pair.first);
+            out.close();
+            if (!pair.second.isEmpty()) {
+                QFile journal(JournalNameOf(out.fileName()));
+                ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+                journal.write(pair.second);
+            }
+            CurrentIdentityFolder = lane;
+            auto restored = Open();
+            EXPECT_EQ(Names(*restored), expected.at(step));
+            restored->Unlock();
+            restored.reset();
+            CurrentIdentityFolder = source;
+        }
+        EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+    }
 }
 
 } // namespace JournalFoldTestFile

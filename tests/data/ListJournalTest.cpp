@@ -12,6 +12,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/JournalInternal.h"
 #include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "support/DataFixture.h"
@@ -373,6 +374,38 @@ TEST_F(ListJournal, AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHold
         }
         ExpectReadBack(c.Names, c.KeptAside);
     }
+}
+
+// A journal that could not be kept aside (neither renamed nor copied: a
+// folder the program cannot write) stays where it is, as found: no OK and no
+// full save removes it, though either writes the file whole; once it can be
+// kept aside, the next reading tells it again and keeps it aside byte for
+// byte.
+TEST_F(ListJournal, AJournalThatCouldNotBeKeptAsideIsNeverRemoved)
+{
+    TFoldedJournal j;
+    JournalAndItsFold({"A"}, j);
+    if (HasFatalFailure())
+        return;
+    // A journal of another form of the file: kept aside and told.
+    PlaceFileAndJournal(PlainFileBytes({"Y"}), j.Unmarked);
+    JournalInternal::SetJournalCallFaults([&](const char *call, const QString &path) {
+        return std::strcmp(call, "keep aside") == 0 && path == j.Journal ? EACCES : 0;
+    });
+    m_ui.ExpectMessage(true, QStringLiteral(u"nie zostanie usunięty"));
+    auto list = Open();
+    JournalInternal::SetJournalCallFaults({});
+    EXPECT_EQ(Names(*list), (QStringList{"Y"}));
+    Add(*list, QStringLiteral("B"));
+    ASSERT_TRUE(CommitChangedData());
+    list->MarkModified();
+    ASSERT_TRUE(list->Save());
+    EXPECT_EQ(NamesInFileAlone(j.File), (QStringList{"Y", "B"}));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(j.Journal), j.Unmarked);
+    EXPECT_TRUE(m_ui.AllAnswered());
+    list->Unlock();
+    list.reset();
+    ExpectReadBack({"Y", "B"}, true);
 }
 
 // A full save that folds the journal in writes the file, marks the journal

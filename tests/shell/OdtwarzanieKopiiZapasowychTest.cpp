@@ -204,6 +204,41 @@ TEST_F(Odtwarzanie, JournalsGoWithTheirFilesAndTheRestoredFilesAreTheOwnersAlone
     }
 }
 
+// A journal in the target beside no data file, whose file the backup brings
+// without a journal: no safety copy holds it, so it is kept aside as found,
+// byte for byte, and the restored file is read alone.
+TEST_F(Odtwarzanie, AJournalBesideNoFileThatTheBackupBringsIsKeptAsideAsFound)
+{
+    const QString archive = RegularBackup();
+    const QString druga = AddIdentity(QStringLiteral("Druga"));
+    WriteData(QStringLiteral("Druga/Kontrahenci.dat.dopisane"), QByteArray("dziennik bez pliku"));
+
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                    [&](TVqxForm &f) {
+                        Next(f);
+                        PressButton(f, QStringLiteral("bWybierzFolder"));
+                        Next(f);
+                        Check(f, "cbAutomatycznieZastepuj", true);
+                        Check(f, "cbZamknijProgram", true);
+                        Next(f);
+                    })
+        .ExpectOpenFile(archive)
+        .ExpectFolder(druga)
+        .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
+        .ExpectMessage(true, QStringLiteral("Czy wypakować wszystkie pliki z kopii zapasowej?"))
+        .ExpectMessage(true, QStringLiteral(u"Wypakowałem pliki z archiwum."));
+    EXPECT_TRUE(RestoreBackup());
+    EXPECT_TRUE(seam.AllAnswered());
+    const QMap<QString, QByteArray> after = FilesOf(druga);
+    EXPECT_EQ(after.value(QStringLiteral("Kontrahenci.dat")), QByteArray(250, 'k'));
+    EXPECT_FALSE(after.contains(QStringLiteral("Kontrahenci.dat.dopisane")));
+    const QStringList aside =
+        QDir(druga).entryList({QStringLiteral(u"Kontrahenci.dat.dopisane.oryginał-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(after.value(aside.first()), QByteArray("dziennik bez pliku"));
+}
+
 // Without replacing silently, a data file and its journal of additions that
 // the backup holds are one question: both are restored or neither, so that
 // no journal of the state that is gone is read into a restored file (nor a

@@ -996,8 +996,14 @@ Money TFaVATmarza::GetKosztZakupu() const
 
 Money TFaVATmarza::GetWartoscMarzyNetto() const
 {
-    const Money net = RoundMoney(GetNetTotal()), cost = GetKosztZakupu();
-    return DocumentAmount([&] { return net - cost; });
+    const Money gross = RoundMoney(GetGrossTotal()), vat = GetVatTotal(), cost = GetKosztZakupu();
+    return DocumentAmount([&] { return gross - cost - vat; });
+}
+
+Money TFaVATmarza::GetWartoscSprzedazyNetto() const
+{
+    const Money gross = RoundMoney(GetGrossTotal()), vat = GetVatTotal();
+    return DocumentAmount([&] { return gross - vat; });
 }
 
 Money TFaVATmarza::GetWartoscMarzyBrutto() const

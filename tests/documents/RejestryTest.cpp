@@ -401,10 +401,12 @@ TEST_F(Rejestry, MarginRegisterIsTheSameInEveryPriceMode)
         for (int c = 0; c < 7; ++c)
             EXPECT_EQ(Plain(sg.Cell(r, 4 + c)), QString::fromUtf16(row[c]))
                 << Plain(sg.Cell(r, 1)).toStdString() << ", column " << 4 + c;
-    for (int c = 0; c < 7; ++c)
-        if (totals[c])
-            EXPECT_TRUE(Plain(sg.Cell(4, 4 + c)).contains(QString::fromUtf16(totals[c])))
-                << "total of column " << 4 + c << ": " << Plain(sg.Cell(4, 4 + c)).toStdString();
+    for (int c = 0; c < 7; ++c) {
+        if (!totals[c])
+            continue;
+        EXPECT_TRUE(Plain(sg.Cell(4, 4 + c)).contains(QString::fromUtf16(totals[c])))
+            << "total of column " << 4 + c << ": " << Plain(sg.Cell(4, 4 + c)).toStdString();
+    }
 }
 
 TEST_F(Rejestry, RegistersPrintWithTheirTitles)

@@ -2,6 +2,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "support/StoredCopy.h"
+#include "taxes/Ksiazka.h"
 #include "taxes/KsiazkaImport.h"
 #include "taxes/RozliczenieVat.h"
 

@@ -37,6 +37,8 @@ Money PercentOf(Money amount, int percent) { return RoundMoneyExact(amount.Units
 
 Money RoundToWholeZloty(Money amount) { return RoundMoneyTo(amount, kStepZloty); }
 
+Money RoundAdvance(int year, Money amount) { return year < 2006 ? RoundTo10Grosze(amount) : RoundToWholeZloty(amount); }
+
 bool HasIncomeTaxScale(int year) { return year >= kFirstScaleYear && year <= kLastScaleYear; }
 
 Money IncomeTaxFromScale(int year, Money base)

@@ -10,6 +10,11 @@
 // through here.
 Money RoundToWholeZloty(Money amount);
 
+// An income-tax advance of a month of that year as it is paid and declared:
+// to whole złoty (RoundToWholeZloty) from 2006, to 10 grosze before. The
+// book's amount to pay and the monthly declaration both take it.
+Money RoundAdvance(int year, Money amount);
+
 // The first and the last tax year the scale knows.
 constexpr int kFirstScaleYear = 2000;
 constexpr int kLastScaleYear = 2008;

@@ -149,7 +149,7 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     eCenaEUR = NumberEdit(page2, "eCenaEUR", QStringLiteral("0.00##"));
     eCenaZakupu = NumberEdit(page2, "eCenaZakupu", QStringLiteral("0.00##"));
     eCenaEwidencyjna = NumberEdit(page2, "eCenaEwidencyjna", QStringLiteral("0.00##"));
-    ceVAT = NewVatRateCombo(page2, "ceVAT");
+    ceVAT = NewVatRateCombo(page2, "ceVAT", TVatRateUse::Goods);
     ceIlosc = NumberEdit(page2, "ceIlosc", QStringLiteral(",0.####"));
     eStanMinimalny = NumberEdit(page2, "eStanMinimalny", QStringLiteral("0.####"));
     ceWZcenas = new QLabel(page2);
@@ -326,6 +326,13 @@ void TeEdycjaDanychTowaru::bOKClick()
     }
     if (!missing.isEmpty())
         RaiseError(missing.join(QStringLiteral("\r\n")));
+    // "marża" is a way of selling (the VAT margin invoice taxes the margin at
+    // the goods' rate), not a rate of the goods: a record kept so from
+    // before is shown as it is, and asked for its rate when it is stored.
+    if (const TVatRateRow *row = FindVatRate(rate); row && row->Name && !row->Offered(TVatRateUse::Goods))
+        RaiseError(QStringLiteral(u"„%1” nie jest stawką VAT towaru: sprzedaż w systemie marży wystawia się "
+                                  u"fakturą VAT marża, a marżę opodatkowuje stawka towaru. Wybierz stawkę z listy.")
+                       .arg(VatRateBoxText(rate)));
     if (rate != VatBasicRate() && rate != Money::FromInteger(kVatExempt) &&
         rate != Money::FromInteger(kVatNotSubject) && eTowarPKWiU->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Dla stawki VAT innej niż 22% musisz podać PKWiU, KW lub KU towaru lub usługi. "

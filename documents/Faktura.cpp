@@ -862,13 +862,14 @@ QList<Money> TCustomFaktura::LineValuesPln() const
         now.QuantityBefore = now.PriceBefore = now.DiscountBefore = now.RateBefore = Money();
         TVatLine both = correction ? line->VatLine() : now;
         whole.Add(both);
-        sides.push_back({i, now.Rate, RegisterFigure(alone.LineShare(now)), false});
+        // The row a side counts in is that of the rate it is taxed at.
+        sides.push_back({i, whole.TaxedRate(now.Rate), RegisterFigure(alone.LineShare(now)), false});
         if (correction) {
             // The line as it was, alone: its share comes out as after less
             // before, so negated.
             TVatLine before = both;
             before.Quantity = before.Price = Money();
-            sides.push_back({i, before.RateBefore, -RegisterFigure(alone.LineShare(before)), true});
+            sides.push_back({i, whole.TaxedRate(before.RateBefore), -RegisterFigure(alone.LineShare(before)), true});
         }
     }
     // Each rate's row, now and before, as the invoice and the register show
@@ -995,8 +996,14 @@ Money TFaVATmarza::GetKosztZakupu() const
 
 Money TFaVATmarza::GetWartoscMarzyNetto() const
 {
-    const Money net = RoundMoney(GetNetTotal()), cost = GetKosztZakupu();
-    return DocumentAmount([&] { return net - cost; });
+    const Money gross = RoundMoney(GetGrossTotal()), vat = GetVatTotal(), cost = GetKosztZakupu();
+    return DocumentAmount([&] { return gross - cost - vat; });
+}
+
+Money TFaVATmarza::GetWartoscSprzedazyNetto() const
+{
+    const Money gross = RoundMoney(GetGrossTotal()), vat = GetVatTotal();
+    return DocumentAmount([&] { return gross - vat; });
 }
 
 Money TFaVATmarza::GetWartoscMarzyBrutto() const

@@ -703,9 +703,14 @@ public:
 class TFaVATmarza : public TFaktura {
 public:
     VQX_DECLARE_CLASS()
+    // The purchase cost, and the margin and the sale, gross and less the
+    // VAT on the margin. Each is the same whether the invoice is kept in
+    // gross or net prices, with VAT per rate or per line: the net total is
+    // not used, as with VAT per line it leaves the purchase out already.
     Money GetKosztZakupu() const;
     Money GetWartoscMarzyNetto() const;
     Money GetWartoscMarzyBrutto() const;
+    Money GetWartoscSprzedazyNetto() const;
 };
 class TRemanent : public TFaktura {
 public:

@@ -157,11 +157,11 @@ void TeModulRejestrMarzy::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     auto *d = dynamic_cast<TFaVATmarza *>(object);
     if (!d)
         return;
-    Money net, vat, gross;
-    d->GetTotals(net, vat, gross);
-    const Money cost = d->GetKosztZakupu();
-    const Money marginGross = RoundMoney(gross) - cost;
-    const Money marginNet = RoundMoney(net) - cost;
+    // Every figure as the invoice's mode leaves it alone (with VAT per line
+    // the invoice's net total already leaves the purchase out).
+    const Money gross = d->GetGrossTotal(), vat = d->GetVatTotal(), cost = d->GetKosztZakupu();
+    const Money marginGross = d->GetWartoscMarzyBrutto(), marginNet = d->GetWartoscMarzyNetto();
+    const Money net = d->GetWartoscSprzedazyNetto();
     const bool advance = d->AdvanceInvoice();
     const TDane &k = d->DaneKontrahenta;
     const TListAmounts a(*d);

@@ -1,6 +1,7 @@
 #include "documents/VatSummary.h"
 
 #include "core/Exceptions.h"
+#include "core/VatRates.h"
 #include "documents/AmountOutOfRange.h"
 
 namespace {
@@ -199,6 +200,13 @@ Money TVatSummary::VatOf(Money value, Money rate, bool grossPrices)
 
 // ---- one line ----
 
+Money TVatSummary::TaxedRate(Money rate) const
+{
+    if (m_modes.Margin && !m_modes.NoVat && rate == Money::FromInteger(kVatMargin))
+        return VatBasicRate();
+    return rate;
+}
+
 Money TVatSummary::LineValue(Money quantity, Money price, Money discountPercent)
 {
     if (quantity.Units() > kVatLineFactorBound || price.Units() > kVatLineFactorBound ||
@@ -228,7 +236,7 @@ Money TVatSummary::PurchaseBefore(const TVatLine &l) const
 Money TVatSummary::Vat(const TVatLine &l) const
 {
     const TVatLineMode mode = VatLineModeOf(m_modes, true);
-    return VatOfLineValue(mode, Value(l), mode == TVatLineMode::Margin ? Purchase(l) : Money(), l.Rate);
+    return VatOfLineValue(mode, Value(l), mode == TVatLineMode::Margin ? Purchase(l) : Money(), TaxedRate(l.Rate));
 }
 
 Money TVatSummary::Net(const TVatLine &l) const
@@ -236,21 +244,21 @@ Money TVatSummary::Net(const TVatLine &l) const
     const TVatLineMode mode = VatLineModeOf(m_modes, true);
     const Money purchase = mode == TVatLineMode::Margin ? Purchase(l) : Money();
     const Money value = Value(l);
-    return NetOfLineValue(mode, value, VatOfLineValue(mode, value, purchase, l.Rate), purchase);
+    return NetOfLineValue(mode, value, VatOfLineValue(mode, value, purchase, TaxedRate(l.Rate)), purchase);
 }
 
 Money TVatSummary::Gross(const TVatLine &l) const
 {
     const TVatLineMode mode = VatLineModeOf(m_modes, false);
     const Money value = Value(l);
-    return GrossOfLineValue(mode, value, VatOfLineValue(mode, value, Money(), l.Rate));
+    return GrossOfLineValue(mode, value, VatOfLineValue(mode, value, Money(), TaxedRate(l.Rate)));
 }
 
 Money TVatSummary::VatBefore(const TVatLine &l) const
 {
     const TVatLineMode mode = VatLineModeOf(m_modes, true);
     return VatOfLineValue(mode, ValueBefore(l), mode == TVatLineMode::Margin ? PurchaseBefore(l) : Money(),
-                          l.RateBefore);
+                          TaxedRate(l.RateBefore));
 }
 
 Money TVatSummary::NetBefore(const TVatLine &l) const
@@ -258,28 +266,28 @@ Money TVatSummary::NetBefore(const TVatLine &l) const
     const TVatLineMode mode = VatLineModeOf(m_modes, true);
     const Money purchase = mode == TVatLineMode::Margin ? PurchaseBefore(l) : Money();
     const Money value = ValueBefore(l);
-    return NetOfLineValue(mode, value, VatOfLineValue(mode, value, purchase, l.RateBefore), purchase);
+    return NetOfLineValue(mode, value, VatOfLineValue(mode, value, purchase, TaxedRate(l.RateBefore)), purchase);
 }
 
 Money TVatSummary::GrossBefore(const TVatLine &l) const
 {
     const TVatLineMode mode = VatLineModeOf(m_modes, false);
     const Money value = ValueBefore(l);
-    return GrossOfLineValue(mode, value, VatOfLineValue(mode, value, Money(), l.RateBefore));
+    return GrossOfLineValue(mode, value, VatOfLineValue(mode, value, Money(), TaxedRate(l.RateBefore)));
 }
 
 Money TVatSummary::VatAfterDiscount(const TVatLine &l, Money discountPercent) const
 {
     const TVatLineMode mode = VatLineModeOf(m_modes, true);
-    return DiscountedVatOfLineValue(mode, Value(l), mode == TVatLineMode::Margin ? Purchase(l) : Money(), l.Rate,
-                                    discountPercent);
+    return DiscountedVatOfLineValue(mode, Value(l), mode == TVatLineMode::Margin ? Purchase(l) : Money(),
+                                    TaxedRate(l.Rate), discountPercent);
 }
 
 Money TVatSummary::VatBeforeAfterDiscount(const TVatLine &l, Money discountPercent) const
 {
     const TVatLineMode mode = VatLineModeOf(m_modes, true);
     return DiscountedVatOfLineValue(mode, ValueBefore(l), mode == TVatLineMode::Margin ? PurchaseBefore(l) : Money(),
-                                    l.RateBefore, discountPercent);
+                                    TaxedRate(l.RateBefore), discountPercent);
 }
 
 // ---- the rows ----
@@ -331,10 +339,11 @@ void TVatSummary::Add(const TVatLine &line)
         [&line] { return LineOutOfRangeMessage(line.NameAt ? *line.NameAt : line.Name); });
     // A row per rate met, the rate before a correction too: what the line
     // was before goes to the row of its rate before, as VAT per rate sums it.
-    RowOf(line.Rate);
-    RowOf(line.RateBefore);
-    TAccumulator &a = RowOf(line.Rate);
-    TAccumulator &b = RowOf(line.RateBefore);
+    const Money rate = TaxedRate(line.Rate), rateBefore = TaxedRate(line.RateBefore);
+    RowOf(rate);
+    RowOf(rateBefore);
+    TAccumulator &a = RowOf(rate);
+    TAccumulator &b = RowOf(rateBefore);
     SummaryAmount([&] {
         if (perLine) {
             a.Row.Now.Net += net;

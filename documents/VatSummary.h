@@ -134,6 +134,12 @@ public:
     // Raises as Add and Total.
     TVatAmounts LineShare(const TVatLine &line) const;
 
+    // The rate a line's rate code is taxed at by these modes: its own, but
+    // in the margin scheme the code "marża" names the scheme, not a rate (a
+    // goods record kept so, a line typed so), and the margin is taxed at the
+    // basic rate. Rows, line figures and line shares all take it.
+    Money TaxedRate(Money rate) const;
+
     // ---- one line by the modes ----
     // These raise the base Exception (not yet naming the line) when an
     // amount leaves the range of money.

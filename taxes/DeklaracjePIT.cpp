@@ -168,9 +168,14 @@ TDaneDeklaracji Pit5Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
          {34, BookValue::YearZusDeductions}, {35, BookValue::YearIncomeDeductions}, {42, BookValue::YearTaxBase}});
     f.Amount(44, RoundToWholeZloty(m.V(BookValue::YearTaxBase)));
     f.V({{45, BookValue::YearTax}, {46, BookValue::YearHealthDeduction}, {51, BookValue::YearTaxDue},
-         {52, BookValue::AdvancesPaid}, {53, BookValue::AdvanceDue}});
-    f.Amount(54, m.V(BookValue::AdvancesPaid) + m.V(BookValue::AdvanceDue));
-    f.V({{60, BookValue::AdvanceDue}, {62, BookValue::AdvanceDue}});
+         {52, BookValue::AdvancesPaid}});
+    // The advance as it is paid: rounded as the book rounds the amount to pay
+    // (a tax amount is declared in whole złoty), not with its grosze.
+    const Money advance = RoundAdvance(m.Year(), m.V(BookValue::AdvanceDue));
+    f.Amount(53, advance);
+    f.Amount(54, m.V(BookValue::AdvancesPaid) + advance);
+    f.Amount(60, advance);
+    f.Amount(62, advance);
     f.Texts(64, {u.NIP, u.REGON, u.Nazwapelna, u.ResString(1), QStringLiteral("100%")});
     f.V({{69, BookValue::YearRevenue}, {70, BookValue::YearCosts}, {71, BookValue::YearIncome},
          {72, BookValue::YearLoss}});

@@ -221,7 +221,7 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
               v[B::AdvancesPaid] >= v[B::YearTaxDue] ? Money() : v[B::YearTaxDue] - v[B::AdvancesPaid]);
         const Money advance = v[B::AdvanceDue];
         Money toPay = monthNumber == 11 ? advance + advance : monthNumber == 12 ? Money() : advance;
-        toPay = year < 2006 ? RoundTo10Grosze(toPay) : RoundToWholeZloty(toPay);
+        toPay = RoundAdvance(year, toPay);
         v.Set(B::ToPay, toPay);
 
         changed = v.Changed();

@@ -72,12 +72,12 @@ TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const c
     return combo;
 }
 
-QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName)
+QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName, TVatRateUse use)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(objectName));
     combo->setEditable(true);
-    for (Money code : VatRateCodes(TVatRateUse::DocumentLine))
+    for (Money code : VatRateCodes(use))
         combo->addItem(VatRateBoxText(code));
     combo->setCurrentText(VatRateBoxText(VatBasicRate()));
     return combo;

@@ -2,6 +2,7 @@
 // Dictionary text lists (data/TextLists.h) behind lookup combo boxes: a combo
 // offers the texts typed before, and a text typed in it is remembered.
 #include "core/Money.h"
+#include "core/VatRates.h"
 
 #include <QString>
 
@@ -33,11 +34,13 @@ void RememberAttachedComboText(QWidget *combo);
 // while the list is not registered. Its text starts empty.
 TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const char16_t *listName);
 
-// A new editable VAT rate box of that object name: the rates a document
-// line offers (core/VatRates.h) by their names ("22%", "zw.", "marża"), any
-// other percentage typed, the basic rate shown. CheckedVatRateText reads its text; a rate is shown
-// in it by VatRateBoxText, so that no code (-1, -2) ever shows.
-QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName);
+// A new editable VAT rate box of that object name: the rates the table
+// offers for that use (core/VatRates.h; a document line's box offers
+// "marża" too, a goods record's does not) by their names ("22%", "zw."),
+// any other percentage typed, the basic rate shown. CheckedVatRateText
+// reads its text; a rate is shown in it by VatRateBoxText, so that no code
+// (-1, -2) ever shows.
+QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName, TVatRateUse use = TVatRateUse::DocumentLine);
 // A rate as a rate box shows it: "zw.", "nie podl.", "marża" for their
 // codes, else the whole percentage and '%' ("22%", "7,5%", "0,125%"), which
 // ReadVatRateText reads back as it was.

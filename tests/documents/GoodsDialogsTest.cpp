@@ -5,9 +5,11 @@
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Exceptions.h"
+#include "core/VatRates.h"
 #include "documents/EdycjaDanychTowaru.h"
 #include "documents/Pickers.h"
 #include "documents/WybierzTowary.h"
+#include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/HtmlCheckListBox.h"
 #include "ui/HtmlComboBox.h"
@@ -98,7 +100,7 @@ TEST_F(GoodsDialogs, TheVatRateIsTypedOrChosenByNameAndShownByName)
     } cases[] = {
         {u"zw", kVatExempt, u"zw."},           {u"ZW.", kVatExempt, u"zw."},
         {u"nie podl.", kVatNotSubject, u"nie podl."}, {u"np", kVatNotSubject, u"nie podl."},
-        {u"marża", kVatMargin, u"marża"},      {u"22%", 22, u"22%"},
+        {u"marża", 1000, nullptr},             {u"22%", 22, u"22%"},
         {u"22", 22, u"22%"},                   {u"-2", kVatNotSubject, u"nie podl."},
         {u"zwolniony", 1000, nullptr},         {u"abc", 1000, nullptr},
         {u"150", 1000, nullptr},
@@ -129,6 +131,35 @@ TEST_F(GoodsDialogs, TheVatRateIsTypedOrChosenByNameAndShownByName)
     const QString error = ErrorTextOf([&] { f->bOKClick(); });
     EXPECT_TRUE(error.contains(QStringLiteral(u"„zw.”, jeśli jesteś zwolniony z VAT"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QStringLiteral("-2"))) << error.toStdString();
+}
+
+// The rate box offers the rates a goods record can have, as the table lists
+// them for goods: not "marża", which is a way of selling. A record kept at it
+// from before shows it and is asked for its rate when stored.
+TEST_F(GoodsDialogs, TheRateBoxOffersTheGoodsRatesOfTheTable)
+{
+    auto f = Editor(QStringLiteral("Towar"));
+    const QList<Money> rates = VatRateCodes(TVatRateUse::Goods);
+    ASSERT_EQ(f->ceVAT->count(), rates.size());
+    for (int i = 0; i < f->ceVAT->count(); ++i)
+        EXPECT_EQ(f->ceVAT->itemText(i), VatRateBoxText(rates.at(i))) << i;
+    EXPECT_EQ(f->ceVAT->findText(VatRateBoxText(Money::FromInteger(kVatMargin))), -1);
+
+    TTowaryItem *kept = Goods(1, QStringLiteral("STARY"), QStringLiteral("Stary"));
+    kept->SetUnit(QStringLiteral("szt."));
+    kept->SetPrice(Zl("610"));
+    kept->SetPurchasePrice(Zl("500"));
+    kept->SetRegisterPrice(Zl("500"));
+    kept->SetVatRate(Money::FromInteger(kVatMargin));
+    auto old = std::unique_ptr<TeEdycjaDanychTowaru>(CreateForm<TeEdycjaDanychTowaru>(kept, nullptr));
+    old->LoadTowar(*kept);
+    EXPECT_EQ(old->ceVAT->currentText(), QStringLiteral(u"marża"));
+    EXPECT_TRUE(ErrorTextOf([&] { old->bOKClick(); })
+                    .startsWith(QStringLiteral(u"„marża” nie jest stawką VAT towaru: sprzedaż w systemie marży")));
+    EXPECT_EQ(kept->VatRate(), Money::FromInteger(kVatMargin)) << "nothing stored";
+    old->ceVAT->setCurrentText(QStringLiteral("22%"));
+    EXPECT_EQ(ErrorTextOf([&] { old->bOKClick(); }), QString());
+    EXPECT_EQ(kept->VatRate(), Zl("22"));
 }
 
 TEST_F(GoodsDialogs, PricesByKind)

@@ -374,6 +374,41 @@ TEST_F(Rejestry, MarginRegisterShowsTheMarginAndStrikesSettledAdvances)
     EXPECT_TRUE(Plain(sg.Cell(4, 5)).contains(QStringLiteral("190,00")));
 }
 
+// The same sale of 1 220,00 over a purchase of 1 000,00 kept in net prices
+// (as older invoices are), in gross prices and with VAT per line: each row
+// and the totals show the same margin, VAT and net, the purchase taken off
+// once.
+TEST_F(Rejestry, MarginRegisterIsTheSameInEveryPriceMode)
+{
+    const struct {
+        const char *Number;
+        bool Gross, PerLine;
+    } modes[] = {{"M/net", false, false}, {"M/gross", true, false}, {"M/line", true, true}};
+    for (const auto &mode : modes) {
+        auto *d = Document<TFaVATmarza>(InvoicesList(), QString::fromLatin1(mode.Number), QStringLiteral("Alfa"),
+                                        mode.Gross);
+        d->SetVatPerLine(mode.PerLine);
+        AddLine(*d, "1", "1220", 22)->SetPurchasePrice(Zl("1000"));
+    }
+    auto *m = Open<TeModulRejestrMarzy>(221);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_EQ(sg.RowCount(), 5);
+    const char16_t *row[] = {u"1.220,00 zł", u"1.000,00 zł", u"220,00 zł", u"22%",
+                             u"39,67 zł",    u"180,33 zł",   u"1.180,33 zł"};
+    const char16_t *totals[] = {u"3.660,00", u"3.000,00", u"660,00", nullptr, u"119,01", u"540,99", u"3.540,99"};
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(Plain(sg.Cell(r, 4 + c)), QString::fromUtf16(row[c]))
+                << Plain(sg.Cell(r, 1)).toStdString() << ", column " << 4 + c;
+    for (int c = 0; c < 7; ++c) {
+        if (!totals[c])
+            continue;
+        EXPECT_TRUE(Plain(sg.Cell(4, 4 + c)).contains(QString::fromUtf16(totals[c])))
+            << "total of column " << 4 + c << ": " << Plain(sg.Cell(4, 4 + c)).toStdString();
+    }
+}
+
 TEST_F(Rejestry, RegistersPrintWithTheirTitles)
 {
     AddThreeInvoices();

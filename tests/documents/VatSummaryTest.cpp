@@ -87,6 +87,14 @@ const TCase kCases[] = {
     {"margin per line", kGross | kMargin | kPerLine, {{"1", "1000", 22, "0", "800"}},
      "163,93", "36,07", "1000", 1},
     {"margin, panel", kGross | kMargin, {{"1", "123", 22, "0", "100"}}, "118,85", "4,15", "123", 1},
+    // "marża" as a line's rate names the scheme: the margin bears the basic
+    // rate (22/122 of 110,00); outside the scheme it carries no VAT
+    {"margin at marża", kGross | kMargin, {{"1", "610", kVatMargin, "0", "500"}}, "590,16", "19,84", "610", 1},
+    {"margin at marża per line", kGross | kMargin | kPerLine, {{"1", "610", kVatMargin, "0", "500"}},
+     "90,16", "19,84", "610", 1},
+    {"margin at marża and at 22 %", kGross | kMargin, {{"1", "610", kVatMargin, "0", "500"}, {"1", "1220", 22, "0", "1000"}},
+     "1770,49", "59,51", "1830", 1},
+    {"marża outside the scheme", kGross, {{"1", "610", kVatMargin}}, "610", "0", "610", 1},
     // negative (correcting) lines mirror the positive ones
     {"negative line", kNet, {{"-2", "10", 22}}, "-20", "-4,40", "-24,40", 1},
     {"negative halves away from zero", kNet, {{"1", "-0,10", 5}}, "-0,10", "-0,01", "-0,11", 1},

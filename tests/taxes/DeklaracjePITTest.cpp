@@ -108,6 +108,32 @@ TEST_F(PitTest, MonthlyFormsCarryThePeriodTheWholeZlotyBaseAndTheTaxpayer)
     EXPECT_EQ(flat.Value(QStringLiteral("45")), QStringLiteral("Moja Firma Sp. z o.o."));
 }
 
+// The advance the PIT-5 declares is the one the book pays: a tax amount in
+// whole złoty (halves up) from 2006, to 10 grosze before; the advances paid
+// with it likewise.
+TEST_F(PitTest, ThePit5AdvanceIsRoundedAsTheBookPaysIt)
+{
+    const struct {
+        int Year;
+        const char *Advance, *Declared, *WithPaid;
+    } cases[] = {
+        {2007, "228,14", "228,00 zł", "565,00 zł"},
+        {2007, "565,50", "566,00 zł", "903,00 zł"},
+        {2007, "0,49", "-", "337,00 zł"},
+        {2005, "228,14", "228,10 zł", "565,10 zł"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Year) + " " + c.Advance);
+        TMiesiacKsiazka &july = BookMonth(c.Year, 7);
+        july.SetV(BookValue::AdvanceDue, Zl(c.Advance));
+        july.SetV(BookValue::AdvancesPaid, Zl("337"));
+        ASSERT_TRUE(WritePit5Data(&july, File("pit_5")));
+        for (const char *key : {"53", "60", "62"})
+            EXPECT_EQ(Key("pit_5", QLatin1String(key)), QString::fromUtf8(c.Declared)) << key;
+        EXPECT_EQ(Key("pit_5", QStringLiteral("54")), QString::fromUtf8(c.WithPaid));
+    }
+}
+
 TEST_F(PitTest, EveryFormWritesItsKeysInTheFormsOrder)
 {
     TMiesiacKsiazka &december = WholeYear(2006);

@@ -2,6 +2,8 @@
 
 #include "core/DateTimeFormat.h"
 #include "support/StoredCopy.h"
+#include "taxes/Ksiazka.h"
+#include "taxes/KsiazkaImport.h"
 #include "taxes/RozliczenieVat.h"
 
 #include <map>
@@ -496,6 +498,48 @@ TEST_F(RejestrVatTest, AMarginSaleEntersEachLinesMarginLessVatAsTheTaxableAmount
     EXPECT_EQ(june.NettoKategorii[kvStawka22], VatZl("4180"));
     EXPECT_EQ(june.VatKategorii[kvStawka22], VatZl("920")) << "880,00 + 39,67 in whole złoty";
     EXPECT_EQ(june.Mc(VatAmount::DeclarationNetBase), VatZl("4180")) << "the VAT-7's base";
+}
+
+// A goods record kept at "marża" (a rate box offered it as a goods rate)
+// sold on a margin invoice, 610,00 over 500,00: "marża" names the scheme, not
+// a rate, and the margin of 110,00 bears the basic rate's 22/122 of it,
+// 19,84, on every road: the invoice, its VAT register entry (at 22 %, not
+// exempt), the VAT-7 (22 % sales, none exempt, 20 zł to pay) and the book
+// (the margin less its VAT, 90,16). VAT per rate and per line alike.
+TEST_F(RejestrVatTest, AMarginSaleOfGoodsKeptAtMarzaIsTaxedAtTheBasicRate)
+{
+    for (const bool perLine : {false, true}) {
+        SCOPED_TRACE(perLine ? "VAT per line" : "VAT per rate");
+        const int monthNumber = perLine ? 9 : 8;
+        TMiesiacVAT &month = Month(2007, monthNumber);
+        TFaVATmarza &margin = Document<TFaVATmarza>(InvoicesList(), perLine ? "FM/2" : "FM/1",
+                                                    Day(2007, monthNumber, 14), "610", "-3");
+        margin.SetGrossPrices(true);
+        margin.SetVatPerLine(perLine);
+        margin.Line(0)->SetPurchasePrice(VatZl("500"));
+        ASSERT_EQ(margin.Line(0)->VatRate(), Money::FromInteger(kVatMargin)) << "the record's rate stays stored";
+
+        Money net, vat, gross;
+        margin.GetTotals(net, vat, gross);
+        EXPECT_EQ(vat, VatZl("19,84")) << "the invoice's VAT";
+        EXPECT_EQ(gross, VatZl("610"));
+        EXPECT_EQ(margin.GetCommonVatRate(), VatZl("22"));
+
+        ASSERT_EQ(ImportSalesInvoices(&month), 1);
+        const TWpisVAT &entry = *month.Entry(0);
+        EXPECT_EQ(entry.GetCategory(), kvStawka22);
+        EXPECT_EQ(entry.Net(), VatZl("90,16"));
+        EXPECT_EQ(entry.Vat(), VatZl("19,84"));
+        RecalcMonth(&month);
+        EXPECT_EQ(month.NettoKategorii[kvZwolniony], Money()) << "VAT-7 field 20";
+        EXPECT_EQ(month.NettoKategorii[kvStawka22], VatZl("90")) << "VAT-7 field 28";
+        EXPECT_EQ(month.VatKategorii[kvStawka22], VatZl("20")) << "VAT-7 field 29";
+        EXPECT_EQ(month.Mc(VatAmount::ToPay), VatZl("20")) << "VAT-7 field 53";
+
+        TWpisKsiazki booked;
+        ASSERT_TRUE(FillFromInvoice(booked, margin));
+        EXPECT_EQ(booked.Amount(kkSprzedazTowarow), VatZl("90,16")) << "the book";
+    }
 }
 
 TEST_F(RejestrVatTest, FiscalReportsMakeOneEntryPerRateAtTheTopAndAreRecomputed)

@@ -11,10 +11,20 @@
 //  - EndOfReadOnlyRun: a run that only read the file with its journal ends
 //    (the save of the program's end): its time, and whether anything was
 //    written (written: 0 wanted);
-//  - ReadPeakWithJournalAtBound: how far one read raises the peak resident
-//    memory, in a process of its own, against the file's size, with a
-//    journal of images near its bound (16 MB) beside the file, and without
-//    a journal (goal at most 1.5 with it);
+//  - ReadPeakWithJournalAtBound: how far the start's read of the invoices
+//    (in slices, as the start page reads them) raises the peak resident
+//    memory, in a fresh process of this program (started anew, nothing of
+//    another read's heap), against the file's size, with a journal of images
+//    near its bound (16 MB) beside the file (peak_per_file, goal at most
+//    1.5), without a journal, and of the file that journal was then folded
+//    into (the same documents, no journal); what each read left resident
+//    (held_per_file...: with the journal no more than of the file it was
+//    folded into, held_over_folded_MB), the documents a read put in the
+//    retire bin (retired: none wanted) and the read's time against S;
+//  - OkWithJournalAtBound: a run whose journal was left near its bound (the
+//    idle fold did not run yet) records a payment: the time of that OK's
+//    commit (goal at most 0.02 S) and whether it wrote the file whole
+//    (full_saves: none wanted);
 //  - FoldWhilePaging: the journal at its bound folded into the file in the
 //    background, as the idle program does (parts of 8 ms from a timer, the
 //    file written by a thread of its own), while the user pages through the
@@ -25,7 +35,10 @@
 //    and the longest standstill of the same paging as long without a fold
 //    (longest_freeze_without_fold_ms: what the machine's load alone costs);
 //    the events a new run's read leaves are handled before either begins
-//    (events_after_read_ms, the longest such turn).
+//    (events_after_read_ms, the longest such turn), and the folds put in
+//    place (folded: 1 wanted), however the fold's end was taken in.
+//
+// --fresh-read FOLDER is the fresh process of ReadPeakWithJournalAtBound.
 //
 //   morwek_bench --suite=JournalRest [--benchmark_filter=...]
 #include "BenchDocumentLists.h"
@@ -50,6 +63,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -201,32 +215,149 @@ qint64 FillJournalNearBound()
     return QFileInfo(journal).size();
 }
 
+// What the fresh process of a read measured (Peak -1: nothing).
+struct TFreshRead {
+    double Peak = -1, Held = -1, Ms = -1, Docs = -1, Retired = -1;
+};
+
+// The identity's invoices (and their journal) read by a new run of this
+// program, in a process of its own; the lists of this one are given up
+// first (their locks with them).
+TFreshRead FreshRead()
+{
+    FreeDocumentLists();
+    const QByteArray out = bench::RunChild({QStringLiteral("--fresh-read"), CurrentIdentityFolder});
+    TFreshRead read;
+    read.Peak = bench::Figure(out, "peak_rise");
+    read.Held = bench::Figure(out, "held_rise");
+    read.Ms = bench::Figure(out, "seconds") * 1e3;
+    read.Docs = bench::Figure(out, "docs");
+    read.Retired = bench::Figure(out, "retired");
+    return read;
+}
+
 void BM_ReadPeakWithJournalAtBound(benchmark::State &state)
 {
     TBenchDocumentLists data;
     PlaceInvoices();
     const QString file = InvoicesList()->FileName;
-    const auto peakOfRead = [] {
-        return bench::PeakRiseInChild([] {}, [] {
-            FreeDocumentLists();
-            StartDocumentLists();
-            InvoicesList()->Relock();
-        });
-    };
-    qint64 without = 0, with = 0, journal = 0;
+    TFreshRead without, with, folded;
+    qint64 journal = 0;
+    int expected = 0;
     for (auto _ : state) {
-        without = peakOfRead();
+        without = FreshRead();
         NewRun();
         journal = FillJournalNearBound();
-        FreeDocumentLists();
-        with = peakOfRead();
+        expected = InvoicesList()->RawCount();
+        with = FreshRead();
+        // The same documents in the file alone: the journal folded in.
+        NewRun();
+        InvoicesList()->MarkModified();
+        if (!InvoicesList()->Save() || QFileInfo::exists(JournalNameOf(file))) {
+            state.SkipWithError("the journal was not folded in");
+            return;
+        }
+        folded = FreshRead();
         PlaceInvoices();
+    }
+    if (without.Peak <= 0 || with.Peak <= 0 || folded.Peak <= 0 || with.Docs != expected ||
+        without.Docs != kInvoices || folded.Docs != expected || journal < JournalLimitBytes / 2) {
+        state.SkipWithError("a fresh read measured nothing, or read other documents than were stored");
+        return;
     }
     const double size = double(QFileInfo(file).size());
     state.counters["file_MB"] = size / 1e6;
     state.counters["journal_MB"] = double(journal) / 1e6;
-    state.counters["peak_per_file"] = double(with) / size;
-    state.counters["peak_per_file_without_journal"] = double(without) / size;
+    state.counters["peak_per_file"] = with.Peak / size;
+    state.counters["peak_per_file_without_journal"] = without.Peak / size;
+    state.counters["peak_per_file_folded"] = folded.Peak / size;
+    state.counters["held_per_file"] = with.Held / size;
+    state.counters["held_per_file_without_journal"] = without.Held / size;
+    state.counters["held_per_file_folded"] = folded.Held / size;
+    state.counters["held_over_folded_MB"] = (with.Held - folded.Held) / 1e6;
+    state.counters["retired"] = with.Retired;
+    ReportAgainstS(state, "read", with.Ms);
+}
+
+// The fresh process of BM_ReadPeakWithJournalAtBound: --fresh-read FOLDER
+// reads the invoices of the identity folder FOLDER as a new run's start page
+// does (in slices, then held by the module), and prints its figures as
+// "key=value" lines: the rise of the peak and of the resident memory, the
+// read's time, the documents read and those waiting in the retire bin.
+int RunFreshRead(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TBenchDocumentLists data;
+    FreeDocumentLists();
+    CurrentIdentityFolder = QString::fromLocal8Bit(argv[2]);
+    StartDocumentLists();
+    bench::ResetPeak();
+    const qint64 before = bench::StatusBytes("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    tVqxList *invoices = InvoicesList();
+    if (invoices->StartSlicedLoad())
+        while (invoices->SlicedLoadPending())
+            invoices->ContinueSlicedLoad(25'000'000);
+    invoices->Relock();
+    const double seconds = bench::Seconds(start);
+    std::printf("seconds=%.6f\npeak_rise=%lld\nheld_rise=%lld\ndocs=%lld\nretired=%lld\n", seconds,
+                static_cast<long long>(bench::StatusBytes("VmHWM:") - before),
+                static_cast<long long>(bench::StatusBytes("VmRSS:") - before),
+                static_cast<long long>(invoices->RawCount()), static_cast<long long>(RetiredObjectCount()));
+    // What was read is not freed one object at a time: the process ends.
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// The journal filled up to just under its bound (payments of fifty invoices
+// an OK past those of FillJournalNearBound): how many payments the next OK
+// records to pass the bound (0: the journal did not grow as expected).
+int FillJournalToBound()
+{
+    const QString journal = JournalNameOf(InvoicesList()->FileName);
+    FillJournalNearBound();
+    qint64 size = QFileInfo(journal).size(), image = 2000;
+    for (int next = 30000; size + 50 * image < JournalLimitBytes; next += 50) {
+        if (!RecordPayments(next, 50) || QFileInfo(journal).size() <= size)
+            return 0;
+        image = (QFileInfo(journal).size() - size) / 50;
+        size = QFileInfo(journal).size();
+    }
+    return int((JournalLimitBytes - size) / qMax<qint64>(image, 1)) + 1;
+}
+
+// An OK while the journal the last run left lies at its bound, before the
+// idle fold ran: the time of its commit, and whether it wrote the file whole.
+void BM_OkWithJournalAtBound(benchmark::State &state)
+{
+    TBenchDocumentLists data;
+    PlaceInvoices();
+    const QString file = InvoicesList()->FileName;
+    const QString journal = JournalNameOf(file);
+    int fullSaves = 0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        NewRun();
+        const int toPass = FillJournalToBound();
+        NewRun();
+        const TFileStamp read = FileStampOf(file);
+        QElapsedTimer timer;
+        timer.start();
+        const bool paid = toPass > 0 && RecordPayments(60000, toPass);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        if (!paid || (FileStampOf(file) == read && QFileInfo(journal).size() <= JournalLimitBytes)) {
+            state.SkipWithError("no payment recorded, or the OK did not take the journal past its bound");
+            return;
+        }
+        fullSaves += FileStampOf(file) == read ? 0 : 1;
+        ms.push_back(seconds * 1e3);
+        state.SetIterationTime(seconds);
+        PlaceInvoices();
+    }
+    ReportAgainstS(state, "ok", bench::Median(ms));
+    state.counters["full_saves"] = fullSaves;
 }
 
 // The user pages through the invoices (40 rows every 15 ms) for as long as
@@ -279,7 +410,7 @@ void BM_FoldWhilePaging(benchmark::State &state)
     TBenchDocumentLists data;
     PlaceInvoices();
     TPagingRun folding, alone;
-    int folded = 0;
+    quint64 folded = 0;
     double settleMs = 0;
     // A new run's read leaves work for the event loop's first turns (what
     // the read gave up is freed there): done before the paging begins, and
@@ -296,11 +427,11 @@ void BM_FoldWhilePaging(benchmark::State &state)
         FillJournalNearBound();
         NewRun();
         settle();
-        folding = PageWhile([&] {
-            const TFoldStep step = FoldJournalsStep(8000000);
-            folded += step == TFoldStep::Folded;
-            return step == TFoldStep::Working;
-        });
+        // The paging itself may take the fold's end in (the list it pages
+        // waits for the putting in place): counted however it was taken.
+        const quint64 foldsBefore = JournalFoldsDone();
+        folding = PageWhile([&] { return FoldJournalsStep(8000000) == TFoldStep::Working; });
+        folded += JournalFoldsDone() - foldsBefore;
         state.SetIterationTime(folding.Seconds);
         // The same paging as long without a fold, after a new run as well:
         // how long this machine lets the loop stand still on its own.
@@ -315,7 +446,7 @@ void BM_FoldWhilePaging(benchmark::State &state)
     state.counters["longest_paging_ms"] = folding.LongestPagingMs;
     state.counters["freeze_at_s"] = folding.FreezeAtS;
     state.counters["fold_s"] = folding.Seconds;
-    state.counters["folded"] = folded;
+    state.counters["folded"] = double(folded);
     state.counters["longest_freeze_without_fold_ms"] = alone.LongestFreezeMs;
     state.counters["events_after_read_ms"] = settleMs;
 }
@@ -326,6 +457,12 @@ BENCHMARK(BM_FirstOkAfterTakeOver)->Unit(benchmark::kMillisecond)->UseManualTime
 BENCHMARK(BM_WholeFileSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_EndOfReadOnlyRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ReadPeakWithJournalAtBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OkWithJournalAtBound)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FoldWhilePaging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv)
+{
+    if (argc > 2 && QByteArray(argv[1]) == "--fresh-read")
+        return RunFreshRead(argc, argv);
+    return RunGuiBenchmarks(argc, argv);
+}

@@ -229,7 +229,7 @@ void syncFolder(const QString &folder)
 bool journalBesideExtends(const QString &file, const QByteArray &contentName)
 {
     QByteArray journal;
-    return ReadSideFile(JournalNameOf(file), journal, JournalLimitBytes) == TReadResult::Read &&
+    return ReadSideFile(JournalNameOf(file), journal, JournalCeilingBytes) == TReadResult::Read &&
            journalExtends(journal, contentName);
 }
 
@@ -286,7 +286,7 @@ TPartFound journalPartFound(const TCommitPart &e, const QString &file)
     TPartFound part = partBeside(e, file);
     const QString name = QFileInfo(JournalNameOf(file)).fileName();
     QString error;
-    switch (ReadSideFile(JournalNameOf(file), part.Bytes, JournalLimitBytes, &error)) {
+    switch (ReadSideFile(JournalNameOf(file), part.Bytes, JournalCeilingBytes, &error)) {
     case TReadResult::Missing:
         part.Refuse(QStringLiteral(u"nie ma dziennika %1").arg(name));
         return part;
@@ -537,7 +537,7 @@ QStringList copyUnconfirmedJournals(const QString &folder)
     for (const QString &name : dir.entryList({QStringLiteral("*.dopisane")}, QDir::Files | QDir::Hidden)) {
         const QString journal = dir.filePath(name);
         QByteArray bytes;
-        if (ReadSideFile(journal, bytes, JournalLimitBytes) != TReadResult::Read)
+        if (ReadSideFile(journal, bytes, JournalCeilingBytes) != TReadResult::Read)
             continue;
         const TConfirmed confirmed = slotsOf(bytes);
         if (confirmed.Valid && confirmed.Length >= bytes.size())

@@ -306,6 +306,14 @@ bool &inFoldCode()
     return busy;
 }
 
+// Every fold put in place and taken in, by whichever road took it in (a
+// step, or the list acted on first: SettleJournalFold).
+quint64 &foldsPutInPlace()
+{
+    static quint64 count = 0;
+    return count;
+}
+
 struct TInFoldCode {
     bool Was = inFoldCode();
     TInFoldCode() { inFoldCode() = true; }
@@ -405,6 +413,7 @@ TFoldStep takePut()
         noteFailed(list, put->Error);
         return TFoldStep::Dropped;
     }
+    ++foldsPutInPlace();
     LogError(QStringLiteral(u"OK Dołączyłem dziennik do pliku: ") + list.FileName + QStringLiteral("  [") +
              QString::number(list.RawCount()) + QStringLiteral("], ") + LogSecondsText(double(put->Ns) / 1e9));
     return TFoldStep::Folded;
@@ -540,6 +549,8 @@ TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter)
 }
 
 bool JournalFoldWanted() { return current() || waitingList(); }
+
+quint64 JournalFoldsDone() { return foldsPutInPlace(); }
 
 void DropJournalFold()
 {

@@ -64,6 +64,10 @@ enum class TFoldStep {
 TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter = false);
 // Whether a fold is under way or a journal waits for one.
 bool JournalFoldWanted();
+// How many folds were put in place since the program started. A putting
+// that ended is taken in by whatever acts on its list first, so a step may
+// never answer Folded for it: this counts it all the same.
+quint64 JournalFoldsDone();
 // Drops the fold under way, if any (the end of the program, a list given up
 // before its fold ended): the writing thread stops, its file goes; a file
 // being put in place is waited for and taken in.

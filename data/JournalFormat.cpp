@@ -147,39 +147,77 @@ bool foldedInto(const QByteArray &bytes, qint64 &size, quint32 &sum)
     return foldMarkOf(bytes.left(kNameSize), size, sum) == bytes.right(kFoldMarkSize);
 }
 
+TJournalBytes::TJournalBytes(const QByteArray &bytes) : m_bytes(bytes), m_size(bytes.size()) {}
+
+TJournalBytes::TJournalBytes(qint64 size, TRead read) : m_size(size), m_read(std::move(read)) {}
+
+const char *TJournalBytes::At(qint64 at, qint64 length)
+{
+    if (at < 0 || length < 0 || at + length > m_size || m_failed)
+        return nullptr;
+    if (!m_read)
+        return m_bytes.constData() + at;
+    if (at < m_start || at + length > m_start + m_filled) {
+        // The window moves on to at, as far as it reaches (a record longer
+        // than it takes a larger one).
+        constexpr qint64 kWindow = qint64(1) << 20;
+        const qint64 want = qMin(qMax(length, kWindow), m_size - at);
+        if (m_bytes.size() < want)
+            m_bytes.resize(qsizetype(want));
+        m_start = at;
+        m_filled = 0;
+        if (!m_read(m_bytes.data(), at, want)) {
+            m_failed = true;
+            m_bytes = QByteArray();
+            return nullptr;
+        }
+        m_filled = want;
+    }
+    return m_bytes.constData() + (at - m_start);
+}
+
 namespace {
 
 // Whether one of the known marks starts at (or, cut: what is left of one).
-bool markAt(const QByteArray &bytes, qint64 at, bool cut = false)
+bool markAt(TJournalBytes &bytes, qint64 at, bool cut = false)
 {
-    const qint64 n = qMin<qint64>(4, bytes.size() - at);
+    const qint64 n = qMin<qint64>(4, bytes.Size() - at);
     if (n <= 0 || (n < 4 && !cut))
         return false;
-    const char *p = bytes.constData() + at;
-    return std::memcmp(p, kMark, size_t(n)) == 0 || std::memcmp(p, kImageMark, size_t(n)) == 0;
+    const char *p = bytes.At(at, n);
+    return p && (std::memcmp(p, kMark, size_t(n)) == 0 || std::memcmp(p, kImageMark, size_t(n)) == 0);
 }
 
 // Whether a whole record starts at: a known mark, its check over its fields
 // and its object, an appended object's slot no later than its number.
-bool recordAt(const QByteArray &bytes, qint64 at, TJournalRecord &record)
+bool recordAt(TJournalBytes &bytes, qint64 at, TJournalRecord &record)
 {
-    if (bytes.size() - at < kRecordHead || !markAt(bytes, at))
+    if (bytes.Size() - at < kRecordHead || !markAt(bytes, at))
         return false;
-    const bool image = bytes.at(at + 3) == kImageMark[3];
-    const char *p = bytes.constData() + at + 4;
-    const quint32 length = takeUInt32(p + 8);
-    if (qint64(length) > bytes.size() - at - kRecordHead)
+    const char *head = bytes.At(at, kRecordHead);
+    if (!head)
         return false;
+    const bool image = head[3] == kImageMark[3];
+    const quint32 length = takeUInt32(head + 12);
+    if (qint64(length) > bytes.Size() - at - kRecordHead)
+        return false;
+    const char *whole = bytes.At(at, kRecordHead + qint64(length));
+    if (!whole)
+        return false;
+    const char *p = whole + 4;
     if (recordCheck(image, p, p + 16, length) != takeUInt32(p + 12))
         return false;
     record.Number = takeUInt32(p);
     record.Slot = takeUInt32(p + 4);
     record.Image = image;
+    record.At = at;
+    record.Length = length;
     if (!image && record.Slot > record.Number)
         return false;
     // A view of the journal's bytes, not a copy: the records are read while
     // the journal is held (a journal near its bound is not held twice).
-    record.Object = QByteArray::fromRawData(bytes.constData() + at + kRecordHead, qsizetype(length));
+    // Bytes read a window at a time give none (the window moves on).
+    record.Object = bytes.Whole() ? QByteArray::fromRawData(p + 16, qsizetype(length)) : QByteArray();
     return true;
 }
 
@@ -208,16 +246,22 @@ int lostBetween(qint64 skipped, qint64 stretch)
 // bytes at all).
 QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged)
 {
+    TJournalBytes whole(bytes);
+    return recordsOf(whole, at, damaged);
+}
+
+QList<TJournalRecord> recordsOf(TJournalBytes &bytes, qint64 at, int &damaged)
+{
     QList<TJournalRecord> records;
     qint64 next = 0;            // the number the next record should have
     qint64 stretchFrom = -1;    // where bytes that are no record began
-    while (at < bytes.size()) {
+    while (at < bytes.Size() && !bytes.Failed()) {
         TJournalRecord record;
         if (recordAt(bytes, at, record) && record.Number >= next) {
             damaged += lostBetween(qint64(record.Number) - next, stretchFrom < 0 ? 0 : at - stretchFrom);
             stretchFrom = -1;
             next = qint64(record.Number) + 1;
-            at += kRecordHead + record.Object.size();
+            at += kRecordHead + qint64(record.Length);
             records << std::move(record);
             continue;
         }
@@ -225,10 +269,13 @@ QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged
         qint64 scan = at + 1;
         int marks = 0;
         bool found = false;
-        for (; scan < bytes.size(); ++scan) {
+        for (; scan < bytes.Size(); ++scan) {
             // A mark counts whole: a last byte or two that begin one are
             // the record cut short counted below, or a record's own bytes.
-            if (bytes.at(scan) != kMark[0] || !markAt(bytes, scan))
+            const char *first = bytes.At(scan, 1);
+            if (!first)
+                break;
+            if (*first != kMark[0] || !markAt(bytes, scan))
                 continue;
             TJournalRecord later;
             if (recordAt(bytes, scan, later) && later.Number >= next) {
@@ -248,6 +295,18 @@ QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged
         at = scan;
     }
     return records;
+}
+
+bool recordAgain(TJournalBytes &bytes, TJournalRecord &record)
+{
+    TJournalRecord again;
+    if (!recordAt(bytes, record.At, again) || again.Number != record.Number || again.Slot != record.Slot ||
+        again.Image != record.Image)
+        return false;
+    // Within the bytes recordAt just looked at: the window stays.
+    record.Object = QByteArray::fromRawData(bytes.At(record.At, kRecordHead + qint64(again.Length)) + kRecordHead,
+                                            qsizetype(again.Length));
+    return true;
 }
 
 // The records of a journal of the earlier form, up to the first one cut

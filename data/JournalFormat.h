@@ -58,6 +58,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace JournalFormat {
 
 inline constexpr char kMagic[12] = {'V', 'Q', 'X', 'D', 'O', 'P', 'I', 'S', 'A', 'N', 'E', '3'};
@@ -118,6 +120,31 @@ TConfirmed slotsOf(const QByteArray &bytes);
 // slotsOf, and Valid only when the length lies within the journal.
 TConfirmed confirmedOf(const QByteArray &bytes);
 
+// The bytes of a journal: held whole, or read from its file a window at a
+// time through read (which fills into with length bytes from at: false when
+// it cannot), so that a journal near its bound is never held whole beside
+// the list it extends. Only the first size bytes count. A pointer it gives
+// holds until its next call; once a read failed, Failed tells it and no
+// more bytes are given.
+class TJournalBytes {
+public:
+    using TRead = std::function<bool(char *into, qint64 at, qint64 length)>;
+    explicit TJournalBytes(const QByteArray &bytes);
+    TJournalBytes(qint64 size, TRead read);
+    qint64 Size() const { return m_size; }
+    bool Whole() const { return !m_read; }
+    bool Failed() const { return m_failed; }
+    // The bytes [at, at + length) (within Size), or nullptr.
+    const char *At(qint64 at, qint64 length);
+
+private:
+    QByteArray m_bytes; // whole, or the window
+    qint64 m_size = 0;
+    TRead m_read;
+    qint64 m_start = 0, m_filled = 0; // the window
+    bool m_failed = false;
+};
+
 // One record: an object appended (Slot: its slot among the appended ones)
 // or a later image of an object the file holds (Slot: its position there).
 struct TJournalRecord {
@@ -125,7 +152,11 @@ struct TJournalRecord {
     quint32 Slot = 0;
     // A later image of an object the file holds (Slot its position there).
     bool Image = false;
+    // A view of the journal's bytes held whole; null when they are read a
+    // window at a time (recordAgain reads it from At then).
     QByteArray Object;
+    qint64 At = 0;      // where the record begins in the journal
+    quint32 Length = 0; // of the object record
 };
 QByteArray recordOf(bool image, quint32 number, quint32 slot, const QByteArray &object);
 
@@ -141,6 +172,11 @@ bool foldedInto(const QByteArray &bytes, qint64 &size, quint32 &sum);
 // after the last whole one the marks found there (at least one for any
 // bytes at all). The records are views of bytes, never copies.
 QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged);
+QList<TJournalRecord> recordsOf(TJournalBytes &bytes, qint64 at, int &damaged);
+// The record recordsOf found at record.At read again, its object a view of
+// bytes (valid until their next call): false when it is not the same whole
+// record there now.
+bool recordAgain(TJournalBytes &bytes, TJournalRecord &record);
 // The records of a journal of the earliest form, up to the first one cut
 // short, damaged or out of order.
 QList<TJournalRecord> oldRecordsOf(const QByteArray &bytes, int &damaged);

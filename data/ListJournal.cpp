@@ -51,7 +51,10 @@ using JournalFormat::recordsOf;
 using JournalFormat::slotOf;
 using JournalFormat::slotOffset;
 using JournalFormat::confirmedOf;
+using JournalFormat::recordAgain;
+using JournalFormat::slotsOf;
 using JournalFormat::TConfirmed;
+using JournalFormat::TJournalBytes;
 using JournalFormat::TJournalRecord;
 using JournalInternal::appendToJournal;
 using JournalInternal::confirmWritten;
@@ -452,13 +455,29 @@ const TVqxClass *familyOfEntry(const tVqxList &list, qsizetype index)
 // list, in the order of the slots: the number of objects replaced or added.
 // damaged counts the records that could not be made: also an image of a
 // position the file does not hold (the file read in part) or of another
-// family than the object it would replace.
-int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &why)
+// family than the object it would replace. The records' objects are views
+// of the journal's bytes, or read again from source (a window at a time).
+// The list's first shown entries may be pointed to already (a view of a
+// read under way showed them): an object of theirs that an image replaces
+// goes to the retire bin; any other is freed at once.
+int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &why, TJournalBytes *source,
+           qsizetype shown)
 {
     // Each record is made and checked in turn; only the last whole image of
     // each position and of each appended slot is kept (an image of a
-    // position is put in its place at once), so that at no time are the
-    // images a journal replaced held beside those that replace them.
+    // position is put in its place at once, and the object it replaces
+    // freed then), so that at no time are the images a journal replaced
+    // held beside those that replace them.
+    const auto objectOf = [&](qsizetype i, QString &reason) -> std::unique_ptr<TVqxPersistent> {
+        if (!records[i].Object.isNull() || !source)
+            return wholeObjectOf(records[i].Object, list, reason);
+        TJournalRecord again = records[i];
+        if (!recordAgain(*source, again)) {
+            reason = QStringLiteral(u"zapis zmienił się w trakcie odczytu");
+            return nullptr;
+        }
+        return wholeObjectOf(again.Object, list, reason);
+    };
     std::map<quint32, qsizetype> lastOfPosition, lastOfSlot;
     for (qsizetype i = 0; i < records.size(); ++i)
         (records[i].Image ? lastOfPosition : lastOfSlot)[records[i].Slot] = i;
@@ -481,7 +500,9 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
                       .arg(qint64(position) + 1);
             return;
         }
-        RetireObject(list.ReplaceRaw(qsizetype(position), object.release()));
+        std::unique_ptr<TVqxPersistent> replaced = list.ReplaceRaw(qsizetype(position), object.release());
+        if (qsizetype(position) < shown)
+            RetireObject(std::move(replaced));
         ++folded;
     };
     const auto keep = [&](quint32 slot, std::unique_ptr<TVqxPersistent> object) {
@@ -490,7 +511,7 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
     };
     for (qsizetype i = 0; i < records.size(); ++i) {
         const TJournalRecord &record = records[i];
-        std::unique_ptr<TVqxPersistent> object = wholeObjectOf(record.Object, list, why);
+        std::unique_ptr<TVqxPersistent> object = objectOf(i, why);
         if (!object) {
             ++damaged;
             continue;
@@ -511,11 +532,11 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
     QString ignored;
     for (const auto &[position, i] : wholeOfPosition)
         if (!positionsDone.count(position))
-            if (std::unique_ptr<TVqxPersistent> object = wholeObjectOf(records[i].Object, list, ignored))
+            if (std::unique_ptr<TVqxPersistent> object = objectOf(i, ignored))
                 place(position, std::move(object));
     for (const auto &[slot, i] : wholeOfSlot)
         if (!bySlot.count(slot))
-            if (std::unique_ptr<TVqxPersistent> object = wholeObjectOf(records[i].Object, list, ignored))
+            if (std::unique_ptr<TVqxPersistent> object = objectOf(i, ignored))
                 keep(slot, std::move(object));
     if (bySlot.empty())
         return folded;
@@ -542,13 +563,14 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
 
 // foldIn, and when records could not be made, what tells it (in said; left
 // as it was when every record was made).
-int foldInSaying(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &said)
+int foldInSaying(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &said,
+                 TJournalBytes *source, qsizetype shown)
 {
     QString why;
     // Read as the list reads its file (what its class sets up for reading
     // its records), so an image is made as the file's objects were made.
     int added = 0;
-    list.WithReadingScope([&] { added = foldIn(list, records, damaged, why); });
+    list.WithReadingScope([&] { added = foldIn(list, records, damaged, why, source, shown); });
     if (damaged > 0)
         said = QStringLiteral(u"Zapisy dołączone do danych: %1. Zapisy, których nie udało się odczytać: %2.")
                    .arg(added)
@@ -688,7 +710,11 @@ bool JournalInternal::appendToJournal(tVqxList &list, TJournalState &state, cons
         return true;
     }
     const qint64 before = state.Known.Exists ? state.Confirmed : 0;
-    if (before + kHeaderSize + records.size() > JournalLimitBytes) {
+    // Past the bound the journal still takes the OK's records (the idle
+    // fold is due and folds it in where nobody waits); only the ceiling,
+    // which no OK meets while the program gets an idle moment now and then,
+    // makes the OK write the file whole.
+    if (before + kHeaderSize + records.size() > JournalCeilingBytes) {
         error = QStringLiteral(u"dziennik osiągnął swój rozmiar graniczny");
         return false;
     }
@@ -947,6 +973,10 @@ struct TJournalReading {
     // not hold).
     TConfirmed Slots{true, 0, 0};
     QList<TJournalRecord> Records;
+    // What the records' objects are read from: the current form's journal
+    // a window at a time (Source), an earlier form's held whole (Whole).
+    std::optional<TJournalBytes> Source;
+    QByteArray Whole;
     int DamagedRecords = 0;
     QString Why;
     bool Damaged() const { return DamagedRecords > 0 || !Slots.Valid; }
@@ -969,68 +999,186 @@ const QString &slotsDamagedText()
     return text;
 }
 
-// Reads the journal's bytes (bytes, as read) for the table: its form, whether
-// it names the file (what the list's file holds, when known), whether
-// anything in it was confirmed, its records and the damage found among them.
-// The records are views of bytes.
-TJournalReading readingOf(tVqxList &list, TJournalState &state, TReadResult read, const QByteArray &bytes,
+// The journal found beside the file, open for reading as it was found (its
+// size then): read a part or a window at a time, never held whole, so that
+// a journal near its bound does not raise the read's peak by its size.
+struct TJournalFile {
+    int Fd = -1;
+    qint64 Size = 0;
+    TJournalFile() = default;
+    TJournalFile(const TJournalFile &) = delete;
+    TJournalFile &operator=(const TJournalFile &) = delete;
+    ~TJournalFile()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    bool Read(char *into, qint64 at, qint64 length) const
+    {
+        while (length > 0) {
+            const ssize_t n = ::pread(Fd, into, size_t(length), off_t(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            into += n;
+            at += n;
+            length -= n;
+        }
+        return true;
+    }
+    // The bytes [at, at + length) (within Size); false when they cannot be read.
+    bool Part(qint64 at, qint64 length, QByteArray &out) const
+    {
+        out.resize(qsizetype(qBound<qint64>(0, qMin(length, Size - at), Size)));
+        return Read(out.data(), at, out.size());
+    }
+    // The first size bytes, read a window at a time.
+    TJournalBytes Windows(qint64 size) const
+    {
+        return TJournalBytes(qMin(size, Size), [this](char *into, qint64 at, qint64 length) {
+            return Read(into, at, length);
+        });
+    }
+};
+
+// Opens the journal as a side file is read (a regular file only, never what
+// a link names, no larger than limit).
+TReadResult openJournal(const QString &name, qint64 limit, TJournalFile &file, QString &error)
+{
+    // Non-blocking, so that opening a FIFO never waits for a writer.
+    file.Fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file.Fd < 0) {
+        if (errno == ENOENT)
+            return TReadResult::Missing;
+        error = name + QStringLiteral(": ") + (errno == ELOOP ? QStringLiteral(u"to nie jest zwykły plik") : errnoText());
+        return TReadResult::Failed;
+    }
+    struct stat st;
+    if (::fstat(file.Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = name + QStringLiteral(u": to nie jest zwykły plik");
+        return TReadResult::Failed;
+    }
+    if (st.st_size > limit) {
+        error = name + QStringLiteral(u": plik jest za duży");
+        return TReadResult::Failed;
+    }
+    file.Size = st.st_size;
+    return TReadResult::Read;
+}
+
+// Whether the journal's first size bytes are what a first append killed
+// inside its header leaves (headerCutShort), read a window at a time.
+bool headerCutShortIn(const TJournalFile &file, qint64 size, const QByteArray &fresh)
+{
+    QByteArray start;
+    if (!file.Part(0, qMin<qint64>(size, fresh.size()), start))
+        return false;
+    if (size <= fresh.size())
+        return headerCutShort(start, fresh);
+    if (start == fresh)
+        return false;
+    if (!headerCutShort(start, fresh))
+        return false;
+    // Nothing but zeros after it.
+    QByteArray part;
+    for (qint64 at = start.size(); at < size; at += part.size()) {
+        if (!file.Part(at, qMin<qint64>(size - at, qint64(1) << 20), part) || part.isEmpty())
+            return false;
+        if (!std::all_of(part.cbegin(), part.cend(), [](char c) { return c == '\0'; }))
+            return false;
+    }
+    return true;
+}
+
+// Reads the journal (file, as opened) for the table: its form, whether it
+// names the file (what the list's file holds, when known), whether anything
+// in it was confirmed, its records and the damage found among them. The
+// records of the current form are read a window at a time (in.Source reads
+// their objects again); those of the earlier forms are views of in.Whole.
+TJournalReading readingOf(tVqxList &list, TJournalState &state, TReadResult read, const TJournalFile &file,
                           const TFileStamp &found, const QString &error)
 {
     TJournalReading in;
-    if (read != TReadResult::Read) {
+    const auto unreadable = [&](const QString &why) {
+        in = TJournalReading();
         in.Form = TJournalForm::Unreadable;
-        in.Why = found.Size > JournalLimitBytes
+        in.Why = found.Size > JournalCeilingBytes
                      ? QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.")
-                           .arg(JournalLimitBytes >> 20)
-                     : QStringLiteral(u"Nie mogę go odczytać: ") + error;
-        return in;
-    }
+                           .arg(JournalCeilingBytes >> 20)
+                     : QStringLiteral(u"Nie mogę go odczytać: ") + why;
+        return std::move(in);
+    };
+    if (read != TReadResult::Read)
+        return unreadable(error);
+    const QString readError = JournalNameOf(list.FileName) + QStringLiteral(": ") + errnoText();
     const bool contentKnown = knowContent(list, state);
+    // The header, and the fold mark where one ends the journal.
+    QByteArray start, tail;
+    if (!file.Part(0, kHeaderSize, start))
+        return unreadable(readError);
     // What the records are read from: the journal without the mark of a
     // full save that did not put its file in place.
-    QByteArray body = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    qint64 body = file.Size;
     qint64 markSize = 0;
     quint32 markSum = 0;
-    if (foldedInto(body, markSize, markSum)) {
-        // Marked by the full save that folded it in, as folded into the
-        // file it names.
-        if (contentKnown && markSize == state.ContentSize && markSum == state.ContentSum) {
-            in.Names = TJournalNames::ByFoldMark;
-            in.Form = TJournalForm::Current;
-            return in;
+    if (file.Size >= kNameSize + kFoldMarkSize) {
+        if (!file.Part(file.Size - kFoldMarkSize, kFoldMarkSize, tail))
+            return unreadable(readError);
+        if (foldedInto(start.left(kNameSize) + tail, markSize, markSum)) {
+            // Marked by the full save that folded it in, as folded into the
+            // file it names.
+            if (contentKnown && markSize == state.ContentSize && markSum == state.ContentSum) {
+                in.Names = TJournalNames::ByFoldMark;
+                in.Form = TJournalForm::Current;
+                return in;
+            }
+            body -= kFoldMarkSize;
+            start.truncate(qsizetype(qMin<qint64>(start.size(), body)));
         }
-        body = QByteArray::fromRawData(bytes.constData(), bytes.size() - kFoldMarkSize);
     }
-    if (headerCutShort(body, contentKnown ? journalHeader(state.ContentSize, state.ContentSum)
-                                          : QByteArray(kMagic, sizeof kMagic))) {
+    if (headerCutShortIn(file, body, contentKnown ? journalHeader(state.ContentSize, state.ContentSum)
+                                                  : QByteArray(kMagic, sizeof kMagic))) {
         in.Form = TJournalForm::Empty;
-    } else if (body.startsWith(QByteArray(kMagic, sizeof kMagic))) {
+    } else if (start.startsWith(QByteArray(kMagic, sizeof kMagic))) {
         // Only the confirmed records count; what lies past them is an
         // append a kill cut short (or one never confirmed) and goes.
         in.Form = TJournalForm::Current;
-        in.Slots = confirmedOf(body);
-        const qint64 end = in.Slots.Valid ? in.Slots.Length : body.size();
-        in.Records = recordsOf(QByteArray::fromRawData(body.constData(), qsizetype(end)), kHeaderSize,
-                               in.DamagedRecords);
+        in.Slots = slotsOf(start);
+        in.Slots.Valid = in.Slots.Valid && in.Slots.Length >= kHeaderSize && in.Slots.Length <= body;
+        const qint64 end = in.Slots.Valid ? in.Slots.Length : body;
+        in.Source.emplace(file.Windows(end));
+        in.Records = recordsOf(*in.Source, kHeaderSize, in.DamagedRecords);
+        if (in.Source->Failed())
+            return unreadable(readError);
         in.Confirmed = !in.Slots.Valid || !in.Records.isEmpty() || in.DamagedRecords > 0;
-        in.Names = contentKnown && body.startsWith(journalName(state)) ? TJournalNames::ByHeader : TJournalNames::No;
+        in.Names = contentKnown && start.startsWith(journalName(state)) ? TJournalNames::ByHeader : TJournalNames::No;
         if (in.Names == TJournalNames::ByHeader && !in.Slots.Valid)
             in.Why = slotsDamagedText();
-    } else if (body.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
-        // The form before, which does not tell how far it was confirmed:
-        // every byte of it counts.
-        in.Form = TJournalForm::Earlier;
-        in.Records = recordsOf(body, qMin<qint64>(kNameSize, body.size()), in.DamagedRecords);
-        in.Confirmed = !in.Records.isEmpty() || in.DamagedRecords > 0;
-        in.Names = body.size() >= kNameSize && contentKnown &&
-                           body.mid(sizeof kMagic2, kNameSize - sizeof kMagic2) == journalName(state).mid(sizeof kMagic)
-                       ? TJournalNames::ByHeader
-                       : TJournalNames::No;
-    } else if (body.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
-        in.Form = TJournalForm::Earlier;
-        in.Records = oldRecordsOf(body, in.DamagedRecords);
-        in.Confirmed = !in.Records.isEmpty() || in.DamagedRecords > 0;
-        in.Names = oldHeaderNames(body, FileStampOf(list.FileName)) ? TJournalNames::ByHeader : TJournalNames::No;
+    } else if (start.startsWith(QByteArray(kMagic2, sizeof kMagic2)) ||
+               start.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
+        // The earlier forms (small, and read once more at most) are read whole.
+        if (!file.Part(0, body, in.Whole))
+            return unreadable(readError);
+        const QByteArray &bytes = in.Whole;
+        if (bytes.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
+            // The form before, which does not tell how far it was confirmed:
+            // every byte of it counts.
+            in.Form = TJournalForm::Earlier;
+            in.Records = recordsOf(bytes, qMin<qint64>(kNameSize, bytes.size()), in.DamagedRecords);
+            in.Confirmed = !in.Records.isEmpty() || in.DamagedRecords > 0;
+            in.Names = bytes.size() >= kNameSize && contentKnown &&
+                               bytes.mid(sizeof kMagic2, kNameSize - sizeof kMagic2) ==
+                                   journalName(state).mid(sizeof kMagic)
+                           ? TJournalNames::ByHeader
+                           : TJournalNames::No;
+        } else {
+            in.Form = TJournalForm::Earlier;
+            in.Records = oldRecordsOf(bytes, in.DamagedRecords);
+            in.Confirmed = !in.Records.isEmpty() || in.DamagedRecords > 0;
+            in.Names =
+                oldHeaderNames(bytes, FileStampOf(list.FileName)) ? TJournalNames::ByHeader : TJournalNames::No;
+        }
     } else {
         in.Form = TJournalForm::Unknown;
         in.Why = QStringLiteral(u"Dziennik ma nieznaną postać, więc nie dołączyłem żadnego z jego zapisów.");
@@ -1047,7 +1195,7 @@ TJournalReading readingOf(tVqxList &list, TJournalState &state, TReadResult read
 
 } // namespace
 
-void JournalAfterRead(tVqxList &list)
+void JournalAfterRead(tVqxList &list, qsizetype shown)
 {
     TJournalState &state = stateOf(list);
     ++state.Changes;
@@ -1061,20 +1209,27 @@ void JournalAfterRead(tVqxList &list)
         return;
     const TFileStamp found = FileStampOf(name);
     journalFound(state, found);
-    QByteArray bytes;
+    TJournalFile file;
     QString error;
-    const TReadResult read = ReadSideFile(name, bytes, JournalLimitBytes, &error);
+    const TReadResult read = openJournal(name, JournalCeilingBytes, file, error);
     if (read == TReadResult::Missing) {
         journalNone(state);
         return;
     }
-    TJournalReading in = readingOf(list, state, read, bytes, found, error);
+    TJournalReading in = readingOf(list, state, read, file, found, error);
     // Everything the table does not drop is read into the list first (only
     // the records of a journal that names the file), so that records that
     // cannot be made into objects count as damage.
     int added = 0;
     if (in.Outcome() != TJournalOutcome::DropSilently) {
-        added = foldInSaying(list, in.Records, in.DamagedRecords, in.Why);
+        added = foldInSaying(list, in.Records, in.DamagedRecords, in.Why, in.Source ? &*in.Source : nullptr, shown);
+        // A read that failed on the way made nothing more of the journal:
+        // what was made stays, and the journal is kept aside and told, as
+        // one damaged.
+        if (in.Source && in.Source->Failed()) {
+            ++in.DamagedRecords;
+            in.Why += QStringLiteral(u"\r\nNie mogę odczytać dziennika do końca: ") + errnoText();
+        }
         if (in.DamagedRecords > 0 && in.Names == TJournalNames::ByHeader && !in.Slots.Valid)
             in.Why += QStringLiteral(u"\r\n") + slotsDamagedText();
     }
@@ -1089,8 +1244,11 @@ void JournalAfterRead(tVqxList &list)
     case TJournalOutcome::KeepAsideAndTell:
     case TJournalOutcome::FoldInKeepAsideAndTell: {
         // Kept aside before anything is written from it.
+        // Its bytes are only copied aside where it cannot be renamed.
         QString keepError;
-        const QString aside = keepAside(name, bytes, read == TReadResult::Read, TKeptAs::Journal, keepError);
+        QByteArray bytes;
+        const bool haveBytes = read == TReadResult::Read && file.Part(0, file.Size, bytes);
+        const QString aside = keepAside(name, bytes, haveBytes, TKeptAs::Journal, keepError);
         journalKeptAside(state, !aside.isEmpty(), FileStampOf(name));
         tellUser(name, in.Why, aside, keepError);
         break;
@@ -1243,7 +1401,7 @@ void JournalBesideBackup(tVqxList &list, bool made)
     // holds.
     if (made && it != states.end() && it->second.Known.Exists && it->second.Owner != TJournalOwner::RemovalFailed &&
         FileStampOf(journal) == it->second.Known &&
-        ReadSideFile(journal, bytes, JournalLimitBytes) == TReadResult::Read) {
+        ReadSideFile(journal, bytes, JournalCeilingBytes) == TReadResult::Read) {
         if (it->second.Owner == TJournalOwner::Own && it->second.Confirmed >= kHeaderSize)
             bytes.truncate(qsizetype(qMin<qint64>(bytes.size(), it->second.Confirmed)));
         QString error;
@@ -1271,7 +1429,7 @@ bool RemoveJournalOfRestoredFile(const QString &dataFile)
 QString KeepJournalAside(const QString &journal, QString &error)
 {
     QByteArray bytes;
-    const bool haveBytes = ReadSideFile(journal, bytes, JournalLimitBytes, &error) == TReadResult::Read;
+    const bool haveBytes = ReadSideFile(journal, bytes, JournalCeilingBytes, &error) == TReadResult::Read;
     return keepAside(journal, bytes, haveBytes, TKeptAs::Journal, error);
 }
 
@@ -1321,7 +1479,7 @@ bool PrepareJournalCopy(TJournalCopy &copy)
     DropJournalCopy(copy);
     QByteArray bytes;
     if (!copy.Known.Exists || FileStampOf(copy.Journal) != copy.Known ||
-        ReadSideFile(copy.Journal, bytes, JournalLimitBytes) != TReadResult::Read ||
+        ReadSideFile(copy.Journal, bytes, JournalCeilingBytes) != TReadResult::Read ||
         FileStampOf(copy.Journal) != copy.Known)
         return false;
     if (copy.Length >= 0)
@@ -1417,7 +1575,7 @@ bool KeepAsideJournalWithoutFile(tVqxList &list)
     }
     QByteArray bytes;
     QString error;
-    const bool haveBytes = ReadSideFile(name, bytes, JournalLimitBytes, &error) == TReadResult::Read;
+    const bool haveBytes = ReadSideFile(name, bytes, JournalCeilingBytes, &error) == TReadResult::Read;
     // What a reader of the journal with its file would take: the records
     // confirmed (every whole one where that is not known).
     int confirmed = 0;
@@ -1577,8 +1735,8 @@ int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString 
             return 0;
         body.chop(kFoldMarkSize);
     }
-    if (body.size() > JournalLimitBytes) {
-        why = QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.").arg(JournalLimitBytes >> 20);
+    if (body.size() > JournalCeilingBytes) {
+        why = QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.").arg(JournalCeilingBytes >> 20);
         return 0;
     }
     // Nothing in it was ever confirmed.
@@ -1592,8 +1750,9 @@ int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString 
     // Only the confirmed records count, as at any read of the list.
     const TConfirmed confirmed = confirmedOf(body);
     int damaged = 0;
-    const QList<TJournalRecord> records =
-        recordsOf(body.left(confirmed.Valid ? confirmed.Length : body.size()), kHeaderSize, damaged);
+    // The records are views of these bytes: they live as long as the records.
+    const QByteArray confirmedBytes = body.left(confirmed.Valid ? confirmed.Length : body.size());
+    const QList<TJournalRecord> records = recordsOf(confirmedBytes, kHeaderSize, damaged);
     if (confirmed.Valid && records.isEmpty() && damaged == 0)
         return 0;
     if (!body.startsWith(journalName(fileSize, fileSum))) {
@@ -1601,7 +1760,8 @@ int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString 
                              u"później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego z jego zapisów.");
         return 0;
     }
-    const int added = foldInSaying(list, records, damaged, why);
+    // The list's objects may be shown anywhere: those replaced are retired.
+    const int added = foldInSaying(list, records, damaged, why, nullptr, list.RawCount());
     if (!confirmed.Valid)
         why += (why.isEmpty() ? QString() : QStringLiteral(u"\r\n")) +
                QStringLiteral(u"Nagłówek dziennika jest uszkodzony albo dziennik jest krótszy, niż podaje nagłówek, "

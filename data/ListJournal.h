@@ -28,7 +28,7 @@
 // know (any other mark, as earlier versions see an image) is damaged bytes
 // to it, never read as another kind. A journal that is not folded in whole
 // (a damaged record, a record cut short, bytes that are no record, a header
-// of another file or of an unknown form, a journal over the bound) is first
+// of another file or of an unknown form, a journal over its ceiling) is first
 // kept aside as "<data file>.dopisane.oryginał-<time>" and the user is told;
 // a journal is deleted only when everything in it is in the file, and that
 // is known only from the journal itself, never from equal entries found in
@@ -57,8 +57,9 @@
 // their Changed (a deletion, an insertion, a move, a list marked changed by
 // hand, a change after the entries were sorted out of the file's order, or
 // more changed objects than MostJournalledImages) makes the next commit a
-// full save, and so does a journal that would grow past the bound
-// (JournalLimitBytes). An image equal to the last one journalled for its
+// full save, and so does a journal that would grow past its ceiling
+// (JournalCeilingBytes; past its bound, JournalLimitBytes, it still takes
+// appends: the idle fold is due). An image equal to the last one journalled for its
 // object is not written again. A journalled list keeps DataChanged set: a
 // save of every changed list that the user asks for (Ctrl+S) still writes
 // its file whole and folds the journal in; the end of the program and
@@ -99,9 +100,15 @@ struct TStoredState;
 // "<data file>.dopisane".
 QString JournalNameOf(const QString &fileName);
 
-// The bound of a journal: an append that would make it larger is a full save
-// instead, and a larger journal is not read (it is kept aside).
+// The bound of a journal: the size it is kept within by the idle fold, which
+// is due whenever it waits (JournalFold.h). An OK never writes the file whole
+// for it: a journal past its bound (an OK came before the fold could run)
+// still takes appends, up to the ceiling, a safety net far above anything an
+// idle moment now and then lets a journal reach. An append that would make it
+// larger than the ceiling is a full save instead, and a larger journal is not
+// read (it is kept aside).
 constexpr qint64 JournalLimitBytes = qint64(16) << 20;
+constexpr qint64 JournalCeilingBytes = 4 * JournalLimitBytes;
 // The most objects of the file changed between two commits that are
 // journalled as images; more make the commit a full save.
 constexpr int MostJournalledImages = 1024;
@@ -126,7 +133,12 @@ void JournalNoteReordered(tVqxList &list);
 // done with a journal found is decided by one table in ListJournal.cpp (by
 // its form, whether it names the file read, whether anything in it was
 // confirmed, and whether it is damaged).
-void JournalAfterRead(tVqxList &list);
+// The list's first shown entries may be pointed to already (a view of a
+// read under way showed them, or the read asked the user something): an
+// object of theirs that the journal replaces goes to the retire bin; any
+// other is freed at once, so that the read never holds the objects replaced
+// beside those that replace them.
+void JournalAfterRead(tVqxList &list, qsizetype shown);
 // Called while the list's file is held for a full save, its new bytes on
 // the disk but not yet under the file's name: the journal this copy knows
 // (folded into those bytes) is marked as folded into them, flushed, so that
@@ -247,6 +259,6 @@ bool SaveListChangesDurably(tVqxList &list);
 // its journal is folded in, kept aside or changed). The number of objects
 // the records added or replaced; why says what of the journal could not be
 // taken (damaged records, a journal of another form of the file, of another
-// form than this version writes, or over the bound), empty when it was
+// form than this version writes, or over its ceiling), empty when it was
 // taken whole or there is none.
 int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString &why);

@@ -86,6 +86,10 @@ namespace {
 
 int g_lastChangedKind = 0;
 QString g_lastErrorText;
+// Moves whenever Lock waits for the file or tells the user something: a
+// window's loop may have run meanwhile (and anything shown looked at a
+// list's entries).
+quint64 g_lockMessages = 0;
 
 struct TRetireBin {
     std::unordered_set<TVqxPersistent *> Objects;
@@ -711,11 +715,14 @@ void tVqxList::Lock()
         // old one, which nobody uses any more.
         Unlock();
     }
-    if (IsFileBusy())
+    if (IsFileBusy()) {
+        ++g_lockMessages;
         WaitForFile();
+    }
     QString error;
     const int handle = LockDataFile(FileName, &error);
     if (handle < 0) {
+        ++g_lockMessages;
         UiHooks().MessageDialog(QStringLiteral(u"Nie udało się zablokować pliku danych! Jeśli pracujesz w sieci, może "
                                                u"nastąpić utrata danych - zamknij program na wszystkich "
                                                u"stanowiskach.\r\n") +
@@ -727,9 +734,11 @@ void tVqxList::Lock()
     // The lock holds either way; a lock file that is not a file (a link, a
     // FIFO) is left alone and named to the user.
     QString lockFileError;
-    if (!WriteLockFile(FileName, &lockFileError))
+    if (!WriteLockFile(FileName, &lockFileError)) {
+        ++g_lockMessages;
         UiHooks().MessageDialog(QStringLiteral(u"!Nie udało się zapisać informacji o blokadzie pliku danych.\r\n") +
                                 lockFileError);
+    }
 }
 
 void tVqxList::Unlock()
@@ -875,14 +884,17 @@ void tVqxList::Load()
     }
     if (reload)
         DataChanged = 0;
+    const quint64 told = g_lockMessages;
     if (!IsDictionaryKind(Kind) && !IsNotLockedKind(Kind) && DataListRegister().contains(this))
         Lock();
     ui.ClearProgress();
     Unloaded = 0;
     Touched = 1;
-    // Documents appended since the file was last written whole.
+    // Documents appended since the file was last written whole. Nothing
+    // outside the list saw the objects just read, unless the read asked
+    // the user something or the lock told something (a window's loop ran).
     if (Kind != 0 && !IsDictionaryKind(Kind))
-        JournalAfterRead(*this);
+        JournalAfterRead(*this, m_readCutShort || told != g_lockMessages ? RawCount() : 0);
     CatchUpNumbering(*this);
 }
 
@@ -1017,6 +1029,9 @@ struct tVqxList::TSlicedLoad {
     std::optional<TNumberingCatchUp> Numbering;
     bool Reading = false; // records are being read now (a question may be open)
     bool Dropped = false;
+    // The staged entries a view of the read under way was given
+    // (SlicedReadSoFar): it may point to their objects.
+    qsizetype Shown = 0;
 };
 
 bool tVqxList::ReadsListBodyOnly() const
@@ -1132,6 +1147,8 @@ qsizetype tVqxList::SlicedReadSoFar(std::vector<TVqxPersistent *> &objects, qsiz
     qsizetype i = std::max<qsizetype>(from, 0);
     for (; i < kept && staged.m_items[size_t(i)].Item; ++i)
         objects.push_back(staged.m_items[size_t(i)].Item);
+    TSlicedLoad &sliced = *m_file.Value().Sliced;
+    sliced.Shown = std::max(sliced.Shown, i);
     return std::max(i, from);
 }
 
@@ -1167,11 +1184,12 @@ void tVqxList::FinishSlicedLoad(TSlicedLoad &sliced)
     m_partialOriginalPending = m_readCutShort;
     TakeFileStamp(sliced.Stamp);
     JournalNoteFileRead(*this, sliced.Stream);
+    const quint64 told = g_lockMessages;
     if (!IsDictionaryKind(Kind) && !IsNotLockedKind(Kind) && DataListRegister().contains(this))
         Lock();
     Touched = 1;
     if (Kind != 0 && !IsDictionaryKind(Kind))
-        JournalAfterRead(*this);
+        JournalAfterRead(*this, m_readCutShort || told != g_lockMessages ? RawCount() : sliced.Shown);
     // The counters were caught up as the documents were read.
     if (sliced.Numbering)
         sliced.Numbering->Apply(*this);

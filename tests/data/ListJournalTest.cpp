@@ -134,7 +134,7 @@ protected:
             ASSERT_EQ(aside.size(), 1);
             const QString kept = folder.filePath(aside.first());
             EXPECT_EQ(QFileInfo(kept).size(), onDisk.size());
-            if (onDisk.size() < JournalLimitBytes) {
+            if (onDisk.size() < JournalCeilingBytes) {
                 EXPECT_EQ(TTempProgramFolder::ReadFile(kept), onDisk);
             }
         } else {
@@ -682,7 +682,7 @@ TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
          [&] {
              QFile f(journal);
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.resize(JournalLimitBytes + 1));
+             ASSERT_TRUE(f.resize(JournalCeilingBytes + 1));
          }},
         {"the earlier form, naming the file", [&] { return oldForm; }, {"Z", "A"}, false,
          [&] {
@@ -806,7 +806,7 @@ TEST_F(ListJournal, EachRowOfTheReadingTableDoesWhatItSays)
          [&] {
              QFile f(journal);
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.resize(JournalLimitBytes + 1));
+             ASSERT_TRUE(f.resize(JournalCeilingBytes + 1));
          }},
         {"empty: a first header cut short", base, sound.left(20) + QByteArray(100, '\0'), TOutcome::DropSilently,
          {"Z"}},
@@ -857,7 +857,7 @@ TEST_F(ListJournal, EachRowOfTheReadingTableDoesWhatItSays)
             ASSERT_EQ(aside.size(), 1);
             const QString kept = folder.filePath(aside.first());
             EXPECT_EQ(QFileInfo(kept).size(), journalSize);
-            if (journalSize <= JournalLimitBytes) {
+            if (journalSize <= JournalCeilingBytes) {
                 EXPECT_EQ(TTempProgramFolder::ReadFile(kept), journalBefore);
             }
         } else {
@@ -917,29 +917,50 @@ TEST_F(ListJournal, TheMessageCountsTheRecordsThatCouldNotBeRead)
     }
 }
 
-// A journal that passes the bound is folded into the file at the next OK.
-TEST_F(ListJournal, AJournalPastItsBoundIsFoldedInAtTheNextCommit)
+// An OK never writes the file whole for the journal's bound: a journal past
+// it (the idle fold did not run yet) still takes the OKs' appends, is taken
+// over as it lies by the next read, and waits for the idle fold; only the
+// ceiling far above makes an OK a full save.
+TEST_F(ListJournal, AJournalPastItsBoundTakesAppendsUntilItsCeiling)
 {
     auto list = Open();
     const QString journal = JournalNameOf(list->FileName);
-    TvqxGenericItem *big = Add(*list, QStringLiteral("A"));
-    NumberedSlots(*big).SetStr(1, QString(1 << 20, QLatin1Char('x')));
-    ASSERT_TRUE(CommitChangedData());
+    Add(*list, QStringLiteral("Z"));
+    ASSERT_TRUE(list->Save());
     const TFileStamp file = FileStampOf(list->FileName);
-    qint64 size = QFileInfo(journal).size();
-    int added = 1;
-    // Each commit appends one object of over a megabyte until the bound.
-    while (size + (qint64(1) << 20) + 100 <= JournalLimitBytes) {
-        NumberedSlots(*Add(*list, QStringLiteral("N%1").arg(added++))).SetStr(1, QString(1 << 20, QLatin1Char('x')));
-        ASSERT_TRUE(CommitChangedData());
+    int added = 0;
+    // Each commit appends four objects of a megabyte.
+    const auto commitFour = [&] {
+        for (int i = 0; i < 4; ++i)
+            NumberedSlots(*Add(*list, QStringLiteral("N%1").arg(added++))).SetStr(1, QString(1 << 20, QLatin1Char('x')));
+        return CommitChangedData();
+    };
+    qint64 size = 0;
+    while (size <= JournalLimitBytes + (qint64(4) << 20)) {
+        ASSERT_TRUE(commitFour());
         ASSERT_GT(QFileInfo(journal).size(), size);
         size = QFileInfo(journal).size();
-        EXPECT_TRUE(FileStampOf(list->FileName) == file);
+        ASSERT_TRUE(FileStampOf(list->FileName) == file) << "written whole at " << size;
     }
-    NumberedSlots(*Add(*list, QStringLiteral("Ostatni"))).SetStr(1, QString(1 << 20, QLatin1Char('x')));
-    ASSERT_TRUE(CommitChangedData());
-    EXPECT_FALSE(QFileInfo::exists(journal));
+    list->Unlock();
+    list.reset();
+    list = Open();
+    EXPECT_EQ(Names(*list).size(), added + 1);
+    EXPECT_TRUE(FileStampOf(list->FileName) == file);
+    EXPECT_TRUE(JournalWaitsForFold(*list));
+    // Up to the ceiling, appends; the OK that would pass it writes the file.
+    for (;;) {
+        ASSERT_TRUE(commitFour());
+        if (!QFileInfo::exists(journal))
+            break;
+        ASSERT_LE(QFileInfo(journal).size(), JournalCeilingBytes);
+        ASSERT_GT(QFileInfo(journal).size(), size);
+        size = QFileInfo(journal).size();
+        ASSERT_TRUE(FileStampOf(list->FileName) == file);
+    }
+    EXPECT_GT(size + (qint64(5) << 20), JournalCeilingBytes);
     EXPECT_EQ(NamesInFileAlone(list->FileName).size(), added + 1);
+    list->Unlock();
 }
 
 // Attacks on a journal of five records: every one-bit flip, then random

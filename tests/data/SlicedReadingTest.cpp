@@ -8,12 +8,16 @@
 #include "core/Options.h"
 #include "data/GenericSlotAccess.h"
 #include "data/DocumentNumbers.h"
+#include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/ListJournal.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
+
+#include <QFileInfo>
 
 #include <functional>
 
@@ -390,6 +394,50 @@ TEST_F(SlicedReading, CountersCatchUpAsLoadDoes)
         EXPECT_EQ(Opcje().NumerFa.Numer, byLoad);
     }
     Opcje() = kept;
+}
+
+// A journal's images take the places of objects just read: those nobody was
+// shown are freed at once (the read never holds the objects replaced beside
+// those that replace them); those a view of the read under way was given
+// wait in the retire bin, whole, for as long as the view may point to them.
+TEST_F(SlicedReading, ObjectsAJournalReplacesWaitOnlyWhereAViewWasShownThem)
+{
+    Write(ImageOf(kCount));
+    QStringList expected = ExpectedNames(kCount);
+    {
+        auto list = tVqxList::CreateForKind(kKind);
+        list->Relock();
+        for (qsizetype i : {qsizetype(0), qsizetype(kCount - 1)}) {
+            auto *item = static_cast<TvqxGenericItem *>(list->GetItem(i));
+            expected[i] = QStringLiteral("Zmieniona %1").arg(i);
+            NumberedSlots(*item).SetStr(0, expected[i]);
+            item->Changed();
+        }
+        ASSERT_TRUE(CommitChangedData());
+        ASSERT_TRUE(QFileInfo::exists(JournalNameOf(list->FileName)));
+    }
+    FreeRetiredObjects();
+    // Read whole: nobody was shown anything.
+    {
+        auto list = tVqxList::CreateForKind(kKind);
+        list->Relock();
+        EXPECT_EQ(NamesOf(*list), expected);
+        EXPECT_EQ(RetiredObjectCount(), 0);
+    }
+    FreeRetiredObjects();
+    // Read in slices, the first entries shown meanwhile.
+    auto list = tVqxList::CreateForKind(kKind);
+    ASSERT_TRUE(list->StartSlicedLoad());
+    for (int slice = 0; slice < 3; ++slice)
+        list->ContinueSlicedLoad(0);
+    std::vector<TVqxPersistent *> soFar;
+    ASSERT_GT(list->SlicedReadSoFar(soFar), 0);
+    ASSERT_LT(qsizetype(soFar.size()), kCount - 1);
+    ReadInSlices(*list);
+    EXPECT_EQ(NamesOf(*list), expected);
+    EXPECT_EQ(RetiredObjectCount(), 1);
+    EXPECT_EQ(NumberedSlots(*static_cast<TvqxGenericItem *>(soFar.front())).GetStr(0), QStringLiteral("Pozycja 0"));
+    EXPECT_TRUE(m_ui.Shown().isEmpty());
 }
 
 } // namespace SlicedReadingTestFile

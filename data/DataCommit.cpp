@@ -9,6 +9,8 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/ListJournal.h"
+#include "data/VqxList.h"
+#include "data/VqxStream.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -36,12 +38,19 @@ QString GuardedCommitTogether(const QList<tVqxList *> &lists)
 QString NotSavedTogetherText(const QList<tVqxList *> &lists, const QString &why)
 {
     QStringList names;
-    for (const tVqxList *list : lists)
+    QString reason = why;
+    for (const tVqxList *list : lists) {
         names << QFileInfo(list->FileName).fileName();
+        // A folder this user may not write is the cause, told as such (the
+        // error of the one write tried names no more than that write).
+        if (reason == why)
+            if (const QString notWritable = NotWritableText(list->FileName); !notWritable.isEmpty())
+                reason = notWritable;
+    }
     return QStringLiteral(u"Nie zapisałem zmian w plikach: %1.\r\nZmiany te zapisuje się tylko razem, a wspólnego "
                           u"zapisu nie udało się wykonać, więc żaden z tych plików nie został zapisany osobno.\r\n"
                           u"Przyczyna: %2")
-        .arg(names.join(QStringLiteral(", ")), why);
+        .arg(names.join(QStringLiteral(", ")), reason);
 }
 
 // The lists of a commit that nobody held (a modal module run lets its list
@@ -94,6 +103,13 @@ std::function<QString()> &commitRefusal()
 {
     static std::function<QString()> hook;
     return hook;
+}
+
+// Steps that commit only their own list (CommitOwnStep) under way.
+int &ownStepsUnderWay()
+{
+    static int depth = 0;
+    return depth;
 }
 
 int &stepsUnderWay()
@@ -151,6 +167,7 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
     QList<tVqxList *> together = changed;
+    const QString firstFile = together.first()->FileName;
     const QString folder = QFileInfo(together.first()->FileName).absolutePath();
     together.removeIf([&folder](const tVqxList *l) { return QFileInfo(l->FileName).absolutePath() != folder; });
     const THeldForCommit held(together);
@@ -168,7 +185,8 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
             LogError(text);
             if (notSaved)
                 *notSaved = text;
-            else
+            else if (NotWritableText(together.first()->FileName).isEmpty() ||
+                     TellNotWritableNow(together.first()->FileName))
                 TellNotSavedTogether(text);
         }
     }
@@ -178,7 +196,12 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
     });
     ui.RestoreCursor();
     leftByACommitNotMade().removeIf(SavedOrGone);
-    return std::all_of(changed.cbegin(), changed.cend(), SavedOrGone);
+    const bool saved = std::all_of(changed.cbegin(), changed.cend(), SavedOrGone);
+    // Written there: a folder that could not be written is told again when
+    // it cannot be once more.
+    if (saved)
+        NoteFolderWritable(firstFile);
+    return saved;
 }
 
 // The lists of DataListRegister with changes that are not on disk.
@@ -210,7 +233,11 @@ bool CommitChangedLists(QString *notSaved)
 {
     if (notSaved)
         notSaved->clear();
-    CommitListsChanges(ListsLeftUnsaved(), notSaved);
+    // Within a step that commits only its own list, a form or command inside
+    // it (the party editor's OK) writes nothing: what the form around the
+    // step changed waits for that form's end, the step's list for the step's.
+    if (ownStepsUnderWay() == 0)
+        CommitListsChanges(ListsLeftUnsaved(), notSaved);
     return !AnyListLeftUnsaved();
 }
 
@@ -235,9 +262,24 @@ bool CommitChangedData(QString *notSaved)
 
 TStepTakeBack::TStepTakeBack()
 {
-    for (tVqxList *list : DataListRegister())
-        if (ListChangesDurable(*list))
+    for (tVqxList *list : DataListRegister()) {
+        if (ListChangesDurable(*list)) {
             m_unchanged << list;
+            continue;
+        }
+        if (list->NotLoaded())
+            continue;
+        try {
+            tVqxStream image;
+            list->SaveDataImage(image);
+            m_unsaved << TUnsavedImage{list, image.TakeBytes(), list->IndexOf(list->GetCurrent())};
+        } catch (const std::exception &e) {
+            // Not taken: the list is left as the step leaves it, as before.
+            const auto *ours = dynamic_cast<const Exception *>(&e);
+            LogError(QStringLiteral(u"Nie zachowałem stanu listy przed krokiem: ") + list->FileName +
+                     QLatin1Char('\t') + (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
+        }
+    }
     // Every numbering counter of the options record, as it stands.
     TOpcje &o = Opcje();
     const auto note = [this](auto &field) {
@@ -277,6 +319,32 @@ bool TStepTakeBack::TakeBack()
     }
     if (taken)
         SetLastChangedKind(0);
+    // A list that held unsaved changes before the step holds them again, and
+    // nothing the step did: they are still to be saved (whole), on their own.
+    for (const TUnsavedImage &before : std::as_const(m_unsaved)) {
+        tVqxList *list = before.List;
+        if (!DataListRegister().contains(list) || list->NotLoaded())
+            continue;
+        try {
+            tVqxStream now;
+            list->SaveDataImage(now);
+            if (now.TakeBytes() == before.Bytes)
+                continue;
+            list->ClearQuiet();
+            tVqxStream image(before.Bytes);
+            list->LoadDataImage(image);
+        } catch (const std::exception &e) {
+            const auto *ours = dynamic_cast<const Exception *>(&e);
+            const QString text = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
+            LogError(text);
+            UiHooks().MessageDialog(text);
+        }
+        // Still to be saved: now whole, the file holding none of it.
+        list->MarkModified();
+        list->SetCurrent(before.Current >= 0 && before.Current < list->RawCount() ? list->GetItem(before.Current)
+                                                                                   : nullptr);
+        taken = true;
+    }
     // The numbers the step took are free again: the next document takes them.
     for (const auto &[counter, before] : std::as_const(m_counters))
         *counter = before;
@@ -337,11 +405,13 @@ void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
 {
     const bool nothingWaited = ListChangesDurable(list);
     std::exception_ptr raised;
+    ++ownStepsUnderWay();
     try {
         step();
     } catch (...) {
         raised = std::current_exception();
     }
+    --ownStepsUnderWay();
     if (nothingWaited)
         CommitListsChanges({&list}, nullptr);
     if (raised)

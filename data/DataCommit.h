@@ -24,6 +24,7 @@
 
 #include "core/NumerFaktury.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 
@@ -77,7 +78,10 @@ void SetCommitRefusalHook(std::function<QString()> hook);
 // made was written), so that nothing of the step stays in memory to be shown
 // as done, and sets each counter the step moved back where it was (the
 // record on disk never went ahead of the data it numbers); a list that held
-// unsaved changes before the step is left as it is. Its lock is as it was.
+// unsaved changes before the step (a save refused earlier) is put back as it
+// was then, from an image of it taken as the step began, so that what the
+// step did to it is never written later, alone, with those changes. Its lock
+// is as it was.
 // True when a list was read again; a list that cannot be read is shown and
 // left unloaded (it is read at its next use).
 class TStepTakeBack {
@@ -98,7 +102,15 @@ public:
 private:
     bool LeftUnsaved(const tVqxList *documents) const;
 
+    // A list left unsaved before the step: its image then, its current entry.
+    struct TUnsavedImage {
+        tVqxList *List;
+        QByteArray Bytes;
+        qsizetype Current;
+    };
+
     QList<tVqxList *> m_unchanged;
+    QList<TUnsavedImage> m_unsaved;
     QList<QPair<TNumerFaktury *, TNumerFaktury>> m_counters;
 };
 
@@ -126,6 +138,8 @@ public:
 // whatever form asked for it (NewDaneItem of PartyItem.h). Only that list is
 // saved, and only when it had nothing unsaved before the step, so the step
 // never writes another's half-done change: the unsaved changes of the form
-// around it, of this list or any other, wait for that form's own commit.
-// Whatever the step raises goes on after the save.
+// around it, of this list or any other, wait for that form's own commit: a
+// form or command within the step (the party editor, whose OK would commit
+// every changed list) commits nothing while the step runs. Whatever the
+// step raises goes on after the save.
 void CommitOwnStep(tVqxList &list, const std::function<void()> &step);

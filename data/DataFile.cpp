@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cctype>
@@ -323,10 +324,64 @@ QString ReadOnlyFileSystemText(const QString &fileName)
         .arg(fileName, QFileInfo(fileName).absolutePath());
 }
 
-QString LockInfoText(const QString &fileName)
+namespace {
+
+// The folders told as not writable, not told again until written.
+QSet<QString> &foldersToldNotWritable()
 {
+    static QSet<QString> folders;
+    return folders;
+}
+
+// Whether this process may write path, asked with the identity it opens
+// files with (the effective and file-system ids, not the real ones).
+bool writableHere(const QByteArray &path)
+{
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+} // namespace
+
+QString NotWritableText(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return QString();
     if (OnReadOnlyFileSystem(fileName))
         return ReadOnlyFileSystemText(fileName);
+    const QString folder = QFileInfo(fileName).absolutePath();
+    struct stat st;
+    const bool exists = ::stat(encoded(fileName).constData(), &st) == 0;
+    // A save writes a new file beside the old one and renames it: the folder
+    // must take new files, and a file held open for the lock must open for
+    // writing.
+    if (writableHere(encoded(folder)) && (!exists || !S_ISREG(st.st_mode) || writableHere(encoded(fileName))))
+        return QString();
+    return QStringLiteral(u"Plik bazy danych %1 nie może być zapisany: użytkownik %2 nie ma prawa zapisu w folderze "
+                          u"danych %3 lub do tego pliku.\r\nZmiany nie zostałyby zachowane. Nadaj temu użytkownikowi "
+                          u"prawo zapisu do folderu danych i jego plików (albo uruchom program jako użytkownik, do "
+                          u"którego należą dane) i spróbuj ponownie.")
+        .arg(fileName, UserLoginName(), folder);
+}
+
+bool TellNotWritableNow(const QString &fileName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (foldersToldNotWritable().contains(folder))
+        return false;
+    foldersToldNotWritable().insert(folder);
+    return true;
+}
+
+void NoteFolderWritable(const QString &fileName)
+{
+    if (!foldersToldNotWritable().isEmpty())
+        foldersToldNotWritable().remove(QFileInfo(fileName).absolutePath());
+}
+
+QString LockInfoText(const QString &fileName)
+{
+    if (const QString refused = NotWritableText(fileName); !refused.isEmpty())
+        return refused;
     const QString lockFile = LockFileNameOf(fileName);
     QByteArray bytes;
     QString error;

@@ -62,14 +62,26 @@ void RemoveLockFile(const QString &fileName);
 // jest dostępny. …" with "(nieznanym)", "(nieznanego)", "(nieznany)",
 // "(nieznanej)" for a missing machine, user, program or identity. A lock file
 // that cannot be used adds a line telling why. A file on a file system
-// mounted read-only is held by nobody: the text says it cannot be written
-// there (ReadOnlyFileSystemText) instead.
+// mounted read-only, or one this user may not write, is held by nobody: the
+// text says it cannot be written there (NotWritableText) instead.
 QString LockInfoText(const QString &fileName);
 // Whether the file (or, when it is missing, its folder) lies on a file
 // system mounted read-only, where no copy of the program can write it.
 bool OnReadOnlyFileSystem(const QString &fileName);
 // What the user is told of a data file on a read-only file system.
 QString ReadOnlyFileSystemText(const QString &fileName);
+// Why no copy of the program run by this user can write the data file (or,
+// when it is missing, create it): its folder lies on a read-only file
+// system, or the folder or the file is not writable for this user (a folder
+// made by another account). Told as such, with what to do, never as a file
+// held by another program to wait for. Empty when it can be written.
+QString NotWritableText(const QString &fileName);
+// A folder nobody can write here is told once, not at every commit that
+// finds it so: true the first time for the file's folder (then told), false
+// after that (only logged) until a save in that folder succeeds again
+// (NoteFolderWritable).
+bool TellNotWritableNow(const QString &fileName);
+void NoteFolderWritable(const QString &fileName);
 
 // The file's folder + "Kopia " + its name.
 QString BackupCopyNameOf(const QString &fileName);

@@ -553,7 +553,8 @@ tVqxItem *NewDaneItem(tVqxList &list)
     // next (a document's dialog may still be left without OK; the first start
     // builds the main window before its command ends). Only the party's list
     // is written: the form around it may hold unsaved changes of other lists,
-    // which its own end commits, never half way.
+    // which its own end commits, never half way (the editor's own OK commits
+    // nothing within this step).
     tVqxItem *added = nullptr;
     CommitOwnStep(list, [&list, &added] {
         auto item = std::make_unique<tVqxItem>();

@@ -760,9 +760,10 @@ void tVqxList::WaitForFile()
     Unlock();
     if (!IsFileBusy())
         return;
-    // Waiting does not make a read-only file system writable.
-    if (OnReadOnlyFileSystem(FileName))
-        RaiseError(ReadOnlyFileSystemText(FileName));
+    // Waiting does not make a folder writable that this user may not write
+    // (or a read-only file system): that is told as it is.
+    if (const QString refused = NotWritableText(FileName); !refused.isEmpty())
+        RaiseError(refused);
     RaiseError(GetLockInfo() + QStringLiteral(u"\r\nPoczekaj, aż plik będzie wolny."));
 }
 
@@ -1521,7 +1522,17 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
                                  LockInfoText(target);
             SetDataLastErrorText(text);
             LogError(text);
-            ui.MessageDialog(text);
+            // Not writable here: told once, as below.
+            if (NotWritableText(target).isEmpty() || TellNotWritableNow(target))
+                ui.MessageDialog(text);
+        } else if (const QString notWritable = NotWritableText(target); !notWritable.isEmpty()) {
+            // A folder this user may not write is told as such, once: every
+            // later commit finds it the same, and a message at each would
+            // leave the user no way out but to make it writable.
+            SetDataLastErrorText(notWritable);
+            LogError(QStringLiteral(u"Nie udało się zapisać pliku ") + target + QLatin1Char('\t') + error);
+            if (TellNotWritableNow(target))
+                ui.MessageDialog(QStringLiteral("!") + notWritable);
         } else {
             ReportSaveFailure(target, bytes, error);
         }
@@ -1537,6 +1548,7 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
         JournalNoteNewFile(*this);
     FileName = target;
     TakeFileStamp(FileStampOf(target));
+    NoteFolderWritable(target);
     if (Kind != 0)
         JournalNoteFileWritten(*this, bytes);
     if (ownLock) {

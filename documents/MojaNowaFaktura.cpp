@@ -541,7 +541,14 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
     GuardedCall([] { PanelNumerCommit(); });
     GuardedCall([this] { KeepSeller(); });
     GuardedCall([invoices, &d] { invoices->SetCurrent(&d); });
-    if (!takeBack.CommitIssuedOrTakeBack(d.Number(), invoices)) {
+    // The document was printed before it was stored: a printout of a
+    // document not issued is told void in the same one message.
+    if (!takeBack.CommitOrTakeBack(
+            QStringLiteral(u"Dokument %1 nie został wystawiony, bo nie udało się go zapisać.").arg(d.Number()),
+            QStringLiteral(u"Dokument, stany magazynowe i numeracja są takie jak przed jego wystawieniem. Jeśli "
+                           u"dokument został już wydrukowany, wydruk jest nieważny: zniszcz go. Usuń przyczynę i "
+                           u"wystaw dokument ponownie."),
+            invoices)) {
         m_document = nullptr;
         CloseWizardAsCancelled(*this);
     }

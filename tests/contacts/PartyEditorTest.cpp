@@ -9,6 +9,9 @@
 #include "core/Exceptions.h"
 #include "core/TextSearch.h"
 #include "data/PartyItem.h"
+#include "data/DataCommit.h"
+#include "data/ListJournal.h"
+#include "support/TempFolder.h"
 #include "app/GridService.h"
 #include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
@@ -354,6 +357,59 @@ TEST_F(PartyEditor, TheFirstIssuingFirmIsEnteredInTheEditor)
     ASSERT_TRUE(user);
     EXPECT_EQ(user->Dane.Nazwa, QStringLiteral("Moja Firma"));
     EXPECT_EQ(GetCurrentUser(), user);
+}
+
+// A new party typed from within a form, confirmed in the real editor: on
+// disk as the editor closes, and alone; what the form around it changed and
+// has not committed (the firm's own data here) waits for that form's end,
+// and so does a party list the form had changed already.
+TEST_F(PartyEditor, ANewPartyTypedWithinAFormIsStoredAloneAndTheFormsChangesWait)
+{
+    auto *user = new tVqxItem;
+    user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Moja Firma");
+    UsersList()->Add(user);
+    AddContractor(QStringLiteral("Klient A"));
+    ASSERT_TRUE(CommitChangedData());
+    // A kind's stored state: its file with the journal beside it.
+    const auto stored = [](const tVqxList *list) {
+        return TTempProgramFolder::ReadFile(list->FileName) +
+               TTempProgramFolder::ReadFile(JournalNameOf(list->FileName));
+    };
+    const auto typeInTheEditor = [this](const QString &firm) {
+        seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [firm](TVqxForm &form) {
+            auto &f = static_cast<TeEdycjaDanych &>(form);
+            f.eFirma->setText(firm);
+            f.eMiasto->setText(QStringLiteral("Opole"));
+            PressButton(form, QStringLiteral("bZastosuj"));
+        });
+    };
+    const QByteArray users = stored(UsersList());
+    {
+        const TCommitStepScope form;
+        TDane moved = user->Dane;
+        moved.Miasto = QStringLiteral(u"Kraków");
+        user->SetDane(moved);
+        user->Changed();
+        typeInTheEditor(QStringLiteral("Nowy Klient"));
+        ASSERT_NE(NewDaneItem(*ContractorsList()), nullptr);
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_TRUE(ListChangesDurable(*ContractorsList()));
+        EXPECT_TRUE(stored(ContractorsList()).contains("Nowy Klient"));
+        EXPECT_FALSE(ListChangesDurable(*UsersList())) << "the form's change waits for its end";
+        EXPECT_TRUE(stored(UsersList()) == users) << "the firm's data written half way";
+
+        static_cast<tVqxItem *>(ContractorsList()->GetItem(0))->Changed();
+        const QByteArray contractors = stored(ContractorsList());
+        typeInTheEditor(QStringLiteral("Trzeci Klient"));
+        ASSERT_NE(NewDaneItem(*ContractorsList()), nullptr);
+        EXPECT_FALSE(ListChangesDurable(*ContractorsList()));
+        EXPECT_TRUE(stored(ContractorsList()) == contractors);
+        EXPECT_TRUE(stored(UsersList()) == users);
+    }
+    // The form's end commits the rest.
+    EXPECT_TRUE(CommitChangedData());
+    EXPECT_TRUE(stored(ContractorsList()).contains("Trzeci Klient"));
+    EXPECT_TRUE(stored(UsersList()).contains("Krak"));
 }
 
 } // namespace

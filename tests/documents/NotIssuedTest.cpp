@@ -7,6 +7,7 @@
 
 #include "core/Options.h"
 #include "data/DataCommit.h"
+#include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentLists.h"
@@ -39,6 +40,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -441,6 +446,169 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
         ContractorsList()->SetCurrent(ContractorsList()->GetItem(0));
         source = nullptr;
         note = nullptr;
+    }
+}
+
+// For its life the identity folder cannot be written by the program, as
+// when the data folder belongs to another account: the folder and the path
+// to it open to all for reading, the data files the program's own. Run as
+// root (who writes anything), this thread opens files as another user
+// (setfsuid: the kernel checks every open, create and rename against that
+// user); run as anyone else, the folder's write bit goes.
+class TFolderNotWritable {
+public:
+    TFolderNotWritable(const QString &root, const QString &folder) : m_folder(QFile::encodeName(folder))
+    {
+        m_asOther = ::geteuid() == 0;
+        if (!m_asOther) {
+            ::chmod(m_folder.constData(), 0555);
+            return;
+        }
+        for (QString dir = QDir(folder).absolutePath(); dir.startsWith(QDir(root).absolutePath());
+             dir = QFileInfo(dir).absolutePath())
+            ::chmod(QFile::encodeName(dir).constData(), 0755);
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            const QByteArray file = QFile::encodeName(QDir(folder).filePath(name));
+            EXPECT_EQ(::chown(file.constData(), kOther, kOther), 0) << file.constData();
+            ::chmod(file.constData(), 0644);
+        }
+        ::setfsgid(kOther);
+        ::setfsuid(kOther);
+    }
+    ~TFolderNotWritable()
+    {
+        if (m_asOther) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        } else {
+            ::chmod(m_folder.constData(), 0700);
+        }
+    }
+    TFolderNotWritable(const TFolderNotWritable &) = delete;
+    TFolderNotWritable &operator=(const TFolderNotWritable &) = delete;
+
+private:
+    static constexpr uid_t kOther = 65534;
+    QByteArray m_folder;
+    bool m_asOther = false;
+};
+
+// A data folder this user may not write: told as such (never as a file held
+// by another program to wait for), once, however many commits find it so;
+// a step in it is not issued and nothing of it stays, not even in a list
+// that held unsaved changes before it (the seller the quick invoice keeps
+// in the users list, whose placeholder could not be saved); with the folder
+// writable again that list is saved as it was before the step, and the
+// document is issued under the same number.
+TEST_F(NotIssued, InAFolderThisUserMayNotWriteNothingOfAStepStaysAndTheFolderIsToldOnce)
+{
+    const struct {
+        const char *Name;
+        const char *Form;
+        std::function<void(TVqxForm &)> Fill;
+        std::function<bool()> Open;
+        tVqxList *(*List)();
+        TNumerFaktury TOpcje::*Counter;
+        const char *Number;
+    } roads[] = {
+        {"szybka faktura", "TeMojaNowaFaktura", RunQuickWizard,
+         [] {
+             const qsizetype before = InvoicesList()->Count();
+             MojaNowaFaktura();
+             return InvoicesList()->Count() > before;
+         },
+         InvoicesList, &TOpcje::NumerFa, "Faktura/1/2007"},
+        {"WZ", "TeNoweWZ",
+         [](TVqxForm &form) {
+             TakeMaka(form, QStringLiteral("3"));
+             Ok(form);
+         },
+         [] { return ShowNoweWZ(); }, WarehouseNotesList, &TOpcje::NumerWZ, "WZ/1/2007"},
+    };
+    const QString toldAs = QStringLiteral(u"nie ma prawa zapisu w folderze danych");
+    // The firms of the users as the next start reads them.
+    const auto storedUserFirms = [this] {
+        Finish();
+        Start();
+        ContractorsList()->SetCurrent(ContractorsList()->GetItem(0));
+        QStringList firms;
+        for (qsizetype i = 0; i < UsersList()->Count(); ++i)
+            firms << static_cast<tVqxItem *>(UsersList()->GetItem(i))->Dane.Firma;
+        return firms;
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.Name);
+        const QStringList firmsBefore = storedUserFirms();
+        const QStringList numbersBefore = Numbers(road.List());
+        const auto stockBefore = Stock();
+        const TNumerFaktury counterBefore = Opcje().*road.Counter;
+        int printed = 0;
+        DocumentsServices().PrintFakturaFormAuto.Register([&printed](tVqxObject *, bool) { return ++printed > 0; });
+        {
+            const auto filesBefore = FolderBytes();
+            const TFolderNotWritable folder(m_home.Root(), CurrentIdentityFolder);
+            ASSERT_FALSE(NotWritableText(UsersList()->FileName).isEmpty()) << "the folder is writable here";
+
+            // A user made at the start (as when no user is given): not saved,
+            // told once; the next commits find the same and ask nothing.
+            seam.ExpectMessage(true, toldAs);
+            UsersList()->Add(new tVqxItem);
+            EXPECT_FALSE(CommitChangedData());
+            for (int again = 0; again < 3; ++again)
+                EXPECT_FALSE(CommitChangedData());
+            EXPECT_TRUE(seam.AllAnswered());
+            const qsizetype toldBefore = seam.Messages().size();
+
+            bool closedByOk = true;
+            seam.ExpectForm(QString::fromLatin1(road.Form), [&](TVqxForm &form) {
+                seam.ExpectMessage(true, QStringLiteral(u"nie został wystawiony"));
+                road.Fill(form);
+                closedByOk = form.ModalResult() == mrOk;
+            });
+            EXPECT_FALSE(road.Open());
+            EXPECT_TRUE(seam.AllAnswered());
+            EXPECT_FALSE(closedByOk);
+            // One message, and a true one: the folder named with what to do,
+            // the printout of the quick invoice void; nothing of a lock.
+            ASSERT_EQ(seam.Messages().size(), toldBefore + 1) << seam.Messages().join(u'\n').toStdString();
+            const QString told = seam.Messages().last();
+            EXPECT_TRUE(told.contains(toldAs)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral(u"Nadaj temu użytkownikowi prawo zapisu"))) << told.toStdString();
+            EXPECT_FALSE(told.contains(QStringLiteral("zablokowany"))) << told.toStdString();
+            EXPECT_FALSE(told.contains(QStringLiteral("Permission denied"))) << told.toStdString();
+            const bool quick = QByteArray(road.Form) == "TeMojaNowaFaktura";
+            EXPECT_EQ(printed, quick ? 1 : 0) << "printed before it was stored";
+            EXPECT_EQ(told.contains(QStringLiteral(u"wydruk jest nieważny")), quick) << told.toStdString();
+
+            // Nothing of the step, in memory or on disk; the placeholder user
+            // still waits, without the seller the wizard typed.
+            EXPECT_EQ(Numbers(road.List()), numbersBefore);
+            EXPECT_TRUE(Stock() == stockBefore);
+            EXPECT_EQ(Opcje().*road.Counter, counterBefore);
+            for (qsizetype i = 0; i < UsersList()->Count(); ++i)
+                EXPECT_NE(static_cast<tVqxItem *>(UsersList()->GetItem(i))->Dane.Firma,
+                          QStringLiteral("Moja Firma Nowa"));
+            EXPECT_TRUE(FolderBytes() == filesBefore);
+        }
+
+        // Writable again: the list left unsaved goes to disk as it was before
+        // the step, and the road issues its document under the same number.
+        EXPECT_TRUE(CommitChangedData());
+        EXPECT_EQ(storedUserFirms(), firmsBefore + QStringList{QString()});
+        seam.ExpectForm(QString::fromLatin1(road.Form), road.Fill);
+        EXPECT_TRUE(road.Open());
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(Numbers(road.List()), numbersBefore + QStringList{QString::fromLatin1(road.Number)});
+        EXPECT_FALSE(AnyListLeftUnsaved());
+        // Told again should the folder be refused once more.
+        {
+            const TFolderNotWritable folder(m_home.Root(), CurrentIdentityFolder);
+            seam.ExpectMessage(true, toldAs);
+            UsersList()->Add(new tVqxItem);
+            EXPECT_FALSE(CommitChangedData());
+            EXPECT_TRUE(seam.AllAnswered());
+        }
+        ASSERT_TRUE(CommitChangedData());
     }
 }
 

@@ -270,8 +270,9 @@ TEST_F(Startup, AStartWaitsForACopyThatClosesAndStillAsksAboutOneThatRuns)
         auto closing = std::make_unique<TSingleInstanceLock>();
         ASSERT_EQ(closing->Acquire(SingleInstanceName()), TInstanceLockResult::Acquired);
         TSingleInstanceLock running;
-        if (c.alsoRunning)
+        if (c.alsoRunning) {
             ASSERT_EQ(running.Acquire(SingleInstanceName()), TInstanceLockResult::HeldByAnother);
+        }
         closing->MarkClosing();
         // The closing copy ends a moment after the start began waiting.
         QTimer ends;

@@ -214,6 +214,19 @@ bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxLi
     return moved;
 }
 
+bool MoveItemsAndHoldAgain(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to, tVqxList *shown)
+{
+    struct THoldAgain {
+        tVqxList *List;
+        ~THoldAgain()
+        {
+            if (List)
+                GuardedCall([this] { List->Relock(); });
+        }
+    } holdAgain{shown};
+    return MoveItemsSaved(items, from, to);
+}
+
 // ---- The command tables of the list modules ----------------------------------------
 
 void RaiseUnknownModuleCommand(const QString &itemName)

@@ -85,6 +85,12 @@ void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxL
 // False when the commit could not be made: nothing was written, and both
 // hold what they held before. Both lists are unlocked at the end.
 bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
+// MoveItemsSaved from a module's command: the list the shown module holds
+// (shown, one of the two; null: none) is held again afterwards, also when the
+// move raises, so that no other copy takes it while the module shows it. A
+// failure to hold it again is told, never put in the place of the move's
+// result or error.
+bool MoveItemsAndHoldAgain(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to, tVqxList *shown);
 
 // A kind list held for a step: relocked (read again under its lock, so no
 // change another copy stored is lost; made current for documents added in a

@@ -10,6 +10,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
+#include "app/ListModuleParts.h"
 #include "app/Permissions.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FlatTabSet.h"
@@ -227,19 +228,25 @@ int ImportPartyRows(const QList<QStringList> &rows, bool toUsers)
         CreatePartyLists();
     tVqxList *target = toUsers ? UsersList() : ContractorsList();
     RequireAddRight(target);
-    target->Relock();
     const int total = int(rows.size());
     int added = 0;
-    for (const QStringList &row : rows) {
-        if (added % 20 == 0)
-            ShowProgress(added, total, Format(QStringLiteral(u"Trwa wprowadzanie danych: %d z %d"), {added, total}));
-        auto *item = new tVqxItem;
-        item->Dane = DaneFromImportRow(row);
-        target->Add(item);
-        ++added;
+    try {
+        // Held for the import, saved and let go however it ends.
+        const TListHeld held(target);
+        for (const QStringList &row : rows) {
+            if (added % 20 == 0)
+                ShowProgress(added, total,
+                             Format(QStringLiteral(u"Trwa wprowadzanie danych: %d z %d"), {added, total}));
+            auto *item = new tVqxItem;
+            item->Dane = DaneFromImportRow(row);
+            target->Add(item);
+            ++added;
+        }
+        SetProgressText(QStringLiteral(u"Dane wprowadzone, trwa zapisywanie bazy danych"));
+    } catch (...) {
+        ClearProgress();
+        throw;
     }
-    SetProgressText(QStringLiteral(u"Dane wprowadzone, trwa zapisywanie bazy danych"));
-    target->SaveAndUnlock();
     ClearProgress();
     return added;
 }

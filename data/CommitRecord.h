@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+// Internal to its folder: data/ and tests/data/ only (the LayerOrder check).
+
 // How one list's changes are made durable by the commit; the value is the
 // byte the record stores.
 enum class TCommitPartKind : quint8 {

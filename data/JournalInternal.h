@@ -18,6 +18,8 @@
 class tVqxList;
 class tVqxObject;
 
+// Internal to its folder: data/ and tests/data/ only (the LayerOrder check).
+
 namespace JournalInternal {
 
 // The record of a commit of several lists in their folder, and the new

@@ -903,8 +903,10 @@ namespace {
 // it stays beside the file as this copy's own, which appends to it; folded
 // in instead where its slots are not filled in order or the list does not
 // hold its lock and is of a kind held between its steps).
-enum class TJournalForm { Unreadable, Empty, Current, Earlier, Unknown };
-enum class TJournalNames { No, ByHeader, ByFoldMark };
+// End is no value a reading gives: kept last, it lets the table's check walk
+// every value before it, one added later as well.
+enum class TJournalForm { Unreadable, Empty, Current, Earlier, Unknown, End };
+enum class TJournalNames { No, ByHeader, ByFoldMark, End };
 enum class TJournalOutcome { DropSilently, KeepAsideAndTell, FoldIn, FoldInKeepAsideAndTell, TakeOver };
 
 // One row of the table; an empty input matches anything.
@@ -948,20 +950,32 @@ constexpr const TJournalReadingRow *readingRowOf(TJournalForm form, TJournalName
     return nullptr;
 }
 
-// Every combination of the inputs has its row, and a journal that is kept
-// aside is never also dropped: checked as the program is built.
-constexpr bool everyReadingHasARow()
+// Checked as the program is built: every combination of the inputs (a form
+// or a naming added later among them) has its row, and every row decides
+// some combination (none is shadowed by the rows before it).
+template <class Visit> constexpr bool everyReading(Visit visit)
 {
-    for (TJournalForm form : {TJournalForm::Unreadable, TJournalForm::Empty, TJournalForm::Current,
-                              TJournalForm::Earlier, TJournalForm::Unknown})
-        for (TJournalNames names : {TJournalNames::No, TJournalNames::ByHeader, TJournalNames::ByFoldMark})
+    for (int form = 0; form < int(TJournalForm::End); ++form)
+        for (int names = 0; names < int(TJournalNames::End); ++names)
             for (bool confirmed : {false, true})
                 for (bool damaged : {false, true})
-                    if (!readingRowOf(form, names, confirmed, damaged))
+                    if (!visit(readingRowOf(TJournalForm(form), TJournalNames(names), confirmed, damaged)))
                         return false;
     return true;
 }
+constexpr bool everyReadingHasARow()
+{
+    return everyReading([](const TJournalReadingRow *row) { return row != nullptr; });
+}
+constexpr bool everyRowDecidesAReading()
+{
+    for (const TJournalReadingRow &row : ReadingTable::kRows)
+        if (everyReading([&row](const TJournalReadingRow *decided) { return decided != &row; }))
+            return false;
+    return true;
+}
 static_assert(everyReadingHasARow(), "a reading of a journal without a row in the table");
+static_assert(everyRowDecidesAReading(), "a row of the reading table that decides nothing: the rows before it shadow it");
 
 // What the reading of a journal found: the table's inputs, the records that
 // count, and what to tell the user of it when it is kept aside.

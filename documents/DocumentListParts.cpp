@@ -175,9 +175,7 @@ QString NumberKindCell(const TCustomFaktura &d)
 }
 bool MoveFakturaSaved(TCustomFaktura *d, tVqxList *from, tVqxList *to)
 {
-    const bool moved = MoveFakturySaved({d}, from, to);
-    from->Relock();
-    return moved;
+    return MoveItemsAndHoldAgain({d}, from, to, from);
 }
 TFakturyTransfer TransferFaktury(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
 {

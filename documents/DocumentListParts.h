@@ -85,7 +85,7 @@ private:
 // the other, never in both; when the commit cannot be made nothing is
 // written, the document goes back to its place and the result is false.
 // The receiving list is unlocked and the giving list (the module's own)
-// relocked at the end.
+// held again at the end, also when the move raises (MoveItemsAndHoldAgain).
 bool MoveFakturaSaved(TCustomFaktura *document, tVqxList *from, tVqxList *to);
 
 // The same for many documents at once (those of from, in their order; what

@@ -14,6 +14,7 @@
 #include "documents/TowaryItem.h"
 #include "platform/SystemInfo.h"
 #include "app/CommandRegistry.h"
+#include "app/ListModuleParts.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
@@ -351,25 +352,28 @@ void TeImportCennikaDostawcy::Import()
         RaiseUserAbort();
     ShellCommands().MakeBackup(true, true, false, false, false);
     tVqxList *goods = WarehouseList(1);
-    // Opened from the goods base the list is locked already and stays so.
-    const bool locked = goods->Locked;
-    if (!locked)
-        goods->Relock();
-    const auto finish = [goods, locked] {
-        if (locked)
-            goods->SaveIfNeeded();
-        else
-            goods->SaveAndUnlock();
-    };
     int created = 0;
-    try {
-        created = ImportPriceListLines(m_lines, Settings());
-    } catch (...) {
-        UiHooks().ClearProgress();
-        finish();
-        throw;
+    {
+        // Opened from the goods base the list is held there already and
+        // stays so: it is only saved here, however the import ends.
+        // Otherwise it is held for the import (TListHeld).
+        const bool heldThere = goods->Locked;
+        const TListHeld held(heldThere ? nullptr : goods);
+        struct TSavedHere {
+            tVqxList *List;
+            ~TSavedHere()
+            {
+                if (List)
+                    GuardedCall([this] { List->SaveIfNeeded(); });
+            }
+        } saved{heldThere ? goods : nullptr};
+        try {
+            created = ImportPriceListLines(m_lines, Settings());
+        } catch (...) {
+            UiHooks().ClearProgress();
+            throw;
+        }
     }
-    finish();
     const QString text = QStringLiteral("Zakończyłem import.\r\nPlik: ") + ePlik->FileName() + kCrLfText +
                          QStringLiteral(u"Ilość elementów w pliku: ") + QString::number(items) + kCrLfText +
                          QStringLiteral("Zaimportowałem do bazy: ") + QString::number(created) + kCrLfText +

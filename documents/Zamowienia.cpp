@@ -30,6 +30,7 @@
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
 #include "documents/ZaplataZaFakture.h"
+#include "app/ListModuleParts.h"
 #include "app/ModuleHost.h"
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
@@ -303,21 +304,8 @@ TFaktura *AddOrderFromPanels(const TDane *buyer, const QString &before, const QS
     return made;
 }
 
-// The customer orders list relocked for a dialog's life, saved and
-// unlocked when it ends (never raising from there).
-void RelockOrders()
-{
-    if (tVqxList *list = CustomerOrdersList())
-        list->Relock();
-}
-
-void ReleaseOrders()
-{
-    GuardedCall([] {
-        if (tVqxList *list = CustomerOrdersList())
-            list->SaveAndUnlock();
-    });
-}
+// The customer orders list held for a dialog's life.
+std::unique_ptr<TListHeld> holdOrders() { return std::make_unique<TListHeld>(CustomerOrdersList()); }
 
 } // namespace
 
@@ -326,10 +314,10 @@ TeNoweZamowienie::TeNoweZamowienie(QWidget *parent) : TeNowaFakturaVAT(kZamowien
     setWindowTitle(QStringLiteral(u"Nowe zamówienie od klienta"));
     bOK->SetOnClick([this] { bOKClick(false); });
     bDrukuj->SetOnClick([this] { bOKClick(true); });
-    RelockOrders();
+    m_ordersHeld = holdOrders();
 }
 
-TeNoweZamowienie::~TeNoweZamowienie() { ReleaseOrders(); }
+TeNoweZamowienie::~TeNoweZamowienie() = default;
 
 void TeNoweZamowienie::showEvent(QShowEvent *event)
 {
@@ -420,10 +408,10 @@ TeNoweZamowieniezInternetu::TeNoweZamowieniezInternetu(QWidget *parent) : TeDocu
     bDalej->SetOnDalej([this](int index, TvqxDAlejWstecz, bool &) { bDalejDalej(index); });
     bDalej->SetOnAfterDalej([this](int index, TvqxDAlejWstecz, bool &) { bDalejAfterDalej(index); });
     bDalej->SetOnAfterFastEnd([this] { bDalejAfterFastEnd(); });
-    RelockOrders();
+    m_ordersHeld = holdOrders();
 }
 
-TeNoweZamowieniezInternetu::~TeNoweZamowieniezInternetu() { ReleaseOrders(); }
+TeNoweZamowieniezInternetu::~TeNoweZamowieniezInternetu() = default;
 
 void TeNoweZamowieniezInternetu::FormShow() { lbWstawClick(); }
 

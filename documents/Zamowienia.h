@@ -21,6 +21,7 @@
 #include <memory>
 
 class QCheckBox;
+class TListHeld;
 class QLabel;
 class QPlainTextEdit;
 class TCustomFaktura;
@@ -83,7 +84,7 @@ QString EvaluateOrderBuyer(const TDane &dane);
 // ---- The dialogs ---------------------------------------------------------------
 
 // The new order: the invoice dialog's panels over the customer orders list.
-// The list stays locked while the dialog lives and is saved and unlocked
+// The list is held while the dialog lives (TListHeld): saved and unlocked
 // when it goes, whichever way it ends.
 class TeNoweZamowienie : public TeNowaFakturaVAT {
     Q_OBJECT
@@ -99,6 +100,7 @@ protected:
 
 private:
     TFaktura *m_order = nullptr;
+    std::unique_ptr<TListHeld> m_ordersHeld;
 };
 
 class TeNoweZamowieniezInternetu : public TeDocumentWizard {
@@ -126,6 +128,8 @@ public:
 
 private:
     bool m_goods = false, m_rest = false;
+    // The customer orders list, held while the wizard lives.
+    std::unique_ptr<TListHeld> m_ordersHeld;
 };
 
 class TeRealizacjaZamowienia : public TeDocumentWizard {

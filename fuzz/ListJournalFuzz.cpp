@@ -13,14 +13,19 @@
 //
 // odd: a story told through the program's own writer, then damaged. The
 //   bytes choose the additions and changes and the commits that confirm
-//   them, how the journal was left (confirmed whole; the last append cut
+//   them, folds of the journal into the file as the idle program makes
+//   them (after which the file must hold what the list held, and the
+//   journal starts anew), how the journal was left (confirmed whole; the last append cut
 //   short or written and never confirmed, the rest of its page zeros or not;
 //   a full save killed after its rename, or before it; the journal of a file
 //   written whole since, without a word of it), and then edits of the
 //   journal's bytes (bits flipped, zeros, bytes cut off or put in) and of
 //   one byte of the data file. What was confirmed is known from the story.
+//   A kill during a full save may leave the state before it or the one
+//   after it (a save whose own change takes back what the journal added
+//   leaves a mark naming the very file present): both are confirmed.
 //   What must hold: a journal that is gone from beside its file without
-//   being kept aside leaves the list with exactly what was confirmed; a
+//   being kept aside leaves the list with what was confirmed; a
 //   journal whose edits all lie past its confirmed length is read without
 //   a word; one that is not folded into the file present is never dropped;
 //   what is kept aside is the journal byte for byte, and told.
@@ -40,6 +45,7 @@
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/GenericSlotAccess.h"
+#include "data/JournalFold.h"
 #include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -58,6 +64,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -254,6 +261,15 @@ int writeSeeds(const QString &folder)
     writeStorySeed(folder, QStringLiteral("zapis-przed-zmiana-nazwy"), QByteArray::fromHex("02 80 81 02 03 02 00 00"));
     writeStorySeed(folder, QStringLiteral("dziennik-starszego-pliku"), QByteArray::fromHex("02 80 81 02 04 00 00 00"));
     writeStorySeed(folder, QStringLiteral("zmieniony-bajt-pliku"), QByteArray::fromHex("02 80 81 02 00 01 30 00 05 00"));
+    // A full save killed before its rename, whose own change deletes the one
+    // entry the journal added: its mark names the file present.
+    writeStorySeed(folder, QStringLiteral("zapis-cofajacy-dziennik-przed-zmiana-nazwy"),
+                   QByteArray::fromHex("00 80 03 0e 00 00"));
+    // Folds while the program is idle: one after the first commit, then a
+    // journal anew, whole or its first append cut short.
+    writeStorySeed(folder, QStringLiteral("zlozony-w-bezczynnosci"), QByteArray::fromHex("03 80 07 82 80 00 00 00"));
+    writeStorySeed(folder, QStringLiteral("zlozony-potem-urwany-dopisek"),
+                   QByteArray::fromHex("02 80 07 80 01 30 00 00 00 00"));
     emptyIdentityFolder();
     std::fprintf(stderr, "ListJournalFuzz: seeds written to %s\n", qPrintable(folder));
     return 0;
@@ -308,6 +324,10 @@ struct TStory {
     QByteArray File;
     QByteArray Journal;
     QByteArray Expected;
+    // The other state a kill may leave (during a full save: the state after
+    // it), when there is one.
+    std::optional<QByteArray> ExpectedAlso;
+    bool Holds(const QByteArray &held) const { return held == Expected || (ExpectedAlso && held == *ExpectedAlso); }
     // Edits of the journal at or past this offset leave what was confirmed
     // whole: it is read without a word (no offset: only with no edits).
     qint64 Confirmed = std::numeric_limits<qint64>::max();
@@ -320,6 +340,8 @@ struct TStory {
     bool FileEdited = false;
     // How the journal was left (for the figures).
     int Left = 0;
+    // Folds the story made.
+    int Folds = 0;
 };
 
 // Figures of the stories read, by what they were, with MORWEK_FUZZ_FIGURES
@@ -342,28 +364,55 @@ bool tellStory(TFuzzInput &in, TStory &story)
     auto list = openList();
     QList<QByteArray> journals{QByteArray()};
     QList<QByteArray> images{imageOf(*list)};
+    // The data file as it is now: the base file, or what the last fold
+    // put in its place.
+    QByteArray fileNow = baseFile();
     int added = 0;
     const int steps = 1 + in.Next() % 8;
     for (int i = 0; i < steps; ++i) {
         const quint8 step = in.Next();
         const qsizetype count = list->Count();
-        switch (step % 4) {
-        case 0:
-            add(*list, QStringLiteral("FV %1/2008").arg(++added));
-            break;
-        case 1:
-            // An entry equal to one the file holds (typed twice).
-            add(*list, QStringLiteral("FV 1/2007"));
-            break;
-        default:
-            change(*list, qsizetype((step >> 2) & 0x1F) % count, QStringLiteral("zmiana %1").arg(step >> 2));
-            break;
+        if (step % 8 == 7) {
+            // The program idle: the journal folded into the file, as the
+            // shell's timer does it, to the end.
+            TFoldStep folded;
+            while ((folded = FoldJournalsStep(1'000'000, true)) == TFoldStep::Working) {
+            }
+            if (folded == TFoldStep::Folded) {
+                // The file alone holds what the list holds, and no journal
+                // is left beside it: a journal begins anew.
+                fileNow = readFile(dataFile());
+                if (QFileInfo::exists(JournalNameOf(dataFile())))
+                    std::abort();
+                tVqxGenericLIst stored;
+                stored.LoadFromFile(dataFile(), false);
+                if (imageOf(stored) != imageOf(*list)) {
+                    std::fprintf(stderr, "ListJournalFuzz: a fold put another state in place\n");
+                    std::abort();
+                }
+                ++story.Folds;
+                journals << QByteArray();
+                images << imageOf(*list);
+            }
+        } else {
+            switch (step % 4) {
+            case 0:
+                add(*list, QStringLiteral("FV %1/2008").arg(++added));
+                break;
+            case 1:
+                // An entry equal to one the file holds (typed twice).
+                add(*list, QStringLiteral("FV 1/2007"));
+                break;
+            default:
+                change(*list, qsizetype((step >> 2) & 0x1F) % count, QStringLiteral("zmiana %1").arg(step >> 2));
+                break;
+            }
         }
         if ((step & 0x80) || i == steps - 1) {
             if (!SaveListChangesDurably(*list))
                 std::abort();
             // Journalled, never written whole.
-            if (readFile(dataFile()) != baseFile())
+            if (readFile(dataFile()) != fileNow)
                 std::abort();
             journals << journalNow();
             images << imageOf(*list);
@@ -372,7 +421,7 @@ bool tellStory(TFuzzInput &in, TStory &story)
     const qsizetype n = journals.size() - 1;
     if (journals[n].size() <= kJournalHeaderBytes)
         return false;
-    story.File = baseFile();
+    story.File = fileNow;
     story.Journal = journals[n];
     story.Expected = images[n];
     story.Confirmed = journals[n].size();
@@ -448,9 +497,13 @@ bool tellStory(TFuzzInput &in, TStory &story)
         story.Confirmed = std::numeric_limits<qint64>::max();
         break;
     case 3:
-        // Killed before the rename: the journal marked, the file as before.
+        // Killed before the rename: the journal marked, the file as before;
+        // the state before the save or, where the mark names the file
+        // present (the save's own change took back what the journal
+        // added), the one after it.
         saveWhole();
         story.Journal = save.Journal;
+        story.ExpectedAlso = save.Image;
         break;
     default:
         // The journal as it was before a full save, beside the file that
@@ -550,12 +603,12 @@ void storyOf(const uint8_t *data, size_t size)
     // the list, and nothing else; never a journal that had to be kept.
     // (What the list holds is known only while the data file is as written.)
     if (!left && aside.isEmpty() && !endsInHeader &&
-        (story.MustKeep || (!story.FileEdited && held != story.Expected))) {
+        (story.MustKeep || (!story.FileEdited && !story.Holds(held)))) {
         std::fprintf(stderr, "ListJournalFuzz: a journal dropped without a word\n");
         std::abort();
     }
     // Edits only where nothing was confirmed: read without a word.
-    if (!story.MayTell && firstEdit >= story.Confirmed && (hooks().Told > 0 || held != story.Expected)) {
+    if (!story.MayTell && firstEdit >= story.Confirmed && (hooks().Told > 0 || !story.Holds(held))) {
         std::fprintf(stderr, "ListJournalFuzz: what was confirmed not read as it was, or a false alarm\n");
         std::abort();
     }
@@ -583,6 +636,7 @@ void storyOf(const uint8_t *data, size_t size)
                                            "full save killed after its rename", "full save killed before its rename",
                                            "journal of the file before a full save", "first append cut"};
         const QString what = QLatin1String(left[story.Left]) +
+                             (story.Folds > 0 ? QStringLiteral(", after a fold") : QString()) +
                              (story.FileEdited ? QStringLiteral(", data file changed") : QString()) +
                              (firstEdit == std::numeric_limits<qint64>::max() ? QString()
                               : firstEdit >= story.Confirmed ? QStringLiteral(", edited past the confirmed length")

@@ -146,15 +146,9 @@ int moveOrders(const QList<TZlecenieWarsztatowe *> &orders, bool toArchive)
     tVqxList &archive = WorkshopArchiveListOrError();
     if (orders.isEmpty())
         return 0;
-    struct TRelockMain {
-        tVqxList &List;
-        ~TRelockMain()
-        {
-            GuardedCall([this] { List.Relock(); });
-        }
-    } relock{main};
     const QList<TVqxPersistent *> items(orders.begin(), orders.end());
-    if (!(toArchive ? MoveItemsSaved(items, &main, &archive) : MoveItemsSaved(items, &archive, &main)))
+    if (!(toArchive ? MoveItemsAndHoldAgain(items, &main, &archive, &main)
+                    : MoveItemsAndHoldAgain(items, &archive, &main, &main)))
         RaiseError(QStringLiteral(u"Nie udało się zapisać zleceń; zlecenia pozostały na swojej liście."));
     return int(orders.size());
 }

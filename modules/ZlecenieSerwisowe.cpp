@@ -136,15 +136,6 @@ QStringList CardFields(const TZlecenieSerwisowe &o, const TDane &firm)
     return f;
 }
 
-// The main list locked again for the module once a move is over.
-void RelockMain()
-{
-    GuardedCall([] {
-        if (tVqxList *list = ServiceOrdersList())
-            list->Relock();
-    });
-}
-
 TZlecenieSerwisowe &OrderOrError(TZlecenieSerwisowe *order)
 {
     if (!order)
@@ -168,9 +159,7 @@ bool MoveOne(TZlecenieSerwisowe &o, tVqxList &from, tVqxList &to, const QString 
 {
     if (!UiHooks().MessageDialog(question + kCrLfText + o.OpisHtmlDoListy()))
         return false;
-    const bool saved = MoveItemsSaved({&o}, &from, &to);
-    RelockMain();
-    if (!saved)
+    if (!MoveItemsAndHoldAgain({&o}, &from, &to, ServiceOrdersList()))
         RaiseError(QStringLiteral(u"Nie udało się zapisać listy zleceń; zlecenie zostało na swoim miejscu."));
     return true;
 }
@@ -673,14 +662,12 @@ qsizetype ArchiveOldServiceOrders()
     bool saved = true;
     try {
         // One commit of both files: each order in the one or in the other.
-        saved = MoveItemsSaved(old, &main, &arch);
+        saved = MoveItemsAndHoldAgain(old, &main, &arch, ServiceOrdersList());
     } catch (...) {
         UiHooks().ClearProgress();
-        RelockMain();
         throw;
     }
     UiHooks().ClearProgress();
-    RelockMain();
     if (!saved)
         RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum zleceń; zlecenia zostały w głównej liście."));
     UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem przenoszenie.") + kCrLfText +

@@ -307,10 +307,8 @@ void TePrzelewyLista::MoveSelectedAsking(const QString &question, tVqxList *from
 
 void TePrzelewyLista::MoveSaved(const QList<TCustomPrzelew *> &moving, tVqxList *from, tVqxList *to)
 {
-    const bool saved = MoveItemsSaved(QList<TVqxPersistent *>(moving.begin(), moving.end()), from, to);
     // The shown module keeps its list locked.
-    List()->Relock();
-    if (!saved)
+    if (!MoveItemsAndHoldAgain(QList<TVqxPersistent *>(moving.begin(), moving.end()), from, to, List()))
         RaiseError(QStringLiteral("Nie udało się zapisać ") +
                    (to == ArchiwumPrzelewowList() ? QStringLiteral("archiwum przelewów") : QStringLiteral("listy przelewów")) +
                    QStringLiteral("; nic nie zostało przeniesione."));

@@ -4,6 +4,9 @@
 # sources and headers include only their own folder and those before it, an
 # include names its folder (never "../" or an absolute path, which would get
 # past the folders' include views), and no two folders include each other.
+# A header that says it is internal to its folder (a line starting
+# "// Internal to its folder") is included only by its own folder and that
+# folder's tests (tests/<folder>/).
 # Tests mirror the folders as well: a test named after a unit of the program
 # (tests/<folder>/<Unit>Test.cpp, for a <Unit>.h of one folder) is filed under
 # that unit's folder.
@@ -36,11 +39,18 @@ if [ -n "$misplaced" ]; then
   echo "check-layers: a test is filed under the folder of the unit it is named after"
   status=1
 fi
+internal=""
+for d in "${folders[@]}"; do
+  [ -d "$d" ] || continue
+  internal+="$(grep -lE --include='*.h' -r '^// Internal to its folder' "$d" | tr '\n' ' ' || true)"
+done
 grep -rHnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${scan[@]}" |
-  awk -v layers="$layers" '
+  awk -v layers="$layers" -v internal="$internal" '
     BEGIN {
       n = split(layers, order, " ")
       for (i = 1; i <= n; ++i) rank[order[i]] = i
+      m = split(internal, inner, " ")
+      for (i = 1; i <= m; ++i) isInternal[inner[i]] = 1
       bad = 0
     }
     {
@@ -52,6 +62,16 @@ grep -rHnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[
         printf "%s:%s: relative include \"%s\": name the folder instead\n", file, line, path
         bad = 1
         next
+      }
+      if (path in isInternal) {
+        home = path; sub(/\/.*/, "", home)
+        reader = file
+        if (reader ~ /^tests\//) sub(/^tests\//, "", reader)
+        sub(/\/.*/, "", reader)
+        if (reader != home) {
+          printf "%s:%s: includes %s, internal to %s/: only %s/ and tests/%s/ include it\n", file, line, path, home, home, home
+          bad = 1
+        }
       }
       if (!(from in rank)) next
       to = path; sub(/\/.*/, "", to)

@@ -5,8 +5,10 @@
 
 #include "core/Cp1250.h"
 #include "core/ErrorLog.h"
+#include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "core/Settings.h"
+#include "data/CommitGroup.h"
 #include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/DataLayerStartup.h"
@@ -18,6 +20,7 @@
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "support/DataFixture.h"
+#include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/FlatTabSet.h"
@@ -464,6 +467,45 @@ TEST_F(ModuleHostTest, ASortedListIsWrittenAtOnceAndTheModulesHoldIsKept)
     EXPECT_FALSE(m_kasa->Locked);
     EXPECT_FALSE(IsDataFileBusy(m_kasa->FileName));
     EXPECT_TRUE(m_kasa->NeedsSave()) << "the new order waits for the next save";
+}
+
+// Entries moved between a list and its archive from a module's command
+// (MoveItemsAndHoldAgain): the list the shown module holds is held again
+// afterwards, when the move was made and when it raised (the commit of both
+// files stopped by an error after their parts were written: nothing moved).
+TEST_F(ModuleHostTest, AMoveHoldsTheShownModulesListAgainAlsoWhenItRaises)
+{
+    Init();
+    auto archive = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    for (int n : {1, 2}) {
+        auto *item = new TvqxGenericItem;
+        item->ExtraInt = n;
+        m_kasa->Add(item);
+    }
+    ASSERT_TRUE(m_kasa->Save());
+    OpenModule(214);
+    ASSERT_TRUE(m_kasa->Locked);
+    for (const bool raises : {false, true}) {
+        SCOPED_TRACE(raises ? "the move raises" : "the move is made");
+        if (raises)
+            SetCommitGroupHook([](const char *step) {
+                if (QByteArray(step) == "written")
+                    RaiseError(QStringLiteral(u"Przerwane"));
+            });
+        bool moved = false;
+        const QString error = ErrorTextOf([&] {
+            moved = MoveItemsAndHoldAgain({m_kasa->RawItem(0)}, m_kasa.get(), archive.get(), m_kasa.get());
+        });
+        SetCommitGroupHook({});
+        EXPECT_EQ(error, raises ? QStringLiteral(u"Przerwane") : QString());
+        EXPECT_EQ(moved, !raises);
+        EXPECT_TRUE(m_kasa->Locked);
+        EXPECT_TRUE(IsDataFileBusy(m_kasa->FileName));
+        EXPECT_FALSE(archive->Locked);
+        EXPECT_EQ(m_kasa->Count(), 1);
+        EXPECT_EQ(archive->Count(), 1);
+    }
+    EXPECT_TRUE(m_seam.Messages().isEmpty());
 }
 
 TEST_F(ModuleHostTest, AModuleWithoutTabGetsOneAfterTheStartTab)

@@ -25,8 +25,9 @@
 
 #include <QRadioButton>
 
-#include <QElapsedTimer>
 #include <QSysInfo>
+
+#include <optional>
 
 using morwek::test::SmtpLoopbackServer;
 
@@ -119,16 +120,21 @@ TEST_F(MailTest, FailedSendsEndFalseWithTheServerLinesAndNothingSecretInTheError
         {"a line break in the name", {}, QStringLiteral("Temat"), QStringLiteral("Klient\nBcc: inny@x.example"),
          QStringLiteral("ERR Niedozwolony znak")},
     };
+    const QString timedOut = QStringLiteral(u"ERR Serwer poczty nie odpowiedział na czas");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SmtpLoopbackServer server(c.options);
         QString log;
-        QElapsedTimer timer;
-        timer.start();
+        // Only the silent server is waited for until the step's time is up;
+        // every other failure ends on what the server or the program said,
+        // never on the time-out (the fixture's is a minute).
+        std::optional<WaitingForAServerThatNeverAnswers> shortStep;
+        if (c.options.Silent)
+            shortStep.emplace();
         EXPECT_FALSE(SendMailSmtp(server.Address(), QStringLiteral("jan"), QStringLiteral("tajne"), {},
                                   QStringLiteral("a@firma.example"), {}, c.recipientName,
                                   QStringLiteral("b@firma.example"), c.subject, QStringLiteral("x"), {}, &log));
-        EXPECT_LT(timer.elapsed(), 8000);
+        EXPECT_EQ(log.contains(timedOut), c.options.Silent) << log.toStdString();
         EXPECT_TRUE(log.contains(c.logPart)) << log.toStdString();
         EXPECT_TRUE(server.Mails().isEmpty());
         const QString errorLog = QString::fromUtf8(TTempProgramFolder::ReadFile(ErrorLogFile()));

@@ -1,8 +1,11 @@
 #pragma once
 // The mail tests' fixture: a temporary program folder, the clock fixed, the
 // scripted dialogs, the options' account pointed at a loopback server, the
-// test authority trusted, a short step time-out, and a fake xdg-email first on
-// PATH that records its arguments.
+// test authority trusted, and a fake xdg-email first on PATH that records its
+// arguments. Each step of the dialogue may wait a minute: the TLS handshake
+// with the loopback server takes seconds on a busy core, and no test waits on
+// the time-out but the one whose server never answers, which shortens it for
+// itself (WaitingForAServerThatNeverAnswers).
 #include "ScriptedDialogSeam.h"
 #include "SmtpLoopbackServer.h"
 #include "TestTls.h"
@@ -29,7 +32,7 @@ protected:
         Opcje().EmailSimpleMAPI = false;
         Opcje().EmailKopiaDoMnie = false;
         Opcje().EmailMAPIjakNieDziala = false;
-        SetSmtpStepTimeout(1);
+        SetSmtpStepTimeout(kGenerousStepSeconds);
         WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(TDeployment::CaFile), morwek::test::TestCaFile());
         m_path = qgetenv("PATH");
         QDir().mkpath(Bin());
@@ -45,6 +48,15 @@ protected:
         ResetServices();
         ResetShellCommands();
     }
+
+    static constexpr int kGenerousStepSeconds = 60;
+
+    // The step time-out shortened for a test that waits on it, whose server
+    // never answers; the fixture's own back when the scope ends.
+    struct WaitingForAServerThatNeverAnswers {
+        WaitingForAServerThatNeverAnswers() { SetSmtpStepTimeout(1); }
+        ~WaitingForAServerThatNeverAnswers() { SetSmtpStepTimeout(kGenerousStepSeconds); }
+    };
 
     QString Bin() const { return tmp.Root() + QStringLiteral("bin/"); }
     QString XdgLog() const { return tmp.Root() + QStringLiteral("xdg-email.log"); }

@@ -12,6 +12,11 @@ namespace morwek::test {
 
 namespace {
 
+// How long the server waits for the client: generous, as a TLS handshake
+// takes seconds on a busy core. A client that gives up closes the
+// connection, which ends every wait at once.
+constexpr int kServerWaitMs = 60000;
+
 // Hands the descriptor of an accepted connection over, unwrapped, so that the
 // session can make an SSL socket of it.
 class DescriptorServer : public QTcpServer {
@@ -74,7 +79,7 @@ public:
 private:
     bool More()
     {
-        if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(10000))
+        if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(kServerWaitMs))
             return false;
         m_buffer += m_socket.readAll();
         return true;
@@ -95,7 +100,7 @@ private:
 void send(QSslSocket &socket, const QByteArray &text)
 {
     socket.write(text);
-    socket.waitForBytesWritten(5000);
+    socket.waitForBytesWritten(kServerWaitMs);
 }
 
 } // namespace
@@ -156,7 +161,7 @@ void SmtpLoopbackServer::Serve(qintptr descriptor)
     if (m_options.ImplicitTls) {
         socket.setSslConfiguration(LoopbackServerTls());
         socket.startServerEncryption();
-        if (!socket.waitForEncrypted(5000))
+        if (!socket.waitForEncrypted(kServerWaitMs))
             return;
     }
     Reader reader(socket);
@@ -184,7 +189,7 @@ void SmtpLoopbackServer::Serve(qintptr descriptor)
             send(socket, "220 Ready to start TLS\r\n");
             socket.setSslConfiguration(LoopbackServerTls());
             socket.startServerEncryption();
-            if (!socket.waitForEncrypted(5000))
+            if (!socket.waitForEncrypted(kServerWaitMs))
                 return;
             reader.Reset();
         } else if (verb == "AUTH") {

@@ -548,12 +548,7 @@ std::optional<Money> namedVatRate(const QString &t)
 
 } // namespace
 
-Money VatRateFromText(QStringView text)
-{
-    // Read through the table alone, as every rate box and cell is: a text the
-    // program shows for a rate ("marża", "7,50%", "zw") is that rate.
-    return ReadVatRateCell(text).value_or(VatBasicRate());
-}
+Money VatRateFromText(QStringView text) { return CheckedVatRateText(text); }
 
 QString VatRateShortText(Money code)
 {
@@ -579,6 +574,15 @@ std::optional<Money> ReadVatRateText(QStringView text)
     const QString t = LowerText(text.trimmed());
     if (const std::optional<Money> named = namedVatRate(t))
         return named;
+    // The words a user writes for the named rates: any text holding "zw" is
+    // exempt ("zwolniony", "zwolnione"), any holding "nie" not subject
+    // ("niepodlegający"); a lone "-" is the margin scheme.
+    if (t.contains(QStringLiteral("zw")))
+        return Money::FromInteger(kVatExempt);
+    if (t.contains(QStringLiteral("nie")))
+        return Money::FromInteger(kVatNotSubject);
+    if (t == QStringLiteral("-"))
+        return Money::FromInteger(kVatMargin);
     static const QRegularExpression number(QStringLiteral("^(-?[0-9]{1,3}(?:[.,][0-9]{1,4})?)\\s*%?$"));
     const QRegularExpressionMatch m = number.match(t);
     if (!m.hasMatch())
@@ -817,6 +821,44 @@ Money StrToMoney(QStringView text)
 }
 
 Money StrToMoneyOrZero(QStringView text) { return StrToMoneyDef(text, Money()); }
+
+std::optional<Money> ReadTypedNumber(QStringView text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        if (text.indexOf(QLatin1Char('.'), comma) >= 0)
+            return std::nullopt; // "1,234.5": the other convention, read no way
+        return parseMoney(text);
+    }
+    // Without a comma: dots that group thousands are thousands separators.
+    static const QRegularExpression grouped(QStringLiteral("^(\\D*?-?)([1-9][0-9]{0,2}(?:\\.[0-9]{3})+)(?![0-9.])"));
+    QString compact = text.toString();
+    compact.remove(QLatin1Char(' '));
+    compact.remove(QChar(0xA0));
+    if (const QRegularExpressionMatch m = grouped.match(compact); m.hasMatch()) {
+        QString whole = m.captured(2);
+        whole.remove(QLatin1Char('.'));
+        return parseMoney(QString(m.captured(1) + whole + compact.mid(m.capturedEnd(0))));
+    }
+    if (text.count(QLatin1Char('.')) > 1)
+        return std::nullopt;
+    return parseMoney(text);
+}
+
+Money TypedNumber(QStringView text)
+{
+    if (text.trimmed().isEmpty())
+        return Money();
+    if (const std::optional<Money> value = ReadTypedNumber(text))
+        return *value;
+    throw EConvertError(Format(u"%s nie jest liczbą!", {text}));
+}
+
+Money TypedNumberDef(QStringView text, Money defaultValue) { return ReadTypedNumber(text).value_or(defaultValue); }
+
+bool TypedNumberHasDot(QStringView text) { return text.contains(QLatin1Char('.')) && ReadTypedNumber(text).has_value(); }
 
 bool IsMoneyText(QStringView text, Money *value)
 {

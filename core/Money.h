@@ -172,10 +172,11 @@ constexpr int kVatExempt = -1;     // "zw"
 constexpr int kVatNotSubject = -2; // "np"
 constexpr int kVatMargin = -3;     // "marża"
 
-// The rate code of a text, leniently: ReadVatRateText, and the basic rate
-// (22, core/VatRates.h) for an empty text or one that no rate of the table
-// reads. Where a text may be typed, CheckedVatRateText tells such a text
-// instead of taking it for the basic rate.
+// The rate code of a typed text: the basic rate (22, core/VatRates.h) for an
+// empty text, else ReadVatRateText; a text no rule reads raises a conversion
+// error naming it ("„7 proc.” nie jest stawką VAT! …"), so that a rate the
+// user wrote otherwise is never taken for the basic one. The same reader as
+// CheckedVatRateText.
 Money VatRateFromText(QStringView text);
 // "np", "zw" or the short number and '%' ("22%", "7,5%"; 0 gives "%").
 QString VatRateShortText(Money code);
@@ -184,9 +185,11 @@ QString VatRateShortText(Money code);
 QString VatRateText(Money code);
 // The rate code of a rate as a user types it or a grid shows it, ignoring
 // case: a name ("zw", "zw.", "np", "np.", "nie podl.", "nie podlega",
-// "marża", "marza") or a percentage from 0 to 100 with or without '%' ("22",
-// "7,5 %"), the codes -1 to -3 written as numbers too. Nothing for an empty
-// text or any other one, so that a text no rate reads is never taken for 22 %.
+// "marża", "marza"); a text holding "zw" is exempt ("zwolniony") and one
+// holding "nie" not subject; a lone "-" is the margin scheme; or a
+// percentage from 0 to 100 with or without '%' ("22", "7,5 %"), the codes -1
+// to -3 written as numbers too. Nothing for an empty text or any other one
+// ("7 proc.", "abc"), so that a text no rate reads is never taken for 22 %.
 std::optional<Money> ReadVatRateText(QStringView text);
 // The rate of a typed rate cell: the basic rate for an empty text, else
 // ReadVatRateText; nothing for a text no rate reads.
@@ -289,6 +292,27 @@ Money StrToMoneyOrZero(QStringView text);
 // none or exactly the currency symbol, a '-' stands only first, and StrToMoney
 // accepts it. value, when given, receives the amount of a text that is one.
 bool IsMoneyText(QStringView text, Money *value = nullptr);
+
+// A number typed in a quantity or amount box or a grid cell, by the one rule
+// of the program's number format: ',' is the decimal comma and '.' groups
+// thousands, so "4.012" is four thousand twelve wherever it is typed, as
+// "1.234,5" and "12.345.678" are. A dot that cannot group thousands (not
+// followed by exactly three digits, or after a first group of 0) in a text
+// without a comma is the decimal comma, as StrToMoney reads it: "10.50",
+// "0.125", "4.0125". A text with a '.' after its comma ("1,234.5"), or with
+// dots that neither group thousands nor stand alone ("1.23.4"), is no number.
+// Otherwise as StrToMoney (a unit or blanks around the number are ignored).
+// Nothing for an empty text or a text that is no number.
+std::optional<Money> ReadTypedNumber(QStringView text);
+// The same; 0 for an empty text; raises EConvertError "<text> nie jest
+// liczbą!" for a text that is no number.
+Money TypedNumber(QStringView text);
+// The same; the default for an empty text or one that is no number.
+Money TypedNumberDef(QStringView text, Money defaultValue);
+// Whether the text, a number by the rule above, holds a '.' (its thousands
+// grouped, or the decimal comma written as a point): such a text is written
+// again as the value read, so the user sees which reading was taken.
+bool TypedNumberHasDot(QStringView text);
 
 // --- Document numbers --------------------------------------------------------
 

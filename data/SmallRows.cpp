@@ -2,6 +2,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "core/VatRates.h"
@@ -249,13 +250,30 @@ bool TTowarUsluga::Edytuj()
     r.Text[1] = Code();
     r.Prompt[2] = QStringLiteral("PKWiU");
     r.Text[2] = Pkwiu();
-    const TInputBoxResult res = UiHooks().InputBox(r);
-    if (!res.OK)
-        return false;
+    TInputBoxResult res;
+    Money rate;
+    for (;;) {
+        res = UiHooks().InputBox(r);
+        if (!res.OK)
+            return false;
+        // A rate no rule reads is named and the box shown again with what
+        // was typed, never stored as the basic rate.
+        try {
+            rate = CheckedVatRateText(ListText(res, r, 2));
+            break;
+        } catch (const EConvertError &refused) {
+            UiHooks().MessageDialog(refused.Message());
+        }
+        r.Text = res.Text;
+        r.Bool = res.Bool;
+        r.Amount = res.Amount;
+        for (int list : {1, 2})
+            PresetList(r, list, r.ListCaption[size_t(list)], r.ListEntries[size_t(list)], ListText(res, r, list));
+    }
     SetName(res.Text[0]);
     SetUnit(ListText(res, r, 1));
     SetService(res.Bool[0]);
-    SetVatRate(VatRateFromText(ListText(res, r, 2)));
+    SetVatRate(rate);
     SetQuantity(Money::FromUnits(res.Amount[0]));
     SetPrice(Money::FromUnits(res.Amount[1]));
     SetCode(res.Text[1]);

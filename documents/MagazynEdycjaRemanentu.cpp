@@ -428,8 +428,8 @@ void TeMagazynEdycjaRemanentu::sgUpdateItems()
         auto *line = dynamic_cast<TTowaryItem *>(sg->RowObject(row));
         if (!line)
             continue;
-        line->SetQuantity(StrToMoneyDef(sg->PlainCell(row, colIlosc).trimmed(), line->Quantity()));
-        line->SetRegisterPrice(StrToMoneyDef(sg->PlainCell(row, colCena).trimmed(), line->RegisterPrice()));
+        line->SetQuantity(TypedNumberDef(sg->PlainCell(row, colIlosc).trimmed(), line->Quantity()));
+        line->SetRegisterPrice(TypedNumberDef(sg->PlainCell(row, colCena).trimmed(), line->RegisterPrice()));
         // The cells show what was read (an unreadable entry its old value).
         sg->SetCell(row, colIlosc, kCellRight + NumberText(line->Quantity()));
         sg->SetCell(row, colCena, kCellRight + NumberText(line->RegisterPrice()));

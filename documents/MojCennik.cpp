@@ -103,6 +103,8 @@ TTowaryItem *TQuickGoodsEdits::Store()
     const Money price = eCena->Value();
     if (name.isEmpty() || unit.isEmpty() || price == Money())
         RaiseError(QStringLiteral(u"Podaj przynajmniej nazwę, jednostkę miary i cenę towaru!"));
+    // A rate no rule reads stops here, naming it, before a record is made.
+    const Money rate = cbVAT ? VatRateFromText(cbVAT->currentText()) : Money::FromInteger(kVatNotSubject);
     tVqxList *goods = WarehouseList(1);
     if (!goods)
         RaiseError(QStringLiteral(u"Baza towarów nie została jeszcze utworzona."));
@@ -123,7 +125,7 @@ TTowaryItem *TQuickGoodsEdits::Store()
     record->SetPkwiu(ePKWiU ? ePKWiU->text().trimmed() : QString());
     record->SetUnit(unit);
     record->SetPrice(price);
-    record->SetVatRate(cbVAT ? VatRateFromText(cbVAT->currentText()) : Money::FromInteger(kVatNotSubject));
+    record->SetVatRate(rate);
     goods->MarkModified();
     UiHooks().MessageDialog(QStringLiteral(u"Dane towaru zostały ustawione.\r\n") +
                             HtmlToText(record->OpisHtmlDoListy()));

@@ -583,14 +583,15 @@ void TeMojaNowaFaktura::vqxClickableLabel6Click()
     const Money price = goods.eCena->Value();
     if (name.isEmpty() || unit.isEmpty() || quantity == Money() || price == Money())
         RaiseError(QStringLiteral(u"Podaj przynajmniej ilość, nazwę, jednostkę miary i cenę towaru!"));
+    // A rate no rule reads stops here, naming it, before the line is made.
+    const Money rate = goods.cbVAT ? VatRateFromText(goods.cbVAT->currentText()) : Money::FromInteger(kVatNotSubject);
     auto line = std::make_unique<TTowaryItem>(m_work.get());
     line->SetName(name);
     line->SetPkwiu(goods.ePKWiU ? goods.ePKWiU->text().trimmed() : QString());
     line->SetUnit(unit);
     line->SetPrice(price);
     line->SetQuantity(quantity);
-    line->SetVatRate(goods.cbVAT ? VatRateFromText(goods.cbVAT->currentText())
-                                 : Money::FromInteger(kVatNotSubject));
+    line->SetVatRate(rate);
     TTowaryItem *added = line.get();
     m_work->Pozycje().Add(line.release());
     SetDocumentFlags(*m_work);

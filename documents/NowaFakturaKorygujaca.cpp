@@ -330,10 +330,10 @@ void TeNowaFakturaKorygujaca::Recalculate()
             continue;
         // A row whose cells do not convert keeps its previous values.
         try {
-            const Money quantity = StrToMoney(CellText(*sg, row, colIlosc));
-            const Money price = StrToMoney(CellText(*sg, row, colCena));
+            const Money quantity = TypedNumber(CellText(*sg, row, colIlosc));
+            const Money price = TypedNumber(CellText(*sg, row, colCena));
             const Money rate = withoutVat ? Money() : CheckedVatRateText(CellText(*sg, row, colVAT));
-            const Money discount = StrToMoneyOrZero(CellText(*sg, row, colRabat));
+            const Money discount = TypedNumberDef(CellText(*sg, row, colRabat), Money());
             line->SetQuantity(quantity);
             line->SetUnit(CellText(*sg, row, colJm));
             line->SetPrice(price);

@@ -169,7 +169,7 @@ bool IsNumber(const QString &text)
 {
     bool ok = true;
     try {
-        StrToMoney(text);
+        TypedNumber(text);
     } catch (...) {
         ok = false;
     }
@@ -332,6 +332,11 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
             const QSignalBlocker block(sg);
             if (FoldToCp1250(item->text()) != item->text())
                 item->setText(FoldToCp1250(item->text()));
+            // A number typed with a '.' ("4.012", "10.50") is written again
+            // as the value read, so the user sees which reading was taken.
+            if ((col == colIlosc || col == colCena || col == colCenaZakupu || col == colRabat) &&
+                TypedNumberHasDot(item->text()))
+                item->setText(NumberText(TypedNumber(item->text())));
             AlignNumberCell(item, col);
         }
         // Lines typed by hand: the grid keeps an empty row below the last one
@@ -504,7 +509,7 @@ void TePanelTowary::SetCurrency(int index)
             if (text.trimmed().isEmpty())
                 continue;
             try {
-                SetCell(row, col, NumberText(ConvertAtRates(StrToMoney(text), from, to, kStepUnit)));
+                SetCell(row, col, NumberText(ConvertAtRates(TypedNumber(text), from, to, kStepUnit)));
             } catch (...) {
             }
         }
@@ -703,9 +708,9 @@ Money TePanelTowary::RowRate(int row) const
 
 void TePanelTowary::RowPrices(int row, bool marginOnlyWithBox, Money &price, Money &purchase) const
 {
-    price = StrToMoney(Cell(row, colCena));
+    price = TypedNumber(Cell(row, colCena));
     const QString purchaseText = Cell(row, colCenaZakupu).trimmed();
-    purchase = purchaseText.isEmpty() ? Money() : StrToMoney(purchaseText);
+    purchase = purchaseText.isEmpty() ? Money() : TypedNumber(purchaseText);
     if ((!marginOnlyWithBox || m_showMarginDiscount) && CanFocus(eMarzaProc)) {
         const Money margin = eMarzaProc->Value();
         if (margin != Money())
@@ -755,9 +760,9 @@ void TePanelTowary::Recalculate()
             RowPrices(row, false, line.Price, line.PurchasePrice);
             line.Name = Cell(row, colNazwa).trimmed();
             line.Rate = RowRate(row);
-            line.Quantity = StrToMoney(Cell(row, colIlosc));
+            line.Quantity = TypedNumber(Cell(row, colIlosc));
             const QString discount = Cell(row, colRabat).trimmed();
-            line.Discount = discount.isEmpty() ? Money() : StrToMoney(discount);
+            line.Discount = discount.isEmpty() ? Money() : TypedNumber(discount);
             summary.Add(line);
         } catch (const EConvertError &) {
             // A cell that is no number: the row is yellow and counts for nothing.
@@ -859,7 +864,7 @@ QColor TePanelTowary::CellColor(int row, int col) const
         }
         if (col == colIlosc && Opcje().StanyMagazynowe && StockWarningKind(m_kind)) {
             const TTowaryItem *line = RowLine(row);
-            if (line && !line->IsService() && !text.isEmpty() && StrToMoney(text) > line->Quantity())
+            if (line && !line->IsService() && !text.isEmpty() && TypedNumber(text) > line->Quantity())
                 return kOrange;
         }
     } catch (...) {
@@ -886,7 +891,7 @@ void TePanelTowary::ConfirmStock()
             continue;
         if (!wanted.contains(record))
             order.append(record);
-        wanted[record] += StrToMoney(Cell(row, colIlosc));
+        wanted[record] += TypedNumber(Cell(row, colIlosc));
     }
     QStringList short_;
     for (TTowaryItem *record : std::as_const(order)) {
@@ -970,9 +975,9 @@ void TePanelTowary::Validate()
             RowPrices(row, true, price, purchase);
             probe.SetPrice(price);
             probe.SetPurchasePrice(purchase);
-            probe.SetQuantity(StrToMoney(Cell(row, colIlosc)));
+            probe.SetQuantity(TypedNumber(Cell(row, colIlosc)));
             probe.SetVatRate(RowRate(row));
-            probe.SetDiscount(double(StrToMoneyOrZero(Cell(row, colRabat)).Value()));
+            probe.SetDiscount(double(TypedNumberDef(Cell(row, colRabat), Money()).Value()));
             probe.CheckAmounts();
         } catch (const EAmountOutOfRange &e) {
             RaiseError(e.Message());
@@ -1016,7 +1021,7 @@ void TePanelTowary::FillList(tVqxList &lines, TCustomFaktura *owner)
             line->SetLumpSumCategory(Opcje().DomyslnyRyczalt);
         line->SetName(Cell(row, colNazwa));
         line->SetPkwiu(Cell(row, colPKWiU));
-        line->SetQuantity(StrToMoney(Cell(row, colIlosc)));
+        line->SetQuantity(TypedNumber(Cell(row, colIlosc)));
         line->SetUnit(Cell(row, colJm));
         line->SetVatRate(rate);
         line->SetPrice(price);
@@ -1024,7 +1029,7 @@ void TePanelTowary::FillList(tVqxList &lines, TCustomFaktura *owner)
         line->SetRegisterPrice(m_priceMode == 0 ? purchase : price);
         line->SetCode(Cell(row, colKod));
         line->SetDescription(description);
-        line->SetDiscount(double(StrToMoneyOrZero(Cell(row, colRabat)).Value()));
+        line->SetDiscount(double(TypedNumberDef(Cell(row, colRabat), Money()).Value()));
         lines.Add(line);
     }
 }

@@ -379,6 +379,8 @@ void TeNowyProdukt::bOKClick()
         RaiseError(QStringLiteral(u"Musisz podać nazwę gotowego produktu!"));
     if (eEAN->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać unikalny kod gotowego produktu!\r\nNajlepiej kod kreskowy EAN-13."));
+    // A rate no rule reads stops here, naming it, before the product changes.
+    const Money rate = VatRateFromText(eStawkaVAT->currentText());
     TProdukt &p = *m_product;
     p.SetName(eNazwa->currentText());
     p.SetUnit(eJm->currentText());
@@ -388,7 +390,7 @@ void TeNowyProdukt::bOKClick()
     p.SetPhotoFile(ePlikFoto->text());
     p.SetPkwiu(ePKWiU->currentText());
     p.SetCode(eEAN->currentText());
-    p.SetVatRate(VatRateFromText(eStawkaVAT->currentText()));
+    p.SetVatRate(rate);
     p.Changed();
     SetModalResult(mrOk);
 }

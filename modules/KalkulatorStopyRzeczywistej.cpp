@@ -371,7 +371,7 @@ bool TeKalkulatorStopyRzeczywistej::EditKapitalCell(int row, int col, QString &t
         return true;
     }
     if (col == 3) {
-        const Money amount = StrToMoneyDef(text.trimmed(), Money::FromInteger(-1));
+        const Money amount = TypedNumberDef(text.trimmed(), Money::FromInteger(-1));
         if (!Kredyt.SetKapitalAmount(index, amount))
             return false;
         text = MoneyToText(amount);

@@ -154,9 +154,9 @@ void RowsToLines(const TVqxEditGrid &grid, const TColumns &c, bool service, tVqx
             line->CopyDataFrom(goods);
         line->SetIsService(service);
         line->SetName(row.Name);
-        line->SetQuantity(StrToMoney(row.Quantity));
+        line->SetQuantity(TypedNumber(row.Quantity));
         line->SetUnit(row.Unit);
-        line->SetPrice(StrToMoney(row.Price));
+        line->SetPrice(TypedNumber(row.Price));
         if (c.Code >= 0)
             line->SetCode(row.Code);
         line->SetDescription(row.Description);

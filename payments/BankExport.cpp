@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -442,15 +443,43 @@ bool ConfirmVideotelForms(const TVideotelForms &forms)
 // QU: line breaks become the line mark, then Q, then upper case.
 QString QU(const QString &text) { return UpperText(Q(LineBreaksTo(text, LineMark))); }
 
+constexpr int WrapPiece = 34, WrapLines = 3;
+
+// The lines of a text in at most `lines` lines of 34, each ending between
+// words (the blank goes) where what follows still fits the lines left, else
+// cut at 34; the longest first line that lets the rest fit is taken. Nothing
+// when the text fits in no such way. Whether the rest fits counts the blank
+// each later break drops: a rest of 69 fits two lines as 34 + blank + 34.
+std::optional<QStringList> WrapLinesOf(QStringView rest, int lines)
+{
+    if (rest.size() <= WrapPiece)
+        return QStringList{rest.toString()};
+    if (lines <= 1)
+        return std::nullopt;
+    for (qsizetype at = WrapPiece; at > 0; --at) {
+        if (rest.at(at) != u' ')
+            continue;
+        if (std::optional<QStringList> after = WrapLinesOf(rest.mid(at + 1), lines - 1)) {
+            after->prepend(rest.left(at).toString());
+            return after;
+        }
+    }
+    if (std::optional<QStringList> after = WrapLinesOf(rest.mid(WrapPiece), lines - 1)) {
+        after->prepend(rest.left(WrapPiece).toString());
+        return after;
+    }
+    return std::nullopt;
+}
+
 // W of a plain text: at most 102 characters (ending at a blank when one lies
-// within the last three), in lines of at most 34 joined by the line mark. A
-// line ends between words (the blank goes) where what follows still fits
-// the lines left; otherwise, and in a word longer than a line, it is cut at
-// 34, so the field holds as much of the text as before.
+// within the last three), in lines of at most 34 joined by the line mark
+// (WrapLinesOf): a line ends between words where what follows still fits the
+// lines left; otherwise, and in a word longer than a line, it is cut at 34,
+// so the field holds as much of the text as before.
 QString WrapPlain(const QString &plain)
 {
     QString text = LineBreaksTo(plain, QStringLiteral(" "));
-    constexpr int Piece = 34, Lines = 3, Most = Lines * Piece;
+    constexpr int Most = WrapLines * WrapPiece;
     if (text.size() > Most) {
         text.truncate(Most);
         for (int k = 0; k <= 3; ++k)
@@ -459,25 +488,8 @@ QString WrapPlain(const QString &plain)
                 break;
             }
     }
-    QStringList pieces;
-    QStringView rest(text);
-    while (!rest.isEmpty()) {
-        if (rest.size() <= Piece) {
-            pieces.append(rest.toString());
-            break;
-        }
-        const qsizetype room = qsizetype(Lines - pieces.size() - 1) * Piece;
-        qsizetype cut = Piece, next = Piece;
-        for (qsizetype at = Piece; at > 0; --at)
-            if (rest.at(at) == u' ' && rest.size() - at - 1 <= room) {
-                cut = at;
-                next = at + 1;
-                break;
-            }
-        pieces.append(rest.left(cut).toString());
-        rest = rest.mid(next);
-    }
-    return pieces.join(LineMark);
+    // 102 characters always fit three lines cut at 34.
+    return WrapLinesOf(text, WrapLines).value_or(QStringList{text}).join(LineMark);
 }
 
 QString W(const QString &text) { return WrapPlain(HtmlToText(text)); }

@@ -51,9 +51,9 @@ protected:
     }
 };
 
-bool amountAboveZero(const QString &text) { return StrToMoneyDef(text.trimmed(), Money()) > Money(); }
+bool amountAboveZero(const QString &text) { return TypedNumberDef(text.trimmed(), Money()) > Money(); }
 
-Money amountOf(const QString &text) { return StrToMoneyDef(text.trimmed(), Money()); }
+Money amountOf(const QString &text) { return TypedNumberDef(text.trimmed(), Money()); }
 
 QString cleanCell(const QString &text) { return text.trimmed(); }
 

@@ -64,7 +64,7 @@ TZbiorowkaSuma ZbiorowkaSum(const QString &text)
         const qsizetype bar = line.indexOf(u'|');
         const QString amount = bar < 0 ? line : line.mid(bar + 1);
         try {
-            sum.Suma += StrToMoney(amount.trimmed());
+            sum.Suma += TypedNumber(amount.trimmed());
         } catch (const Exception &) {
             sum.BlednaLinia = true;
         }

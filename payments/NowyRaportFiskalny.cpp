@@ -99,7 +99,7 @@ void TeNowyRaportFiskalny::FormShow()
     ComputeTotals();
 }
 
-Money TeNowyRaportFiskalny::CellAmount(int row, int col) const { return StrToMoneyOrZero(sg->Text(row, col).trimmed()); }
+Money TeNowyRaportFiskalny::CellAmount(int row, int col) const { return TypedNumberDef(sg->Text(row, col).trimmed(), Money()); }
 
 void TeNowyRaportFiskalny::ComputeTotals()
 {

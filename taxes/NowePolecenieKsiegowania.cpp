@@ -108,7 +108,7 @@ bool TeNowePolecenieKsiegowania::sgCellValidate(int, int col, QString &text)
 {
     if ((col != ColAmount && col != ColCurrencyAmount) || text.trimmed().isEmpty())
         return true;
-    const Money amount = StrToMoneyDef(text.trimmed(), Money());
+    const Money amount = TypedNumberDef(text.trimmed(), Money());
     if (amount == Money())
         return false;
     text = MoneyToText(amount);
@@ -120,7 +120,7 @@ void TeNowePolecenieKsiegowania::sgClick()
     const int last = LastRow();
     Money total;
     for (int r = 1; r < last; ++r)
-        total += StrToMoneyDef(sg->Text(r, ColAmount).trimmed(), Money());
+        total += TypedNumberDef(sg->Text(r, ColAmount).trimmed(), Money());
     sg->SetCell(last, 2, QStringLiteral("<b>RAZEM</b>"));
     sg->SetText(last, ColAmount, MoneyToText(total));
     int count = 0;

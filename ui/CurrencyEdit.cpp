@@ -6,7 +6,6 @@
 #include "core/TextSearch.h"
 
 #include <QFocusEvent>
-#include <QRegularExpression>
 #include <QValidator>
 
 #include <limits>
@@ -92,36 +91,20 @@ bool isNumberBody(QStringView t)
     return digit && commas <= 1;
 }
 
-// A whole number with its thousands grouped by '.', as a grouped format
-// writes a value without decimals ("1.000", "-12.345.678"), blanks ignored.
-bool isDotGrouped(const QString &t)
-{
-    static const QRegularExpression grouped(QStringLiteral("^-?[1-9][0-9]{0,2}(?:\\.[0-9]{3})+$"));
-    QString compact = t;
-    compact.removeIf(isNumberBlank);
-    return grouped.match(compact).hasMatch();
-}
-
 // The value of a text in a format, not yet rounded to its decimals; nothing
-// for a text that is no number. The text is read as the format writes it:
-// its unit is no part of the number, and in a grouped format whose whole
-// values are written without a comma the dots of "1.000" group thousands.
-// Any other text is read as an amount typed (StrToMoney): there a '.' in a
-// text without a comma is the decimal comma ("10.50" is 10,50).
+// for a text that is no number. The unit of the format is no part of the
+// number; the rest is read by the program's one rule for typed numbers
+// (ReadTypedNumber): ',' is the decimal comma and '.' groups thousands
+// ("4.012" is 4012 in every box), a lone '.' that cannot group them is the
+// decimal comma ("10.50").
 std::optional<Money> parseNumberText(const QString &text, const TPattern &p)
 {
-    QString t = numberPartOf(text, p);
+    const QString t = numberPartOf(text, p);
     if (t.isEmpty())
         return Money();
     if (!isNumberBody(t))
         return std::nullopt;
-    if (p.Grouped && p.MinDecimals == 0 && isDotGrouped(t))
-        t.remove(QLatin1Char('.'));
-    const Money marker = Money::FromUnits(std::numeric_limits<qint64>::min());
-    const Money value = StrToMoneyDef(t, marker);
-    if (value == marker)
-        return std::nullopt;
-    return value;
+    return ReadTypedNumber(t);
 }
 
 // Lets through what a number can hold, folded into Windows-1250 first.

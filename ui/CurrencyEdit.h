@@ -22,10 +22,12 @@
 // The edit reads its text as its format writes it, so that every text it
 // shows reads back as the value shown: the suffix (a unit such as " kg",
 // " m2", " szt.", or " %") is taken off exactly and is never part of the
-// number, and in a grouped format that writes whole values without a comma
-// (",0.####") the dots of "1.000" or "12.345.678" group thousands. Any other
-// text is read as an amount typed (StrToMoney): "1234,5", "1 234,5",
-// "1.234,5", and "10.50", where a point without a comma is the decimal comma.
+// number. The number is read by the program's one rule for typed numbers
+// (ReadTypedNumber, core/Money.h), the same in every box of every format:
+// ',' is the decimal comma and '.' groups thousands ("4.012" is 4012,
+// "1.234,5"), and a lone '.' that cannot group thousands is the decimal
+// comma ("10.50", "0.125"). The text written again when the edit loses the
+// focus shows which reading was taken.
 //
 // Typing is limited to what a number can hold: digits, one decimal comma or
 // point, '.' as a thousands separator, a leading '-', blanks and, after them,

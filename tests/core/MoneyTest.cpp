@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Money.h"
 #include "core/Options.h"
+#include "support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -228,22 +229,34 @@ TEST(Money, YearAndMonthOfADateAreClamped)
     EXPECT_EQ(month, 3);
 }
 
-// The lenient reader reads through the table of rates, as every box does:
-// each text the program shows for a rate is that rate ("marża", "7,50%",
-// "-3%"); an empty text, or one no rate reads, is the basic rate.
+// The reader of a typed rate reads through the table of rates and the rate
+// rules: each text the program shows for a rate is that rate ("marża",
+// "7,50%", "-3%"), a text holding "zw" is exempt, one holding "nie" not
+// subject, a lone "-" the margin scheme, the empty text the basic rate; a
+// text no rule reads is refused naming it, never taken for the basic rate.
 TEST(Money, VatRateCodesFromText)
 {
     const struct {
         const char16_t *text;
-        long double code;
+        long double code; // 1000: refused
     } cases[] = {
         {u"", 22},          {u"ZW", -1},      {u"zw.", -1},   {u"NP.", -2},   {u"np", -2},  {u"nie podlega", -2},
         {u"marża", -3},     {u"MARZA", -3},   {u"-3%", -3},   {u"7%", 7},     {u"8%", 8},   {u"22", 22},
         {u"0%", 0},         {u"%", 0},        {u"7,5%", 7.5L},  {u"7,50%", 7.5L}, {u" 5%", 5},  {u"5 %", 5},
-        {u"abc", 22},       {u"-", 22},       {u"-5", 22},    {u"zwolniony", 22},
+        {u"zwolniony", -1}, {u"Zwolnione", -1}, {u"niepodlegający", -2}, {u"-", -3},
+        {u"abc", 1000},     {u"-5", 1000},    {u"7 proc.", 1000}, {u"101", 1000},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(VatRateFromText(QString::fromUtf16(c.text)), M(c.code)) << QString::fromUtf16(c.text).toStdString();
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        if (c.code == 1000) {
+            EXPECT_EQ(ErrorTextOf([&] { VatRateFromText(text); }),
+                      QStringLiteral(u"„%1” nie jest stawką VAT! Wpisz procent (np. 22) albo zw., nie podl. lub marża.")
+                          .arg(text))
+                << text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(VatRateFromText(text), M(c.code)) << text.toStdString();
+    }
 }
 
 TEST(Money, VatRatesAsTypedAndShown)
@@ -257,7 +270,8 @@ TEST(Money, VatRatesAsTypedAndShown)
         {u"zw", -1},  {u"ZW.", -1},   {u"nie podl.", -2}, {u"NP", -2},        {u"nie podlega", -2},
         {u"marża", -3}, {u"Marza", -3}, {u"22", 22},      {u"22%", 22},       {u" 7,5 % ", 7.5L},
         {u"0", 0},    {u"-1", -1},    {u"-2", -2},        {u"-3", -3},        {u"0,125%", 0.125L},
-        {u"", 1000},  {u"-5", 1000},  {u"101", 1000},     {u"zwolniony", 1000}, {u"22 zł", 1000},
+        {u"zwolniony", -1}, {u"niepodlegające", -2}, {u"-", -3},
+        {u"", 1000},  {u"-5", 1000},  {u"101", 1000},     {u"7 proc.", 1000}, {u"22 zł", 1000},
         {u"abc", 1000}, {u"7%%", 1000},
     };
     for (const auto &c : cases) {
@@ -275,7 +289,44 @@ TEST(Money, VatRatesAsTypedAndShown)
     EXPECT_EQ(VatRateCellText(M(22)), QStringLiteral("22"));
     EXPECT_EQ(VatRateCellText(M(0)), QStringLiteral("0"));
     EXPECT_EQ(CheckedVatRateText(u""), M(22));
-    EXPECT_THROW(CheckedVatRateText(u"zwolniony"), EConvertError);
+    EXPECT_THROW(CheckedVatRateText(u"7 proc."), EConvertError);
+}
+
+// A typed number by the one rule of every box and cell: ',' is the decimal
+// comma and '.' groups thousands; a lone '.' that cannot group them is the
+// decimal comma; a text that mixes the two conventions is no number.
+TEST(Money, ATypedNumberHasOneValueWhereverItIsTyped)
+{
+    const struct {
+        const char16_t *text;
+        long double value; // 1e18: no number
+        bool dot;          // written again as the value read
+    } cases[] = {
+        {u"4.012", 4012, true},        {u"1.500", 1500, true},      {u"-4.012", -4012, true},
+        {u"12.345.678", 12345678, true}, {u"4.012 zł", 4012, true}, {u"1 234.567", 1234.567L, true},
+        {u"10.50", 10.5L, true},       {u"0.125", 0.125L, true},    {u"4.0125", 4.0125L, true},
+        {u"0.500", 0.5L, true},        {u"1.5", 1.5L, true},
+        {u"1.234,5", 1234.5L, true},   {u"4,012", 4.012L, false},   {u"4012", 4012, false},
+        {u"-12,5", -12.5L, false},     {u"50 gr", 0.5L, false},
+        {u"1,234.5", 1e18L, false},    {u"1.23.4", 1e18L, false},   {u"4.012.5", 1e18L, false},
+        {u"abc", 1e18L, false},        {u"", 1e18L, false},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const std::optional<Money> read = ReadTypedNumber(text);
+        EXPECT_EQ(TypedNumberHasDot(text), c.dot) << text.toStdString();
+        if (c.value == 1e18L) {
+            EXPECT_FALSE(read) << text.toStdString();
+            EXPECT_EQ(TypedNumberDef(text, M(-7)), M(-7)) << text.toStdString();
+            if (!text.isEmpty()) {
+                EXPECT_EQ(ErrorTextOf([&] { TypedNumber(text); }), text + QStringLiteral(u" nie jest liczbą!"));
+            }
+            continue;
+        }
+        EXPECT_EQ(read, M(c.value)) << text.toStdString();
+        EXPECT_EQ(TypedNumber(text), M(c.value)) << text.toStdString();
+    }
+    EXPECT_EQ(TypedNumber(u""), Money());
 }
 
 TEST(Money, VatRateTexts)

@@ -1,3 +1,4 @@
+#include "core/Exceptions.h"
 #include "core/Money.h"
 #include "core/VatRates.h"
 
@@ -72,11 +73,11 @@ TEST(VatRates, EveryRateReadsBackFromEachTextThatShowsIt)
             EXPECT_EQ(VatRateText(row.Code), QString::fromUtf16(row.Name));
         }
     }
-    // Only the spellings of a rate are read as it; the lenient reader takes
-    // any other text for the basic rate, never for a rate it half spells.
-    for (const char16_t *other : {u"zwolniony", u"marża.", u"nie", u"np..", u"z w", u"-"}) {
+    // A text that neither spells a rate nor holds the words of one is no
+    // rate: refused, never taken for the basic rate.
+    for (const char16_t *other : {u"marża.", u"np..", u"z w", u"7 proc."}) {
         EXPECT_FALSE(ReadVatRateText(other).has_value()) << QString::fromUtf16(other).toStdString();
-        EXPECT_EQ(VatRateFromText(other), VatBasicRate()) << QString::fromUtf16(other).toStdString();
+        EXPECT_THROW(VatRateFromText(other), EConvertError) << QString::fromUtf16(other).toStdString();
     }
     EXPECT_EQ(FindVatRate(Money::FromInteger(8)), nullptr);
 }

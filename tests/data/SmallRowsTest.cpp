@@ -5,6 +5,7 @@
 #include "data/SmallRows.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
+#include "support/TypedVatRates.h"
 
 #include <QMap>
 
@@ -355,6 +356,43 @@ TEST_F(SmallRows, GoodsEditorOffersTheUnitsOfMeasure)
     EXPECT_EQ(line.Unit(), QStringLiteral("m2"));
     EXPECT_EQ(line.VatRate(), Money::FromInteger(kVatExempt));
     EXPECT_EQ(line.Value(), Zl("7"));
+}
+
+// A rate typed in the line's box is read by the rate rules; a text no rule
+// reads is named and the box shown again with everything typed, never
+// stored as the basic rate.
+TEST_F(SmallRows, TheLineBoxReadsATypedRateOrAsksAgain)
+{
+    Services().TextListEntries.Register([](const QString &) { return QStringList{QStringLiteral("szt.")}; });
+    for (const TTypedVatRate &c : TypedVatRates()) {
+        const QString typed = QString::fromUtf16(c.Text);
+        TTowarUsluga line;
+        line.SetVatRate(Money::FromInteger(3));
+        ui.ExpectInputBox(
+            [&](const TInputBoxRequest &, TInputBoxResult &res) {
+                res.Text[0] = QStringLiteral("Naprawa");
+                res.ListText[1] = QStringLiteral("szt.");
+                res.ListText[2] = typed;
+                res.ItemIndex[2] = -1; // typed, no entry chosen
+                res.Amount[0] = Zl("1").Units();
+                res.Amount[1] = Zl("100").Units();
+            },
+            QStringLiteral(u"Towar lub usługa"));
+        if (c.Refused) {
+            ui.ExpectMessage(true, VatRateRefusal(c));
+            ui.ExpectInputBox(
+                [&](const TInputBoxRequest &r, TInputBoxResult &res) {
+                    EXPECT_EQ(r.Text[0], QStringLiteral("Naprawa"));
+                    EXPECT_EQ(r.ListText[2], typed);
+                    EXPECT_EQ(r.Amount[1], Zl("100").Units());
+                    res.OK = false;
+                },
+                QStringLiteral(u"Towar lub usługa"));
+        }
+        EXPECT_EQ(line.Edytuj(), !c.Refused) << typed.toStdString();
+        EXPECT_TRUE(ui.AllAnswered()) << typed.toStdString();
+        EXPECT_EQ(line.VatRate(), Money::FromInteger(c.Refused ? 3 : c.Code)) << typed.toStdString();
+    }
 }
 
 TEST_F(SmallRows, NotePrintsAsALetter)

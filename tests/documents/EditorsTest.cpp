@@ -859,7 +859,7 @@ TEST_F(Editors, TheLineEditorShowsAndTakesRatesByName)
         {kVatNotSubject, u"nie podl.", u"zw", kVatExempt},
         {kVatMargin, u"marża", u"7,5 %", 0},
         {22, u"22%", u"-2", kVatNotSubject},
-        {22, u"22%", u"zwolniony", 1000},
+        {22, u"22%", u"7 proc.", 1000},
     };
     for (const auto &c : cases) {
         TFaktura *d = Invoice("10");

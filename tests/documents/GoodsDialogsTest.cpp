@@ -102,7 +102,7 @@ TEST_F(GoodsDialogs, TheVatRateIsTypedOrChosenByNameAndShownByName)
         {u"nie podl.", kVatNotSubject, u"nie podl."}, {u"np", kVatNotSubject, u"nie podl."},
         {u"marża", 1000, nullptr},             {u"22%", 22, u"22%"},
         {u"22", 22, u"22%"},                   {u"-2", kVatNotSubject, u"nie podl."},
-        {u"zwolniony", 1000, nullptr},         {u"abc", 1000, nullptr},
+        {u"7 proc.", 1000, nullptr},           {u"abc", 1000, nullptr},
         {u"150", 1000, nullptr},
     };
     for (const auto &c : cases) {

@@ -278,6 +278,30 @@ TEST_F(PanelTowary, ATypedRowIsALineOrRefusedByNumber)
     EXPECT_EQ(doc.Line(1)->Quantity(), Zl("3"));
 }
 
+// A number typed in a line's cell is read by the rule of every number box
+// ("4.012" is 4012, as in the goods' stock) and a text with a dot is written
+// again as the value read, so the user sees which reading was taken.
+TEST_F(PanelTowary, ATypedNumberIsReadAsEveryBoxReadsItAndShownSo)
+{
+    const struct {
+        const char *typed, *shown, *quantity;
+    } cases[] = {{"4.012", "4012", "4012"}, {"10.5", "10,5", "10,5"}, {"1.234,5", "1234,5", "1234,5"},
+                 {"4,012", "4,012", "4,012"}};
+    TTestDialog d(0, true);
+    TePanelTowary &p = *d.panel;
+    int row = 1;
+    for (const auto &c : cases) {
+        Row(p, row, c.typed, "10", QStringLiteral("22"));
+        EXPECT_EQ(p.Cell(row, TePanelTowary::colIlosc), QString::fromLatin1(c.shown)) << c.typed;
+        ++row;
+    }
+    TFaktura doc;
+    p.FillDocument(doc);
+    ASSERT_EQ(doc.LineCount(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < doc.LineCount(); ++i)
+        EXPECT_EQ(doc.Line(i)->Quantity(), Zl(cases[i].quantity)) << cases[i].typed;
+}
+
 TEST_F(PanelTowary, RatesAreShownAndReadByTheirNames)
 {
     // A line's rate shows by its name, never as its code, and every name
@@ -318,11 +342,11 @@ TEST_F(PanelTowary, RatesAreShownAndReadByTheirNames)
         EXPECT_EQ(fromTyped.Line(i)->VatRate(), Money::FromInteger(typed[i].rate)) << i;
 
     // A text that names no rate is yellow and refused by its row, not saved at 22 %.
-    Row(*t.panel, 2, "1", "10", QStringLiteral("zwolniony?"));
+    Row(*t.panel, 2, "1", "10", QStringLiteral("7 proc."));
     EXPECT_EQ(t.panel->CellColor(2, TePanelTowary::colVAT), QColor(0xFF, 0xFF, 0x00));
     TFaktura refused;
     const QString error = ErrorTextOf([&] { t.panel->FillDocument(refused); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Wiersz 2: „zwolniony?” nie jest stawką VAT!"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Wiersz 2: „7 proc.” nie jest stawką VAT!"))) << error.toStdString();
     EXPECT_EQ(refused.LineCount(), 0);
 }
 

@@ -3,6 +3,8 @@
 // goods of warehouse 1.
 #include "documents/WizardTestSupport.h"
 
+#include "support/TypedVatRates.h"
+
 #include "core/TextMarkup.h"
 #include "core/VatRates.h"
 #include "documents/MojaNowaFaktura.h"
@@ -255,6 +257,79 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
         EXPECT_EQ(c.lbTowary->Count(), 0);
         seam.ExpectMessage(true, QStringLiteral(u"Zaznacz towar do usunięcia!"));
         PressButton(form, QStringLiteral("bUsun"));
+        PressButton(form, QStringLiteral("bZamknij"));
+    });
+    MojCennik();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+// A rate typed in the quick invoice's line, and in the price list's goods,
+// is read by the rate rules: "zwolniony" is exempt; a text no rule reads is
+// refused by name and makes no line and no goods, never one at 22 %.
+TEST_F(QuickWizards, ATypedRateIsReadByItsRulesOrRefusedByName)
+{
+    Money net, vat;
+    seam.ExpectForm(QStringLiteral("TeMojaNowaFaktura"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeMojaNowaFaktura &>(form);
+        Next(form);
+        TypeBuyer(w);
+        Next(form);
+        for (const TTypedVatRate &c : TypedVatRates()) {
+            const QString typed = QString::fromUtf16(c.Text);
+            const qsizetype before = w.Lines().LineCount();
+            w.goods.eTowar->setEditText(QStringLiteral("Naprawa"));
+            w.goods.cbJM->setEditText(QStringLiteral("szt."));
+            w.goods.eCena->SetValue(Zl("100"));
+            w.eIlosc->SetValue(Zl("1"));
+            w.goods.cbVAT->setEditText(typed);
+            if (c.Refused)
+                seam.ExpectMessage(true, VatRateRefusal(c));
+            GuardedCall([&] { w.vqxClickableLabel6Click(); });
+            ASSERT_EQ(w.Lines().LineCount(), before + (c.Refused ? 0 : 1)) << typed.toStdString();
+            if (c.Refused)
+                continue;
+            EXPECT_EQ(w.Lines().Line(before)->VatRate(), Money::FromInteger(c.Code)) << typed.toStdString();
+            net += Zl("100");
+            vat += VatFromNetRounded(Zl("100"), Money::FromInteger(c.Code));
+        }
+        Next(form);
+        w.rbGotowka->setChecked(true);
+        Next(form);
+    });
+    MojaNowaFaktura();
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    auto *d = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetNetTotal(), net);
+    EXPECT_EQ(d->GetVatTotal(), vat);
+    EXPECT_EQ(d->GetGrossTotal(), net + vat);
+    ASSERT_EQ(d->Line(0)->VatRate(), Money::FromInteger(kVatExempt)) << "zwolniony";
+
+    seam.ExpectForm(QStringLiteral("TeMojCennik"), [&](TVqxForm &form) {
+        auto &c = static_cast<TeMojCennik &>(form);
+        int n = 0;
+        for (const TTypedVatRate &rate : TypedVatRates()) {
+            const QString typed = QString::fromUtf16(rate.Text);
+            const int before = WarehouseList(1)->Count();
+            c.eTowar->setEditText(QStringLiteral("Towar %1").arg(++n));
+            c.cbJM->setEditText(QStringLiteral("szt."));
+            c.eCena->SetValue(Zl("10"));
+            c.cbVAT->setEditText(typed);
+            if (rate.Refused) {
+                seam.ExpectMessage(true, VatRateRefusal(rate));
+            } else {
+                seam.ExpectMessage(true, QStringLiteral(u"Czy dodać nowy towar do bazy?"));
+                seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
+            }
+            PressButton(form, QStringLiteral("bDodaj"));
+            ASSERT_EQ(WarehouseList(1)->Count(), before + (rate.Refused ? 0 : 1)) << typed.toStdString();
+            if (!rate.Refused) {
+                EXPECT_EQ(dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(before))->VatRate(),
+                          Money::FromInteger(rate.Code))
+                    << typed.toStdString();
+            }
+        }
         PressButton(form, QStringLiteral("bZamknij"));
     });
     MojCennik();

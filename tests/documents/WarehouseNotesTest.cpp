@@ -3,6 +3,7 @@
 // kinds and texts, one invoice for several notes, producing and selling.
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
+#include "support/TypedVatRates.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Cp1250.h"
@@ -798,6 +799,34 @@ TEST_F(Production, ProductsAndTheirComponentsReadBackAfterARestart)
     EXPECT_EQ(bread->Code(), QStringLiteral("CHLEB"));
     ASSERT_EQ(bread->Skladniki().Count(), 2);
     EXPECT_EQ(bread->GetComponentsCost(), Zl("100"));
+}
+
+// The product card reads a typed rate by the rate rules; a text no rule
+// reads is refused by name and the product keeps its rate.
+TEST_F(Production, TheCardReadsATypedRateOrRefusesIt)
+{
+    for (const TTypedVatRate &c : TypedVatRates()) {
+        const QString typed = QString::fromUtf16(c.Text);
+        TProdukt product;
+        product.SetVatRate(Money::FromInteger(3));
+        seam.ExpectForm(QStringLiteral("TeNowyProdukt"), [&](TVqxForm &form) {
+            auto &card = static_cast<TeNowyProdukt &>(form);
+            card.eNazwa->setEditText(QStringLiteral("Chleb"));
+            card.eEAN->setEditText(QStringLiteral("5900000000001"));
+            card.eStawkaVAT->setEditText(typed);
+            if (c.Refused)
+                seam.ExpectMessage(true, VatRateRefusal(c));
+            PressButton(form, QStringLiteral("bOK"));
+            if (c.Refused) {
+                EXPECT_EQ(form.ModalResult(), mrNone) << "the card stays open";
+                form.SetModalResult(mrCancel);
+            }
+        });
+        EXPECT_EQ(EditProdukt(&product), !c.Refused) << typed.toStdString();
+        EXPECT_TRUE(seam.AllAnswered()) << typed.toStdString();
+        EXPECT_EQ(product.VatRate(), Money::FromInteger(c.Refused ? 3 : c.Code)) << typed.toStdString();
+        EXPECT_EQ(product.Name(), c.Refused ? QString() : QStringLiteral("Chleb")) << typed.toStdString();
+    }
 }
 
 TEST_F(Production, TheCardRequiresNameAndCode)

@@ -7,6 +7,7 @@
 #include "ScriptedDialogSeam.h"
 #include "documents/DocumentTestSupport.h"
 #include "support/ErrorText.h"
+#include "support/TypedVatRates.h"
 
 #include "contacts/ContactsParts.h"
 #include "core/Cp1250.h"
@@ -291,6 +292,31 @@ TEST_F(Komis, TheSaleMakesAMarginInvoiceAndKeepsTheConsignorsAmount)
     EXPECT_EQ(k.Commission(), Zl("150"));
     EXPECT_FALSE(InvoicesList()->Locked);
     EXPECT_TRUE(QFileInfo::exists(InvoicesList()->FileName)) << "saved after the editor";
+}
+
+// The item's rate box reads a typed rate by the rate rules; a text no rule
+// reads is refused by name and the item keeps its rate.
+TEST_F(Komis, TheRateBoxReadsATypedRateOrRefusesIt)
+{
+    TKomis &k = Add("Rower", "1000", "800");
+    for (const TTypedVatRate &c : TypedVatRates()) {
+        const QString typed = QString::fromUtf16(c.Text);
+        k.SetVatRate(Money::FromInteger(3));
+        seam.ExpectForm(QStringLiteral("TeNowyKomis"), [&](TVqxForm &form) {
+            auto &f = static_cast<TeNowyKomis &>(form);
+            f.eVAT->setEditText(typed);
+            if (c.Refused)
+                seam.ExpectMessage(true, VatRateRefusal(c));
+            PressButton(form, QStringLiteral("nOK"));
+            if (c.Refused) {
+                EXPECT_EQ(form.ModalResult(), mrNone) << "the card stays open";
+                form.SetModalResult(mrCancel);
+            }
+        });
+        EXPECT_EQ(EditKomis(&k), !c.Refused) << typed.toStdString();
+        EXPECT_TRUE(seam.AllAnswered()) << typed.toStdString();
+        EXPECT_EQ(k.VatRate(), Money::FromInteger(c.Refused ? 3 : c.Code)) << typed.toStdString();
+    }
 }
 
 TEST_F(Komis, RefusalsComeBeforeAnythingChanges)

@@ -334,11 +334,11 @@ TEST_F(ServiceUi, AnIncompleteRowStopsTheSave)
         // a rate no rate reads stops it, never taken for 22 %
         f.sgUslugi->TypeCell(2, TeNoweZlecenieSerwisowe::UName, QStringLiteral("Dojazd"));
         f.sgUslugi->TypeCell(2, TeNoweZlecenieSerwisowe::UQuantity, QStringLiteral("1"));
-        f.sgUslugi->TypeCell(2, TeNoweZlecenieSerwisowe::URate, QStringLiteral("zwolniony"));
+        f.sgUslugi->TypeCell(2, TeNoweZlecenieSerwisowe::URate, QStringLiteral("7 proc."));
         EXPECT_EQ(f.lbPodsumowanie->text(),
                   QStringLiteral(u"Wartość netto: <b>175,00 zł</b>, VAT 38,50 zł, brutto: <b>213,50 zł</b>"))
             << "the row of the unreadable rate is left out of the summary";
-        seam.ExpectMessage(true, QStringLiteral(u"Wiersz 2 w tabeli „Usługi”: „zwolniony” nie jest stawką VAT!"));
+        seam.ExpectMessage(true, QStringLiteral(u"Wiersz 2 w tabeli „Usługi”: „7 proc.” nie jest stawką VAT!"));
         PressButton(form, QStringLiteral("bZapiszZlecenie"));
         EXPECT_EQ(form.ModalResult(), mrNone);
         if (form.DataChanged()) // leaving what was typed asks first

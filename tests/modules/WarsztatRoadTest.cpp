@@ -345,12 +345,12 @@ TEST_F(WarsztatRoad, AMarginLineTypedAsShownStaysMarginThroughAnotherOk)
 {
     seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [](TVqxForm &form) {
         auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
-        TypeRow(f.sgUslugi, 1, {"Naprawa", "1", "", "100,00", "zwolniony"});
+        TypeRow(f.sgUslugi, 1, {"Naprawa", "1", "", "100,00", "7 proc."});
         EXPECT_EQ(f.lbPodsumowanie->text(),
                   QStringLiteral(u"Wartość netto: <b>0,00 zł</b>, VAT 0,00 zł, brutto: <b>0,00 zł</b>"))
             << "the summary skips a rate it cannot read";
         EXPECT_EQ(ErrorTextOf([&f] { f.bZapiszZlecenieClick(); }),
-                  QStringLiteral(u"Wiersz 1 w tabeli „Usługi”: „zwolniony” nie jest stawką VAT! Wpisz procent "
+                  QStringLiteral(u"Wiersz 1 w tabeli „Usługi”: „7 proc.” nie jest stawką VAT! Wpisz procent "
                                  u"(np. 22) albo zw., nie podl. lub marża."));
         EXPECT_EQ(WorkshopOrdersList()->Count(), 0);
         ASSERT_TRUE(f.sgUslugi->TypeCell(1, 4, QStringLiteral(u"marża")));

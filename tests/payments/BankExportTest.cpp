@@ -402,7 +402,10 @@ TEST_F(BankExportTest, VideotelFieldMakersReduceTextsAsTheBankProgramReadsThem)
 
 // The recipient's block is broken into its lines of 34 between words where
 // what follows still fits the field; a word longer than a line, and a block
-// that fills the whole field, are cut at 34 as before.
+// that fills the whole field, are cut at 34 as before. Whether the rest fits
+// counts the blank a later break drops: after a first line of 31 a rest of
+// 68 or 69 (34 + blank + 34, the comma after the street counted) fits, one
+// of 70 does not.
 TEST_F(BankExportTest, VideotelBreaksTheRecipientsBlockBetweenWords)
 {
     const struct {
@@ -418,6 +421,15 @@ TEST_F(BankExportTest, VideotelBreaksTheRecipientsBlockBetweenWords)
         {u"Zakład Produkcji Opakowań Tekturowych i Foliowych Sp. z o.o.", u"ul. Kard. Stefana Wyszyńskiego 124",
          {QStringLiteral(u"ZAKŁAD PRODUKCJI OPAKOWAŃ TEKTUROW"), QStringLiteral("YCH I FOLIOWYCH SP. Z O.O. UL. KAR"),
           QStringLiteral(u"D. STEFANA WYSZYŃSKIEGO 124 45-00")}},
+        {u"Zakład Stolarski Jerzy Kowalski PHU Dąb", u"ul. Władysława Andersa 121 lok. 4 wejście z ty",
+         {QStringLiteral(u"ZAKŁAD STOLARSKI JERZY KOWALSKI"), QStringLiteral(u"PHU DĄB UL. WŁADYSŁAWA ANDERSA 121"),
+          QStringLiteral(u"LOK. 4 WEJŚCIE Z TY 45-001 OPOLE")}},
+        {u"Zakład Stolarski Jerzy Kowalski PHU Dąb", u"ul. Władysława Andersa 121 lok. 4 wejście z tył",
+         {QStringLiteral(u"ZAKŁAD STOLARSKI JERZY KOWALSKI"), QStringLiteral(u"PHU DĄB UL. WŁADYSŁAWA ANDERSA 121"),
+          QStringLiteral(u"LOK. 4 WEJŚCIE Z TYŁ 45-001 OPOLE")}},
+        {u"Zakład Stolarski Jerzy Kowalski PHU Dąb", u"ul. Władysława Andersa 121 lok. 4 wejście z tyłu",
+         {QStringLiteral(u"ZAKŁAD STOLARSKI JERZY KOWALSKI PH"), QStringLiteral(u"U DĄB UL. WŁADYSŁAWA ANDERSA 121 L"),
+          QStringLiteral(u"OK. 4 WEJŚCIE Z TYŁU 45-001 OPOLE")}},
     };
     for (const auto &c : cases) {
         const TDane recipient = Company(c.name, c.street, "45-001", u"Opole", "34 1240 1053 0000 1234 5678 9012");

@@ -21,10 +21,12 @@
 #include "shell/TopPanel.h"
 #include "ui/ClickableLabel.h"
 #include "ui/HtmlListBox.h"
+#include "ui/TabSet.h"
 #include "ui/VqxPanel.h"
 
 #include <QCheckBox>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -302,6 +304,34 @@ TEST_F(InfoPanelNotices, ADoubleClickOnTheRateLineOpensTheCurrencyModule)
     seam.ExpectForm(QStringLiteral("TeWaluty"), [](TVqxForm &form) { form.SetModalResult(mrCancel); });
     QTest::mouseDClick(rates, Qt::LeftButton);
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+// A notice coming or going moves nothing under the pointer: every entry of
+// the new-document tree keeps its place on the page, so a double click
+// meant for one entry never lands on another.
+TEST_F(InfoPanelNotices, TheNewDocumentTreeStaysPutWhileANoticeComesAndGoes)
+{
+    ASSERT_NE(panel, nullptr);
+    page->resize(1024, 700);
+    page->show();
+    page->tv->expandAll();
+    QApplication::processEvents();
+    const auto places = [this] {
+        QList<QPair<QString, QRect>> out;
+        for (QTreeWidgetItemIterator it(page->tv); *it; ++it) {
+            const QRect at = page->tv->visualItemRect(*it);
+            if (at.isValid())
+                out.append({(*it)->text(0), QRect(page->tv->viewport()->mapTo(page.get(), at.topLeft()), at.size())});
+        }
+        return out;
+    };
+    const QList<QPair<QString, QRect>> quiet = places();
+    ASSERT_GT(quiet.size(), 1);
+    for (const int notice : {NoticeBackup, NoticeNone, NoticeBackup}) {
+        panel->SetNotice(notice);
+        QApplication::processEvents();
+        EXPECT_EQ(places(), quiet) << "notice " << notice;
+    }
 }
 
 TEST_F(InfoPanelNotices, TheBackupReminderComesAfterTheInterval)

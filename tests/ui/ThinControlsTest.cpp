@@ -100,6 +100,41 @@ TEST(NumberEdit, LetsOnlyNumbersInAndNamesATextThatIsNone)
     EXPECT_EQ(whole.CheckedInteger(), -2147483648);
 }
 
+// One typed text, one value, in every kind of box: a stock, a quantity, a
+// price, an amount, a rate, a percentage read "4.012" as 4012 alike, and
+// the box shows the value it read once the user leaves it.
+TEST(NumberEdit, OneTypedTextHasOneValueInEveryKindOfBox)
+{
+    const struct {
+        const char16_t *typed;
+        const char *value; // nullptr: no number
+    } texts[] = {
+        {u"4.012", "4012"},   {u"1.500", "1500"},   {u"12.345.678", "12345678"}, {u"10.50", "10,5"},
+        {u"0.125", "0,125"},  {u"1.234,5", "1234,5"}, {u"4,012", "4,012"},      {u"1,234.5", nullptr},
+        {u"1.23.4", nullptr},
+    };
+    const char16_t *formats[] = {u",0.#### szt.", u"0.####", u"0.00", u",0.00", u",0.0000", u"0.#### %"};
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    for (const char16_t *format : formats) {
+        TvqxNumberEdit box;
+        box.SetDisplayFormat(QString::fromUtf16(format));
+        for (const auto &t : texts) {
+            const QString typed = QString::fromUtf16(t.typed);
+            box.setText(typed);
+            QApplication::sendEvent(&box, &out);
+            if (!t.value) {
+                EXPECT_EQ(ErrorTextOf([&] { box.CheckedValue(); }), typed + QStringLiteral(u" nie jest liczbą!"))
+                    << QString::fromUtf16(format).toStdString() << " " << typed.toStdString();
+                continue;
+            }
+            const Money value = box.RoundToDecimals(StrToMoney(QString::fromLatin1(t.value)));
+            EXPECT_EQ(box.CheckedValue(), value) << QString::fromUtf16(format).toStdString() << " " << typed.toStdString();
+            EXPECT_EQ(box.text(), TvqxNumberEdit::FormatValue(value, QString::fromUtf16(format)))
+                << QString::fromUtf16(format).toStdString() << " " << typed.toStdString();
+        }
+    }
+}
+
 TEST(NumberEdit, ShowsWhatItReadsOnceTheUserLeavesIt)
 {
     TvqxRxCalcEdit edit;

@@ -1,0 +1,37 @@
+#pragma once
+// The rates a user types in a rate box and what each must become, for every
+// box that reads a typed rate: the words of the named rates ("zwolniony"
+// holds "zw", "niepodlegający" holds "nie"), whole numbers, the empty text,
+// and texts no rule reads, which are refused by name and never taken for
+// the basic rate.
+#include "core/Money.h"
+
+#include <QString>
+
+#include <span>
+
+struct TTypedVatRate {
+    const char16_t *Text;
+    int Code;     // the rate code read
+    bool Refused; // no rule reads the text: refused, naming it
+};
+
+inline std::span<const TTypedVatRate> TypedVatRates()
+{
+    static constexpr TTypedVatRate rates[] = {
+        {u"zwolniony", kVatExempt, false},  {u"zwolnione", kVatExempt, false},
+        {u"ZW", kVatExempt, false},         {u"np.", kVatNotSubject, false},
+        {u"nie podlega", kVatNotSubject, false}, {u"niepodlegający", kVatNotSubject, false},
+        {u"7", 7, false},                   {u"7%", 7, false},
+        {u"3 %", 3, false},                 {u"", 22, false},
+        {u"7 proc.", 0, true},              {u"abc", 0, true},
+        {u"101", 0, true},
+    };
+    return rates;
+}
+
+// The message a refused text is named in.
+inline QString VatRateRefusal(const TTypedVatRate &rate)
+{
+    return QStringLiteral(u"„") + QString::fromUtf16(rate.Text) + QStringLiteral(u"” nie jest stawką VAT!");
+}

@@ -39,7 +39,6 @@
 #include "payments/Kasa.h"
 #include "payments/KasaDialogs.h"
 #include "payments/NoweKasoweWplata.h"
-#include "payments/PaymentsParts.h"
 #include "modules/Komis.h"
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulKomis.h"
@@ -97,7 +96,7 @@ protected:
     {
         RegisterPartyItemClass();
         RegisterDocumentsParts();
-        RegisterPaymentsParts();
+        RegisterKasaClasses();
         RegisterKomisClasses();
         // The real printouts (a correction note is saved by its printout);
         // the invoices' own printout is stood in for below.

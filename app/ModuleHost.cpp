@@ -271,8 +271,17 @@ public:
         if (!IsLiveKindList(m_list))
             return;
         m_list->SaveAndUnlock();
-        if (m_wasLocked)
+        if (!m_wasLocked)
+            return;
+        try {
             m_list->Relock();
+        } catch (const Exception &e) {
+            // Not to be had now (a step taken back left the list to be read
+            // at its next use, and its folder is read-only or held): the list
+            // works unlocked, and its next use tells why. The form's own
+            // message said it once already.
+            LogError(QStringLiteral(u"Nie zablokowałem listy po oknie: ") + e.Message());
+        }
     }
 
     void AfterQuietly()

@@ -236,9 +236,13 @@ bool CommitChangedLists(QString *notSaved)
     // Within a step that commits only its own list, a form or command inside
     // it (the party editor's OK) writes nothing: what the form around the
     // step changed waits for that form's end, the step's list for the step's.
+    // A save that found its file changed on disk sets the changes aside and
+    // reads the list again: nothing is left unsaved, and yet none of those
+    // changes is in the list on disk.
+    const quint64 setAside = UnsavedChangesSetAsideCount();
     if (ownStepsUnderWay() == 0)
         CommitListsChanges(ListsLeftUnsaved(), notSaved);
-    return !AnyListLeftUnsaved();
+    return !AnyListLeftUnsaved() && UnsavedChangesSetAsideCount() == setAside;
 }
 
 bool CommitHeldListChanges(tVqxList &list)
@@ -248,8 +252,9 @@ bool CommitHeldListChanges(tVqxList &list)
     leftByACommitNotMade().removeIf(SavedOrGone);
     if (leftByACommitNotMade().contains(&list))
         return CommitListsChanges(leftByACommitNotMade(), nullptr) && ListChangesDurable(list);
+    const quint64 setAside = UnsavedChangesSetAsideCount();
     list.SaveIfNeeded();
-    return ListChangesDurable(list);
+    return ListChangesDurable(list) && UnsavedChangesSetAsideCount() == setAside;
 }
 
 bool CommitChangedData(QString *notSaved)
@@ -260,7 +265,7 @@ bool CommitChangedData(QString *notSaved)
     return saved;
 }
 
-TStepTakeBack::TStepTakeBack()
+TStepTakeBack::TStepTakeBack() : m_setAside(UnsavedChangesSetAsideCount())
 {
     for (tVqxList *list : DataListRegister()) {
         if (ListChangesDurable(*list)) {
@@ -291,7 +296,9 @@ TStepTakeBack::TStepTakeBack()
 #undef MORWEK_NOTE_COUNTER
 }
 
-bool TStepTakeBack::TakeBack()
+bool TStepTakeBack::TakeBack() { return TakeBackTelling(nullptr); }
+
+bool TStepTakeBack::TakeBackTelling(QStringList *notRead)
 {
     bool taken = false;
     for (tVqxList *list : DataListRegister()) {
@@ -311,7 +318,10 @@ bool TStepTakeBack::TakeBack()
             if (!IsSilentAbort(e)) {
                 const QString text = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
                 LogError(text);
-                UiHooks().MessageDialog(text);
+                if (notRead)
+                    *notRead << text;
+                else
+                    UiHooks().MessageDialog(text);
             }
         }
         if (!wasLocked)
@@ -364,19 +374,47 @@ bool TStepTakeBack::LeftUnsaved(const tVqxList *documents) const
 bool TStepTakeBack::CommitOrTakeBack(const QString &notDone, const QString &asBefore, const tVqxList *documents)
 {
     QString notSaved;
-    try {
-        CommitChangedData(&notSaved);
-    } catch (const std::exception &e) {
-        // A commit that raised wrote none of the step's lists it left unsaved.
-        const auto *ours = dynamic_cast<const Exception *>(&e);
-        notSaved = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
-        LogError(notSaved);
+    QStringList saveFailures;
+    // Changes of the step set aside before its end (a list read again over
+    // them) are in no list: nothing of the step is committed then.
+    bool setAside = UnsavedChangesSetAsideCount() != m_setAside;
+    if (!setAside) {
+        // What a save of one list would tell of its failure goes into the
+        // one message below, as a commit of several lists not made does.
+        TSaveFailuresGathered gathered;
+        try {
+            CommitChangedData(&notSaved);
+        } catch (const std::exception &e) {
+            // A commit that raised wrote none of the step's lists it left unsaved.
+            const auto *ours = dynamic_cast<const Exception *>(&e);
+            notSaved = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
+            LogError(notSaved);
+        }
+        saveFailures = gathered.Texts;
+        // A save that set the step's changes aside instead of writing them
+        // left nothing unsaved: a commit not made all the same.
+        setAside = UnsavedChangesSetAsideCount() != m_setAside;
     }
-    if (notSaved.isEmpty() && !LeftUnsaved(documents))
+    if (notSaved.isEmpty() && !setAside && !LeftUnsaved(documents)) {
+        // Made: a failure of a list the step did not touch is told as it
+        // would have been.
+        for (const QString &failure : std::as_const(saveFailures))
+            UiHooks().MessageDialog(QStringLiteral("!") + failure);
         return true;
-    TakeBack();
-    const QString text = QStringLiteral("!") + notDone + QStringLiteral("\r\n") +
-                         (notSaved.isEmpty() ? QString() : notSaved + QStringLiteral("\r\n")) + asBefore;
+    }
+    // A list that cannot be read again now (its folder read-only, say) is
+    // read at its next use; why goes into the one message, once.
+    QStringList notRead;
+    TakeBackTelling(&notRead);
+    if (!notSaved.isEmpty())
+        saveFailures << notSaved;
+    QString text = QStringLiteral("!") + notDone + QStringLiteral("\r\n");
+    for (const QString &failure : std::as_const(saveFailures))
+        text += failure + QStringLiteral("\r\n");
+    for (const QString &failure : std::as_const(notRead))
+        if (!text.contains(failure))
+            text += failure + QStringLiteral("\r\n");
+    text += asBefore;
     LogError(text);
     UiHooks().MessageDialog(text);
     return false;

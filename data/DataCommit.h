@@ -26,6 +26,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QPair>
 
 #include <functional>
@@ -35,8 +36,10 @@ class tVqxList;
 // Makes the changes of every list of DataListRegister durable (journal or
 // full save; a failure is shown and logged by the save and leaves the list
 // marked changed), then the options record when a write of it was held
-// back and no list is left unsaved. True when no list is left unsaved. Nothing is asked or written
-// when nothing changed. Several lists whose commit together cannot be made
+// back and the lists' commit was made. True when no list is left unsaved
+// and no save set its changes aside (a file changed on disk: the changes go
+// to a file of their own and the list is read again, so they are not in it).
+// Nothing is asked or written when nothing changed. Several lists whose commit together cannot be made
 // are none of them written alone (their changes stay, marked): the user is
 // told which files were not saved and why, or, with notSaved, that text is
 // put there for the caller to tell (and to take its step back).
@@ -48,7 +51,8 @@ bool CommitChangedData(QString *notSaved = nullptr);
 // first part of every save of all lists (SaveAllLists of DataLists.h: the
 // save the user asks for, the end of the program, the save before files are
 // copied, packed or replaced), so that no road writes alone a list that a
-// commit not made left marked changed. True when no list is left unsaved.
+// commit not made left marked changed. True when no list is left unsaved
+// and no changes were set aside.
 bool CommitChangedLists(QString *notSaved = nullptr);
 
 // The changes of one list that are not on disk yet, saved as the list is let
@@ -57,7 +61,7 @@ bool CommitChangedLists(QString *notSaved = nullptr);
 // not made left it marked with others (the invoices of a sale with the stock
 // it took off): then those lists are committed again together, none of them
 // written alone when that cannot be made (told). True when the list's
-// changes are durable.
+// changes are durable (not set aside).
 bool CommitHeldListChanges(tVqxList &list);
 
 // Whether a list of DataListRegister holds changes that are not on disk.
@@ -90,10 +94,14 @@ public:
     bool TakeBack();
     // The end of the step: its commit (CommitChangedData). Made: true.
     // Not made (a list the step changed is left unsaved, or documents, the
-    // list the step added its document to, whatever it held before): the step is taken
-    // back, the user is told in one message what was not done (notDone),
-    // why, and that everything is as before it (asBefore), and false, so
-    // that the caller closes its form as cancelled, never as done.
+    // list the step added its document to, whatever it held before; or a
+    // save, during the step or its commit, set changes aside in a file of
+    // their own and read its list again, so that they are in no list on
+    // disk): the step is taken back, the user is told in one message what
+    // was not done (notDone), why (what the failed saves would have shown
+    // on their own goes into it), and that everything is as before it
+    // (asBefore), and false, so that the caller closes its form as
+    // cancelled, never as done.
     bool CommitOrTakeBack(const QString &notDone, const QString &asBefore, const tVqxList *documents = nullptr);
     // The same for a step that issued the document numbered number, or
     // (issued false) changed it.
@@ -101,6 +109,12 @@ public:
 
 private:
     bool LeftUnsaved(const tVqxList *documents) const;
+    // TakeBack; what a list that could not be read again raised goes to
+    // notRead, when given, instead of being shown.
+    bool TakeBackTelling(QStringList *notRead);
+
+    // UnsavedChangesSetAsideCount as the step began.
+    quint64 m_setAside;
 
     // A list left unsaved before the step: its image then, its current entry.
     struct TUnsavedImage {

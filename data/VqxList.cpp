@@ -114,6 +114,29 @@ TRetireBin &RetireBin()
 
 } // namespace
 
+namespace {
+
+quint64 g_unsavedSetAside = 0;
+TSaveFailuresGathered *g_saveFailuresGathered = nullptr;
+
+// What a save tells of its failure: gathered for the step's one message
+// while that is asked for, else shown.
+void TellSaveFailure(const QString &text)
+{
+    if (!g_saveFailuresGathered) {
+        UiHooks().MessageDialog(text);
+        return;
+    }
+    g_saveFailuresGathered->Texts << (text.startsWith(u'!') ? text.mid(1) : text);
+}
+
+} // namespace
+
+quint64 UnsavedChangesSetAsideCount() { return g_unsavedSetAside; }
+
+TSaveFailuresGathered::TSaveFailuresGathered() : m_outer(g_saveFailuresGathered) { g_saveFailuresGathered = this; }
+TSaveFailuresGathered::~TSaveFailuresGathered() { g_saveFailuresGathered = m_outer; }
+
 QString DataLastErrorText() { return g_lastErrorText; }
 void SetDataLastErrorText(const QString &text) { g_lastErrorText = text; }
 
@@ -911,10 +934,10 @@ bool tVqxList::SetAsideUnsavedChanges()
     } catch (const Exception &e) {
         error = e.Message();
     }
-    TUiHooks &ui = UiHooks();
     if (written) {
+        ++g_unsavedSetAside;
         LogError(QStringLiteral(u"Niezapisane zmiany przed ponownym odczytem: ") + side);
-        ui.MessageDialog(QStringLiteral(u"!Plik danych %1 został zmieniony przez inny program.\r\n"
+        TellSaveFailure(QStringLiteral(u"!Plik danych %1 został zmieniony przez inny program.\r\n"
                                         u"Twoje niezapisane zmiany zachowałem w osobnym pliku:\r\n%2\r\n"
                                         u"Teraz wczytam dane z pliku na nowo.")
                              .arg(FileName, side));
@@ -923,7 +946,7 @@ bool tVqxList::SetAsideUnsavedChanges()
     // Nothing is dropped: this copy keeps its data, and the file as it is now
     // counts as read, so the question does not come back at every step.
     LogError(QStringLiteral(u"Nie udało się zachować niezapisanych zmian: ") + side + QLatin1Char('\t') + error);
-    ui.MessageDialog(QStringLiteral(u"!Plik danych %1 został zmieniony przez inny program.\r\n"
+    TellSaveFailure(QStringLiteral(u"!Plik danych %1 został zmieniony przez inny program.\r\n"
                                     u"Nie udało się zachować Twoich niezapisanych zmian w osobnym pliku, więc dane nie "
                                     u"zostały wczytane na nowo.\r\n%2")
                          .arg(FileName, error));
@@ -1362,7 +1385,7 @@ void tVqxList::ReportSaveFailure(const QString &fileName, const QByteArray &buil
     if (!WriteSideFile(fileName + QStringLiteral(".err"), built, &refused))
         LogError(refused);
     LogError(QStringLiteral(u"Nie udało się zapisać pliku ") + fileName + QLatin1Char('\t') + message);
-    UiHooks().MessageDialog(QStringLiteral(u"Niestety, zapisanie danych nie było możliwe.\r\nZerknij do Działu Pomocy "
+    TellSaveFailure(QStringLiteral(u"Niestety, zapisanie danych nie było możliwe.\r\nZerknij do Działu Pomocy "
                                            u"Technicznej na ") +
                             MakerSiteAddress() +
                             QStringLiteral(u", aby dowiedzieć się więcej.\r\nZapisywany plik: ") + fileName +
@@ -1510,7 +1533,7 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
         } catch (const std::exception &e) {
             // Busy again by now: the data stay here, still to be saved.
             if (const auto *ours = dynamic_cast<const Exception *>(&e); ours && !IsSilentAbort(e))
-                ui.MessageDialog(ours->Message());
+                TellSaveFailure(ours->Message());
         }
         if (wasLocked && !ownLock)
             relock();
@@ -1524,7 +1547,7 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
             LogError(text);
             // Not writable here: told once, as below.
             if (NotWritableText(target).isEmpty() || TellNotWritableNow(target))
-                ui.MessageDialog(text);
+                TellSaveFailure(text);
         } else if (const QString notWritable = NotWritableText(target); !notWritable.isEmpty()) {
             // A folder this user may not write is told as such, once: every
             // later commit finds it the same, and a message at each would
@@ -1532,7 +1555,7 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
             SetDataLastErrorText(notWritable);
             LogError(QStringLiteral(u"Nie udało się zapisać pliku ") + target + QLatin1Char('\t') + error);
             if (TellNotWritableNow(target))
-                ui.MessageDialog(QStringLiteral("!") + notWritable);
+                TellSaveFailure(QStringLiteral("!") + notWritable);
         } else {
             ReportSaveFailure(target, bytes, error);
         }

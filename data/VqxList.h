@@ -734,6 +734,30 @@ bool IsNotLockedKind(int kind);
 QString DataLastErrorText();
 void SetDataLastErrorText(const QString &text);
 
+// How many times this run set a list's unsaved changes aside in a file of
+// their own and read the list again (the file changed on disk: a save that
+// may not replace it, or a read again): changes that are then in no list. A
+// commit during which this moved is a commit not made (DataCommit.h).
+quint64 UnsavedChangesSetAsideCount();
+
+// While one lives (the commit that ends a step which tells the user in one
+// message what was not done), what a save of a list would show of its
+// failure (the file could not be written, was busy, or had changed on disk
+// and the changes went to a file of their own) is gathered here instead,
+// without the leading mark of the message's kind, for that one message.
+// Questions are still asked. The innermost one gathers.
+class TSaveFailuresGathered {
+public:
+    TSaveFailuresGathered();
+    ~TSaveFailuresGathered();
+    TSaveFailuresGathered(const TSaveFailuresGathered &) = delete;
+    TSaveFailuresGathered &operator=(const TSaveFailuresGathered &) = delete;
+    QStringList Texts;
+
+private:
+    TSaveFailuresGathered *m_outer;
+};
+
 // The kind of the list changed last (0: none since the last save) and its
 // name for the status line (empty for none).
 int LastChangedKind();

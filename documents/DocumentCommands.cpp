@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentLists.h"
@@ -20,6 +21,9 @@ bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString
     RequireRight(list, TRight::Delete);
     if (!UiHooks().MessageDialog(question))
         return false;
+    // What the lists hold before the deletion, should its commit not be made.
+    TStepTakeBack takeBack;
+    const QString number = document->Number();
     if (document->StockSettled()) {
         if (!UiHooks().MessageDialog(QStringLiteral(u"!Czy na pewno usunąć ten dokument?\r\nStany magazynowe zostaną "
                                                     u"zaktulizowane.\r\n") +
@@ -28,7 +32,35 @@ bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString
         document->RestoreStock();
     }
     RetireObject(list->Remove(document));
+    // Deleted, or not saved and taken back: either way the list's objects
+    // changed, and the list is shown again.
+    CommitDeletionOrTakeBack(takeBack, number, list);
     return true;
+}
+
+bool CommitDeletionOrTakeBack(TStepTakeBack &takeBack, const QString &number, const tVqxList *list)
+{
+    // The document and the stock it gave back go to disk together; a commit
+    // not made brings both back as they were (the document read again into
+    // its list), so nothing shows a deletion that is not on disk.
+    return takeBack.CommitOrTakeBack(
+        QStringLiteral(u"Dokument %1 nie został usunięty, bo nie udało się zapisać zmian.").arg(number),
+        QStringLiteral(u"Dokument i stany magazynowe są takie jak przed jego usunięciem. Usuń przyczynę i usuń "
+                       u"dokument ponownie."),
+        list);
+}
+
+bool CommitStockChangeOrTakeBack(TStepTakeBack &takeBack, const QString &number, bool takenOff, const tVqxList *list)
+{
+    return takeBack.CommitOrTakeBack(
+        (takenOff ? QStringLiteral(u"Stany magazynowe dokumentu %1 nie zostały zdjęte, bo nie udało się zapisać "
+                                   u"zmian.")
+                  : QStringLiteral(u"Stany magazynowe dokumentu %1 nie zostały przywrócone, bo nie udało się "
+                                   u"zapisać zmian."))
+            .arg(number),
+        QStringLiteral(u"Dokument i stany magazynowe są takie jak przed tą zmianą. Usuń przyczynę i spróbuj "
+                       u"ponownie."),
+        list);
 }
 
 bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document)

@@ -6,13 +6,24 @@
 
 class tVqxList;
 class TCustomFaktura;
+class TStepTakeBack;
 
 // Asks RequireRight(Delete) of the list, then question; when the document's
 // stock was settled (b[3]), asks again and undoes it (RestoreStock: a
 // document that added goods takes them back off, any other puts them back).
 // A No to either question changes nothing (false). Removes the document from
-// the list (journal, change mark) and returns true.
+// the list and commits the deletion with the stock it gave back
+// (CommitDeletionOrTakeBack); true either way: the list is to be shown
+// again (the document gone, or the list read again as it was).
 bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString &question);
+
+// The end of a module command that deleted the document numbered number
+// (with the stock it gave back) from list, or took its stock off or put it
+// back (takenOff): its commit (TStepTakeBack::CommitOrTakeBack, DataCommit.h,
+// the take-back made before the command changed anything). True when made;
+// else everything is as before the command, told in one message.
+bool CommitDeletionOrTakeBack(TStepTakeBack &takeBack, const QString &number, const tVqxList *list);
+bool CommitStockChangeOrTakeBack(TStepTakeBack &takeBack, const QString &number, bool takenOff, const tVqxList *list);
 
 // Asks RequireRight(Edit) of the list, then opens the document's editor;
 // on OK marks the list modified and returns true.

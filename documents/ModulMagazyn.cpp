@@ -6,7 +6,9 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/PartyTexts.h"
+#include "documents/DocumentCommands.h"
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
@@ -306,10 +308,13 @@ void TeModulMagazyn::bUsunDokumentClick()
                                                 u"magazynowe zostaną zaktualizowane.\r\n") +
                                  d->OpisHtmlDoListy()))
         return;
+    TStepTakeBack takeBack;
+    const QString number = d->Number();
     // An MM is moved back, a stocktaking keeps the counted stock, the other
     // documents take back what they did.
     UndoDocumentStock(*d);
     RetireObject(list->Remove(d));
+    CommitDeletionOrTakeBack(takeBack, number, list);
     RefreshList();
 }
 
@@ -326,23 +331,29 @@ void TeModulMagazyn::zdejmij1Click()
     TCustomFaktura *d = SelectedFaktura();
     if (d->IsRemanent())
         RaiseError(QStringLiteral(u"Zdejmowanie stanów magazynowych nie dotyczy remanentów."));
+    TStepTakeBack takeBack;
+    const QString number = d->Number();
     if (d->IsMMka())
         RedoMMStock(*d);
     else
         d->TakeStockOff();
     WarehouseNotesList()->MarkModified();
+    CommitStockChangeOrTakeBack(takeBack, number, true, WarehouseNotesList());
     RefreshList();
 }
 
 void TeModulMagazyn::przywr1Click()
 {
     TCustomFaktura *d = SelectedFaktura();
+    TStepTakeBack takeBack;
+    const QString number = d->Number();
     // A stocktaking is refused by RestoreStock itself.
     if (d->IsMMka())
         UndoMMStock(*d);
     else
         d->RestoreStock();
     WarehouseNotesList()->MarkModified();
+    CommitStockChangeOrTakeBack(takeBack, number, false, WarehouseNotesList());
     RefreshList();
 }
 

@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/TextMarkup.h"
 #include "data/CommonObject.h"
+#include "data/DataCommit.h"
 #include "data/PartyTexts.h"
 #include "data/SmallRows.h"
 #include "data/VqxList.h"
@@ -187,10 +188,13 @@ void TeModulDokumenty::hideEvent(QHideEvent *event)
 {
     TeModulListy::hideEvent(event);
     // The module's own kind (15) is not one of its lists: the host saves
-    // that one; the notes and the reports are saved here when changed.
+    // that one; the notes and the reports are saved here when changed (each
+    // issued one is on disk since its dialog's OK), through the one commit
+    // of a list let go: never alone when a commit of several lists not made
+    // left it marked with others.
     for (tVqxList *list : {CorrectionNotesList(), ComplaintsList()})
         if (list)
-            GuardedCall([list] { list->SaveIfNeeded(); });
+            GuardedCall([list] { CommitHeldListChanges(*list); });
 }
 
 void RegisterDocumentsModule() { RegisterModuleForm(250, FormClassOf<TeModulDokumenty>()); }

@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/TextMarkup.h"
 #include "core/VatRates.h"
+#include "data/DataCommit.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
@@ -191,8 +192,20 @@ void TeModulKomis::bNowyClick()
     item->SetVatRate(VatBasicRate());
     item->SetAcceptedDate(Today());
     TKomis *raw = item.get();
-    if (EditAndAdd(list, std::move(item)))
+    // The record joins its list after its dialog closed (the contract number
+    // it took waits for the command's end): what the lists hold before it,
+    // should its commit not be made.
+    TStepTakeBack takeBack;
+    if (EditAndAdd(list, std::move(item))) {
         list.SetCurrent(raw);
+        const QString number = raw->ContractNumber();
+        takeBack.CommitOrTakeBack(
+            QStringLiteral(u"Przyjęcie w komis%1 nie zostało wprowadzone, bo nie udało się go zapisać.")
+                .arg(number.isEmpty() ? QString() : QStringLiteral(u" (umowa %1)").arg(number)),
+            QStringLiteral(u"Lista komisu i numeracja umów są takie jak przed jego wprowadzeniem. Usuń przyczynę i "
+                           u"wprowadź przyjęcie ponownie."),
+            &list);
+    }
     RefreshList();
 }
 

@@ -1,7 +1,12 @@
-// Every road that issues a document ends with the document on disk with all
-// its step changed, or with nothing of it anywhere: a commit that cannot be
-// made is taken back (the lists read again, the number free again), told in
-// one message, and the dialog closes as cancelled, never as issued.
+// Every road that issues a document, or confirms a change of one (a module
+// command that deletes it with its stock, takes its stock off or puts it
+// back), ends with the change on disk with all its step changed, or with
+// nothing of it anywhere: a commit that cannot be made (refused, a journal
+// of another program beside the file, a full file system, a folder the
+// program may not write) is taken back (the lists read again, the number
+// free again), told in one message, and the dialog closes as cancelled,
+// never as done. A save that finds the file changed on disk and sets the
+// changes aside in a file of their own is such a commit not made.
 #include "ScriptedDialogSeam.h"
 #include "documents/DocumentTestSupport.h"
 
@@ -23,12 +28,31 @@
 #include "documents/NoweZamowienieDlaDostawcy.h"
 #include "documents/NoweZamowienieOgolne.h"
 #include "documents/SmallDocuments.h"
+#include "documents/PanelKontrahent.h"
 #include "documents/PanelTowary.h"
 #include "documents/Produkcja.h"
 #include "documents/TowaryItem.h"
 #include "documents/Zamowienia.h"
+#include "documents/DocumentCommands.h"
+#include "documents/ModulMagazyn.h"
+#include "documents/NowaNotaKorygujaca.h"
+#include "data/ListJournal.h"
+#include "payments/Kasa.h"
+#include "payments/KasaDialogs.h"
+#include "payments/NoweKasoweWplata.h"
+#include "modules/Komis.h"
+#include "modules/ModulDokumenty.h"
+#include "modules/ModulKomis.h"
+#include "modules/NowyKomis.h"
+#include "app/GridService.h"
+#include "app/ModuleHost.h"
+#include "app/PrintEngine.h"
+#include "app/PrintTemplates.h"
+#include "printing/PrintingStartup.h"
 #include "app/NewDocRegistry.h"
 #include "ui/CurrencyEdit.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxComboBox.h"
@@ -41,6 +65,9 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +75,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <utility>
 
 namespace NotIssuedTestFile {
 
@@ -55,12 +85,33 @@ namespace {
 
 const QString kRefused = QStringLiteral(u"dysk odmówił zapisu (próba)");
 
+// What keeps a commit from being made.
+enum class TCause {
+    Refused,        // the commit refused as it begins (the test seam)
+    ForeignJournal, // a journal another program wrote beside the document's file
+    FullFileSystem, // not one byte free on the file system of the data folder
+    ReadOnlyFolder, // the data folder mounted read-only
+};
+
+QByteArray EncodedPath(const QString &path) { return QFile::encodeName(path); }
+
 class NotIssued : public DocumentTest {
 protected:
     NotIssued()
     {
         RegisterPartyItemClass();
         RegisterDocumentsParts();
+        RegisterKasaClasses();
+        RegisterKomisClasses();
+        // The real printouts (a correction note is saved by its printout);
+        // the invoices' own printout is stood in for below.
+        RegisterPrintingParts();
+        InstallProgramTemplates();
+        // The identity's folder on a small file system of its own, which a
+        // case may fill up or make read-only (those cases are left out where
+        // the test may not mount one).
+        ownFileSystem = ::mount("tmpfs", EncodedPath(CurrentIdentityFolder).constData(), "tmpfs", 0,
+                                "size=8m,mode=0700") == 0;
         Start();
         Opcje().StanyMagazynowe = true;
         Opcje().PytajoMagazyn = false;
@@ -80,12 +131,17 @@ protected:
         maka->SetVatRate(Money::FromInteger(22));
         maka->SetQuantity(Zl("10"));
         WarehouseList(1)->Add(maka);
+        // The cash desk with its report of the day, made before any step.
+        DefaultKasa()->RaportBiezacy();
         DocumentsServices().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
         host = std::make_unique<QWidget>();
         host->resize(1000, 700);
         host->show();
         ModuleHostWindow().HostPanel = host.get();
         EXPECT_TRUE(CommitChangedData());
+        // The settings file with every counter, as the next start reads it.
+        SaveOptions();
+        EXPECT_TRUE(QFileInfo::exists(SharedIniFileName()));
     }
     ~NotIssued() override
     {
@@ -95,19 +151,161 @@ protected:
         UnregisterNewDocumentForms();
         host.reset();
         Finish();
+        if (ownFileSystem)
+            ::umount2(EncodedPath(CurrentIdentityFolder).constData(), MNT_DETACH);
     }
     void Start()
     {
         StartDocumentLists();
         StartProducts();
         CreatePartyLists();
+        StartKasaLists();
+        StartKomis();
     }
     void Finish()
     {
+        FreeKomis();
+        FreeKasaLists();
         FreeProducts();
         FreeDocumentLists();
         FreePartyLists();
         FreeRetiredObjects();
+    }
+
+    // What sets the cause up, run just before the user confirms the step (a
+    // form's OK, a module's command), when the form or module has read its
+    // lists: another program at work while the dialog was open.
+    static std::function<void()> &BeforeStep()
+    {
+        static std::function<void()> cause;
+        return cause;
+    }
+    static void CauseNow()
+    {
+        if (BeforeStep())
+            std::exchange(BeforeStep(), {})();
+    }
+    // The file that fills the data folder's file system (FullFileSystem).
+    static QString Filler() { return CurrentIdentityFolder + QStringLiteral(".wypelnienie"); }
+    // Sets the cause up before the step; false when it cannot be had here.
+    bool Cause(TCause cause, tVqxList &documents) const
+    {
+        const QByteArray folder = EncodedPath(CurrentIdentityFolder);
+        switch (cause) {
+        case TCause::Refused:
+            return true;
+        case TCause::ForeignJournal: {
+            QFile journal(JournalNameOf(documents.FileName));
+            return journal.open(QIODevice::WriteOnly) && journal.write("obcy dziennik") == 13;
+        }
+        case TCause::FullFileSystem: {
+            if (!ownFileSystem)
+                return false;
+            const int fd = ::open(EncodedPath(Filler()).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return false;
+            // Large pieces, then ever smaller ones, to the last byte.
+            for (const int piece : {1 << 20, 1 << 16, 4096, 512, 1}) {
+                const QByteArray bytes(piece, 'x');
+                while (::write(fd, bytes.constData(), size_t(piece)) == piece) {
+                }
+            }
+            ::close(fd);
+            return true;
+        }
+        case TCause::ReadOnlyFolder:
+            // The folder bound over itself read-only: what this copy opened
+            // before stays open, as it would in the program.
+            return ownFileSystem && ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                   ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        }
+        return false;
+    }
+    // The cause gone.
+    void Remove(TCause cause, tVqxList *documents) const
+    {
+        if (cause == TCause::FullFileSystem)
+            QFile::remove(Filler());
+        if (cause == TCause::ReadOnlyFolder)
+            ::umount2(EncodedPath(CurrentIdentityFolder).constData(), MNT_DETACH);
+        if (cause == TCause::ForeignJournal && documents)
+            QFile::remove(JournalNameOf(documents->FileName));
+    }
+    // A file a commit not made may leave beside a data file: the changes set
+    // aside, a journal kept aside, the journal another program left, the
+    // lock file of a list read again.
+    static bool SideFile(const QString &name)
+    {
+        return name.contains(QStringLiteral(u".niezapisane-")) || name.contains(QStringLiteral(u".oryginał-")) ||
+               name.endsWith(QStringLiteral(u".dopisane")) || name.endsWith(QStringLiteral(u".dat.ini"));
+    }
+    // The numbers of the cash entries of the desk's report.
+    static QStringList Receipts()
+    {
+        QStringList numbers;
+        TRaportKasowy &report = DefaultKasa()->RaportBiezacy();
+        for (qsizetype i = 0; i < report.Wpisy().RawCount(); ++i)
+            numbers << report.Wpis(i)->Number();
+        return numbers;
+    }
+    static QStringList ContractNumbers()
+    {
+        QStringList numbers;
+        for (qsizetype i = 0; i < KomisList()->Count(); ++i)
+            numbers << static_cast<TKomis *>(KomisList()->GetItem(i))->ContractNumber();
+        return numbers;
+    }
+    // The numbers of the documents the list holds in memory, not read again
+    // (the answer of a step: what the program shows as done).
+    static QStringList HeldNumbers(tVqxList *list)
+    {
+        QStringList numbers;
+        for (qsizetype i = 0; i < list->RawCount(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
+                numbers << d->Number();
+        return numbers;
+    }
+    static bool HeldSettled(const QString &number)
+    {
+        for (qsizetype i = 0; i < WarehouseNotesList()->RawCount(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->RawItem(i)); d && d->Number() == number)
+                return d->StockSettled();
+        return false;
+    }
+    // The document of that number in the list, made by make when there is none.
+    static TCustomFaktura *Kept(tVqxList *list, const QString &number, const std::function<TCustomFaktura *()> &make)
+    {
+        for (qsizetype i = 0; i < list->Count(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i)); d && d->Number() == number)
+                return d;
+        return make();
+    }
+    // A warehouse note of one kilogram of flour, its stock settled or not.
+    static TCustomFaktura *FlourNote(const QString &number, bool settled)
+    {
+        return Kept(WarehouseNotesList(), number, [&] {
+            auto *wz = new TWZtka;
+            wz->SetNumber(number);
+            wz->SetIssueDate(Today());
+            AddLine(*wz, "1", "2", 22, QStringLiteral(u"Mąka"))->SetCode(QStringLiteral("MAKA"));
+            WarehouseNotesList()->Add(wz);
+            if (settled)
+                wz->TakeStockOff();
+            return wz;
+        });
+    }
+    // The warehouse module shown with the note selected, the command given
+    // as the user gives it.
+    static void InWarehouseModule(const QString &number, void (TeModulMagazyn::*command)())
+    {
+        std::unique_ptr<TeModulMagazyn> module(CreateForm<TeModulMagazyn>());
+        module->resize(1000, 600);
+        module->cbWstecz->setChecked(false);
+        module->show();
+        module->RefreshList();
+        ASSERT_TRUE(SelectGridObject(module->sg, FlourNote(number, false)));
+        CauseNow();
+        RunCommand([&module, command] { (module.get()->*command)(); });
     }
 
     static TePanelTowary &Goods(TVqxForm &form) { return *form.findChild<TePanelTowary *>(); }
@@ -200,12 +398,17 @@ protected:
 
     std::unique_ptr<QWidget> host;
     TScriptedDialogSeam seam;
+    bool ownFileSystem = false;
 };
 
 // One road: what it needs made first (committed before the step), the form
-// it opens, how the user fills and confirms it, how it is opened (its answer:
-// whether something was issued), the list that gets the document, the
-// counter that numbers it, and the words the user is told.
+// it opens (none for a module command), how the user fills and confirms it,
+// how it is opened (its answer: whether something was issued or done), the
+// list that gets the document, the counter that numbers it, and the words
+// the user is told; what the list shows of its documents (their numbers
+// unless given), the questions the command asks first (each answered yes),
+// and whether the form closes before the step's commit (a record its module
+// adds after the dialog), so that its OK is not the step's.
 struct TRoad {
     const char *Name;
     std::function<void()> Prepare;
@@ -215,6 +418,11 @@ struct TRoad {
     tVqxList *(*List)();
     TNumerFaktury TOpcje::*Counter;
     const char *Told;
+    std::function<QStringList()> Listed = {};
+    QStringList Asks = {};
+    bool FormBeforeCommit = false;
+    // Given in a module, whose view shows its list again after the step.
+    bool InModule = false;
 };
 
 TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
@@ -263,14 +471,14 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          [] {
              const qsizetype before = InvoicesList()->Count();
              MojaNowaFaktura();
-             return InvoicesList()->Count() > before;
+             return InvoicesList()->RawCount() > before;
          },
          InvoicesList, &TOpcje::NumerFa, "nie został wystawiony"},
         {"szybki rachunek", {}, "TeMojNowyRachunek", RunQuickWizard,
          [] {
              const qsizetype before = InvoicesList()->Count();
              MojNowyRachunek();
-             return InvoicesList()->Count() > before;
+             return InvoicesList()->RawCount() > before;
          },
          InvoicesList, &TOpcje::NumerRku, "nie został wystawiony"},
         {"faktura RR", {}, "TeNowaFakturaRR",
@@ -385,68 +593,240 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          InvoicesList,
          &TOpcje::NumerFaKor,
          "nie został wystawiony"},
+        {"KP",
+         {},
+         "TeNoweKasoweWplata",
+         [](TVqxForm &form) {
+             auto &w = static_cast<TeNoweKasoweWplata &>(form);
+             w.eTytulem[0]->setCurrentText(QStringLiteral(u"Sprzedaż"));
+             w.eKwota[0]->setText(QStringLiteral("40"));
+             PressButton(form, QStringLiteral("bZapisz"));
+         },
+         [] { return ShowNewKP(); },
+         KasaList,
+         &TOpcje::NumerKP,
+         "nie został wystawiony",
+         Receipts},
+        {"faktura usunięta ze stanami",
+         [] {
+             Kept(InvoicesList(), QStringLiteral("Faktura/8/2007"), [] {
+                 auto *d = new TFaktura;
+                 d->SetVatInvoice(true);
+                 d->SetNumber(QStringLiteral("Faktura/8/2007"));
+                 d->SetIssueDate(Today());
+                 d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
+                 AddLine(*d, "1", "2", 22, QStringLiteral(u"Mąka"))->SetCode(QStringLiteral("MAKA"));
+                 InvoicesList()->Add(d);
+                 d->TakeStockOff();
+                 return d;
+             });
+         },
+         nullptr,
+         {},
+         [] {
+             TCustomFaktura *invoice = Kept(InvoicesList(), QStringLiteral("Faktura/8/2007"), {});
+             CauseNow();
+             RunCommand([invoice] { DeleteInvoiceCommand(invoice); });
+             return !InvoicesList()->NotLoaded() && !HeldNumbers(InvoicesList()).contains(QStringLiteral("Faktura/8/2007"));
+         },
+         InvoicesList,
+         nullptr,
+         "nie został usunięty",
+         {},
+         {QStringLiteral(u"Czy usunąć tę fakturę?"), QStringLiteral(u"Czy na pewno usunąć ten dokument?")}},
+        {"WZ usunięta w module magazynu", [] { FlourNote(QStringLiteral("WZ/8/2007"), true); }, nullptr, {},
+         [] {
+             InWarehouseModule(QStringLiteral("WZ/8/2007"), &TeModulMagazyn::bUsunDokumentClick);
+             return !WarehouseNotesList()->NotLoaded() && !HeldNumbers(WarehouseNotesList()).contains(QStringLiteral("WZ/8/2007"));
+         },
+         WarehouseNotesList, nullptr, "nie został usunięty", {}, {QStringLiteral(u"Czy usunąć ten dokument?")}, false,
+         true},
+        {"stany WZ zdjęte w module magazynu", [] { FlourNote(QStringLiteral("WZ/7/2007"), false); }, nullptr, {},
+         [] {
+             InWarehouseModule(QStringLiteral("WZ/7/2007"), &TeModulMagazyn::zdejmij1Click);
+             return HeldSettled(QStringLiteral("WZ/7/2007"));
+         },
+         WarehouseNotesList, nullptr, "nie zostały zdjęte", {}, {}, false, true},
+        {"stany WZ przywrócone w module magazynu", [] { FlourNote(QStringLiteral("WZ/8/2007"), true); }, nullptr, {},
+         [] {
+             InWarehouseModule(QStringLiteral("WZ/8/2007"), &TeModulMagazyn::przywr1Click);
+             return !WarehouseNotesList()->NotLoaded() && !HeldSettled(QStringLiteral("WZ/8/2007"));
+         },
+         WarehouseNotesList, nullptr, "nie zostały przywrócone", {}, {}, false, true},
+        {"przyjęcie w komis",
+         {},
+         "TeNowyKomis",
+         [](TVqxForm &form) {
+             auto &f = static_cast<TeNowyKomis &>(form);
+             TDane consignor;
+             consignor.Nazwa = consignor.Firma = QStringLiteral("Jan Kowalski");
+             f.panel->SetDane(consignor);
+             f.eNazwa->setText(QStringLiteral("Rower"));
+             f.eCena->setText(QStringLiteral("1000"));
+             f.eDlaKomitenta->setText(QStringLiteral("800"));
+             PressButton(form, QStringLiteral("nOK"));
+         },
+         [] {
+             const qsizetype before = KomisList()->Count();
+             TeModulKomis module;
+             module.resize(1000, 600);
+             module.show();
+             RunCommand([&module] { module.bNowyClick(); });
+             return KomisList()->RawCount() > before;
+         },
+         KomisList,
+         &TOpcje::NumerKomis,
+         "nie zostało wprowadzone",
+         ContractNumbers,
+         {},
+         true,
+         true},
+        {"nota korygująca w module dokumentów",
+         {},
+         "TeNowaNotaKorygujaca",
+         [](TVqxForm &form) {
+             auto &f = static_cast<TeNowaNotaKorygujaca &>(form);
+             f.mTrescDoSprostowania->setCurrentText(QStringLiteral("ul. Polna 1"));
+             f.mTrescPrawidlowa->setCurrentText(QStringLiteral("ul. Polna 11"));
+             // Its one save is the printout's ("Drukuj i zapisz"), printed
+             // without the printer dialog.
+             {
+                 TPrintSwitches quiet(true, true);
+                 PressButton(form, QStringLiteral("bDrukujNoteKorygujaca"));
+             }
+             if (form.ModalResult() == mrNone)
+                 PressButton(form, QStringLiteral("vqxColorButton1"));
+         },
+         [] {
+             const qsizetype before = CorrectionNotesList()->Count();
+             TeModulDokumenty module;
+             module.resize(900, 640);
+             module.show();
+             RunCommand([&module] { module.bDodajClick(); });
+             // The module saves its lists as it hides.
+             module.hide();
+             return CorrectionNotesList()->RawCount() > before;
+         },
+         CorrectionNotesList,
+         &TOpcje::NumerNota,
+         "nie został wystawiony",
+         {},
+         {},
+         false,
+         true},
     };
-    for (const TRoad &road : roads) {
-        SCOPED_TRACE(road.Name);
-        if (road.Prepare) {
-            road.Prepare();
+    const struct {
+        const char *Name;
+        TCause Cause;
+        // What the user is told before the step's one message: a journal of
+        // another program is told and kept aside by the read of its list.
+        QStringList ToldFirst;
+        // What a module's view tells after it, showing its list again: a
+        // list taken back in a folder the program may not write is not read
+        // there again (the folder's own message, left to how such a folder
+        // is told).
+        QStringList ToldAfterInModule;
+    } causes[] = {
+        {"refused", TCause::Refused, {}, {}},
+        {"foreign journal", TCause::ForeignJournal,
+         {QStringLiteral(u"nie został dołączony do pliku danych w całości")}, {}},
+        {"full file system", TCause::FullFileSystem, {}, {}},
+        {"read-only folder", TCause::ReadOnlyFolder, {}, {QStringLiteral(u"tylko do odczytu")}},
+    };
+    for (const auto &cause : causes)
+        for (const TRoad &road : roads) {
+            SCOPED_TRACE(std::string(cause.Name) + ", " + road.Name);
+            if (road.Prepare)
+                road.Prepare();
+            // Every journal folded in: the one the case puts there is another
+            // program's, beside no journal of this copy.
             ASSERT_TRUE(CommitChangedData());
-        }
-        tVqxList *list = road.List();
-        const QStringList numbersBefore = Numbers(list);
-        const auto stockBefore = Stock();
-        const auto filesBefore = FolderBytes();
-        const std::optional<TNumerFaktury> counterBefore =
-            road.Counter ? std::optional<TNumerFaktury>(Opcje().*road.Counter) : std::nullopt;
-        int refusals = 0;
-        SetCommitRefusalHook([&refusals] {
-            ++refusals;
-            return kRefused;
-        });
-        bool closedByOk = true;
-        seam.ExpectForm(QString::fromLatin1(road.Form), [&](TVqxForm &form) {
+            ASSERT_TRUE(SaveAllLists());
+            const auto listed = [&road] { return road.Listed ? road.Listed() : Numbers(road.List()); };
+            const QStringList numbersBefore = listed();
+            const auto stockBefore = Stock();
+            const auto filesBefore = FolderBytes();
+            const std::optional<TNumerFaktury> counterBefore =
+                road.Counter ? std::optional<TNumerFaktury>(Opcje().*road.Counter) : std::nullopt;
+            if (cause.Cause != TCause::Refused && !ownFileSystem && cause.Cause != TCause::ForeignJournal)
+                GTEST_SKIP() << "no file system of its own for the data folder here (mount refused)";
+            int refusals = 0;
+            if (cause.Cause == TCause::Refused)
+                SetCommitRefusalHook([&refusals] {
+                    ++refusals;
+                    return kRefused;
+                });
+            bool caused = false;
+            BeforeStep() = [&] { caused = Cause(cause.Cause, *road.List()); };
+            bool closedByOk = true;
+            const qsizetype shownBefore = seam.Messages().size();
+            if (road.Form)
+                seam.ExpectForm(QString::fromLatin1(road.Form), [&](TVqxForm &form) {
+                    CauseNow();
+                    road.Fill(form);
+                    closedByOk = form.ModalResult() == mrOk;
+                });
+            for (const QString &question : road.Asks)
+                seam.ExpectMessage(true, question);
+            for (const QString &first : cause.ToldFirst)
+                seam.ExpectMessage(true, first);
             seam.ExpectMessage(true, QString::fromUtf8(road.Told));
-            road.Fill(form);
-            closedByOk = form.ModalResult() == mrOk;
-        });
-        const bool issued = road.Open();
-        SetCommitRefusalHook({});
-        EXPECT_TRUE(seam.AllAnswered());
-        EXPECT_GE(refusals, 1) << "the commit was asked";
-        EXPECT_FALSE(issued);
-        EXPECT_FALSE(closedByOk);
-        const QString told = seam.Messages().isEmpty() ? QString() : seam.Messages().last();
-        EXPECT_TRUE(told.contains(kRefused)) << told.toStdString();
-        EXPECT_TRUE(told.contains(QString::fromUtf8(road.Told))) << told.toStdString();
+            const QStringList toldAfter = road.InModule ? cause.ToldAfterInModule : QStringList();
+            for (const QString &after : toldAfter)
+                seam.ExpectMessage(true, after);
+            const bool done = road.Open();
+            SetCommitRefusalHook({});
+            BeforeStep() = {};
+            Remove(cause.Cause, road.List());
+            EXPECT_TRUE(caused) << std::strerror(errno);
+            EXPECT_TRUE(seam.AllAnswered());
+            if (cause.Cause == TCause::Refused) {
+                EXPECT_GE(refusals, 1) << "the commit was asked";
+            }
+            EXPECT_FALSE(done);
+            if (road.Form && !road.FormBeforeCommit) {
+                EXPECT_FALSE(closedByOk);
+            }
+            // Told once: the step's one message, with why, and nothing that
+            // says it was done or a save's failure on its own.
+            const QStringList shown = seam.Messages().mid(shownBefore);
+            const QString told = shown.size() > toldAfter.size() ? shown.at(shown.size() - toldAfter.size() - 1) : QString();
+            EXPECT_TRUE(told.contains(QString::fromUtf8(road.Told))) << told.toStdString();
+            if (cause.Cause == TCause::Refused) {
+                EXPECT_TRUE(told.contains(kRefused)) << told.toStdString();
+            }
+            EXPECT_EQ(shown.size(), road.Asks.size() + cause.ToldFirst.size() + 1 + toldAfter.size())
+                << shown.join(u'\n').toStdString();
 
-        // In memory: the document in no list, the stock and the number as
-        // before; nothing waits to be saved; on disk: nothing written.
-        list = road.List();
-        EXPECT_EQ(Numbers(list), numbersBefore);
-        EXPECT_TRUE(Stock() == stockBefore);
-        if (counterBefore) {
-            EXPECT_EQ(Opcje().*road.Counter, *counterBefore);
-        }
-        EXPECT_FALSE(AnyListLeftUnsaved());
-        const auto filesAfter = FolderBytes();
-        for (const auto &[name, bytes] : filesAfter)
-            EXPECT_TRUE(filesBefore.count(name) && filesBefore.at(name) == bytes) << name.toStdString();
-        EXPECT_EQ(filesAfter.size(), filesBefore.size());
+            // In memory: the document in no list (or as it was), the stock
+            // and the number as before; nothing waits to be saved; on disk:
+            // nothing written, but for what was kept aside beside the files.
+            EXPECT_EQ(listed(), numbersBefore);
+            EXPECT_TRUE(Stock() == stockBefore);
+            if (counterBefore) {
+                EXPECT_EQ(Opcje().*road.Counter, *counterBefore);
+            }
+            EXPECT_FALSE(AnyListLeftUnsaved());
+            const auto filesAfter = FolderBytes();
+            for (const auto &[name, bytes] : filesBefore)
+                EXPECT_TRUE(filesAfter.count(name) && filesAfter.at(name) == bytes) << name.toStdString();
+            for (const auto &[name, bytes] : filesAfter)
+                EXPECT_TRUE(filesBefore.count(name) || SideFile(name)) << name.toStdString();
 
-        // Read again as the next start reads it: the same.
-        Finish();
-        Start();
-        EXPECT_EQ(Numbers(road.List()), numbersBefore);
-        EXPECT_TRUE(Stock() == stockBefore);
-        if (counterBefore) {
-            Opcje().*road.Counter = TNumerFaktury{};
-            LoadOptions();
-            EXPECT_EQ(Opcje().*road.Counter, *counterBefore) << "the counter on disk";
+            // Read again as the next start reads it: the same.
+            Finish();
+            Start();
+            EXPECT_EQ(listed(), numbersBefore);
+            EXPECT_TRUE(Stock() == stockBefore);
+            if (counterBefore) {
+                Opcje().*road.Counter = TNumerFaktury{};
+                LoadOptions();
+                EXPECT_EQ(Opcje().*road.Counter, *counterBefore) << "the counter on disk";
+            }
+            ContractorsList()->SetCurrent(ContractorsList()->GetItem(0));
+            source = nullptr;
+            note = nullptr;
         }
-        ContractorsList()->SetCurrent(ContractorsList()->GetItem(0));
-        source = nullptr;
-        note = nullptr;
-    }
 }
 
 // For its life the identity folder cannot be written by the program, as

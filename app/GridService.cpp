@@ -352,6 +352,30 @@ void FillGridFromStringsLazily(TVqxGrid *grid, TStringsWithObjects *strings, boo
     FillGridRows(grid, items, autosize, select, {}, &rows);
 }
 
+void AppendGridRowsLazily(TVqxGrid *grid, TStringsWithObjects *strings, int from, const TGridLazyRows &rows,
+                          TGridSums &totals)
+{
+    if (!grid || !strings || from < 0 || from >= strings->size())
+        return;
+    const int count = int(strings->size());
+    const auto objectOf = [strings](int item) { return (*strings)[item].Object; };
+    TVqxGridModel &model = grid->Model();
+    int first = from;
+    if (from == 0 && model.LastBodyRow() == model.FirstBodyRow() && !model.RowObject(model.FirstBodyRow())) {
+        // A listing of none has one empty row: the first entry takes it.
+        model.SetRowsPending(model.FirstBodyRow(), 1, objectOf, NumberCellOfItem, NumberCellLengthOfItem);
+        first = 1;
+    }
+    if (rows.Sum)
+        for (int i = from; i < count; ++i) {
+            try {
+                rows.Sum(objectOf(i), i, totals);
+            } catch (...) {
+            }
+        }
+    model.AppendRowsPending(first, count - first, objectOf);
+}
+
 void FillGridLazily(TVqxGrid *grid, int count, const std::function<tVqxObject *(int item)> &objectOf,
                     bool autosize, const tVqxObject *select, const TGridLazyRows &rows)
 {

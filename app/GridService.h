@@ -75,6 +75,13 @@ struct TGridLazyRows {
 // read. An error in one entry's Sum is swallowed (its amounts stay out).
 void FillGridFromStringsLazily(TVqxGrid *grid, TStringsWithObjects *strings, bool autosize,
                                const tVqxObject *select, const TGridLazyRows &rows);
+// A listing made in steps: the entries from..strings->size()-1 (added to the
+// strings a fill above was made from) added as rows after the body, each as
+// that fill makes it, their amounts added to totals by rows.Sum (Source is
+// the fill's, not set again). The rows already there, the view's scroll and
+// its selection stay; the footer is not written.
+void AppendGridRowsLazily(TVqxGrid *grid, TStringsWithObjects *strings, int from, const TGridLazyRows &rows,
+                          TGridSums &totals);
 // The same for count entries, entry i's object objectOf(i): the rows are set
 // in one go, with no work per row beyond Sum, and each row's number is
 // written when first read.

@@ -127,9 +127,21 @@ tVqxObject *TeModulListy::SelectedObject()
     return object;
 }
 
-void TeModulListy::ExportToTxt() { ExportGridToTxt(sg); }
+void TeModulListy::ExportToTxt()
+{
+    CompleteListing();
+    ExportGridToTxt(sg);
+}
 
-void TeModulListy::ExportToHtml() { ExportGridToHtml(sg, windowTitle(), belka->GetPeriodText()); }
+void TeModulListy::ExportToHtml()
+{
+    CompleteListing();
+    ExportGridToHtml(sg, windowTitle(), belka->GetPeriodText());
+}
 
-void TeModulListy::PrintListing(const QString &title) { PrintGrid(sg, title, belka->GetPeriodText(), true); }
+void TeModulListy::PrintListing(const QString &title)
+{
+    CompleteListing();
+    PrintGrid(sg, title, belka->GetPeriodText(), true);
+}
 

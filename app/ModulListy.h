@@ -54,6 +54,9 @@ public:
         return object;
     }
     bool IsShown() const { return m_shown; }
+    // A form that makes its listing in steps makes the rest of it now (the
+    // exports and the printed listing call it first: they hold every row).
+    virtual void CompleteListing() {}
 
     // Exports and the listing of the grid.
     void ExportToTxt();

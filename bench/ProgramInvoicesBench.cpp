@@ -3,16 +3,20 @@
 // (offscreen, MORWEK_HOME in a folder prepared as the WindowStart suite
 // prepares it: 1,000 contractors and 100,000 real-looking invoices,
 // bench/BenchInvoices.h), driven from its own event loop:
-//  - FakturyClickedAfterStart/3000 and /8000: the tab "Faktury" clicked that
-//    many milliseconds after the process started (at 3 s the start page is
-//    still reading the invoices file; at 8 s it has mostly read it): from the
-//    click to the first turn of the event loop after the module is shown
-//    (what the program's "OK OtwartoModuł" line times), its rows on the
-//    screen ("rows": how many it lists then);
-//  - FakturyClickedWithJournal/3000 and /8000: the same on the folder as a
-//    run that recorded a payment and closed leaves it, the journal beside
-//    the invoices file (what every start after a run that changed anything
-//    meets); the file and its journal are put back before each run;
+//  - FakturyClickedAfterStart/3000, /8000 and /25000: the tab "Faktury"
+//    clicked that many milliseconds after the process started (at 3 s the
+//    start page is still reading the invoices file; at 8 s it has mostly
+//    read it; at 25 s it has long read it and the module lists the whole
+//    list): from the click to the first turn of the event loop after the
+//    module is shown (what the program's "OK OtwartoModuł" line times), its
+//    rows on the screen ("rows": how many it lists then);
+//  - FakturyClickedWithJournal/3000, /8000 and /25000: the same on the
+//    folder as a run that recorded a payment and closed leaves it, the
+//    journal beside the invoices file at the start (what every start after
+//    a run that changed anything meets); the file and its journal are put
+//    back before each run. By the click the idle fold may have folded the
+//    journal in, as it does for a user ("folded_before_click": in how many
+//    runs it had);
 //  - LeavingAfterPayment: once the whole file is read, a payment recorded
 //    in the module as its payments dialog's OK records it (the invoice's
 //    payment added, the change committed), then the start page's tab
@@ -270,6 +274,7 @@ void BM_CloseAndStartAgain(benchmark::State &state)
 void ClickRuns(benchmark::State &state, const QString &home, bool journal, const std::function<bool()> &prepare)
 {
     std::vector<double> clicks, rows;
+    int folded = 0;
     SqliteReads();
     for (auto _ : state) {
         if (!prepare()) {
@@ -278,15 +283,24 @@ void ClickRuns(benchmark::State &state, const QString &home, bool journal, const
         }
         const QByteArray out = RunProgramChild(home, int(state.range(0)), "click");
         const double ms = bench::Figure(out, "click_ms");
-        if (ms < 0 || bench::Figure(out, "journal_beside") != (journal ? 1 : 0)) {
-            state.SkipWithError("the program measured nothing, or the journal was not as expected at the click");
+        if (ms < 0) {
+            state.SkipWithError("the program measured nothing");
+            return;
+        }
+        // The program started on the folder as expected; by the click the
+        // idle fold may have folded the journal in, as it does for a user.
+        if (bench::Figure(out, "journal_at_start") != (journal ? 1 : 0)) {
+            state.SkipWithError("the journal was not as expected at the start");
             return;
         }
         state.SetIterationTime(ms / 1e3);
         clicks.push_back(ms);
         rows.push_back(bench::Figure(out, "rows"));
+        folded += journal && bench::Figure(out, "journal_beside") == 0 ? 1 : 0;
     }
     Report(state, "click", clicks);
+    if (journal)
+        state.counters["folded_before_click"] = folded;
     state.counters["rows_med"] = bench::Median(rows);
     state.counters["rows_min"] = *std::min_element(rows.begin(), rows.end());
     ReportLoad(state);
@@ -375,6 +389,9 @@ bool RecordPayment()
 
 int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay)
 {
+    // Whether the program starts with a journal beside the invoices file.
+    QDirIterator journals(root, {QStringLiteral("Faktury.dat.dopisane")}, QDir::Files, QDirIterator::Subdirectories);
+    std::printf("journal_at_start=%d\n", journals.hasNext() ? 1 : 0);
     bench::UseHome(root);
     TVqxApplication app(argc, argv);
     InstallProgramUi();
@@ -515,8 +532,8 @@ int RunAgain(int argc, char **argv, const QString &root)
 } // namespace
 
 BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(BM_FakturyClickedAfterStart)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Iterations(5)->UseManualTime();
-BENCHMARK(BM_FakturyClickedWithJournal)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_FakturyClickedAfterStart)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Arg(25000)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_FakturyClickedWithJournal)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Arg(25000)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_LeavingAfterPayment)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_CloseAndStartAgain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 

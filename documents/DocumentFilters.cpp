@@ -154,6 +154,26 @@ qsizetype FilterDokumentyPart(tVqxList &source, tVqxList &target, int paymentFla
     return std::max(at, from);
 }
 
+qsizetype FilterDokumentyBack(tVqxList &source, TStringsWithObjects &target, int paymentFlags,
+                              const TDocumentTexts &texts, int kindFlags, qsizetype end, qsizetype count)
+{
+    end = std::min(end, source.RawCount());
+    const qsizetype stop = std::max<qsizetype>(0, end - std::max<qsizetype>(0, count));
+    qsizetype at = end;
+    while (at > stop) {
+        --at;
+        auto *doc = AsFaktura(source.RawItem(at));
+        if (!doc)
+            continue;
+        try {
+            if (DocumentSelected(*doc, paymentFlags, texts, kindFlags))
+                target.append({QString(), doc});
+        } catch (const Exception &) {
+        }
+    }
+    return std::max<qsizetype>(at, 0);
+}
+
 qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, bool reverse, Money *sum,
                           const TDocumentTexts &texts, int kindFlags)
 {

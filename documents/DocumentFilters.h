@@ -49,6 +49,13 @@ qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, 
 // list read again meanwhile would have other entries at the positions.
 qsizetype FilterDokumentyPart(tVqxList &source, tVqxList &target, int paymentFlags, const TDocumentTexts &texts,
                               int kindFlags, qsizetype from, qsizetype count);
+// The same part newest first, into strings: appends to target (each
+// document with an empty text) every passing document among the count
+// entries before position end, from end - 1 down; returns the position of
+// the last entry looked at (end when none was). A document whose test fails
+// is skipped.
+qsizetype FilterDokumentyBack(tVqxList &source, TStringsWithObjects &target, int paymentFlags,
+                              const TDocumentTexts &texts, int kindFlags, qsizetype end, qsizetype count);
 // FilterDokumenty, then target gets each document's list text (listTexts) or
 // number, the document attached.
 qsizetype SelectDokumenty(tVqxList *source, TStringsWithObjects &target, int paymentFlags, bool reverse,

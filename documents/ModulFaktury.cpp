@@ -50,10 +50,18 @@
 #include <array>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
 QString MoneyCell(Money amount) { return kCellRight % MoneyHtmlCell(amount); }
+
+// A listing in steps: the entries looked at between looks at the clock, and
+// how long a step after the first may take.
+constexpr qsizetype kStepRun = 512;
+constexpr qint64 kStepNs = 12'000'000;
+// A list of no more entries is listed at once (in a few milliseconds).
+constexpr qsizetype kStepsAbove = 5000;
 
 } // namespace
 
@@ -70,6 +78,10 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
             m_buyerPrep.reset(); // a sort makes what it needs as it comes
         }
     });
+
+    m_stageTimer = new QTimer(this);
+    m_stageTimer->setSingleShot(true);
+    connect(m_stageTimer, &QTimer::timeout, this, [this] { GuardedCall([this] { StageListing(kStepNs); }); });
 
     m_readTimer = new QTimer(this);
     m_readTimer->setSingleShot(true);
@@ -209,6 +221,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
                              QStringLiteral("Pozostało"), QStringLiteral("Termin"),     QStringLiteral(u"Zamówienie"),
                              QStringLiteral("Dostawa"), QStringLiteral("Towary")});
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
+    // A sort orders every row: a listing still made in steps is made whole first.
+    sg->SetOnBeforeClickSort([this] { GuardedCall([this] { CompleteListing(); }); });
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
         GuardedCall([this, row, address] { sgAnchorClick(row, address); });
     });
@@ -330,6 +344,22 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     auto work = tVqxList::CreateWorkList();
     tVqxList *invoices = InvoicesList();
     std::shared_ptr<const void> read = ReadShownWhileUnderWay(invoices);
+    // A new listing ends one made in steps; only the opening's is made so.
+    m_staged.Active = false;
+    const bool firstListing = std::exchange(m_stageFirstListing, false);
+    if (!read && firstListing && invoices && !invoices->NotLoaded() &&
+        invoices->Count() > (s_stepEntries > 0 ? s_stepEntries : kStepsAbove)) {
+        m_readHold = nullptr;
+        m_readSoFar = {};
+        m_heldBack.clear();
+        m_staged = TStaged{true, invoices->RawCount(), invoices, texts, filters ? PaymentFlags() : 0,
+                           filters ? KindFlags() : 0, TGridSums{}};
+        strings.clear();
+        CollectFirstStep(strings, kFirstScreenNs);
+        // A list looked at whole in the first step is listed as any.
+        m_staged.Active = m_staged.Next > 0;
+        return;
+    }
     std::unique_ptr<tVqxList> soFar;
     if (read) {
         if (read != m_readHold)
@@ -364,8 +394,74 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             strings.append({QString(), static_cast<TCustomFaktura *>(doc)});
 }
 
+void TeModulFaktury::CollectFirstStep(TStringsWithObjects &strings, qint64 budgetNs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    tVqxList *invoices = InvoicesList();
+    while (m_staged.Next > 0) {
+        m_staged.Next = FilterDokumentyBack(*invoices, strings, m_staged.PaymentFlags, m_staged.Texts,
+                                            m_staged.KindFlags, m_staged.Next, s_stepEntries > 0 ? s_stepEntries : kStepRun);
+        if (s_stepEntries > 0 || size_t(strings.size()) >= kFirstScreenRows || timer.nsecsElapsed() >= budgetNs)
+            break;
+    }
+}
+
+void TeModulFaktury::StageListing(qint64 budgetNs)
+{
+    if (!m_staged.Active)
+        return;
+    tVqxList *invoices = InvoicesList();
+    // A listing of a list read again, or that lost an entry, is made anew
+    // (ListingAlive asks for it).
+    if (!IsShown() || invoices != m_staged.List || !ListingAlive()) {
+        m_staged.Active = false;
+        return;
+    }
+    // Not under a dialog the user answers (a command waits for it).
+    if (budgetNs >= 0 && QApplication::activeModalWidget()) {
+        m_stageTimer->start(kReadPauseMs);
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    TGridLazyRows rows;
+    rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
+    while (m_staged.Next > 0) {
+        const qsizetype from = m_items.size();
+        m_staged.Next = FilterDokumentyBack(*invoices, m_items, m_staged.PaymentFlags, m_staged.Texts,
+                                            m_staged.KindFlags, m_staged.Next, s_stepEntries > 0 ? s_stepEntries : kStepRun);
+        m_rowTotals.resize(size_t(m_items.size()));
+        m_keptCells.resize(size_t(m_items.size()));
+        AppendGridRowsLazily(sg, &m_items, int(from), rows, m_staged.Sums);
+        if (budgetNs >= 0 && (s_stepEntries > 0 || timer.nsecsElapsed() >= budgetNs))
+            break;
+    }
+    if (m_staged.Next > 0) {
+        MarkTotalsCounting();
+        m_stageTimer->start(0);
+        return;
+    }
+    m_staged.Active = false;
+    WriteTotals(m_staged.Sums);
+    FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    // What the first sorts need is made now for the whole listing.
+    m_buyerPrep.reset();
+    m_prepColumn = 4;
+    m_prepNext = 0;
+    m_prepTimer->start(kPrepDelayMs);
+}
+
+void TeModulFaktury::CompleteListing()
+{
+    if (m_staged.Active)
+        StageListing(-1);
+}
+
 void TeModulFaktury::CollectFilteredDocuments()
 {
+    // The rows listed so far are the listing's: it is made whole first.
+    CompleteListing();
     m_items.clear();
     CollectItems(m_items);
 }
@@ -385,7 +481,19 @@ void TeModulFaktury::AfterFill()
         m_sinceListing.start();
         m_prepTimer->stop();
         m_readTimer->start(0);
+    } else if (m_staged.Active) {
+        // The sums so far are those of the rows listed (each kept as summed);
+        // the rest of the listing adds its own, a step at a time.
+        m_staged.Sums = {};
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            const TRowTotals *t = TotalsOf(int(i));
+            if (const TCustomFaktura *d = AsFaktura(m_items.at(i).Object); d && t && !t->Failed)
+                AddToSums(*d, *t, m_staged.Sums);
+        }
+        m_prepTimer->stop();
+        m_stageTimer->start(0);
     } else {
+        m_stageTimer->stop();
         m_prepTimer->start(kPrepDelayMs);
     }
     // The shared texts stay for the rows written as they are shown.
@@ -399,14 +507,35 @@ void TeModulFaktury::AfterFill()
     ShowGridColumns(cbDanePlatnosci->isChecked(), sg, 9, 10);
     ShowGridColumn(cbDataZamowienia->isChecked(), sg, 11);
     ShowGridColumn(cbDataDostawy->isChecked(), sg, 12);
-    if (m_readHold)
+    if (m_readHold || m_staged.Active)
         MarkTotalsCounting();
+}
+
+namespace {
+
+// The totals row: the footer, or the second fixed row once moved to the top;
+// -1 for none.
+int TotalsRow(const TVqxGrid &sg)
+{
+    return sg.FixedFooters() > 0 ? sg.RowCount() - sg.FixedFooters() : sg.FixedRows() > 1 ? 1 : -1;
+}
+
+} // namespace
+
+void TeModulFaktury::WriteTotals(const TGridSums &sums)
+{
+    const int row = TotalsRow(*sg);
+    if (row < 0)
+        return;
+    sg->SetCell(row, 0, GridFooterCell(QString::number(m_items.size())));
+    // As a listing made whole writes them: an amount that sums to nothing is not shown.
+    for (int col : {6, 8, 9})
+        sg->SetCell(row, col, sums[size_t(col)] != Money() ? GridFooterCell(MoneyToText(sums[size_t(col)])) : QString());
 }
 
 void TeModulFaktury::MarkTotalsCounting()
 {
-    // The totals row: the footer, or the second fixed row once moved to the top.
-    const int row = sg->FixedFooters() > 0 ? sg->RowCount() - sg->FixedFooters() : sg->FixedRows() > 1 ? 1 : -1;
+    const int row = TotalsRow(*sg);
     if (row < 0)
         return;
     sg->SetCell(row, 0, GridFooterCell(QString::number(m_items.size()) + QStringLiteral(u"…")));

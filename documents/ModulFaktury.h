@@ -6,6 +6,7 @@
 #include "app/ModulListy.h"
 #include "data/SharedParty.h"
 #include "documents/BuyerNameOrder.h"
+#include "documents/DocumentFilters.h"
 #include "documents/DocumentListParts.h"
 
 #include <QHash>
@@ -66,6 +67,18 @@ public:
     // Runs the popup command of that item name, as its menu item does (the
     // errors raised reach the caller).
     void Command(const QString &itemName);
+    // The opening's listing of a list read whole is made in steps
+    // (StageListing): the newest documents on the screen at once, the older
+    // ones added under them a slice at a time, the footer's count and sums
+    // marked as counting until the last. This makes the rest at once (a
+    // sort, an export, a batch orders and takes every row).
+    void CompleteListing() override;
+    // Whether the listing is still being made in steps.
+    bool ListingInSteps() const { return m_staged.Active; }
+    // At most that many of the list's entries looked at in each step, the
+    // first one's included (0: as many as the step's time allows); a test
+    // makes the steps small.
+    static void LimitListingStep(qsizetype entries) { s_stepEntries = entries; }
     // The documents of the last collection (ConfirmBatchSize), in list order.
     QList<tVqxObject *> ListedDocuments() const;
     // While the file is still read (see ContinueRead): the listing made
@@ -129,6 +142,31 @@ private:
     // a document it changes is then a new object in the place of the one read.
     void ContinueRead();
     void MarkTotalsCounting();
+    // A listing in steps: what it still has to look at and what it summed.
+    // Only the first listing of an opening is made so: later ones (a filter,
+    // a refresh after a command) are made whole, and one made meanwhile ends
+    // it (a collection of the batch commands completes it first).
+    struct TStaged {
+        bool Active = false;
+        qsizetype Next = 0; // the list's entries before it are still to be looked at
+        const tVqxList *List = nullptr;
+        TDocumentTexts Texts;
+        int PaymentFlags = 0, KindFlags = 0;
+        TGridSums Sums{};
+    };
+    TStaged m_staged;
+    static inline qsizetype s_stepEntries = 0;
+    bool m_stageFirstListing = true;
+    QTimer *m_stageTimer = nullptr;
+    // The first step: the entries before m_staged.Next looked at newest
+    // first, those that pass added to strings, in runs of entries until a
+    // screen of them was found or budgetNs has passed.
+    void CollectFirstStep(TStringsWithObjects &strings, qint64 budgetNs);
+    // A step of a listing in steps: the documents found appended as rows and
+    // summed; the last one writes the footer and fits the columns.
+    void StageListing(qint64 budgetNs);
+    // The footer's count and sums of the listing made whole.
+    void WriteTotals(const TGridSums &sums);
     // The rows on the screen, top to bottom, and the picked one.
     struct TScreenRows {
         std::vector<tVqxObject *> Shown;

@@ -1021,6 +1021,8 @@ void TVqxGrid::TitleClicked(int col)
         return;
     QElapsedTimer sorting;
     sorting.start();
+    if (m_onBeforeClickSort)
+        m_onBeforeClickSort();
     const bool ascending = col == m_sortColumn ? !m_sortAscending : true;
     SortByColumn(col, ascending);
     if (m_onClickSort)

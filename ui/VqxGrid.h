@@ -198,6 +198,10 @@ public:
     // Runs after a title click sorted the grid, with the column.
     void SetOnClickSort(std::function<void(int col)> handler) { m_onClickSort = std::move(handler); }
     bool HasOnClickSort() const { return bool(m_onClickSort); }
+    // Called when a title is clicked, before the rows are sorted: a form
+    // whose listing is still being made in steps makes the rest of it first,
+    // so the sort orders every row.
+    void SetOnBeforeClickSort(std::function<void()> handler) { m_onBeforeClickSort = std::move(handler); }
 
     // ---- Clicks and menus ----
     // Runs when the user makes another cell current (mouse or keyboard) or
@@ -299,6 +303,7 @@ private:
     bool m_sortOnClick = true;
     TGridCompare m_compare;
     std::function<void(int)> m_onClickSort;
+    std::function<void()> m_onBeforeClickSort;
     std::function<void()> m_onClick;
     QPointer<QObject> m_popupMenu; // a QMenu
     quint32 m_fixedColor;

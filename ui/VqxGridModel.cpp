@@ -262,6 +262,34 @@ void TVqxGridModel::SetRowsPending(int first, int count, const std::function<tVq
         Q_EMIT dataChanged(index(from, 0), index(to, m_colCount - 1));
 }
 
+void TVqxGridModel::AppendRowsPending(int firstItem, int count,
+                                      const std::function<tVqxObject *(int item)> &objectOf)
+{
+    if (count <= 0)
+        return;
+    ForgetSortRanks();
+    const int at = RowCount() - m_fixedFooters;
+    const bool source = bool(m_source.Write);
+    std::vector<TGridRow> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        TGridRow &r = rows[size_t(i)];
+        const int item = firstItem + i;
+        r.Object = objectOf ? objectOf(item) : nullptr;
+        r.Item = item;
+        r.FirstCellOf = item;
+        r.Pending = source && r.Object;
+        r.FirstCellPending = bool(m_firstCell);
+    }
+    const bool tell = !Updating();
+    if (tell)
+        beginInsertRows(QModelIndex(), at, at + count - 1);
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    if (tell) {
+        endInsertRows();
+        RegionsChanged();
+    }
+}
+
 bool TVqxGridModel::SetFirstCellsByPlace(int from, int to)
 {
     if (!m_firstCell)

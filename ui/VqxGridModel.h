@@ -133,6 +133,13 @@ public:
     // the body are left alone. The functions stay until Clear.
     void SetRowsPending(int first, int count, const std::function<tVqxObject *(int item)> &objectOf,
                         std::function<QString(int item)> firstCell, std::function<int(int item)> firstCellLength);
+    // Adds count body rows after the last one (before the footer), as
+    // SetRowsPending makes its rows: the new row i gets the object
+    // objectOf(firstItem + i) and that item, pending, its cell 0 waiting for
+    // the firstCell given there. The views are told of the rows inserted, so
+    // their scroll and selection stay: a listing made in steps grows under
+    // the rows on the screen.
+    void AppendRowsPending(int firstItem, int count, const std::function<tVqxObject *(int item)> &objectOf);
     // Cell 0 of the body rows from..to (clipped to the body) made to wait
     // for firstCell (of SetRowsPending) again, each now of its place in the
     // body (row - FirstBodyRow()) instead of its item: a filler that numbers

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -663,6 +664,83 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
     WriteAllAtOnce(*m, all);
     all.SortByColumn(1, false);
     ExpectFooterAndWidthsOf(sg, all);
+}
+
+// Opened on a list read whole, the module lists the newest documents at once
+// and adds the older ones under them in steps: the footer counts until the
+// last step, the rows on the screen and the picked one stay, and however the
+// listing comes to its end (its steps, a title clicked, a batch's collection)
+// every document is listed, sorted and summed as a listing made whole.
+TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    for (int i = 0; i < count; i += 7)
+        AsFaktura(InvoicesList()->RawItem(i))
+            ->Wplaty()
+            .AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    enum TEnding { Steps, TitleClicked, BatchCollection };
+    const struct {
+        const char *Name;
+        TEnding Ending;
+    } cases[] = {{"its steps", Steps}, {"a title clicked", TitleClicked}, {"a batch's collection", BatchCollection}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        TVqxGrid &sg = *m->sg;
+        const auto rows = [&sg] { return sg.RowCount() - 2; };
+        const auto footer = [&sg](int col) { return Plain(sg.Cell(sg.RowCount() - 1, col)); };
+        // The first screen: the newest documents, the rest to come.
+        ASSERT_TRUE(m->ListingInSteps());
+        EXPECT_EQ(rows(), 300);
+        EXPECT_EQ(sg.RowObject(1), InvoicesList()->RawItem(count - 1));
+        EXPECT_EQ(footer(0), QStringLiteral(u"300…"));
+        for (int col : {6, 8, 9})
+            EXPECT_EQ(footer(col), QStringLiteral(u"liczę…")) << col;
+        sg.SelectRow(5);
+        const tVqxObject *picked = sg.RowObject(5);
+        const int top = sg.rowAt(0);
+        switch (c.Ending) {
+        case Steps:
+            QApplication::processEvents();
+            EXPECT_GT(rows(), 300);
+            EXPECT_LT(rows(), count);
+            EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
+            EXPECT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+            break;
+        case TitleClicked:
+            Q_EMIT sg.horizontalHeader()->sectionClicked(1);
+            break;
+        case BatchCollection:
+            m->CollectFilteredDocuments();
+            EXPECT_EQ(m->ListedDocuments().size(), count);
+            break;
+        }
+        EXPECT_FALSE(m->ListingInSteps());
+        ASSERT_EQ(rows(), count);
+        TVqxGrid all;
+        WriteAllAtOnce(*m, all);
+        if (c.Ending == TitleClicked) {
+            all.SortByColumn(1, true);
+            EXPECT_EQ(Plain(sg.Cell(1, 1)).left(12), ReadFixtureNumber(0));
+        } else {
+            // Newest first, the rows that were on the screen still there.
+            for (int row = 1; row <= count; ++row)
+                ASSERT_EQ(sg.RowObject(row), InvoicesList()->RawItem(count - row)) << row;
+            EXPECT_EQ(sg.currentIndex().row(), 5);
+            EXPECT_EQ(GridSelectedObject(&sg), picked);
+            EXPECT_EQ(sg.rowAt(0), top);
+        }
+        for (int row = 1; row <= count; ++row)
+            ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << row;
+        EXPECT_EQ(footer(0), QString::number(count));
+        ExpectFooterAndWidthsOf(sg, all);
+    }
 }
 
 // While the file is still read the rows on the screen stay where they are:

@@ -944,8 +944,9 @@ TEST_F(InvoicesGridRows, AJournalBesideTheFileNeitherHoldsTheRowsBackNorMovesThe
         EXPECT_EQ(sg.rowViewportPosition(sg.Row()), pickedY);
         EXPECT_EQ(Plain(sg.Cell(sg.Row(), 2)), QStringLiteral("OK"));
         EXPECT_EQ(InvoicesList()->GetCurrent(), now);
-        if (c.End == TEnd::ACommand)
+        if (c.End == TEnd::ACommand) {
             EXPECT_EQ(acted, now);
+        }
         EXPECT_EQ(m->SelectedFaktura(), now);
         CloseEmbeddedForm(host.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

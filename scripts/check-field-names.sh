@@ -79,7 +79,7 @@ tests/data/ListJournalTest.cpp ListJournal
 tests/data/ListJournalTest.cpp CutCommits
 tests/data/ListJournalTest.cpp ListJournal.AJournalLeftByASaveCutShortAfterItsRenameGoesWithoutAWord
 tests/data/ListJournalTest.cpp ListJournal.AJournalOfAnotherFormOfTheFileIsKeptAsideWhateverTheFileHolds
-tests/data/ListJournalTest.cpp ListJournal.AJournalPastItsBoundIsFoldedInAtTheNextCommit
+tests/data/ListJournalTest.cpp ListJournal.AJournalPastItsBoundTakesAppendsUntilItsCeiling
 tests/data/ListJournalTest.cpp ListJournal.AdditionsAreJournalledAndTakenOverAtTheNextLoad
 tests/data/ListJournalTest.cpp ListJournal.AnyOtherChangeIsAFullSave
 tests/data/ListJournalTest.cpp ListJournal.ChangedObjectsOfTheFileAreJournalledAsImagesAndReadBack
@@ -90,6 +90,7 @@ tests/data/ListSideFilesTest.cpp AddNamed
 tests/data/ListSideFilesTest.cpp NamesOf
 tests/data/SlicedReadingTest.cpp ImageOf
 tests/data/SlicedReadingTest.cpp NamesOf
+tests/data/SlicedReadingTest.cpp SlicedReading.ObjectsAJournalReplacesWaitOnlyWhereAViewWasShownThem
 tests/data/SlicedReadingTest.cpp SlicedReading.CountersCatchUpAsLoadDoes
 tests/data/SlicedReadingTest.cpp SlicedReading.TheListEndsAsLoadLeavesIt
 tests/data/SlicedReadingTest.cpp SlicedReading.WhatIsReadSoFarIsWhatTheListWillHold

@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 class Odtwarzanie : public TIdentityFixture {
@@ -52,6 +54,29 @@ protected:
     }
     static int Page(TVqxForm &f) { return FindControl<TvqxTabSetFlat>(f, QStringLiteral("ts"))->TabIndex(); }
     static void Next(TVqxForm &f) { PressButton(f, QStringLiteral("vqxDalejWsteczButton2")); }
+    // The archive restored into another identity's folder, every file
+    // replaced without a question and the program closed after it;
+    // onOptions looks at the options page before they are set.
+    static void ExpectRestoreReplacingAll(TScriptedDialogSeam &seam, const QString &archive, const QString &folder,
+                                          const std::function<void(TVqxForm &)> &onOptions = {})
+    {
+        seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                        [onOptions](TVqxForm &f) {
+                            Next(f);
+                            PressButton(f, QStringLiteral("bWybierzFolder"));
+                            Next(f);
+                            if (onOptions)
+                                onOptions(f);
+                            Check(f, "cbAutomatycznieZastepuj", true);
+                            Check(f, "cbZamknijProgram", true);
+                            Next(f);
+                        })
+            .ExpectOpenFile(archive)
+            .ExpectFolder(folder)
+            .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
+            .ExpectMessage(true, QStringLiteral("Czy wypakować wszystkie pliki z kopii zapasowej?"))
+            .ExpectMessage(true, QStringLiteral(u"Wypakowałem pliki z archiwum."));
+    }
 };
 
 } // namespace
@@ -155,22 +180,10 @@ TEST_F(Odtwarzanie, JournalsGoWithTheirFilesAndTheRestoredFilesAreTheOwnersAlone
     WriteData(QStringLiteral("Druga/Kontrahenci.dat.dopisane"), QByteArray("stary dziennik kontrahentow"));
 
     TScriptedDialogSeam seam;
-    seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
-                    [&](TVqxForm &f) {
-                        Next(f);
-                        PressButton(f, QStringLiteral("bWybierzFolder"));
-                        Next(f);
-                        ASSERT_EQ(Page(f), 2);
-                        EXPECT_TRUE(Checked(f, "cbZrobKopieDanychwFolderze"));
-                        Check(f, "cbAutomatycznieZastepuj", true);
-                        Check(f, "cbZamknijProgram", true);
-                        Next(f);
-                    })
-        .ExpectOpenFile(archive)
-        .ExpectFolder(druga)
-        .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
-        .ExpectMessage(true, QStringLiteral("Czy wypakować wszystkie pliki z kopii zapasowej?"))
-        .ExpectMessage(true, QStringLiteral(u"Wypakowałem pliki z archiwum."));
+    ExpectRestoreReplacingAll(seam, archive, druga, [](TVqxForm &f) {
+        EXPECT_EQ(Page(f), 2);
+        EXPECT_TRUE(Checked(f, "cbZrobKopieDanychwFolderze"));
+    });
     EXPECT_TRUE(RestoreBackup());
     EXPECT_TRUE(seam.AllAnswered());
     // Enter answers "Nie" to both questions that destroy the folder's data.
@@ -214,20 +227,7 @@ TEST_F(Odtwarzanie, AJournalBesideNoFileThatTheBackupBringsIsKeptAsideAsFound)
     WriteData(QStringLiteral("Druga/Kontrahenci.dat.dopisane"), QByteArray("dziennik bez pliku"));
 
     TScriptedDialogSeam seam;
-    seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
-                    [&](TVqxForm &f) {
-                        Next(f);
-                        PressButton(f, QStringLiteral("bWybierzFolder"));
-                        Next(f);
-                        Check(f, "cbAutomatycznieZastepuj", true);
-                        Check(f, "cbZamknijProgram", true);
-                        Next(f);
-                    })
-        .ExpectOpenFile(archive)
-        .ExpectFolder(druga)
-        .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
-        .ExpectMessage(true, QStringLiteral("Czy wypakować wszystkie pliki z kopii zapasowej?"))
-        .ExpectMessage(true, QStringLiteral(u"Wypakowałem pliki z archiwum."));
+    ExpectRestoreReplacingAll(seam, archive, druga);
     EXPECT_TRUE(RestoreBackup());
     EXPECT_TRUE(seam.AllAnswered());
     const QMap<QString, QByteArray> after = FilesOf(druga);

@@ -405,7 +405,13 @@ bool TStepTakeBack::CommitOrTakeBack(const QString &notDone, const QString &asBe
     // A list that cannot be read again now (its folder read-only, say) is
     // read at its next use; why goes into the one message, once.
     QStringList notRead;
-    TakeBackTelling(&notRead);
+    {
+        // A journal of another program that the lists' reading again keeps
+        // aside is told in it too.
+        TSaveFailuresGathered gathered;
+        TakeBackTelling(&notRead);
+        saveFailures << gathered.Texts;
+    }
     if (!notSaved.isEmpty())
         saveFailures << notSaved;
     QString text = QStringLiteral("!") + notDone + QStringLiteral("\r\n");

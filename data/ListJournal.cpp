@@ -629,7 +629,9 @@ void tellUser(const QString &journal, const QString &what, const QString &aside,
                          : QStringLiteral(u"\r\nDziennik w postaci, w jakiej go zastałem, zachowałem w pliku:\r\n") +
                                aside);
     LogError(text);
-    UiHooks().MessageDialog(text);
+    // Within a step's commit (a save that found its file changed and reads
+    // the list again) it is part of the step's one message.
+    TellOrGatherForTheStep(text);
 }
 
 } // namespace

@@ -121,7 +121,11 @@ TSaveFailuresGathered *g_saveFailuresGathered = nullptr;
 
 // What a save tells of its failure: gathered for the step's one message
 // while that is asked for, else shown.
-void TellSaveFailure(const QString &text)
+void TellSaveFailure(const QString &text) { TellOrGatherForTheStep(text); }
+
+} // namespace
+
+void TellOrGatherForTheStep(const QString &text)
 {
     if (!g_saveFailuresGathered) {
         UiHooks().MessageDialog(text);
@@ -129,8 +133,6 @@ void TellSaveFailure(const QString &text)
     }
     g_saveFailuresGathered->Texts << (text.startsWith(u'!') ? text.mid(1) : text);
 }
-
-} // namespace
 
 quint64 UnsavedChangesSetAsideCount() { return g_unsavedSetAside; }
 

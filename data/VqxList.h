@@ -758,6 +758,11 @@ private:
     TSaveFailuresGathered *m_outer;
 };
 
+// Shows a message of the data files (a save's failure, a journal kept aside
+// as the list is read again over a save that set its changes aside), or,
+// while a TSaveFailuresGathered lives, gathers it for the step's one message.
+void TellOrGatherForTheStep(const QString &text);
+
 // The kind of the list changed last (0: none since the last save) and its
 // name for the status line (empty for none).
 int LastChangedKind();

@@ -718,9 +718,9 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
     const struct {
         const char *Name;
         TCause Cause;
-        // What the user is told before the step's one message: a journal of
-        // another program is told and kept aside by the read of its list.
-        QStringList ToldFirst;
+        // What the step's one message tells besides: a journal of another
+        // program, kept aside by the read of its list again, is told in it.
+        QStringList ToldWithin;
         // What a module's view tells after it, showing its list again: a
         // list taken back in a folder the program may not write is not read
         // there again (the folder's own message, left to how such a folder
@@ -768,8 +768,6 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
                 });
             for (const QString &question : road.Asks)
                 seam.ExpectMessage(true, question);
-            for (const QString &first : cause.ToldFirst)
-                seam.ExpectMessage(true, first);
             seam.ExpectMessage(true, QString::fromUtf8(road.Told));
             const QStringList toldAfter = road.InModule ? cause.ToldAfterInModule : QStringList();
             for (const QString &after : toldAfter)
@@ -795,7 +793,9 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
             if (cause.Cause == TCause::Refused) {
                 EXPECT_TRUE(told.contains(kRefused)) << told.toStdString();
             }
-            EXPECT_EQ(shown.size(), road.Asks.size() + cause.ToldFirst.size() + 1 + toldAfter.size())
+            for (const QString &within : cause.ToldWithin)
+                EXPECT_TRUE(told.contains(within)) << told.toStdString();
+            EXPECT_EQ(shown.size(), road.Asks.size() + 1 + toldAfter.size())
                 << shown.join(u'\n').toStdString();
 
             // In memory: the document in no list (or as it was), the stock

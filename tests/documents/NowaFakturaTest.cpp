@@ -487,12 +487,12 @@ TEST_F(SaleInTheModule, ASaleWhoseCommitCannotBeMadeIsTakenBackAndTold)
         ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
         foreign.write("obcy dziennik");
         // Taken back, the goods are read again with that journal, which is
-        // kept aside and told; then the sale not issued is told.
-        seam.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
+        // kept aside: told in the one message of the sale not issued.
         seam.ExpectMessage(true, QStringLiteral(u"nie został wystawiony, bo nie udało się go zapisać"));
     });
     EXPECT_FALSE(closedByOk);
     const QString told = seam.Messages().last();
+    EXPECT_TRUE(told.contains(QStringLiteral(u"nie został dołączony do pliku danych w całości"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral(u"Nie zapisałem zmian w plikach: "))) << told.toStdString();
     EXPECT_TRUE(told.contains(QFileInfo(goodsFile).fileName())) << told.toStdString();
     EXPECT_EQ(Numbers(), QStringList());

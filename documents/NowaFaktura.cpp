@@ -500,6 +500,8 @@ void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeB
     if (!w.StockFirst)
         stock();
     GuardedCall([list, &d] { list->SetCurrent(&d); });
+    if (m_onIssued)
+        GuardedCall([this, &d] { m_onIssued(d); });
     // The document and the stock it moved go to disk together before the
     // dialog closes as issued, and before the payment's own form (a cash
     // receipt, a step of its own which the user may leave open) opens. A

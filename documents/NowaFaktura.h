@@ -100,6 +100,11 @@ public:
 
     // The invoice made by the last OK (owned by the invoices list).
     TCustomFaktura *Document() const { return m_document; }
+    // What the caller records of the document it asked for (a register
+    // entry marked as sold on it), run once the document joined its list,
+    // so that it goes to disk in the document's own commit, or is taken
+    // back with it.
+    void SetOnIssued(std::function<void(TCustomFaktura &)> onIssued) { m_onIssued = std::move(onIssued); }
 
     TvqxPanel *pLewy, *pTowary, *pPlatnosc, *pDaty, *pNumer, *pDodatkoweTeksty, *pDolny;
     TvqxLuCombo *cbRodzaj;
@@ -129,6 +134,7 @@ private:
 
     const TNowaFakturaWariant *m_wariant;
     TCustomFaktura *m_document = nullptr;
+    std::function<void(TCustomFaktura &)> m_onIssued;
     bool m_tabOrderSet = false;
 };
 

@@ -130,9 +130,10 @@ bool NowaFakturaUE(tVqxList *goods, const TDane *buyer)
     });
 }
 
-bool NowaFakturaVATmarza(const TTowaryItem *towar)
+bool NowaFakturaVATmarza(const TTowaryItem *towar, const std::function<void(TCustomFaktura &)> &onIssued)
 {
-    return Run<TeNowaFakturaVATmarza>([towar](TeNowaFakturaVATmarza &) {
+    return Run<TeNowaFakturaVATmarza>([towar, &onIssued](TeNowaFakturaVATmarza &form) {
+        form.SetOnIssued(onIssued);
         if (towar)
             PanelTowaryAddItem(towar, false);
     });

@@ -65,7 +65,8 @@ public:
 bool NowaFakturaProForma(tVqxList *lines, const TDane *buyer);
 bool NowaFakturaWewnetrzna();
 bool NowaFakturaUE(tVqxList *goods, const TDane *buyer);
-bool NowaFakturaVATmarza(const TTowaryItem *towar);
+// onIssued: what the caller records of the invoice, in its commit.
+bool NowaFakturaVATmarza(const TTowaryItem *towar, const std::function<void(TCustomFaktura &)> &onIssued = {});
 bool NowyDowodDostawy(tVqxList *lines, const TDane *buyer);
 bool NowyParagon(tVqxList *lines, const TDane *buyer);
 bool NowyRachunek(tVqxList *lines, tVqxList *lines2, const TDane *buyer, const QString &textBefore);

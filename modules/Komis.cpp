@@ -226,21 +226,21 @@ bool TKomis::SellOnInvoice()
     line.SetVatRate(VatRate());
     line.SetQuantity(Money::FromInteger(1));
     line.SetPurchasePrice(consignor);
-    if (!NowaFakturaVATmarza(&line))
-        return false;
-
-    SetSold(true);
-    SetSaleDate(Today());
-    if (auto *invoice = dynamic_cast<TFaktura *>(invoices.List()->GetCurrent())) {
-        SetInvoiceNumber(invoice->Number());
-        SetSalePrice(invoice->GetGrossTotal());
-    }
-    // A sale that recorded no amount for the consignor would show the whole
-    // price as commission and nothing owed: the amount as it stood stays.
-    if (ForConsignorFromSale() == Money())
-        SetForConsignorFromSale(consignor);
-    Changed();
-    return true;
+    // The item is marked sold once the invoice joined its list, so that both
+    // go to disk in the invoice's one commit: a commit not made takes back
+    // the invoice, its number and the mark, and the item stays for sale.
+    return NowaFakturaVATmarza(&line, [this, consignor](TCustomFaktura &invoice) {
+        SetSold(true);
+        SetSaleDate(Today());
+        SetInvoiceNumber(invoice.Number());
+        SetSalePrice(invoice.GetGrossTotal());
+        // A sale that recorded no amount for the consignor would show the
+        // whole price as commission and nothing owed: the amount as it stood
+        // stays.
+        if (ForConsignorFromSale() == Money())
+            SetForConsignorFromSale(consignor);
+        Changed();
+    });
 }
 
 // ---- The register -------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/ClassRegistry.h"
+#include "data/DataCommit.h"
 #include "data/DataLayerStartup.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"
@@ -439,6 +440,9 @@ bool TZlecenieWarsztatowe::CreateInvoice()
     if (!d.Edytuj())
         return false;
     d.Drukuj();
+    // What the lists hold before the invoice joins them, should its commit
+    // not be made.
+    TStepTakeBack takeBack;
     invoices.Add(invoice.release());
     OstatniaFaktura = &d;
 
@@ -458,6 +462,13 @@ bool TZlecenieWarsztatowe::CreateInvoice()
         Changed();
     });
     GuardedCall([&invoices, &d] { invoices.SetCurrent(&d); });
+    // The invoice, the stock it took off and the order marked invoiced go to
+    // disk together; a commit not made takes all of them back with the
+    // number, and the order stays to be invoiced.
+    if (!takeBack.CommitIssuedOrTakeBack(numberText, &invoices)) {
+        OstatniaFaktura = nullptr;
+        return false;
+    }
     return true;
 }
 

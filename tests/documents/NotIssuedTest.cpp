@@ -44,6 +44,7 @@
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulKomis.h"
 #include "modules/NowyKomis.h"
+#include "modules/Warsztat.h"
 #include "app/GridService.h"
 #include "app/ModuleHost.h"
 #include "app/PrintEngine.h"
@@ -161,9 +162,11 @@ protected:
         CreatePartyLists();
         StartKasaLists();
         StartKomis();
+        StartWorkshop();
     }
     void Finish()
     {
+        FreeWorkshop();
         FreeKomis();
         FreeKasaLists();
         FreeProducts();
@@ -247,6 +250,54 @@ protected:
         for (qsizetype i = 0; i < report.Wpisy().RawCount(); ++i)
             numbers << report.Wpis(i)->Number();
         return numbers;
+    }
+    // The invoices' numbers, and each record of the list named by its own
+    // number with the invoice it is marked as sold on.
+    template <class T> static QStringList InvoicedRecords(tVqxList *list, QString (T::*number)() const)
+    {
+        QStringList numbers = Numbers(InvoicesList());
+        for (qsizetype i = 0; i < list->Count(); ++i)
+            if (auto *record = dynamic_cast<T *>(list->GetItem(i)))
+                numbers << (record->*number)() + QLatin1Char('>') + record->InvoiceNumber();
+        return numbers;
+    }
+    // The consignment record of the contract, added (committed) when there is none.
+    static TKomis *Consigned()
+    {
+        for (qsizetype i = 0; i < KomisList()->Count(); ++i)
+            if (auto *k = static_cast<TKomis *>(KomisList()->GetItem(i)); k->ContractNumber() == QStringLiteral("K/9"))
+                return k;
+        auto *k = new TKomis;
+        k->SetContractNumber(QStringLiteral("K/9"));
+        k->SetName(QStringLiteral("Rower"));
+        k->SetPrice(Zl("1000"));
+        k->SetForConsignor(Zl("800"));
+        k->SetMarginScheme(true);
+        k->SetVatRate(Money::FromInteger(22));
+        k->SetAcceptedDate(Today());
+        KomisList()->Add(k);
+        return k;
+    }
+    // The finished workshop order with one part, added when there is none.
+    static TZlecenieWarsztatowe *FinishedOrder()
+    {
+        for (qsizetype i = 0; i < WorkshopOrdersList()->Count(); ++i)
+            if (auto *o = dynamic_cast<TZlecenieWarsztatowe *>(WorkshopOrdersList()->GetItem(i)))
+                return o;
+        auto *o = new TZlecenieWarsztatowe;
+        o->SetNumber(QStringLiteral("ZW/9/2007"));
+        o->SetRegistration(QStringLiteral("WA 12345"));
+        o->SetOrderDate(Today());
+        o->Dane.Firma = QStringLiteral("Odbiorca");
+        auto *part = new TTowaryItem;
+        part->SetName(QStringLiteral("Olej"));
+        part->SetQuantity(Zl("1"));
+        part->SetPrice(Zl("50"));
+        part->SetVatRate(Money::FromInteger(22));
+        o->Czesci().Add(part);
+        o->SetFinished(true);
+        WorkshopOrdersList()->Add(o);
+        return o;
     }
     static QStringList ContractNumbers()
     {
@@ -681,6 +732,26 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          {},
          true,
          true},
+        {"sprzedaż z komisu", [] { Consigned(); }, "TeNowaFakturaVATmarza", Ok,
+         [] {
+             bool sold = false;
+             RunCommand([&sold] { sold = Consigned()->SellOnInvoice(); });
+             return sold;
+         },
+         // The journal another program left is the register's: the invoice
+         // alone could be written, the item's mark not.
+         KomisList, &TOpcje::NumerFaMarza, "nie został wystawiony",
+         [] { return InvoicedRecords(KomisList(), &TKomis::ContractNumber); },
+         {QStringLiteral(u"Czy sprzedać towar na fakturę?")}},
+        {"faktura do zlecenia warsztatowego", [] { FinishedOrder(); }, "TeEdycjaFaktury", Ok,
+         [] {
+             bool invoiced = false;
+             RunCommand([&invoiced] { invoiced = FinishedOrder()->CreateInvoice(); });
+             return invoiced;
+         },
+         WorkshopOrdersList, &TOpcje::NumerFa, "nie został wystawiony",
+         [] { return InvoicedRecords(WorkshopOrdersList(), &TZlecenieWarsztatowe::Number); },
+         {QStringLiteral(u"Czy wystawić fakturę do tego zlecenia?")}, true},
         {"nota korygująca w module dokumentów",
          {},
          "TeNowaNotaKorygujaca",
@@ -760,14 +831,15 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
             BeforeStep() = [&] { caused = Cause(cause.Cause, *road.List()); };
             bool closedByOk = true;
             const qsizetype shownBefore = seam.Messages().size();
+            // The questions come before the form they lead to.
+            for (const QString &question : road.Asks)
+                seam.ExpectMessage(true, question);
             if (road.Form)
                 seam.ExpectForm(QString::fromLatin1(road.Form), [&](TVqxForm &form) {
                     CauseNow();
                     road.Fill(form);
                     closedByOk = form.ModalResult() == mrOk;
                 });
-            for (const QString &question : road.Asks)
-                seam.ExpectMessage(true, question);
             seam.ExpectMessage(true, QString::fromUtf8(road.Told));
             const QStringList toldAfter = road.InModule ? cause.ToldAfterInModule : QStringList();
             for (const QString &after : toldAfter)
@@ -808,8 +880,12 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
             }
             EXPECT_FALSE(AnyListLeftUnsaved());
             const auto filesAfter = FolderBytes();
+            // (The lock file a list read again left goes when a road that
+            // held that list lets it go.)
             for (const auto &[name, bytes] : filesBefore)
-                EXPECT_TRUE(filesAfter.count(name) && filesAfter.at(name) == bytes) << name.toStdString();
+                EXPECT_TRUE((filesAfter.count(name) && filesAfter.at(name) == bytes) ||
+                            (!filesAfter.count(name) && name.endsWith(QStringLiteral(u".dat.ini"))))
+                    << name.toStdString();
             for (const auto &[name, bytes] : filesAfter)
                 EXPECT_TRUE(filesBefore.count(name) || SideFile(name)) << name.toStdString();
 

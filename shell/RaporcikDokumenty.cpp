@@ -19,6 +19,7 @@
 #include "ui/FormPlacement.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/MenuItem.h"
+#include "ui/ReleaseLater.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
@@ -272,7 +273,16 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
     connect(cbCo, qOverload<int>(&QComboBox::activated), this, [this] { GuardedCall([this] { Refresh(); }); });
 }
 
-TeRaporcik_Dokumenty::~TeRaporcik_Dokumenty() = default;
+TeRaporcik_Dokumenty::~TeRaporcik_Dokumenty()
+{
+    // The digest of 100,000 rows is freed while the next form shows, not in
+    // the turn that closed this one. The grid lets go of its rows first: no
+    // row is then written from the rows handed off.
+    if (sg)
+        sg->Model().HandOffRows();
+    ReleaseLater(m_rows);
+    ReleaseLater(m_rowOrder);
+}
 
 void TeRaporcik_Dokumenty::showEvent(QShowEvent *event)
 {

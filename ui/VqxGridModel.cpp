@@ -2,6 +2,7 @@
 
 #include "core/Cp1250.h"
 #include "core/GridTextCompare.h"
+#include "ui/ReleaseLater.h"
 
 #include <QHash>
 
@@ -14,7 +15,29 @@ TVqxGridModel::TVqxGridModel(QObject *parent)
 {
 }
 
-TVqxGridModel::~TVqxGridModel() = default;
+// A closed form's grid of 100,000 rows is freed while its successor shows.
+TVqxGridModel::~TVqxGridModel() { ReleaseRows(); }
+
+void TVqxGridModel::ReleaseRows()
+{
+    ForgetSortRanks();
+    if (RowCount() < kRowsFreedLater)
+        std::vector<TGridRow>().swap(m_rows);
+    else
+        ReleaseLater(m_rows);
+}
+
+void TVqxGridModel::HandOffRows()
+{
+    const bool signal = !Updating();
+    if (signal)
+        beginResetModel();
+    ReleaseRows();
+    if (signal) {
+        endResetModel();
+        RegionsChanged();
+    }
+}
 
 void TVqxGridModel::SetRowCount(int rows)
 {

@@ -113,6 +113,10 @@ public:
     // Empties every cell and clears every object and marker; the sizes stay.
     // The row source is dropped.
     void Clear();
+    // Drops every row (the views are reset and show none); many rows are
+    // freed later, away from this turn (ReleaseLater), few at once. The
+    // rows' objects are never freed. The row source stays.
+    void HandOffRows();
 
     // ---- Rows written when first read ----
     // The source of the pending rows (none: rows are never pending).
@@ -248,6 +252,11 @@ private:
     void ForgetSortRanks() { m_sortRanks.clear(); }
     void CellChanged(int row, int col);
     void RegionsChanged();
+
+    // From this many rows on the rows are freed later (HandOffRows and the
+    // destructor).
+    static constexpr int kRowsFreedLater = 256;
+    void ReleaseRows();
 
     std::vector<TGridRow> m_rows;
     TGridRowSource m_source;

@@ -8,6 +8,7 @@
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 #include "ui/CellMarkup.h"
+#include "ui/ReleaseLater.h"
 #include "ui/VqxForm.h"
 #include "ui/WinColors.h"
 
@@ -134,6 +135,56 @@ TEST(GridModel, KeepsCellsObjectsAndMarkersInsideTheGrid)
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
     model.setData(model.index(1, 1), u"Łódź ✓"_qs);
     EXPECT_EQ(model.Cell(1, 1), u"Łódź ?"_qs);
+}
+
+// Rows let go of (a closed form's grid) are freed once the event loop has
+// turned and the releasing thread is through, many rows or few, whether
+// handed off from a shown grid or with the model itself; the grid shows none
+// of them meanwhile, and the rows' objects stay with their owners.
+TEST(GridModel, RowsLetGoOfAreAllFreedAndShownNoMore)
+{
+    struct TCase {
+        int Rows;
+        bool DeleteModel;
+    };
+    for (const TCase c : {TCase{3000, false}, TCase{3000, true}, TCase{5, false}}) {
+        SCOPED_TRACE(testing::Message() << c.Rows << " rows, model deleted: " << c.DeleteModel);
+        auto grid = std::make_unique<TVqxGrid>();
+        grid->resize(300, 200);
+        std::vector<std::unique_ptr<tVqxObject>> objects;
+        std::vector<QString> kept; // one cell text of every row, shared with the row
+        grid->BeginUpdate();
+        grid->SetColCount(2);
+        grid->SetFixedRows(1);
+        grid->SetRowCount(c.Rows + 1);
+        for (int row = 1; row <= c.Rows; ++row) {
+            objects.push_back(std::make_unique<tVqxObject>());
+            grid->SetRowObject(row, objects.back().get());
+            kept.push_back(QString::number(row) + u" zł"_qs);
+            grid->SetCell(row, 1, kept.back());
+        }
+        grid->EndUpdate();
+        grid->show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(kept.front().isDetached());
+        if (c.DeleteModel) {
+            grid.reset();
+        } else {
+            grid->Model().HandOffRows();
+            EXPECT_EQ(grid->RowCount(), 0);
+            EXPECT_EQ(grid->model()->rowCount(), 0);
+            EXPECT_EQ(grid->verticalHeader()->count(), 0);
+            EXPECT_EQ(grid->Cell(1, 1), QString());
+            EXPECT_EQ(grid->RowObject(1), nullptr);
+        }
+        QCoreApplication::processEvents();
+        WaitForReleases();
+        EXPECT_EQ(PendingReleases(), 0u);
+        int stillHeld = 0;
+        for (const QString &text : kept)
+            stillHeld += text.isDetached() ? 0 : 1;
+        EXPECT_EQ(stillHeld, 0);
+    }
 }
 
 // Texts that compare equal (the same first line) keep their order, whichever

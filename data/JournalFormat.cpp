@@ -452,6 +452,27 @@ bool readEarlier(TJournalBytes &bytes, qint64 body, TJournalRead &read)
     return true;
 }
 
+// The fold mark that ends the journal, where one of its own does: the file
+// it names (FoldedInto), and whether that is the file given. False when its
+// bytes could not be read.
+bool readFoldMark(TJournalBytes &bytes, const QByteArray &start, const std::optional<TJournalContent> &file,
+                  TJournalRead &read)
+{
+    const qint64 size = bytes.Size();
+    if (size < kNameSize + kFoldMarkSize)
+        return true;
+    const char *tail = bytes.At(size - kFoldMarkSize, kFoldMarkSize);
+    if (!tail)
+        return false;
+    qint64 markSize = 0;
+    quint32 markSum = 0;
+    if (foldedInto(start.left(kNameSize) + QByteArray(tail, kFoldMarkSize), markSize, markSum)) {
+        read.FoldedInto = TJournalContent{markSize, markSum};
+        read.FoldedIntoFile = file && *read.FoldedInto == *file;
+    }
+    return true;
+}
+
 } // namespace
 
 TJournalRead readJournal(TJournalBytes &bytes, const std::optional<TJournalContent> &file, qint64 limit)
@@ -469,26 +490,16 @@ TJournalRead readJournal(TJournalBytes &bytes, const std::optional<TJournalConte
     if (!head)
         return failed(false);
     QByteArray start(head, qsizetype(qMin(kHeaderSize, size)));
-    // What the records are read from: the journal without the mark of a full
-    // save (one that did not put its file in place, where it names another).
-    qint64 body = size;
-    if (size >= kNameSize + kFoldMarkSize) {
-        const char *tail = bytes.At(size - kFoldMarkSize, kFoldMarkSize);
-        if (!tail)
-            return failed(false);
-        qint64 markSize = 0;
-        quint32 markSum = 0;
-        if (foldedInto(start.left(kNameSize) + QByteArray(tail, kFoldMarkSize), markSize, markSum)) {
-            read.FoldedInto = TJournalContent{markSize, markSum};
-            if (file && *read.FoldedInto == *file) {
-                read.FoldedIntoFile = true;
-                read.Form = formOfStart(start);
-                return read;
-            }
-            body -= kFoldMarkSize;
-            start.truncate(qsizetype(qMin<qint64>(start.size(), body)));
-        }
+    if (!readFoldMark(bytes, start, file, read))
+        return failed(false);
+    if (read.FoldedIntoFile) {
+        read.Form = formOfStart(start);
+        return read;
     }
+    // What the records are read from: the journal without the mark of a full
+    // save that did not put its file in place (it names another file).
+    const qint64 body = size - (read.FoldedInto ? kFoldMarkSize : 0);
+    start.truncate(qsizetype(qMin<qint64>(start.size(), body)));
     if (limit >= 0 && body > limit)
         return failed(true);
     const QByteArray fresh = file ? journalHeader(file->Size, file->Sum) : QByteArray(kMagic, sizeof kMagic);

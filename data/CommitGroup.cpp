@@ -8,7 +8,7 @@
 #include "data/DataFile.h"
 #include "data/JournalFormat.h"
 #include "data/JournalInternal.h"
-#include "data/ListJournal.h"
+#include "data/ListJournalHooks.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
@@ -297,6 +297,9 @@ TPartFound journalPartFound(const TCommitPart &e, const QString &file)
         break;
     }
     part.HaveBytes = true;
+    // Not the reader of a list's journal (readJournal): a part is checked
+    // against the length and turn its record names, past what the journal
+    // confirms itself.
     const TConfirmed now = slotsOf(part.Bytes);
     const bool named = journalExtends(part.Bytes, e.JournalName);
     const bool confirmed = now.Valid && now.Turn >= e.Turn && now.Length >= e.Length;
@@ -539,6 +542,8 @@ QStringList copyUnconfirmedJournals(const QString &folder)
         QByteArray bytes;
         if (ReadSideFile(journal, bytes, JournalCeilingBytes) != TReadResult::Read)
             continue;
+        // Not the reader (readJournal): what counts here is the bytes past
+        // the confirmed length, which it leaves out.
         const TConfirmed confirmed = slotsOf(bytes);
         if (confirmed.Valid && confirmed.Length >= bytes.size())
             continue;

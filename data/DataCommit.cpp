@@ -8,7 +8,7 @@
 #include "core/UiHooks.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
-#include "data/ListJournal.h"
+#include "data/ListJournalHooks.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 

@@ -12,7 +12,7 @@
 #include "core/UiHooks.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
-#include "data/ListJournal.h"
+#include "data/ListJournalHooks.h"
 #include "data/StoredState.h"
 #include "platform/AtomicFile.h"
 

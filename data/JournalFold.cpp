@@ -5,7 +5,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/JournalInternal.h"
-#include "data/ListJournal.h"
+#include "data/ListJournalHooks.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"

@@ -343,16 +343,6 @@ QList<TJournalRecord> oldRecordsOf(const QByteArray &bytes, int &damaged)
     return records;
 }
 
-// Whether an old header names the file as it is now.
-bool oldHeaderNames(const QByteArray &bytes, const TFileStamp &file)
-{
-    if (bytes.size() < kOldHeaderSize)
-        return false;
-    const char *p = bytes.constData() + sizeof kOldMagic;
-    return qFromLittleEndian<quint64>(p) == file.Device && qFromLittleEndian<quint64>(p + 8) == file.Inode &&
-           qFromLittleEndian<qint64>(p + 16) == file.Size && qFromLittleEndian<qint64>(p + 24) == file.ModifiedNs;
-}
-
 // Whether the journal is what a first append killed inside its header
 // leaves: the beginning of the header it writes (fresh), then nothing but
 // zeros (the rest of its page), so that nothing in it was ever confirmed.
@@ -364,6 +354,189 @@ bool headerCutShort(const QByteArray &bytes, const QByteArray &fresh)
     if (whole == fresh.size())
         return false;
     return std::all_of(bytes.cbegin() + whole, bytes.cend(), [](char c) { return c == '\0'; });
+}
+
+bool headerCutShort(TJournalBytes &bytes, qint64 size, const QByteArray &fresh)
+{
+    size = qMin(size, bytes.Size());
+    const qint64 startSize = qMin<qint64>(size, fresh.size());
+    const char *p = bytes.At(0, startSize);
+    if (!p)
+        return false;
+    const QByteArray start(p, qsizetype(startSize));
+    if (size <= fresh.size())
+        return headerCutShort(start, fresh);
+    if (start == fresh || !headerCutShort(start, fresh))
+        return false;
+    // Nothing but zeros after it.
+    for (qint64 at = start.size(); at < size;) {
+        const qint64 n = qMin<qint64>(size - at, qint64(1) << 20);
+        const char *part = bytes.At(at, n);
+        if (!part || !std::all_of(part, part + n, [](char c) { return c == '\0'; }))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+namespace {
+
+bool startsWithMagic(const QByteArray &start, const char (&magic)[12])
+{
+    return start.startsWith(QByteArrayView(magic, sizeof magic));
+}
+
+// The form a journal's start tells (the current, an earlier or none known).
+TJournalForm formOfStart(const QByteArray &start)
+{
+    if (startsWithMagic(start, kMagic))
+        return TJournalForm::Current;
+    if (startsWithMagic(start, kMagic2) || startsWithMagic(start, kOldMagic))
+        return TJournalForm::Earlier;
+    return TJournalForm::Unknown;
+}
+
+// The content a header names after its magic (the current form and the
+// one before).
+std::optional<TJournalContent> contentNamed(const QByteArray &start)
+{
+    if (start.size() < kNameSize)
+        return std::nullopt;
+    const char *p = start.constData() + sizeof kMagic;
+    return TJournalContent{qint64(qFromLittleEndian<quint64>(p)), qFromLittleEndian<quint32>(p + 8)};
+}
+
+// The stamp a header of the earliest form names: device, inode, size, time.
+std::optional<TFileStamp> stampNamed(const QByteArray &bytes)
+{
+    if (bytes.size() < kOldHeaderSize)
+        return std::nullopt;
+    const char *p = bytes.constData() + sizeof kOldMagic;
+    TFileStamp stamp;
+    stamp.Exists = true;
+    stamp.Device = qFromLittleEndian<quint64>(p);
+    stamp.Inode = qFromLittleEndian<quint64>(p + 8);
+    stamp.Size = qFromLittleEndian<qint64>(p + 16);
+    stamp.ModifiedNs = qFromLittleEndian<qint64>(p + 24);
+    return stamp;
+}
+
+// The current form's records: only the confirmed ones count; what lies past
+// them is an append a kill cut short (or one never confirmed).
+void readCurrent(TJournalBytes &bytes, const QByteArray &start, qint64 body, TJournalRead &read)
+{
+    read.Content = contentNamed(start);
+    read.Slots = slotsOf(start);
+    read.Slots.Valid = read.Slots.Valid && read.Slots.Length >= kHeaderSize && read.Slots.Length <= body;
+    bytes.Limit(read.Slots.Valid ? read.Slots.Length : body);
+    read.Records = recordsOf(bytes, kHeaderSize, read.DamagedRecords);
+    read.Confirmed = !read.Slots.Valid || !read.Records.isEmpty() || read.DamagedRecords > 0;
+}
+
+// An earlier form's records (small, read whole): every byte of it counts.
+bool readEarlier(TJournalBytes &bytes, qint64 body, TJournalRead &read)
+{
+    const char *all = bytes.At(0, body);
+    if (!all)
+        return false;
+    read.Whole = QByteArray(all, qsizetype(body));
+    const QByteArray &whole = read.Whole;
+    if (startsWithMagic(whole, kMagic2)) {
+        read.Content = contentNamed(whole);
+        read.Records = recordsOf(whole, qMin<qint64>(kNameSize, whole.size()), read.DamagedRecords);
+    } else {
+        read.Stamp = stampNamed(whole);
+        read.Records = oldRecordsOf(whole, read.DamagedRecords);
+    }
+    read.Confirmed = !read.Records.isEmpty() || read.DamagedRecords > 0;
+    return true;
+}
+
+// The fold mark that ends the journal, where one of its own does: the file
+// it names (FoldedInto), and whether that is the file given. False when its
+// bytes could not be read.
+bool readFoldMark(TJournalBytes &bytes, const QByteArray &start, const std::optional<TJournalContent> &file,
+                  TJournalRead &read)
+{
+    const qint64 size = bytes.Size();
+    if (size < kNameSize + kFoldMarkSize)
+        return true;
+    const char *tail = bytes.At(size - kFoldMarkSize, kFoldMarkSize);
+    if (!tail)
+        return false;
+    qint64 markSize = 0;
+    quint32 markSum = 0;
+    if (foldedInto(start.left(kNameSize) + QByteArray(tail, kFoldMarkSize), markSize, markSum)) {
+        read.FoldedInto = TJournalContent{markSize, markSum};
+        read.FoldedIntoFile = file && *read.FoldedInto == *file;
+    }
+    return true;
+}
+
+} // namespace
+
+TJournalRead readJournal(TJournalBytes &bytes, const std::optional<TJournalContent> &file, qint64 limit)
+{
+    TJournalRead read;
+    const auto failed = [&read](bool tooLarge) {
+        read = TJournalRead();
+        read.Form = TJournalForm::Unreadable;
+        read.TooLarge = tooLarge;
+        return std::move(read);
+    };
+    // The header, and the fold mark where one ends the journal.
+    const qint64 size = bytes.Size();
+    const char *head = bytes.At(0, qMin(kHeaderSize, size));
+    if (!head)
+        return failed(false);
+    QByteArray start(head, qsizetype(qMin(kHeaderSize, size)));
+    if (!readFoldMark(bytes, start, file, read))
+        return failed(false);
+    if (read.FoldedIntoFile) {
+        read.Form = formOfStart(start);
+        return read;
+    }
+    // What the records are read from: the journal without the mark of a full
+    // save that did not put its file in place (it names another file).
+    const qint64 body = size - (read.FoldedInto ? kFoldMarkSize : 0);
+    start.truncate(qsizetype(qMin<qint64>(start.size(), body)));
+    if (limit >= 0 && body > limit)
+        return failed(true);
+    const QByteArray fresh = file ? journalHeader(file->Size, file->Sum) : QByteArray(kMagic, sizeof kMagic);
+    if (headerCutShort(bytes, body, fresh)) {
+        read.Form = TJournalForm::Empty;
+        return read;
+    }
+    read.Form = formOfStart(start);
+    if (bytes.Failed())
+        return failed(false);
+    if (read.Form == TJournalForm::Current) {
+        readCurrent(bytes, start, body, read);
+        if (bytes.Failed())
+            return failed(false);
+    } else if (read.Form == TJournalForm::Earlier && !readEarlier(bytes, body, read)) {
+        return failed(false);
+    }
+    return read;
+}
+
+bool journalBelongsTo(const TJournalRead &read, const std::optional<TJournalContent> &content,
+                      const TFileStamp &stamp)
+{
+    if (read.Stamp)
+        return read.Stamp->Device == stamp.Device && read.Stamp->Inode == stamp.Inode &&
+               read.Stamp->Size == stamp.Size && read.Stamp->ModifiedNs == stamp.ModifiedNs;
+    return read.Content && content && *read.Content == *content;
+}
+
+TJournalNames journalNames(const TJournalRead &read, const std::optional<TJournalContent> &content,
+                           const TFileStamp &stamp)
+{
+    if (read.FoldedIntoFile && read.FoldedInto && content && *read.FoldedInto == *content)
+        return TJournalNames::ByFoldMark;
+    if (read.Form != TJournalForm::Current && read.Form != TJournalForm::Earlier)
+        return TJournalNames::No;
+    return journalBelongsTo(read, content, stamp) ? TJournalNames::ByHeader : TJournalNames::No;
 }
 
 } // namespace JournalFormat

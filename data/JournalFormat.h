@@ -59,6 +59,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace JournalFormat {
 
@@ -136,6 +137,8 @@ public:
     bool Failed() const { return m_failed; }
     // The bytes [at, at + length) (within Size), or nullptr.
     const char *At(qint64 at, qint64 length);
+    // Only the first size bytes count from now on (never more than before).
+    void Limit(qint64 size) { m_size = qBound<qint64>(0, size, m_size); }
 
 private:
     QByteArray m_bytes; // whole, or the window
@@ -180,11 +183,86 @@ bool recordAgain(TJournalBytes &bytes, TJournalRecord &record);
 // The records of a journal of the earliest form, up to the first one cut
 // short, damaged or out of order.
 QList<TJournalRecord> oldRecordsOf(const QByteArray &bytes, int &damaged);
-// Whether a header of the earliest form names the file as it is now.
-bool oldHeaderNames(const QByteArray &bytes, const TFileStamp &file);
 // Whether the journal is what a first append killed inside its header
 // leaves: the beginning of the header it writes (fresh), then nothing but
 // zeros (the rest of its page), so that nothing in it was ever confirmed.
 bool headerCutShort(const QByteArray &bytes, const QByteArray &fresh);
+// The same over the first size bytes, read a window at a time.
+bool headerCutShort(TJournalBytes &bytes, qint64 size, const QByteArray &fresh);
+
+// ---- the one reader of a journal's bytes ----
+//
+// The forms a journal takes: unreadable (its bytes could not be read, or
+// they are over the limit), empty (nothing, or the beginning of a first
+// header cut short with nothing but zeros after it: nothing in it was ever
+// confirmed), current ("VQXDOPISANE3"), earlier ("VQXDOPISANE2", or
+// "VQXDOPISANE1"), unknown (anything else). End is no form a reading gives:
+// kept last, it lets the check of the reading table (ListJournal.cpp) walk
+// every value before it, one added later as well.
+enum class TJournalForm { Unreadable, Empty, Current, Earlier, Unknown, End };
+// Whether a journal belongs to the data file it was read beside: no; by its
+// header (the content it names, or the earliest form's stamp); by a fold
+// mark of its own naming the file (a full save was cut between its rename
+// and the journal's removal: all of it is in the file).
+enum class TJournalNames { No, ByHeader, ByFoldMark, End };
+
+// What a data file holds, as a journal names it: its size and the CRC-32C
+// of its bytes.
+struct TJournalContent {
+    qint64 Size = 0;
+    quint32 Sum = 0;
+    bool operator==(const TJournalContent &) const = default;
+};
+
+// What the reader found in a journal's bytes.
+struct TJournalRead {
+    TJournalForm Form = TJournalForm::Unknown;
+    // Unreadable: over the limit (else a read of its bytes failed).
+    bool TooLarge = false;
+    // What its header names as the file it extends: the content (the current
+    // form and the one before) or the stamp (device, inode, size and time:
+    // the earliest form); neither where the header is too short to name one.
+    std::optional<TJournalContent> Content;
+    std::optional<TFileStamp> Stamp;
+    // A fold mark of its own at its end: the file it was folded into (not
+    // part of the journal: what follows is read without it).
+    std::optional<TJournalContent> FoldedInto;
+    // That mark names the file given to the reader: nothing more was read.
+    bool FoldedIntoFile = false;
+    // The current form: how far it is confirmed (Valid false: the slots do
+    // not hold, or name a length the journal does not have).
+    TConfirmed Slots{true, 0, 0};
+    // Its confirmed records: the current form's within the confirmed length
+    // (every whole one where the slots do not hold), an earlier form's all
+    // of them (those forms do not tell); and the records that could not be
+    // read among them.
+    QList<TJournalRecord> Records;
+    int DamagedRecords = 0;
+    // Anything confirmed at all: a record or damaged bytes within what
+    // counts, or slots that do not hold.
+    bool Confirmed = false;
+    // An earlier form's bytes, held whole: its records are views of them.
+    // The current form's records are views of the bytes given (or, read a
+    // window at a time, read again from them: recordAgain).
+    QByteArray Whole;
+    // Damaged: a record that could not be read, or slots that do not hold.
+    bool Damaged() const { return DamagedRecords > 0 || !Slots.Valid; }
+};
+// Reads a journal: its form, what it names, its fold mark and its confirmed
+// records. file: what the data file beside it holds, where known (a fold mark
+// naming it ends the reading; a first header cut short is told by the header
+// a first append writes for it, else by the magic alone). limit: the most
+// bytes it is read at (without a fold mark; -1: any). bytes is kept to what
+// counts (the confirmed length), so that the current form's records are
+// read again from it as they were read.
+TJournalRead readJournal(TJournalBytes &bytes, const std::optional<TJournalContent> &file, qint64 limit);
+// Whether the journal belongs to the data file that holds content (where
+// known) with the stamp: the one check of it, by the fold mark (when the
+// reader was given that content) or by its header.
+TJournalNames journalNames(const TJournalRead &read, const std::optional<TJournalContent> &content,
+                           const TFileStamp &stamp);
+// Whether its header names that file (the fold mark aside).
+bool journalBelongsTo(const TJournalRead &read, const std::optional<TJournalContent> &content,
+                      const TFileStamp &stamp);
 
 } // namespace JournalFormat

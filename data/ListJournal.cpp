@@ -10,6 +10,7 @@
 #include "data/JournalFold.h"
 #include "data/JournalFormat.h"
 #include "data/JournalInternal.h"
+#include "data/ListJournalHooks.h"
 #include "data/StoredState.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -33,28 +34,20 @@
 
 namespace {
 
-using JournalFormat::foldedInto;
 using JournalFormat::foldMarkOf;
-using JournalFormat::headerCutShort;
 using JournalFormat::journalName;
 using JournalFormat::journalHeader;
-using JournalFormat::kFoldMarkSize;
+using JournalFormat::journalNames;
 using JournalFormat::kHeaderSize;
-using JournalFormat::kMagic;
-using JournalFormat::kMagic2;
 using JournalFormat::kNameSize;
-using JournalFormat::kOldMagic;
-using JournalFormat::oldHeaderNames;
-using JournalFormat::oldRecordsOf;
+using JournalFormat::readJournal;
 using JournalFormat::recordOf;
-using JournalFormat::recordsOf;
 using JournalFormat::slotOf;
 using JournalFormat::slotOffset;
-using JournalFormat::confirmedOf;
 using JournalFormat::recordAgain;
-using JournalFormat::slotsOf;
 using JournalFormat::TConfirmed;
 using JournalFormat::TJournalBytes;
+using JournalFormat::TJournalContent;
 using JournalFormat::TJournalRecord;
 using JournalInternal::appendToJournal;
 using JournalInternal::confirmWritten;
@@ -905,10 +898,11 @@ namespace {
 // it stays beside the file as this copy's own, which appends to it; folded
 // in instead where its slots are not filled in order or the list does not
 // hold its lock and is of a kind held between its steps).
-// End is no value a reading gives: kept last, it lets the table's check walk
-// every value before it, one added later as well.
-enum class TJournalForm { Unreadable, Empty, Current, Earlier, Unknown, End };
-enum class TJournalNames { No, ByHeader, ByFoldMark, End };
+// The form and the naming are the reader's (JournalFormat.h: readJournal,
+// journalNames), End kept last in each so that the table's check walks every
+// value before it, one added later as well.
+using JournalFormat::TJournalForm;
+using JournalFormat::TJournalNames;
 enum class TJournalOutcome { DropSilently, KeepAsideAndTell, FoldIn, FoldInKeepAsideAndTell, TakeOver };
 
 // One row of the table; an empty input matches anything.
@@ -979,24 +973,21 @@ constexpr bool everyRowDecidesAReading()
 static_assert(everyReadingHasARow(), "a reading of a journal without a row in the table");
 static_assert(everyRowDecidesAReading(), "a row of the reading table that decides nothing: the rows before it shadow it");
 
-// What the reading of a journal found: the table's inputs, the records that
-// count, and what to tell the user of it when it is kept aside.
+// What the reading of a journal found: the reader's answer, whether the
+// journal belongs to the file read, what its records are read from again,
+// and what to tell the user of it when it is kept aside.
 struct TJournalReading {
-    TJournalForm Form = TJournalForm::Unknown;
+    JournalFormat::TJournalRead Read;
     TJournalNames Names = TJournalNames::No;
-    bool Confirmed = false;
-    // The current form: how far it is confirmed (Valid false: the slots do
-    // not hold).
-    TConfirmed Slots{true, 0, 0};
-    QList<TJournalRecord> Records;
-    // What the records' objects are read from: the current form's journal
-    // a window at a time (Source), an earlier form's held whole (Whole).
+    // The journal a window at a time (the current form's records are read
+    // again from it); an earlier form's are views of Read.Whole.
     std::optional<TJournalBytes> Source;
-    QByteArray Whole;
-    int DamagedRecords = 0;
     QString Why;
-    bool Damaged() const { return DamagedRecords > 0 || !Slots.Valid; }
-    TJournalOutcome Outcome() const { return readingRowOf(Form, Names, Confirmed, Damaged())->Outcome; }
+    TJournalOutcome Outcome() const
+    {
+        return readingRowOf(Read.Form, Names, Read.Confirmed, Read.Damaged())->Outcome;
+    }
+    TJournalBytes *RecordSource() { return Read.Form == TJournalForm::Current && Source ? &*Source : nullptr; }
 };
 
 const QString &notOfThisFileText()
@@ -1083,42 +1074,19 @@ TReadResult openJournal(const QString &name, qint64 limit, TJournalFile &file, Q
     return TReadResult::Read;
 }
 
-// Whether the journal's first size bytes are what a first append killed
-// inside its header leaves (headerCutShort), read a window at a time.
-bool headerCutShortIn(const TJournalFile &file, qint64 size, const QByteArray &fresh)
-{
-    QByteArray start;
-    if (!file.Part(0, qMin<qint64>(size, fresh.size()), start))
-        return false;
-    if (size <= fresh.size())
-        return headerCutShort(start, fresh);
-    if (start == fresh)
-        return false;
-    if (!headerCutShort(start, fresh))
-        return false;
-    // Nothing but zeros after it.
-    QByteArray part;
-    for (qint64 at = start.size(); at < size; at += part.size()) {
-        if (!file.Part(at, qMin<qint64>(size - at, qint64(1) << 20), part) || part.isEmpty())
-            return false;
-        if (!std::all_of(part.cbegin(), part.cend(), [](char c) { return c == '\0'; }))
-            return false;
-    }
-    return true;
-}
-
-// Reads the journal (file, as opened) for the table: its form, whether it
-// names the file (what the list's file holds, when known), whether anything
-// in it was confirmed, its records and the damage found among them. The
-// records of the current form are read a window at a time (in.Source reads
-// their objects again); those of the earlier forms are views of in.Whole.
+// Reads the journal (file, as opened) for the table through the one reader
+// (readJournal): its form, whether it names the file (what the list's file
+// holds, when known), whether anything in it was confirmed, its records and
+// the damage found among them. The records of the current form are read a
+// window at a time (in.Source reads their objects again).
 TJournalReading readingOf(tVqxList &list, TJournalState &state, TReadResult read, const TJournalFile &file,
                           const TFileStamp &found, const QString &error)
 {
     TJournalReading in;
     const auto unreadable = [&](const QString &why) {
-        in = TJournalReading();
-        in.Form = TJournalForm::Unreadable;
+        in.Read = JournalFormat::TJournalRead();
+        in.Read.Form = TJournalForm::Unreadable;
+        in.Names = TJournalNames::No;
         in.Why = found.Size > JournalCeilingBytes
                      ? QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.")
                            .arg(JournalCeilingBytes >> 20)
@@ -1128,83 +1096,27 @@ TJournalReading readingOf(tVqxList &list, TJournalState &state, TReadResult read
     if (read != TReadResult::Read)
         return unreadable(error);
     const QString readError = JournalNameOf(list.FileName) + QStringLiteral(": ") + errnoText();
-    const bool contentKnown = knowContent(list, state);
-    // The header, and the fold mark where one ends the journal.
-    QByteArray start, tail;
-    if (!file.Part(0, kHeaderSize, start))
+    std::optional<TJournalContent> content;
+    if (knowContent(list, state))
+        content = TJournalContent{state.ContentSize, state.ContentSum};
+    in.Source.emplace(file.Windows(file.Size));
+    in.Read = readJournal(*in.Source, content, JournalCeilingBytes);
+    if (in.Read.Form == TJournalForm::Unreadable)
         return unreadable(readError);
-    // What the records are read from: the journal without the mark of a
-    // full save that did not put its file in place.
-    qint64 body = file.Size;
-    qint64 markSize = 0;
-    quint32 markSum = 0;
-    if (file.Size >= kNameSize + kFoldMarkSize) {
-        if (!file.Part(file.Size - kFoldMarkSize, kFoldMarkSize, tail))
-            return unreadable(readError);
-        if (foldedInto(start.left(kNameSize) + tail, markSize, markSum)) {
-            // Marked by the full save that folded it in, as folded into the
-            // file it names.
-            if (contentKnown && markSize == state.ContentSize && markSum == state.ContentSum) {
-                in.Names = TJournalNames::ByFoldMark;
-                in.Form = TJournalForm::Current;
-                return in;
-            }
-            body -= kFoldMarkSize;
-            start.truncate(qsizetype(qMin<qint64>(start.size(), body)));
-        }
-    }
-    if (headerCutShortIn(file, body, contentKnown ? journalHeader(state.ContentSize, state.ContentSum)
-                                                  : QByteArray(kMagic, sizeof kMagic))) {
-        in.Form = TJournalForm::Empty;
-    } else if (start.startsWith(QByteArray(kMagic, sizeof kMagic))) {
-        // Only the confirmed records count; what lies past them is an
-        // append a kill cut short (or one never confirmed) and goes.
-        in.Form = TJournalForm::Current;
-        in.Slots = slotsOf(start);
-        in.Slots.Valid = in.Slots.Valid && in.Slots.Length >= kHeaderSize && in.Slots.Length <= body;
-        const qint64 end = in.Slots.Valid ? in.Slots.Length : body;
-        in.Source.emplace(file.Windows(end));
-        in.Records = recordsOf(*in.Source, kHeaderSize, in.DamagedRecords);
-        if (in.Source->Failed())
-            return unreadable(readError);
-        in.Confirmed = !in.Slots.Valid || !in.Records.isEmpty() || in.DamagedRecords > 0;
-        in.Names = contentKnown && start.startsWith(journalName(state)) ? TJournalNames::ByHeader : TJournalNames::No;
-        if (in.Names == TJournalNames::ByHeader && !in.Slots.Valid)
-            in.Why = slotsDamagedText();
-    } else if (start.startsWith(QByteArray(kMagic2, sizeof kMagic2)) ||
-               start.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
-        // The earlier forms (small, and read once more at most) are read whole.
-        if (!file.Part(0, body, in.Whole))
-            return unreadable(readError);
-        const QByteArray &bytes = in.Whole;
-        if (bytes.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
-            // The form before, which does not tell how far it was confirmed:
-            // every byte of it counts.
-            in.Form = TJournalForm::Earlier;
-            in.Records = recordsOf(bytes, qMin<qint64>(kNameSize, bytes.size()), in.DamagedRecords);
-            in.Confirmed = !in.Records.isEmpty() || in.DamagedRecords > 0;
-            in.Names = bytes.size() >= kNameSize && contentKnown &&
-                               bytes.mid(sizeof kMagic2, kNameSize - sizeof kMagic2) ==
-                                   journalName(state).mid(sizeof kMagic)
-                           ? TJournalNames::ByHeader
-                           : TJournalNames::No;
-        } else {
-            in.Form = TJournalForm::Earlier;
-            in.Records = oldRecordsOf(bytes, in.DamagedRecords);
-            in.Confirmed = !in.Records.isEmpty() || in.DamagedRecords > 0;
-            in.Names =
-                oldHeaderNames(bytes, FileStampOf(list.FileName)) ? TJournalNames::ByHeader : TJournalNames::No;
-        }
-    } else {
-        in.Form = TJournalForm::Unknown;
+    in.Names = journalNames(in.Read, content, FileStampOf(list.FileName));
+    if (in.Names == TJournalNames::ByFoldMark)
+        return in;
+    if (in.Read.Form == TJournalForm::Current && in.Names == TJournalNames::ByHeader && !in.Read.Slots.Valid)
+        in.Why = slotsDamagedText();
+    if (in.Read.Form == TJournalForm::Unknown)
         in.Why = QStringLiteral(u"Dziennik ma nieznaną postać, więc nie dołączyłem żadnego z jego zapisów.");
-    }
     // Written for another form of the file and not marked as folded into
     // this one: equal entries in the file prove nothing (an entry may have
     // been added twice), so none of its records is taken.
-    if (in.Names == TJournalNames::No && (in.Form == TJournalForm::Current || in.Form == TJournalForm::Earlier)) {
+    if (in.Names == TJournalNames::No &&
+        (in.Read.Form == TJournalForm::Current || in.Read.Form == TJournalForm::Earlier)) {
         in.Why = notOfThisFileText();
-        in.Records.clear();
+        in.Read.Records.clear();
     }
     return in;
 }
@@ -1238,15 +1150,15 @@ void JournalAfterRead(tVqxList &list, qsizetype shown)
     // cannot be made into objects count as damage.
     int added = 0;
     if (in.Outcome() != TJournalOutcome::DropSilently) {
-        added = foldInSaying(list, in.Records, in.DamagedRecords, in.Why, in.Source ? &*in.Source : nullptr, shown);
+        added = foldInSaying(list, in.Read.Records, in.Read.DamagedRecords, in.Why, in.RecordSource(), shown);
         // A read that failed on the way made nothing more of the journal:
         // what was made stays, and the journal is kept aside and told, as
         // one damaged.
-        if (in.Source && in.Source->Failed()) {
-            ++in.DamagedRecords;
+        if (in.RecordSource() && in.RecordSource()->Failed()) {
+            ++in.Read.DamagedRecords;
             in.Why += QStringLiteral(u"\r\nNie mogę odczytać dziennika do końca: ") + errnoText();
         }
-        if (in.DamagedRecords > 0 && in.Names == TJournalNames::ByHeader && !in.Slots.Valid)
+        if (in.Read.DamagedRecords > 0 && in.Names == TJournalNames::ByHeader && !in.Read.Slots.Valid)
             in.Why += QStringLiteral(u"\r\n") + slotsDamagedText();
     }
     switch (in.Outcome()) {
@@ -1277,7 +1189,7 @@ void JournalAfterRead(tVqxList &list, qsizetype shown)
         // change of the user's: the list is as stored, file and journal, and
         // its next commit appends to the journal taken over.
         changesBegin(state);
-        if (takeOver(list, state, in.Records, in.Slots))
+        if (takeOver(list, state, in.Read.Records, in.Read.Slots))
             return;
         break;
     case TJournalOutcome::FoldIn:
@@ -1592,19 +1504,13 @@ bool KeepAsideJournalWithoutFile(tVqxList &list)
     QByteArray bytes;
     QString error;
     const bool haveBytes = ReadSideFile(name, bytes, JournalCeilingBytes, &error) == TReadResult::Read;
-    // What a reader of the journal with its file would take: the records
-    // confirmed (every whole one where that is not known).
+    // What a reader of the journal with its file would take: its confirmed
+    // records. No file is there, so the reading table (which decides beside
+    // a file read) is not asked: nothing can be folded in, and it is kept aside.
     int confirmed = 0;
-    if (haveBytes && bytes.startsWith(QByteArray(kMagic, sizeof kMagic))) {
-        const TConfirmed c = confirmedOf(bytes);
-        int damaged = 0;
-        confirmed = int(recordsOf(bytes.left(c.Valid ? c.Length : bytes.size()), kHeaderSize, damaged).size());
-    } else if (haveBytes && bytes.startsWith(QByteArray(kMagic2, sizeof kMagic2))) {
-        int damaged = 0;
-        confirmed = int(recordsOf(bytes, qMin<qint64>(kNameSize, bytes.size()), damaged).size());
-    } else if (haveBytes && bytes.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
-        int damaged = 0;
-        confirmed = int(oldRecordsOf(bytes, damaged).size());
+    if (haveBytes) {
+        TJournalBytes whole(bytes);
+        confirmed = int(readJournal(whole, std::nullopt, JournalCeilingBytes).Records.size());
     }
     QString keepError;
     const QString aside = keepAside(name, bytes, haveBytes, TKeptAs::Journal, keepError);
@@ -1740,48 +1646,44 @@ int ReadJournalOfStoredState(tVqxList &list, const TStoredState &state, QString 
     why.clear();
     if (!state.HasJournal)
         return 0;
-    const qint64 fileSize = state.File.size();
-    const quint32 fileSum = Crc32c(state.File.constData(), state.File.size());
-    QByteArray body = state.Journal;
-    qint64 markSize = 0;
-    quint32 markSum = 0;
-    if (foldedInto(body, markSize, markSum)) {
-        // Folded into the file taken: the file holds all of it.
-        if (markSize == fileSize && markSum == fileSum)
-            return 0;
-        body.chop(kFoldMarkSize);
-    }
-    if (body.size() > JournalCeilingBytes) {
-        why = QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.").arg(JournalCeilingBytes >> 20);
-        return 0;
-    }
-    // Nothing in it was ever confirmed.
-    if (headerCutShort(body, journalHeader(fileSize, fileSum)))
-        return 0;
-    if (!body.startsWith(QByteArray(kMagic, sizeof kMagic))) {
-        why = QStringLiteral(u"Dziennik ma inną postać niż zapisy tej wersji programu, więc nie dołączyłem żadnego "
-                             u"z jego zapisów.");
-        return 0;
-    }
-    // Only the confirmed records count, as at any read of the list.
-    const TConfirmed confirmed = confirmedOf(body);
-    int damaged = 0;
+    const TJournalContent file{state.File.size(), Crc32c(state.File.constData(), state.File.size())};
     // The records are views of these bytes: they live as long as the records.
-    const QByteArray confirmedBytes = body.left(confirmed.Valid ? confirmed.Length : body.size());
-    const QList<TJournalRecord> records = recordsOf(confirmedBytes, kHeaderSize, damaged);
-    if (confirmed.Valid && records.isEmpty() && damaged == 0)
+    TJournalBytes bytes(state.Journal);
+    const JournalFormat::TJournalRead read = readJournal(bytes, file, JournalCeilingBytes);
+    const TJournalNames names = journalNames(read, file, state.FileStamp);
+    // A look takes only the form this version writes: an earlier one is told,
+    // where a read of the list folds it in (and writes its file whole).
+    const TJournalForm form = read.Form == TJournalForm::Earlier ? TJournalForm::Unknown : read.Form;
+    int damaged = read.DamagedRecords;
+    switch (readingRowOf(form, names, read.Confirmed, read.Damaged())->Outcome) {
+    case TJournalOutcome::DropSilently:
+        // Folded into the file taken (the file holds all of it), or nothing
+        // in it was ever confirmed.
         return 0;
-    if (!body.startsWith(journalName(fileSize, fileSum))) {
-        why = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub podmieniono "
-                             u"później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego z jego zapisów.");
+    case TJournalOutcome::KeepAsideAndTell:
+        // Nothing is kept aside here: only told.
+        if (form == TJournalForm::Unreadable)
+            why = QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.")
+                      .arg(JournalCeilingBytes >> 20);
+        else if (form == TJournalForm::Unknown)
+            why = QStringLiteral(u"Dziennik ma inną postać niż zapisy tej wersji programu, więc nie dołączyłem "
+                                 u"żadnego z jego zapisów.");
+        else
+            why = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
+                                 u"podmieniono później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego "
+                                 u"z jego zapisów.");
         return 0;
+    case TJournalOutcome::FoldIn:
+    case TJournalOutcome::FoldInKeepAsideAndTell:
+    case TJournalOutcome::TakeOver:
+        // Into the list only: a look takes nothing over and writes nothing.
+        break;
     }
     // The list's objects may be shown anywhere: those replaced are retired.
-    const int added = foldInSaying(list, records, damaged, why, nullptr, list.RawCount());
-    if (!confirmed.Valid)
+    const int added = foldInSaying(list, read.Records, damaged, why, nullptr, list.RawCount());
+    if (!read.Slots.Valid)
         why += (why.isEmpty() ? QString() : QStringLiteral(u"\r\n")) +
                QStringLiteral(u"Nagłówek dziennika jest uszkodzony albo dziennik jest krótszy, niż podaje nagłówek, "
                               u"więc dołączyłem wszystkie jego całe zapisy.");
     return added;
 }
-

@@ -16,11 +16,11 @@
 
 namespace {
 
-using JournalFormat::confirmedOf;
-using JournalFormat::journalExtends;
-using JournalFormat::kHeaderSize;
-using JournalFormat::recordsOf;
-using JournalFormat::TConfirmed;
+using JournalFormat::journalBelongsTo;
+using JournalFormat::readJournal;
+using JournalFormat::TJournalBytes;
+using JournalFormat::TJournalContent;
+using JournalFormat::TJournalForm;
 using JournalInternal::finishGroupIn;
 using JournalInternal::groupNameIn;
 
@@ -28,13 +28,13 @@ using JournalInternal::groupNameIn;
 // its header names them, and every byte after it belongs to a whole record.
 bool journalExtendsWhole(const QByteArray &journal, const QByteArray &file)
 {
-    // Only what is confirmed: the holder may be writing past it.
-    const TConfirmed confirmed = confirmedOf(journal);
-    if (!confirmed.Valid || !journalExtends(journal, file.size(), Crc32c(file.constData(), file.size())))
-        return false;
-    int damaged = 0;
-    recordsOf(journal.left(confirmed.Length), kHeaderSize, damaged);
-    return damaged == 0;
+    // Only what is confirmed: the holder may be writing past it. Read without
+    // the file's content: the header names it or not, whatever a mark says.
+    TJournalBytes bytes(journal);
+    const JournalFormat::TJournalRead read = readJournal(bytes, std::nullopt, -1);
+    const TJournalContent content{file.size(), Crc32c(file.constData(), file.size())};
+    return read.Form == TJournalForm::Current && read.Slots.Valid && read.DamagedRecords == 0 &&
+           journalBelongsTo(read, content, TFileStamp());
 }
 
 // One read of the file, then of its journal.

@@ -21,6 +21,7 @@
 #include "data/GenericItems.h"
 #include "data/JournalFold.h"
 #include "data/ListJournal.h"
+#include "data/ListJournalHooks.h"
 #include "data/VqxStream.h"
 #include "platform/ProgramFolder.h"
 

@@ -13,7 +13,7 @@
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/JournalInternal.h"
-#include "data/ListJournal.h"
+#include "data/ListJournalHooks.h"
 #include "data/PartyItem.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"

@@ -445,6 +445,7 @@ TCommitStepScope::TCommitStepScope()
         toldWithinTheStep().clear();
 }
 TCommitStepScope::~TCommitStepScope() { --stepsUnderWay(); }
+bool StepUnderWay() { return stepsUnderWay() > 0; }
 void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
 {
     const bool nothingWaited = ListChangesDurable(list);

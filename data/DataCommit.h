@@ -141,6 +141,10 @@ public:
     TCommitStepScope(const TCommitStepScope &) = delete;
     TCommitStepScope &operator=(const TCommitStepScope &) = delete;
 };
+// Whether a step of the user is under way (a TCommitStepScope lives): its
+// code may hold objects its lists gave up, also while an event loop of its
+// own runs.
+bool StepUnderWay();
 
 // Runs a step that changes one list and must be on disk as it ends, whatever
 // the form or command around it does next, and makes durable what it did to

@@ -25,12 +25,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -471,14 +474,28 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
         }
         return wholeObjectOf(again.Object, list, reason);
     };
-    std::map<quint32, qsizetype> lastOfPosition, lastOfSlot;
+    // Each key's records as (key, record) in order, the last of a key last:
+    // one block each, not a node a key, so that what the fold-in keeps
+    // while it makes objects leaves no small holes among them once freed
+    // (nor does positionsDone below).
+    using TKeyed = std::vector<std::pair<quint32, qsizetype>>;
+    TKeyed lastOfPosition, lastOfSlot;
+    lastOfPosition.reserve(size_t(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i)
-        (records[i].Image ? lastOfPosition : lastOfSlot)[records[i].Slot] = i;
+        (records[i].Image ? lastOfPosition : lastOfSlot).emplace_back(records[i].Slot, i);
+    std::sort(lastOfPosition.begin(), lastOfPosition.end());
+    std::sort(lastOfSlot.begin(), lastOfSlot.end());
+    const auto lastOf = [](const TKeyed &keyed, quint32 key) {
+        const auto after = std::upper_bound(keyed.begin(), keyed.end(),
+                                            std::make_pair(key, std::numeric_limits<qsizetype>::max()));
+        return after == keyed.begin() || std::prev(after)->first != key ? qsizetype(-1) : std::prev(after)->second;
+    };
     std::map<quint32, std::unique_ptr<TVqxPersistent>> bySlot;
     std::map<quint32, const TVqxClass *> families;
     // The last whole record of a key whose last record is not whole.
     std::map<quint32, qsizetype> wholeOfPosition, wholeOfSlot;
-    std::set<quint32> positionsDone;
+    std::vector<quint32> positionsDone;
+    positionsDone.reserve(lastOfPosition.size());
     int folded = 0;
     const auto place = [&](quint32 position, std::unique_ptr<TVqxPersistent> object) {
         if (qsizetype(position) >= list.RawCount()) {
@@ -509,22 +526,23 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
             ++damaged;
             continue;
         }
-        const bool last = (record.Image ? lastOfPosition : lastOfSlot)[record.Slot] == i;
+        const bool last = lastOf(record.Image ? lastOfPosition : lastOfSlot, record.Slot) == i;
         if (!last) {
             // Superseded: only its being whole counts.
             (record.Image ? wholeOfPosition : wholeOfSlot)[record.Slot] = i;
             continue;
         }
         if (record.Image) {
-            positionsDone.insert(record.Slot);
+            positionsDone.push_back(record.Slot);
             place(record.Slot, std::move(object));
         } else
             keep(record.Slot, std::move(object));
     }
     // A key whose last record was not whole takes its last whole one.
     QString ignored;
+    std::sort(positionsDone.begin(), positionsDone.end());
     for (const auto &[position, i] : wholeOfPosition)
-        if (!positionsDone.count(position))
+        if (!std::binary_search(positionsDone.begin(), positionsDone.end(), position))
             if (std::unique_ptr<TVqxPersistent> object = objectOf(i, ignored))
                 place(position, std::move(object));
     for (const auto &[slot, i] : wholeOfSlot)
@@ -1137,6 +1155,19 @@ void JournalAfterRead(tVqxList &list, qsizetype shown)
         return;
     const TFileStamp found = FileStampOf(name);
     journalFound(state, found);
+    // What reading the journal in freed as the read ends (its windows and
+    // records, the objects its images replaced, scattered among those the
+    // file's read made) goes back to the system, so that a run holds no more
+    // after reading a file with its journal than after reading the file the
+    // journal was folded into. Declared first, so that it runs last.
+    struct TGiveBackFreed {
+        bool Due = false;
+        ~TGiveBackFreed()
+        {
+            if (Due)
+                malloc_trim(0);
+        }
+    } giveBack;
     TJournalFile file;
     QString error;
     const TReadResult read = openJournal(name, JournalCeilingBytes, file, error);
@@ -1151,6 +1182,7 @@ void JournalAfterRead(tVqxList &list, qsizetype shown)
     int added = 0;
     if (in.Outcome() != TJournalOutcome::DropSilently) {
         added = foldInSaying(list, in.Read.Records, in.Read.DamagedRecords, in.Why, in.RecordSource(), shown);
+        giveBack.Due = added > 0;
         // A read that failed on the way made nothing more of the journal:
         // what was made stays, and the journal is kept aside and told, as
         // one damaged.

@@ -1,5 +1,6 @@
 #include "data/CommitGroup.h"
 #include "data/VqxList.h"
+#include "data/RetiredObjects.h"
 
 #include "core/NumberWords.h"
 
@@ -163,6 +164,12 @@ void RetireObject(std::unique_ptr<TVqxPersistent> object)
 void FreeRetiredObjects() { RetireBin().Free(); }
 
 qsizetype RetiredObjectCount() { return qsizetype(RetireBin().Objects.size()); }
+
+bool ObjectRetired(const TVqxPersistent *object)
+{
+    const TRetireBin &bin = RetireBin();
+    return !bin.Objects.empty() && bin.Objects.count(const_cast<TVqxPersistent *>(object)) > 0;
+}
 
 // ---------------------------------------------------------------------------
 // tVqxObject

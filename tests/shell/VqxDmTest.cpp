@@ -9,6 +9,7 @@
 #include "core/TextSearch.h"
 #include "data/ListJournal.h"
 #include "data/PartyItem.h"
+#include "data/RetiredObjects.h"
 #include "data/TextLists.h"
 #include "net/CabFile.h"
 #include "net/VqxDownloadFile.h"
@@ -25,6 +26,7 @@
 #include "ui/WinColors.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxApplication.h"
+#include "ui/VqxForm.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -34,6 +36,10 @@
 #include <QMenu>
 #include <QUrl>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string_view>
 
 namespace {
 
@@ -498,4 +504,84 @@ TEST_F(VqxDm, OwnsTheGridServiceWhosePopupServesTheGrids)
     TVqxGrid grid;
     PrepareGrid(&grid, 3, true);
     EXPECT_EQ(grid.PopupMenu(), TGridService::Instance()->stdSgPopupMenu());
+}
+
+// The objects a command's lists gave up are freed by the idle tick, once no
+// dialog or form is open, no step is under way and no grid row or work list
+// shows one of them; until then they wait.
+TEST_F(VqxDm, TheIdleTickFreesGivenUpObjectsOnceNothingShowsThem)
+{
+    ASSERT_TRUE(started);
+    struct TCase {
+        const char *name;
+        // Makes something hold the given-up object; the returned call lets it go.
+        std::function<std::function<void()>(tVqxObject *given)> hold;
+    };
+    const TCase cases[] = {
+        {"nothing holds them", [](tVqxObject *) { return std::function<void()>([] {}); }},
+        {"a modal form is open",
+         [](tVqxObject *) {
+             auto form = std::make_shared<TVqxForm>();
+             form->setWindowModality(Qt::ApplicationModal);
+             form->show();
+             return std::function<void()>([form] { form->hide(); });
+         }},
+        {"a form is shown beside the main window",
+         [](tVqxObject *) {
+             auto form = std::make_shared<TVqxForm>();
+             form->show();
+             return std::function<void()>([form] { form->hide(); });
+         }},
+        {"a grid's row shows one",
+         [](tVqxObject *given) {
+             auto grid = std::make_shared<TVqxGrid>();
+             grid->SetRowCount(3);
+             grid->SetRowObject(2, given);
+             return std::function<void()>([grid] { grid->Model().Clear(); });
+         }},
+        {"a work list refers to one",
+         [](tVqxObject *given) {
+             VqxWorkList(1).Add(given);
+             return std::function<void()>([] { VqxWorkList(1).Clear(); });
+         }},
+        {"a step is under way (an event loop of its own ticks)",
+         [](tVqxObject *) { return std::function<void()>([] {}); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *name : {"Alfa", "Beta"}) {
+            TDane dane;
+            dane.Nazwa = QString::fromLatin1(name);
+            AddContractor(dane);
+        }
+        ContractorsList()->SaveIfNeeded();
+        tVqxObject *given = ContractorsList()->GetItem(0);
+        ASSERT_NE(given, nullptr);
+        // A command that gives the list's objects up (read again later).
+        RunCommand([] { ContractorsList()->Unload(); });
+        ASSERT_GE(RetiredObjectCount(), 2);
+        ASSERT_TRUE(ObjectRetired(given));
+        if (std::string_view(c.name).starts_with("a step")) {
+            qsizetype within = -1;
+            RunCommand([&] {
+                dm->Timer1Timer();
+                within = RetiredObjectCount();
+            });
+            EXPECT_GE(within, 2);
+            dm->Timer1Timer();
+            EXPECT_EQ(RetiredObjectCount(), 0);
+            continue;
+        }
+        const std::function<void()> letGo = c.hold(given);
+        dm->Timer1Timer();
+        if (std::string_view(c.name) == "nothing holds them") {
+            EXPECT_EQ(RetiredObjectCount(), 0);
+            continue;
+        }
+        EXPECT_GE(RetiredObjectCount(), 2);
+        EXPECT_TRUE(ObjectRetired(given)); // not freed under whatever holds it
+        letGo();
+        dm->Timer1Timer();
+        EXPECT_EQ(RetiredObjectCount(), 0);
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/Dane.h"
 
 #include "support/EventWait.h"
+#include "support/FreshCopy.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(BuyerNameOrder, NamesAddedFewOrManyTakeThePlacesOfTheirPolishOrder)
 }
 
 // Names collated ahead on their own thread (an order that holds none yet, as
-// in a program started afresh: each test runs in a process of its own) give
+// in a program started afresh) give
 // each buyer its place in the Polish order: letters of their own after their
 // base letters ("Ł" after "L", "Ż" after "Ź" after "Z"), lower case before
 // upper, punctuation before letters, digits as characters, one rank a name
@@ -96,6 +97,8 @@ TEST(BuyerNameOrder, NamesAddedFewOrManyTakeThePlacesOfTheirPolishOrder)
 // looks them up.
 TEST(BuyerNameOrder, NamesCollatedAheadTakeTheirPolishOrder)
 {
+    if (RanInAFreshCopy(TBuyerNameOrder::Instance().Ranks() == 0 && !TBuyerNameOrder::Instance().AheadPending()))
+        return;
     // In their order.
     const QStringList ordered{u"„Żuraw” Sp. z o.o."_qs,
                               u"adam"_qs,

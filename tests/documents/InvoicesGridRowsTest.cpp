@@ -14,6 +14,7 @@
 #include "ui/LookupCombo.h"
 
 #include "support/EventWait.h"
+#include "support/FreshCopy.h"
 
 #include <QAction>
 #include <QApplication>
@@ -531,11 +532,13 @@ TEST_F(InvoicesGridRows, BuyersSortInPolishOrderByEveryRoadTheirPlacesAreFound)
 
 // In a program started afresh, the buyers' names of the invoices file the
 // start page read are collated on a thread of their own before any module
-// asks (each test runs in a process of its own: no names are placed yet):
+// asks (no names are placed yet):
 // the first sort by buyer finds every buyer placed, and is the Polish order
 // of their names, equal names in the order they had.
 TEST_F(InvoicesGridRows, BuyersOfAFileJustReadAreCollatedAheadInPolishOrder)
 {
+    if (RanInAFreshCopy(TBuyerNameOrder::Instance().Ranks() == 0 && !TBuyerNameOrder::Instance().AheadPending()))
+        return;
     const QStringList names{u"Żuk"_qs,   u"Łąka"_qs,  u"„Ab” s.c."_qs, u"Zet"_qs,   u"śruba"_qs,
                             u"laka"_qs,  u"Łąka"_qs,  u"Lama"_qs,      u"Ąb"_qs,    u"Ab"_qs,
                             u"Szewc"_qs, u"Łąka"_qs,  u"Źródło"_qs,    u"łąka"_qs,  u"Zakład 10"_qs,

@@ -1394,20 +1394,41 @@ void tVqxList::ReportSaveFailure(const QString &fileName, const QByteArray &buil
                             QStringLiteral(u"\r\nKomunikat błędu: ") + message);
 }
 
-bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
+// What one pass of a save decided and did, step by step.
+struct tVqxList::TSavePlan {
+    // Asked for.
+    QString FileName;
+    bool MakeBackup = false;
+    // The pass after a journal found beside no file was kept aside: such a
+    // journal found again is a failure, never a reason for a third pass.
+    bool SecondPass = false;
+
+    // Decided (DecideSave).
+    QString Target;          // the file written: FileName, or one in the program folder
+    bool OwnFile = false;    // the file this list read or wrote last
+    bool Journalled = false; // that file of a kind list: its journal is folded in
+    QElapsedTimer Saving;
+
+    // Written (WriteSaveImage).
+    QByteArray Bytes;
+
+    // Put in place (PutSaveInPlace).
+    bool WasLocked = false; // the list held a lock as the file was replaced
+    bool OwnLock = false;   // that lock was its own file's: it passes to the new file
+    int Handle = -1;
+    QString Error;
+    QString BackupError;
+    TReplaceResult Result = TReplaceResult::Failed;
+};
+
+namespace {
+
+// The file a save writes: fileName, unless its folder is missing; then the
+// user is asked whether to make the folder, and, when it is still missing,
+// whether to save in the program folder instead.
+QString SaveTargetAsked(const QString &fileName)
 {
-    // Not while the fold puts the file in place: its file and journal first.
-    SettleJournalFold(true);
-    if (Unloaded)
-        return false;
-    const QString kindName = DataFileBaseName(Kind);
-    if (fileName.isEmpty()) {
-        LogError(QStringLiteral(u"INTERR: Brak nazwy pliku!\r\n") + kindName);
-        return false;
-    }
     TUiHooks &ui = UiHooks();
-    QElapsedTimer saving;
-    saving.start();
     QString target = fileName;
     try {
         const QFileInfo info(target);
@@ -1431,142 +1452,211 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
         }
     } catch (const std::exception &) {
         // A question the hooks could not ask: the save goes on and fails
-        // below when the folder is missing.
+        // when the folder is missing.
     }
+    return target;
+}
 
-    QString error;
-    if (!KeepOriginalOfPartialRead(target, error)) {
-        ReportSaveFailure(target, QByteArray(),
-                          QStringLiteral(u"Nie udało się zachować oryginału częściowo odczytanego pliku: ") + error);
+} // namespace
+
+bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
+{
+    // At most two passes. A journal found beside no file (the file moved
+    // away by hand) is kept aside, and the second pass writes the list as a
+    // new base; in that pass such a journal is a failure.
+    bool lockedBeforeKeptAside = false;
+    for (const bool secondPass : {false, true}) {
+        TSavePlan plan;
+        plan.FileName = fileName;
+        plan.MakeBackup = makeBackup;
+        plan.SecondPass = secondPass;
+        if (!DecideSave(plan) || !WriteSaveImage(plan))
+            return false;
+        PutSaveInPlace(plan);
+        const TSaveEnd end = AfterSave(plan);
+        if (end != TSaveEnd::JournalKeptAside) {
+            // The lock the first pass gave up with the journal kept aside
+            // is taken again on the file the second one wrote.
+            if (end == TSaveEnd::Written && lockedBeforeKeptAside)
+                RelockAfterSave();
+            return end == TSaveEnd::Written;
+        }
+        lockedBeforeKeptAside = plan.WasLocked;
+    }
+    return false; // not reached: the second pass keeps nothing aside
+}
+
+bool tVqxList::DecideSave(TSavePlan &plan)
+{
+    // Not while the fold puts the file in place: its file and journal first.
+    SettleJournalFold(true);
+    // What a read left unloaded (or that failed) is never written over a file.
+    if (Unloaded)
+        return false;
+    if (plan.FileName.isEmpty()) {
+        LogError(QStringLiteral(u"INTERR: Brak nazwy pliku!\r\n") + DataFileBaseName(Kind));
         return false;
     }
+    plan.Saving.start();
+    plan.Target = SaveTargetAsked(plan.FileName);
+    // The kind of save. The file this list read (or wrote last), with the
+    // journal beside it as this copy knows it, is the only stored state it
+    // may replace: that save folds the journal in (marked so before the
+    // rename, removed after it, while the file is still held). Any other
+    // file is written whole as a copy, and the journal known so far stays
+    // with the file it belongs to.
+    plan.OwnFile = plan.Target == FileName;
+    plan.Journalled = plan.OwnFile && Kind != 0;
+    return true;
+}
 
+bool tVqxList::WriteSaveImage(TSavePlan &plan)
+{
+    if (!KeepOriginalOfPartialRead(plan.Target, plan.Error)) {
+        ReportSaveFailure(plan.Target, QByteArray(),
+                          QStringLiteral(u"Nie udało się zachować oryginału częściowo odczytanego pliku: ") +
+                              plan.Error);
+        return false;
+    }
     tVqxStream stream;
     // The new image is about as large as the file it replaces (with the
     // journal beside it): room for that at once spares copying a doubling
     // buffer and touching up to twice the image's memory; room not written
     // to is never touched.
-    if (const qint64 known = QFileInfo(target).size() + QFileInfo(JournalNameOf(target)).size(); known > 0)
+    if (const qint64 known = QFileInfo(plan.Target).size() + QFileInfo(JournalNameOf(plan.Target)).size(); known > 0)
         stream.Reserve(known + known / 8);
-    ui.ShowStatusText(QStringLiteral(u"Tworzę listę ") + kindName);
+    UiHooks().ShowStatusText(QStringLiteral(u"Tworzę listę ") + DataFileBaseName(Kind));
     try {
         SaveDataImage(stream);
     } catch (const Exception &e) {
-        ReportSaveFailure(target, stream.TakeBytes(), e.Message());
+        ReportSaveFailure(plan.Target, stream.TakeBytes(), e.Message());
         return false;
     } catch (const std::bad_alloc &) {
-        ReportSaveFailure(target, QByteArray(), QStringLiteral(u"Za mało pamięci."));
+        ReportSaveFailure(plan.Target, QByteArray(), QStringLiteral(u"Za mało pamięci."));
         return false;
     }
-    const QByteArray bytes = stream.TakeBytes();
+    plan.Bytes = stream.TakeBytes();
+    return true;
+}
 
-    ui.ShowStatusText(QStringLiteral(u"Zapisuję do pliku ") + target);
+void tVqxList::PutSaveInPlace(TSavePlan &plan)
+{
+    UiHooks().ShowStatusText(QStringLiteral(u"Zapisuję do pliku ") + plan.Target);
     // The list's own lock passes to the new file; a lock on another file is
     // given up for the write and taken again on the file written.
-    const bool wasLocked = Locked;
-    const bool ownLock = Locked && target == FileName;
-    if (wasLocked && !ownLock)
+    plan.WasLocked = Locked;
+    plan.OwnLock = Locked && plan.OwnFile;
+    if (plan.WasLocked && !plan.OwnLock)
         Unlock();
-    auto relock = [this] {
-        try {
-            Lock();
-        } catch (const std::exception &) {
-            // Busy by now: the list works unlocked, as after a failed lock.
-        }
-    };
-    int handle = ownLock ? LockHandle : -1;
-    QString backupError;
-    // The file this list read (or wrote last), with the journal beside it as
-    // this copy knows it, is the only stored state it may replace; the
-    // journal, folded into the new file, is marked so before the rename and
-    // goes after it, while the file is still held.
-    const bool ownFile = target == FileName;
-    const bool journalled = ownFile && Kind != 0;
+    plan.Handle = plan.OwnLock ? LockHandle : -1;
     TReplaceHooks hooks;
-    if (journalled) {
+    if (plan.Journalled) {
         hooks.StillAsRead = [this] { return JournalAsKnown(*this); };
         hooks.HoldsAsRead = [this](const TFileStamp &now) { return FileHoldsWhatListKnows(*this, now); };
         // The journal of the copy about to be replaced names no file then.
         hooks.BeforeBackup = [this] { RemoveJournalOfBackupCopy(FileName); };
         // The backup copy holds the state replaced: the file with its journal.
         hooks.AfterBackup = [this](bool made) { JournalBesideBackup(*this, made); };
-        hooks.BeforeRename = [this, &bytes] { JournalBeforeWrite(*this, bytes); };
+        hooks.BeforeRename = [this, &plan] { JournalBeforeWrite(*this, plan.Bytes); };
         hooks.AfterRename = [this] { JournalAfterWrite(*this); };
     }
-    const TReplaceResult result = ReplaceDataFile(target, bytes, makeBackup, handle, error, &backupError,
-                                                  ownFile ? &m_file->Stamp : nullptr, &hooks);
-    if (result == TReplaceResult::Changed && journalled && !NameTaken(target)) {
-        // No file there, so what was found changed is the journal beside its
-        // name, which no file holds (the file moved away by hand): reading
-        // the file again would read nothing. The journal is kept aside and
-        // told, and the list is written as a new base; a journal that stays
-        // there is a failure shown, never a save that seems to have worked.
-        static bool retrying = false;
-        if (ownLock)
-            Unlock();
-        if (!retrying && KeepAsideJournalWithoutFile(*this)) {
-            retrying = true;
-            const bool written = SaveToFile(fileName, makeBackup);
-            retrying = false;
-            if (written && wasLocked)
-                relock();
-            return written;
-        }
-        ReportSaveFailure(target, bytes,
-                          JournalNameOf(target) + QStringLiteral(u": dziennik leży obok pliku, którego nie ma, i nie "
-                                                                 u"udało się go odłożyć."));
-        DataChanged = 1;
-        return false;
+    plan.Result = ReplaceDataFile(plan.Target, plan.Bytes, plan.MakeBackup, plan.Handle, plan.Error,
+                                  &plan.BackupError, plan.OwnFile ? &m_file->Stamp : nullptr, &hooks);
+}
+
+tVqxList::TSaveEnd tVqxList::AfterSave(TSavePlan &plan)
+{
+    switch (plan.Result) {
+    case TReplaceResult::Written:
+        AfterWritten(plan);
+        return TSaveEnd::Written;
+    case TReplaceResult::Changed:
+        // No file there: what was found changed is the journal beside its
+        // name, which no file holds.
+        if (plan.Journalled && !NameTaken(plan.Target))
+            return AfterJournalWithoutFile(plan);
+        AfterChangedOnDisk(plan);
+        return TSaveEnd::NotWritten;
+    case TReplaceResult::Busy:
+    case TReplaceResult::Failed:
+        break;
     }
-    if (result == TReplaceResult::Changed) {
-        // Another copy saved the file after this one read it. Its work stays:
-        // this copy's data are set aside in a file of their own (the user is
-        // told its name) and the file is read again.
-        LogError(error);
-        SetDataLastErrorText(error);
-        DataChanged = 1;
-        // The lock held (another copy wrote the journal beside the file
-        // before this one took it) is given up for the read, which takes it
-        // again.
-        if (ownLock)
-            Unlock();
-        try {
-            Load();
-        } catch (const std::exception &e) {
-            // Busy again by now: the data stay here, still to be saved.
-            if (const auto *ours = dynamic_cast<const Exception *>(&e); ours && !IsSilentAbort(e))
-                TellSaveFailure(ours->Message());
-        }
-        if (wasLocked && !ownLock)
-            relock();
-        return false;
+    AfterNotWritten(plan);
+    return TSaveEnd::NotWritten;
+}
+
+tVqxList::TSaveEnd tVqxList::AfterJournalWithoutFile(const TSavePlan &plan)
+{
+    // The file moved away by hand: reading it again would read nothing. The
+    // journal is kept aside and told, and the list is written as a new base
+    // (the next pass); a journal that stays there is a failure shown, never
+    // a save that seems to have worked.
+    if (plan.OwnLock)
+        Unlock();
+    if (!plan.SecondPass && KeepAsideJournalWithoutFile(*this))
+        return TSaveEnd::JournalKeptAside;
+    ReportSaveFailure(plan.Target, plan.Bytes,
+                      JournalNameOf(plan.Target) + QStringLiteral(u": dziennik leży obok pliku, którego nie ma, i nie "
+                                                                  u"udało się go odłożyć."));
+    DataChanged = 1;
+    return TSaveEnd::NotWritten;
+}
+
+void tVqxList::AfterChangedOnDisk(const TSavePlan &plan)
+{
+    // Another copy saved the file after this one read it. Its work stays:
+    // this copy's data are set aside in a file of their own (the user is
+    // told its name, and the count of such set-asides moves) and the file
+    // is read again.
+    LogError(plan.Error);
+    SetDataLastErrorText(plan.Error);
+    DataChanged = 1;
+    // The lock held (another copy wrote the journal beside the file before
+    // this one took it) is given up for the read, which takes it again.
+    if (plan.OwnLock)
+        Unlock();
+    try {
+        Load();
+    } catch (const std::exception &e) {
+        // Busy again by now: the data stay here, still to be saved.
+        if (const auto *ours = dynamic_cast<const Exception *>(&e); ours && !IsSilentAbort(e))
+            TellSaveFailure(ours->Message());
     }
-    if (result != TReplaceResult::Written) {
-        if (result == TReplaceResult::Busy) {
-            const QString text = QStringLiteral(u"Nie mogę zapisać pliku ") + target + QStringLiteral("\r\n") +
-                                 LockInfoText(target);
-            SetDataLastErrorText(text);
-            LogError(text);
-            // Not writable here: told once, as below.
-            if (NotWritableText(target).isEmpty() || TellNotWritableNow(target))
-                TellSaveFailure(text);
-        } else if (const QString notWritable = NotWritableText(target); !notWritable.isEmpty()) {
-            // A folder this user may not write is told as such, once: every
-            // later commit finds it the same, and a message at each would
-            // leave the user no way out but to make it writable.
-            SetDataLastErrorText(notWritable);
-            LogError(QStringLiteral(u"Nie udało się zapisać pliku ") + target + QLatin1Char('\t') + error);
-            if (TellNotWritableNow(target))
-                TellSaveFailure(QStringLiteral("!") + notWritable);
-        } else {
-            ReportSaveFailure(target, bytes, error);
-        }
-        if (wasLocked && !ownLock)
-            relock();
-        return false;
+    if (plan.WasLocked && !plan.OwnLock)
+        RelockAfterSave();
+}
+
+void tVqxList::AfterNotWritten(const TSavePlan &plan)
+{
+    const QString &target = plan.Target;
+    if (plan.Result == TReplaceResult::Busy) {
+        const QString text = QStringLiteral(u"Nie mogę zapisać pliku ") + target + QStringLiteral("\r\n") +
+                             LockInfoText(target);
+        SetDataLastErrorText(text);
+        LogError(text);
+        // Not writable here: told once, as below.
+        if (NotWritableText(target).isEmpty() || TellNotWritableNow(target))
+            TellSaveFailure(text);
+    } else if (const QString notWritable = NotWritableText(target); !notWritable.isEmpty()) {
+        // A folder this user may not write is told as such, once: every
+        // later commit finds it the same, and a message at each would leave
+        // the user no way out but to make it writable.
+        SetDataLastErrorText(notWritable);
+        LogError(QStringLiteral(u"Nie udało się zapisać pliku ") + target + QLatin1Char('\t') + plan.Error);
+        if (TellNotWritableNow(target))
+            TellSaveFailure(QStringLiteral("!") + notWritable);
+    } else {
+        ReportSaveFailure(target, plan.Bytes, plan.Error);
     }
-    if (!backupError.isEmpty())
-        LogError(QStringLiteral(u"Nie udało się zrobić kopii pliku ") + target + QLatin1Char('\t') + backupError);
+    if (plan.WasLocked && !plan.OwnLock)
+        RelockAfterSave();
+}
+
+void tVqxList::AfterWritten(TSavePlan &plan)
+{
+    const QString &target = plan.Target;
+    if (!plan.BackupError.isEmpty())
+        LogError(QStringLiteral(u"Nie udało się zrobić kopii pliku ") + target + QLatin1Char('\t') + plan.BackupError);
     // Written to another file: the journal known so far stays with the file
     // it belongs to.
     if (Kind != 0 && target != FileName)
@@ -1575,26 +1665,36 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     TakeFileStamp(FileStampOf(target));
     NoteFolderWritable(target);
     if (Kind != 0)
-        JournalNoteFileWritten(*this, bytes);
-    if (ownLock) {
-        LockHandle = handle;
+        JournalNoteFileWritten(*this, plan.Bytes);
+    if (plan.OwnLock) {
+        LockHandle = plan.Handle;
         WriteLockFile(target);
-    } else if (wasLocked) {
-        relock();
+    } else if (plan.WasLocked) {
+        RelockAfterSave();
     }
-    ui.ShowStatusText(QStringLiteral("OK ") + target + QStringLiteral("  [") + QString::number(RawCount()) +
-                      QLatin1Char(']'));
+    UiHooks().ShowStatusText(QStringLiteral("OK ") + target + QStringLiteral("  [") + QString::number(RawCount()) +
+                             QLatin1Char(']'));
     // A save a user waits for (a large list) goes to the log with its time.
     constexpr double kNoticedSeconds = 0.25;
-    const double seconds = double(saving.nsecsElapsed()) / 1e9;
+    const double seconds = double(plan.Saving.nsecsElapsed()) / 1e9;
     if (seconds >= kNoticedSeconds)
         LogError(QStringLiteral(u"OK Zapisano: ") + target + QStringLiteral("  [") + QString::number(RawCount()) +
                  QStringLiteral("], ") + LogSecondsText(seconds));
     DataChanged = 0;
     SetLastChangedKind(0);
-    if (Kind != 0 && !journalled)
+    // Written without the journal's hooks (another file): its state ends
+    // as a journalled save's does at the rename.
+    if (Kind != 0 && !plan.Journalled)
         JournalAfterWrite(*this);
-    return true;
+}
+
+void tVqxList::RelockAfterSave()
+{
+    try {
+        Lock();
+    } catch (const std::exception &) {
+        // Busy by now: the list works unlocked, as after a failed lock.
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -493,7 +493,7 @@ protected:
 
 private:
     // Item is nullptr while the entry's making is put off: Where is then the
-    // number of its waiting record (see TDeferredRecords in the .cpp).
+    // number of its waiting record (see TDeferredRecords in VqxListInternal.h).
     struct TEntry {
         TVqxPersistent *Item;
         bool Owned;

@@ -493,7 +493,7 @@ protected:
 
 private:
     // Item is nullptr while the entry's making is put off: Where is then the
-    // number of its waiting record (see TDeferredRecords in the .cpp).
+    // number of its waiting record (see TDeferredRecords in VqxListInternal.h).
     struct TEntry {
         TVqxPersistent *Item;
         bool Owned;
@@ -577,6 +577,28 @@ private:
     bool KeepOriginalOfPartialRead(const QString &fileName, QString &error);
     // Shows, logs and writes fileName + ".err" for a failed save.
     void ReportSaveFailure(const QString &fileName, const QByteArray &built, const QString &message);
+    // The steps of one pass of SaveToFile: decide (the file written, and
+    // whether it is the list's own, whose journal the save folds in), write
+    // (the image; the original of a partial read kept first), put in place
+    // (the lock handed over, the file replaced), and after (what the result
+    // leaves: the file's name, stamp, lock and journal, the messages, the
+    // changes kept or set aside). TSavePlan carries what each step left.
+    struct TSavePlan;
+    enum class TSaveEnd { Written, NotWritten, JournalKeptAside };
+    bool DecideSave(TSavePlan &plan);
+    bool WriteSaveImage(TSavePlan &plan);
+    void PutSaveInPlace(TSavePlan &plan);
+    TSaveEnd AfterSave(TSavePlan &plan);
+    // The file gone and a journal beside its name: kept aside (the next pass
+    // writes a new base) or, when it cannot be, a failure.
+    TSaveEnd AfterJournalWithoutFile(const TSavePlan &plan);
+    // Another copy saved the file: this copy's changes set aside, file read again.
+    void AfterChangedOnDisk(const TSavePlan &plan);
+    // Busy or failed: told (a folder not writable once), the file as it was.
+    void AfterNotWritten(const TSavePlan &plan);
+    void AfterWritten(TSavePlan &plan);
+    // Lock, except that a file busy by now leaves the list unlocked.
+    void RelockAfterSave();
     void TakeFileStamp(const TFileStamp &stamp);
     // An owning list's entries changed (NoteDataChange); a work list's
     // entries are only references, and changing them changes no data.

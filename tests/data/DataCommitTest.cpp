@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "data/GenericSlotAccess.h"
 #include "data/DataCommit.h"
+#include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/ListJournal.h"
@@ -320,6 +321,35 @@ TEST_F(StepOfTwoLists, ASaveWhoseFileIsGoneNeverSeemsToHaveWorked)
     EXPECT_TRUE(invoices->Save());
     invoices->Unlock();
     EXPECT_EQ(Names(*Open(7)), (QStringList{"FV 1", "FV 2"}));
+}
+
+// A save of a locked list whose file was deleted by hand, a journal this
+// copy did not write left beside its name: the journal is kept aside as
+// found and told once, the list is written as a new base, and the list holds
+// the new file's lock as it held the old one's.
+TEST_F(StepOfTwoLists, ASaveWhoseFileIsGoneKeepsAForeignJournalAsideAndWritesANewBaseUnderItsLock)
+{
+    auto invoices = Open(7);
+    Add(*invoices, QStringLiteral("FV 2"));
+    ASSERT_TRUE(invoices->Locked);
+    const QString file = invoices->FileName;
+    ASSERT_TRUE(QFile::remove(file));
+    ForeignJournalBeside(*invoices);
+    const qsizetype shown = m_ui.Messages().size();
+    m_ui.ExpectMessage(true, QStringLiteral(u"Nie ma pliku danych ") + file);
+    EXPECT_TRUE(invoices->Save());
+    EXPECT_TRUE(m_ui.AllAnswered());
+    EXPECT_EQ(m_ui.Messages().size(), shown + 1) << m_ui.Messages().join(u'\n').toStdString();
+    EXPECT_FALSE(invoices->DataChanged);
+    EXPECT_TRUE(invoices->Locked);
+    EXPECT_TRUE(LockHoldsFile(invoices->LockHandle, file));
+    EXPECT_FALSE(QFileInfo::exists(JournalNameOf(file)));
+    const QDir folder(CurrentIdentityFolder);
+    const QStringList aside = folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(folder.filePath(aside.first())), QByteArray("obcy dziennik"));
+    invoices.reset();
+    EXPECT_EQ(ReadAnew().first, (QStringList{"FV 1", "FV 2"}));
 }
 
 // A step that changed two lists whose commit together cannot be made (here

@@ -760,12 +760,16 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
                 m->ListMoreRead();
             }
             ASSERT_TRUE(InvoicesList()->NotLoaded());
-            // Some rows down, one of them picked.
+            // Some rows down, one of them picked, then the view moved far
+            // below the picked row.
             sg.verticalScrollBar()->setValue(5);
             sg.SelectRow(sg.rowAt(0) + 3);
             sg.Click();
             picked = GridSelectedObject(&sg);
+            static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(sg.Row() + 400, 0),
+                                                          QAbstractItemView::PositionAtTop);
             top = sg.rowAt(0);
+            ASSERT_EQ(top, sg.Row() + 400);
             tVqxObject *topObject = sg.RowObject(top);
             const int pickedY = sg.rowViewportPosition(sg.Row());
             // A command ends the read: the listing of the whole list begins,

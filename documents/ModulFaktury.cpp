@@ -500,7 +500,12 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     }
     m_staged.Active = false;
     WriteTotals(m_staged.Sums);
+    // Sizing brings the picked row into view: the view stays where the user
+    // has it (the rows above it did not move meanwhile).
+    const int top = sg->rowAt(0);
     FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    if (sg->Model().IsBodyRow(top) && sg->rowAt(0) != top)
+        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
     // What the first sorts need is made now for the whole listing.
     m_buyerPrep.reset();
     m_prepColumn = 4;

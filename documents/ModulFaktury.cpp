@@ -322,6 +322,25 @@ std::vector<tVqxObject *> ObjectsOnScreen(const TVqxGrid &sg)
     return shown;
 }
 
+// The lowest place in the list of those objects, the list's count when it
+// holds none of them (entries still waiting to be made are none of them).
+qsizetype LowestPlaceOf(const tVqxList &list, const std::vector<tVqxObject *> &objects)
+{
+    const qsizetype count = list.RawCount();
+    if (objects.empty())
+        return count;
+    const std::unordered_set<const tVqxObject *> wanted(objects.begin(), objects.end());
+    for (qsizetype i = 0; i < count; ++i) {
+        const TVqxClass *cls = nullptr;
+        quint8 first = 0;
+        if (list.WaitingEntry(i, cls, first))
+            continue;
+        if (const TVqxPersistent *entry = list.RawItem(i); entry && wanted.count(entry->AsObject()))
+            return i;
+    }
+    return count;
+}
+
 } // namespace
 
 void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
@@ -344,18 +363,30 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     auto work = tVqxList::CreateWorkList();
     tVqxList *invoices = InvoicesList();
     std::shared_ptr<const void> read = ReadShownWhileUnderWay(invoices);
-    // A new listing ends one made in steps; only the opening's is made so.
+    // A new listing ends one made in steps.
     m_staged.Active = false;
-    const bool firstListing = std::exchange(m_stageFirstListing, false);
-    if (!read && firstListing && invoices && !invoices->NotLoaded() &&
+    const bool whole = std::exchange(m_collectWhole, false);
+    std::vector<tVqxObject *> keep = std::exchange(m_keepListed, {});
+    // A title the user sorted by orders every row: that listing is made whole.
+    if (!read && !whole && sg->SortColumn() < 0 && invoices && !invoices->NotLoaded() &&
         invoices->Count() > (s_stepEntries > 0 ? s_stepEntries : kStepsAbove)) {
         m_readHold = nullptr;
         m_readSoFar = {};
         m_heldBack.clear();
-        m_staged = TStaged{true, invoices->RawCount(), invoices, texts, filters ? PaymentFlags() : 0,
-                           filters ? KindFlags() : 0, TGridSums{}};
+        m_staged = TStaged{};
+        m_staged.Active = true;
+        m_staged.Next = invoices->RawCount();
+        m_staged.List = invoices;
+        m_staged.Texts = texts;
+        m_staged.PaymentFlags = filters ? PaymentFlags() : 0;
+        m_staged.KindFlags = filters ? KindFlags() : 0;
+        // The listing picks the list's current document again: it is listed
+        // at once, as the rows the view keeps.
+        if (tVqxObject *current = invoices->GetCurrent())
+            keep.push_back(current);
+        m_staged.KeepFrom = LowestPlaceOf(*invoices, keep);
         strings.clear();
-        CollectFirstStep(strings, kFirstScreenNs);
+        CollectFirstStep(strings, keep, kFirstScreenNs);
         // A list looked at whole in the first step is listed as any.
         m_staged.Active = m_staged.Next > 0;
         return;
@@ -394,15 +425,31 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             strings.append({QString(), static_cast<TCustomFaktura *>(doc)});
 }
 
-void TeModulFaktury::CollectFirstStep(TStringsWithObjects &strings, qint64 budgetNs)
+void TeModulFaktury::CollectFirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep,
+                                      qint64 budgetNs)
 {
     QElapsedTimer timer;
     timer.start();
     tVqxList *invoices = InvoicesList();
+    // The rows found once the documents kept were looked at (a screen of
+    // them below those, to scroll them back where they were).
+    qsizetype below = m_staged.Next <= m_staged.KeepFrom ? 0 : -1;
     while (m_staged.Next > 0) {
+        const qsizetype run = strings.size();
         m_staged.Next = FilterDokumentyBack(*invoices, strings, m_staged.PaymentFlags, m_staged.Texts,
                                             m_staged.KindFlags, m_staged.Next, s_stepEntries > 0 ? s_stepEntries : kStepRun);
-        if (s_stepEntries > 0 || size_t(strings.size()) >= kFirstScreenRows || timer.nsecsElapsed() >= budgetNs)
+        if (m_staged.Next > m_staged.KeepFrom)
+            continue; // only looked at, not summed nor written: a few milliseconds for 100,000
+        if (below < 0) {
+            // Under the last of them found in this run.
+            below = strings.size();
+            for (qsizetype i = strings.size(); i > run && below == strings.size(); --i)
+                if (std::find(keep.begin(), keep.end(), strings.at(i - 1).Object) != keep.end())
+                    below = i;
+            timer.restart();
+        }
+        if ((s_stepEntries > 0 && strings.size() > below) || size_t(strings.size() - below) >= kFirstScreenRows ||
+            timer.nsecsElapsed() >= budgetNs)
             break;
     }
 }
@@ -425,26 +472,40 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     }
     QElapsedTimer timer;
     timer.start();
-    TGridLazyRows rows;
-    rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
-    while (m_staged.Next > 0) {
+    const auto timeUp = [&] { return budgetNs >= 0 && timer.nsecsElapsed() >= budgetNs; };
+    // The rows are summed here, in the listing's order, not as they are appended.
+    const TGridLazyRows rows;
+    TGridSums none{};
+    for (;;) {
+        while (m_staged.Summed < m_items.size() && !timeUp()) {
+            const qsizetype end = std::min(m_items.size(), m_staged.Summed + kStepRun);
+            for (; m_staged.Summed < end; ++m_staged.Summed)
+                SumListed(m_staged.Summed);
+        }
+        if (m_staged.Next == 0 || timeUp())
+            break;
         const qsizetype from = m_items.size();
         m_staged.Next = FilterDokumentyBack(*invoices, m_items, m_staged.PaymentFlags, m_staged.Texts,
                                             m_staged.KindFlags, m_staged.Next, s_stepEntries > 0 ? s_stepEntries : kStepRun);
         m_rowTotals.resize(size_t(m_items.size()));
         m_keptCells.resize(size_t(m_items.size()));
-        AppendGridRowsLazily(sg, &m_items, int(from), rows, m_staged.Sums);
-        if (budgetNs >= 0 && (s_stepEntries > 0 || timer.nsecsElapsed() >= budgetNs))
+        AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
+        if (budgetNs >= 0 && s_stepEntries > 0)
             break;
     }
-    if (m_staged.Next > 0) {
+    if (m_staged.Next > 0 || m_staged.Summed < m_items.size()) {
         MarkTotalsCounting();
         m_stageTimer->start(0);
         return;
     }
     m_staged.Active = false;
     WriteTotals(m_staged.Sums);
+    // Sizing brings the picked row into view: the view stays where the user
+    // has it (the rows above it did not move meanwhile).
+    const int top = sg->rowAt(0);
     FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    if (sg->Model().IsBodyRow(top) && sg->rowAt(0) != top)
+        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
     // What the first sorts need is made now for the whole listing.
     m_buyerPrep.reset();
     m_prepColumn = 4;
@@ -458,11 +519,32 @@ void TeModulFaktury::CompleteListing()
         StageListing(-1);
 }
 
+void TeModulFaktury::SumListed(qsizetype item)
+{
+    tVqxObject *object = m_items.at(item).Object;
+    const TRowTotals *t = TotalsOf(int(item));
+    const TCustomFaktura *d = AsFaktura(object);
+    if (!d || !t)
+        return;
+    try {
+        if (t->Failed)
+            SumRow(object, int(item), m_staged.Sums);
+        else {
+            // Worked out when its row was written, before this step came to it.
+            AddToSums(*d, *t, m_staged.Sums);
+            CellsOf(object, int(item));
+        }
+    } catch (...) {
+        // A document that raises stays out of the sums, as its row's amounts.
+    }
+}
+
 void TeModulFaktury::CollectFilteredDocuments()
 {
     // The rows listed so far are the listing's: it is made whole first.
     CompleteListing();
     m_items.clear();
+    m_collectWhole = true;
     CollectItems(m_items);
 }
 
@@ -482,14 +564,11 @@ void TeModulFaktury::AfterFill()
         m_prepTimer->stop();
         m_readTimer->start(0);
     } else if (m_staged.Active) {
-        // The sums so far are those of the rows listed (each kept as summed);
-        // the rest of the listing adds its own, a step at a time.
-        m_staged.Sums = {};
-        for (qsizetype i = 0; i < m_items.size(); ++i) {
-            const TRowTotals *t = TotalsOf(int(i));
-            if (const TCustomFaktura *d = AsFaktura(m_items.at(i).Object); d && t && !t->Failed)
-                AddToSums(*d, *t, m_staged.Sums);
-        }
+        // The first screen's rows summed now (the columns are sized by the
+        // rows summed); the rest of the listing, a step at a time.
+        for (const qsizetype screen = std::min(m_items.size(), qsizetype(kFirstScreenRows));
+             m_staged.Summed < screen; ++m_staged.Summed)
+            SumListed(m_staged.Summed);
         m_prepTimer->stop();
         m_stageTimer->start(0);
     } else {
@@ -693,7 +772,11 @@ void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen
     // which the listing picks again.
     if (readEnded && picked && !InvoicesList()->NotLoaded())
         InvoicesList()->SetCurrent(picked);
+    // A listing made in steps lists those rows in its first.
+    if (readEnded)
+        m_keepListed = shown;
     RefreshList();
+    m_keepListed.clear();
     if (!readEnded && m_readHold && !shown.empty()) {
         // Documents read since that came between the rows on the screen, or
         // above them where the view cannot scroll them out of sight, wait.
@@ -899,7 +982,9 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     // documents finds each where it was.
     m_keptCells.resize(size_t(m_items.size()));
     m_linesShown = cbListaTowarow->isChecked();
-    rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
+    // A listing made in steps sums its rows in its steps (StageListing).
+    if (!m_staged.Active)
+        rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
     rows.Source.Write = [this](tVqxObject *object, int item, TRowWriter &row) { WriteRow(object, item, row); };
     rows.Source.SortText = [this](tVqxObject *object, int item, int col, QString &text) {
         return SortText(object, item, col, text);
@@ -938,13 +1023,8 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
     for (const auto &[distance, stage] : {std::pair{12, 0}, std::pair{9, 1}, std::pair{6, 2}, std::pair{3, 3}})
         if (const TCustomFaktura *next = ahead(distance))
             next->PrefetchTotals(stage);
-    TRowTotals t;
-    Money paid;
-    d->ListedTotals(t.Net, t.Vat, t.Gross, paid); // a document that raises stays out of the sums, as its row's amounts
-    t.Remaining = d->LacksExchangeRate() ? Money() : RoundMoney(t.Gross) - paid;
-    t.Failed = false;
-    m_rowTotals[size_t(item)] = t;
-    AddToSums(*d, t, sums);
+    // A document that raises stays out of the sums, as its row's amounts.
+    AddToSums(*d, WorkOutTotals(*d, item), sums);
     // What column sizing counts of the document, while it is at hand: read
     // later, after the whole listing, each document is fetched again.
     try {
@@ -954,6 +1034,18 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
     }
 }
 
+const TeModulFaktury::TRowTotals &TeModulFaktury::WorkOutTotals(const TCustomFaktura &d, int item)
+{
+    TRowTotals &kept = m_rowTotals[size_t(item)];
+    TRowTotals t;
+    Money paid;
+    d.ListedTotals(t.Net, t.Vat, t.Gross, paid);
+    t.Remaining = d.LacksExchangeRate() ? Money() : RoundMoney(t.Gross) - paid;
+    t.Failed = false;
+    kept = t;
+    return kept;
+}
+
 void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)
 {
     TCustomFaktura *d = AsFaktura(object);
@@ -961,6 +1053,13 @@ void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)
         return;
     WriteLeadingCells(*d, row);
     const TRowTotals *t = TotalsOf(item);
+    // A row of a listing made in steps shown before a step summed it.
+    if (t && t->Failed && m_staged.Active && item >= m_staged.Summed) {
+        try {
+            t = &WorkOutTotals(*d, item);
+        } catch (...) {
+        }
+    }
     // A document whose totals could not be worked out keeps the cells it
     // got before them, as when every row was written at once.
     if (!t || t->Failed)
@@ -1499,6 +1598,9 @@ bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
         return c >= 0 && c < 14 && kept.Counted[c] && kept.Stamp == stamp && kept.Listing == m_listings &&
                kept.Mp == mp && kept.ByItem[c].size() == count;
     };
+    // While the listing is made in steps, the rows summed (their cells kept
+    // as they were summed) size the columns; the last step sizes them anew.
+    const size_t sized = m_staged.Active ? std::min(count, size_t(m_staged.Summed)) : count;
     if (!counted(col) && col > 0 && col < 14) {
         // This column and the shown ones after it, in one pass.
         for (int c = 0; c < 14; ++c) {
@@ -1511,8 +1613,8 @@ bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
                 cols.push_back(c);
         try {
             for (const int c : cols)
-                kept.ByItem[c].resize(count);
-            for (size_t i = 0; i < count; ++i) {
+                kept.ByItem[c].assign(count, -2);
+            for (size_t i = 0; i < sized; ++i) {
                 tVqxObject *object = m_items.at(qsizetype(i)).Object;
                 TKeptCells *cells = CellsOf(object, int(i), stamp, mp);
                 for (const int c : cols)
@@ -1535,8 +1637,8 @@ bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
         kept.Counted[col] = false;
         return true;
     }
-    lengthByItem.resize(count);
-    for (size_t i = 0; i < count; ++i)
+    lengthByItem.assign(count, -2);
+    for (size_t i = 0; i < sized; ++i)
         lengthByItem[i] = LineLength(m_items.at(qsizetype(i)).Object, int(i), col, stamp, mp);
     return true;
 }

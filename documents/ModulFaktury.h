@@ -143,12 +143,21 @@ private:
     void ContinueRead();
     void MarkTotalsCounting();
     // A listing in steps: what it still has to look at and what it summed.
-    // Only the first listing of an opening is made so: later ones (a filter,
-    // a refresh after a command) are made whole, and one made meanwhile ends
-    // it (a collection of the batch commands completes it first).
+    // Every listing of a list read whole is made so (the opening's, a
+    // filter's, a refresh after a command or another program's change, the
+    // one at the end of a read), unless the user sorted by a title (a sort
+    // orders every row); a listing made meanwhile ends it, and a collection
+    // of the batch commands completes it first.
     struct TStaged {
         bool Active = false;
         qsizetype Next = 0; // the list's entries before it are still to be looked at
+        // The listing's items before it are summed (m_rowTotals, Sums): the
+        // first step lists its rows unsummed, the later ones sum them
+        // before they list more.
+        qsizetype Summed = 0;
+        // The first step looks at the entries from this one on whatever it
+        // takes (the documents the view keeps are there), then a screen more.
+        qsizetype KeepFrom = 0;
         const tVqxList *List = nullptr;
         TDocumentTexts Texts;
         int PaymentFlags = 0, KindFlags = 0;
@@ -156,15 +165,24 @@ private:
     };
     TStaged m_staged;
     static inline qsizetype s_stepEntries = 0;
-    bool m_stageFirstListing = true;
+    // A collection of the whole listing at once (CollectFilteredDocuments).
+    bool m_collectWhole = false;
+    // The documents the next listing's first step lists, besides the list's
+    // current one (the rows on the screen at the end of a read).
+    std::vector<tVqxObject *> m_keepListed;
     QTimer *m_stageTimer = nullptr;
     // The first step: the entries before m_staged.Next looked at newest
-    // first, those that pass added to strings, in runs of entries until a
-    // screen of them was found or budgetNs has passed.
-    void CollectFirstStep(TStringsWithObjects &strings, qint64 budgetNs);
-    // A step of a listing in steps: the documents found appended as rows and
-    // summed; the last one writes the footer and fits the columns.
+    // first, those that pass added to strings, in runs of entries: down to
+    // m_staged.KeepFrom (the place of the first of keep), then until a
+    // screen of them under those of keep was found or budgetNs has passed.
+    void CollectFirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep, qint64 budgetNs);
+    // A step of a listing in steps: the rows listed summed, then the
+    // documents found appended as rows; the last one writes the footer and
+    // fits the columns.
     void StageListing(qint64 budgetNs);
+    // Adds the listing's item to m_staged.Sums (its totals worked out when
+    // its row was not written yet).
+    void SumListed(qsizetype item);
     // The footer's count and sums of the listing made whole.
     void WriteTotals(const TGridSums &sums);
     // The rows on the screen, top to bottom, and the picked one.
@@ -206,6 +224,8 @@ private:
         bool Failed = true;
     };
     void SumRow(tVqxObject *object, int item, TGridSums &sums);
+    // The item's totals worked out and kept (Failed when that raised).
+    const TRowTotals &WorkOutTotals(const TCustomFaktura &d, int item);
     void WriteRow(tVqxObject *object, int item, TRowWriter &row);
     bool SortText(tVqxObject *object, int item, int col, QString &text);
     // The ranks of a column's cells by the listing's item, when they are

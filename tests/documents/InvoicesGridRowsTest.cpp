@@ -669,11 +669,14 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
     ExpectFooterAndWidthsOf(sg, all);
 }
 
-// Opened on a list read whole, the module lists the newest documents at once
-// and adds the older ones under them in steps: the footer counts until the
-// last step, the rows on the screen and the picked one stay, and however the
-// listing comes to its end (its steps, a title clicked, a batch's collection)
-// every document is listed, sorted and summed as a listing made whole.
+// A listing of a list read whole is made in steps: the newest documents at
+// once, the older ones added under them, the footer counting until the last
+// step. So is the opening's, a filter's, a refresh's (after a commit) and the
+// one at the end of a read under way: the rows the view keeps (the picked
+// one, and at the end of a read the rows on the screen) are there at once,
+// where they were, and however the listing comes to its end (its steps, a
+// title clicked, a batch's collection) every document passing the filters is
+// listed, sorted and summed as a listing made whole.
 TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
 {
     const int count = 3000;
@@ -686,36 +689,120 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
         TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
         ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
     } smallSteps;
+    enum TListing { Opening, Filter, Refresh, EndOfRead };
     enum TEnding { Steps, TitleClicked, BatchCollection };
     const struct {
         const char *Name;
+        TListing Listing;
         TEnding Ending;
-    } cases[] = {{"its steps", Steps}, {"a title clicked", TitleClicked}, {"a batch's collection", BatchCollection}};
+    } cases[] = {{"the opening's, its steps", Opening, Steps},
+                 {"the opening's, a title clicked", Opening, TitleClicked},
+                 {"the opening's, a batch's collection", Opening, BatchCollection},
+                 {"a filter's", Filter, Steps},
+                 {"a refresh after a commit", Refresh, Steps},
+                 {"the end of a read under way", EndOfRead, Steps}};
+    // The filter: numbers FV/1000/2007 to FV/1999/2007, none among the newest.
+    const QString numberFilter = QStringLiteral("/1");
+    const auto passes = [&](int i) { return ReadFixtureNumber(i).contains(numberFilter); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
+        if (c.Listing == EndOfRead) {
+            // Opened while the start page still reads the file.
+            CloseEmbeddedForm(host.get());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            InvoicesList()->Unload();
+            FreeRetiredObjects();
+            ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
+            for (int slice = 0; slice < 10; ++slice)
+                InvoicesList()->ContinueSlicedLoad(0);
+        }
         auto *m = Open<TeModulFaktury>(212);
         ASSERT_NE(m, nullptr);
         TVqxGrid &sg = *m->sg;
         const auto rows = [&sg] { return sg.RowCount() - 2; };
         const auto footer = [&sg](int col) { return Plain(sg.Cell(sg.RowCount() - 1, col)); };
-        // The first screen: the newest documents, the rest to come.
-        ASSERT_TRUE(m->ListingInSteps());
-        EXPECT_EQ(rows(), 300);
-        EXPECT_EQ(sg.RowObject(1), InvoicesList()->RawItem(count - 1));
-        EXPECT_EQ(footer(0), QStringLiteral(u"300…"));
-        for (int col : {6, 8, 9})
-            EXPECT_EQ(footer(col), QStringLiteral(u"liczę…")) << col;
-        sg.SelectRow(5);
-        const tVqxObject *picked = sg.RowObject(5);
-        const int top = sg.rowAt(0);
-        switch (c.Ending) {
-        case Steps:
-            QApplication::processEvents();
-            EXPECT_GT(rows(), 300);
+        const auto counting = [&] {
+            EXPECT_EQ(footer(0), QString::number(rows()) + QStringLiteral(u"…"));
+            for (int col : {6, 8, 9})
+                EXPECT_EQ(footer(col), QStringLiteral(u"liczę…")) << col;
+        };
+        tVqxObject *picked = nullptr;
+        int top = -1;
+        switch (c.Listing) {
+        case Opening:
+            // The first screen: the newest documents, the rest to come.
+            ASSERT_TRUE(m->ListingInSteps());
+            EXPECT_EQ(rows(), 300);
+            EXPECT_EQ(sg.RowObject(1), InvoicesList()->RawItem(count - 1));
+            counting();
+            sg.SelectRow(5);
+            break;
+        case Filter:
+        case Refresh:
+            // A document deep in the list picked, then the list listed anew.
+            ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+            sg.SelectRow(count - 1500);
+            sg.Click();
+            ASSERT_EQ(m->SelectedFaktura(), InvoicesList()->RawItem(1500));
+            picked = GridSelectedObject(&sg);
+            if (c.Listing == Filter) {
+                m->eNumer->setText(numberFilter);
+                Q_EMIT m->eNumer->returnPressed();
+            } else {
+                m->RefreshList();
+            }
+            ASSERT_TRUE(m->ListingInSteps());
+            EXPECT_LT(rows(), c.Listing == Filter ? 1000 : count);
+            counting();
+            EXPECT_EQ(GridSelectedObject(&sg), picked);
+            break;
+        case EndOfRead: {
+            // Read so far: more than half of the file, listed.
+            for (int slice = 0; slice < 1000 && rows() < count / 2 && InvoicesList()->NotLoaded(); ++slice) {
+                InvoicesList()->ContinueSlicedLoad(0);
+                m->ListMoreRead();
+            }
+            ASSERT_TRUE(InvoicesList()->NotLoaded());
+            // Some rows down, one of them picked, then the view moved far
+            // below the picked row.
+            sg.verticalScrollBar()->setValue(5);
+            sg.SelectRow(sg.rowAt(0) + 3);
+            sg.Click();
+            picked = GridSelectedObject(&sg);
+            static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(sg.Row() + 400, 0),
+                                                          QAbstractItemView::PositionAtTop);
+            top = sg.rowAt(0);
+            ASSERT_EQ(top, sg.Row() + 400);
+            tVqxObject *topObject = sg.RowObject(top);
+            const int pickedY = sg.rowViewportPosition(sg.Row());
+            // A command ends the read: the listing of the whole list begins,
+            // the same rows on the screen, the picked one picked.
+            EXPECT_EQ(m->SelectedFaktura(), picked);
+            ASSERT_FALSE(InvoicesList()->NotLoaded());
+            ASSERT_TRUE(m->ListingInSteps());
             EXPECT_LT(rows(), count);
+            counting();
+            top = sg.rowAt(0);
+            EXPECT_EQ(sg.RowObject(top), topObject);
+            EXPECT_EQ(GridSelectedObject(&sg), picked);
+            EXPECT_EQ(sg.rowViewportPosition(sg.Row()), pickedY);
+            break;
+        }
+        }
+        if (!picked)
+            picked = sg.RowObject(5);
+        if (top < 0)
+            top = sg.rowAt(0);
+        const int pickedRow = sg.currentIndex().row();
+        switch (c.Ending) {
+        case Steps: {
+            const int before = rows();
+            QApplication::processEvents();
+            EXPECT_GT(rows(), before);
             EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
             EXPECT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
             break;
+        }
         case TitleClicked:
             Q_EMIT sg.horizontalHeader()->sectionClicked(1);
             break;
@@ -725,7 +812,11 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             break;
         }
         EXPECT_FALSE(m->ListingInSteps());
-        ASSERT_EQ(rows(), count);
+        std::vector<tVqxObject *> expected;
+        for (int i = count - 1; i >= 0; --i)
+            if (c.Listing != Filter || passes(i))
+                expected.push_back(AsFaktura(InvoicesList()->RawItem(i)));
+        ASSERT_EQ(rows(), int(expected.size()));
         TVqxGrid all;
         WriteAllAtOnce(*m, all);
         if (c.Ending == TitleClicked) {
@@ -733,15 +824,15 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             EXPECT_EQ(Plain(sg.Cell(1, 1)).left(12), ReadFixtureNumber(0));
         } else {
             // Newest first, the rows that were on the screen still there.
-            for (int row = 1; row <= count; ++row)
-                ASSERT_EQ(sg.RowObject(row), InvoicesList()->RawItem(count - row)) << row;
-            EXPECT_EQ(sg.currentIndex().row(), 5);
+            for (int row = 1; row <= rows(); ++row)
+                ASSERT_EQ(sg.RowObject(row), expected[size_t(row - 1)]) << row;
+            EXPECT_EQ(sg.currentIndex().row(), pickedRow);
             EXPECT_EQ(GridSelectedObject(&sg), picked);
             EXPECT_EQ(sg.rowAt(0), top);
         }
-        for (int row = 1; row <= count; ++row)
+        for (int row = 1; row <= rows(); ++row)
             ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << row;
-        EXPECT_EQ(footer(0), QString::number(count));
+        EXPECT_EQ(footer(0), QString::number(expected.size()));
         ExpectFooterAndWidthsOf(sg, all);
     }
 }

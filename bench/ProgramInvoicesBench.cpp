@@ -11,8 +11,10 @@
 //    module is shown (what the program's "OK OtwartoModuł" line times), its
 //    rows on the screen ("rows": how many it lists then); on a machine so
 //    busy that the main window is not on the screen by then, the click comes
-//    as soon as it is, as a user's would ("clicked_late": in how many runs;
-//    "clicked_at_s_max": the latest click, s from the start);
+//    as soon as it is, as a user's would ("clicked_late": in how many runs
+//    the click came more than half a second after the time asked, for that
+//    or because the event loop was busy then; "clicked_at_s_max": the latest
+//    click, s from the start);
 //  - FakturyClickedWithJournal/3000, /8000 and /25000: the same on the
 //    folder as a run that recorded a payment and closed leaves it, the
 //    journal beside the invoices file at the start (what every start after
@@ -337,9 +339,9 @@ void ClickRuns(benchmark::State &state, const QString &home, bool journal, const
         foldDue += journal && bench::Figure(out, "journal_beside") == 1 && bench::Figure(out, "fold_due") == 1 ? 1 : 0;
     }
     Report(state, "click", clicks);
-    // When the clicks came (s from the start), and how many came later than
-    // asked because the window was not on the screen yet (a user cannot
-    // click sooner either).
+    // When the clicks came (s from the start), and how many came more than
+    // half a second later than asked: the window not on the screen yet, or
+    // the event loop busy then (a user's click waits as well).
     state.counters["clicked_at_s_max"] = *std::max_element(at.begin(), at.end());
     state.counters["clicked_late"] = late;
     if (journal) {

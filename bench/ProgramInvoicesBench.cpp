@@ -23,6 +23,10 @@
 //    journal in, as it does for a user ("folded_before_click": in how many
 //    runs it had), or be due or under way ("fold_due_at_click"): the click
 //    is timed all the same;
+//  - FakturyClickedDuringFold/0: the same folder, the click as soon as the
+//    invoices are read whole and the idle fold of the journal is due or
+//    under way ("fold_due_at_click": in how many runs it was; a fold that
+//    ended before the click could come is counted so, not a stop);
 //  - LeavingAfterPayment: once the whole file is read, a payment recorded
 //    in the module as its payments dialog's OK records it (the invoice's
 //    payment added, the change committed), then the start page's tab
@@ -85,6 +89,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <unistd.h>
@@ -195,7 +200,7 @@ void BM_SqliteRead(benchmark::State &state)
     ReportLoad(state);
 }
 
-// One run of the program (--program HOME DELAY_MS click|pay): what it
+// One run of the program (--program HOME DELAY_MS click|fold|pay): what it
 // printed.
 QByteArray RunProgramChild(const QString &home, int delayMs, const char *what)
 {
@@ -307,7 +312,8 @@ void BM_CloseAndStartAgain(benchmark::State &state)
 // the program folder home; each run's folder made ready by prepare (false:
 // it could not be). journal: whether a journal lay beside the invoices file
 // at the click.
-void ClickRuns(benchmark::State &state, const QString &home, bool journal, const std::function<bool()> &prepare)
+void ClickRuns(benchmark::State &state, const QString &home, bool journal, const std::function<bool()> &prepare,
+               const char *what = "click")
 {
     std::vector<double> clicks, rows, at;
     int folded = 0, foldDue = 0, late = 0;
@@ -317,7 +323,7 @@ void ClickRuns(benchmark::State &state, const QString &home, bool journal, const
             StopRow(state, "no journal beside the invoices file after a paying run");
             return;
         }
-        const QByteArray out = RunProgramChild(home, int(state.range(0)), "click");
+        const QByteArray out = RunProgramChild(home, int(state.range(0)), what);
         const double ms = bench::Figure(out, "click_ms");
         if (ms < 0) {
             StopRow(state, "the program measured nothing");
@@ -362,6 +368,17 @@ void BM_FakturyClickedWithJournal(benchmark::State &state)
 {
     const TJournalHome &home = JournalHome();
     ClickRuns(state, home.Root, true, [&home] { return PutJournalBack(home); });
+}
+
+// The click once the invoices are read whole and the idle fold of their
+// journal is due or under way (at the earliest state.range(0) ms after the
+// start): what a user meets who clicks while the program folds in the
+// background. A fold that ended before the click could come is counted
+// ("fold_due_at_click" below 5), never a stop.
+void BM_FakturyClickedDuringFold(benchmark::State &state)
+{
+    const TJournalHome &home = JournalHome();
+    ClickRuns(state, home.Root, true, [&home] { return PutJournalBack(home); }, "fold");
 }
 
 void BM_LeavingAfterPayment(benchmark::State &state)
@@ -434,7 +451,7 @@ bool RecordPayment()
     return false;
 }
 
-int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay)
+int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay, bool duringFold)
 {
     // Whether the program starts with a journal beside the invoices file.
     QDirIterator journals(root, {QStringLiteral("Faktury.dat.dopisane")}, QDir::Files, QDirIterator::Subdirectories);
@@ -446,7 +463,9 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
     InstallUiHooks(&headless);
     Clock::time_point closed;
     QTimer wait;
-    const auto click = [&app, delayMs](std::function<void(TeMain_Morwek &)> then) {
+    // A click during the fold waits for the fold, not for a time: never late.
+    const int askedMs = duringFold ? std::numeric_limits<int>::max() / 2 : delayMs;
+    const auto click = [&app, askedMs](std::function<void(TeMain_Morwek &)> then) {
         TeMain_Morwek *main = MainWindow();
         const int tab = main ? TabOf(*main, QStringLiteral("Faktury")) : -1;
         if (tab < 0) {
@@ -459,12 +478,12 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
         const double at = SecondsSinceProcessStart();
         const auto start = Clock::now();
         main->ts->SetTabIndex(tab);
-        AtNextTurn(main, start, [main, then, journal, foldDue, at, delayMs](double ms) {
+        AtNextTurn(main, start, [main, then, journal, foldDue, at, askedMs](double ms) {
             const auto *module = main->findChild<TeModulFaktury *>();
             std::printf("click_ms=%.3f\nrows=%d\njournal_beside=%d\nfold_due=%d\nclicked_at_s=%.3f\n"
                         "clicked_late=%d\n",
                         ms, module ? module->sg->RowCount() - 2 : -1, journal ? 1 : 0, foldDue ? 1 : 0, at,
-                        at * 1e3 > delayMs + 500 ? 1 : 0);
+                        at * 1e3 > askedMs + 500 ? 1 : 0);
             std::fflush(stdout);
             then(*main);
         });
@@ -500,6 +519,13 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
         TeMain_Morwek *main = MainWindow();
         if (!main || !main->isVisible())
             return;
+        // During the fold: once the invoices are read whole and their
+        // journal's fold is due or under way (or the journal is gone: the
+        // fold ended first, which the row counts).
+        tVqxList *invoices = InvoicesList();
+        if (duringFold && (!invoices || invoices->NotLoaded() || invoices->SlicedLoadPending() ||
+                           (!JournalFoldWanted() && QFileInfo::exists(JournalNameOf(invoices->FileName)))))
+            return;
         clickWhenShown.stop();
         QTimer::singleShot(0, main, [&] {
             // Without the payment the program ends from the start page (a
@@ -512,7 +538,7 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
     });
     QTimer::singleShot(0, &app, [&] {
         const int left = std::max(0, delayMs - int(SecondsSinceProcessStart() * 1e3));
-        QTimer::singleShot(left, &app, [&] { clickWhenShown.start(10); });
+        QTimer::singleShot(left, &app, [&] { clickWhenShown.start(duringFold ? 2 : 10); });
     });
     // The main window hidden after the close.
     struct THideWatch : QObject {
@@ -598,6 +624,7 @@ int RunAgain(int argc, char **argv, const QString &root)
 BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FakturyClickedAfterStart)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Arg(25000)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_FakturyClickedWithJournal)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Arg(25000)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_FakturyClickedDuringFold)->Unit(benchmark::kMillisecond)->Arg(0)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_LeavingAfterPayment)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_CloseAndStartAgain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
@@ -608,7 +635,7 @@ MORWEK_BENCH_MAIN(argc, argv)
         if (QByteArray(argv[4]) == "again")
             return RunAgain(argc, argv, QString::fromLocal8Bit(argv[2]));
         return RunProgram(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
-                          QByteArray(argv[4]) == "pay");
+                          QByteArray(argv[4]) == "pay", QByteArray(argv[4]) == "fold");
     }
     return RunGuiBenchmarks(argc, argv);
 }

@@ -9,14 +9,24 @@
 //    read it; at 25 s it has long read it and the module lists the whole
 //    list): from the click to the first turn of the event loop after the
 //    module is shown (what the program's "OK OtwartoModuł" line times), its
-//    rows on the screen ("rows": how many it lists then);
+//    rows on the screen ("rows": how many it lists then); on a machine so
+//    busy that the main window is not on the screen by then, the click comes
+//    as soon as it is, as a user's would ("clicked_late": in how many runs
+//    the click came more than half a second after the time asked, for that
+//    or because the event loop was busy then; "clicked_at_s_max": the latest
+//    click, s from the start);
 //  - FakturyClickedWithJournal/3000, /8000 and /25000: the same on the
 //    folder as a run that recorded a payment and closed leaves it, the
 //    journal beside the invoices file at the start (what every start after
 //    a run that changed anything meets); the file and its journal are put
 //    back before each run. By the click the idle fold may have folded the
 //    journal in, as it does for a user ("folded_before_click": in how many
-//    runs it had);
+//    runs it had), or be due or under way ("fold_due_at_click"): the click
+//    is timed all the same;
+//  - FakturyClickedDuringFold/0: the same folder, the click as soon as the
+//    invoices are read whole and the idle fold of the journal is due or
+//    under way ("fold_due_at_click": in how many runs it was; a fold that
+//    ended before the click could come is counted so, not a stop);
 //  - LeavingAfterPayment: once the whole file is read, a payment recorded
 //    in the module as its payments dialog's OK records it (the invoice's
 //    payment added, the change committed), then the start page's tab
@@ -36,7 +46,9 @@
 // Beside them, S: the same 100,000 documents read from SQLite in a process
 // of their own, as DocumentsInvoices/BM_FreshReadFromSqlite reads them (that
 // suite run five times as a child of this one); each row's "per_S" is its
-// median against S's median.
+// median against S's median. A row stops only when a run of the program
+// measured nothing, and says how that run ended (its code, a crash, or
+// killed when it had not ended within a quarter of an hour).
 //
 // Goals: a click on "Faktury" at any time, with a journal beside the file or
 // without, at most 0.15 S; leaving the module after a payment at most 0.05 S
@@ -49,6 +61,7 @@
 #include "core/Money.h"
 #include "core/UiHooks.h"
 #include "data/DataCommit.h"
+#include "data/JournalFold.h"
 #include "data/ListJournal.h"
 #include "data/SmallRows.h"
 #include "data/VqxList.h"
@@ -76,6 +89,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <unistd.h>
@@ -86,14 +100,41 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kInvoices = 100000;
 
+// How the last RunSuite ended, told for a run that measured nothing ("" when
+// it ended with code 0).
+QString g_lastEnd;
+
 // This benchmark program run with arguments, its suite named; its output.
+// A run that does not end within a quarter of an hour is stuck, not slow:
+// it is killed, and told.
 QByteArray RunSuite(const QStringList &arguments)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(), arguments);
-    p.waitForFinished(-1);
+    g_lastEnd.clear();
+    if (!p.waitForFinished(15 * 60 * 1000)) {
+        p.kill();
+        p.waitForFinished(-1);
+        g_lastEnd = QStringLiteral("did not end within 15 minutes (killed)");
+    } else if (p.exitStatus() == QProcess::CrashExit) {
+        g_lastEnd = QStringLiteral("crashed");
+    } else if (p.exitCode() != 0) {
+        g_lastEnd = QStringLiteral("ended with code %1").arg(p.exitCode());
+    }
     return p.readAllStandardOutput();
+}
+
+// A row stopped with what, and how the program's run ended when it did not
+// end well.
+void StopRow(benchmark::State &state, const char *what)
+{
+    const QString told = g_lastEnd.isEmpty() ? QString::fromUtf8(what)
+                                             : QString::fromUtf8(what) + QStringLiteral("; the program ") + g_lastEnd;
+    // Kept: the message may be held by its pointer until the report.
+    static std::string kept;
+    kept = told.toStdString();
+    state.SkipWithError(kept.c_str());
 }
 
 // The program folder with 1,000 contractors and the invoices, made once per
@@ -159,7 +200,7 @@ void BM_SqliteRead(benchmark::State &state)
     ReportLoad(state);
 }
 
-// One run of the program (--program HOME DELAY_MS click|pay): what it
+// One run of the program (--program HOME DELAY_MS click|fold|pay): what it
 // printed.
 QByteArray RunProgramChild(const QString &home, int delayMs, const char *what)
 {
@@ -251,7 +292,7 @@ void BM_CloseAndStartAgain(benchmark::State &state)
         const double windowAt = bench::Figure(again, "window_at");
         const double readyAt = bench::Figure(again, "ready_at");
         if (closedAt < 0 || windowAt < 0 || readyAt < 0) {
-            state.SkipWithError("the program was not closed and started again");
+            StopRow(state, "the program was not closed and started again");
             return;
         }
         state.SetIterationTime((readyAt - closedAt) / 1e3);
@@ -271,36 +312,48 @@ void BM_CloseAndStartAgain(benchmark::State &state)
 // the program folder home; each run's folder made ready by prepare (false:
 // it could not be). journal: whether a journal lay beside the invoices file
 // at the click.
-void ClickRuns(benchmark::State &state, const QString &home, bool journal, const std::function<bool()> &prepare)
+void ClickRuns(benchmark::State &state, const QString &home, bool journal, const std::function<bool()> &prepare,
+               const char *what = "click")
 {
-    std::vector<double> clicks, rows;
-    int folded = 0;
+    std::vector<double> clicks, rows, at;
+    int folded = 0, foldDue = 0, late = 0;
     SqliteReads();
     for (auto _ : state) {
         if (!prepare()) {
-            state.SkipWithError("no journal beside the invoices file after a paying run");
+            StopRow(state, "no journal beside the invoices file after a paying run");
             return;
         }
-        const QByteArray out = RunProgramChild(home, int(state.range(0)), "click");
+        const QByteArray out = RunProgramChild(home, int(state.range(0)), what);
         const double ms = bench::Figure(out, "click_ms");
         if (ms < 0) {
-            state.SkipWithError("the program measured nothing");
+            StopRow(state, "the program measured nothing");
             return;
         }
         // The program started on the folder as expected; by the click the
-        // idle fold may have folded the journal in, as it does for a user.
+        // idle fold may have folded the journal in, or be folding it, as it
+        // does for a user: both are counted, neither stops the row.
         if (bench::Figure(out, "journal_at_start") != (journal ? 1 : 0)) {
-            state.SkipWithError("the journal was not as expected at the start");
+            StopRow(state, "the journal was not as expected at the start");
             return;
         }
         state.SetIterationTime(ms / 1e3);
         clicks.push_back(ms);
         rows.push_back(bench::Figure(out, "rows"));
+        at.push_back(bench::Figure(out, "clicked_at_s"));
+        late += bench::Figure(out, "clicked_late") == 1 ? 1 : 0;
         folded += journal && bench::Figure(out, "journal_beside") == 0 ? 1 : 0;
+        foldDue += journal && bench::Figure(out, "journal_beside") == 1 && bench::Figure(out, "fold_due") == 1 ? 1 : 0;
     }
     Report(state, "click", clicks);
-    if (journal)
+    // When the clicks came (s from the start), and how many came more than
+    // half a second later than asked: the window not on the screen yet, or
+    // the event loop busy then (a user's click waits as well).
+    state.counters["clicked_at_s_max"] = *std::max_element(at.begin(), at.end());
+    state.counters["clicked_late"] = late;
+    if (journal) {
         state.counters["folded_before_click"] = folded;
+        state.counters["fold_due_at_click"] = foldDue;
+    }
     state.counters["rows_med"] = bench::Median(rows);
     state.counters["rows_min"] = *std::min_element(rows.begin(), rows.end());
     ReportLoad(state);
@@ -317,6 +370,17 @@ void BM_FakturyClickedWithJournal(benchmark::State &state)
     ClickRuns(state, home.Root, true, [&home] { return PutJournalBack(home); });
 }
 
+// The click once the invoices are read whole and the idle fold of their
+// journal is due or under way (at the earliest state.range(0) ms after the
+// start): what a user meets who clicks while the program folds in the
+// background. A fold that ended before the click could come is counted
+// ("fold_due_at_click" below 5), never a stop.
+void BM_FakturyClickedDuringFold(benchmark::State &state)
+{
+    const TJournalHome &home = JournalHome();
+    ClickRuns(state, home.Root, true, [&home] { return PutJournalBack(home); }, "fold");
+}
+
 void BM_LeavingAfterPayment(benchmark::State &state)
 {
     std::vector<double> frozen, hidden, end;
@@ -326,7 +390,7 @@ void BM_LeavingAfterPayment(benchmark::State &state)
         const QByteArray out = RunProgramChild(0, "pay");
         const double leave = bench::Figure(out, "frozen_ms");
         if (leave < 0 || bench::Figure(out, "journal") != 1) {
-            state.SkipWithError("the program recorded no payment in the journal");
+            StopRow(state, "the program recorded no payment in the journal");
             return;
         }
         state.SetIterationTime(leave / 1e3);
@@ -387,7 +451,7 @@ bool RecordPayment()
     return false;
 }
 
-int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay)
+int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay, bool duringFold)
 {
     // Whether the program starts with a journal beside the invoices file.
     QDirIterator journals(root, {QStringLiteral("Faktury.dat.dopisane")}, QDir::Files, QDirIterator::Subdirectories);
@@ -399,7 +463,9 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
     InstallUiHooks(&headless);
     Clock::time_point closed;
     QTimer wait;
-    const auto click = [&app](std::function<void(TeMain_Morwek &)> then) {
+    // A click during the fold waits for the fold, not for a time: never late.
+    const int askedMs = duringFold ? std::numeric_limits<int>::max() / 2 : delayMs;
+    const auto click = [&app, askedMs](std::function<void(TeMain_Morwek &)> then) {
         TeMain_Morwek *main = MainWindow();
         const int tab = main ? TabOf(*main, QStringLiteral("Faktury")) : -1;
         if (tab < 0) {
@@ -408,12 +474,16 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
             return;
         }
         const bool journal = InvoicesList() && QFileInfo::exists(JournalNameOf(InvoicesList()->FileName));
+        const bool foldDue = JournalFoldWanted();
+        const double at = SecondsSinceProcessStart();
         const auto start = Clock::now();
         main->ts->SetTabIndex(tab);
-        AtNextTurn(main, start, [main, then, journal](double ms) {
+        AtNextTurn(main, start, [main, then, journal, foldDue, at, askedMs](double ms) {
             const auto *module = main->findChild<TeModulFaktury *>();
-            std::printf("click_ms=%.3f\nrows=%d\njournal_beside=%d\n", ms, module ? module->sg->RowCount() - 2 : -1,
-                        journal ? 1 : 0);
+            std::printf("click_ms=%.3f\nrows=%d\njournal_beside=%d\nfold_due=%d\nclicked_at_s=%.3f\n"
+                        "clicked_late=%d\n",
+                        ms, module ? module->sg->RowCount() - 2 : -1, journal ? 1 : 0, foldDue ? 1 : 0, at,
+                        at * 1e3 > askedMs + 500 ? 1 : 0);
             std::fflush(stdout);
             then(*main);
         });
@@ -439,9 +509,25 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
         });
         wait.start(20);
     };
-    QTimer::singleShot(0, &app, [&] {
-        const int left = std::max(0, delayMs - int(SecondsSinceProcessStart() * 1e3));
-        QTimer::singleShot(left, &app, [&] {
+    // The click comes delayMs after the process started, or, on a machine so
+    // busy that the start is not over by then, the moment the main window is
+    // on the screen and its first events are done (a user cannot click
+    // sooner): the first turn of the loop may come before the window exists,
+    // while the start still runs loops of its own.
+    QTimer clickWhenShown;
+    QObject::connect(&clickWhenShown, &QTimer::timeout, &app, [&] {
+        TeMain_Morwek *main = MainWindow();
+        if (!main || !main->isVisible())
+            return;
+        // During the fold: once the invoices are read whole and their
+        // journal's fold is due or under way (or the journal is gone: the
+        // fold ended first, which the row counts).
+        tVqxList *invoices = InvoicesList();
+        if (duringFold && (!invoices || invoices->NotLoaded() || invoices->SlicedLoadPending() ||
+                           (!JournalFoldWanted() && QFileInfo::exists(JournalNameOf(invoices->FileName)))))
+            return;
+        clickWhenShown.stop();
+        QTimer::singleShot(0, main, [&] {
             // Without the payment the program ends from the start page (a
             // window on another tab goes back to it instead of closing).
             click(pay ? std::function<void(TeMain_Morwek &)>(leaveAndClose) : [&app](TeMain_Morwek &main) {
@@ -449,6 +535,10 @@ int RunProgram(int argc, char **argv, const QString &root, int delayMs, bool pay
                 app.RequestQuit();
             });
         });
+    });
+    QTimer::singleShot(0, &app, [&] {
+        const int left = std::max(0, delayMs - int(SecondsSinceProcessStart() * 1e3));
+        QTimer::singleShot(left, &app, [&] { clickWhenShown.start(duringFold ? 2 : 10); });
     });
     // The main window hidden after the close.
     struct THideWatch : QObject {
@@ -534,6 +624,7 @@ int RunAgain(int argc, char **argv, const QString &root)
 BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FakturyClickedAfterStart)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Arg(25000)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_FakturyClickedWithJournal)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Arg(25000)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_FakturyClickedDuringFold)->Unit(benchmark::kMillisecond)->Arg(0)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_LeavingAfterPayment)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_CloseAndStartAgain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
@@ -544,7 +635,7 @@ MORWEK_BENCH_MAIN(argc, argv)
         if (QByteArray(argv[4]) == "again")
             return RunAgain(argc, argv, QString::fromLocal8Bit(argv[2]));
         return RunProgram(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
-                          QByteArray(argv[4]) == "pay");
+                          QByteArray(argv[4]) == "pay", QByteArray(argv[4]) == "fold");
     }
     return RunGuiBenchmarks(argc, argv);
 }

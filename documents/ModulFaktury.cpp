@@ -360,41 +360,17 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     texts.From = period.Start;
     texts.To = period.End;
     // The entries need no texts: the rows are written from the documents.
-    auto work = tVqxList::CreateWorkList();
     tVqxList *invoices = InvoicesList();
     std::shared_ptr<const void> read = ReadShownWhileUnderWay(invoices);
     // A new listing ends one made in steps.
-    m_staged.Active = false;
+    m_staged = TStaged{};
     const bool whole = std::exchange(m_collectWhole, false);
     std::vector<tVqxObject *> keep = std::exchange(m_keepListed, {});
-    // A title the user sorted by orders every row: that listing is made whole.
-    if (!read && !whole && sg->SortColumn() < 0 && invoices && !invoices->NotLoaded() &&
-        invoices->Count() > (s_stepEntries > 0 ? s_stepEntries : kStepsAbove)) {
-        m_readHold = nullptr;
-        m_readSoFar = {};
-        m_heldBack.clear();
-        m_staged = TStaged{};
-        m_staged.Active = true;
-        m_staged.Next = invoices->RawCount();
-        m_staged.List = invoices;
-        m_staged.Texts = texts;
-        m_staged.PaymentFlags = filters ? PaymentFlags() : 0;
-        m_staged.KindFlags = filters ? KindFlags() : 0;
-        // The listing picks the list's current document again: it is listed
-        // at once, as the rows the view keeps.
-        if (tVqxObject *current = invoices->GetCurrent())
-            keep.push_back(current);
-        m_staged.KeepFrom = LowestPlaceOf(*invoices, keep);
-        strings.clear();
-        CollectFirstStep(strings, keep, kFirstScreenNs);
-        // A list looked at whole in the first step is listed as any.
-        m_staged.Active = m_staged.Next > 0;
-        return;
-    }
-    std::unique_ptr<tVqxList> soFar;
     if (read) {
-        if (read != m_readHold)
+        if (read != m_readHold) {
             m_readSoFar.clear();
+            m_readList.reset();
+        }
         invoices->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
         // A screen of rows at least, when the read has only begun.
         if (m_readSoFar.size() < kFirstScreenRows) {
@@ -406,13 +382,49 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     }
     m_readHold = read;
     if (read) {
+        // The documents read so far in the file's order, as a list the
+        // listing looks at as it looks at the list read whole; only what
+        // was read since the last listing is added.
+        if (!m_readList)
+            m_readList = tVqxList::CreateWorkList();
+        for (qsizetype i = m_readList->RawCount(); i < qsizetype(m_readSoFar.size()); ++i)
+            m_readList->AddRaw(m_readSoFar[size_t(i)]);
+    } else {
+        m_readSoFar = {};
+        m_readList.reset();
+        m_heldBack.clear();
+    }
+    tVqxList *source = read ? m_readList.get() : invoices;
+    // A title the user sorted by orders every row: that listing is made whole.
+    if (!whole && sg->SortColumn() < 0 && source && (read || !invoices->NotLoaded()) &&
+        (read ? source->RawCount() : source->Count()) > (s_stepEntries > 0 ? s_stepEntries : kStepsAbove)) {
+        m_heldBack.clear();
+        m_staged = TStaged{};
+        m_staged.Active = true;
+        m_staged.Next = source->RawCount();
+        m_staged.List = source;
+        m_staged.Texts = texts;
+        m_staged.PaymentFlags = filters ? PaymentFlags() : 0;
+        m_staged.KindFlags = filters ? KindFlags() : 0;
+        // The listing picks the list's current document again: it is listed
+        // at once, as the rows the view keeps (while the file is read, the
+        // picked row is among those).
+        if (tVqxObject *current = read ? nullptr : invoices->GetCurrent())
+            keep.push_back(current);
+        m_staged.KeepFrom = LowestPlaceOf(*source, keep);
+        strings.clear();
+        CollectFirstStep(strings, keep, kFirstScreenNs);
+        // A list looked at whole in the first step is listed as any.
+        m_staged.Active = m_staged.Next > 0;
+        return;
+    }
+    auto work = tVqxList::CreateWorkList();
+    std::unique_ptr<tVqxList> soFar;
+    if (read) {
         soFar = tVqxList::CreateWorkList();
         for (TVqxPersistent *document : m_readSoFar)
             if (m_heldBack.empty() || !m_heldBack.count(document->AsObject()))
                 soFar->AddRaw(document);
-    } else {
-        m_readSoFar = {};
-        m_heldBack.clear();
     }
     FilterDokumenty(read ? soFar.get() : invoices, *work, filters ? PaymentFlags() : 0, true, nullptr, texts,
                     filters ? KindFlags() : 0);
@@ -430,7 +442,7 @@ void TeModulFaktury::CollectFirstStep(TStringsWithObjects &strings, const std::v
 {
     QElapsedTimer timer;
     timer.start();
-    tVqxList *invoices = InvoicesList();
+    tVqxList *invoices = m_staged.List;
     // The rows found once the documents kept were looked at (a screen of
     // them below those, to scroll them back where they were).
     qsizetype below = m_staged.Next <= m_staged.KeepFrom ? 0 : -1;
@@ -458,10 +470,12 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
 {
     if (!m_staged.Active)
         return;
-    tVqxList *invoices = InvoicesList();
+    // The list read whole, or while the file is still read the documents
+    // read so far (m_readList).
+    tVqxList *invoices = m_readHold ? m_readList.get() : InvoicesList();
     // A listing of a list read again, or that lost an entry, is made anew
     // (ListingAlive asks for it).
-    if (!IsShown() || invoices != m_staged.List || !ListingAlive()) {
+    if (!IsShown() || !invoices || invoices != m_staged.List || !ListingAlive()) {
         m_staged.Active = false;
         return;
     }
@@ -499,13 +513,23 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         return;
     }
     m_staged.Active = false;
-    WriteTotals(m_staged.Sums);
+    // While the file is read the footer counts on: the documents not read
+    // yet are not summed.
+    if (m_readHold)
+        MarkTotalsCounting();
+    else
+        WriteTotals(m_staged.Sums);
     // Sizing brings the picked row into view: the view stays where the user
     // has it (the rows above it did not move meanwhile).
     const int top = sg->rowAt(0);
     FitGridColumns(sg, StretchColumn(), true, WrapRows());
     if (sg->Model().IsBodyRow(top) && sg->rowAt(0) != top)
         static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
+    if (m_readHold) {
+        // The next listing of what is read comes a while after this one.
+        m_sinceListing.start();
+        return;
+    }
     // What the first sorts need is made now for the whole listing.
     m_buyerPrep.reset();
     m_prepColumn = 4;
@@ -559,11 +583,7 @@ void TeModulFaktury::AfterFill()
     // While the file is still read, the listing is made again as documents
     // come: what a sort needs is prepared for the whole list only.
     m_shownHold = m_readHold;
-    if (m_readHold) {
-        m_sinceListing.start();
-        m_prepTimer->stop();
-        m_readTimer->start(0);
-    } else if (m_staged.Active) {
+    if (m_staged.Active) {
         // The first screen's rows summed now (the columns are sized by the
         // rows summed); the rest of the listing, a step at a time.
         for (const qsizetype screen = std::min(m_items.size(), qsizetype(kFirstScreenRows));
@@ -571,7 +591,12 @@ void TeModulFaktury::AfterFill()
             SumListed(m_staged.Summed);
         m_prepTimer->stop();
         m_stageTimer->start(0);
-    } else {
+    }
+    if (m_readHold) {
+        m_sinceListing.start();
+        m_prepTimer->stop();
+        m_readTimer->start(0);
+    } else if (!m_staged.Active) {
         m_stageTimer->stop();
         m_prepTimer->start(kPrepDelayMs);
     }
@@ -653,8 +678,9 @@ void TeModulFaktury::ContinueRead()
         return;
     }
     // The listing is made again while the read goes on, but not more than a
-    // fifth of the time.
-    if (m_sinceListing.isValid() && m_sinceListing.nsecsElapsed() < std::max(kRelistNs, 4 * m_listingNs)) {
+    // fifth of the time, and not before the last one's steps are done.
+    if (m_staged.Active ||
+        (m_sinceListing.isValid() && m_sinceListing.nsecsElapsed() < std::max(kRelistNs, 4 * m_listingNs))) {
         m_readTimer->start(0);
         return;
     }
@@ -772,12 +798,17 @@ void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen
     // which the listing picks again.
     if (readEnded && picked && !InvoicesList()->NotLoaded())
         InvoicesList()->SetCurrent(picked);
-    // A listing made in steps lists those rows in its first.
-    if (readEnded)
-        m_keepListed = shown;
+    // A listing made in steps lists those rows in its first, the picked
+    // one with them (once the read ended, as the list's current document).
+    m_keepListed = shown;
+    if (!readEnded && picked)
+        m_keepListed.push_back(picked);
     RefreshList();
     m_keepListed.clear();
-    if (!readEnded && m_readHold && !shown.empty()) {
+    // A listing newest first (in steps: m_staged.List) lists the documents
+    // read since above the rows on the screen, which it lists with a screen
+    // under them: none waits.
+    if (!readEnded && m_readHold && !shown.empty() && !m_staged.List) {
         // Documents read since that came between the rows on the screen, or
         // above them where the view cannot scroll them out of sight, wait.
         const std::vector<int> rows = RowsOf(*sg, shown);

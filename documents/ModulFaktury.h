@@ -158,7 +158,7 @@ private:
         // The first step looks at the entries from this one on whatever it
         // takes (the documents the view keeps are there), then a screen more.
         qsizetype KeepFrom = 0;
-        const tVqxList *List = nullptr;
+        tVqxList *List = nullptr; // the list read whole, or m_readList
         TDocumentTexts Texts;
         int PaymentFlags = 0, KindFlags = 0;
         TGridSums Sums{};
@@ -214,6 +214,9 @@ private:
     std::shared_ptr<const void> m_readHold;  // the read the last collection showed
     std::shared_ptr<const void> m_shownHold; // that of the listing the grid shows
     std::vector<TVqxPersistent *> m_readSoFar;
+    // The same documents as a work list a listing in steps looks at, added
+    // to as more is read; dropped with the read (m_readHold keeps them).
+    std::unique_ptr<tVqxList> m_readList;
     QElapsedTimer m_sinceListing;
     qint64 m_listingNs = 0; // what the last listing of a read under way cost
 

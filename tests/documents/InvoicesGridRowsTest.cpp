@@ -671,12 +671,13 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
 
 // A listing of a list read whole is made in steps: the newest documents at
 // once, the older ones added under them, the footer counting until the last
-// step. So is the opening's, a filter's, a refresh's (after a commit) and the
-// one at the end of a read under way: the rows the view keeps (the picked
-// one, and at the end of a read the rows on the screen) are there at once,
-// where they were, and however the listing comes to its end (its steps, a
-// title clicked, a batch's collection) every document passing the filters is
-// listed, sorted and summed as a listing made whole.
+// step. So is the opening's, a filter's, a refresh's (after a commit), each
+// listing of what is read while a read is still under way and the one at its
+// end: the rows the view keeps (the picked one, and while and once a read
+// ends the rows on the screen) are there at once, where they were, and
+// however the listing comes to its end (its steps, a title clicked, a
+// batch's collection, the end of the read) every document passing the
+// filters is listed, sorted and summed as a listing made whole.
 TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
 {
     const int count = 3000;
@@ -689,8 +690,8 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
         TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
         ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
     } smallSteps;
-    enum TListing { Opening, Filter, Refresh, EndOfRead };
-    enum TEnding { Steps, TitleClicked, BatchCollection };
+    enum TListing { Opening, Filter, Refresh, EndOfRead, WhileRead };
+    enum TEnding { Steps, TitleClicked, BatchCollection, ReadEnds };
     const struct {
         const char *Name;
         TListing Listing;
@@ -700,13 +701,14 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
                  {"the opening's, a batch's collection", Opening, BatchCollection},
                  {"a filter's", Filter, Steps},
                  {"a refresh after a commit", Refresh, Steps},
-                 {"the end of a read under way", EndOfRead, Steps}};
+                 {"the end of a read under way", EndOfRead, Steps},
+                 {"while the read is still under way", WhileRead, ReadEnds}};
     // The filter: numbers FV/1000/2007 to FV/1999/2007, none among the newest.
     const QString numberFilter = QStringLiteral("/1");
     const auto passes = [&](int i) { return ReadFixtureNumber(i).contains(numberFilter); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.Listing == EndOfRead) {
+        if (c.Listing == EndOfRead || c.Listing == WhileRead) {
             // Opened while the start page still reads the file.
             CloseEmbeddedForm(host.get());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -727,6 +729,7 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
                 EXPECT_EQ(footer(col), QStringLiteral(u"liczę…")) << col;
         };
         tVqxObject *picked = nullptr;
+        tVqxObject *topObject = nullptr;
         int top = -1;
         switch (c.Listing) {
         case Opening:
@@ -773,7 +776,7 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
                                                           QAbstractItemView::PositionAtTop);
             top = sg.rowAt(0);
             ASSERT_EQ(top, sg.Row() + 400);
-            tVqxObject *topObject = sg.RowObject(top);
+            topObject = sg.RowObject(top);
             const int pickedY = sg.rowViewportPosition(sg.Row());
             // A command ends the read: the listing of the whole list begins,
             // the same rows on the screen, the picked one picked.
@@ -786,6 +789,53 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             EXPECT_EQ(sg.RowObject(top), topObject);
             EXPECT_EQ(GridSelectedObject(&sg), picked);
             EXPECT_EQ(sg.rowViewportPosition(sg.Row()), pickedY);
+            break;
+        }
+        case WhileRead: {
+            // A third of the file read and listed, some rows down, one
+            // picked, the view moved below it.
+            for (int slice = 0; slice < 1000 && rows() < count / 3 && InvoicesList()->NotLoaded(); ++slice) {
+                InvoicesList()->ContinueSlicedLoad(0);
+                m->ListMoreRead();
+                m->CompleteListing();
+            }
+            sg.verticalScrollBar()->setValue(5);
+            sg.SelectRow(sg.rowAt(0) + 3);
+            sg.Click();
+            picked = GridSelectedObject(&sg);
+            static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(sg.Row() + 200, 0),
+                                                          QAbstractItemView::PositionAtTop);
+            topObject = sg.RowObject(sg.rowAt(0));
+            const int pickedY = sg.rowViewportPosition(sg.Row());
+            // More read: listed again, the read still under way, the rows
+            // kept at once and the rest to come.
+            const int listed = rows();
+            std::vector<TVqxPersistent *> read;
+            for (int slice = 0; slice < 1000 && int(read.size()) < count / 2 && InvoicesList()->NotLoaded(); ++slice) {
+                InvoicesList()->ContinueSlicedLoad(0);
+                InvoicesList()->SlicedReadSoFar(read, qsizetype(read.size()));
+            }
+            ASSERT_GT(int(read.size()), listed + 300);
+            m->ListMoreRead();
+            ASSERT_TRUE(InvoicesList()->NotLoaded());
+            ASSERT_TRUE(m->ListingInSteps());
+            EXPECT_LT(rows(), int(read.size()));
+            counting();
+            const auto viewKept = [&] {
+                EXPECT_EQ(sg.RowObject(sg.rowAt(0)), topObject);
+                EXPECT_EQ(GridSelectedObject(&sg), picked);
+                EXPECT_EQ(sg.rowViewportPosition(sg.Row()), pickedY);
+            };
+            viewKept();
+            // Its steps list everything read so far, newest first, the view
+            // where it was, the footer counting on.
+            m->CompleteListing();
+            EXPECT_FALSE(m->ListingInSteps());
+            ASSERT_EQ(rows(), int(read.size()));
+            for (int row = 1; row <= rows(); ++row)
+                ASSERT_EQ(sg.RowObject(row), read[read.size() - size_t(row)]) << row;
+            counting();
+            viewKept();
             break;
         }
         }
@@ -810,6 +860,11 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             m->CollectFilteredDocuments();
             EXPECT_EQ(m->ListedDocuments().size(), count);
             break;
+        case ReadEnds:
+            // The module reads the rest itself and lists the whole list.
+            EXPECT_TRUE(
+                WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+            break;
         }
         EXPECT_FALSE(m->ListingInSteps());
         std::vector<tVqxObject *> expected;
@@ -826,9 +881,14 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             // Newest first, the rows that were on the screen still there.
             for (int row = 1; row <= rows(); ++row)
                 ASSERT_EQ(sg.RowObject(row), expected[size_t(row - 1)]) << row;
-            EXPECT_EQ(sg.currentIndex().row(), pickedRow);
             EXPECT_EQ(GridSelectedObject(&sg), picked);
-            EXPECT_EQ(sg.rowAt(0), top);
+            if (topObject && c.Listing == WhileRead) {
+                // The documents read since came in above the view.
+                EXPECT_EQ(sg.RowObject(sg.rowAt(0)), topObject);
+            } else {
+                EXPECT_EQ(sg.currentIndex().row(), pickedRow);
+                EXPECT_EQ(sg.rowAt(0), top);
+            }
         }
         for (int row = 1; row <= rows(); ++row)
             ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << row;

@@ -88,13 +88,14 @@ TEST(BuyerNameOrder, NamesAddedFewOrManyTakeThePlacesOfTheirPolishOrder)
 }
 
 // Names collated ahead on their own thread (an order that holds none yet, as
-// in a program started afresh: each test runs in a process of its own) give
+// in a program started afresh: the only test of its suite, it runs in a
+// process of its own) give
 // each buyer its place in the Polish order: letters of their own after their
 // base letters ("Ł" after "L", "Ż" after "Ź" after "Z"), lower case before
 // upper, punctuation before letters, digits as characters, one rank a name
 // (the same name twice shares one); the buyers' places are noted, so a sort
 // looks them up.
-TEST(BuyerNameOrder, NamesCollatedAheadTakeTheirPolishOrder)
+TEST(BuyerNameOrderAfresh, NamesCollatedAheadTakeTheirPolishOrder)
 {
     // In their order.
     const QStringList ordered{u"„Żuraw” Sp. z o.o."_qs,

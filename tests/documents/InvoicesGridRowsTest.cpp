@@ -33,6 +33,9 @@
 namespace {
 
 using InvoicesGridRows = ListModuleTest;
+// A suite of one test: each suite runs in a process of its own, and the order
+// of the buyers' names is kept for the process.
+using InvoicesGridRowsAfresh = ListModuleTest;
 
 // The module's listing with every row written by FormatRow at once (the
 // titles and hidden columns as the module's); all is sized as sg.
@@ -531,10 +534,11 @@ TEST_F(InvoicesGridRows, BuyersSortInPolishOrderByEveryRoadTheirPlacesAreFound)
 
 // In a program started afresh, the buyers' names of the invoices file the
 // start page read are collated on a thread of their own before any module
-// asks (each test runs in a process of its own: no names are placed yet):
+// asks (the only test of its suite, it runs in a process of its own: no names
+// are placed yet):
 // the first sort by buyer finds every buyer placed, and is the Polish order
 // of their names, equal names in the order they had.
-TEST_F(InvoicesGridRows, BuyersOfAFileJustReadAreCollatedAheadInPolishOrder)
+TEST_F(InvoicesGridRowsAfresh, BuyersOfAFileJustReadAreCollatedAheadInPolishOrder)
 {
     const QStringList names{u"Żuk"_qs,   u"Łąka"_qs,  u"„Ab” s.c."_qs, u"Zet"_qs,   u"śruba"_qs,
                             u"laka"_qs,  u"Łąka"_qs,  u"Lama"_qs,      u"Ąb"_qs,    u"Ab"_qs,

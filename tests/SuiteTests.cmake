@@ -3,20 +3,21 @@
 #
 # A process of a test binary takes about a fifth of a CPU second before its
 # first test (the dynamic loader binds the program's libraries and Qt's, some
-# hundred in all, and the kernel maps them), while most tests take a tenth of
-# that: one process per test spent more than half of the test run on
-# starting. The suite is the unit a test is written in (its fixture, its
-# file), so a test that leaves something behind for the next one is seen in
-# a plain run of the binary as well.
+# hundred in all, and the kernel maps them), more than most tests take: on
+# two cores of a quiet machine a process for each of some 2,200 tests took
+# 448 s, one for each of some 390 suites 342 s (on a loaded one 851 s
+# against under 500). The suite is the unit a test is written in (its
+# fixture, its file). A test that needs a process of its own (state the
+# process keeps) is the only test of its suite.
 #
 # morwek_suite_tests(<target> GROUP <group> [PROPERTIES <name> <value>...])
 # lists the binary's suites after each build (this file run as a script, as
 # gtest_discover_tests does for single tests) and adds a test for each suite,
 # "<group>/<suite>" (two binaries may hold suites of one name), that runs
-# "--gtest_filter=<suite>.*". A suite whose
-# every test is disabled is added disabled. A failing test fails its suite,
-# and the output names it; a skipped test is reported in the output and does
-# not hide a failure of the others (the suite is not marked skipped).
+# "--gtest_filter=<suite>.*". A suite whose every test is disabled is added
+# disabled. A failing test fails its suite, and the output names it; a
+# skipped test is reported in the output and does not hide a failure of the
+# others (the suite is not marked skipped).
 
 if(CMAKE_SCRIPT_MODE_FILE)
   execute_process(

@@ -5,10 +5,9 @@
 # first test (the dynamic loader binds the program's libraries and Qt's, some
 # hundred in all, and the kernel maps them), more than most tests take: on
 # two cores of a quiet machine a process for each of some 2,200 tests took
-# 448 s, one for each of some 390 suites 342 s (on a loaded one 851 s
-# against under 500). The suite is the unit a test is written in (its
-# fixture, its file). A test that needs a process of its own (state the
-# process keeps) is the only test of its suite.
+# 448 s, one for each of some 390 suites 342 s. The suite is the unit a test
+# is written in (its fixture, its file). A test that needs a process of its
+# own (state the process keeps) is the only test of its suite.
 #
 # morwek_suite_tests(<target> GROUP <group> [PROPERTIES <name> <value>...])
 # lists the binary's suites after each build (this file run as a script, as

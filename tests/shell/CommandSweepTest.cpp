@@ -70,6 +70,7 @@
 #include "taxes/SrodkiTrwale.h"
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/ClickableLabel.h"
+#include "platform/AtomicFile.h"
 #include "app/PrintEngine.h"
 #include "app/PrintPage.h"
 #include "app/PrinterDialog.h"
@@ -2405,11 +2406,15 @@ protected:
         TState t;
         t.Mails = smtp.Mails().size();
         const QDir root(tmp.Root());
+        // Each file's size and time of change to the millisecond, from one
+        // stat: a time of QFileInfo comes in local time, and each conversion
+        // makes the C library look at the zone file again (some 700,000
+        // calls in the sweep of one group).
         QDirIterator it(tmp.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const QFileInfo info(it.next());
-            t.Files.insert(root.relativeFilePath(info.filePath()),
-                           {info.size(), info.lastModified().toMSecsSinceEpoch()});
+            const QString path = it.next();
+            const TFileStamp stamp = FileStampOf(path);
+            t.Files.insert(root.relativeFilePath(path), {stamp.Size, stamp.ModifiedNs / 1000000});
         }
         // The charts of the form shown (a dialog's are gone with it).
         if (TVqxForm *shown = EmbeddedForm())

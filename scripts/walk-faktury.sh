@@ -16,7 +16,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
-w="$1"; delay="$2"; tag="$3"; shots="${4:-/work/shots}"
+w="$1"; delay="$2"; tag="$3"; shots="${4:-$w/shots}"
 pin=()
 if [ -n "${BENCH_CPUS:-}" ]; then pin=(taskset -c "$BENCH_CPUS"); fi
 [ -e "$w" ] && { echo "$w exists: a new user's home is made anew" >&2; exit 1; }

@@ -35,6 +35,19 @@ namespace {
 
 using InvoicesGridRows = ListModuleTest;
 
+// The invoices given up and read again as the start page reads them: its
+// first slices only, the rest still to come.
+::testing::AssertionResult StartPageBeginsTheRead()
+{
+    InvoicesList()->Unload();
+    FreeRetiredObjects();
+    if (!InvoicesList()->StartSlicedLoad())
+        return ::testing::AssertionFailure() << "the read in slices did not start";
+    for (int slice = 0; slice < 10; ++slice)
+        InvoicesList()->ContinueSlicedLoad(0);
+    return ::testing::AssertionSuccess();
+}
+
 // The module's listing with every row written by FormatRow at once (the
 // titles and hidden columns as the module's); all is sized as sg.
 void WriteAllAtOnce(TeModulFaktury &m, TVqxGrid &all)
@@ -605,12 +618,7 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
 {
     const int count = 3000;
     SaveReadFixture(count);
-    InvoicesList()->Unload();
-    FreeRetiredObjects();
-    // The start page's first slices.
-    ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
-    for (int slice = 0; slice < 10; ++slice)
-        InvoicesList()->ContinueSlicedLoad(0);
+    ASSERT_TRUE(StartPageBeginsTheRead());
     auto *m = Open<TeModulFaktury>(212);
     ASSERT_NE(m, nullptr);
     TVqxGrid &sg = *m->sg;
@@ -712,11 +720,7 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             // Opened while the start page still reads the file.
             CloseEmbeddedForm(host.get());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            InvoicesList()->Unload();
-            FreeRetiredObjects();
-            ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
-            for (int slice = 0; slice < 10; ++slice)
-                InvoicesList()->ContinueSlicedLoad(0);
+            ASSERT_TRUE(StartPageBeginsTheRead());
         }
         auto *m = Open<TeModulFaktury>(212);
         ASSERT_NE(m, nullptr);
@@ -913,11 +917,7 @@ TEST_F(InvoicesGridRows, RowsReadLaterNeverMoveTheRowsOnTheScreen)
     } cases[] = {{"newest first", -1}, {"by buyer", 4}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Order);
-        InvoicesList()->Unload();
-        FreeRetiredObjects();
-        ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
-        for (int slice = 0; slice < 10; ++slice)
-            InvoicesList()->ContinueSlicedLoad(0);
+        ASSERT_TRUE(StartPageBeginsTheRead());
         auto *m = Open<TeModulFaktury>(212);
         ASSERT_NE(m, nullptr);
         TVqxGrid &sg = *m->sg;

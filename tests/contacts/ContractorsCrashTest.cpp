@@ -35,6 +35,9 @@ protected:
 
 TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDiskWithItsEdit)
 {
+    // At least this many kills, a quarter of them after an addition (while
+    // the edit runs) and a quarter after an edit (while the next addition
+    // runs); however long the steps take.
     constexpr int kills = 200;
     constexpr int lanes = 4;
     const unsigned seed = std::random_device{}();
@@ -48,6 +51,7 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
         QDir().mkpath(lane[i].Folder);
     }
     int added = 0, edited = 0, inFlight = 0;
+    int killedAfterAdd = 0, killedAfterEdit = 0; // kills by the last step before them
     // The contractors whose edit returned, by lane (a round killed between
     // the addition and the edit leaves that one without it for good: the
     // next child adds a new one).
@@ -56,14 +60,17 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
         const size_t at = size_t(&l - lane.data());
         const int before = added + edited;
         qsizetype addedHere = 0; // the highest N whose addition returned
+        bool lastAdded = false, lastEdited = false;
         for (const QByteArray &line : l.Out.split('\n')) {
             const QString text = QString::fromUtf8(line);
             if (text.startsWith(QLatin1String("ADDED "))) {
                 addedHere = std::max<qsizetype>(addedHere, text.mid(6).toInt());
                 ++added;
+                lastAdded = true, lastEdited = false;
             } else if (text.startsWith(QLatin1String("EDITED "))) {
                 editReturned[at].insert(text.mid(7).toInt());
                 ++edited;
+                lastAdded = false, lastEdited = true;
             } else if (!text.isEmpty() && text != QLatin1String("READY")) {
                 ADD_FAILURE() << text.toStdString();
             }
@@ -93,19 +100,20 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
             ++inFlight;
         FreePartyLists();
         stored = count;
+        killedAfterAdd += lastAdded;
+        killedAfterEdit += lastEdited;
         return added + edited > before;
     };
-    RunKillRounds(lane, kills, rng, StartContractorsChild, check);
-    // The kills fell while contractors were being added and edited.
-    EXPECT_GT(added, kills / 4);
-    EXPECT_GT(edited, kills / 4);
+    RunKillRounds(lane, rng, StartContractorsChild, check, [&](int killed) {
+        return killed >= kills && killedAfterAdd >= kills / 4 && killedAfterEdit >= kills / 4;
+    });
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
     qsizetype total = 0;
     for (qsizetype n : onDisk)
         total += n;
-    std::printf("[ kills ] %d, contractors added %d, edited %d, on disk %lld, killed with one saved before its "
-                "command returned %d\n",
-                kills, added, edited, qlonglong(total), inFlight);
+    std::printf("[ kills ] after an addition %d, after an edit %d, contractors added %d, edited %d, on disk %lld, "
+                "killed with one saved before its command returned %d\n",
+                killedAfterAdd, killedAfterEdit, added, edited, qlonglong(total), inFlight);
 }
 
 } // namespace

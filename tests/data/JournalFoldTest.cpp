@@ -280,8 +280,7 @@ TEST_F(JournalFold, AFoldKilledAtEveryFileSystemCallLosesNothingAndTellsNothing)
         ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
         EXPECT_TRUE(out.startsWith("AT ")) << out.constData();
         reached += out.startsWith("AT ");
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        KillChild(child);
 
         CurrentIdentityFolder = lanes[k];
         {

@@ -128,8 +128,7 @@ protected:
                     child.waitForReadyRead(100);
                     m.Out += child.readAllStandardOutput();
                 }
-                ::kill(pid_t(child.processId()), SIGKILL);
-                child.waitForFinished();
+                KillChild(child);
                 m.Out += child.readAllStandardOutput();
             }
         }

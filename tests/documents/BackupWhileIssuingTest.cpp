@@ -22,10 +22,12 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -50,8 +52,7 @@ protected:
     }
     static void Kill(QProcess &child)
     {
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        KillChild(child);
     }
     // A backup of the identity made now, unpacked into a new empty folder
     // and read there: the invoice numbers, and the counter as restored.
@@ -257,44 +258,99 @@ TEST_F(BackupWhileSelling, ABackupOfAFolderWithACommitCutShortHoldsItWhole)
 }
 
 // Copies selling goods in four folders at once, killed at random moments
-// while backups of their folders are made one after another: every archive,
-// restored, holds each good's stock as it was less what its invoices sell.
+// among their first sales while backups of their folders are made one after
+// another: every archive, restored, holds each good's stock as it was less
+// what its invoices sell. The rounds go on until there are enough archives,
+// one at least with documents, however long a sale or a backup takes.
 TEST_F(BackupWhileSelling, EveryArchiveMadeWhileACopySellsAndIsKilledHoldsWholeCommits)
 {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
     constexpr int lanesCount = 4;
+    // Archives made while a copy went on without a sale before the round
+    // gives it up (the copy makes no progress at all), and rounds without a
+    // sale before the test does.
+    constexpr int stuckArchives = 60;
+    constexpr int mostIdleRounds = 10;
     std::vector<QString> folders;
     for (int i = 0; i < lanesCount; ++i)
         folders.push_back(SellingFolder(QStringLiteral("Sprzedaz%1").arg(i)));
-    int archives = 0, withDocuments = 0;
-    for (int round = 0; archives < 40 && round < 12; ++round) {
+    std::atomic<int> archives{0};
+    int withDocuments = 0, idle = 0, sales = 0;
+    for (int round = 0; archives < 40 || withDocuments == 0; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
+        // Each copy's output goes to a file, which the killer reads on a
+        // thread of its own while the backups go on here.
         std::vector<std::unique_ptr<QProcess>> children;
+        std::vector<QString> outputs;
         std::vector<pid_t> pids;
-        for (const QString &folder : folders) {
+        for (int i = 0; i < lanesCount; ++i) {
+            outputs.push_back(m_home.Root() + QStringLiteral("sprzedaz%1.txt").arg(i));
+            QFile::remove(outputs.back());
             children.push_back(std::make_unique<QProcess>());
-            StartDocumentsChild(*children.back(), {QStringLiteral("sell"), folder});
+            children.back()->setStandardOutputFile(outputs.back());
+            StartDocumentsChild(*children.back(), {QStringLiteral("sell"), folders[size_t(i)]});
+            pids.push_back(pid_t(children.back()->processId()));
         }
-        for (auto &child : children) {
-            QByteArray out;
-            ASSERT_TRUE(ReadChildUntil(*child, out, "READY\n")) << out.constData();
-            pids.push_back(pid_t(child->processId()));
+        const auto linesOf = [&](int i, int &steps) {
+            QFile file(outputs[size_t(i)]);
+            const QByteArray out = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            steps = KillStepLines(out);
+            return out;
+        };
+        for (int i = 0; i < lanesCount; ++i) {
+            int steps = 0;
+            while (!linesOf(i, steps).contains("READY\n") && children[size_t(i)]->state() != QProcess::NotRunning)
+                children[size_t(i)]->waitForFinished(20);
+            ASSERT_TRUE(linesOf(i, steps).contains("READY\n")) << linesOf(i, steps).constData();
         }
-        // Each killed at a random moment within two seconds, while the
-        // backups go on.
-        std::vector<std::chrono::steady_clock::time_point> at;
-        for (int i = 0; i < lanesCount; ++i)
-            at.push_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(200 + rng() % 1800));
+        // Each killed after a random number of its sales (none to five),
+        // a random part of a sale's time later.
+        std::vector<int> target(lanesCount);
+        std::vector<double> part(lanesCount);
+        for (int i = 0; i < lanesCount; ++i) {
+            target[size_t(i)] = int(rng() % 6);
+            part[size_t(i)] = double(rng() % 1000) / 1000.0;
+        }
+        std::atomic<bool> over{false};
+        std::atomic<int> roundSales{0};
         std::thread killer([&] {
-            std::vector<int> order(lanesCount);
-            std::iota(order.begin(), order.end(), 0);
-            std::sort(order.begin(), order.end(), [&](int a, int b) { return at[a] < at[b]; });
-            for (int i : order) {
-                std::this_thread::sleep_until(at[i]);
-                ::kill(pids[i], SIGKILL);
+            using Clock = std::chrono::steady_clock;
+            double stepUs = 300000;
+            std::vector<bool> killed(lanesCount, false);
+            std::vector<int> seen(lanesCount, 0), archivesAtLine(lanesCount, archives.load());
+            std::vector<Clock::time_point> lastLine(lanesCount, Clock::now());
+            std::vector<std::optional<Clock::time_point>> killAt(lanesCount);
+            for (int left = lanesCount; left > 0;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                for (int i = 0; i < lanesCount; ++i) {
+                    if (killed[size_t(i)])
+                        continue;
+                    int steps = 0;
+                    linesOf(i, steps);
+                    const auto now = Clock::now();
+                    if (steps > seen[size_t(i)]) {
+                        const double gap = double(
+                            std::chrono::duration_cast<std::chrono::microseconds>(now - lastLine[size_t(i)]).count());
+                        stepUs = 0.8 * stepUs + 0.2 * gap / double(steps - seen[size_t(i)]);
+                        roundSales += steps - seen[size_t(i)];
+                        seen[size_t(i)] = steps;
+                        lastLine[size_t(i)] = now;
+                        archivesAtLine[size_t(i)] = archives.load();
+                    }
+                    if (!killAt[size_t(i)] && seen[size_t(i)] >= target[size_t(i)])
+                        killAt[size_t(i)] =
+                            lastLine[size_t(i)] + std::chrono::microseconds(qint64(part[size_t(i)] * stepUs));
+                    if ((killAt[size_t(i)] && now >= *killAt[size_t(i)]) ||
+                        archives.load() - archivesAtLine[size_t(i)] > stuckArchives) {
+                        ::kill(pids[size_t(i)], SIGKILL);
+                        killed[size_t(i)] = true;
+                        --left;
+                    }
+                }
             }
+            over = true;
         });
         // Joined however the round ends (a failed assertion returns from the
         // test, an exception unwinds it): the copies are killed all the same.
@@ -306,25 +362,29 @@ TEST_F(BackupWhileSelling, EveryArchiveMadeWhileACopySellsAndIsKilledHoldsWholeC
                     Thread.join();
             }
         } joined{killer};
-        const auto last = *std::max_element(at.begin(), at.end());
-        for (int i = 0; std::chrono::steady_clock::now() < last + std::chrono::milliseconds(100); i = (i + 1) % lanesCount) {
-            const QString name = QStringLiteral("r%1-%2").arg(round).arg(archives);
-            const TBooks books = ReadBooks(BackUpAndUnpack(folders[i], name), name);
+        // Backups while the copies sell, and one after the last kill.
+        for (int i = 0, after = 0; after < 1; i = (i + 1) % lanesCount) {
+            after += over.load();
+            const QString name = QStringLiteral("r%1-%2").arg(round).arg(archives.load());
+            const TBooks books = ReadBooks(BackUpAndUnpack(folders[size_t(i)], name), name);
             ++archives;
             withDocuments += !books.Numbers.isEmpty();
             QDir(m_home.Root() + QStringLiteral("odtworzone/") + name).removeRecursively();
+            if (HasFatalFailure())
+                break;
         }
         killer.join();
         for (auto &child : children)
-            child->waitForFinished();
+            child->waitForFinished(-1);
         if (HasFatalFailure() || HasNonfatalFailure())
             break;
+        sales += roundSales;
+        idle = roundSales > 0 ? 0 : idle + 1;
+        ASSERT_LT(idle, mostIdleRounds) << "no copy sold anything in " << idle << " rounds one after another";
     }
-    EXPECT_GE(archives, 40);
-    EXPECT_GT(withDocuments, 0);
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
-    std::printf("[ backups ] %d archives while copies sold and were killed (%d with documents)\n", archives,
-                withDocuments);
+    std::printf("[ backups ] %d archives while copies sold %d times and were killed (%d with documents)\n",
+                archives.load(), sales, withDocuments);
 }
 
 } // namespace BackupWhileIssuingTestFile

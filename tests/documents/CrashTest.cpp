@@ -78,9 +78,9 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
     }
     int issued = 0;   // dialogs closed in all rounds
     int inFlight = 0; // rounds killed with an invoice written but its dialog not yet closed
-    // Anywhere in the first few invoices (one takes about a tenth of a
-    // second): in the dialog, in the save of the invoice or of the counter,
-    // between them, after the dialog closed.
+    int afterOne = 0; // kills after at least one dialog closed
+    // Anywhere in the first few invoices: in the dialog, in the save of the
+    // invoice or of the counter, between them, after the dialog closed.
     const auto start = [](QProcess &child, const QString &folder) {
         StartDocumentsChild(child, {QStringLiteral("add"), folder});
     };
@@ -131,19 +131,20 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
         EXPECT_LE(CounterOnDisk(), count);
         FreeDocumentLists();
         stored = count;
+        afterOne += issued > before;
         return issued > before;
     };
-    RunKillRounds(lane, kills, rng, start, check);
-    // The kills fell while invoices were being issued, not only before.
-    EXPECT_GT(issued, kills / 4);
-    EXPECT_GT(inFlight, 0);
+    // The kills fall while invoices are being issued, not only before, and
+    // one at least between an invoice's save and its dialog's end.
+    RunKillRounds(lane, rng, start, check,
+                  [&](int killed) { return killed >= kills && afterOne >= kills / 4 && inFlight > 0; });
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
     qsizetype total = 0;
     for (qsizetype n : onDisk)
         total += n;
-    std::printf("[ kills ] %d, invoices issued %d, on disk %lld, killed with an invoice saved before its dialog "
-                "closed %d\n",
-                kills, issued, qlonglong(total), inFlight);
+    std::printf("[ kills ] %d after an invoice, invoices issued %d, on disk %lld, killed with an invoice saved "
+                "before its dialog closed %d\n",
+                afterOne, issued, qlonglong(total), inFlight);
 }
 
 // A copy selling goods chosen from the lines' goods list (and deleting an
@@ -181,7 +182,7 @@ TEST_F(KilledWhileIssuing, EveryGoodsStockIsWhatTheDocumentsOnDiskLeave)
         ASSERT_TRUE(WarehouseList(1)->Save());
         FreeDocumentLists();
     }
-    int steps = 0, deleted = 0;
+    int steps = 0, deleted = 0, afterOne = 0;
     const auto start = [](QProcess &child, const QString &folder) {
         StartDocumentsChild(child, {QStringLiteral("sell"), folder});
     };
@@ -224,13 +225,14 @@ TEST_F(KilledWhileIssuing, EveryGoodsStockIsWhatTheDocumentsOnDiskLeave)
                 << l.Out.constData();
         }
         FreeDocumentLists();
+        afterOne += steps > before;
         return steps > before;
     };
-    RunKillRounds(lane, kills, rng, start, check);
-    EXPECT_GT(steps, kills / 2);
-    EXPECT_GT(deleted, 0);
+    // Half the kills after a sale or a deletion, and a deletion done.
+    RunKillRounds(lane, rng, start, check,
+                  [&](int killed) { return killed >= kills && afterOne >= kills / 2 && deleted > 0; });
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
-    std::printf("[ kills ] %d, invoices issued or deleted %d (deleted %d)\n", kills, steps, deleted);
+    std::printf("[ kills ] %d after a step, invoices issued or deleted %d (deleted %d)\n", afterOne, steps, deleted);
 }
 
 TEST_F(KilledWhileIssuing, ACounterBehindTheNumbersOnFileCatchesUpWhenTheFileIsRead)
@@ -320,8 +322,7 @@ TEST_F(KilledWhileIssuing, TwoCopiesOnOneFolderLoseNoInvoiceAndGiveNoNumberTwice
         StartDocumentsChild(child, {QStringLiteral("add"), CurrentIdentityFolder, QString::number(count)});
         QByteArray out;
         EXPECT_TRUE(ReadChildUntil(child, out, "DONE\n")) << out.constData();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        KillChild(child);
     };
     const auto numbersOnDisk = [] {
         QStringList numbers;
@@ -421,8 +422,7 @@ TEST_F(KilledWhilePaying, APaymentWhoseOkWasPressedIsThereAtTheNextStart)
     StartDocumentsChild(child, {QStringLiteral("pay"), folder, QStringLiteral("1")});
     QByteArray out;
     ASSERT_TRUE(ReadChildUntil(child, out, "DONE\n")) << out.constData();
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
+    KillChild(child);
     EXPECT_EQ(out, QByteArray("READY\nRECORDED\nPAID Faktura/1/2007\nDONE\n"));
     // Made durable in the journal: the file as it was.
     EXPECT_TRUE(FileStampOf(folder + QStringLiteral("Faktury.dat")) == prepared);
@@ -447,6 +447,7 @@ TEST_F(KilledWhilePaying, KilledAtAnyMomentNoPaymentWhoseOkWasPressedIsLost)
     }
     const QString whole = MoneyToText(Zl("100"));
     int paid = 0;     // payments dialogs closed with OK in all rounds
+    int afterOne = 0; // kills after at least one of them
     std::vector<int> between(lanes, 0); // invoices left by a kill between the payment's OK and the dialog's
     const auto start = [](QProcess &child, const QString &folder) {
         StartDocumentsChild(child, {QStringLiteral("pay"), folder});
@@ -476,13 +477,14 @@ TEST_F(KilledWhilePaying, KilledAtAnyMomentNoPaymentWhoseOkWasPressedIsLost)
             if (p == whole)
                 ++unsettled;
         }
+        afterOne += !closed.isEmpty();
         return !closed.isEmpty();
     };
-    RunKillRounds(lane, kills, rng, start, check);
-    EXPECT_GT(paid, kills / 4);
+    RunKillRounds(lane, rng, start, check, [&](int killed) { return killed >= kills && afterOne >= kills / 4; });
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
-    std::printf("[ kills ] %d, payments dialogs closed %d, invoices left with the payment but not settled %d\n", kills,
-                paid, std::accumulate(between.begin(), between.end(), 0));
+    std::printf("[ kills ] %d after a payment, payments dialogs closed %d, invoices left with the payment but not "
+                "settled %d\n",
+                afterOne, paid, std::accumulate(between.begin(), between.end(), 0));
 }
 
 // The journal folded into the file after each payment, as the end of the
@@ -535,9 +537,11 @@ TEST_F(KilledWhilePaying, KilledWhileTheJournalIsFoldedInNoPaymentIsLost)
                                              QDir::Files).isEmpty());
         return !closed.isEmpty();
     };
-    RunKillRounds(lane, kills, rng, start, check, std::chrono::microseconds(1000000));
-    EXPECT_GT(paid, 0);
-    EXPECT_GT(foldings, 0) << "no kill fell while the journal was folded in";
+    // A payment made, and a kill while the journal was folded in.
+    TKillPlan plan;
+    plan.Step = std::chrono::microseconds(1000000);
+    RunKillRounds(lane, rng, start, check, [&](int killed) { return killed >= kills && paid > 0 && foldings > 0; },
+                  plan);
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
     std::printf("[ kills ] %d, payments dialogs closed %d, kills while folding in %d\n", kills, paid, foldings);
 }

@@ -51,9 +51,8 @@ TEST(FirstStartKilled, TheFirmTypedIsOnDiskWhenItsFormHasClosed)
         StartFirstStartChild(l.Child, env);
     }
     for (TLane &l : lane) {
-        const bool returned = ReadChildUntil(l.Child, l.Out, "FORM RETURNED\n", 120000);
-        ::kill(pid_t(l.Child.processId()), SIGKILL);
-        l.Child.waitForFinished();
+        const bool returned = ReadChildUntil(l.Child, l.Out, "FORM RETURNED\n");
+        KillChild(l.Child);
         l.Out += l.Child.readAllStandardOutput();
         ASSERT_TRUE(returned) << l.Out.constData() << l.Child.readAllStandardError().constData();
     }

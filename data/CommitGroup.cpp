@@ -175,13 +175,14 @@ TCommitRecordRead TCommitRecord::Read(const QByteArray &bytes, TCommitRecord &re
 
 namespace {
 
-using JournalFormat::journalExtends;
+using JournalFormat::journalBelongsTo;
+using JournalFormat::journalHeaderOf;
 using JournalFormat::journalName;
 using JournalFormat::kHeaderSize;
 using JournalFormat::recordsOf;
 using JournalFormat::slotOf;
 using JournalFormat::slotOffset;
-using JournalFormat::slotsOf;
+using JournalFormat::slotsConfirm;
 using JournalFormat::TConfirmed;
 using JournalInternal::appendToJournal;
 using JournalInternal::confirmWritten;
@@ -224,13 +225,25 @@ void syncFolder(const QString &folder)
     }
 }
 
-// Whether the journal beside the file extends the content named: the one
-// content check (journalExtends) on the journal as it is on disk.
+// Whether the journal (its bytes, or its header at least) is one a record
+// of a commit names by contentName (journalName of what the file held): of
+// the form this version writes (the only one a commit appends to), and
+// belonging to that content by the one check the reading of a list asks too.
+bool journalNamed(const QByteArray &journal, const QByteArray &contentName)
+{
+    const JournalFormat::TJournalHeader named = journalHeaderOf(contentName);
+    const JournalFormat::TJournalHeader header = journalHeaderOf(journal);
+    return named.Form == JournalFormat::TJournalForm::Current && header.Form == named.Form &&
+           journalBelongsTo(header, named.Content, TFileStamp());
+}
+
+// Whether the journal beside the file extends the content named, as it is
+// on disk.
 bool journalBesideExtends(const QString &file, const QByteArray &contentName)
 {
     QByteArray journal;
     return ReadSideFile(JournalNameOf(file), journal, JournalCeilingBytes) == TReadResult::Read &&
-           journalExtends(journal, contentName);
+           journalNamed(journal, contentName);
 }
 
 // One list's part of a made commit as it lies beside the record.
@@ -300,8 +313,8 @@ TPartFound journalPartFound(const TCommitPart &e, const QString &file)
     // Not the reader of a list's journal (readJournal): a part is checked
     // against the length and turn its record names, past what the journal
     // confirms itself.
-    const TConfirmed now = slotsOf(part.Bytes);
-    const bool named = journalExtends(part.Bytes, e.JournalName);
+    const TConfirmed now = slotsConfirm(part.Bytes, part.Bytes.size());
+    const bool named = journalNamed(part.Bytes, e.JournalName);
     const bool confirmed = now.Valid && now.Turn >= e.Turn && now.Length >= e.Length;
     part.Holds = named && confirmed ? QStringLiteral(u"dopisane dane w dzienniku %1").arg(name)
                                     : QStringLiteral(u"%1 dopisanych danych w dzienniku %2")
@@ -403,8 +416,8 @@ void confirmJournalPart(const TPartFound &found)
     struct stat st;
     QByteArray header(kHeaderSize, '\0');
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= e.Length &&
-        ::pread(fd, header.data(), size_t(kHeaderSize), 0) == kHeaderSize && journalExtends(header, e.JournalName)) {
-        const TConfirmed now = slotsOf(header);
+        ::pread(fd, header.data(), size_t(kHeaderSize), 0) == kHeaderSize && journalNamed(header, e.JournalName)) {
+        const TConfirmed now = slotsConfirm(header, st.st_size);
         if (now.Valid && now.Length < e.Length && now.Turn < e.Turn) {
             const QByteArray slot = slotOf(e.JournalName, e.Length, e.Turn);
             if (WriteWhole(fd, slot.constData(), slot.size(), slotOffset(e.Turn)))
@@ -544,8 +557,8 @@ QStringList copyUnconfirmedJournals(const QString &folder)
             continue;
         // Not the reader (readJournal): what counts here is the bytes past
         // the confirmed length, which it leaves out.
-        const TConfirmed confirmed = slotsOf(bytes);
-        if (confirmed.Valid && confirmed.Length >= bytes.size())
+        const TConfirmed confirmed = slotsConfirm(bytes, bytes.size());
+        if (confirmed.Valid && confirmed.Length == bytes.size())
             continue;
         QString error;
         const QString aside = keepAside(journal, bytes, true, TKeptAs::JournalInUse, error);

@@ -33,16 +33,6 @@ QByteArray journalName(qint64 contentSize, quint32 contentSum)
     return header;
 }
 
-bool journalExtends(const QByteArray &journal, const QByteArray &contentName)
-{
-    return journal.startsWith(contentName);
-}
-
-bool journalExtends(const QByteArray &journal, qint64 contentSize, quint32 contentSum)
-{
-    return journalExtends(journal, journalName(contentSize, contentSum));
-}
-
 // A confirmed length: the length, its turn, and a check summed over the
 // header's name first, so that a slot of another journal or under a damaged
 // name never holds.
@@ -63,36 +53,6 @@ QByteArray journalHeader(qint64 contentSize, quint32 contentSum)
 
 // The slot written by the confirmation of turn.
 qint64 slotOffset(quint32 turn) { return kNameSize + kSlotSize * qint64(turn % 2); }
-
-// The later slot of a header, Valid when both slots hold.
-TConfirmed slotsOf(const QByteArray &bytes)
-{
-    TConfirmed result;
-    if (bytes.size() < kHeaderSize)
-        return result;
-    const QByteArray name = bytes.left(kNameSize);
-    qint64 length[2];
-    quint32 turn[2];
-    for (int i = 0; i < 2; ++i) {
-        const char *p = bytes.constData() + kNameSize + kSlotSize * i;
-        length[i] = qint64(qFromLittleEndian<quint64>(p));
-        turn[i] = qFromLittleEndian<quint32>(p + 8);
-        if (slotOf(name, length[i], turn[i]) != QByteArray(p, kSlotSize))
-            return result;
-    }
-    const int later = turn[1] > turn[0] ? 1 : 0;
-    result.Length = length[later];
-    result.Turn = turn[later];
-    result.Valid = true;
-    return result;
-}
-
-TConfirmed confirmedOf(const QByteArray &bytes)
-{
-    TConfirmed result = slotsOf(bytes);
-    result.Valid = result.Valid && result.Length >= kHeaderSize && result.Length <= bytes.size();
-    return result;
-}
 
 namespace {
 
@@ -387,6 +347,30 @@ bool startsWithMagic(const QByteArray &start, const char (&magic)[12])
 }
 
 // The form a journal's start tells (the current, an earlier or none known).
+// The later slot of a header, Valid when both slots hold (its length not
+// checked against anything).
+TConfirmed slotsOf(const QByteArray &bytes)
+{
+    TConfirmed result;
+    if (bytes.size() < kHeaderSize)
+        return result;
+    const QByteArray name = bytes.left(kNameSize);
+    qint64 length[2];
+    quint32 turn[2];
+    for (int i = 0; i < 2; ++i) {
+        const char *p = bytes.constData() + kNameSize + kSlotSize * i;
+        length[i] = qint64(qFromLittleEndian<quint64>(p));
+        turn[i] = qFromLittleEndian<quint32>(p + 8);
+        if (slotOf(name, length[i], turn[i]) != QByteArray(p, kSlotSize))
+            return result;
+    }
+    const int later = turn[1] > turn[0] ? 1 : 0;
+    result.Length = length[later];
+    result.Turn = turn[later];
+    result.Valid = true;
+    return result;
+}
+
 TJournalForm formOfStart(const QByteArray &start)
 {
     if (startsWithMagic(start, kMagic))
@@ -426,8 +410,7 @@ std::optional<TFileStamp> stampNamed(const QByteArray &bytes)
 void readCurrent(TJournalBytes &bytes, const QByteArray &start, qint64 body, TJournalRead &read)
 {
     read.Content = contentNamed(start);
-    read.Slots = slotsOf(start);
-    read.Slots.Valid = read.Slots.Valid && read.Slots.Length >= kHeaderSize && read.Slots.Length <= body;
+    read.Slots = slotsConfirm(start, body);
     bytes.Limit(read.Slots.Valid ? read.Slots.Length : body);
     read.Records = recordsOf(bytes, kHeaderSize, read.DamagedRecords);
     read.Confirmed = !read.Slots.Valid || !read.Records.isEmpty() || read.DamagedRecords > 0;
@@ -520,13 +503,35 @@ TJournalRead readJournal(TJournalBytes &bytes, const std::optional<TJournalConte
     return read;
 }
 
-bool journalBelongsTo(const TJournalRead &read, const std::optional<TJournalContent> &content,
+TConfirmed slotsConfirm(const QByteArray &start, qint64 size)
+{
+    if (formOfStart(start) != TJournalForm::Current)
+        return TConfirmed();
+    TConfirmed result = slotsOf(start);
+    result.Valid = result.Valid && result.Length >= kHeaderSize && result.Length <= size;
+    return result;
+}
+
+TJournalHeader journalHeaderOf(const QByteArray &start)
+{
+    TJournalHeader header;
+    header.Form = formOfStart(start);
+    if (startsWithMagic(start, kMagic) || startsWithMagic(start, kMagic2))
+        header.Content = contentNamed(start);
+    else if (startsWithMagic(start, kOldMagic))
+        header.Stamp = stampNamed(start);
+    return header;
+}
+
+bool journalBelongsTo(const TJournalHeader &header, const std::optional<TJournalContent> &content,
                       const TFileStamp &stamp)
 {
-    if (read.Stamp)
-        return read.Stamp->Device == stamp.Device && read.Stamp->Inode == stamp.Inode &&
-               read.Stamp->Size == stamp.Size && read.Stamp->ModifiedNs == stamp.ModifiedNs;
-    return read.Content && content && *read.Content == *content;
+    if (header.Form != TJournalForm::Current && header.Form != TJournalForm::Earlier)
+        return false;
+    if (header.Stamp)
+        return header.Stamp->Device == stamp.Device && header.Stamp->Inode == stamp.Inode &&
+               header.Stamp->Size == stamp.Size && header.Stamp->ModifiedNs == stamp.ModifiedNs;
+    return header.Content && content && *header.Content == *content;
 }
 
 TJournalNames journalNames(const TJournalRead &read, const std::optional<TJournalContent> &content,
@@ -534,8 +539,6 @@ TJournalNames journalNames(const TJournalRead &read, const std::optional<TJourna
 {
     if (read.FoldedIntoFile && read.FoldedInto && content && *read.FoldedInto == *content)
         return TJournalNames::ByFoldMark;
-    if (read.Form != TJournalForm::Current && read.Form != TJournalForm::Earlier)
-        return TJournalNames::No;
     return journalBelongsTo(read, content, stamp) ? TJournalNames::ByHeader : TJournalNames::No;
 }
 

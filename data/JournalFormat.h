@@ -91,12 +91,6 @@ quint32 takeUInt32(const char *p);
 // The start of the header, naming what the data file holds (its size and
 // the CRC-32C of its bytes).
 QByteArray journalName(qint64 contentSize, quint32 contentSum);
-// Whether the journal (its bytes, or its header at least) extends the
-// content named (journalName of it, as a record of a commit of several
-// lists keeps it): its header starts with that name. The one check of
-// which form of a data file a journal belongs to.
-bool journalExtends(const QByteArray &journal, const QByteArray &contentName);
-bool journalExtends(const QByteArray &journal, qint64 contentSize, quint32 contentSum);
 // A confirmed length: the length, its turn, and a check summed over the
 // header's name first, so that a slot of another journal or under a damaged
 // name never holds.
@@ -106,20 +100,21 @@ QByteArray journalHeader(qint64 contentSize, quint32 contentSum);
 // Where the slot written by the confirmation of turn lies.
 qint64 slotOffset(quint32 turn);
 
-// How far a journal of this form is confirmed: the slot of the later turn,
-// when both slots hold (a kill never leaves a slot half written: it is one
-// write of 16 bytes within the first block), and it names a length the
-// journal has. Valid false: a slot is damaged, or the journal is shorter
-// than what it confirms.
+// How far a journal is confirmed: its length, and the turn of the slot that
+// says so. Valid false: the journal is not of the current form, a slot is
+// damaged, or the journal is shorter than what it confirms.
 struct TConfirmed {
     bool Valid = false;
     qint64 Length = 0;
     quint32 Turn = 0;
 };
-// The later slot of a header, Valid when both slots hold.
-TConfirmed slotsOf(const QByteArray &bytes);
-// slotsOf, and Valid only when the length lies within the journal.
-TConfirmed confirmedOf(const QByteArray &bytes);
+// The one check of how far a journal is confirmed, for the commit of
+// several lists as for the reading of a list's journal: the journal of size
+// bytes that starts with start (its header at least) is of the current form,
+// both its slots hold (a kill never leaves a slot half written: it is one
+// write of 16 bytes within the first block), and the slot of the later turn
+// names a length from the header's end to size.
+TConfirmed slotsConfirm(const QByteArray &start, qint64 size);
 
 // The bytes of a journal: held whole, or read from its file a window at a
 // time through read (which fills into with length bytes from at: false when
@@ -214,16 +209,31 @@ struct TJournalContent {
     bool operator==(const TJournalContent &) const = default;
 };
 
-// What the reader found in a journal's bytes.
-struct TJournalRead {
+// What a journal's first bytes say: its form by its magic (current, earlier
+// or unknown: whether anything in it was confirmed, and so whether it is
+// empty, takes the reader), and what it names as the file it extends: the
+// content (the current form and the one before) or the stamp (device, inode,
+// size and time: the earliest form); neither where the header is too short
+// to name one.
+struct TJournalHeader {
     TJournalForm Form = TJournalForm::Unknown;
-    // Unreadable: over the limit (else a read of its bytes failed).
-    bool TooLarge = false;
-    // What its header names as the file it extends: the content (the current
-    // form and the one before) or the stamp (device, inode, size and time:
-    // the earliest form); neither where the header is too short to name one.
     std::optional<TJournalContent> Content;
     std::optional<TFileStamp> Stamp;
+};
+TJournalHeader journalHeaderOf(const QByteArray &start);
+// The one check of whether a journal belongs to a data file: of the current
+// or an earlier form, its header naming the file by the content it holds
+// (where known) or, the earliest form, by its stamp. The commit of several
+// lists asks it of the journal its record names, the reading of a list of
+// the journal beside the file read.
+bool journalBelongsTo(const TJournalHeader &header, const std::optional<TJournalContent> &content,
+                      const TFileStamp &stamp);
+
+// What the reader found in a journal's bytes: the header's form, as the
+// reader decides it (unreadable and empty too), and what it names.
+struct TJournalRead : TJournalHeader {
+    // Unreadable: over the limit (else a read of its bytes failed).
+    bool TooLarge = false;
     // A fold mark of its own at its end: the file it was folded into (not
     // part of the journal: what follows is read without it).
     std::optional<TJournalContent> FoldedInto;
@@ -257,12 +267,9 @@ struct TJournalRead {
 // read again from it as they were read.
 TJournalRead readJournal(TJournalBytes &bytes, const std::optional<TJournalContent> &file, qint64 limit);
 // Whether the journal belongs to the data file that holds content (where
-// known) with the stamp: the one check of it, by the fold mark (when the
-// reader was given that content) or by its header.
+// known) with the stamp: by its fold mark (when the reader was given that
+// content), else by journalBelongsTo.
 TJournalNames journalNames(const TJournalRead &read, const std::optional<TJournalContent> &content,
                            const TFileStamp &stamp);
-// Whether its header names that file (the fold mark aside).
-bool journalBelongsTo(const TJournalRead &read, const std::optional<TJournalContent> &content,
-                      const TFileStamp &stamp);
 
 } // namespace JournalFormat

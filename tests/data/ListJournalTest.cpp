@@ -1250,7 +1250,9 @@ TEST_F(ListJournal, AnAppendCutShortByAKillGoesWithoutAWord)
         EmptyIdentityFolder();
         return expected.size() > 1;
     };
-    RunKillRounds(lanes, 40, rng, start, check, std::chrono::microseconds(20000));
+    TKillPlan plan;
+    plan.Step = std::chrono::microseconds(20000);
+    RunKillRounds(lanes, rng, start, check, [](int kills) { return kills >= 40; }, plan);
     std::printf("[ kills ] 40, records committed before them %d\n", committed);
 }
 
@@ -1275,8 +1277,7 @@ TEST_F(ListJournal, ListsChangedByOneStepAreOnDiskTogetherOrNotAtAll)
             ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
             ASSERT_TRUE(out.startsWith("AT ") || out.startsWith("DONE")) << out.constData();
             killed += out.startsWith("AT ");
-            ::kill(pid_t(child.processId()), SIGKILL);
-            child.waitForFinished();
+            KillChild(child);
 
             auto invoices = Open();
             auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
@@ -1398,8 +1399,7 @@ protected:
         for (size_t i = 0; i < cuts.size(); ++i) {
             ASSERT_TRUE(ReadChildUntil(*children[i], cuts[i].Out, "\n")) << cuts[i].Out.constData();
             ASSERT_TRUE(cuts[i].Out.startsWith("AT ")) << cuts[i].Out.constData();
-            ::kill(pid_t(children[i]->processId()), SIGKILL);
-            children[i]->waitForFinished();
+            KillChild(*children[i]);
         }
     }
     // The invoices' names and the stock read from folder.
@@ -1572,6 +1572,34 @@ TEST_F(CutCommits, AMadeCommitWithAPartThatCannotBeUsedIsToldAndKeptAside)
         EXPECT_EQ(m_ui.Messages().size(), told + 1);
         keptAside();
     }
+}
+
+// A journal cut shorter than its own slots confirm, after the commit that
+// confirmed it was made: the commit's part and the list's reading give the
+// same answer, damaged (one check of the slots for both). The commit tells
+// the part unusable and applies the others (one was on disk already); the
+// reading of the list folds in its whole records and keeps it aside, told.
+TEST_F(CutCommits, AJournalShorterThanItsSlotsIsDamagedForTheCommitAsForTheListsRead)
+{
+    std::vector<TCutCommit> cuts{{"journal", "confirmed", QString(), QByteArray()}};
+    CutAll(cuts);
+    const QString journal = cuts[0].Folder + QStringLiteral("Faktury.dat.dopisane");
+    {
+        QFile f(journal);
+        ASSERT_TRUE(f.resize(f.size() - 3));
+    }
+    const qsizetype told = m_ui.Messages().size();
+    m_ui.ExpectMessage(true, QStringLiteral(u"jest ucięty"));
+    m_ui.ExpectMessage(true, QStringLiteral(u"dziennik jest krótszy, niż podaje nagłówek"));
+    const auto read = ReadAt(cuts[0].Folder);
+    EXPECT_TRUE(m_ui.AllAnswered());
+    ASSERT_EQ(m_ui.Messages().size(), told + 2) << m_ui.Messages().join(u'\n').toStdString();
+    EXPECT_TRUE(m_ui.Messages()[told].contains(QStringLiteral(u"Faktury.dat.dopisane jest ucięty")))
+        << m_ui.Messages()[told].toStdString();
+    EXPECT_EQ(read, qMakePair(QStringList{"Z", "D0"}, Money::FromInteger(98)));
+    // Read again: nothing more told.
+    EXPECT_EQ(ReadAt(cuts[0].Folder), read);
+    EXPECT_EQ(m_ui.Messages().size(), told + 2);
 }
 
 } // namespace ListJournalTestFile

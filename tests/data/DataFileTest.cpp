@@ -600,6 +600,32 @@ TEST_F(DataFileTest, AFileChangedOnDiskIsReadAgainAtTheNextCount)
     EXPECT_FALSE(list->ChangedOnDisk());
 }
 
+// A tool that sets a file's time changes nothing (what it holds is summed
+// and found the same, and not summed again while its stamp stays so); a
+// program that then rewrites its bytes in place, at the same size, changes
+// it, and so it counts, asked once or again.
+TEST_F(DataFileTest, AFileWhoseTimeMovedCountsAsChangedOnceItsBytesAreRewrittenAtTheSameSize)
+{
+    Write(3, GenericImage({"A"}));
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
+    ASSERT_EQ(list->Count(), 1);
+    Touch(PathOf(3), 10);
+    EXPECT_FALSE(list->ChangedOnDisk());
+    EXPECT_FALSE(list->ChangedOnDisk());
+
+    const QByteArray other = GenericImage({"B"});
+    ASSERT_EQ(other.size(), QFileInfo(PathOf(3)).size());
+    {
+        QFile f(PathOf(3));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(other), other.size());
+    }
+    EXPECT_TRUE(list->ChangedOnDisk());
+    EXPECT_TRUE(list->ChangedOnDisk());
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(NamesOf(*list), (QStringList{"B"}));
+}
+
 TEST_F(DataFileTest, UnsavedChangesOfAnUnlockedListAreKeptBeforeAReload)
 {
     Write(3, GenericImage({"A"}));

@@ -14,6 +14,10 @@
 
 // How one list's changes are made durable by the commit; the value is the
 // byte the record stores.
+// Not exported from the data library: what follows is linked only by the
+// folder's own units and its tests (which link its objects), never by a
+// declaration written elsewhere.
+#pragma GCC visibility push(hidden)
 enum class TCommitPartKind : quint8 {
     // Its records appended to its journal, confirmed once the commit is made.
     JournalAppended = 1,
@@ -88,3 +92,5 @@ struct TCommitRecord {
     // are in elsewhere.
     static TCommitRecordRead Read(const QByteArray &bytes, TCommitRecord &record, QStringList &elsewhere);
 };
+
+#pragma GCC visibility pop

@@ -27,6 +27,10 @@ class tVqxObject;
 
 // Internal to its folder: data/ and tests/data/ only (the LayerOrder check).
 
+// Not exported from the data library: what follows is linked only by the
+// folder's own units and its tests (which link its objects), never by a
+// declaration written elsewhere.
+#pragma GCC visibility push(hidden)
 namespace JournalInternal {
 
 // The record of a commit of several lists in their folder, and the new
@@ -255,3 +259,5 @@ void noteGroupUnconfirmed(TJournalState &state);
 bool finishGroupIn(const QString &folder, tVqxList *reading);
 
 } // namespace JournalInternal
+
+#pragma GCC visibility pop

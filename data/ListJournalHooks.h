@@ -15,6 +15,10 @@
 class tVqxList;
 class tVqxStream;
 class tVqxObject;
+// Not exported from the data library: what follows is linked only by the
+// folder's own units and its tests (which link its objects), never by a
+// declaration written elsewhere.
+#pragma GCC visibility push(hidden)
 
 // The ceiling of a journal, far above its bound (JournalLimitBytes).
 constexpr qint64 JournalCeilingBytes = 4 * JournalLimitBytes;
@@ -143,3 +147,5 @@ bool KeepAsideJournalWithoutFile(tVqxList &list);
 // synchronising tool set it) is no change by another program. False when
 // that content is not known.
 bool FileHoldsWhatListKnows(const tVqxList &list, const TFileStamp &now);
+
+#pragma GCC visibility pop

@@ -16,7 +16,8 @@
 // reads them again when the entries are made, through one window that
 // making entries one after another reuses. The whole goes, the file's
 // handle with it, when none waits.
-struct tVqxList::TDeferredRecords {
+// Hidden, as everything here: not exported from the data library.
+struct __attribute__((visibility("hidden"))) tVqxList::TDeferredRecords {
     static constexpr qint64 kWindowBytes = qint64(256) * 1024;
     static constexpr qint64 kLargestBody = qint64(1) << 20;
     struct TRecord {
@@ -43,6 +44,10 @@ struct tVqxList::TDeferredRecords {
     const char *BodyOf(const TRecord &record);
 };
 
+// Not exported from the data library: what follows is linked only by the
+// folder's own units and its tests (which link its objects), never by a
+// declaration written elsewhere.
+#pragma GCC visibility push(hidden)
 // A number that moves whenever Lock waits for the file or tells the user
 // something: a window's loop may have run meanwhile (and anything shown
 // looked at a list's entries).
@@ -51,3 +56,5 @@ quint64 LockMessagesTold();
 // What a save tells of its failure: gathered for the step's one message
 // while that is asked for, else shown.
 inline void TellSaveFailure(const QString &text) { TellOrGatherForTheStep(text); }
+
+#pragma GCC visibility pop

@@ -62,6 +62,11 @@ if [ -x "$build/fuzz/fuzz_ListJournalFuzz" ]; then
   MORWEK_FUZZ_SEEDS="$seeds" "$build/fuzz/fuzz_ListJournalFuzz"
 fi
 echo "check-fuzz-build: ${#built[@]} targets built: ${built[*]}"
+# What the fuzz targets' objects read keeps the folders' rules too (the
+# folder order, and no header internal to another folder).
+layers="$(sed -n 's/^set(MORWEK_LAYERS \(.*\))$/\1/p' "$root/CMakeLists.txt")"
+# shellcheck disable=SC2086
+"$root/scripts/check-layer-build.sh" "$build" "$root" $layers
 if [ "$run" = seeds ]; then
   for name in "${built[@]}"; do
     echo "check-fuzz-build: running $name on its seeds"

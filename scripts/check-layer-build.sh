@@ -11,6 +11,13 @@
 #  2. No shared library of a folder holds a weak reference to a symbol that a
 #     later folder's library defines: a weak declaration links under
 #     --no-undefined, and would tie the folder to a later one at run time.
+#  3. A header internal to its folder (a line starting "// Internal to its
+#     folder") was read only by the objects of that folder's library and of
+#     its tests (<folder>_tests): every other object of every target (other
+#     folders, their tests, the test fixtures, the benchmarks, the fuzz
+#     targets, the program) read none, however it got there: an include
+#     through a macro, a path with "./" or "//", a link to the header, a file
+#     of another extension, a helper of the folder's tests.
 # Both folders are taken as the system resolves them (a checkout reached
 # through a symbolic link compares as its real path, as the record's paths
 # do), and a record that names no file of the source root fails: a check
@@ -19,6 +26,8 @@
 # names each offence.
 #   scripts/check-layer-build.sh BUILD_DIR SOURCE_ROOT FOLDER...
 set -euo pipefail
+# A check that stops on the way says where, never a bare status.
+trap 'echo "check-layer-build: stopped at line $LINENO (status $?)" >&2' ERR
 build="$(cd "$1" && pwd -P)"
 root="$(cd "$2" && pwd -P)"
 shift 2
@@ -46,9 +55,24 @@ ninja -C "$build" -t deps 2>/dev/null |
     /^[ \t]+[^ \t]/ && folder != "" { dep = $0; sub(/^[ \t]+/, "", dep); print folder "\t" obj "\t" dep }
   ' >"$tmp/deps"
 
+# target <TAB> object <TAB> dependency, for every object of every target
+# (the target read from the object's folder, CMakeFiles/<target>.dir/).
+ninja -C "$build" -t deps 2>/dev/null |
+  awk '
+    /^[^ \t]/ {
+      obj = $0; sub(/: #deps.*/, "", obj)
+      target = ""
+      if (match(obj, /(^|\/)CMakeFiles\/[^\/]+\.dir\//)) {
+        target = substr(obj, RSTART, RLENGTH); sub(/^.*CMakeFiles\//, "", target); sub(/\.dir\/$/, "", target)
+      }
+      next
+    }
+    /^[ \t]+[^ \t]/ && target != "" { dep = $0; sub(/^[ \t]+/, "", dep); print target "\t" obj "\t" dep }
+  ' >"$tmp/alldeps"
+
 # Each distinct path resolved once, as the system resolves it (links first,
 # then ".."), relative to the build folder where ninja noted it so.
-cut -f3 "$tmp/deps" | sort -u >"$tmp/paths"
+cut -f3 "$tmp/alldeps" | sort -u >"$tmp/paths"
 (cd "$build" && tr '\n' '\0' <"$tmp/paths" | xargs -0 -r realpath -m --) >"$tmp/real"
 paste "$tmp/paths" "$tmp/real" >"$tmp/map"
 
@@ -81,8 +105,41 @@ if [ -s "$tmp/read" ]; then
   bad=1
 fi
 
-# Weak references to a later folder's symbols, in the shared libraries.
+# The headers internal to their folders, by their real paths, with the
+# folder each belongs to; and every object that read one from outside it.
 read -r -a folders <<<"$layers"
+for f in "${folders[@]}"; do
+  [ -d "$root/$f" ] || continue
+  { grep -rlE '^// Internal to its folder' -- "$root/$f" 2>/dev/null || true; } | while IFS= read -r h; do
+    printf '%s\t%s\n' "$h" "$f"
+  done
+done >"$tmp/internal"
+if [ -s "$tmp/internal" ]; then
+  awk -F'\t' -v layers="$layers" -v root="$root/" '
+    BEGIN { n = split(layers, order, " "); for (i = 1; i <= n; ++i) rank[order[i]] = i }
+    FILENAME == ARGV[1] { home[$1] = $2; next }
+    FILENAME == ARGV[2] { real[$1] = $2; next }
+    {
+      path = real[$3]
+      if (!(path in home)) next
+      own = ""
+      if ($1 ~ /^morwek_[a-z]+$/ && (substr($1, 8) in rank)) own = substr($1, 8)
+      else if ($1 ~ /^[a-z]+_tests$/ && (substr($1, 1, length($1) - 6) in rank)) own = substr($1, 1, length($1) - 6)
+      if (own == home[path]) next
+      key = $2 SUBSEP path
+      if (key in seen) next
+      seen[key] = 1
+      h = home[path]
+      printf "%s (%s): read %s, internal to %s/: only the objects of %s/ and tests/%s/ read it (through \"%s\")\n", $2, $1, substr(path, length(root) + 1), h, h, h, $3
+    }
+  ' "$tmp/internal" "$tmp/map" "$tmp/alldeps" >"$tmp/inner"
+  if [ -s "$tmp/inner" ]; then
+    cat "$tmp/inner"
+    bad=1
+  fi
+fi
+
+# Weak references to a later folder's symbols, in the shared libraries.
 declare -A lib=()
 for f in "${folders[@]}"; do
   so="$(find "$build" -maxdepth 2 -name "libmorwek_$f.so" -print -quit)"
@@ -121,4 +178,5 @@ if [ "$bad" -ne 0 ]; then
   echo "check-layer-build: the folder order is $layers"
   exit 1
 fi
-echo "check-layer-build: $(cut -f2 "$tmp/deps" | sort -u | wc -l) objects and ${#lib[@]} shared libraries keep the folder order"
+echo "check-layer-build: $(cut -f2 "$tmp/deps" | sort -u | wc -l) objects and ${#lib[@]} shared libraries keep the folder order;" \
+  "$(cut -f2 "$tmp/alldeps" | sort -u | wc -l) objects read $(wc -l <"$tmp/internal") internal headers only inside their folders"

@@ -16,6 +16,8 @@
 # Without folders, the order is read from the top CMakeLists.txt.
 set -euo pipefail
 check=check-layers
+# A check that stops on the way says where, never a bare status.
+trap 'echo "check-layers: stopped at line $LINENO (status $?)" >&2' ERR
 # Relative includes are refused everywhere, tests and tools included; the
 # order binds the program's folders.
 . "$(dirname "${BASH_SOURCE[0]}")/source-folders.sh"
@@ -44,7 +46,15 @@ for d in "${folders[@]}"; do
   [ -d "$d" ] || continue
   internal+="$(grep -lE --include='*.h' -r '^// Internal to its folder' "$d" | tr '\n' ' ' || true)"
 done
-grep -rHnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${scan[@]}" |
+# Every include line of every source, header or included part (an .inc as
+# well), "#include_next" and "#import" too, after a comment as well. What a
+# reading of the text cannot see (a macro, a line split in two, a link) the
+# build's own record shows: scripts/check-layer-build.sh.
+# (No include line at all is no failure: grep's status 1 is taken as none.)
+{ grep -rHnE --include='*.h' --include='*.cpp' --include='*.inc' --include='*.hpp' --include='*.hh' \
+  --include='*.ipp' --include='*.tcc' --include='*.cc' --include='*.cxx' \
+  '^[[:space:]]*(/\*.*\*/[[:space:]]*)*#[[:space:]]*(include|include_next|import)[[:space:]]*["<]' "${scan[@]}" ||
+  [ "$?" -eq 1 ]; } |
   awk -v layers="$layers" -v internal="$internal" '
     BEGIN {
       n = split(layers, order, " ")
@@ -57,6 +67,9 @@ grep -rHnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[
       file = $0; sub(/:.*/, "", file)
       rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
       path = rest; sub(/^[^"<]*["<]/, "", path); sub(/[">].*$/, "", path)
+      # The path as the system takes it: "./" and repeated slashes dropped.
+      while (gsub(/\/\.\//, "/", path)) {}
+      gsub(/\/\/+/, "/", path); sub(/^\.\//, "", path)
       from = file; sub(/\/.*/, "", from)
       if (path ~ /^\// || path ~ /(^|\/)\.\.(\/|$)/) {
         printf "%s:%s: relative include \"%s\": name the folder instead\n", file, line, path

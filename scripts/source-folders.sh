@@ -15,6 +15,11 @@ fi
 cd "$root"
 read -r -a folders <<<"$layers"
 scan=()
+# (An if, not "[ -d ] && …": a folder missing last would end the loop, and
+# so the sourcing, with status 1 under set -e, the check then failing
+# without a word.)
 for d in "${folders[@]}" tests bench fuzz; do
-  [ -d "$d" ] && scan+=("$d")
+  if [ -d "$d" ]; then
+    scan+=("$d")
+  fi
 done

@@ -8,6 +8,7 @@
 #include "ui/InputBoxes.h"
 #include "ui/Panel.h"
 #include "ui/VqxForm.h"
+#include "support/TempFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,19 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A test writes under its own program folder only: what a refused entry
+// logs goes there, never beside the test binary.
+class InputBox : public ::testing::Test {
+protected:
+    TTempProgramFolder m_home;
+};
+// A test writes under its own program folder only: what a refused entry
+// logs goes there, never beside the test binary.
+class MegaInputBox : public ::testing::Test {
+protected:
+    TTempProgramFolder m_home;
+};
 
 const QString inputBox = QStringLiteral("TeVqxInputBox");
 const QString megaBox = QStringLiteral("TeVqxMegaInputBox");
@@ -42,7 +56,7 @@ QStringList shownPanels(TVqxForm &form)
 
 // ---- The generic box ------------------------------------------------------------
 
-TEST(InputBox, ShowsOnlyTheFieldsWithACaption)
+TEST_F(InputBox, ShowsOnlyTheFieldsWithACaption)
 {
     TFormSeam seam;
     QStringList shown;
@@ -69,7 +83,7 @@ TEST(InputBox, ShowsOnlyTheFieldsWithACaption)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
-TEST(InputBox, CaptionMarkersMaskTheTextAndChooseTheNumberFormat)
+TEST_F(InputBox, CaptionMarkersMaskTheTextAndChooseTheNumberFormat)
 {
     TFormSeam seam;
     TInputBoxExRequest r;
@@ -111,7 +125,7 @@ TEST(InputBox, CaptionMarkersMaskTheTextAndChooseTheNumberFormat)
     EXPECT_EQ(result.Kwota3, zl("0,0125"));
 }
 
-TEST(InputBox, AnAmountFieldKeepsTwoDecimalsAndTypedAmountsAreReadExactly)
+TEST_F(InputBox, AnAmountFieldKeepsTwoDecimalsAndTypedAmountsAreReadExactly)
 {
     TFormSeam seam;
     TInputBoxExRequest r;
@@ -145,7 +159,7 @@ TEST(InputBox, AnAmountFieldKeepsTwoDecimalsAndTypedAmountsAreReadExactly)
     EXPECT_TRUE(result.Bool2);
 }
 
-TEST(InputBox, OkRefusesWhatCannotBeTakenAndTheBoxStaysOpenWithTheEntries)
+TEST_F(InputBox, OkRefusesWhatCannotBeTakenAndTheBoxStaysOpenWithTheEntries)
 {
     TFormSeam seam;
     tVqxObject kowalski, nowak, wzor;
@@ -207,7 +221,7 @@ TEST(InputBox, OkRefusesWhatCannotBeTakenAndTheBoxStaysOpenWithTheEntries)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
-TEST(InputBox, CancelWritesOnlyTheFlagAndTheTextWrapperKeepsItsDefault)
+TEST_F(InputBox, CancelWritesOnlyTheFlagAndTheTextWrapperKeepsItsDefault)
 {
     TFormSeam seam;
     seam.ExpectForm(inputBox, [](TVqxForm &form) {
@@ -237,7 +251,7 @@ TEST(InputBox, CancelWritesOnlyTheFlagAndTheTextWrapperKeepsItsDefault)
     EXPECT_TRUE(result.Text1.isEmpty());
 }
 
-TEST(InputBox, TheChosenEntryOfTheSeamsAnswerBringsItsObject)
+TEST_F(InputBox, TheChosenEntryOfTheSeamsAnswerBringsItsObject)
 {
     TScriptedDialogSeam seam;
     tVqxObject a, b;
@@ -267,7 +281,7 @@ TEST(InputBox, TheChosenEntryOfTheSeamsAnswerBringsItsObject)
 
 // ---- The multi-field box ---------------------------------------------------------
 
-TEST(MegaInputBox, EveryShownTextFieldMustBeFilledAndTheMemoAlways)
+TEST_F(MegaInputBox, EveryShownTextFieldMustBeFilledAndTheMemoAlways)
 {
     TFormSeam seam;
     seam.ExpectForm(megaBox, [](TVqxForm &form) {
@@ -283,7 +297,7 @@ TEST(MegaInputBox, EveryShownTextFieldMustBeFilledAndTheMemoAlways)
     seam.ExpectMessage(true, QStringLiteral(u"Nie wypełniłeś tego pola!\r\nTemat"));
     seam.ExpectMessage(true, QStringLiteral(u"Nie wypełniłeś tego pola!\r\n"));
     TvqxMegaInputBoxResult result;
-    MegaInputBox(QStringLiteral("Notatka"), QStringLiteral("Temat"), QString(), QString(), QString(), QString(),
+    ::MegaInputBox(QStringLiteral("Notatka"), QStringLiteral("Temat"), QString(), QString(), QString(), QString(),
                  QString(), result);
     EXPECT_TRUE(result.OK);
     EXPECT_EQ(result.Text1, QStringLiteral(u"Przypomnienie"));
@@ -291,7 +305,7 @@ TEST(MegaInputBox, EveryShownTextFieldMustBeFilledAndTheMemoAlways)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
-TEST(MegaInputBox, AFieldWhosePromptBeginsWithAtTakesOnlyAValidAddress)
+TEST_F(MegaInputBox, AFieldWhosePromptBeginsWithAtTakesOnlyAValidAddress)
 {
     const char *const refused[] = {"jan.kowalski.pl", "jan kowalski@firma.pl", "jan,k@firma.pl", "jan@firma.pl."};
     TFormSeam seam;
@@ -308,26 +322,26 @@ TEST(MegaInputBox, AFieldWhosePromptBeginsWithAtTakesOnlyAValidAddress)
     for (int i = 0; i < 4; ++i)
         seam.ExpectMessage(true, QStringLiteral(u"W tym polu musisz podać poprawny adres e-mail!\r\n@Twój adres e-mail"));
     TvqxMegaInputBoxResult result;
-    MegaInputBox(QStringLiteral("Wyślij"), QStringLiteral("Temat"), QStringLiteral(u"Treść"),
+    ::MegaInputBox(QStringLiteral("Wyślij"), QStringLiteral("Temat"), QStringLiteral(u"Treść"),
                  QStringLiteral(u"@Twój adres e-mail"), QStringLiteral("Faktura"), QStringLiteral(u"W załączeniu"),
                  QString(), result);
     EXPECT_EQ(result.Text3, QStringLiteral("jan@firma.pl"));
     EXPECT_TRUE(seam.AllAnswered());
 }
 
-TEST(MegaInputBox, CancelEndsTheCallersOperationSilently)
+TEST_F(MegaInputBox, CancelEndsTheCallersOperationSilently)
 {
     TFormSeam seam;
     seam.ExpectForm(megaBox, [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     TvqxMegaInputBoxResult result;
-    EXPECT_THROW(MegaInputBox(QStringLiteral("Notatka"), QStringLiteral("Temat"), QString(), QString(), QString(),
+    EXPECT_THROW(::MegaInputBox(QStringLiteral("Notatka"), QStringLiteral("Temat"), QString(), QString(), QString(),
                               QString(), QString(), result),
                  EVqxIntBreak);
     EXPECT_FALSE(result.OK);
     EXPECT_TRUE(seam.Messages().isEmpty());
 }
 
-TEST(MegaInputBox, ShowsCheckBoxesDateAndAmountWithACaptionAndReturnsThem)
+TEST_F(MegaInputBox, ShowsCheckBoxesDateAndAmountWithACaptionAndReturnsThem)
 {
     TFormSeam seam;
     seam.ExpectForm(megaBox, [](TVqxForm &form) {

@@ -7,6 +7,7 @@
 #include "ui/ScreenArea.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
+#include "support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,13 @@
 #include <memory>
 
 namespace {
+
+// A test writes under its own program folder only: what a refused entry
+// logs goes there, never beside the test binary.
+class VqxForm : public ::testing::Test {
+protected:
+    TTempProgramFolder m_home;
+};
 
 QStringList *loadedSteps = nullptr;
 
@@ -130,7 +138,7 @@ void typeText(QWidget *w, const QString &text)
 
 } // namespace
 
-TEST(VqxForm, NameIsTheClassNameAndTheLoadedStepsRunOnceAfterConstruction)
+TEST_F(VqxForm, NameIsTheClassNameAndTheLoadedStepsRunOnceAfterConstruction)
 {
     QStringList steps;
     loadedSteps = &steps;
@@ -152,7 +160,7 @@ TEST(VqxForm, NameIsTheClassNameAndTheLoadedStepsRunOnceAfterConstruction)
     loadedSteps = nullptr;
 }
 
-TEST(VqxForm, EachButtonEndsTheModalRunWithItsResultAndClosingIsCancel)
+TEST_F(VqxForm, EachButtonEndsTheModalRunWithItsResultAndClosingIsCancel)
 {
     TResultForm form;
     for (int r = mrOk; r <= mrAll; ++r) {
@@ -167,7 +175,7 @@ TEST(VqxForm, EachButtonEndsTheModalRunWithItsResultAndClosingIsCancel)
     EXPECT_EQ(form.ShowModal(), mrCancel);
 }
 
-TEST(VqxForm, AModalFormTallerThanTheScreenOpensWithinIt)
+TEST_F(VqxForm, AModalFormTallerThanTheScreenOpensWithinIt)
 {
     QWidget earlier; // shown before: tells the frame the window manager draws
     earlier.show();
@@ -185,7 +193,7 @@ TEST(VqxForm, AModalFormTallerThanTheScreenOpensWithinIt)
     EXPECT_EQ(form.ShowModal(), mrOk);
 }
 
-TEST(VqxForm, AWindowIsFittedIntoAnAreaWithRoomForTheFrameOfTheOthers)
+TEST_F(VqxForm, AWindowIsFittedIntoAnAreaWithRoomForTheFrameOfTheOthers)
 {
     // A window shown before tells the frame the window manager draws.
     QWidget earlier;
@@ -216,7 +224,7 @@ TEST(VqxForm, AWindowIsFittedIntoAnAreaWithRoomForTheFrameOfTheOthers)
     EXPECT_EQ(shown.size(), QSize(640, 760));
 }
 
-TEST(VqxForm, AFailedCheckInTheOkHandlerShowsTheMessageAndKeepsTheFormOpen)
+TEST_F(VqxForm, AFailedCheckInTheOkHandlerShowsTheMessageAndKeepsTheFormOpen)
 {
     TScriptedDialogSeam seam;
     TEntryForm form;
@@ -234,7 +242,7 @@ TEST(VqxForm, AFailedCheckInTheOkHandlerShowsTheMessageAndKeepsTheFormOpen)
     EXPECT_EQ(seam.Messages().size(), 1);
 }
 
-TEST(VqxForm, ALeftOpenFormFailsTheScriptedRun)
+TEST_F(VqxForm, ALeftOpenFormFailsTheScriptedRun)
 {
     TResultForm form;
     int result = mrNone;
@@ -248,7 +256,7 @@ TEST(VqxForm, ALeftOpenFormFailsTheScriptedRun)
     EXPECT_EQ(result, mrCancel);
 }
 
-TEST(VqxForm, TheRealModalRunEndsOnAButtonOrOnClosingTheWindow)
+TEST_F(VqxForm, TheRealModalRunEndsOnAButtonOrOnClosingTheWindow)
 {
     TResultForm form;
     {
@@ -263,7 +271,7 @@ TEST(VqxForm, TheRealModalRunEndsOnAButtonOrOnClosingTheWindow)
     }
 }
 
-TEST(VqxForm, EnterMovesOnFromEditsComboBoxesAndCheckBoxesButNotFromMemos)
+TEST_F(VqxForm, EnterMovesOnFromEditsComboBoxesAndCheckBoxesButNotFromMemos)
 {
     TEntryForm form;
     activate(form);
@@ -293,7 +301,7 @@ TEST(VqxForm, EnterMovesOnFromEditsComboBoxesAndCheckBoxesButNotFromMemos)
     EXPECT_FALSE(form.cbAktywny->isChecked());
 }
 
-TEST(VqxForm, PolishTextTypedIntoAnEditStaysAndEnterMovesOn)
+TEST_F(VqxForm, PolishTextTypedIntoAnEditStaysAndEnterMovesOn)
 {
     TEntryForm form;
     activate(form);
@@ -304,7 +312,7 @@ TEST(VqxForm, PolishTextTypedIntoAnEditStaysAndEnterMovesOn)
     EXPECT_EQ(QApplication::focusWidget(), form.cbTyp);
 }
 
-TEST(VqxForm, EscPressesOnlyAVisibleEnabledCancelButton)
+TEST_F(VqxForm, EscPressesOnlyAVisibleEnabledCancelButton)
 {
     TScriptedDialogSeam seam;
     TEntryForm form;
@@ -337,7 +345,7 @@ TEST(VqxForm, EscPressesOnlyAVisibleEnabledCancelButton)
     EXPECT_EQ(form.ShowModal(), mrCancel);
 }
 
-TEST(VqxForm, EscInAPanelFormWithoutCancelCancelsTheDialogAroundIt)
+TEST_F(VqxForm, EscInAPanelFormWithoutCancelCancelsTheDialogAroundIt)
 {
     TScriptedDialogSeam seam;
     TEntryForm form;
@@ -352,7 +360,7 @@ TEST(VqxForm, EscInAPanelFormWithoutCancelCancelsTheDialogAroundIt)
     EXPECT_EQ(form.ShowModal(), mrCancel);
 }
 
-TEST(VqxForm, AnEmbeddedFormFillsItsHostKeepsItsResultAndCannotBeShownModally)
+TEST_F(VqxForm, AnEmbeddedFormFillsItsHostKeepsItsResultAndCannotBeShownModally)
 {
     TScriptedDialogSeam seam;
     TDockPanel host;
@@ -375,7 +383,7 @@ TEST(VqxForm, AnEmbeddedFormFillsItsHostKeepsItsResultAndCannotBeShownModally)
 
 #include "VqxFormTest.moc"
 
-TEST(VqxForm, OnlyTheDeclaredDefaultButtonTakesEnterAndTheLastFieldPressesIt)
+TEST_F(VqxForm, OnlyTheDeclaredDefaultButtonTakesEnterAndTheLastFieldPressesIt)
 {
     // A one-field form: the password edit, a "delete" button and OK as the
     // declared default, in this tab order.
@@ -410,7 +418,7 @@ TEST(VqxForm, OnlyTheDeclaredDefaultButtonTakesEnterAndTheLastFieldPressesIt)
     EXPECT_FALSE(late->autoDefault());
 }
 
-TEST(VqxForm, LeavingChangedDataAsksWithNieAsTheDefaultAndNieKeepsTheData)
+TEST_F(VqxForm, LeavingChangedDataAsksWithNieAsTheDefaultAndNieKeepsTheData)
 {
     const std::function<void(TEntryForm &)> changes[] = {
         [](TEntryForm &e) { e.eNazwa->setText(QStringLiteral(u"Żółw")); },
@@ -444,7 +452,7 @@ TEST(VqxForm, LeavingChangedDataAsksWithNieAsTheDefaultAndNieKeepsTheData)
     }
 }
 
-TEST(VqxForm, NothingChangedOrTheQuestionTurnedOffClosesWithoutAsking)
+TEST_F(VqxForm, NothingChangedOrTheQuestionTurnedOffClosesWithoutAsking)
 {
     TScriptedDialogSeam seam;
     TEntryForm form;
@@ -483,7 +491,7 @@ TEST(VqxForm, NothingChangedOrTheQuestionTurnedOffClosesWithoutAsking)
     EXPECT_TRUE(seam.Messages().isEmpty());
 }
 
-TEST(VqxForm, TheTabOrderRunsAreaByAreaWhateverTheOrderTheyWereMadeIn)
+TEST_F(VqxForm, TheTabOrderRunsAreaByAreaWhateverTheOrderTheyWereMadeIn)
 {
     TEntryForm form;
     auto *bottom = new QWidget(&form);

@@ -37,6 +37,7 @@
 // left zeros), and a few stories, and ends, so that the seeds follow the
 // writer when its format changes. scripts/fuzz-data.sh does this before
 // each run.
+#include "core/Crc32c.h"
 #include "core/Exceptions.h"
 #include "core/Scrambler.h"
 #include "core/Settings.h"
@@ -46,6 +47,7 @@
 #include "data/GenericItems.h"
 #include "data/GenericSlotAccess.h"
 #include "data/JournalFold.h"
+#include "data/JournalFormat.h"
 #include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -118,6 +120,15 @@ TvqxGenericItem *add(tVqxList &list, const QString &name)
     return item;
 }
 
+// An entry of size characters (a long remark): a few of them take a journal
+// past the reader's window (a megabyte), so that it is read in windows.
+TvqxGenericItem *addLong(tVqxList &list, const QString &name, int size)
+{
+    TvqxGenericItem *item = add(list, name);
+    NumberedSlots(*item).SetStr(1, QString(size, QLatin1Char('a' + char(size % 26))));
+    return item;
+}
+
 void change(tVqxList &list, qsizetype index, const QString &text)
 {
     auto *item = static_cast<TvqxGenericItem *>(list.GetItem(index));
@@ -167,6 +178,40 @@ constexpr qsizetype kJournalHeaderBytes = 56;
 
 // The journal beside the base file as the list's writer leaves it.
 QByteArray journalNow() { return readFile(JournalNameOf(dataFile())); }
+
+// The journal read whole and read a window at a time (as a list's read
+// reads it from its file) gives the same answer: form, naming, slots,
+// records (each one's bytes too) and damage. Aborts where they differ.
+void readWholeAndInWindows(const QByteArray &journal)
+{
+    using namespace JournalFormat;
+    const std::optional<TJournalContent> file =
+        TJournalContent{baseFile().size(), Crc32c(baseFile().constData(), baseFile().size())};
+    TJournalBytes whole(journal);
+    TJournalBytes windows(journal.size(), [&journal](char *into, qint64 at, qint64 length) {
+        if (at < 0 || length < 0 || at + length > journal.size())
+            return false;
+        std::memcpy(into, journal.constData() + at, size_t(length));
+        return true;
+    });
+    const TJournalRead a = readJournal(whole, file, -1);
+    const TJournalRead b = readJournal(windows, file, -1);
+    bool same = a.Form == b.Form && a.Content == b.Content && a.FoldedInto == b.FoldedInto &&
+                a.FoldedIntoFile == b.FoldedIntoFile && a.Slots.Valid == b.Slots.Valid &&
+                a.Slots.Length == b.Slots.Length && a.Slots.Turn == b.Slots.Turn && a.Confirmed == b.Confirmed &&
+                a.DamagedRecords == b.DamagedRecords && a.Records.size() == b.Records.size();
+    for (qsizetype i = 0; same && i < a.Records.size(); ++i) {
+        TJournalRecord x = a.Records[i], y = b.Records[i];
+        same = x.Number == y.Number && x.Slot == y.Slot && x.Image == y.Image && x.At == y.At &&
+               x.Length == y.Length && (!y.Object.isNull() || recordAgain(windows, y)) &&
+               (!x.Object.isNull() || recordAgain(whole, x)) && x.Object == y.Object;
+    }
+    if (!same) {
+        std::fprintf(stderr, "ListJournalFuzz: a journal of %lld bytes read whole and in windows differs\n",
+                     qlonglong(journal.size()));
+        std::abort();
+    }
+}
 
 // A seed of raw journal bytes (first byte even), or of a story (odd).
 void writeSeed(const QString &folder, const QString &name, const QByteArray &bytes)
@@ -270,6 +315,19 @@ int writeSeeds(const QString &folder)
     writeStorySeed(folder, QStringLiteral("zlozony-w-bezczynnosci"), QByteArray::fromHex("03 80 07 82 80 00 00 00"));
     writeStorySeed(folder, QStringLiteral("zlozony-potem-urwany-dopisek"),
                    QByteArray::fromHex("02 80 07 80 01 30 00 00 00 00"));
+    // A change of the list while a fold is under way (an addition, an
+    // addition committed, a change): the fold must not put the list it began
+    // with in place.
+    writeStorySeed(folder, QStringLiteral("zmiana-w-trakcie-skladania"), QByteArray::fromHex("03 80 0f 82 80 00 00 00"));
+    writeStorySeed(folder, QStringLiteral("dopisek-w-trakcie-skladania"), QByteArray::fromHex("03 80 17 80 80 00 00 00"));
+    writeStorySeed(folder, QStringLiteral("zmieniona-pozycja-w-trakcie-skladania"),
+                   QByteArray::fromHex("03 80 1f 82 80 00 00 00"));
+    // Long entries: a journal past the reader's window (raw inputs stay
+    // within the fuzzer's megabyte), confirmed whole, or with its last
+    // append cut short and its bytes edited.
+    writeStorySeed(folder, QStringLiteral("dlugi"), QByteArray::fromHex("04 c0 40 c0 40 c0 40 c0 40 80 00 00 00"));
+    writeStorySeed(folder, QStringLiteral("dlugi-urwany-zmieniony"),
+                   QByteArray::fromHex("04 c0 40 c0 40 c0 40 c0 40 80 01 40 00 01 00 ff f0 01 00"));
     emptyIdentityFolder();
     std::fprintf(stderr, "ListJournalFuzz: seeds written to %s\n", qPrintable(folder));
     return 0;
@@ -374,10 +432,22 @@ bool tellStory(TFuzzInput &in, TStory &story)
         const qsizetype count = list->Count();
         if (step % 8 == 7) {
             // The program idle: the journal folded into the file, as the
-            // shell's timer does it, to the end.
-            TFoldStep folded;
-            while ((folded = FoldJournalsStep(1'000'000, true)) == TFoldStep::Working) {
+            // shell's timer does it, to the end; or the list changed while
+            // the fold is under way (by the step's next bits: an addition,
+            // an addition committed at once, a change of an entry), after
+            // which the fold may put in place only what the list holds.
+            const int during = (step >> 3) & 3;
+            TFoldStep folded = FoldJournalsStep(during ? 1 : 1'000'000, true);
+            if (during && folded == TFoldStep::Working) {
+                if (during == 3)
+                    change(*list, 0, QStringLiteral("w trakcie %1").arg(i));
+                else
+                    add(*list, QStringLiteral("FV %1/2008").arg(++added));
+                if (during == 2 && !SaveListChangesDurably(*list))
+                    std::abort();
             }
+            while (folded == TFoldStep::Working)
+                folded = FoldJournalsStep(1'000'000, true);
             if (folded == TFoldStep::Folded) {
                 // The file alone holds what the list holds, and no journal
                 // is left beside it: a journal begins anew.
@@ -397,7 +467,11 @@ bool tellStory(TFuzzInput &in, TStory &story)
         } else {
             switch (step % 4) {
             case 0:
-                add(*list, QStringLiteral("FV %1/2008").arg(++added));
+                // Now and then a long one (a journal past the reader's window).
+                if (step & 0x40)
+                    addLong(*list, QStringLiteral("FV %1/2008").arg(++added), 200000 + 1000 * in.Next());
+                else
+                    add(*list, QStringLiteral("FV %1/2008").arg(++added));
                 break;
             case 1:
                 // An entry equal to one the file holds (typed twice).
@@ -572,6 +646,7 @@ void storyOf(const uint8_t *data, size_t size)
     if (!tellStory(in, story))
         return;
     const qint64 firstEdit = editJournal(in, story.Journal);
+    readWholeAndInWindows(story.Journal);
     emptyIdentityFolder();
     writeFile(dataFile(), story.File);
     writeFile(JournalNameOf(dataFile()), story.Journal);
@@ -663,6 +738,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QByteArray journal(reinterpret_cast<const char *>(data) + (size > 0 ? 1 : 0),
                              qsizetype(size > 0 ? size - 1 : 0));
+    readWholeAndInWindows(journal);
     emptyIdentityFolder();
     writeFile(dataFile(), baseFile());
     writeFile(JournalNameOf(dataFile()), journal);

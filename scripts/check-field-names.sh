@@ -35,6 +35,7 @@ fuzz/CommitGroupFuzz.cpp add
 fuzz/CommitGroupFuzz.cpp after
 fuzz/CommitGroupFuzz.cpp stateOf
 fuzz/ListJournalFuzz.cpp add
+fuzz/ListJournalFuzz.cpp addLong
 fuzz/ListJournalFuzz.cpp change
 fuzz/ListJournalFuzz.cpp writeSeeds
 bench/DocumentsInvoicesBench.cpp BindGeneric

@@ -222,8 +222,8 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
 
 } // namespace
 
-int JournalInternal::foldInSaying(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &said,
-                 TJournalBytes *source, qsizetype shown)
+int JournalInternal::foldInSaying(tVqxList &list, const QList<TJournalRecord> &records, int &damaged,
+                                  QString &said, TJournalBytes *source, qsizetype shown)
 {
     QString why;
     // Read as the list reads its file (what its class sets up for reading

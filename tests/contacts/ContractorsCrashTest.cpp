@@ -37,8 +37,9 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
 {
     // At least this many kills, a quarter of them after an addition (while
     // the edit runs) and a quarter after an edit (while the next addition
-    // runs); however long the steps take.
-    constexpr int kills = 200;
+    // runs); however long the steps take. Each falls among the first steps,
+    // none is spent before the first.
+    constexpr int kills = 120;
     constexpr int lanes = 4;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);

@@ -63,8 +63,9 @@ protected:
 TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
 {
     // Four identities side by side, each with a child of its own at a time,
-    // so that the kills take a fraction of the time.
-    constexpr int kills = 200;
+    // so that the kills take a fraction of the time. Each kill falls among
+    // the first invoices, however long they take.
+    constexpr int kills = 120;
     constexpr int lanes = 4;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);

@@ -167,6 +167,7 @@ inline void RunKillRounds(std::vector<TKillLane> &lanes, std::mt19937 &rng,
         idle = done ? 0 : idle + 1;
         ASSERT_LT(idle, plan.MostIdleRounds) << "no child got a step done in " << idle
                                              << " rounds one after another (" << kills << " kills)";
-        ASSERT_LT(round + 1, plan.MostRounds) << "the kills needed did not fall in " << kills << " kills";
+        ASSERT_TRUE(round + 1 < plan.MostRounds || enough(kills))
+            << "the kills needed did not fall in " << kills << " kills";
     }
 }

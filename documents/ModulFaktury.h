@@ -132,7 +132,7 @@ protected:
     bool LazyRows(TGridLazyRows &rows) override;
     void showEvent(QShowEvent *event) override;
     // A read under way read on, then the listing's steps made (StageListing).
-    bool ListingIsWhole() const override { return !m_readHold && !m_staged.Active; }
+    bool ListingIsWhole() const override { return !m_readHold && !m_staged.Active(); }
     bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress) override;
 
 private:

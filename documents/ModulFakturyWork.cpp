@@ -55,12 +55,12 @@ void TeModulFaktury::EndReadInSteps(const QString &text)
 bool TeModulFaktury::ListingWholeStep(qint64 budgetNs, TStepProgress &progress)
 {
     if (m_readHold)
-        return ReadStep(budgetNs, progress, QStringLiteral(u"Czekam na koniec odczytu faktur")) && !m_staged.Active;
-    if (!m_staged.Active)
+        return ReadStep(budgetNs, progress, QStringLiteral(u"Czekam na koniec odczytu faktur")) && !m_staged.Active();
+    if (!m_staged.Active())
         return true;
     // Given no time a step still looks at a run of entries.
     StageListing(std::max<qint64>(budgetNs, 1'000'000));
-    const qsizetype all = m_staged.List ? m_staged.List->RawCount() : 0;
-    progress = {all - m_staged.Next, all, QStringLiteral(u"Przygotowuję listę faktur")};
-    return !m_staged.Active;
+    const qsizetype all = m_staged.List() ? m_staged.List()->RawCount() : 0;
+    progress = {all - m_staged.Next(), all, QStringLiteral(u"Przygotowuję listę faktur")};
+    return !m_staged.Active();
 }

@@ -59,6 +59,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -251,7 +252,19 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
     static TExportHooks hooks;
     hooks.File = root + QStringLiteral("home/lista.txt");
     InstallUiHooks(&hooks);
-    TFreezeProbe probe;
+    // Pinging from the command on (FreezeProbe.h).
+    std::unique_ptr<bench::TFreezeProbe> probing;
+    struct {
+        std::unique_ptr<bench::TFreezeProbe> *Probing;
+        void Start() { *Probing = std::make_unique<bench::TFreezeProbe>(); }
+        double Stop()
+        {
+            if (!*Probing)
+                return -1;
+            (*Probing)->Stop();
+            return (*Probing)->LongestMs();
+        }
+    } probe{&probing};
     QTimer poll;
     int stage = 0;
     Clock::time_point start, at;

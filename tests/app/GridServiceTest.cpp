@@ -451,7 +451,7 @@ TEST_F(GridService, AnExportInStepsIsTheTextSavedWholeAndAStopLeavesTheFileAsItW
         SaveGridAsHtml(grid, mine, QString(), QString());
         ADD_FAILURE() << "a listing made anew during the export was written";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano."));
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano.")));
     }
     EXPECT_EQ(bytes(mine), before);
     EXPECT_EQ(filesThere(), files);

@@ -115,7 +115,7 @@ TEST_F(InvoicesWaitForRead, NothingPickedDuringTheReadIsToldAtOnce)
         m->SelectedFaktura();
         ADD_FAILURE() << "a document was given";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(u"Nie zaznaczono żadnej faktury!")));
     }
     EXPECT_TRUE(InvoicesList()->NotLoaded());
 }

@@ -20,8 +20,10 @@
 //    lines);
 //  - EditDuringRead: "Faktury" clicked as soon as the window is on the
 //    screen (the start page still reading the file), a row picked at once,
-//    "Edytuj" at +3 s: until the editor would open, the picked document the
-//    list's own ("same": in how many runs it was the one picked).
+//    "Edytuj" half a second after the click: until the editor would open,
+//    the picked document the list's own ("same": in how many runs it was
+//    the one picked; "during_read": in how many the file was still read
+//    when "Edytuj" came).
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own); "freeze_per_S" and the others
@@ -200,7 +202,7 @@ void BM_RereadAfterOtherCopysPayment(benchmark::State &state)
 
 void BM_ExportTxt(benchmark::State &state) { Runs(state, "export", {"whole_ms", "rows"}, {}); }
 
-void BM_EditDuringRead(benchmark::State &state) { Runs(state, "edit", {"whole_ms", "picked_at_s"}, {"same"}); }
+void BM_EditDuringRead(benchmark::State &state) { Runs(state, "edit", {"whole_ms", "picked_at_s"}, {"same", "during_read"}); }
 
 // ---- the program's run (a child process) ----
 
@@ -399,7 +401,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 stage = 2;
                 return;
             }
-            if (stage != 2 || bench::Seconds(at) < 3.0)
+            if (stage != 2 || bench::Seconds(at) < 0.5)
                 return;
             stage = 3;
             poll.stop();

@@ -18,9 +18,8 @@
 //    pliku tekstowego" (the file dialog answered at once, the question to
 //    open the file with "Nie"): until the file is written ("rows": its
 //    lines);
-//  - EditDuringRead: "Faktury" clicked as soon as the window is on the
-//    screen (the start page still reading the file), a row picked at once,
-//    "Edytuj" half a second after the click: until the editor would open,
+//  - EditDuringRead: "Faktury" clicked as soon as the start page reads the
+//    file in slices, a row picked at once, "Edytuj" 0.3 s after the click: until the editor would open,
 //    the picked document the list's own ("same": in how many runs it was
 //    the one picked; "during_read": in how many the file was still read
 //    when "Edytuj" came).
@@ -383,7 +382,8 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
         }
         if (mode == "edit") {
             if (stage == 0) {
-                if (!clickFaktury())
+                // As soon as the start page reads the file in slices.
+                if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !clickFaktury())
                     return;
                 at = Clock::now();
                 stage = 1;
@@ -401,7 +401,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 stage = 2;
                 return;
             }
-            if (stage != 2 || bench::Seconds(at) < 0.5)
+            if (stage != 2 || bench::Seconds(at) < 0.3)
                 return;
             stage = 3;
             poll.stop();

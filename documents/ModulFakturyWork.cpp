@@ -9,6 +9,7 @@
 #include "ui/SlotGuard.h"
 #include "ui/StepWork.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,6 +59,12 @@ bool TeModulFaktury::ListingWholeStep(qint64 budgetNs, TStepProgress &progress)
         return ReadStep(budgetNs, progress, QStringLiteral(u"Czekam na koniec odczytu faktur")) && !m_staged.Active();
     if (!m_staged.Active())
         return true;
+    // The listing's steps wait under a dialog the user answers: made whole
+    // at once there (the module shown in a modal run), never waited for.
+    if (QApplication::activeModalWidget()) {
+        CompleteListing();
+        return true;
+    }
     // Given no time a step still looks at a run of entries.
     StageListing(std::max<qint64>(budgetNs, 1'000'000));
     const qsizetype all = m_staged.List() ? m_staged.List()->RawCount() : 0;

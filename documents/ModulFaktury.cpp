@@ -56,13 +56,6 @@ namespace {
 
 QString MoneyCell(Money amount) { return kCellRight % MoneyHtmlCell(amount); }
 
-// A listing in steps: the entries looked at between looks at the clock, and
-// how long a step after the first may take.
-constexpr qsizetype kStepRun = 512;
-constexpr qint64 kStepNs = 12'000'000;
-// A list of no more entries is listed at once (in a few milliseconds).
-constexpr qsizetype kStepsAbove = 5000;
-
 } // namespace
 
 TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
@@ -81,7 +74,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
 
     m_stageTimer = new QTimer(this);
     m_stageTimer->setSingleShot(true);
-    connect(m_stageTimer, &QTimer::timeout, this, [this] { GuardedCall([this] { StageListing(kStepNs); }); });
+    connect(m_stageTimer, &QTimer::timeout, this, [this] { GuardedCall([this] { StageListing(TSteppedListing::kStepNs); }); });
 
     m_readTimer = new QTimer(this);
     m_readTimer->setSingleShot(true);
@@ -285,8 +278,8 @@ int TeModulFaktury::PaymentFlags() const
 
 namespace {
 
-constexpr size_t kFirstScreenRows = 100;
-constexpr qint64 kFirstScreenNs = 30'000'000;
+constexpr size_t kFirstScreenRows = TSteppedListing::kFirstScreenRows;
+constexpr qint64 kFirstScreenNs = TSteppedListing::kFirstScreenNs;
 constexpr qint64 kReadSliceNs = 25'000'000;
 constexpr qint64 kRelistNs = 400'000'000;
 constexpr int kReadPauseMs = 100;
@@ -302,43 +295,6 @@ std::shared_ptr<const void> ReadShownWhileUnderWay(const tVqxList *invoices)
     if (!invoices || !invoices->NotLoaded() || !invoices->SlicedLoadPending())
         return nullptr;
     return invoices->SlicedReadHold();
-}
-
-// The body rows on the grid's screen, top to bottom, by their objects.
-std::vector<tVqxObject *> ObjectsOnScreen(const TVqxGrid &sg)
-{
-    std::vector<tVqxObject *> shown;
-    const TVqxGridModel &model = sg.Model();
-    const int top = sg.rowAt(0);
-    if (top < 0 || !model.IsBodyRow(top))
-        return shown;
-    int bottom = sg.rowAt(sg.viewport()->height() - 1);
-    if (bottom < 0 || !model.IsBodyRow(bottom))
-        bottom = model.LastBodyRow();
-    for (int row = top; row <= bottom; ++row)
-        if (!sg.isRowHidden(row))
-            if (tVqxObject *object = sg.RowObject(row))
-                shown.push_back(object);
-    return shown;
-}
-
-// The lowest place in the list of those objects, the list's count when it
-// holds none of them (entries still waiting to be made are none of them).
-qsizetype LowestPlaceOf(const tVqxList &list, const std::vector<tVqxObject *> &objects)
-{
-    const qsizetype count = list.RawCount();
-    if (objects.empty())
-        return count;
-    const std::unordered_set<const tVqxObject *> wanted(objects.begin(), objects.end());
-    for (qsizetype i = 0; i < count; ++i) {
-        const TVqxClass *cls = nullptr;
-        quint8 first = 0;
-        if (list.WaitingEntry(i, cls, first))
-            continue;
-        if (const TVqxPersistent *entry = list.RawItem(i); entry && wanted.count(entry->AsObject()))
-            return i;
-    }
-    return count;
 }
 
 } // namespace
@@ -363,7 +319,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     tVqxList *invoices = InvoicesList();
     std::shared_ptr<const void> read = ReadShownWhileUnderWay(invoices);
     // A new listing ends one made in steps.
-    m_staged = TStaged{};
+    m_staged.Reset();
     const bool whole = std::exchange(m_collectWhole, false);
     std::vector<tVqxObject *> keep = std::exchange(m_keepListed, {});
     if (read) {
@@ -397,25 +353,24 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     tVqxList *source = read ? m_readList.get() : invoices;
     // A title the user sorted by orders every row: that listing is made whole.
     if (!whole && sg->SortColumn() < 0 && source && (read || !invoices->NotLoaded()) &&
-        (read ? source->RawCount() : source->Count()) > (s_stepEntries > 0 ? s_stepEntries : kStepsAbove)) {
+        TSteppedListing::WorthSteps(read ? source->RawCount() : source->Count())) {
         m_heldBack.clear();
-        m_staged = TStaged{};
-        m_staged.Active = true;
-        m_staged.Next = source->RawCount();
-        m_staged.List = source;
-        m_staged.Texts = texts;
-        m_staged.PaymentFlags = filters ? PaymentFlags() : 0;
-        m_staged.KindFlags = filters ? KindFlags() : 0;
+        const int paymentFlags = filters ? PaymentFlags() : 0;
+        const int kindFlags = filters ? KindFlags() : 0;
         // The listing picks the list's current document again: it is listed
         // at once, as the rows the view keeps (while the file is read, the
         // picked row is among those).
         if (tVqxObject *current = read ? nullptr : invoices->GetCurrent())
             keep.push_back(current);
-        m_staged.KeepFrom = LowestPlaceOf(*source, keep);
+        m_staged.Begin(
+            source,
+            [texts, paymentFlags, kindFlags](tVqxList &list, TStringsWithObjects &target, qsizetype end,
+                                             qsizetype count) {
+                return FilterDokumentyBack(list, target, paymentFlags, texts, kindFlags, end, count);
+            },
+            keep);
         strings.clear();
-        CollectFirstStep(strings, keep, kFirstScreenNs);
-        // A list looked at whole in the first step is listed as any.
-        m_staged.Active = m_staged.Next > 0;
+        m_staged.FirstStep(strings, keep, kFirstScreenNs);
         return;
     }
     auto work = tVqxList::CreateWorkList();
@@ -437,46 +392,17 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             strings.append({QString(), static_cast<TCustomFaktura *>(doc)});
 }
 
-void TeModulFaktury::CollectFirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep,
-                                      qint64 budgetNs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    tVqxList *invoices = m_staged.List;
-    // The rows found once the documents kept were looked at (a screen of
-    // them below those, to scroll them back where they were).
-    qsizetype below = m_staged.Next <= m_staged.KeepFrom ? 0 : -1;
-    while (m_staged.Next > 0) {
-        const qsizetype run = strings.size();
-        m_staged.Next = FilterDokumentyBack(*invoices, strings, m_staged.PaymentFlags, m_staged.Texts,
-                                            m_staged.KindFlags, m_staged.Next, s_stepEntries > 0 ? s_stepEntries : kStepRun);
-        if (m_staged.Next > m_staged.KeepFrom)
-            continue; // only looked at, not summed nor written: a few milliseconds for 100,000
-        if (below < 0) {
-            // Under the last of them found in this run.
-            below = strings.size();
-            for (qsizetype i = strings.size(); i > run && below == strings.size(); --i)
-                if (std::find(keep.begin(), keep.end(), strings.at(i - 1).Object) != keep.end())
-                    below = i;
-            timer.restart();
-        }
-        if ((s_stepEntries > 0 && strings.size() > below) || size_t(strings.size() - below) >= kFirstScreenRows ||
-            timer.nsecsElapsed() >= budgetNs)
-            break;
-    }
-}
-
 void TeModulFaktury::StageListing(qint64 budgetNs)
 {
-    if (!m_staged.Active)
+    if (!m_staged.Active())
         return;
     // The list read whole, or while the file is still read the documents
     // read so far (m_readList).
     tVqxList *invoices = m_readHold ? m_readList.get() : InvoicesList();
     // A listing of a list read again, or that lost an entry, is made anew
     // (ListingAlive asks for it).
-    if (!IsShown() || !invoices || invoices != m_staged.List || !ListingAlive()) {
-        m_staged.Active = false;
+    if (!IsShown() || !invoices || invoices != m_staged.List() || !ListingAlive()) {
+        m_staged.Finish();
         return;
     }
     // Not under a dialog the user answers (a command waits for it).
@@ -484,41 +410,28 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         m_stageTimer->start(kReadPauseMs);
         return;
     }
-    QElapsedTimer timer;
-    timer.start();
-    const auto timeUp = [&] { return budgetNs >= 0 && timer.nsecsElapsed() >= budgetNs; };
-    // The rows are summed here, in the listing's order, not as they are appended.
+    // The rows are written when shown: appended with no sums (the steps sum them).
     const TGridLazyRows rows;
     TGridSums none{};
-    for (;;) {
-        while (m_staged.Summed < m_items.size() && !timeUp()) {
-            const qsizetype end = std::min(m_items.size(), m_staged.Summed + kStepRun);
-            for (; m_staged.Summed < end; ++m_staged.Summed)
-                SumListed(m_staged.Summed);
-        }
-        if (m_staged.Next == 0 || timeUp())
-            break;
-        const qsizetype from = m_items.size();
-        m_staged.Next = FilterDokumentyBack(*invoices, m_items, m_staged.PaymentFlags, m_staged.Texts,
-                                            m_staged.KindFlags, m_staged.Next, s_stepEntries > 0 ? s_stepEntries : kStepRun);
-        m_rowTotals.resize(size_t(m_items.size()));
-        m_keptCells.resize(size_t(m_items.size()));
-        AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
-        if (budgetNs >= 0 && s_stepEntries > 0)
-            break;
-    }
-    if (m_staged.Next > 0 || m_staged.Summed < m_items.size()) {
+    const bool more = m_staged.Step(
+        m_items, budgetNs, [this](qsizetype item) { SumListed(item); },
+        [&](qsizetype from) {
+            m_rowTotals.resize(size_t(m_items.size()));
+            m_keptCells.resize(size_t(m_items.size()));
+            AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
+        });
+    if (more) {
         MarkTotalsCounting();
         m_stageTimer->start(0);
         return;
     }
-    m_staged.Active = false;
+    m_staged.Finish();
     // While the file is read the footer counts on: the documents not read
     // yet are not summed.
     if (m_readHold)
         MarkTotalsCounting();
     else
-        WriteTotals(m_staged.Sums);
+        WriteTotals(m_staged.Sums());
     // Sizing brings the picked row into view: the view stays where the user
     // has it (the rows above it did not move meanwhile).
     const int top = sg->rowAt(0);
@@ -539,7 +452,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
 
 void TeModulFaktury::CompleteListing()
 {
-    if (m_staged.Active)
+    if (m_staged.Active())
         StageListing(-1);
 }
 
@@ -552,10 +465,10 @@ void TeModulFaktury::SumListed(qsizetype item)
         return;
     try {
         if (t->Failed)
-            SumRow(object, int(item), m_staged.Sums);
+            SumRow(object, int(item), m_staged.Sums());
         else {
             // Worked out when its row was written, before this step came to it.
-            AddToSums(*d, *t, m_staged.Sums);
+            AddToSums(*d, *t, m_staged.Sums());
             CellsOf(object, int(item));
         }
     } catch (...) {
@@ -583,12 +496,11 @@ void TeModulFaktury::AfterFill()
     // While the file is still read, the listing is made again as documents
     // come: what a sort needs is prepared for the whole list only.
     m_shownHold = m_readHold;
-    if (m_staged.Active) {
+    if (m_staged.Active()) {
         // The first screen's rows summed now (the columns are sized by the
         // rows summed); the rest of the listing, a step at a time.
-        for (const qsizetype screen = std::min(m_items.size(), qsizetype(kFirstScreenRows));
-             m_staged.Summed < screen; ++m_staged.Summed)
-            SumListed(m_staged.Summed);
+        m_staged.SumUpTo(std::min(m_items.size(), qsizetype(kFirstScreenRows)),
+                         [this](qsizetype item) { SumListed(item); });
         m_prepTimer->stop();
         m_stageTimer->start(0);
     }
@@ -596,7 +508,7 @@ void TeModulFaktury::AfterFill()
         m_sinceListing.start();
         m_prepTimer->stop();
         m_readTimer->start(0);
-    } else if (!m_staged.Active) {
+    } else if (!m_staged.Active()) {
         m_stageTimer->stop();
         m_prepTimer->start(kPrepDelayMs);
     }
@@ -611,7 +523,7 @@ void TeModulFaktury::AfterFill()
     ShowGridColumns(cbDanePlatnosci->isChecked(), sg, 9, 10);
     ShowGridColumn(cbDataZamowienia->isChecked(), sg, 11);
     ShowGridColumn(cbDataDostawy->isChecked(), sg, 12);
-    if (m_readHold || m_staged.Active)
+    if (m_readHold || m_staged.Active())
         MarkTotalsCounting();
 }
 
@@ -679,7 +591,7 @@ void TeModulFaktury::ContinueRead()
     }
     // The listing is made again while the read goes on, but not more than a
     // fifth of the time, and not before the last one's steps are done.
-    if (m_staged.Active ||
+    if (m_staged.Active() ||
         (m_sinceListing.isValid() && m_sinceListing.nsecsElapsed() < std::max(kRelistNs, 4 * m_listingNs))) {
         m_readTimer->start(0);
         return;
@@ -698,7 +610,7 @@ void TeModulFaktury::ListMoreRead()
 
 TeModulFaktury::TScreenRows TeModulFaktury::ScreenRows() const
 {
-    return {ObjectsOnScreen(*sg), GridSelectedObject(sg)};
+    return {ObjectsOnGridScreen(*sg), GridSelectedObject(sg)};
 }
 
 void TeModulFaktury::EndOfRead(TScreenRows before)
@@ -766,29 +678,6 @@ void TeModulFaktury::TakeJournalImages(TScreenRows &rows) const
     rows.Picked = rows.Picked ? now(rows.Picked) : nullptr;
 }
 
-namespace {
-
-// The rows of the objects in the grid (-1 for one not listed), in one pass.
-std::vector<int> RowsOf(const TVqxGrid &sg, const std::vector<tVqxObject *> &objects)
-{
-    std::vector<int> rows(objects.size(), -1);
-    if (objects.empty())
-        return rows;
-    std::unordered_map<const tVqxObject *, size_t> wanted;
-    for (size_t i = 0; i < objects.size(); ++i)
-        wanted.emplace(objects[i], i);
-    const TVqxGridModel &model = sg.Model();
-    size_t found = 0;
-    for (int row = model.FirstBodyRow(), last = model.LastBodyRow(); row <= last && found < wanted.size(); ++row)
-        if (const auto it = wanted.find(sg.RowObject(row)); it != wanted.end() && rows[it->second] < 0) {
-            rows[it->second] = row;
-            ++found;
-        }
-    return rows;
-}
-
-} // namespace
-
 void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen)
 {
     const std::vector<tVqxObject *> &shown = screen.Shown;
@@ -808,10 +697,10 @@ void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen
     // A listing newest first (in steps: m_staged.List) lists the documents
     // read since above the rows on the screen, which it lists with a screen
     // under them: none waits.
-    if (!readEnded && m_readHold && !shown.empty() && !m_staged.List) {
+    if (!readEnded && m_readHold && !shown.empty() && !m_staged.List()) {
         // Documents read since that came between the rows on the screen, or
         // above them where the view cannot scroll them out of sight, wait.
-        const std::vector<int> rows = RowsOf(*sg, shown);
+        const std::vector<int> rows = GridRowsOf(*sg, shown);
         const int top = rows.front();
         const int bottom = rows.back();
         if (top >= 0 && bottom >= top) {
@@ -1014,7 +903,7 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     m_keptCells.resize(size_t(m_items.size()));
     m_linesShown = cbListaTowarow->isChecked();
     // A listing made in steps sums its rows in its steps (StageListing).
-    if (!m_staged.Active)
+    if (!m_staged.Active())
         rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
     rows.Source.Write = [this](tVqxObject *object, int item, TRowWriter &row) { WriteRow(object, item, row); };
     rows.Source.SortText = [this](tVqxObject *object, int item, int col, QString &text) {
@@ -1085,7 +974,7 @@ void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)
     WriteLeadingCells(*d, row);
     const TRowTotals *t = TotalsOf(item);
     // A row of a listing made in steps shown before a step summed it.
-    if (t && t->Failed && m_staged.Active && item >= m_staged.Summed) {
+    if (t && t->Failed && m_staged.Active() && item >= m_staged.Summed()) {
         try {
             t = &WorkOutTotals(*d, item);
         } catch (...) {
@@ -1631,7 +1520,7 @@ bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
     };
     // While the listing is made in steps, the rows summed (their cells kept
     // as they were summed) size the columns; the last step sizes them anew.
-    const size_t sized = m_staged.Active ? std::min(count, size_t(m_staged.Summed)) : count;
+    const size_t sized = m_staged.Active() ? std::min(count, size_t(m_staged.Summed())) : count;
     if (!counted(col) && col > 0 && col < 14) {
         // This column and the shown ones after it, in one pass.
         for (int c = 0; c < 14; ++c) {
@@ -1733,15 +1622,19 @@ int TeModulFaktury::LineLengthOf(tVqxObject *object, int item, int col, TKeptCel
     }
 }
 
-TCustomFaktura *TeModulFaktury::SelectedFaktura()
+TCustomFaktura *TeModulFaktury::SelectedFaktura(const QString &waiting)
 {
-    EndReadNow();
+    // Nothing picked: told at once, not after the read.
+    if (m_readHold && !GridSelectedObject(sg))
+        RaiseError(SelectionError());
+    EndReadInSteps(waiting.isEmpty() ? QStringLiteral(u"Czekam na koniec odczytu faktur") : waiting);
     return SelectedAs<TCustomFaktura>();
 }
 
 void TeModulFaktury::ConfirmBatchSize()
 {
-    EndReadNow();
+    EndReadInSteps(QStringLiteral(u"Czekam na koniec odczytu faktur"));
+    MakeListingWhole();
     CollectFilteredDocuments();
     const qsizetype count = m_items.size();
     if (count == 0)
@@ -1780,7 +1673,7 @@ void TeModulFaktury::bSklonujClick()
 
 void TeModulFaktury::Edycjafaktury1Click()
 {
-    if (EditInvoiceCommand(SelectedFaktura()))
+    if (EditInvoiceCommand(SelectedFaktura(QStringLiteral(u"Czekam na koniec odczytu faktur, potem otworzę wybraną"))))
         RefreshList();
 }
 

@@ -4,6 +4,7 @@
 // salesperson, one row per document with its totals; new, clone, edit,
 // delete, payments, printouts and the move to the archive.
 #include "app/ModulListy.h"
+#include "app/SteppedListing.h"
 #include "data/SharedParty.h"
 #include "documents/BuyerNameOrder.h"
 #include "documents/DocumentFilters.h"
@@ -38,12 +39,15 @@ public:
 
     void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums) override;
     void CollectFilteredDocuments();
-    // A read of the file still under way is ended first (EndReadNow), so
-    // that the document a command acts on is the list's own as read whole.
-    TCustomFaktura *SelectedFaktura();
+    // A read of the file still under way is ended first, so that the
+    // document a command acts on is the list's own as read whole: read on a
+    // slice at a time while the window answers, the progress strip saying
+    // what the command waits for (waiting, or the command's own text), Esc
+    // the silent abort (EndReadInSteps); the picked row stays picked.
+    TCustomFaktura *SelectedFaktura(const QString &waiting = QString());
     // Before a batch over the listed documents (all of them: a read under
-    // way is ended first): none is an error, more than 30 asks (a refusal is
-    // the silent abort).
+    // way is ended and the listing made whole first, in steps): none is an
+    // error, more than 30 asks (a refusal is the silent abort).
     void ConfirmBatchSize();
 
     void bNowaFakturaClick();
@@ -74,11 +78,11 @@ public:
     // sort, an export, a batch orders and takes every row).
     void CompleteListing() override;
     // Whether the listing is still being made in steps.
-    bool ListingInSteps() const { return m_staged.Active; }
+    bool ListingInSteps() const { return m_staged.Active(); }
     // At most that many of the list's entries looked at in each step, the
     // first one's included (0: as many as the step's time allows); a test
     // makes the steps small.
-    static void LimitListingStep(qsizetype entries) { s_stepEntries = entries; }
+    static void LimitListingStep(qsizetype entries) { TSteppedListing::LimitStep(entries); }
     // The documents of the last collection (ConfirmBatchSize), in list order.
     QList<tVqxObject *> ListedDocuments() const;
     // While the file is still read (see ContinueRead): the listing made
@@ -127,6 +131,9 @@ protected:
     // prints, searches); sorting and column sizing read the documents.
     bool LazyRows(TGridLazyRows &rows) override;
     void showEvent(QShowEvent *event) override;
+    // A read under way read on, then the listing's steps made (StageListing).
+    bool ListingIsWhole() const override { return !m_readHold && !m_staged.Active(); }
+    bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress) override;
 
 private:
     void AddMenuCommands();
@@ -142,45 +149,25 @@ private:
     // a document it changes is then a new object in the place of the one read.
     void ContinueRead();
     void MarkTotalsCounting();
-    // A listing in steps: what it still has to look at and what it summed.
-    // Every listing of a list read whole is made so (the opening's, a
-    // filter's, a refresh after a command or another program's change, the
-    // one at the end of a read), unless the user sorted by a title (a sort
-    // orders every row); a listing made meanwhile ends it, and a collection
-    // of the batch commands completes it first.
-    struct TStaged {
-        bool Active = false;
-        qsizetype Next = 0; // the list's entries before it are still to be looked at
-        // The listing's items before it are summed (m_rowTotals, Sums): the
-        // first step lists its rows unsummed, the later ones sum them
-        // before they list more.
-        qsizetype Summed = 0;
-        // The first step looks at the entries from this one on whatever it
-        // takes (the documents the view keeps are there), then a screen more.
-        qsizetype KeepFrom = 0;
-        tVqxList *List = nullptr; // the list read whole, or m_readList
-        TDocumentTexts Texts;
-        int PaymentFlags = 0, KindFlags = 0;
-        TGridSums Sums{};
-    };
-    TStaged m_staged;
-    static inline qsizetype s_stepEntries = 0;
+    // A listing in steps (TSteppedListing). Every listing of a list read
+    // whole is made so (the opening's, a filter's, a refresh after a command
+    // or another program's change, the one at the end of a read), unless the
+    // user sorted by a title (a sort orders every row); a listing made
+    // meanwhile ends it, and a collection of the batch commands completes it
+    // first. Its find routine filters by the module's filters as they were
+    // when it began.
+    TSteppedListing m_staged;
     // A collection of the whole listing at once (CollectFilteredDocuments).
     bool m_collectWhole = false;
     // The documents the next listing's first step lists, besides the list's
     // current one (the rows on the screen at the end of a read).
     std::vector<tVqxObject *> m_keepListed;
     QTimer *m_stageTimer = nullptr;
-    // The first step: the entries before m_staged.Next looked at newest
-    // first, those that pass added to strings, in runs of entries: down to
-    // m_staged.KeepFrom (the place of the first of keep), then until a
-    // screen of them under those of keep was found or budgetNs has passed.
-    void CollectFirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep, qint64 budgetNs);
     // A step of a listing in steps: the rows listed summed, then the
     // documents found appended as rows; the last one writes the footer and
     // fits the columns.
     void StageListing(qint64 budgetNs);
-    // Adds the listing's item to m_staged.Sums (its totals worked out when
+    // Adds the listing's item to m_staged.Sums() (its totals worked out when
     // its row was not written yet).
     void SumListed(qsizetype item);
     // The footer's count and sums of the listing made whole.
@@ -198,6 +185,12 @@ private:
     // A read still under way read to its end now, the view kept (EndOfRead).
     // Raises as a load does.
     void EndReadNow();
+    // The same a slice at a time (StepWork.h), the strip showing text and how
+    // much of the file is read; Esc: the silent abort, the read going on as
+    // before.
+    void EndReadInSteps(const QString &text);
+    // One slice of that: true once the read ended (EndOfRead done).
+    bool ReadStep(qint64 budgetNs, TStepProgress &progress, const QString &text);
     // The documents of rows listed during the read as the list read whole
     // holds them: where the journal's later image of a document took the
     // place of the object read, that image (found by the document's place in

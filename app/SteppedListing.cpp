@@ -1,0 +1,148 @@
+#include "app/SteppedListing.h"
+
+#include "ui/VqxGrid.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+// The entries looked at between looks at the clock.
+constexpr qsizetype kStepRun = 512;
+// A list of no more entries is listed at once (in a few milliseconds).
+constexpr qsizetype kStepsAbove = 5000;
+
+} // namespace
+
+bool TSteppedListing::WorthSteps(qsizetype entries)
+{
+    return entries > (s_stepEntries > 0 ? s_stepEntries : kStepsAbove);
+}
+
+qsizetype TSteppedListing::RunLength() const { return s_stepEntries > 0 ? s_stepEntries : kStepRun; }
+
+void TSteppedListing::Begin(tVqxList *list, TFindBack find, const std::vector<tVqxObject *> &keep)
+{
+    Reset();
+    m_active = true;
+    m_list = list;
+    m_next = list->RawCount();
+    m_find = std::move(find);
+    m_keepFrom = LowestPlaceOf(*list, keep);
+}
+
+void TSteppedListing::FirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep,
+                                qint64 budgetNs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The rows found once the documents kept were looked at (a screen of
+    // them below those, to scroll them back where they were).
+    qsizetype below = m_next <= m_keepFrom ? 0 : -1;
+    while (m_next > 0) {
+        const qsizetype run = strings.size();
+        m_next = m_find(*m_list, strings, m_next, RunLength());
+        if (m_next > m_keepFrom)
+            continue; // only looked at, not summed nor written: a few milliseconds for 100,000
+        if (below < 0) {
+            // Under the last of them found in this run.
+            below = strings.size();
+            for (qsizetype i = strings.size(); i > run && below == strings.size(); --i)
+                if (std::find(keep.begin(), keep.end(), strings.at(i - 1).Object) != keep.end())
+                    below = i;
+            timer.restart();
+        }
+        if ((s_stepEntries > 0 && strings.size() > below) || size_t(strings.size() - below) >= kFirstScreenRows ||
+            timer.nsecsElapsed() >= budgetNs)
+            break;
+    }
+    // A list looked at whole in the first step is listed as any.
+    m_active = m_next > 0;
+}
+
+bool TSteppedListing::Step(TStringsWithObjects &items, qint64 budgetNs,
+                           const std::function<void(qsizetype item)> &sum,
+                           const std::function<void(qsizetype from)> &appended)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const auto timeUp = [&] { return budgetNs >= 0 && timer.nsecsElapsed() >= budgetNs; };
+    // The rows are summed here, in the listing's order, not as they are appended.
+    for (;;) {
+        while (m_summed < items.size() && !timeUp()) {
+            const qsizetype end = std::min(items.size(), m_summed + kStepRun);
+            for (; m_summed < end; ++m_summed)
+                sum(m_summed);
+        }
+        if (m_next == 0 || timeUp())
+            break;
+        const qsizetype from = items.size();
+        m_next = m_find(*m_list, items, m_next, RunLength());
+        appended(from);
+        if (budgetNs >= 0 && s_stepEntries > 0)
+            break;
+    }
+    return m_next > 0 || m_summed < items.size();
+}
+
+void TSteppedListing::SumUpTo(qsizetype end, const std::function<void(qsizetype item)> &sum)
+{
+    for (; m_summed < end; ++m_summed)
+        sum(m_summed);
+}
+
+std::vector<tVqxObject *> ObjectsOnGridScreen(const TVqxGrid &sg)
+{
+    std::vector<tVqxObject *> shown;
+    const TVqxGridModel &model = sg.Model();
+    const int top = sg.rowAt(0);
+    if (top < 0 || !model.IsBodyRow(top))
+        return shown;
+    int bottom = sg.rowAt(sg.viewport()->height() - 1);
+    if (bottom < 0 || !model.IsBodyRow(bottom))
+        bottom = model.LastBodyRow();
+    for (int row = top; row <= bottom; ++row)
+        if (!sg.isRowHidden(row))
+            if (tVqxObject *object = sg.RowObject(row))
+                shown.push_back(object);
+    return shown;
+}
+
+std::vector<int> GridRowsOf(const TVqxGrid &sg, const std::vector<tVqxObject *> &objects)
+{
+    std::vector<int> rows(objects.size(), -1);
+    if (objects.empty())
+        return rows;
+    std::unordered_map<const tVqxObject *, size_t> wanted;
+    for (size_t i = 0; i < objects.size(); ++i)
+        wanted.emplace(objects[i], i);
+    const TVqxGridModel &model = sg.Model();
+    size_t found = 0;
+    for (int row = model.FirstBodyRow(), last = model.LastBodyRow(); row <= last && found < wanted.size(); ++row)
+        if (const auto it = wanted.find(sg.RowObject(row)); it != wanted.end() && rows[it->second] < 0) {
+            rows[it->second] = row;
+            ++found;
+        }
+    return rows;
+}
+
+qsizetype LowestPlaceOf(const tVqxList &list, const std::vector<tVqxObject *> &objects)
+{
+    const qsizetype count = list.RawCount();
+    if (objects.empty())
+        return count;
+    const std::unordered_set<const tVqxObject *> wanted(objects.begin(), objects.end());
+    for (qsizetype i = 0; i < count; ++i) {
+        const TVqxClass *cls = nullptr;
+        quint8 first = 0;
+        if (list.WaitingEntry(i, cls, first))
+            continue;
+        if (const TVqxPersistent *entry = list.RawItem(i); entry && wanted.count(entry->AsObject()))
+            return i;
+    }
+    return count;
+}

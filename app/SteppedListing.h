@@ -1,0 +1,100 @@
+#pragma once
+// A list module's listing made in steps: the entries of its list looked at
+// newest first a run at a time, the rows the view keeps (the picked one, the
+// rows on the screen) listed in the first step with a screen of rows under
+// them, the older ones appended under those a step at a time, each step
+// first summing the rows listed before it. The module says which entries
+// pass (the find routine) and how a row is summed; it owns the grid, its
+// footer and the timer that runs the steps.
+//
+// Also the grid's view as such a listing keeps it: the objects on the
+// screen, their rows, their lowest place in the list.
+#include "data/RowWriter.h"
+#include "data/VqxList.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <vector>
+
+class TVqxGrid;
+
+class TSteppedListing {
+public:
+    // Appends to target every passing entry among the count entries of the
+    // list before position end, from end - 1 down; returns the position of
+    // the last entry looked at (end when none was).
+    using TFindBack =
+        std::function<qsizetype(tVqxList &list, TStringsWithObjects &target, qsizetype end, qsizetype count)>;
+
+    // The first step, its rows found, stops looking after this many rows
+    // under those the view keeps (a screen of them) or after this time.
+    static constexpr size_t kFirstScreenRows = 100;
+    static constexpr qint64 kFirstScreenNs = 30'000'000;
+    // How long a step after the first may take.
+    static constexpr qint64 kStepNs = 12'000'000;
+
+    // Whether a list of that many entries is listed in steps (one of no more
+    // is listed at once, in a few milliseconds).
+    static bool WorthSteps(qsizetype entries);
+    // At most that many of the list's entries looked at in each step, the
+    // first one's included (0: as many as the step's time allows); a test
+    // makes the steps small.
+    static void LimitStep(qsizetype entries) { s_stepEntries = entries; }
+    static bool StepLimited() { return s_stepEntries > 0; }
+
+    // Forgets the listing under way: no listing in steps.
+    void Reset() { *this = TSteppedListing(); }
+    // Begins a listing of the list's entries; the documents of keep are
+    // listed in the first step, whatever it takes to reach them.
+    void Begin(tVqxList *list, TFindBack find, const std::vector<tVqxObject *> &keep);
+    // The first step: the entries looked at newest first, those that pass
+    // added to strings, in runs of entries: down to the place of the lowest
+    // of keep, then until a screen of them under those of keep was found or
+    // budgetNs has passed. Ends the listing when every entry was looked at.
+    void FirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep, qint64 budgetNs);
+    // A later step: the items listed summed (sum, in the listing's order),
+    // then the entries found appended to items (appended: the first item
+    // added), until budgetNs has passed (negative: to the end). Whether more
+    // is left to do; the listing stays active until Finish.
+    bool Step(TStringsWithObjects &items, qint64 budgetNs, const std::function<void(qsizetype item)> &sum,
+              const std::function<void(qsizetype from)> &appended);
+    // Sums the items listed up to end (the first screen's, at once).
+    void SumUpTo(qsizetype end, const std::function<void(qsizetype item)> &sum);
+    // The listing made whole (or given up): no more steps.
+    void Finish() { m_active = false; }
+
+    bool Active() const { return m_active; }
+    // The list the listing looks at (stays after the listing ended).
+    const tVqxList *List() const { return m_list; }
+    // The items before it are summed.
+    qsizetype Summed() const { return m_summed; }
+    // The list's entries before it are still to be looked at.
+    qsizetype Next() const { return m_next; }
+    // The sums of the items summed.
+    TGridSums &Sums() { return m_sums; }
+
+private:
+    qsizetype RunLength() const;
+
+    bool m_active = false;
+    qsizetype m_next = 0;
+    // The listing's items before it are summed: the first step lists its
+    // rows unsummed, the later ones sum them before they list more.
+    qsizetype m_summed = 0;
+    // The first step looks at the entries from this one on whatever it
+    // takes (the documents the view keeps are there), then a screen more.
+    qsizetype m_keepFrom = 0;
+    tVqxList *m_list = nullptr;
+    TFindBack m_find;
+    TGridSums m_sums{};
+    static inline qsizetype s_stepEntries = 0;
+};
+
+// The body rows on the grid's screen, top to bottom, by their objects.
+std::vector<tVqxObject *> ObjectsOnGridScreen(const TVqxGrid &sg);
+// The rows of the objects in the grid (-1 for one not listed), in one pass.
+std::vector<int> GridRowsOf(const TVqxGrid &sg, const std::vector<tVqxObject *> &objects);
+// The lowest place in the list of those objects, the list's count when it
+// holds none of them (entries still waiting to be made are none of them).
+qsizetype LowestPlaceOf(const tVqxList &list, const std::vector<tVqxObject *> &objects);

@@ -229,23 +229,95 @@ void TeModulKasa::RefreshKasy(bool withClosed)
         CommitOwnStep(*list, [&current] { current = DefaultKasa(); });
     else
         current = DefaultKasa();
+    FillKasy(withClosed);
+    cbKasy->SetItemIndex(cbKasy->IndexOfObject(current));
+    cbKasyChange();
+}
+
+void TeModulKasa::FillKasy(bool withClosed)
+{
+    m_withClosed = withClosed;
+    m_desksStamp = KasaList() ? KasaList()->EntriesStamp() : 0;
     TStringsWithObjects desks;
     FillKasyStrings(desks, withClosed);
     cbKasy->SetItems(desks);
-    cbKasy->SetItemIndex(cbKasy->IndexOfObject(current));
-    cbKasyChange();
+}
+
+namespace {
+
+// What the desks' file keeps of a desk and of a report that tells it from
+// the others of its list.
+struct TDeskKey {
+    bool Chosen = false;
+    QString Name;
+    TDateTime Opened = 0;
+    bool CurrentReport = true;
+    qint32 Report = 0;
+    TDateTime ReportOpened = 0;
+};
+
+} // namespace
+
+void TeModulKasa::FindChoosersAgain()
+{
+    tVqxList *list = KasaList();
+    if (!list || m_desksStamp == 0 || list->EntriesStamp() == m_desksStamp)
+        return;
+    // The desks' file was read again (a step taken back, another program's
+    // change): the desks the choosers hold, with their reports and entries,
+    // are not the list's any more, and a command must not change them
+    // unseen. The choosers let them go and find the same desk and report
+    // again in the list as it is now (the current ones when gone).
+    TDeskKey key;
+    if (const auto *kasa = dynamic_cast<const TKasa *>(cbKasy->GetSelectedItem())) {
+        key = {true, kasa->Name(), kasa->OpeningDate(), true, 0, 0};
+        if (const auto *raport = dynamic_cast<const TRaportKasowy *>(cbRaportyKasowe->GetSelectedItem());
+            raport && raport != &kasa->RaportBiezacy())
+            key = {true, kasa->Name(), kasa->OpeningDate(), false, raport->Number(), raport->OpeningDate()};
+    }
+    cbRaportyKasowe->Clear();
+    FillKasy(m_withClosed);
+    int desk = -1;
+    for (int i = 0; i < cbKasy->Count() && desk < 0; ++i)
+        if (const auto *k = dynamic_cast<const TKasa *>(cbKasy->ItemObject(i));
+            k && (key.Chosen ? k->Name() == key.Name && k->OpeningDate() == key.Opened : k->Current()))
+            desk = i;
+    for (int i = 0; i < cbKasy->Count() && desk < 0; ++i)
+        if (const auto *k = dynamic_cast<const TKasa *>(cbKasy->ItemObject(i)); k && k->Current())
+            desk = i;
+    cbKasy->SetItemIndex(desk);
+    auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
+    TStringsWithObjects reports;
+    if (kasa)
+        FillRaportyStrings(kasa, reports);
+    cbRaportyKasowe->SetItems(reports);
+    int report = kasa ? cbRaportyKasowe->IndexOfObject(&kasa->RaportBiezacy()) : -1;
+    if (kasa && !key.CurrentReport)
+        for (int i = 0; i < cbRaportyKasowe->Count(); ++i)
+            if (const auto *r = dynamic_cast<const TRaportKasowy *>(cbRaportyKasowe->ItemObject(i));
+                r && r != &kasa->RaportBiezacy() && r->Number() == key.Report && r->OpeningDate() == key.ReportOpened)
+                report = i;
+    cbRaportyKasowe->SetItemIndex(report);
+    ShowDeskState();
+    ShowReportState();
+}
+
+void TeModulKasa::ShowDeskState()
+{
+    auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
+    bUstawJakoBiezaca->setEnabled(kasa && !kasa->Current() && !kasa->Closed());
+    bZmienKase->setEnabled(kasa && !kasa->Closed());
+    bZamknijKase->setEnabled(kasa && !kasa->Closed());
+    pSrodek->setVisible(kasa != nullptr);
 }
 
 void TeModulKasa::cbKasyChange()
 {
     if (pKasa->isHidden())
         return;
-    auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
-    bUstawJakoBiezaca->setEnabled(kasa && !kasa->Current() && !kasa->Closed());
-    bZmienKase->setEnabled(kasa && !kasa->Closed());
-    bZamknijKase->setEnabled(kasa && !kasa->Closed());
-    pSrodek->setVisible(kasa != nullptr);
-    if (kasa)
+    FindChoosersAgain();
+    ShowDeskState();
+    if (cbKasy->GetSelectedItem())
         RefreshRaporty();
 }
 
@@ -260,7 +332,7 @@ void TeModulKasa::RefreshRaporty()
     cbRaportyKasoweChange();
 }
 
-void TeModulKasa::cbRaportyKasoweChange()
+void TeModulKasa::ShowReportState()
 {
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
     auto *raport = dynamic_cast<TRaportKasowy *>(cbRaportyKasowe->GetSelectedItem());
@@ -268,11 +340,18 @@ void TeModulKasa::cbRaportyKasoweChange()
     pWpisy->setVisible(current);
     for (QAction *action : m_entryActions)
         action->setVisible(current);
+}
+
+void TeModulKasa::cbRaportyKasoweChange()
+{
+    FindChoosersAgain();
+    ShowReportState();
     RefreshList();
 }
 
 void TeModulKasa::CollectItems(TStringsWithObjects &strings)
 {
+    FindChoosersAgain();
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
     auto *raport = dynamic_cast<TRaportKasowy *>(cbRaportyKasowe->GetSelectedItem());
     if (pSrodek->isHidden() || !kasa || !raport)
@@ -347,6 +426,7 @@ void TeModulKasa::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums
 
 TKasa *TeModulKasa::SelectedKasa()
 {
+    FindChoosersAgain();
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
     if (!kasa)
         RaiseError(QStringLiteral(u"Wybierz jakąś kasę! Albo dodaj nową!"));
@@ -610,6 +690,7 @@ void TeModulKasa::hideEvent(QHideEvent *event)
 {
     cbRaportyKasowe->Clear();
     cbKasy->Clear();
+    m_desksStamp = 0;
     TeModulListy::hideEvent(event);
 }
 

@@ -9,7 +9,8 @@
 // backup of the identity (BackupBeforeChange); nothing is changed when that
 // backup was cancelled or could not be written. Entries taken out of a list
 // are not freed during the run: they go to the retire bin (VqxList.h), which
-// keeps them to the program's end, and no journal entry is written for them.
+// keeps them to the program's end, and no journal entry is
+// written for them.
 #include "core/Dates.h"
 #include "data/Services.h"
 #include "ui/VqxForm.h"

@@ -14,6 +14,7 @@
 #include "data/DataLists.h"
 #include "data/RetiredObjects.h"
 #include "documents/DocumentLists.h"
+#include "documents/GoodsLookup.h"
 #include "documents/MojCennik.h"
 #include "documents/TowaryItem.h"
 #include "payments/Kasa.h"
@@ -111,6 +112,7 @@ protected:
             for (const char16_t *name : {u"Mąka", u"Cukier"}) {
                 auto *item = new TTowaryItem;
                 item->SetName(QString::fromUtf16(name));
+                item->SetCode(MakeKodTowaru(item->Name(), true));
                 item->SetUnit(QStringLiteral("kg"));
                 item->SetPrice(Money::FromInteger(3));
                 item->SetVatRate(Money::FromInteger(22));
@@ -309,31 +311,54 @@ TEST_F(HeldObjects, EveryModuleWorksOnWhatItHoldsAfterItsListsWereReadAgainAndTh
     }
 }
 
-// The road a user took: the cash desk shown with KP/1/2007, a step's commit
-// not made (the desks' file read again), the idle tick, KP/1/2007 picked and
-// "Edytuj wpis": the module works on the desk as the file holds it, and the
-// desk it held before waits in the retire bin.
-TEST_F(HeldObjects, TheCashDeskEditsItsEntryAfterATakeBackAndTheIdleTick)
+// The road a user took: the cash desk shown with KP/1/2007, a receipt whose
+// commit was not made (taken back: the desks' file read again), the idle
+// tick, KP/1/2007 picked and "Edytuj wpis". The module lets the desk it held
+// go and works on the desk as the file holds it: the receipt not recorded is
+// not listed, the entry edited is the list's; the desk it held before waits
+// in the retire bin.
+TEST_F(HeldObjects, TheCashDeskAfterAReceiptTakenBackWorksOnTheDeskAsTheFileHoldsIt)
 {
     auto *kasa = qobject_cast<TeModulKasa *>(Show(214));
     ASSERT_NE(kasa, nullptr);
-    TKasa *before = kasa->SelectedKasa();
-    const auto entryRow = [kasa] {
+    const auto entryRow = [kasa](const char16_t *number) {
         TVqxGrid *grid = kasa->sg;
         for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
-            if (auto *entry = dynamic_cast<TWpisKasowy *>(grid->RowObject(row)); entry && entry->Number() == u"KP/1/2007")
+            if (auto *entry = dynamic_cast<TWpisKasowy *>(grid->RowObject(row)); entry && entry->Number() == number)
                 return row;
         return -1;
     };
-    ASSERT_GE(entryRow(), 0);
-    ASSERT_GT(ReadAgain(TRoad::TakeBack), 0);
+    ASSERT_GE(entryRow(u"KP/1/2007"), 0);
+    GuardedCall([] { SaveAllData(); });
+    TKasa *before = kasa->SelectedKasa();
+    {
+        TStepTakeBack step;
+        auto entry = std::make_unique<TKP>();
+        entry->SetNumber(QStringLiteral("KP/2/2007"));
+        entry->SetDocDate(Today());
+        entry->SetLineAmount(1, Money::FromInteger(20));
+        DodajWpis(*before, std::move(entry));
+        SetCommitRefusalHook([] { return QStringLiteral(u"dysk odmówił zapisu (próba)"); });
+        EXPECT_FALSE(step.CommitOrTakeBack(QStringLiteral(u"Wpis KP/2/2007 nie został zapisany."),
+                                           QStringLiteral(u"Kasa jest taka jak przed nim.")));
+        SetCommitRefusalHook({});
+    }
     ASSERT_TRUE(ObjectRetired(before));
     const qsizetype retired = RetiredObjectCount();
     IdleTick();
     EXPECT_EQ(RetiredObjectCount(), retired);
-    EXPECT_TRUE(ObjectRetired(before));
-    ASSERT_GE(entryRow(), 0);
-    kasa->sg->SelectRow(entryRow());
+    ASSERT_TRUE(ObjectRetired(before)) << "not freed under the module";
+    Settle();
+    EXPECT_LT(entryRow(u"KP/2/2007"), 0) << "the receipt not recorded is not listed";
+    TKasa *now = kasa->SelectedKasa();
+    EXPECT_NE(now, before);
+    EXPECT_GE(KasaList()->IndexOf(now), 0) << "the module's desk is the list's";
+    const int row = entryRow(u"KP/1/2007");
+    ASSERT_GE(row, 0);
+    kasa->sg->SelectRow(row);
+    TWpisKasowy *picked = kasa->SelectedWpis();
+    ASSERT_NE(picked, nullptr);
+    EXPECT_GE(now->RaportBiezacy().Wpisy().IndexOf(picked), 0);
     const QStringList shown = recording->ShownBy([kasa] { GuardedCall([kasa] { kasa->bZmienWpis->Click(); }); });
     EXPECT_FALSE(shown.isEmpty()) << "the entry's editor opened";
 }
@@ -366,6 +391,7 @@ TEST_F(HeldObjects, TheOwnPriceListWorksOnItsGoodsAfterTheyWereReadAgain)
         TTowaryItem *record = prices.edits.Chosen();
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->Name(), chosen);
+        EXPECT_EQ(record->OwnerList, WarehouseList(1)) << "the record a change goes to is the list's";
         Pick(prices);
         prices.hide();
     }

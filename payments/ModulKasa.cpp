@@ -258,7 +258,7 @@ struct TDeskKey {
 
 } // namespace
 
-void TeModulKasa::FindChoosersAgain()
+void TeModulKasa::FindChoosersAgain(bool relist)
 {
     tVqxList *list = KasaList();
     if (!list || m_desksStamp == 0 || list->EntriesStamp() == m_desksStamp)
@@ -300,6 +300,23 @@ void TeModulKasa::FindChoosersAgain()
     cbRaportyKasowe->SetItemIndex(report);
     ShowDeskState();
     ShowReportState();
+    if (!relist)
+        return;
+    // The grid lists the entries of the desk let go: it lists the desk
+    // found, with the entry picked before picked again (by its position and
+    // report, which never repeat), so that the command acts on that entry.
+    const auto *picked = dynamic_cast<const TWpisKasowy *>(GridSelectedObject(sg));
+    const qint32 position = picked ? picked->Position() : 0, reportNumber = picked ? picked->ReportNumber() : 0;
+    RefreshList();
+    int row = -1;
+    for (int r = sg->FixedRows(); picked && r < sg->RowCount() - sg->FixedFooters() && row < 0; ++r)
+        if (const auto *entry = dynamic_cast<const TWpisKasowy *>(sg->RowObject(r));
+            entry && entry->Position() == position && entry->ReportNumber() == reportNumber)
+            row = r;
+    if (row >= 0)
+        sg->SelectRow(row);
+    else if (picked)
+        sg->setCurrentIndex({});
 }
 
 void TeModulKasa::ShowDeskState()
@@ -315,7 +332,7 @@ void TeModulKasa::cbKasyChange()
 {
     if (pKasa->isHidden())
         return;
-    FindChoosersAgain();
+    FindChoosersAgain(false);
     ShowDeskState();
     if (cbKasy->GetSelectedItem())
         RefreshRaporty();
@@ -344,14 +361,14 @@ void TeModulKasa::ShowReportState()
 
 void TeModulKasa::cbRaportyKasoweChange()
 {
-    FindChoosersAgain();
+    FindChoosersAgain(false);
     ShowReportState();
     RefreshList();
 }
 
 void TeModulKasa::CollectItems(TStringsWithObjects &strings)
 {
-    FindChoosersAgain();
+    FindChoosersAgain(false);
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
     auto *raport = dynamic_cast<TRaportKasowy *>(cbRaportyKasowe->GetSelectedItem());
     if (pSrodek->isHidden() || !kasa || !raport)
@@ -426,7 +443,7 @@ void TeModulKasa::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums
 
 TKasa *TeModulKasa::SelectedKasa()
 {
-    FindChoosersAgain();
+    FindChoosersAgain(true);
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
     if (!kasa)
         RaiseError(QStringLiteral(u"Wybierz jakąś kasę! Albo dodaj nową!"));

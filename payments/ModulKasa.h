@@ -96,8 +96,9 @@ private:
     void FillKasy(bool withClosed);
     // After the desks' file was read again: the choosers filled anew, the
     // same desk and report chosen again by name, number and opening date
-    // (the current ones when gone). Nothing is listed.
-    void FindChoosersAgain();
+    // (the current ones when gone); with relist the entries listed anew and
+    // the entry picked before picked again (none when it is gone).
+    void FindChoosersAgain(bool relist);
     // The commands of the chosen desk and report enabled and shown as they
     // allow.
     void ShowDeskState();

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -171,67 +172,96 @@ protected:
     // each list box and choice box (the desk, the report, the month).
     static void Pick(QWidget &form)
     {
-        for (TVqxGrid *grid : form.findChildren<TVqxGrid *>()) {
-            if (!grid->isVisibleTo(&form))
-                continue;
-            for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row) {
+        const auto each = [&form]<class T>(T *) {
+            QList<QPointer<T>> found;
+            for (T *w : form.findChildren<T *>())
+                found << QPointer<T>(w);
+            return found;
+        };
+        for (const QPointer<TVqxGrid> &grid : each(static_cast<TVqxGrid *>(nullptr))) {
+            for (int row = grid ? grid->FixedRows() : 0;
+                 grid && grid->isVisibleTo(&form) && row < grid->RowCount() - grid->FixedFooters(); ++row) {
                 grid->SelectRow(row);
-                GuardedCall([grid] { grid->Click(); });
+                GuardedCall([grid] {
+                    if (grid)
+                        grid->Click();
+                });
             }
         }
-        for (TvqxCustomListBox *box : form.findChildren<TvqxCustomListBox *>())
-            for (int i = 0; i < box->Count(); ++i) {
+        for (const QPointer<TvqxCustomListBox> &box : each(static_cast<TvqxCustomListBox *>(nullptr)))
+            for (int i = 0; box && i < box->Count(); ++i) {
                 box->SetItemIndex(i);
-                GuardedCall([box] { Q_EMIT box->Click(); });
+                GuardedCall([box] {
+                    if (box)
+                        Q_EMIT box->Click();
+                });
             }
-        for (QComboBox *box : form.findChildren<QComboBox *>()) {
-            if (!box->isVisibleTo(&form))
-                continue;
-            for (int i = box->count() - 1; i >= 0; --i) {
+        for (const QPointer<QComboBox> &box : each(static_cast<QComboBox *>(nullptr)))
+            for (int i = box && box->isVisibleTo(&form) ? box->count() - 1 : -1; box && i >= 0; --i) {
                 box->setCurrentIndex(i);
-                GuardedCall([box, i] { Q_EMIT box->activated(i); });
+                GuardedCall([box, i] {
+                    if (box)
+                        Q_EMIT box->activated(i);
+                });
             }
-        }
     }
 
     // The module's commands on what it holds, each after a row picked: its
     // menu items and clickable labels of kHolderCommands, and the double
-    // click on its grids (dialogs cancelled, questions answered "Nie").
-    static void UseCommands(QWidget &form)
+    // click on its grids (dialogs cancelled, questions answered "Nie"). A
+    // command that leaves the module (another one opened) ends the round.
+    void UseCommands(QWidget *module)
     {
+        const QPointer<QWidget> form(module);
         const auto pickFirst = [&form] {
-            for (TVqxGrid *grid : form.findChildren<TVqxGrid *>())
-                if (grid->isVisibleTo(&form) && grid->RowCount() - grid->FixedFooters() > grid->FixedRows())
+            for (TVqxGrid *grid : form->findChildren<TVqxGrid *>())
+                if (grid->isVisibleTo(form) && grid->RowCount() - grid->FixedFooters() > grid->FixedRows())
                     grid->SelectRow(grid->FixedRows());
         };
-        QStringList names;
-        for (QAction *a : form.findChildren<QAction *>())
+        QStringList actions, labels, grids;
+        for (QAction *a : form->findChildren<QAction *>())
             if (!a->isSeparator() && !a->menu() && kHolderCommands.match(a->text()).hasMatch() &&
                 !a->objectName().isEmpty())
-                names << a->objectName();
-        for (const QString &name : std::as_const(names)) {
-            pickFirst();
-            if (QAction *a = form.findChild<QAction *>(name); a && a->isEnabled())
-                GuardedCall([a] { a->trigger(); });
-            Settle();
-        }
-        names.clear();
-        for (TvqxClickableLabel *l : form.findChildren<TvqxClickableLabel *>())
-            if (l->HasOnClick() && l->isVisibleTo(&form) && kHolderCommands.match(l->Caption()).hasMatch() &&
+                actions << a->objectName();
+        for (TvqxClickableLabel *l : form->findChildren<TvqxClickableLabel *>())
+            if (l->HasOnClick() && l->isVisibleTo(form) && kHolderCommands.match(l->Caption()).hasMatch() &&
                 !l->objectName().isEmpty())
-                names << l->objectName();
-        for (const QString &name : std::as_const(names)) {
+                labels << l->objectName();
+        for (TVqxGrid *grid : form->findChildren<TVqxGrid *>())
+            if (!grid->objectName().isEmpty())
+                grids << grid->objectName();
+        for (const QString &name : std::as_const(actions)) {
+            if (!form || form != EmbeddedForm())
+                return;
             pickFirst();
-            if (auto *l = form.findChild<TvqxClickableLabel *>(name))
-                GuardedCall([l] { l->Click(); });
-            Settle();
+            if (QAction *a = form->findChild<QAction *>(name); a && a->isEnabled())
+                GuardedCall([a] { a->trigger(); });
+            AfterCommand();
         }
-        for (TVqxGrid *grid : form.findChildren<TVqxGrid *>()) {
+        for (const QString &name : std::as_const(labels)) {
+            if (!form || form != EmbeddedForm())
+                return;
             pickFirst();
-            if (grid->isVisibleTo(&form) && grid->currentIndex().isValid())
+            if (auto *l = form->findChild<TvqxClickableLabel *>(name))
+                QTest::mouseClick(l, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+            AfterCommand();
+        }
+        for (const QString &name : std::as_const(grids)) {
+            if (!form || form != EmbeddedForm())
+                return;
+            pickFirst();
+            if (auto *grid = form->findChild<TVqxGrid *>(name);
+                grid && grid->isVisibleTo(form) && grid->currentIndex().isValid())
                 GuardedCall([grid] { Q_EMIT grid->doubleClicked(grid->currentIndex()); });
-            Settle();
+            AfterCommand();
         }
+    }
+
+    // What a command left open beside the main window closed.
+    void AfterCommand()
+    {
+        Settle();
+        CloseStrays();
     }
 
     // The module shown (its tab), settled.
@@ -302,8 +332,9 @@ TEST_F(HeldObjects, EveryModuleWorksOnWhatItHoldsAfterItsListsWereReadAgainAndTh
             else
                 form = EmbeddedForm();
             ASSERT_NE(form, nullptr);
-            UseCommands(*form);
-            Pick(*form);
+            UseCommands(form);
+            if (QWidget *shown = EmbeddedForm())
+                Pick(*shown);
             Settle();
             GuardedCall([] { ShowStartPage(); });
             Settle();
@@ -358,8 +389,11 @@ TEST_F(HeldObjects, TheCashDeskAfterAReceiptTakenBackWorksOnTheDeskAsTheFileHold
     kasa->sg->SelectRow(row);
     TWpisKasowy *picked = kasa->SelectedWpis();
     ASSERT_NE(picked, nullptr);
-    EXPECT_GE(now->RaportBiezacy().Wpisy().IndexOf(picked), 0);
-    const QStringList shown = recording->ShownBy([kasa] { GuardedCall([kasa] { kasa->bZmienWpis->Click(); }); });
+    EXPECT_GE(now->RaportBiezacy().Wpisy().IndexOf(picked), 0)
+        << ObjectRetired(picked) << " " << (picked->OwnerList == &now->RaportBiezacy().Wpisy()) << " "
+        << KasaList()->RawCount() << " " << now->RaportBiezacy().Wpisy().RawCount() << " " << ObjectRetired(now);
+    const QStringList shown = recording->ShownBy(
+        [kasa] { QTest::mouseClick(kasa->bZmienWpis, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); });
     EXPECT_FALSE(shown.isEmpty()) << "the entry's editor opened";
 }
 

@@ -24,6 +24,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/HtmlListBox.h"
 #include "ui/SlotGuard.h"
+#include "ui/VqxComboBox.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
 
@@ -389,9 +390,7 @@ TEST_F(HeldObjects, TheCashDeskAfterAReceiptTakenBackWorksOnTheDeskAsTheFileHold
     kasa->sg->SelectRow(row);
     TWpisKasowy *picked = kasa->SelectedWpis();
     ASSERT_NE(picked, nullptr);
-    EXPECT_GE(now->RaportBiezacy().Wpisy().IndexOf(picked), 0)
-        << ObjectRetired(picked) << " " << (picked->OwnerList == &now->RaportBiezacy().Wpisy()) << " "
-        << KasaList()->RawCount() << " " << now->RaportBiezacy().Wpisy().RawCount() << " " << ObjectRetired(now);
+    EXPECT_GE(now->RaportBiezacy().Wpisy().IndexOf(picked), 0) << "the entry picked is the found desk's";
     const QStringList shown = recording->ShownBy(
         [kasa] { QTest::mouseClick(kasa->bZmienWpis, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); });
     EXPECT_FALSE(shown.isEmpty()) << "the entry's editor opened";

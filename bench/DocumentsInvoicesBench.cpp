@@ -30,6 +30,13 @@
 //    what the read list holds, against the file's size (the sorts' keys and
 //    ranks are most of it); it runs first, so nothing a sort of another
 //    benchmark kept serves;
+//  - HeldAfterReadsAgain: the invoices file read again three times during a
+//    run (as after another copy's change or a step taken back), in a process
+//    of its own whose list was just read: what stays resident against the
+//    file ("held_per_file") and how far the peak rose ("peak_per_file"). No
+//    read's objects are freed before the program's end (a module, a dialog
+//    or another list may still hold them), so each read again holds about
+//    one more list's worth;
 //  - Easy*: the module opened and refreshed with the easier data of whole
 //    prices of 500 kinds, one rate and one date, made in memory (beside the
 //    above, it shows what distinct values cost);
@@ -431,6 +438,32 @@ void BM_PeakInUse(benchmark::State &state)
     state.counters["peak_per_file"] = bench::Median(ratios);
     state.counters["min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["file_MB"] = fileSize / 1e6;
+}
+
+// In a child process whose invoices were just read: the file read again three
+// times, each read giving the list's objects up to the retire bin.
+void BM_HeldAfterReadsAgain(benchmark::State &state)
+{
+    TBenchData data;
+    const int count = int(state.range(0));
+    const double fileSize = double(QFileInfo(bench::RealInvoicesFile(count)).size());
+    bench::TChildRun run;
+    for (auto _ : state)
+        run = bench::RunInChild([count] { ReadInvoices(count); }, [count] {
+            const qint64 before = bench::StatusBytes("VmRSS:");
+            for (int i = 0; i < 3; ++i) {
+                InvoicesList()->Clear();
+                InvoicesList()->LoadFromFile(bench::RealInvoicesFile(count), false);
+            }
+            return bench::StatusBytes("VmRSS:") - before;
+        });
+    if (run.PeakRise < 0 || run.Result < 0) {
+        state.SkipWithError("the child process measured nothing");
+        return;
+    }
+    state.counters["held_per_file"] = double(run.Result) / fileSize;
+    state.counters["peak_per_file"] = double(run.PeakRise) / fileSize;
     state.counters["file_MB"] = fileSize / 1e6;
 }
 
@@ -915,6 +948,7 @@ int RunFreshStep(int argc, char **argv)
 } // namespace
 
 BENCHMARK(BM_PeakInUse)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
+BENCHMARK(BM_HeldAfterReadsAgain)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1);
 BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_OpenedDuringStartRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_EasyOpened)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);

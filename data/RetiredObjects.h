@@ -1,7 +1,7 @@
 #pragma once
 // Whether an object given up by a list still waits in the retire bin
-// (RetireObject, VqxList.h): the safe point that frees the bin first looks
-// whether anything still shows such an object.
+// (RetireObject, VqxList.h), where it stays to the program's end (nothing
+// knows what may still hold it).
 class TVqxPersistent;
 
 bool ObjectRetired(const TVqxPersistent *object);

@@ -18,10 +18,10 @@
 // belongs to another list is only referred to. Delete and Remove hand an
 // adopted object back to the caller (as a unique_ptr; empty when the list did
 // not own it). Clear and ClearQuiet give the adopted objects up: they go to
-// the retire bin, which frees them at a safe point (FreeRetiredObjects, after
-// the current command or at exit), because grids, selections or other lists
-// may still point to them; an object added to an owning list again before that
-// leaves the bin. A list keeps its current item only while that item is in it.
+// the retire bin, kept to the program's end (FreeRetiredObjects): grids,
+// choice boxes, modules' members, dialogs or other lists may still point to
+// them or to objects inside them; one added to an owning list again leaves
+// the bin. A list keeps its current item only while that item is in it.
 //
 // Positions are 0-based. Null objects are never entries: adding nullptr does
 // nothing and answers -1.
@@ -797,10 +797,10 @@ void SetLastChangedKind(int kind);
 // The three work lists (index 0..2), scratch targets of filters and pickers.
 tVqxList &VqxWorkList(int index);
 
-// Objects given up by lists wait here until a safe point.
+// Objects given up by lists wait here: nothing knows who still holds them.
 void RetireObject(std::unique_ptr<TVqxPersistent> object);
-// Frees every retired object. Call it when no code may still point to them:
-// after the current command has finished, and at exit.
+// Frees every retired object. Only where nothing may point to them: at the
+// program's end, every module and list gone (a test: between its cases).
 void FreeRetiredObjects();
 qsizetype RetiredObjectCount();
 

@@ -199,8 +199,8 @@ void tVqxList::Unload()
 {
     DropSlicedLoad();
     Unlock();
-    // Grids and selections may still point to the objects: they are freed at
-    // the next safe point, not now.
+    // Grids, selections and modules may still point to the objects: they
+    // wait in the retire bin to the program's end.
     GiveUpEntries();
     Unloaded = 1;
 }

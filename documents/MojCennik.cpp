@@ -77,7 +77,18 @@ TTowaryItem *TQuickGoodsEdits::Chosen() const
     const int index = eTowar->currentIndex();
     if (index < 0 || eTowar->itemText(index) != eTowar->currentText())
         return nullptr;
-    return dynamic_cast<TTowaryItem *>(eTowar->ItemObject(index));
+    auto *record = dynamic_cast<TTowaryItem *>(eTowar->ItemObject(index));
+    // The goods read again since the names were filled (a step taken back,
+    // another program's change) gave the entry's record up: a change made to
+    // it would reach no file. The list's record of the same code and name
+    // is meant.
+    tVqxList *goods = WarehouseList(1);
+    if (!record || !goods || record->OwnerList == goods)
+        return record;
+    for (qsizetype i = 0, n = goods->Count(); i < n; ++i)
+        if (auto *same = dynamic_cast<TTowaryItem *>(goods->GetItem(i)); same && same->Code() == record->Code() && same->Name() == record->Name())
+            return same;
+    return nullptr;
 }
 
 void TQuickGoodsEdits::FillGoods()

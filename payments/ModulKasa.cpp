@@ -229,23 +229,112 @@ void TeModulKasa::RefreshKasy(bool withClosed)
         CommitOwnStep(*list, [&current] { current = DefaultKasa(); });
     else
         current = DefaultKasa();
+    FillKasy(withClosed);
+    cbKasy->SetItemIndex(cbKasy->IndexOfObject(current));
+    cbKasyChange();
+}
+
+void TeModulKasa::FillKasy(bool withClosed)
+{
+    m_withClosed = withClosed;
+    m_desksStamp = KasaList() ? KasaList()->EntriesStamp() : 0;
     TStringsWithObjects desks;
     FillKasyStrings(desks, withClosed);
     cbKasy->SetItems(desks);
-    cbKasy->SetItemIndex(cbKasy->IndexOfObject(current));
-    cbKasyChange();
+}
+
+namespace {
+
+// What the desks' file keeps of a desk and of a report that tells it from
+// the others of its list.
+struct TDeskKey {
+    bool Chosen = false;
+    QString Name;
+    TDateTime Opened = 0;
+    bool CurrentReport = true;
+    qint32 Report = 0;
+    TDateTime ReportOpened = 0;
+};
+
+} // namespace
+
+void TeModulKasa::FindChoosersAgain(bool relist)
+{
+    tVqxList *list = KasaList();
+    if (!list || m_desksStamp == 0 || list->EntriesStamp() == m_desksStamp)
+        return;
+    // The desks' file was read again (a step taken back, another program's
+    // change): the desks the choosers hold, with their reports and entries,
+    // are not the list's any more, and a command must not change them
+    // unseen. The choosers let them go and find the same desk and report
+    // again in the list as it is now (the current ones when gone).
+    TDeskKey key;
+    if (const auto *kasa = dynamic_cast<const TKasa *>(cbKasy->GetSelectedItem())) {
+        key = {true, kasa->Name(), kasa->OpeningDate(), true, 0, 0};
+        if (const auto *raport = dynamic_cast<const TRaportKasowy *>(cbRaportyKasowe->GetSelectedItem());
+            raport && raport != &kasa->RaportBiezacy())
+            key = {true, kasa->Name(), kasa->OpeningDate(), false, raport->Number(), raport->OpeningDate()};
+    }
+    cbRaportyKasowe->Clear();
+    FillKasy(m_withClosed);
+    int desk = -1;
+    for (int i = 0; i < cbKasy->Count() && desk < 0; ++i)
+        if (const auto *k = dynamic_cast<const TKasa *>(cbKasy->ItemObject(i));
+            k && (key.Chosen ? k->Name() == key.Name && k->OpeningDate() == key.Opened : k->Current()))
+            desk = i;
+    for (int i = 0; i < cbKasy->Count() && desk < 0; ++i)
+        if (const auto *k = dynamic_cast<const TKasa *>(cbKasy->ItemObject(i)); k && k->Current())
+            desk = i;
+    cbKasy->SetItemIndex(desk);
+    auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
+    TStringsWithObjects reports;
+    if (kasa)
+        FillRaportyStrings(kasa, reports);
+    cbRaportyKasowe->SetItems(reports);
+    int report = kasa ? cbRaportyKasowe->IndexOfObject(&kasa->RaportBiezacy()) : -1;
+    if (kasa && !key.CurrentReport)
+        for (int i = 0; i < cbRaportyKasowe->Count(); ++i)
+            if (const auto *r = dynamic_cast<const TRaportKasowy *>(cbRaportyKasowe->ItemObject(i));
+                r && r != &kasa->RaportBiezacy() && r->Number() == key.Report && r->OpeningDate() == key.ReportOpened)
+                report = i;
+    cbRaportyKasowe->SetItemIndex(report);
+    ShowDeskState();
+    ShowReportState();
+    if (!relist)
+        return;
+    // The grid lists the entries of the desk let go: it lists the desk
+    // found, with the entry picked before picked again (by its position and
+    // report, which never repeat), so that the command acts on that entry.
+    const auto *picked = dynamic_cast<const TWpisKasowy *>(GridSelectedObject(sg));
+    const qint32 position = picked ? picked->Position() : 0, reportNumber = picked ? picked->ReportNumber() : 0;
+    RefreshList();
+    int row = -1;
+    for (int r = sg->FixedRows(); picked && r < sg->RowCount() - sg->FixedFooters() && row < 0; ++r)
+        if (const auto *entry = dynamic_cast<const TWpisKasowy *>(sg->RowObject(r));
+            entry && entry->Position() == position && entry->ReportNumber() == reportNumber)
+            row = r;
+    if (row >= 0)
+        sg->SelectRow(row);
+    else if (picked)
+        sg->setCurrentIndex({});
+}
+
+void TeModulKasa::ShowDeskState()
+{
+    auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
+    bUstawJakoBiezaca->setEnabled(kasa && !kasa->Current() && !kasa->Closed());
+    bZmienKase->setEnabled(kasa && !kasa->Closed());
+    bZamknijKase->setEnabled(kasa && !kasa->Closed());
+    pSrodek->setVisible(kasa != nullptr);
 }
 
 void TeModulKasa::cbKasyChange()
 {
     if (pKasa->isHidden())
         return;
-    auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
-    bUstawJakoBiezaca->setEnabled(kasa && !kasa->Current() && !kasa->Closed());
-    bZmienKase->setEnabled(kasa && !kasa->Closed());
-    bZamknijKase->setEnabled(kasa && !kasa->Closed());
-    pSrodek->setVisible(kasa != nullptr);
-    if (kasa)
+    FindChoosersAgain(false);
+    ShowDeskState();
+    if (cbKasy->GetSelectedItem())
         RefreshRaporty();
 }
 
@@ -260,7 +349,7 @@ void TeModulKasa::RefreshRaporty()
     cbRaportyKasoweChange();
 }
 
-void TeModulKasa::cbRaportyKasoweChange()
+void TeModulKasa::ShowReportState()
 {
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
     auto *raport = dynamic_cast<TRaportKasowy *>(cbRaportyKasowe->GetSelectedItem());
@@ -268,11 +357,18 @@ void TeModulKasa::cbRaportyKasoweChange()
     pWpisy->setVisible(current);
     for (QAction *action : m_entryActions)
         action->setVisible(current);
+}
+
+void TeModulKasa::cbRaportyKasoweChange()
+{
+    FindChoosersAgain(false);
+    ShowReportState();
     RefreshList();
 }
 
 void TeModulKasa::CollectItems(TStringsWithObjects &strings)
 {
+    FindChoosersAgain(false);
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
     auto *raport = dynamic_cast<TRaportKasowy *>(cbRaportyKasowe->GetSelectedItem());
     if (pSrodek->isHidden() || !kasa || !raport)
@@ -347,6 +443,7 @@ void TeModulKasa::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums
 
 TKasa *TeModulKasa::SelectedKasa()
 {
+    FindChoosersAgain(true);
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
     if (!kasa)
         RaiseError(QStringLiteral(u"Wybierz jakąś kasę! Albo dodaj nową!"));
@@ -610,6 +707,7 @@ void TeModulKasa::hideEvent(QHideEvent *event)
 {
     cbRaportyKasowe->Clear();
     cbKasy->Clear();
+    m_desksStamp = 0;
     TeModulListy::hideEvent(event);
 }
 

@@ -86,11 +86,23 @@ protected:
     QString SelectionError() const override;
     int StretchColumn() const override { return 7; }
     // Each show fills the desks afresh; a hide forgets the choosers' objects,
-    // which a reload of the desks' file may free while the tab is away.
+    // which a reload of the desks' file gives up while the tab is away.
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The desks' chooser filled from the list (closed desks too when asked);
+    // nothing chosen.
+    void FillKasy(bool withClosed);
+    // After the desks' file was read again: the choosers filled anew, the
+    // same desk and report chosen again by name, number and opening date
+    // (the current ones when gone); with relist the entries listed anew and
+    // the entry picked before picked again (none when it is gone).
+    void FindChoosersAgain(bool relist);
+    // The commands of the chosen desk and report enabled and shown as they
+    // allow.
+    void ShowDeskState();
+    void ShowReportState();
     // Whether the commands that change entries may act (pWpisy shown).
     bool EntriesEditable() const;
     // Runs a command that changes entries: nothing while pWpisy is hidden;
@@ -101,6 +113,10 @@ private:
     void AfterNewEntry(bool recorded);
 
     QList<QAction *> m_entryActions; // menu items that change entries
+    // The desks list's EntriesStamp when the desks' chooser was filled (0:
+    // not filled), and whether it lists closed desks.
+    quint64 m_desksStamp = 0;
+    bool m_withClosed = false;
 };
 
 // Registers the module's form (214), the digest's cash and transfer sources

@@ -8,8 +8,8 @@
 // Deleting old entries, deleting duplicates and merging first make a regular
 // backup of the identity (BackupBeforeChange); nothing is changed when that
 // backup was cancelled or could not be written. Entries taken out of a list
-// are not freed at once: they go to the retire bin (VqxList.h), which
-// releases them once nothing refers to them any more, and no journal entry is
+// are not freed during the run: they go to the retire bin (VqxList.h), which
+// keeps them to the program's end, and no journal entry is
 // written for them.
 #include "core/Dates.h"
 #include "data/Services.h"

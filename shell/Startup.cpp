@@ -41,6 +41,7 @@
 #include "core/UiHooks.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
+#include "data/VqxList.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -261,6 +262,9 @@ void FinishProgramUnits()
     ResetModuleHost();
     FreeModuleRegistry();
     FinishDataLayer();
+    // What the lists gave up during the run waited for this point: the
+    // modules, their dialogs and every list are gone, nothing holds it now.
+    FreeRetiredObjects();
     FinishExchangeRates();
     FinishOptions();
     ResetProgramPasswordState();

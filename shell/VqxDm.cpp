@@ -25,7 +25,6 @@
 #include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
-#include "data/RetiredObjects.h"
 #include "data/Services.h"
 #include "data/TextLists.h"
 #include "data/VqxList.h"
@@ -94,55 +93,7 @@ bool ApplicationIdle()
            !QApplication::activePopupWidget();
 }
 
-// Whether a form other than the main window is shown (one shown without
-// being modal): it may hold objects of the lists. The progress strip holds
-// none.
-bool OtherWindowShown()
-{
-    const QWidget *main = TVqxApplication::MainForm();
-    for (const QWidget *w : QApplication::topLevelWidgets())
-        if (w != main && w->isVisible() && qobject_cast<const TVqxForm *>(w) &&
-            !qobject_cast<const TeDm_Splash *>(w))
-            return true;
-    return false;
-}
-
-// Whether a grid's row or a work list's entry is an object of the retire bin.
-bool RetiredObjectStillShown()
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        QList<TVqxGrid *> grids = top->findChildren<TVqxGrid *>();
-        if (auto *grid = qobject_cast<TVqxGrid *>(top))
-            grids << grid;
-        for (const TVqxGrid *grid : grids) {
-            const TVqxGridModel &model = grid->Model();
-            // A listing whose list lost entries gives up its objects here
-            // (RowObject answers null for each row then).
-            for (int row = 0, rows = model.RowCount(); row < rows; ++row)
-                if (const tVqxObject *object = model.RowObject(row); object && ObjectRetired(object))
-                    return true;
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        const tVqxList &work = VqxWorkList(i);
-        for (qsizetype at = 0, n = work.RawCount(); at < n; ++at)
-            if (ObjectRetired(work.RawItem(at)))
-                return true;
-    }
-    return false;
-}
-
 } // namespace
-
-bool FreeRetiredObjectsAtSafePoint()
-{
-    if (RetiredObjectCount() == 0)
-        return true;
-    if (!ApplicationIdle() || StepUnderWay() || OtherWindowShown() || RetiredObjectStillShown())
-        return false;
-    FreeRetiredObjects();
-    return true;
-}
 
 QString ProgramShortName() { return QStringLiteral("morwek"); }
 
@@ -857,8 +808,10 @@ void TqVqx_dm::Timer1Timer()
     if (!ApplicationIdle())
         return;
     try {
-        // The objects the last command's lists gave up, once nothing shows them.
-        FreeRetiredObjectsAtSafePoint();
+        // Nothing a list gave up is freed here: a module, a dialog, a combo
+        // box, a member or another list may still hold it (or an object
+        // inside it), long after the grids showed it last. The retire bin is
+        // emptied at the program's end (FinishProgramUnits).
         RefreshStatusLine();
         TShellCommands &commands = ShellCommands();
         if (commands.RefreshTopPanel.IsRegistered()) {

@@ -199,16 +199,6 @@ void AssignLastUser(TvqxClickableLabel *label);
 // with a custom palette the colours are applied first. Never raises.
 void UpdateMainCaption();
 
-// The safe point of the retire bin (RetireObject, VqxList.h): the objects
-// lists gave up are freed once nothing may point to them any more. Called
-// by the periodic timer whenever the program is idle; frees nothing (false)
-// while a dialog, menu or form other than the main window is open, while a
-// step of the user is under way (a command or form whose own event loop
-// runs), or while a grid's row or a work list still holds a retired object
-// (a listing not yet made anew after its list was read again): those wait
-// for a later tick. True when the bin was emptied (or was empty).
-bool FreeRetiredObjectsAtSafePoint();
-
 // The palette applied to a form's panels, labels, tab sets, notebooks, period
 // bars, month calendars and grids.
 void ApplyColourScheme(QWidget *form);

@@ -506,10 +506,12 @@ TEST_F(VqxDm, OwnsTheGridServiceWhosePopupServesTheGrids)
     EXPECT_EQ(grid.PopupMenu(), TGridService::Instance()->stdSgPopupMenu());
 }
 
-// The objects a command's lists gave up are freed by the idle tick, once no
-// dialog or form is open, no step is under way and no grid row or work list
-// shows one of them; until then they wait.
-TEST_F(VqxDm, TheIdleTickFreesGivenUpObjectsOnceNothingShowsThem)
+// The objects a command's lists gave up are never freed by the idle tick:
+// whatever may hold one (a form, a grid's row, any of the three work lists,
+// a module's member, an object inside it) is not all known, so the idle
+// program, with nothing open and no step under way, keeps them; the
+// program's end frees them, once every module and list is gone.
+TEST_F(VqxDm, TheIdleTickFreesNoGivenUpObjectTheEndFreesThem)
 {
     ASSERT_TRUE(started);
     struct TCase {
@@ -518,70 +520,64 @@ TEST_F(VqxDm, TheIdleTickFreesGivenUpObjectsOnceNothingShowsThem)
         std::function<std::function<void()>(tVqxObject *given)> hold;
     };
     const TCase cases[] = {
-        {"nothing holds them", [](tVqxObject *) { return std::function<void()>([] {}); }},
-        {"a modal form is open",
-         [](tVqxObject *) {
-             auto form = std::make_shared<TVqxForm>();
-             form->setWindowModality(Qt::ApplicationModal);
-             form->show();
-             return std::function<void()>([form] { form->hide(); });
-         }},
+        {"nothing that the program can see holds it", [](tVqxObject *) { return std::function<void()>([] {}); }},
         {"a form is shown beside the main window",
          [](tVqxObject *) {
              auto form = std::make_shared<TVqxForm>();
              form->show();
              return std::function<void()>([form] { form->hide(); });
          }},
-        {"a grid's row shows one",
+        {"a grid's row shows it",
          [](tVqxObject *given) {
              auto grid = std::make_shared<TVqxGrid>();
              grid->SetRowCount(3);
              grid->SetRowObject(2, given);
              return std::function<void()>([grid] { grid->Model().Clear(); });
          }},
-        {"a work list refers to one",
+        {"the first work list refers to it",
          [](tVqxObject *given) {
-             VqxWorkList(1).Add(given);
-             return std::function<void()>([] { VqxWorkList(1).Clear(); });
+             VqxWorkList(0).Add(given);
+             return std::function<void()>([] { VqxWorkList(0).Clear(); });
          }},
-        {"a step is under way (an event loop of its own ticks)",
-         [](tVqxObject *) { return std::function<void()>([] {}); }},
+        {"the third work list alone refers to it",
+         [](tVqxObject *given) {
+             VqxWorkList(2).Add(given);
+             return std::function<void()>([] { VqxWorkList(2).Clear(); });
+         }},
     };
+    std::vector<tVqxItem *> given;
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
         for (const char *name : {"Alfa", "Beta"}) {
             TDane dane;
-            dane.Nazwa = QString::fromLatin1(name);
+            dane.Nazwa = QString::fromLatin1(name) + QString::fromLatin1(c.name);
             AddContractor(dane);
         }
         ContractorsList()->SaveIfNeeded();
-        tVqxObject *given = ContractorsList()->GetItem(0);
-        ASSERT_NE(given, nullptr);
+        auto *first = static_cast<tVqxItem *>(ContractorsList()->GetItem(0));
+        ASSERT_NE(first, nullptr);
+        const QString name = first->Dane.Nazwa;
         // A command that gives the list's objects up (read again later).
         RunCommand([] { ContractorsList()->Unload(); });
-        ASSERT_GE(RetiredObjectCount(), 2);
-        ASSERT_TRUE(ObjectRetired(given));
-        if (std::string_view(c.name).starts_with("a step")) {
-            qsizetype within = -1;
-            RunCommand([&] {
-                dm->Timer1Timer();
-                within = RetiredObjectCount();
-            });
-            EXPECT_GE(within, 2);
-            dm->Timer1Timer();
-            EXPECT_EQ(RetiredObjectCount(), 0);
-            continue;
-        }
-        const std::function<void()> letGo = c.hold(given);
+        ASSERT_TRUE(ObjectRetired(first));
+        const std::function<void()> letGo = c.hold(first);
+        const qsizetype retired = RetiredObjectCount();
         dm->Timer1Timer();
-        if (std::string_view(c.name) == "nothing holds them") {
-            EXPECT_EQ(RetiredObjectCount(), 0);
-            continue;
-        }
-        EXPECT_GE(RetiredObjectCount(), 2);
-        EXPECT_TRUE(ObjectRetired(given)); // not freed under whatever holds it
         letGo();
+        // Nothing the program can see holds it now: a member of a module
+        // that kept the pointer would still read it.
         dm->Timer1Timer();
-        EXPECT_EQ(RetiredObjectCount(), 0);
+        EXPECT_EQ(RetiredObjectCount(), retired);
+        EXPECT_TRUE(ObjectRetired(first));
+        EXPECT_EQ(first->Dane.Nazwa, name); // read as a module would: freed, a sanitizer build says so
+        // A step under way, with its event loop ticking, frees nothing either.
+        RunCommand([&] { dm->Timer1Timer(); });
+        EXPECT_EQ(RetiredObjectCount(), retired);
+        given.push_back(first);
+        // The next case's contractors are read anew.
+        ContractorsList()->Relock();
     }
+    ASSERT_GE(RetiredObjectCount(), qsizetype(given.size()));
+    FinishProgramUnits();
+    EXPECT_EQ(RetiredObjectCount(), 0) << "the program's end frees what waited";
 }

@@ -1,0 +1,431 @@
+// The objects a module holds (its grids' rows, the entries of its choice and
+// list boxes, its members: the desk and report of the cash desk, the month of
+// a register, the invoices read so far) while its lists are read again: by the
+// take-back of a step whose commit was not made, and as after another
+// program's change of the file. The old objects wait in the retire bin; the
+// idle tick frees none of them; the module's commands then work on what it
+// holds. Run under AddressSanitizer by scripts/check-asan.sh, where a read of
+// a freed object stops the run.
+#include "RecordingSeam.h"
+#include "SweepFixture.h"
+
+#include "app/ModuleRegistry.h"
+#include "data/DataCommit.h"
+#include "data/DataLists.h"
+#include "data/RetiredObjects.h"
+#include "documents/DocumentLists.h"
+#include "documents/GoodsLookup.h"
+#include "documents/MojCennik.h"
+#include "documents/TowaryItem.h"
+#include "payments/Kasa.h"
+#include "payments/ModulKasa.h"
+#include "shell/VqxDm.h"
+#include "staff/Umowa.h"
+#include "ui/ClickableLabel.h"
+#include "ui/HtmlListBox.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxComboBox.h"
+#include "ui/VqxForm.h"
+#include "ui/VqxGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The commands that work on what a module holds: a new entry into the chosen
+// desk or document, an edit, a change, a cancel, a look at the details.
+const QRegularExpression kHolderCommands(
+    QStringLiteral(u"^(Now[aey]|Edytuj|Zmień|Popraw|Anuluj|Pokaż|Szczegół|Podgląd|Otwórz|Wybierz)"),
+    QRegularExpression::CaseInsensitiveOption);
+
+// How the module's lists are read again.
+enum class TRoad {
+    TakeBack,      // a step whose commit was not made is taken back
+    AnotherProgram // the file changed by another program is read again
+};
+
+// Where the module is while its lists are read again.
+enum class TWhere {
+    Shown, // on the screen: what it holds stays with it
+    Hidden // another tab shown, then the module shown again
+};
+
+class HeldObjects : public TSweepFixture {
+protected:
+    void SetUp() override
+    {
+        StartMainWindow([] { AddDataSet(); });
+        if (HasFatalFailure())
+            return;
+        dm = TqVqx_dm::Instance();
+        ASSERT_NE(dm, nullptr);
+        recording = std::make_unique<TRecordingSeam>();
+        // What a command runs in a loop of its own outside the seam is closed.
+        strays.setInterval(20);
+        QObject::connect(&strays, &QTimer::timeout, [] { TRecordingSeam::CloseStrays(); });
+        strays.start();
+    }
+    void TearDown() override
+    {
+        strays.stop();
+        recording.reset();
+        CloseStrays();
+    }
+
+    // The firm, a contractor, every kind of document, the orders, a receipt
+    // KP/1/2007 in the desk, a contract with its bill, goods in warehouse 1.
+    static void AddDataSet()
+    {
+        KeepPartiesAndDocuments({-3, 7});
+        if (TKasa *kasa = DefaultKasa()) {
+            auto entry = std::make_unique<TKP>();
+            entry->SetNumber(QStringLiteral("KP/1/2007"));
+            entry->SetDocDate(Today());
+            entry->SetLineAmount(1, Money::FromInteger(10));
+            entry->Klient = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            DodajWpis(*kasa, std::move(entry));
+        }
+        if (tVqxList *contracts = ContractsList()) {
+            auto *c = new TUmowa;
+            c->SetNumber(QStringLiteral("UM/1/2007"));
+            c->SetSubject(QStringLiteral("Prace porządkowe"));
+            c->SetDrawnUpDate(Today() - 30);
+            c->SetMonthlyPayMode(true);
+            c->SetMonthlyPay(Money::FromInteger(1000));
+            c->SetFirstPaymentDate(Today());
+            c->SetMonthlyPayments(3);
+            c->Zleceniobiorca = Party(QStringLiteral("Jan Kowalski"), QStringLiteral("Opole"));
+            c->Zleceniodawca = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+            contracts->Add(c);
+            auto bill = std::make_unique<TRachunekUmowy>(c);
+            bill->SetBillDate(Today());
+            c->AddBill(std::move(bill));
+        }
+        if (tVqxList *goods = WarehouseList(1))
+            for (const char16_t *name : {u"Mąka", u"Cukier"}) {
+                auto *item = new TTowaryItem;
+                item->SetName(QString::fromUtf16(name));
+                item->SetCode(MakeKodTowaru(item->Name(), true));
+                item->SetUnit(QStringLiteral("kg"));
+                item->SetPrice(Money::FromInteger(3));
+                item->SetVatRate(Money::FromInteger(22));
+                goods->Add(item);
+            }
+    }
+
+    // Every list of the data layer that is read and has a file, read again
+    // the road's way; the files hold the data set first (the commits made).
+    // How many objects went to the retire bin.
+    qsizetype ReadAgain(TRoad road)
+    {
+        GuardedCall([] { SaveAllData(); });
+        const qsizetype before = RetiredObjectCount();
+        QList<tVqxList *> lists;
+        for (tVqxList *list : DataListRegister())
+            if (list->Kind != 0 && !list->FileName.isEmpty() && !list->NotLoaded() && list->RawCount() > 0)
+                lists << list;
+        if (road == TRoad::TakeBack) {
+            // The step changed the lists; its commit was not made.
+            TStepTakeBack step;
+            for (tVqxList *list : lists)
+                list->MarkModified();
+            GuardedCall([&step] { step.TakeBack(); });
+        } else {
+            // What Relock does once it finds the file changed on disk.
+            for (tVqxList *list : lists) {
+                const bool locked = list->Locked;
+                GuardedCall([list, locked] {
+                    list->Unlock();
+                    list->Load();
+                    if (locked && !list->Locked)
+                        list->Lock();
+                });
+            }
+        }
+        return RetiredObjectCount() - before;
+    }
+
+    // The idle program's tick, twice (the first may only notice the idle).
+    void IdleTick()
+    {
+        QApplication::processEvents();
+        dm->Timer1Timer();
+        dm->Timer1Timer();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // What a user picks: each row of each grid (its click), each entry of
+    // each list box and choice box (the desk, the report, the month).
+    static void Pick(QWidget &form)
+    {
+        const auto each = [&form]<class T>(T *) {
+            QList<QPointer<T>> found;
+            for (T *w : form.findChildren<T *>())
+                found << QPointer<T>(w);
+            return found;
+        };
+        for (const QPointer<TVqxGrid> &grid : each(static_cast<TVqxGrid *>(nullptr))) {
+            for (int row = grid ? grid->FixedRows() : 0;
+                 grid && grid->isVisibleTo(&form) && row < grid->RowCount() - grid->FixedFooters(); ++row) {
+                grid->SelectRow(row);
+                GuardedCall([grid] {
+                    if (grid)
+                        grid->Click();
+                });
+            }
+        }
+        for (const QPointer<TvqxCustomListBox> &box : each(static_cast<TvqxCustomListBox *>(nullptr)))
+            for (int i = 0; box && i < box->Count(); ++i) {
+                box->SetItemIndex(i);
+                GuardedCall([box] {
+                    if (box)
+                        Q_EMIT box->Click();
+                });
+            }
+        for (const QPointer<QComboBox> &box : each(static_cast<QComboBox *>(nullptr)))
+            for (int i = box && box->isVisibleTo(&form) ? box->count() - 1 : -1; box && i >= 0; --i) {
+                box->setCurrentIndex(i);
+                GuardedCall([box, i] {
+                    if (box)
+                        Q_EMIT box->activated(i);
+                });
+            }
+    }
+
+    // The module's commands on what it holds, each after a row picked: its
+    // menu items and clickable labels of kHolderCommands, and the double
+    // click on its grids (dialogs cancelled, questions answered "Nie"). A
+    // command that leaves the module (another one opened) ends the round.
+    void UseCommands(QWidget *module)
+    {
+        const QPointer<QWidget> form(module);
+        const auto pickFirst = [&form] {
+            for (TVqxGrid *grid : form->findChildren<TVqxGrid *>())
+                if (grid->isVisibleTo(form) && grid->RowCount() - grid->FixedFooters() > grid->FixedRows())
+                    grid->SelectRow(grid->FixedRows());
+        };
+        QStringList actions, labels, grids;
+        for (QAction *a : form->findChildren<QAction *>())
+            if (!a->isSeparator() && !a->menu() && kHolderCommands.match(a->text()).hasMatch() &&
+                !a->objectName().isEmpty())
+                actions << a->objectName();
+        for (TvqxClickableLabel *l : form->findChildren<TvqxClickableLabel *>())
+            if (l->HasOnClick() && l->isVisibleTo(form) && kHolderCommands.match(l->Caption()).hasMatch() &&
+                !l->objectName().isEmpty())
+                labels << l->objectName();
+        for (TVqxGrid *grid : form->findChildren<TVqxGrid *>())
+            if (!grid->objectName().isEmpty())
+                grids << grid->objectName();
+        for (const QString &name : std::as_const(actions)) {
+            if (!form || form != EmbeddedForm())
+                return;
+            pickFirst();
+            if (QAction *a = form->findChild<QAction *>(name); a && a->isEnabled())
+                GuardedCall([a] { a->trigger(); });
+            AfterCommand();
+        }
+        for (const QString &name : std::as_const(labels)) {
+            if (!form || form != EmbeddedForm())
+                return;
+            pickFirst();
+            if (auto *l = form->findChild<TvqxClickableLabel *>(name))
+                QTest::mouseClick(l, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+            AfterCommand();
+        }
+        for (const QString &name : std::as_const(grids)) {
+            if (!form || form != EmbeddedForm())
+                return;
+            pickFirst();
+            if (auto *grid = form->findChild<TVqxGrid *>(name);
+                grid && grid->isVisibleTo(form) && grid->currentIndex().isValid())
+                GuardedCall([grid] { Q_EMIT grid->doubleClicked(grid->currentIndex()); });
+            AfterCommand();
+        }
+    }
+
+    // What a command left open beside the main window closed.
+    void AfterCommand()
+    {
+        Settle();
+        CloseStrays();
+    }
+
+    // The module shown (its tab), settled.
+    static QWidget *Show(int id)
+    {
+        GuardedCall([id] { OpenModule(id); });
+        Settle();
+        return EmbeddedForm();
+    }
+
+    TqVqx_dm *dm = nullptr;
+    std::unique_ptr<TRecordingSeam> recording;
+    QTimer strays;
+};
+
+// Each module of the program that lists a data file's objects.
+QList<int> ListModules()
+{
+    QList<int> ids;
+    for (int id = FirstModuleId; id <= LastModuleId; ++id)
+        if (IsModuleFormRegistered(id) && GetModul(id).Kind != 0)
+            ids << id;
+    return ids;
+}
+
+} // namespace
+
+// Every module that lists a data file's objects, shown (or shown, hidden and
+// shown again), its lists read again by a take-back and as after another
+// program's change, the idle tick, then its choices and commands used: the
+// tick frees nothing it may hold, and (under the sanitizer) nothing it uses
+// was freed.
+TEST_F(HeldObjects, EveryModuleWorksOnWhatItHoldsAfterItsListsWereReadAgainAndTheIdleTick)
+{
+    const QList<int> ids = ListModules();
+    ASSERT_GE(ids.size(), 30) << "the modules of the program are registered";
+    for (const int id : {212, 214, 219, 220, 231, 236, 238, 239, 244, 249})
+        EXPECT_TRUE(ids.contains(id)) << id;
+    struct TCase {
+        const char *name;
+        TRoad road;
+        TWhere where;
+    };
+    const TCase cases[] = {
+        {"shown, a take-back", TRoad::TakeBack, TWhere::Shown},
+        {"shown, another program's change", TRoad::AnotherProgram, TWhere::Shown},
+        {"hidden, a take-back", TRoad::TakeBack, TWhere::Hidden},
+        {"hidden, another program's change", TRoad::AnotherProgram, TWhere::Hidden},
+    };
+    for (const int id : ids) {
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2: %3").arg(id).arg(GetModul(id).Name, QString::fromLatin1(c.name)).toStdString());
+            QWidget *form = Show(id);
+            ASSERT_NE(form, nullptr);
+            Pick(*form);
+            Settle();
+            if (c.where == TWhere::Hidden) {
+                GuardedCall([] { ShowStartPage(); });
+                Settle();
+            }
+            const qsizetype given = ReadAgain(c.road);
+            EXPECT_GT(given, 0) << "the lists gave their objects up";
+            const qsizetype retired = RetiredObjectCount();
+            IdleTick();
+            EXPECT_EQ(RetiredObjectCount(), retired) << "the idle tick freed what the module may hold";
+            if (c.where == TWhere::Hidden)
+                form = Show(id);
+            else
+                form = EmbeddedForm();
+            ASSERT_NE(form, nullptr);
+            UseCommands(form);
+            if (QWidget *shown = EmbeddedForm())
+                Pick(*shown);
+            Settle();
+            GuardedCall([] { ShowStartPage(); });
+            Settle();
+        }
+    }
+}
+
+// The road a user took: the cash desk shown with KP/1/2007, a receipt whose
+// commit was not made (taken back: the desks' file read again), the idle
+// tick, KP/1/2007 picked and "Edytuj wpis". The module lets the desk it held
+// go and works on the desk as the file holds it: the receipt not recorded is
+// not listed, the entry edited is the list's; the desk it held before waits
+// in the retire bin.
+TEST_F(HeldObjects, TheCashDeskAfterAReceiptTakenBackWorksOnTheDeskAsTheFileHoldsIt)
+{
+    auto *kasa = qobject_cast<TeModulKasa *>(Show(214));
+    ASSERT_NE(kasa, nullptr);
+    const auto entryRow = [kasa](const char16_t *number) {
+        TVqxGrid *grid = kasa->sg;
+        for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+            if (auto *entry = dynamic_cast<TWpisKasowy *>(grid->RowObject(row)); entry && entry->Number() == number)
+                return row;
+        return -1;
+    };
+    ASSERT_GE(entryRow(u"KP/1/2007"), 0);
+    GuardedCall([] { SaveAllData(); });
+    TKasa *before = kasa->SelectedKasa();
+    {
+        TStepTakeBack step;
+        auto entry = std::make_unique<TKP>();
+        entry->SetNumber(QStringLiteral("KP/2/2007"));
+        entry->SetDocDate(Today());
+        entry->SetLineAmount(1, Money::FromInteger(20));
+        DodajWpis(*before, std::move(entry));
+        SetCommitRefusalHook([] { return QStringLiteral(u"dysk odmówił zapisu (próba)"); });
+        EXPECT_FALSE(step.CommitOrTakeBack(QStringLiteral(u"Wpis KP/2/2007 nie został zapisany."),
+                                           QStringLiteral(u"Kasa jest taka jak przed nim.")));
+        SetCommitRefusalHook({});
+    }
+    ASSERT_TRUE(ObjectRetired(before));
+    const qsizetype retired = RetiredObjectCount();
+    IdleTick();
+    EXPECT_EQ(RetiredObjectCount(), retired);
+    ASSERT_TRUE(ObjectRetired(before)) << "not freed under the module";
+    Settle();
+    EXPECT_LT(entryRow(u"KP/2/2007"), 0) << "the receipt not recorded is not listed";
+    TKasa *now = kasa->SelectedKasa();
+    EXPECT_NE(now, before);
+    EXPECT_GE(KasaList()->IndexOf(now), 0) << "the module's desk is the list's";
+    const int row = entryRow(u"KP/1/2007");
+    ASSERT_GE(row, 0);
+    kasa->sg->SelectRow(row);
+    TWpisKasowy *picked = kasa->SelectedWpis();
+    ASSERT_NE(picked, nullptr);
+    EXPECT_GE(now->RaportBiezacy().Wpisy().IndexOf(picked), 0) << "the entry picked is the found desk's";
+    const QStringList shown = recording->ShownBy(
+        [kasa] { QTest::mouseClick(kasa->bZmienWpis, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); });
+    EXPECT_FALSE(shown.isEmpty()) << "the entry's editor opened";
+}
+
+// A dialog that holds a list's objects in its boxes: the own price list's
+// goods, read again while it is open, the idle tick, then its choices.
+TEST_F(HeldObjects, TheOwnPriceListWorksOnItsGoodsAfterTheyWereReadAgain)
+{
+    for (const TRoad road : {TRoad::TakeBack, TRoad::AnotherProgram}) {
+        SCOPED_TRACE(road == TRoad::TakeBack ? "a take-back" : "another program's change");
+        TeMojCennik prices;
+        prices.show();
+        GuardedCall([&prices] { prices.FormShow(); });
+        Settle();
+        ASSERT_GT(prices.lbTowary->Count(), 0);
+        prices.lbTowary->SetItemIndex(0);
+        GuardedCall([&prices] { prices.lbTowaryClick(); });
+        const QString chosen = prices.eTowar->currentText();
+        ASSERT_FALSE(chosen.isEmpty());
+        ASSERT_GT(ReadAgain(road), 0);
+        const qsizetype retired = RetiredObjectCount();
+        // A dialog beside the main window: the tick that finds it closed
+        // frees nothing either.
+        prices.hide();
+        IdleTick();
+        EXPECT_EQ(RetiredObjectCount(), retired);
+        prices.show();
+        GuardedCall([&prices] { prices.lbTowaryClick(); });
+        GuardedCall([&prices] { prices.eTowarChange(); });
+        TTowaryItem *record = prices.edits.Chosen();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->Name(), chosen);
+        EXPECT_EQ(record->OwnerList, WarehouseList(1)) << "the record a change goes to is the list's";
+        Pick(prices);
+        prices.hide();
+    }
+}

@@ -65,6 +65,10 @@ void GuardedCall(const std::function<void()> &call) noexcept
 
 void CommitCommandChanges() noexcept
 {
+    // A command given inside a whole step (a line command of the document
+    // editor) is part of it: the step commits it, whole, at its end.
+    if (WholeStepUnderWay())
+        return;
     GuardedCall([] { CommitChangedData(); });
 }
 

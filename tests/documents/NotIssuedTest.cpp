@@ -68,6 +68,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTabWidget>
 
 #include <cerrno>
 #include <cstring>
@@ -323,10 +324,10 @@ protected:
         a->Pozycje().Add(line);
         a->SetIsActive(true);
         a->SetTryb(TBillingMode::FullCurrentMonths);
-        a->SetInvoicingDay(1);
+        a->SetInvoicingDay(14);
         a->SetMonthsPerPeriod(1);
         a->SetStart(EncodeDate(2007, 6, 1));
-        // The next period as the editor's OK stores it: June, due since the 1st.
+        // The next period as the editor's OK stores it: June, due today.
         const TAbonamentOkres next = a->GetNextPeriod();
         a->SetNextInvoice(next.Next);
         a->SetNextFor(next.For);
@@ -800,7 +801,9 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
         {"faktura abonamentu", [] { DueSubscription(); }, nullptr, {},
          [] {
              bool issued = false;
-             RunCommand([&issued] { issued = DueSubscription()->Invoice(true, true, false); });
+             TAbonament *due = DueSubscription();
+             CauseNow();
+             RunCommand([&issued, due] { issued = due->Invoice(true, true, false); });
              return issued;
          },
          InvoicesList, &TOpcje::NumerFa, "nie został wystawiony", InvoicedSubscription,
@@ -808,6 +811,7 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
         {"faktury abonamentów w jednym przebiegu", [] { DueSubscription(); }, nullptr, {},
          [] {
              int made = 0;
+             CauseNow();
              RunCommand([&made] {
                  auto target = tVqxList::CreateWorkList();
                  made = InvoiceAllDue(*target, QString(), QString(), false);
@@ -985,13 +989,21 @@ public:
 // One edit of a stored document in its editor with the stock booked: the
 // document made first, the line command (queuing the forms and questions it
 // leads to), and what the document and the stock hold before and after.
+// The editor's lines page shown, as the user opens it for the line commands.
+void ShowLinesPage(TeEdycjaFaktury &editor)
+{
+    if (auto *pages = editor.findChild<QTabWidget *>(QStringLiteral("ts")))
+        pages->setCurrentIndex(2);
+}
+
 struct TEditorCase {
     const char *Name;
     tVqxList *(*List)();
     std::function<TCustomFaktura *()> Make;
     // The line command on the editor; quiet: the stock asks nothing.
     std::function<void(TeEdycjaFaktury &, TCustomFaktura &, TScriptedDialogSeam &, bool quiet)> Command;
-    // Mąka in the document and in stock, and the lines, before and after.
+    // Mąka in the document and in stock (from 10 kg before the document),
+    // and the lines, before and after.
     const char *QuantityBefore, *StockBefore, *QuantityAfter, *StockAfter;
     int LinesBefore, LinesAfter;
 };
@@ -1027,6 +1039,7 @@ TEST_F(NotIssued, TheDocumentEditorCommitsItsStepWholeAtItsEndOrTakesItBack)
                     .ExpectMessage(true, adds ? QStringLiteral(u"Zwiększyłem stany magazynowe")
                                               : QStringLiteral(u"Zmniejszyłem stany magazynowe"));
             }
+            ShowLinesPage(editor);
             ASSERT_TRUE(SelectGridObject(editor.sg, d.Line(0)));
             PressButton(editor, QStringLiteral("bEdytuj"));
         };
@@ -1079,6 +1092,7 @@ TEST_F(NotIssued, TheDocumentEditorCommitsItsStepWholeAtItsEndOrTakesItBack)
              if (!quiet)
                  ui.ExpectMessage(true, QStringLiteral(u"Czy zdjąć stany magazynowe?"))
                      .ExpectMessage(true, QStringLiteral(u"Zmniejszyłem stany magazynowe"));
+             ShowLinesPage(editor);
              PressButton(editor, QStringLiteral("bDodaj"));
          },
          "2", "8", "2", "8", 1, 2},
@@ -1132,13 +1146,15 @@ TEST_F(NotIssued, TheDocumentEditorCommitsItsStepWholeAtItsEndOrTakesItBack)
     };
     for (const TEditorCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        Opcje().PytajoMagazyn = true;
         TCustomFaktura *d = c.Make();
         ASSERT_TRUE(CommitChangedData());
         ASSERT_TRUE(SaveAllLists());
+        Opcje().PytajoMagazyn = true;
         const QString number = d->Number();
-        const TStored before{Zl(c.QuantityBefore), Zl(c.StockBefore), c.LinesBefore};
-        const TStored after{Zl(c.QuantityAfter), Zl(c.StockAfter), c.LinesAfter};
+        // The stock as the cases before left it (the table's from 10 kg).
+        const Money offset = Maka()->Quantity() - Zl(c.StockBefore);
+        const TStored before{Zl(c.QuantityBefore), Zl(c.StockBefore) + offset, c.LinesBefore};
+        const TStored after{Zl(c.QuantityAfter), Zl(c.StockAfter) + offset, c.LinesAfter};
         ASSERT_EQ(stored(c, number), before);
 
         // Killed at any question of the step, the line's OK among them: the
@@ -1235,9 +1251,9 @@ TEST_F(NotIssued, TheDocumentEditorCommitsItsStepWholeAtItsEndOrTakesItBack)
             seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [&](TVqxForm &form) {
                 c.Command(static_cast<TeEdycjaFaktury &>(form), *d, seam, true);
                 causeNow();
+                seam.ExpectMessage(true, QStringLiteral(u"nie została zapisana"));
                 PressButton(form, QStringLiteral("bOK"));
             });
-            seam.ExpectMessage(true, QStringLiteral(u"nie została zapisana"));
             EXPECT_TRUE(edit(c, d)) << "the list, read again, is shown again";
             SetCommitRefusalHook({});
             if (cause.Cause == TEditCause::FullFileSystem)

@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "data/DataCommit.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
 #include "documents/NowaFakturaDoWztki.h"
@@ -24,6 +25,7 @@
 #include "net/Poczta.h"
 #include "net/SmtpMail.h"
 #include "app/NewDocRegistry.h"
+#include "app/PrintTemplates.h"
 #include "ui/SlotGuard.h"
 
 #include <QCheckBox>
@@ -52,6 +54,8 @@ protected:
                             RegisterNetMailParts();
                         }})
     {
+        // The confirmations are filled from the program's templates.
+        InstallProgramTemplates();
         TOpcje &o = Opcje();
         o.PotwierdzMailemWystawienieFaktury = true;
         o.PotwierdzMailemWprowadzenieZamowienia = true;
@@ -71,6 +75,8 @@ protected:
         ContractorsList()->SetCurrent(ContractorsList()->GetItem(AddContractor(Buyer())));
         DocumentsServices().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) { return ++printed > 0; });
         EXPECT_TRUE(CommitChangedData());
+        // The settings file with these options, as the program keeps them.
+        SaveOptions();
     }
     ~ConfirmationAfterCommit() override
     {
@@ -126,6 +132,12 @@ TEST_F(ConfirmationAfterCommit, NoMailLeavesBeforeTheCommitIsMade)
         };
     };
     const auto newSubscription = [&subscription] {
+        // The one subscription due: those of the roads before are ended.
+        for (qsizetype i = 0; i < SubscriptionsList()->Count(); ++i)
+            if (auto *earlier = dynamic_cast<TAbonament *>(SubscriptionsList()->GetItem(i))) {
+                earlier->SetIsActive(false);
+                earlier->Changed();
+            }
         auto *a = new TAbonament;
         a->SetNewFormat(true);
         a->SetName(QStringLiteral("Internet"));
@@ -138,7 +150,7 @@ TEST_F(ConfirmationAfterCommit, NoMailLeavesBeforeTheCommitIsMade)
         a->Pozycje().Add(line);
         a->SetIsActive(true);
         a->SetTryb(TBillingMode::FullCurrentMonths);
-        a->SetInvoicingDay(1);
+        a->SetInvoicingDay(14);
         a->SetMonthsPerPeriod(1);
         a->SetStart(EncodeDate(2007, 6, 1));
         const TAbonamentOkres next = a->GetNextPeriod();
@@ -180,7 +192,8 @@ TEST_F(ConfirmationAfterCommit, NoMailLeavesBeforeTheCommitIsMade)
              auto *wz = new TWZtka;
              wz->SetNumber(QStringLiteral("WZ/1/2007"));
              wz->SetIssueDate(Today() - 3);
-             wz->DaneKontrahenta = Buyer();
+             // The buyer of the base, as the note was issued to.
+             wz->DaneKontrahenta = static_cast<tVqxItem *>(ContractorsList()->GetItem(0))->Dane;
              AddLine(*wz, "2", "10", 22, QStringLiteral("Towar A"))->SetCode(QStringLiteral("A"));
              wz->SetStockSettled(true);
              WarehouseNotesList()->Add(wz);
@@ -228,7 +241,7 @@ TEST_F(ConfirmationAfterCommit, NoMailLeavesBeforeTheCommitIsMade)
              });
              return made > 0;
          },
-         {QStringLiteral(u"do fakturowania na teraz")}, "nie zostały wystawione",
+         {QStringLiteral(u"do fakturowania na teraz")}, "nie zostały wystawione", {},
          {QStringLiteral(u"Zakończyłem fakturowanie!"), QStringLiteral(u"Faktury zostały zapisane w module Faktury")}},
         {"zapłata potwierdzona mailem",
          [&unpaid] {
@@ -264,7 +277,11 @@ TEST_F(ConfirmationAfterCommit, NoMailLeavesBeforeTheCommitIsMade)
         ASSERT_TRUE(CommitChangedData());
         printed = 0;
         int refusals = 0;
+        // Refused: the commits that would write the invoices (a contractor
+        // the road stores on its own goes to disk as ever).
         SetCommitRefusalHook([&refusals] {
+            if (ListChangesDurable(*InvoicesList()))
+                return QString();
             ++refusals;
             return kRefused;
         });

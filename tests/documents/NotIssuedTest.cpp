@@ -520,6 +520,9 @@ struct TRoad {
     bool FormBeforeCommit = false;
     // Given in a module, whose view shows its list again after the step.
     bool InModule = false;
+    // Takes its documents' list again under the lock as it begins (a
+    // subscription's invoice): a cause there already is met there first.
+    bool Relocks = false;
 };
 
 TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
@@ -806,8 +809,11 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
              RunCommand([&issued, due] { issued = due->Invoice(true, true, false); });
              return issued;
          },
-         InvoicesList, &TOpcje::NumerFa, "nie został wystawiony", InvoicedSubscription,
-         {QStringLiteral(u"Czy zafakturować ten abonament?")}},
+         // The invoices list is read again under its lock as the step
+         // begins: another program's journal is seen beside the
+         // subscriptions' file, written in the same commit.
+         SubscriptionsList, &TOpcje::NumerFa, "nie został wystawiony", InvoicedSubscription,
+         {QStringLiteral(u"Czy zafakturować ten abonament?")}, false, false, true},
         {"faktury abonamentów w jednym przebiegu", [] { DueSubscription(); }, nullptr, {},
          [] {
              int made = 0;
@@ -818,8 +824,8 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
              });
              return made > 0;
          },
-         InvoicesList, &TOpcje::NumerFa, "nie zostały wystawione", InvoicedSubscription,
-         {QStringLiteral(u"do fakturowania na teraz")}},
+         SubscriptionsList, &TOpcje::NumerFa, "nie zostały wystawione", InvoicedSubscription,
+         {QStringLiteral(u"do fakturowania na teraz")}, false, false, true},
         {"nota korygująca w module dokumentów",
          {},
          "TeNowaNotaKorygujaca",
@@ -889,6 +895,12 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
                 road.Counter ? std::optional<TNumerFaktury>(Opcje().*road.Counter) : std::nullopt;
             if (cause.Cause != TCause::Refused && !ownFileSystem && cause.Cause != TCause::ForeignJournal)
                 GTEST_SKIP() << "no file system of its own for the data folder here (mount refused)";
+            // A folder already read-only when such a road takes its list
+            // under the lock stops it there, before anything of the step,
+            // with the folder's own message (how a read-only folder is told
+            // is not this table's): its commit is never asked.
+            if (road.Relocks && cause.Cause == TCause::ReadOnlyFolder)
+                continue;
             int refusals = 0;
             if (cause.Cause == TCause::Refused)
                 SetCommitRefusalHook([&refusals] {

@@ -523,6 +523,10 @@ struct TRoad {
     // Takes its documents' list again under the lock as it begins (a
     // subscription's invoice): a cause there already is met there first.
     bool Relocks = false;
+    // Prints the document before it is stored (the printout decides it):
+    // the one message then says the printout is void. Every other road
+    // prints only what is on disk, and says nothing of a printout.
+    bool PrintsFirst = false;
 };
 
 TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
@@ -573,14 +577,14 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
              MojaNowaFaktura();
              return InvoicesList()->RawCount() > before;
          },
-         InvoicesList, &TOpcje::NumerFa, "nie został wystawiony"},
+         InvoicesList, &TOpcje::NumerFa, "nie został wystawiony", {}, {}, false, false, false, true},
         {"szybki rachunek", {}, "TeMojNowyRachunek", RunQuickWizard,
          [] {
              const qsizetype before = InvoicesList()->Count();
              MojNowyRachunek();
              return InvoicesList()->RawCount() > before;
          },
-         InvoicesList, &TOpcje::NumerRku, "nie został wystawiony"},
+         InvoicesList, &TOpcje::NumerRku, "nie został wystawiony", {}, {}, false, false, false, true},
         {"faktura RR", {}, "TeNowaFakturaRR",
          [](TVqxForm &form) {
              TypeLine(form, QStringLiteral(u"Jabłka"), QStringLiteral("JABLKA"), QStringLiteral("100"),
@@ -858,6 +862,8 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          {},
          {},
          false,
+         true,
+         false,
          true},
     };
     const struct {
@@ -945,6 +951,7 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
             if (cause.Cause == TCause::Refused) {
                 EXPECT_TRUE(told.contains(kRefused)) << told.toStdString();
             }
+            EXPECT_EQ(told.contains(QStringLiteral(u"nieważny")), road.PrintsFirst) << told.toStdString();
             for (const QString &within : cause.ToldWithin)
                 EXPECT_TRUE(told.contains(within)) << told.toStdString();
             EXPECT_EQ(shown.size(), road.Asks.size() + 1 + toldAfter.size())

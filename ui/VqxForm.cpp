@@ -1,4 +1,5 @@
 #include "ui/VqxForm.h"
+#include "ui/FormSteps.h"
 #include "ui/ScreenArea.h"
 
 #include "core/Exceptions.h"
@@ -236,6 +237,8 @@ bool &commitWaitsForTheStep()
 } // namespace
 
 bool TVqxForm::StepFormRunning() { return stepFormsRunning() > 0; }
+bool InnerStepFormRunning() { return stepFormsRunning() > 1; }
+void NoteCommitWaitsForTheStep() { commitWaitsForTheStep() = true; }
 
 int TVqxForm::ShowModal()
 {

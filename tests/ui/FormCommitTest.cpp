@@ -95,7 +95,8 @@ TEST_F(FormCommit, WhatAModalFormChangedIsOnDiskWhenItClosesWithOk)
 }
 
 // A form shown modally inside a step (another form shown modally, or a step
-// committed whole at its end) commits nothing of it as it ends: what the
+// committed whole at its end) commits nothing of it as it ends, nor does a
+// command given in it: what the
 // inner form confirmed, with what the step changed before it, is on disk
 // only when the step ends, whatever the step's result; a module shown
 // modally is no step, and a form inside it commits at its own end; within a
@@ -131,7 +132,9 @@ TEST_F(FormCommit, AFormInsideAStepCommitsNothingOfIt)
             add();
             TAddDialog inner;
             m_seam.ExpectForm(QStringLiteral("TAddDialog"), [&](TVqxForm &innerForm) {
-                add();
+                // A command given in the inner form (its OK button's own)
+                // commits no more than the form's end.
+                RunCommand([&] { add(); });
                 PressButton(innerForm, QStringLiteral("bOK"));
             });
             EXPECT_EQ(inner.ShowModal(), int(mrOk));

@@ -561,6 +561,8 @@ bool RunModalForKind(const TFormClass &formClass, int kind)
         std::unique_ptr<TVqxForm> form(NewForm(formClass));
         CallFillHelpPanel(form.get(), kind);
         form->SetHelpContext(kind + 3000);
+        // A module: each change made in it is on disk as it is made.
+        form->SetIsStep(false);
         result = form->ShowModal();
     } catch (...) {
         list.AfterQuietly();
@@ -584,6 +586,7 @@ void RunFormForKind(const TFormClass &formClass, int kind)
         TVqxForm *form = NewForm(formClass);
         host().KeptForms.append(form);
         form->SetHelpContext(kind + 9000);
+        form->SetIsStep(false);
         form->ShowModal();
         CallFillHelpPanel(form, kind);
     } catch (...) {

@@ -106,7 +106,7 @@ MORWEK_BENCH_MAIN(argc, argv)
             due << a;
         }
         const auto start = Clock::now();
-        const QList<TFaktura *> made = InvoiceEach(due, false, false);
+        const QList<TFaktura *> made = InvoiceEach(due, false);
         runs.push_back(Seconds(start));
         if (made.size() != 1000)
             std::printf("only %lld invoices made\n", static_cast<long long>(made.size()));

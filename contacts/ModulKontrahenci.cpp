@@ -226,6 +226,8 @@ bool RunContractorsModule()
 {
     const TListHeld held(&Contractors());
     std::unique_ptr<TeModulKontrahenci> form(CreateForm<TeModulKontrahenci>());
+    // A module: each change made in it is on disk as it is made.
+    form->SetIsStep(false);
     return form->ShowModal() == mrOk;
 }
 

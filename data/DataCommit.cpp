@@ -118,6 +118,12 @@ int &stepsUnderWay()
     return depth;
 }
 
+int &wholeStepsUnderWay()
+{
+    static int depth = 0;
+    return depth;
+}
+
 // What was told, while a step was under way, of a commit of several lists
 // not made: the commit that ends the step (a command that saved every list,
 // a form whose OK asked for it) finds the same and tells it no second time.
@@ -130,8 +136,11 @@ QString &toldWithinTheStep()
 // Tells a commit of several lists not made, once for the step.
 void TellNotSavedTogether(const QString &text)
 {
-    if (stepsUnderWay() == 0 && text == toldWithinTheStep()) {
-        toldWithinTheStep().clear();
+    // Told already within this step (a form's OK, then the form's end, then
+    // the command's end): not again.
+    if (!text.isEmpty() && text == toldWithinTheStep()) {
+        if (stepsUnderWay() == 0)
+            toldWithinTheStep().clear();
         return;
     }
     if (stepsUnderWay() > 0)
@@ -249,6 +258,9 @@ bool CommitHeldListChanges(tVqxList &list)
 {
     if (ListChangesDurable(list))
         return true;
+    // Within a whole step the list's changes wait for the step's commit.
+    if (wholeStepsUnderWay() > 0)
+        return false;
     leftByACommitNotMade().removeIf(SavedOrGone);
     if (leftByACommitNotMade().contains(&list))
         return CommitListsChanges(leftByACommitNotMade(), nullptr) && ListChangesDurable(list);
@@ -446,6 +458,9 @@ TCommitStepScope::TCommitStepScope()
 }
 TCommitStepScope::~TCommitStepScope() { --stepsUnderWay(); }
 bool StepUnderWay() { return stepsUnderWay() > 0; }
+TWholeStepScope::TWholeStepScope() { ++wholeStepsUnderWay(); }
+TWholeStepScope::~TWholeStepScope() { --wholeStepsUnderWay(); }
+bool WholeStepUnderWay() { return wholeStepsUnderWay() > 0; }
 void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
 {
     const bool nothingWaited = ListChangesDurable(list);

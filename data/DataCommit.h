@@ -60,8 +60,9 @@ bool CommitChangedLists(QString *notSaved = nullptr);
 // the list written whole, alone, unless a commit of several lists that was
 // not made left it marked with others (the invoices of a sale with the stock
 // it took off): then those lists are committed again together, none of them
-// written alone when that cannot be made (told). True when the list's
-// changes are durable (not set aside).
+// written alone when that cannot be made (told). Within a whole step
+// (TWholeStepScope) nothing is written: the step commits it. True when the
+// list's changes are durable (not set aside).
 bool CommitHeldListChanges(tVqxList &list);
 
 // Whether a list of DataListRegister holds changes that are not on disk.
@@ -92,6 +93,9 @@ class TStepTakeBack {
 public:
     TStepTakeBack();
     bool TakeBack();
+    // Whether the step left a list it found with nothing unsaved holding
+    // changes that are not on disk: there is something of it to commit.
+    bool ChangedAList() const { return LeftUnsaved(nullptr); }
     // The end of the step: its commit (CommitChangedData). Made: true.
     // Not made (a list the step changed is left unsaved, or documents, the
     // list the step added its document to, whatever it held before; or a
@@ -145,6 +149,26 @@ public:
 // code may hold objects its lists gave up, also while an event loop of its
 // own runs.
 bool StepUnderWay();
+
+// A step that changes stored objects as it goes and commits them once, whole,
+// at its own end, with its take-back (TStepTakeBack): the document editor,
+// whose line commands put the document's stock back, change a line in the
+// line editor and take the stock again. While one runs, nothing inside it
+// commits on its own: neither a form's end (TVqxForm::ShowModal) nor a
+// command's (a button's, a link's: CommitCommandChanges of ui/SlotGuard.h)
+// nor a list let go (SaveAndUnlock), so that no half of the step (the line
+// without the stock it moves) is on disk before the whole is, and a commit
+// not made is told once, by the step. A step that commits one list of its own
+// (CommitOwnStep: a new party typed in its editor) still does. Nested ones
+// count.
+class TWholeStepScope {
+public:
+    TWholeStepScope();
+    ~TWholeStepScope();
+    TWholeStepScope(const TWholeStepScope &) = delete;
+    TWholeStepScope &operator=(const TWholeStepScope &) = delete;
+};
+bool WholeStepUnderWay();
 
 // Runs a step that changes one list and must be on disk as it ends, whatever
 // the form or command around it does next, and makes durable what it did to

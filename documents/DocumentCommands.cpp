@@ -69,7 +69,9 @@ bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document)
         return false;
     RequireRight(list, TRight::Edit);
     if (!document->Edytuj())
-        return false;
+        // Taken back when its commit was not made: the list was read again
+        // without this object, and is shown again.
+        return list->NotLoaded() || list->IndexOf(document) < 0;
     // The document of the list changed: noted as its change (a new image of
     // it for the journal, not written again when the editor's OK wrote it).
     if (document->OwnerList == list)

@@ -26,7 +26,9 @@ bool CommitDeletionOrTakeBack(TStepTakeBack &takeBack, const QString &number, co
 bool CommitStockChangeOrTakeBack(TStepTakeBack &takeBack, const QString &number, bool takenOff, const tVqxList *list);
 
 // Asks RequireRight(Edit) of the list, then opens the document's editor;
-// on OK marks the list modified and returns true.
+// on OK marks the list modified and returns true; true also when the
+// editor's commit was not made and the list was read again (to be shown
+// again).
 bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document);
 
 // What the invoice modules (invoices, margin register) do on their selected

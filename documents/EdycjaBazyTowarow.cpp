@@ -864,6 +864,8 @@ bool ShowModulTowary()
 {
     const TListHeld held(WarehouseList(1));
     std::unique_ptr<TeModulTowary> form(CreateForm<TeModulTowary>());
+    // A module: each change made in it is on disk as it is made.
+    form->SetIsStep(false);
     return form->ShowModal() == mrOk;
 }
 

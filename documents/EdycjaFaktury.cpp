@@ -9,6 +9,8 @@
 #include "app/WyborKontrahenta.h"
 #include "core/UiHooks.h"
 #include "core/VatRates.h"
+#include "data/DataCommit.h"
+#include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
@@ -47,6 +49,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -1020,8 +1023,31 @@ bool EdytujFakture(TCustomFaktura *document)
 {
     if (!document)
         return false;
-    std::unique_ptr<TeEdycjaFaktury> form(CreateForm<TeEdycjaFaktury>(document));
-    return form->ShowModal() == mrOk;
+    // The editor is one step: its line commands change the stored lines and
+    // the stock at once (the stock put back, the line edited, the stock taken
+    // again), and all it changed goes to disk once, whole, as it ends, also
+    // when it ends without OK (the lines stay changed). Nothing inside it
+    // commits on its own: not the line editor's OK, nor a line command. A
+    // stored document edited outside any other step is committed here, with
+    // its take-back; a document not stored yet, or one edited within another
+    // step, is that step's to commit.
+    tVqxList *list = document->OwnerList;
+    const bool ownCommit =
+        list && DataListRegister().contains(list) && !TVqxForm::StepFormRunning() && !WholeStepUnderWay();
+    std::optional<TStepTakeBack> takeBack;
+    if (ownCommit)
+        takeBack.emplace();
+    const QString number = document->Number();
+    int result = mrNone;
+    {
+        const TWholeStepScope whole;
+        std::unique_ptr<TeEdycjaFaktury> form(CreateForm<TeEdycjaFaktury>(document));
+        result = form->ShowModal();
+    }
+    if (ownCommit && (result == mrOk || takeBack->ChangedAList()) &&
+        !takeBack->CommitIssuedOrTakeBack(number, list, false))
+        return false;
+    return result == mrOk;
 }
 
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line)

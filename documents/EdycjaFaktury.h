@@ -154,6 +154,10 @@ private:
     TCustomFaktura *m_document;
 };
 
+// The document editor, one step committed whole as it ends (see the .cpp):
+// true on OK with what it changed on disk; false otherwise, and when its
+// commit was not made (then taken back, told once: the document's list read
+// again, the document given is no longer in it).
 bool EdytujFakture(TCustomFaktura *document);
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line);
 // A new line of the document, added to its lines on OK; nullptr otherwise.

@@ -165,8 +165,6 @@ void TeNowaFakturaRR::bOKClick(bool print)
     d.SetTextAfterLines(mTekstPo->toPlainText());
     d.RebuildPodsumowanie();
     PanelPlatnosciApply(d);
-    if (print)
-        d.Drukuj();
 
     TStepTakeBack takeBack;
     list->Add(document.release());
@@ -184,6 +182,9 @@ void TeNowaFakturaRR::bOKClick(bool print)
         return;
     }
     SetModalResult(mrOk);
+    // Printed as issued only once on disk.
+    if (print)
+        GuardedCall([&d] { d.Drukuj(); });
 }
 
 bool NowaFakturaRR()

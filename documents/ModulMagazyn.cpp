@@ -293,9 +293,11 @@ void TeModulMagazyn::bEdycjaDokumentuClick()
 {
     TCustomFaktura *d = SelectedFaktura();
     RequireRight(WarehouseNotesList(), TRight::Edit);
-    // The document's editor; for a stocktaking the stocktaking editor.
-    DocumentsServices().EditDocument(d);
-    WarehouseNotesList()->MarkModified();
+    // The document's editor; for a stocktaking the stocktaking editor. An
+    // edit whose commit was not made was taken back (the list read again,
+    // told): nothing is left to mark.
+    if (DocumentsServices().EditDocument(d))
+        WarehouseNotesList()->MarkModified();
     RefreshList();
 }
 

@@ -462,43 +462,25 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
     PanelNumerGetNumer(number);
     d.SetNumber(number);
     PanelPlatnosciApply(d);
-    if (print || !w.HasDrukuj)
-        d.Drukuj();
 
     // What the lists hold before the document joins them, should its commit
     // not be made.
     TStepTakeBack takeBack;
     list->Add(document.release());
     m_document = &d;
-    RunAfterAdd(d, list, takeBack);
+    RunAfterAdd(d, list, takeBack, print || !w.HasDrukuj);
 }
 
-void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeBack &takeBack)
+void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeBack &takeBack, bool print)
 {
     const TNowaFakturaWariant &w = *m_wariant;
     // From here on the document exists: every step runs, each failure shown,
     // and the dialog closes with OK once the document is on disk.
     GuardedCall([] { PanelNumerCommit(); });
-    const auto stock = [&w, &d] {
-        GuardedCall([&w, &d] {
-            if (w.Stock && Opcje().StanyMagazynowe)
-                d.TakeStockOff();
-        });
-    };
-    if (w.StockFirst)
-        stock();
     GuardedCall([&w, &d] {
-        auto *f = dynamic_cast<TFaktura *>(&d);
-        if (!f)
-            return;
-        if (w.Mail == TNowaFakturaWariant::mailIssue && Opcje().PotwierdzMailemWystawienieFaktury &&
-            IsValidEmail(d.DaneKontrahenta->Email))
-            f->MailIssueConfirmation();
-        else if (w.Mail == TNowaFakturaWariant::mailShipping && Opcje().PotwierdzMailemWyslanieFaktury)
-            f->MailShippingConfirmation();
+        if (w.Stock && Opcje().StanyMagazynowe)
+            d.TakeStockOff();
     });
-    if (!w.StockFirst)
-        stock();
     GuardedCall([list, &d] { list->SetCurrent(&d); });
     if (m_onIssued)
         GuardedCall([this, &d] { m_onIssued(d); });
@@ -514,6 +496,21 @@ void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeB
         return;
     }
     SetModalResult(mrOk);
+    // The printout of the issued document and the confirmation to the buyer
+    // only for a document on disk: neither leaves the program for one taken
+    // back.
+    if (print)
+        GuardedCall([&d] { d.Drukuj(); });
+    GuardedCall([&w, &d] {
+        auto *f = dynamic_cast<TFaktura *>(&d);
+        if (!f)
+            return;
+        if (w.Mail == TNowaFakturaWariant::mailIssue && Opcje().PotwierdzMailemWystawienieFaktury &&
+            IsValidEmail(d.DaneKontrahenta->Email))
+            f->MailIssueConfirmation();
+        else if (w.Mail == TNowaFakturaWariant::mailShipping && Opcje().PotwierdzMailemWyslanieFaktury)
+            f->MailShippingConfirmation();
+    });
     if (w.PaymentFollowUps)
         GuardedCall([&d] { PanelPlatnosciAfterAdd(d); });
 }

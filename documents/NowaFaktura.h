@@ -75,6 +75,8 @@ struct TNowaFakturaWariant {
     // dialog's own short list (PickEarlierText).
     bool SharedTextBefore, SharedTextAfter;
     TMail Mail;
+    // StockFirst: the stock taken off before the confirmation mail; the mail
+    // now always waits for the commit, which the stock is part of.
     bool Stock, StockFirst;
     bool PaymentFollowUps;
 };
@@ -130,7 +132,7 @@ private:
     // (the document, the stock it moved and the counter that numbered it);
     // a commit not made takes the step back (takeBack) and the dialog ends
     // without a document.
-    void RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeBack &takeBack);
+    void RunAfterAdd(TCustomFaktura &d, tVqxList *list, TStepTakeBack &takeBack, bool print);
 
     const TNowaFakturaWariant *m_wariant;
     TCustomFaktura *m_document = nullptr;

@@ -312,7 +312,6 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
     d.SetStockSettled(false);
     // Paid on the payment panel: paid by the invoice as it is issued.
     PanelPlatnosciApply(d);
-    d.Drukuj();
 
     const QList<TCustomFaktura *> notes = TickedNotes();
     TStepTakeBack takeBack;
@@ -327,7 +326,6 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
         Opcje().NumerFa.Numer = number;
         SaveOptions();
     });
-    GuardedCall([&d] { d.SendIssueConfirmationByOptions(); });
     GuardedCall([invoices, &d] { invoices->SetCurrent(&d); });
     // On disk with the notes it covers before the payment's own form opens;
     // a commit not made takes the invoice back with the notes' marks and its
@@ -337,6 +335,9 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
         CloseWizardAsCancelled(*this);
     }
     SetModalResult(mrOk);
+    // Printed as issued and confirmed to the buyer only once on disk.
+    GuardedCall([&d] { d.Drukuj(); });
+    GuardedCall([&d] { d.SendIssueConfirmationByOptions(); });
     GuardedCall([&d] { PanelPlatnosciAfterAdd(d); });
 }
 

@@ -225,8 +225,6 @@ void TeNowaFakturaZakupowa::bOKClick(bool print)
     // Paid on the payment panel: paid by the whole invoice, so its lines,
     // dates and number come first.
     PanelPlatnosciApply(d);
-    if (print)
-        d.Drukuj();
 
     TStepTakeBack takeBack;
     purchases->Add(document.release());
@@ -244,6 +242,9 @@ void TeNowaFakturaZakupowa::bOKClick(bool print)
         return;
     }
     SetModalResult(mrOk);
+    // Printed only once on disk.
+    if (print)
+        GuardedCall([&d] { d.Drukuj(); });
 }
 
 namespace {

@@ -287,8 +287,6 @@ void TeNowyDokumentMagazynowy::bZakoncz(bool print)
         d.SetPaid(true);
     d.SetTextBeforeLines(mDodatkowyTekstPrzed->toPlainText());
     d.SetTextAfterLines(mDodatkowyTekstPo->toPlainText());
-    if (print)
-        d.Drukuj();
 
     TStepTakeBack takeBack;
     notes.Add(document.release());
@@ -302,6 +300,9 @@ void TeNowyDokumentMagazynowy::bZakoncz(bool print)
     if (!issued)
         m_document = nullptr;
     SetModalResult(issued ? mrOk : mrCancel);
+    // Printed as issued only once on disk.
+    if (issued && print)
+        GuardedCall([&d] { d.Drukuj(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -395,8 +396,6 @@ void TeNoweMM::bZakoncz(bool print)
     d.SetTextAfterLines(QString());
     d.SetSourceWarehouse(from);
     d.SetTargetWarehouse(to);
-    if (print)
-        d.Drukuj();
 
     TStepTakeBack takeBack;
     notes.Add(document.release());
@@ -406,6 +405,9 @@ void TeNoweMM::bZakoncz(bool print)
     if (!issued)
         m_document = nullptr;
     SetModalResult(issued ? mrOk : mrCancel);
+    // Printed as issued only once on disk.
+    if (issued && print)
+        GuardedCall([&d] { d.Drukuj(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -104,8 +104,6 @@ void TeNoweZamowienieDlaDostawcy::bZakoncz(bool print)
     // Paid on the payment panel: the order is paid by its whole amount, so
     // its lines, dates and number come first.
     PanelPlatnosciFillDocument(d);
-    if (print)
-        d.Drukuj();
 
     TStepTakeBack takeBack;
     list->Add(document.release());
@@ -121,6 +119,9 @@ void TeNoweZamowienieDlaDostawcy::bZakoncz(bool print)
         return;
     }
     SetModalResult(mrOk);
+    // Printed as issued only once on disk.
+    if (print)
+        GuardedCall([&d] { d.Drukuj(); });
 }
 
 bool NoweZamowienieDlaDostawcy()

@@ -152,7 +152,24 @@ void TePartyDocumentDialog::Store(const std::function<void(TPartyGenericItem &)>
     // later OK must not close it as done when it is not): a commit not made
     // takes the document back, or its change, with its number, and the
     // dialog closes as cancelled.
-    if (!takeBack.CommitIssuedOrTakeBack(m_document->Number(), m_list, added)) {
+    // Printed before it was stored ("Drukuj i zapisz": the printout decides
+    // whether it is stored): a printout of a document not stored is told
+    // void in the same one message.
+    const QString number = m_document->Number();
+    const bool made =
+        !print ? takeBack.CommitIssuedOrTakeBack(number, m_list, added)
+        : added
+            ? takeBack.CommitOrTakeBack(
+                  QStringLiteral(u"Dokument %1 nie został wystawiony, bo nie udało się go zapisać.").arg(number),
+                  QStringLiteral(u"Dokument i numeracja są takie jak przed jego wystawieniem. Wydruk jest nieważny: "
+                                 u"zniszcz go. Usuń przyczynę i wystaw dokument ponownie."),
+                  m_list)
+            : takeBack.CommitOrTakeBack(
+                  QStringLiteral(u"Zmiana dokumentu %1 nie została zapisana, bo nie udało się jej zapisać.").arg(number),
+                  QStringLiteral(u"Dokument jest taki jak przed zmianą, a wydruk zmienionego dokumentu jest "
+                                 u"nieważny: zniszcz go. Usuń przyczynę i zmień dokument ponownie."),
+                  m_list);
+    if (!made) {
         m_document = nullptr;
         m_stored = false;
         SetModalResult(mrCancel);

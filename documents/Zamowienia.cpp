@@ -283,8 +283,6 @@ TFaktura *AddOrderFromPanels(const TDane *buyer, const QString &before, const QS
     order->SetMarkedPaid(false);
     order->SetPaymentDate(0);
     order->SetOrderConfirmed(true);
-    if (print)
-        order->Drukuj();
     TFaktura *made = order.get();
     TStepTakeBack takeBack;
     list->Add(order.release());
@@ -298,6 +296,9 @@ TFaktura *AddOrderFromPanels(const TDane *buyer, const QString &before, const QS
                            u"zamówienie ponownie."),
             list))
         return nullptr;
+    // Printed and confirmed to the buyer only once on disk.
+    if (print)
+        GuardedCall([made] { made->Drukuj(); });
     if (Opcje().PotwierdzMailemWprowadzenieZamowienia)
         GuardedCall([made] { made->MailOrderConfirmation(); });
     UiHooks().MessageDialog(QStringLiteral(u"Zamówienie zostało wprowadzone."));

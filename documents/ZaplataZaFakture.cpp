@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
@@ -333,7 +334,10 @@ void TeZaplataZaFakture::bOKClick()
     if (cbPotwierdzMailem->isEnabled() && cbPotwierdzMailem->isChecked() &&
         IsValidEmail(m_document->DaneKontrahenta->Email))
         if (auto *invoice = dynamic_cast<TFaktura *>(m_document))
-            invoice->EmailPaymentConfirmation();
+            // The buyer is told of a payment only once it is on disk (a
+            // commit not made is told, and the changes wait in the program).
+            if (CommitChangedData())
+                invoice->EmailPaymentConfirmation();
 }
 
 bool ShowZaplataZaFakture(TCustomFaktura *document)

@@ -13,6 +13,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/ClassRegistry.h"
+#include "data/DataCommit.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
 #include "data/DocumentNumbers.h"
@@ -40,6 +41,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <exception>
+#include <optional>
 
 VQX_DEFINE_CLASS(TAbonament, tVqxBigItem)
 
@@ -572,11 +576,13 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
     d.SetTextAfterLines(Addendum());
     d.SetTextAtBottom(Opcje().TekstNaDole);
 
-    if (print) {
-        TPrintSwitches noDialog(true, false);
-        d.Drukuj();
-    }
-
+    // Alone (not within a run), the invoice is a step of its own: what the
+    // lists and the counters hold before it joins them, should its commit not
+    // be made. A run commits its invoices together (CommitRun).
+    TRunNumbering *const run = TRunNumbering::Active();
+    std::optional<TStepTakeBack> takeBack;
+    if (!run)
+        takeBack.emplace();
     invoices->Add(invoice.release());
     OstatniaFaktura = &d;
 
@@ -603,6 +609,21 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
         SetNextFor(p.For);
         Changed();
     });
+    if (run)
+        return true;
+    // The invoice, the subscription moved on and the counter go to disk
+    // together; a commit not made takes all of them back (the number free
+    // again, the subscription still due), told once.
+    if (!takeBack->CommitIssuedOrTakeBack(numberText, invoices)) {
+        OstatniaFaktura = nullptr;
+        return false;
+    }
+    // Printed as issued and confirmed to the buyer only once on disk.
+    if (print)
+        GuardedCall([&d] {
+            TPrintSwitches noDialog(true, false);
+            d.Drukuj();
+        });
     d.SendIssueConfirmationLogged();
     return true;
 }
@@ -798,7 +819,7 @@ void PrintNewInvoices(const QList<TFaktura *> &invoices)
 
 } // namespace
 
-QList<TFaktura *> InvoiceEach(const QList<TAbonament *> &subscriptions, bool stopOnError, bool print)
+QList<TFaktura *> InvoiceEach(const QList<TAbonament *> &subscriptions, bool stopOnError, std::exception_ptr *stopped)
 {
     TRunNumbering numbering;
     QList<TFaktura *> made;
@@ -811,16 +832,45 @@ QList<TFaktura *> InvoiceEach(const QList<TAbonament *> &subscriptions, bool sto
         const QString description = a.OpisHtmlDoListy();
         UiHooks().ShowProgress(int(i + 1), int(subscriptions.size()), QStringLiteral(u"Fakturuję ") + description);
         try {
-            if (a.Invoice(false, false, print))
+            if (a.Invoice(false, false, false))
                 made << a.OstatniaFaktura;
         } catch (...) {
-            if (stopOnError)
+            if (stopOnError && !stopped)
                 throw;
+            if (stopOnError) {
+                *stopped = std::current_exception();
+                break;
+            }
             UiHooks().MessageDialog(ExceptionText(std::current_exception()) + QStringLiteral("\r\n") + description);
         }
     }
     return made;
 }
+
+namespace {
+
+// The end of a run: its invoices, the subscriptions moved on and the counter
+// to disk together (takeBack made before the run). Not made: all of it taken
+// back (no invoice of the run stays, the numbers free again, the
+// subscriptions still due), told once, and false.
+bool CommitRun(TStepTakeBack &takeBack, const QList<TFaktura *> &made)
+{
+    return made.isEmpty() ||
+           takeBack.CommitOrTakeBack(
+               QStringLiteral(u"Faktury abonamentów nie zostały wystawione, bo nie udało się ich zapisać."),
+               QStringLiteral(u"Faktury, abonamenty i numeracja są takie jak przed fakturowaniem. Usuń przyczynę i "
+                              u"wystaw faktury ponownie."),
+               InvoicesList());
+}
+
+// The confirmations of a run's invoices, once they are on disk.
+void ConfirmRun(const QList<TFaktura *> &made)
+{
+    for (TFaktura *invoice : made)
+        invoice->SendIssueConfirmationLogged();
+}
+
+} // namespace
 
 namespace {
 
@@ -845,11 +895,17 @@ int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer
         return 0;
     const TDateTime start = Now();
     QList<TFaktura *> made;
+    TStepTakeBack takeBack;
     {
         TListHeld invoicesLock(InvoicesList());
-        made = InvoiceEach(Subscriptions(target), false, false);
+        made = InvoiceEach(Subscriptions(target), false);
+        if (!CommitRun(takeBack, made)) {
+            UiHooks().ClearProgress();
+            return 0;
+        }
     }
     UiHooks().ClearProgress();
+    ConfirmRun(made);
     const TDateTime elapsed = Now() - start;
     if (made.isEmpty()) {
         UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem fakturowanie!\r\nNie było nic do fakturowania."));
@@ -874,14 +930,30 @@ int InvoiceAllFuture(tVqxList &target, const QString &service, const QString &bu
 {
     if (SelectForRun(target, service, buyer, false) == 0)
         return 0;
-    qsizetype made = 0;
+    QList<TFaktura *> made;
+    std::exception_ptr stopped;
+    TStepTakeBack takeBack;
     {
         TListHeld invoicesLock(InvoicesList());
-        made = InvoiceEach(Subscriptions(target), true, print).size();
+        made = InvoiceEach(Subscriptions(target), true, &stopped);
+        if (!CommitRun(takeBack, made)) {
+            UiHooks().ClearProgress();
+            return 0;
+        }
     }
     UiHooks().ClearProgress();
+    // What was made before an error ended the run is on disk: printed and
+    // confirmed, then the error told.
+    if (print) {
+        TPrintSwitches noDialog(true, false);
+        PrintEach(made, QStringLiteral(u"Drukuję faktury"), [](TFaktura &f) { f.Drukuj(); });
+        UiHooks().ClearProgress();
+    }
+    ConfirmRun(made);
+    if (stopped)
+        std::rethrow_exception(stopped);
     UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem fakturowanie."));
-    return int(made);
+    return int(made.size());
 }
 
 // ---- Registration ---------------------------------------------------------------------------

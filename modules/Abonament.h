@@ -25,6 +25,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 class TFaktura;
@@ -239,12 +240,14 @@ bool SubscriptionMatches(const TAbonament &abonament, const TSubscriptionFilter 
 // matching subscriptions in list order; their number.
 qsizetype SelectSubscriptions(tVqxList &target, const TSubscriptionFilter &filter);
 
-// Invoices each subscription in turn, without asking, relocking or printing
-// unless print; the invoices list is left as it is (the caller relocks and
-// saves it around the run). A failure is shown with the subscription's
-// description and the next one follows, or with stopOnError ends the run.
-// The invoices made.
-QList<TFaktura *> InvoiceEach(const QList<TAbonament *> &subscriptions, bool stopOnError, bool print);
+// Invoices each subscription in turn, without asking, relocking, printing,
+// confirming or committing: the invoices list is left as it is (the caller
+// relocks it around the run, commits the run as one step and only then
+// prints and confirms its invoices). A failure is shown with the
+// subscription's description and the next one follows, or with stopOnError
+// ends the run: raised, or, with stopped given, put there. The invoices made.
+QList<TFaktura *> InvoiceEach(const QList<TAbonament *> &subscriptions, bool stopOnError,
+                              std::exception_ptr *stopped = nullptr);
 // Invoices every due subscription that passes the texts (the module's
 // "invoice all due"): questions, progress, the report with the average
 // time; print: the new invoices printed afterwards as asked. The number of

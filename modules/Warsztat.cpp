@@ -439,7 +439,6 @@ bool TZlecenieWarsztatowe::CreateInvoice()
     }
     if (!d.Edytuj())
         return false;
-    d.Drukuj();
     // What the lists hold before the invoice joins them, should its commit
     // not be made.
     TStepTakeBack takeBack;
@@ -453,7 +452,6 @@ bool TZlecenieWarsztatowe::CreateInvoice()
         pattern.Numer = number;
         SaveOptions();
     });
-    d.SendIssueConfirmationLogged();
     GuardedCall([this, &d] {
         SetInvoiced(true);
         SetInvoiceDate(d.IssueDate());
@@ -469,6 +467,10 @@ bool TZlecenieWarsztatowe::CreateInvoice()
         OstatniaFaktura = nullptr;
         return false;
     }
+    // Only an invoice on disk is printed as issued and confirmed to the
+    // buyer: neither may leave the program for one taken back.
+    GuardedCall([&d] { d.Drukuj(); });
+    d.SendIssueConfirmationLogged();
     return true;
 }
 

@@ -280,6 +280,8 @@ bool ShowUsersModal()
 {
     const TListHeld held(UsersList());
     std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
+    // A module: each change made in it is on disk as it is made.
+    form->SetIsStep(false);
     return form->ShowModal() == mrOk;
 }
 

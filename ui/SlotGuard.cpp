@@ -3,10 +3,12 @@
 #include "core/Cp1250.h"
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
+#include "core/OptionsSaveGate.h"
 #include "core/UiHooks.h"
 #include "data/CommonObject.h"
 #include "data/DataCommit.h"
 #include "ui/StatusSink.h"
+#include "ui/FormSteps.h"
 
 #include <QCoreApplication>
 
@@ -65,6 +67,17 @@ void GuardedCall(const std::function<void()> &call) noexcept
 
 void CommitCommandChanges() noexcept
 {
+    // A command given inside a whole step (a line command of the document
+    // editor) is part of it: the step commits it, whole, at its end.
+    if (WholeStepUnderWay())
+        return;
+    // So is one given in a form shown inside another form's step (its OK
+    // button's command among them): the outermost step commits it.
+    if (InnerStepFormRunning()) {
+        if (AnyListLeftUnsaved() || OptionsSaveHeldBack())
+            NoteCommitWaitsForTheStep();
+        return;
+    }
     GuardedCall([] { CommitChangedData(); });
 }
 

@@ -32,7 +32,10 @@ void GuardedCall(const std::function<void()> &call) noexcept;
 // (CommitChangedData), also when it stopped half-way with an error. The
 // roads by which a user confirms a change end here, so each of them leaves
 // the change on disk when it returns, whatever it did after its dialogs
-// closed; nothing is written when nothing changed.
+// closed; nothing is written when nothing changed. A command given inside a
+// whole step (TWholeStepScope of data/DataCommit.h), or in a form shown
+// inside another form's step (InnerStepFormRunning of ui/FormSteps.h), commits
+// nothing: the step does, at its end.
 void RunCommand(const std::function<void()> &command) noexcept;
 
 // The commit that ends a command, for a control that runs its handler itself.

@@ -1,4 +1,5 @@
 #include "ui/VqxForm.h"
+#include "ui/FormSteps.h"
 #include "ui/ScreenArea.h"
 
 #include "core/Exceptions.h"
@@ -25,6 +26,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QPushButton>
+
+#include <utility>
 
 namespace {
 
@@ -214,20 +217,63 @@ void TVqxForm::SetModalResult(int modalResult)
     }
 }
 
+namespace {
+
+// The forms shown modally as steps that run now, the outermost first.
+int &stepFormsRunning()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// A form inside a step confirmed changes (or took a counter): their commit
+// waits for the end of the step around it.
+bool &commitWaitsForTheStep()
+{
+    static bool waits = false;
+    return waits;
+}
+
+} // namespace
+
+bool TVqxForm::StepFormRunning() { return stepFormsRunning() > 0; }
+bool InnerStepFormRunning() { return stepFormsRunning() > 1; }
+void NoteCommitWaitsForTheStep() { commitWaitsForTheStep() = true; }
+
 int TVqxForm::ShowModal()
 {
     FinishConstruction();
     RefuseEmbedded();
     int result = mrNone;
+    // Inside a step (a form around this one, or a step committed whole at
+    // its end) this form's end is not the step's: it commits nothing of it.
+    const bool inner = stepFormsRunning() > 0 || WholeStepUnderWay();
+    const bool outerStep = m_isStep && stepFormsRunning() == 0;
+    if (outerStep)
+        commitWaitsForTheStep() = false;
     {
         // The counters a dialog takes wait for its end (TCommitStepScope).
         TCommitStepScope step;
+        struct TRunning {
+            bool Counted;
+            explicit TRunning(bool counted) : Counted(counted) { stepFormsRunning() += Counted; }
+            ~TRunning() { stepFormsRunning() -= Counted; }
+        } running(m_isStep);
         result = DialogSeam().RunModal(*this);
     }
     // What the dialog added, changed or deleted is on disk when it closes
     // with OK, with the counters that numbered it; a counter taken by a
     // dialog closed otherwise is written as it was before, with the data.
-    if (result == mrOk || OptionsSaveHeldBack())
+    const bool toCommit = result == mrOk || OptionsSaveHeldBack();
+    if (inner) {
+        // Committed with the step around it, at that step's end.
+        if (toCommit)
+            commitWaitsForTheStep() = true;
+        return result;
+    }
+    // The step's end: also what a form inside it confirmed.
+    const bool waited = std::exchange(commitWaitsForTheStep(), false);
+    if (toCommit || waited)
         CommitChangedData();
     return result;
 }

@@ -98,10 +98,21 @@ public:
     // Shows the form modally through the dialog seam and returns its result
     // (mrCancel when the window was closed). An embedded form cannot be shown
     // modally: that raises an error. On OK every changed data list is made
-    // durable on disk (CommitChangedData) before the result is returned.
+    // durable on disk (CommitChangedData) before the result is returned,
+    // unless the form runs inside a step (StepFormRunning, WholeStepUnderWay
+    // of data/DataCommit.h): that step commits it at its own end.
     int ShowModal();
     // Whether the form is being shown modally right now.
     bool IsShownModal() const { return m_modal; }
+    // A form shown modally is one step of the user, committed once, at its
+    // end: a form it opens (shown modally within it) commits nothing of it
+    // when that form ends; what the inner form confirmed is committed when
+    // the step ends, whatever the step's own result. A module shown modally
+    // is no step (SetIsStep(false)): what is done inside it commits as it is
+    // done, as in a module shown in the main window.
+    void SetIsStep(bool step) { m_isStep = step; }
+    // Whether a form shown modally as a step is running now (this one too).
+    static bool StepFormRunning();
     // A button whose click sets the form's modal result to the given value
     // before the button's own click handlers run (mrNone: the button sets
     // nothing). Kept in the button's property "ModalResult". Call it before
@@ -199,6 +210,7 @@ private:
     QList<QPair<QPointer<QWidget>, QString>> m_state;
     bool m_modal = false;
     bool m_ending = false;
+    bool m_isStep = true;
     int m_helpContext = 0;
     QPointer<QWidget> m_host;
     std::function<void()> m_newDocument;

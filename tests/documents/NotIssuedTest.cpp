@@ -34,12 +34,14 @@
 #include "documents/TowaryItem.h"
 #include "documents/Zamowienia.h"
 #include "documents/DocumentCommands.h"
+#include "documents/EdycjaFaktury.h"
 #include "documents/ModulMagazyn.h"
 #include "documents/NowaNotaKorygujaca.h"
 #include "data/ListJournal.h"
 #include "payments/Kasa.h"
 #include "payments/KasaDialogs.h"
 #include "payments/NoweKasoweWplata.h"
+#include "modules/Abonament.h"
 #include "modules/Komis.h"
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulKomis.h"
@@ -57,6 +59,7 @@
 #include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxComboBox.h"
+#include "support/StoredCopy.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -65,6 +68,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTabWidget>
 
 #include <cerrno>
 #include <cstring>
@@ -104,6 +108,7 @@ protected:
         RegisterDocumentsParts();
         RegisterKasaClasses();
         RegisterKomisClasses();
+        RegisterAbonamentClasses();
         // The real printouts (a correction note is saved by its printout);
         // the invoices' own printout is stood in for below.
         RegisterPrintingParts();
@@ -163,9 +168,11 @@ protected:
         StartKasaLists();
         StartKomis();
         StartWorkshop();
+        StartSubscriptions();
     }
     void Finish()
     {
+        FreeSubscriptions();
         FreeWorkshop();
         FreeKomis();
         FreeKasaLists();
@@ -298,6 +305,45 @@ protected:
         o->SetFinished(true);
         WorkshopOrdersList()->Add(o);
         return o;
+    }
+    // The subscription of the buyer due today, added when there is none.
+    static TAbonament *DueSubscription()
+    {
+        for (qsizetype i = 0; i < SubscriptionsList()->Count(); ++i)
+            if (auto *a = dynamic_cast<TAbonament *>(SubscriptionsList()->GetItem(i)))
+                return a;
+        auto *a = new TAbonament;
+        a->SetNewFormat(true);
+        a->SetName(QStringLiteral("Internet"));
+        a->Dane.Firma = a->Dane.Nazwa = QStringLiteral("Odbiorca");
+        auto *line = new TTowaryItem;
+        line->SetName(QStringLiteral(u"Dostęp do internetu"));
+        line->SetQuantity(Zl("1"));
+        line->SetPrice(Zl("50"));
+        line->SetVatRate(Money::FromInteger(22));
+        a->Pozycje().Add(line);
+        a->SetIsActive(true);
+        a->SetTryb(TBillingMode::FullCurrentMonths);
+        a->SetInvoicingDay(14);
+        a->SetMonthsPerPeriod(1);
+        a->SetStart(EncodeDate(2007, 6, 1));
+        // The next period as the editor's OK stores it: June, due today.
+        const TAbonamentOkres next = a->GetNextPeriod();
+        a->SetNextInvoice(next.Next);
+        a->SetNextFor(next.For);
+        a->SetNextFrom(next.From);
+        a->SetNextTo(next.To);
+        a->SetPeriodComputed(true);
+        SubscriptionsList()->Add(a);
+        return a;
+    }
+    // The invoices' numbers and the subscription's last invoice and next date.
+    static QStringList InvoicedSubscription()
+    {
+        QStringList numbers = Numbers(InvoicesList());
+        const TAbonament *a = DueSubscription();
+        numbers << a->LastInvoiceNumber() + QLatin1Char('>') + QString::number(double(a->NextInvoice()));
+        return numbers;
     }
     static QStringList ContractNumbers()
     {
@@ -474,6 +520,13 @@ struct TRoad {
     bool FormBeforeCommit = false;
     // Given in a module, whose view shows its list again after the step.
     bool InModule = false;
+    // Takes its documents' list again under the lock as it begins (a
+    // subscription's invoice): a cause there already is met there first.
+    bool Relocks = false;
+    // Prints the document before it is stored (the printout decides it):
+    // the one message then says the printout is void. Every other road
+    // prints only what is on disk, and says nothing of a printout.
+    bool PrintsFirst = false;
 };
 
 TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
@@ -524,14 +577,14 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
              MojaNowaFaktura();
              return InvoicesList()->RawCount() > before;
          },
-         InvoicesList, &TOpcje::NumerFa, "nie został wystawiony"},
+         InvoicesList, &TOpcje::NumerFa, "nie został wystawiony", {}, {}, false, false, false, true},
         {"szybki rachunek", {}, "TeMojNowyRachunek", RunQuickWizard,
          [] {
              const qsizetype before = InvoicesList()->Count();
              MojNowyRachunek();
              return InvoicesList()->RawCount() > before;
          },
-         InvoicesList, &TOpcje::NumerRku, "nie został wystawiony"},
+         InvoicesList, &TOpcje::NumerRku, "nie został wystawiony", {}, {}, false, false, false, true},
         {"faktura RR", {}, "TeNowaFakturaRR",
          [](TVqxForm &form) {
              TypeLine(form, QStringLiteral(u"Jabłka"), QStringLiteral("JABLKA"), QStringLiteral("100"),
@@ -752,6 +805,31 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          WorkshopOrdersList, &TOpcje::NumerFa, "nie został wystawiony",
          [] { return InvoicedRecords(WorkshopOrdersList(), &TZlecenieWarsztatowe::Number); },
          {QStringLiteral(u"Czy wystawić fakturę do tego zlecenia?")}, true},
+        {"faktura abonamentu", [] { DueSubscription(); }, nullptr, {},
+         [] {
+             bool issued = false;
+             TAbonament *due = DueSubscription();
+             CauseNow();
+             RunCommand([&issued, due] { issued = due->Invoice(true, true, false); });
+             return issued;
+         },
+         // The invoices list is read again under its lock as the step
+         // begins: another program's journal is seen beside the
+         // subscriptions' file, written in the same commit.
+         SubscriptionsList, &TOpcje::NumerFa, "nie został wystawiony", InvoicedSubscription,
+         {QStringLiteral(u"Czy zafakturować ten abonament?")}, false, false, true},
+        {"faktury abonamentów w jednym przebiegu", [] { DueSubscription(); }, nullptr, {},
+         [] {
+             int made = 0;
+             CauseNow();
+             RunCommand([&made] {
+                 auto target = tVqxList::CreateWorkList();
+                 made = InvoiceAllDue(*target, QString(), QString(), false);
+             });
+             return made > 0;
+         },
+         SubscriptionsList, &TOpcje::NumerFa, "nie zostały wystawione", InvoicedSubscription,
+         {QStringLiteral(u"do fakturowania na teraz")}, false, false, true},
         {"nota korygująca w module dokumentów",
          {},
          "TeNowaNotaKorygujaca",
@@ -783,6 +861,8 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          "nie został wystawiony",
          {},
          {},
+         false,
+         true,
          false,
          true},
     };
@@ -821,6 +901,12 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
                 road.Counter ? std::optional<TNumerFaktury>(Opcje().*road.Counter) : std::nullopt;
             if (cause.Cause != TCause::Refused && !ownFileSystem && cause.Cause != TCause::ForeignJournal)
                 GTEST_SKIP() << "no file system of its own for the data folder here (mount refused)";
+            // A folder already read-only when such a road takes its list
+            // under the lock stops it there, before anything of the step,
+            // with the folder's own message (how a read-only folder is told
+            // is not this table's): its commit is never asked.
+            if (road.Relocks && cause.Cause == TCause::ReadOnlyFolder)
+                continue;
             int refusals = 0;
             if (cause.Cause == TCause::Refused)
                 SetCommitRefusalHook([&refusals] {
@@ -865,6 +951,7 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
             if (cause.Cause == TCause::Refused) {
                 EXPECT_TRUE(told.contains(kRefused)) << told.toStdString();
             }
+            EXPECT_EQ(told.contains(QStringLiteral(u"nieważny")), road.PrintsFirst) << told.toStdString();
             for (const QString &within : cause.ToldWithin)
                 EXPECT_TRUE(told.contains(within)) << told.toStdString();
             EXPECT_EQ(shown.size(), road.Asks.size() + 1 + toldAfter.size())
@@ -902,6 +989,318 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
             ContractorsList()->SetCurrent(ContractorsList()->GetItem(0));
             source = nullptr;
             note = nullptr;
+        }
+}
+
+// The seam of a test that looks at the disk at each message shown: what the
+// next start would read, were the program killed while the message is up.
+class TLookingSeam : public TScriptedDialogSeam {
+public:
+    std::function<void(const QString &)> Look;
+    bool MessageDialog(const QString &text) override
+    {
+        if (Look)
+            Look(text);
+        return TScriptedDialogSeam::MessageDialog(text);
+    }
+};
+
+// One edit of a stored document in its editor with the stock booked: the
+// document made first, the line command (queuing the forms and questions it
+// leads to), and what the document and the stock hold before and after.
+// The editor's lines page shown, as the user opens it for the line commands.
+void ShowLinesPage(TeEdycjaFaktury &editor)
+{
+    if (auto *pages = editor.findChild<QTabWidget *>(QStringLiteral("ts")))
+        pages->setCurrentIndex(2);
+}
+
+struct TEditorCase {
+    const char *Name;
+    tVqxList *(*List)();
+    std::function<TCustomFaktura *()> Make;
+    // The line command on the editor; quiet: the stock asks nothing.
+    std::function<void(TeEdycjaFaktury &, TCustomFaktura &, TScriptedDialogSeam &, bool quiet)> Command;
+    // Mąka in the document and in stock (from 10 kg before the document),
+    // and the lines, before and after.
+    const char *QuantityBefore, *StockBefore, *QuantityAfter, *StockAfter;
+    int LinesBefore, LinesAfter;
+};
+
+// The document editor is one step: its line commands put the stock back,
+// change a line in the line editor and take the stock again, and none of it
+// is on disk before the editor ends (a kill at any question of the step leaves
+// the document and the stock as before it); the editor's end commits the
+// whole once, and a commit not made takes it back whole, told once and truly
+// (nothing claims the changes wait in the program). Document and stock add
+// up, in memory, on disk and after a restart.
+TEST_F(NotIssued, TheDocumentEditorCommitsItsStepWholeAtItsEndOrTakesItBack)
+{
+    const auto flourLine = [](TCustomFaktura &d) -> TTowaryItem * {
+        for (qsizetype i = 0; i < d.LineCount(); ++i)
+            if (d.Line(i) && d.Line(i)->Code() == QStringLiteral("MAKA"))
+                return d.Line(i);
+        return nullptr;
+    };
+    const auto editLine = [](const char *quantity) {
+        return [quantity](TeEdycjaFaktury &editor, TCustomFaktura &d, TScriptedDialogSeam &ui, bool quiet) {
+            if (!quiet)
+                ui.ExpectMessage(true, QStringLiteral(u"Czy przywrócić stany magazynowe?"))
+                    .ExpectMessage(true, QStringLiteral(u"Przywróciłem stany magazynowe"));
+            ui.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [quantity](TVqxForm &form) {
+                static_cast<TeEdycjaPozycjiFaktury &>(form).ceIlosc->SetValue(Zl(quantity));
+                PressButton(form, QStringLiteral("bOK"));
+            });
+            if (!quiet) {
+                const bool adds = d.AddsStock();
+                ui.ExpectMessage(true, adds ? QStringLiteral(u"Czy dodać stany magazynowe?")
+                                            : QStringLiteral(u"Czy zdjąć stany magazynowe?"))
+                    .ExpectMessage(true, adds ? QStringLiteral(u"Zwiększyłem stany magazynowe")
+                                              : QStringLiteral(u"Zmniejszyłem stany magazynowe"));
+            }
+            ShowLinesPage(editor);
+            ASSERT_TRUE(SelectGridObject(editor.sg, d.Line(0)));
+            PressButton(editor, QStringLiteral("bEdytuj"));
+        };
+    };
+    const TEditorCase cases[] = {
+        {"faktura: wiersz 2 -> 5 kg", InvoicesList,
+         [] {
+             return Kept(InvoicesList(), QStringLiteral("Faktura/5/2007"), [] {
+                 auto *d = new TFaktura;
+                 d->SetVatInvoice(true);
+                 d->SetNumber(QStringLiteral("Faktura/5/2007"));
+                 d->SetIssueDate(Today());
+                 d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
+                 AddLine(*d, "2", "2", 22, QStringLiteral(u"Mąka"))->SetCode(QStringLiteral("MAKA"));
+                 InvoicesList()->Add(d);
+                 d->TakeStockOff();
+                 return d;
+             });
+         },
+         editLine("5"), "2", "8", "5", "5", 1, 1},
+        {"faktura: dodana usługa", InvoicesList,
+         [] {
+             return Kept(InvoicesList(), QStringLiteral("Faktura/6/2007"), [] {
+                 auto *d = new TFaktura;
+                 d->SetVatInvoice(true);
+                 d->SetNumber(QStringLiteral("Faktura/6/2007"));
+                 d->SetIssueDate(Today());
+                 d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
+                 AddLine(*d, "2", "2", 22, QStringLiteral(u"Mąka"))->SetCode(QStringLiteral("MAKA"));
+                 InvoicesList()->Add(d);
+                 d->TakeStockOff();
+                 return d;
+             });
+         },
+         [](TeEdycjaFaktury &editor, TCustomFaktura &, TScriptedDialogSeam &ui, bool quiet) {
+             if (!quiet)
+                 ui.ExpectMessage(true, QStringLiteral(u"Czy przywrócić stany magazynowe?"))
+                     .ExpectMessage(true, QStringLiteral(u"Przywróciłem stany magazynowe"));
+             ui.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &form) {
+                 auto &p = static_cast<TeEdycjaPozycjiFaktury &>(form);
+                 p.rbUsluga->setChecked(true);
+                 p.eTowarNazwa->setCurrentText(QStringLiteral("Transport"));
+                 p.eTowarEan->setCurrentText(QStringLiteral("TRANSPORT"));
+                 p.eTowarJm->setCurrentText(QStringLiteral("usł."));
+                 p.eCena->SetValue(Zl("10"));
+                 p.ceIlosc->SetValue(Zl("1"));
+                 p.eStawkaVAT->setCurrentText(QStringLiteral("22%"));
+                 PressButton(form, QStringLiteral("bOK"));
+             });
+             if (!quiet)
+                 ui.ExpectMessage(true, QStringLiteral(u"Czy zdjąć stany magazynowe?"))
+                     .ExpectMessage(true, QStringLiteral(u"Zmniejszyłem stany magazynowe"));
+             ShowLinesPage(editor);
+             PressButton(editor, QStringLiteral("bDodaj"));
+         },
+         "2", "8", "2", "8", 1, 2},
+        {"PZ: wiersz 2 -> 5 kg", WarehouseNotesList,
+         [] {
+             return Kept(WarehouseNotesList(), QStringLiteral("PZ/5/2007"), [] {
+                 auto *d = new TPZtka;
+                 d->SetNumber(QStringLiteral("PZ/5/2007"));
+                 d->SetIssueDate(Today());
+                 AddLine(*d, "2", "2", 22, QStringLiteral(u"Mąka"))->SetCode(QStringLiteral("MAKA"));
+                 WarehouseNotesList()->Add(d);
+                 d->AddStock();
+                 return d;
+             });
+         },
+         editLine("5"), "2", "12", "5", "15", 1, 1},
+    };
+    // What the next start reads: the document's Mąka and lines, and the stock.
+    struct TStored {
+        Money Quantity, Stock;
+        int Lines = -1;
+        bool operator==(const TStored &) const = default;
+    };
+    const auto stored = [&flourLine](const TEditorCase &c, const QString &number) {
+        TStored s;
+        const auto documents = ReadStoredCopy(*c.List());
+        for (qsizetype i = 0; i < documents->Count(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(documents->GetItem(i)); d && d->Number() == number) {
+                s.Quantity = flourLine(*d) ? flourLine(*d)->Quantity() : Money();
+                s.Lines = int(d->LineCount());
+            }
+        const auto goods = ReadStoredCopy(*WarehouseList(1));
+        if (TTowaryItem *t = FindTowarByCode(goods.get(), QStringLiteral("MAKA"), false))
+            s.Stock = t->Quantity();
+        return s;
+    };
+    const auto held = [&flourLine](const TEditorCase &c, const QString &number) {
+        TStored s;
+        for (qsizetype i = 0; i < c.List()->Count(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(c.List()->GetItem(i)); d && d->Number() == number) {
+                s.Quantity = flourLine(*d) ? flourLine(*d)->Quantity() : Money();
+                s.Lines = int(d->LineCount());
+            }
+        s.Stock = Maka()->Quantity();
+        return s;
+    };
+    const auto edit = [](const TEditorCase &c, TCustomFaktura *d) {
+        bool edited = false;
+        RunCommand([&] { edited = EditDocumentChecked(c.List(), d); });
+        return edited;
+    };
+    for (const TEditorCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomFaktura *d = c.Make();
+        ASSERT_TRUE(CommitChangedData());
+        ASSERT_TRUE(SaveAllLists());
+        Opcje().PytajoMagazyn = true;
+        const QString number = d->Number();
+        // The stock as the cases before left it (the table's from 10 kg).
+        const Money offset = Maka()->Quantity() - Zl(c.StockBefore);
+        const TStored before{Zl(c.QuantityBefore), Zl(c.StockBefore) + offset, c.LinesBefore};
+        const TStored after{Zl(c.QuantityAfter), Zl(c.StockAfter) + offset, c.LinesAfter};
+        ASSERT_EQ(stored(c, number), before);
+
+        // Killed at any question of the step, the line's OK among them: the
+        // next start reads the document and the stock as before the editor.
+        {
+            TLookingSeam ui;
+            int looks = 0;
+            ui.Look = [&](const QString &) {
+                ++looks;
+                EXPECT_EQ(stored(c, number), before) << "looked " << looks;
+            };
+            ui.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [&](TVqxForm &form) {
+                c.Command(static_cast<TeEdycjaFaktury &>(form), *d, ui, false);
+                EXPECT_EQ(held(c, number), after) << "the step in memory";
+                EXPECT_EQ(stored(c, number), before) << "after the line command";
+                PressButton(form, QStringLiteral("bOK"));
+            });
+            EXPECT_TRUE(edit(c, d));
+            EXPECT_TRUE(ui.AllAnswered());
+            EXPECT_GE(looks, 4);
+            ui.Look = {};
+        }
+        // The editor's end committed the whole step at once.
+        EXPECT_FALSE(AnyListLeftUnsaved());
+        EXPECT_EQ(stored(c, number), after);
+        Finish();
+        Start();
+        ContractorsList()->SetCurrent(ContractorsList()->GetItem(0));
+        EXPECT_EQ(held(c, number), after) << "after a restart";
+        Opcje().PytajoMagazyn = false;
+    }
+
+    // The editor's commit not made: the step taken back whole and told once.
+    enum class TEditCause { FullFileSystem, ReadOnlyFolder, OlderCopy, ForeignJournal, Refused };
+    const struct {
+        const char *Name;
+        TEditCause Cause;
+    } causes[] = {{"full file system", TEditCause::FullFileSystem},
+                  {"read-only folder", TEditCause::ReadOnlyFolder},
+                  {"older copy put back", TEditCause::OlderCopy},
+                  {"foreign journal", TEditCause::ForeignJournal},
+                  {"refused", TEditCause::Refused}};
+    for (const auto &cause : causes)
+        for (const TEditorCase &c : cases) {
+            SCOPED_TRACE(std::string(cause.Name) + ", " + c.Name);
+            const int round = int(&c - cases) * 10 + int(&cause - causes);
+            if (!ownFileSystem && (cause.Cause == TEditCause::FullFileSystem || cause.Cause == TEditCause::ReadOnlyFolder))
+                continue;
+            // The document as before the edit: the stored one, and the same
+            // again under a number of its own for each round.
+            const QString number = QStringLiteral("E/%1/2007").arg(round);
+            TCustomFaktura *d = c.Make();
+            d->SetNumber(number);
+            d->Changed();
+            ASSERT_TRUE(CommitChangedData());
+            // The older copy: the list's file before one more document came.
+            QByteArray older;
+            if (cause.Cause == TEditCause::OlderCopy) {
+                ASSERT_TRUE(SaveAllLists());
+                older = TTempProgramFolder::ReadFile(c.List()->FileName);
+                TCustomFaktura *later = c.List() == InvoicesList() ? static_cast<TCustomFaktura *>(new TFaktura)
+                                                                    : new TPZtka;
+                later->SetNumber(QStringLiteral("L/%1/2007").arg(round));
+                later->SetIssueDate(Today());
+                c.List()->Add(later);
+                ASSERT_TRUE(CommitChangedData());
+            }
+            ASSERT_TRUE(SaveAllLists());
+            const TStored heldBefore = held(c, number);
+            const TStored storedBefore = stored(c, number);
+            EXPECT_EQ(heldBefore, storedBefore);
+            int refusals = 0;
+            bool caused = false;
+            const auto causeNow = [&] {
+                switch (cause.Cause) {
+                case TEditCause::FullFileSystem: caused = Cause(TCause::FullFileSystem, *c.List()); break;
+                case TEditCause::ReadOnlyFolder: caused = Cause(TCause::ReadOnlyFolder, *c.List()); break;
+                case TEditCause::ForeignJournal: caused = Cause(TCause::ForeignJournal, *c.List()); break;
+                case TEditCause::Refused:
+                    SetCommitRefusalHook([&refusals] {
+                        ++refusals;
+                        return kRefused;
+                    });
+                    caused = true;
+                    break;
+                case TEditCause::OlderCopy: {
+                    QFile file(c.List()->FileName);
+                    caused = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(older) == older.size();
+                    break;
+                }
+                }
+            };
+            const qsizetype shownBefore = seam.Messages().size();
+            seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [&](TVqxForm &form) {
+                c.Command(static_cast<TeEdycjaFaktury &>(form), *d, seam, true);
+                causeNow();
+                seam.ExpectMessage(true, QStringLiteral(u"nie została zapisana"));
+                PressButton(form, QStringLiteral("bOK"));
+            });
+            EXPECT_TRUE(edit(c, d)) << "the list, read again, is shown again";
+            SetCommitRefusalHook({});
+            if (cause.Cause == TEditCause::FullFileSystem)
+                Remove(TCause::FullFileSystem, nullptr);
+            if (cause.Cause == TEditCause::ReadOnlyFolder)
+                Remove(TCause::ReadOnlyFolder, nullptr);
+            if (cause.Cause == TEditCause::ForeignJournal)
+                Remove(TCause::ForeignJournal, c.List());
+            EXPECT_TRUE(caused) << std::strerror(errno);
+            EXPECT_TRUE(seam.AllAnswered());
+            if (cause.Cause == TEditCause::Refused) {
+                EXPECT_GE(refusals, 1);
+            }
+            // Told once, with the cause, and nothing that says the changes
+            // wait in the program.
+            const QStringList shown = seam.Messages().mid(shownBefore);
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+            EXPECT_TRUE(shown.at(0).contains(number)) << shown.at(0).toStdString();
+            EXPECT_FALSE(shown.at(0).contains(QStringLiteral(u"Zmiany zostały w programie"))) << shown.at(0).toStdString();
+            // Document and stock as before the editor: in memory, on disk and
+            // after a restart.
+            EXPECT_FALSE(AnyListLeftUnsaved());
+            EXPECT_EQ(held(c, number), heldBefore);
+            EXPECT_EQ(stored(c, number), storedBefore);
+            Finish();
+            Start();
+            ContractorsList()->SetCurrent(ContractorsList()->GetItem(0));
+            EXPECT_EQ(held(c, number), heldBefore) << "after a restart";
         }
 }
 

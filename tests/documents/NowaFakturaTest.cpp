@@ -280,19 +280,20 @@ TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
         PressButton(form, QStringLiteral("bOK"));
         EXPECT_EQ(InvoicesList()->Count(), 1);
         EXPECT_EQ(Opcje().NumerFa.Numer, 0);
-        // The printout is not there yet: nothing added.
+        // "Drukuj": the invoice is printed as issued only once it is on
+        // disk; a printout that cannot be made then is told, the invoice
+        // stays issued.
         TePanelTowary &t = Goods(form);
         dialog.cbRodzaj->setCurrentIndex(1);
         TypeLine(t, 1, QStringLiteral("Usługa"), QStringLiteral("1"), QStringLiteral("szt."),
                  QStringLiteral("100"), QStringLiteral("22"));
         t.Recalculate();
+        Opcje().PoFakturzeKPjesliGotowka = false;
         seam.ExpectMessage(true, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 2."));
         seam.ExpectMessage(true, QStringLiteral(u"Ta część programu jest niedostępna: wydruk faktury."));
         PressButton(form, QStringLiteral("bDrukuj"));
-        EXPECT_EQ(InvoicesList()->Count(), 1);
-        EXPECT_EQ(Opcje().NumerFa.Numer, 0);
-        Opcje().PoFakturzeKPjesliGotowka = false;
-        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(InvoicesList()->Count(), 2);
+        EXPECT_FALSE(AnyListLeftUnsaved());
     });
     ASSERT_TRUE(NowaFakturaVATDialog());
     ASSERT_TRUE(seam.AllAnswered());

@@ -5,6 +5,7 @@
 
 #include "core/Options.h"
 #include "core/Settings.h"
+#include "data/DataCommit.h"
 #include "data/GenericSlotAccess.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
@@ -12,12 +13,16 @@
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
+#include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
 
 #include <QDir>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace FormCommitTestFile {
 
@@ -87,6 +92,78 @@ TEST_F(FormCommit, WhatAModalFormChangedIsOnDiskWhenItClosesWithOk)
     EXPECT_EQ(CountOnDisk(), 2);
     EXPECT_FALSE(m_list->DataChanged);
     EXPECT_TRUE(m_seam.AllAnswered());
+}
+
+// A form shown modally inside a step (another form shown modally, or a step
+// committed whole at its end) commits nothing of it as it ends, nor does a
+// command given in it: what the
+// inner form confirmed, with what the step changed before it, is on disk
+// only when the step ends, whatever the step's result; a module shown
+// modally is no step, and a form inside it commits at its own end; within a
+// whole step neither a form's end, a command's nor a list let go writes
+// anything: the step commits once, itself.
+TEST_F(FormCommit, AFormInsideAStepCommitsNothingOfIt)
+{
+    const auto add = [this] {
+        auto *item = new TvqxGenericItem;
+        NumberedSlots(*item).SetStr(0, QStringLiteral("Kontrahent"));
+        m_list->Add(item);
+    };
+    const struct {
+        const char *Name;
+        bool OuterIsStep;
+        bool Whole;
+        const char *OuterButton;
+        // On disk when the inner form has ended, and when the outer has.
+        qsizetype AfterInner, AfterOuter;
+    } rows[] = {
+        {"a dialog closed with OK", true, false, "bOK", 0, 2},
+        {"a dialog cancelled after its inner form's OK", true, false, "bAnuluj", 0, 2},
+        {"a module shown modally", false, false, "bAnuluj", 2, 2},
+        {"a whole step", true, true, "bOK", 0, 0},
+    };
+    qsizetype stored = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TAddDialog outer;
+        outer.SetIsStep(row.OuterIsStep);
+        m_seam.ExpectForm(QStringLiteral("TAddDialog"), [&](TVqxForm &form) {
+            // The step's own change, in memory, then a form inside it.
+            add();
+            TAddDialog inner;
+            m_seam.ExpectForm(QStringLiteral("TAddDialog"), [&](TVqxForm &innerForm) {
+                // A command given in the inner form (its OK button's own)
+                // commits no more than the form's end.
+                RunCommand([&] { add(); });
+                PressButton(innerForm, QStringLiteral("bOK"));
+            });
+            EXPECT_EQ(inner.ShowModal(), int(mrOk));
+            EXPECT_EQ(CountOnDisk(), stored + row.AfterInner) << "after the inner form";
+            if (row.Whole) {
+                // Nor does a command given inside the step, nor the list let go.
+                RunCommand([] {});
+                m_list->SaveAndUnlock();
+                EXPECT_EQ(CountOnDisk(), stored) << "after a command";
+            }
+            if (QByteArray(row.OuterButton) == "bAnuluj")
+                form.SetAsksBeforeDiscard(false);
+            PressButton(form, QString::fromLatin1(row.OuterButton));
+        });
+        {
+            std::optional<TWholeStepScope> whole;
+            if (row.Whole)
+                whole.emplace();
+            outer.ShowModal();
+        }
+        EXPECT_TRUE(m_seam.AllAnswered());
+        EXPECT_EQ(CountOnDisk(), stored + row.AfterOuter) << "after the outer form";
+        // The whole step commits itself, at its end.
+        if (row.Whole) {
+            EXPECT_TRUE(CommitChangedData());
+        }
+        stored += 2;
+        EXPECT_EQ(CountOnDisk(), stored);
+    }
 }
 
 } // namespace FormCommitTestFile

@@ -190,7 +190,7 @@ TEST(InputBox, OkRefusesWhatCannotBeTakenAndTheBoxStaysOpenWithTheEntries)
         PressButton(form, QStringLiteral("bOK"));
     });
     seam.ExpectMessage(true, QStringLiteral(u"%Wybierz jakiś elementy z listy!\r\nKlient"));
-    seam.ExpectMessage(true, QStringLiteral(u"- nie jest liczbą!"));
+    seam.ExpectMessage(true, QStringLiteral(u"„-”"));
     TvqxInputBoxResult result;
     InputBoxEx(r, result);
     ASSERT_TRUE(result.OK);

@@ -251,9 +251,10 @@ QString TvqxNumberEdit::FieldName() const
         return m_fieldName;
     // The caption of the form row the box stands in (the box itself or the
     // row widget that holds it beside its unit).
+    // A form layout may stand inside another layout of the widget it lays out.
     for (const QWidget *w = this; w && !w->isWindow(); w = w->parentWidget())
         if (const QWidget *parent = w->parentWidget())
-            if (auto *form = qobject_cast<QFormLayout *>(parent->layout()))
+            for (const QFormLayout *form : parent->findChildren<QFormLayout *>())
                 if (auto *label = qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(w))))
                     return clean(label->text());
     // A label whose buddy it is.

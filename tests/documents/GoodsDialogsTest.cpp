@@ -317,6 +317,8 @@ TEST_F(GoodsDialogs, ATypedStockIsStoredAsTheBoxShowsItOrRefusedByName)
         TTowaryItem *t = Goods(1, QStringLiteral("S%1").arg(++opened));
         t->SetUnit(QStringLiteral("szt."));
         t->SetPrice(Zl("20"));
+        t->SetPurchasePrice(Zl("15"));
+        t->SetRegisterPrice(Zl("15"));
         t->SetVatRate(Zl("22"));
         t->SetQuantity(Zl("7"));
         seam.ExpectForm(QStringLiteral("TeEdycjaDanychTowaru"), [&](TVqxForm &form) {

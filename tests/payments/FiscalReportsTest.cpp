@@ -135,7 +135,8 @@ TEST_F(FiscalReports, ATypedAmountIsStoredAsShownOrRefusedByName)
             const QString error = ErrorTextOf([&] { sg.TypeCell(1, 1, text); });
             if (n.Value) {
                 EXPECT_EQ(error, QString());
-                EXPECT_EQ(sg.Text(1, 1), MoneyToText(TypedNumberValue(n))) << "the value taken";
+                EXPECT_EQ(sg.Text(1, 1), text.contains(QLatin1Char('.')) ? MoneyToText(TypedNumberValue(n)) : text)
+                    << "a dotted number shows the value taken";
             } else {
                 EXPECT_EQ(error, TypedNumberRefusalPart(n, QStringLiteral("Netto 22%")));
                 EXPECT_EQ(sg.Text(1, 1), QStringLiteral("100,00 zł"));

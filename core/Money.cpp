@@ -817,20 +817,50 @@ Money StrToMoney(QStringView text)
         return Money();
     if (const std::optional<Money> value = parseMoney(text))
         return *value;
-    throw EConvertError(Format(u"%s nie jest liczbą!", {text}));
+    throw EConvertError(Format(u"„%s” nie jest liczbą!", {text}));
 }
 
 Money StrToMoneyOrZero(QStringView text) { return StrToMoneyDef(text, Money()); }
 
-std::optional<Money> ReadTypedNumber(QStringView text)
+namespace {
+
+bool isTypedDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// Whether the text holds a number and nothing but what a number is written
+// with between its first and its last digit: digits, ',', '.' and blanks. A
+// unit or a currency may stand before or after the number, but a letter or
+// a '/' between digits makes no number of them ("1e3", "1/2", "1 zł 50").
+bool isOneNumber(QStringView text)
 {
-    if (text.trimmed().isEmpty())
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isTypedDigit(text[i])) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    if (first < 0)
+        return false;
+    for (qsizetype i = first; i <= last; ++i) {
+        const QChar c = text[i];
+        if (!isTypedDigit(c) && c != QLatin1Char(',') && c != QLatin1Char('.') && c != QLatin1Char(' ') &&
+            c != QChar(0xA0))
+            return false;
+    }
+    return true;
+}
+
+// The text ReadTypedNumber gives the money reader: the thousands of a text
+// without a comma ungrouped. Nothing for a text of no number's shape.
+std::optional<QString> typedNumberShape(QStringView text)
+{
+    if (text.trimmed().isEmpty() || !isOneNumber(text))
         return std::nullopt;
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     if (comma >= 0) {
         if (text.indexOf(QLatin1Char('.'), comma) >= 0)
             return std::nullopt; // "1,234.5": the other convention, read no way
-        return parseMoney(text);
+        return text.toString();
     }
     // Without a comma: dots that group thousands are thousands separators.
     static const QRegularExpression grouped(QStringLiteral("^(\\D*?-?)([1-9][0-9]{0,2}(?:\\.[0-9]{3})+)(?![0-9.])"));
@@ -840,23 +870,77 @@ std::optional<Money> ReadTypedNumber(QStringView text)
     if (const QRegularExpressionMatch m = grouped.match(compact); m.hasMatch()) {
         QString whole = m.captured(2);
         whole.remove(QLatin1Char('.'));
-        return parseMoney(QString(m.captured(1) + whole + compact.mid(m.capturedEnd(0))));
+        return QString(m.captured(1) + whole + compact.mid(m.capturedEnd(0)));
     }
     if (text.count(QLatin1Char('.')) > 1)
         return std::nullopt;
-    return parseMoney(text);
+    return text.toString();
 }
 
-Money TypedNumber(QStringView text)
+// Whether a text of a number's shape has more whole złoty than money holds.
+bool beyondMoneyRange(QStringView shaped)
+{
+    QString whole;
+    for (const QChar c : shaped) {
+        if (c == QLatin1Char(',') || (c == QLatin1Char('.') && !shaped.contains(QLatin1Char(','))))
+            break;
+        if (isTypedDigit(c) && !(whole.isEmpty() && c == QLatin1Char('0')))
+            whole += c;
+    }
+    const QString limit = QString::number(std::numeric_limits<qint64>::max() / kUnitsPerZloty);
+    return whole.size() > limit.size() || (whole.size() == limit.size() && whole >= limit);
+}
+
+} // namespace
+
+std::optional<Money> ReadTypedNumber(QStringView text)
+{
+    const std::optional<QString> shaped = typedNumberShape(text);
+    if (!shaped)
+        return std::nullopt;
+    return parseMoney(*shaped);
+}
+
+QString TypedNumberRefusal(QStringView text, QStringView field)
+{
+    if (text.trimmed().isEmpty() || ReadTypedNumber(text))
+        return QString();
+    const QString where = field.isEmpty() ? QString() : Format(u" w polu „%s”", {field});
+    const std::optional<QString> shaped = typedNumberShape(text);
+    if (shaped && beyondMoneyRange(*shaped)) {
+        const QString limit = GroupThousands(QString::number(std::numeric_limits<qint64>::max() / kUnitsPerZloty));
+        return Format(u"„%s”%s jest poza zakresem liczb (od -%s do %s)!", {text.trimmed(), where, limit, limit});
+    }
+    return Format(u"„%s”%s nie jest liczbą!", {text.trimmed(), where});
+}
+
+Money TypedNumber(QStringView text) { return CheckedTypedNumber(text, {}); }
+
+Money CheckedTypedNumber(QStringView text, QStringView field)
 {
     if (text.trimmed().isEmpty())
         return Money();
     if (const std::optional<Money> value = ReadTypedNumber(text))
         return *value;
-    throw EConvertError(Format(u"%s nie jest liczbą!", {text}));
+    throw EConvertError(TypedNumberRefusal(text, field));
+}
+
+void RefuseDiscountOutOfRange(Money percent, QStringView field)
+{
+    if (percent <= Money::FromInteger(100))
+        return;
+    const QString where = field.isEmpty() ? QString() : Format(u" w polu „%s”", {field});
+    throw EConvertError(QStringLiteral("Rabat ") + CurrToStrShort(percent) + QLatin1Char('%') + where +
+                        QStringLiteral(u" jest poza zakresem (najwyżej 100%)!"));
 }
 
 Money TypedNumberDef(QStringView text, Money defaultValue) { return ReadTypedNumber(text).value_or(defaultValue); }
+
+QString TypedNumberCellText(Money value)
+{
+    const QString text = CurrToStrShort(value);
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
 
 bool TypedNumberHasDot(QStringView text) { return text.contains(QLatin1Char('.')) && ReadTypedNumber(text).has_value(); }
 

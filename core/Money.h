@@ -283,7 +283,7 @@ QString AmountInDigitWords(Money amount);
 // refused. Gives the default for an empty text and for any text that is no
 // amount; never raises.
 Money StrToMoneyDef(QStringView text, Money defaultValue);
-// The same; 0 for an empty text; raises EConvertError "<text> nie jest
+// The same; 0 for an empty text; raises EConvertError "„<text>” nie jest
 // liczbą!" for a text that is no amount.
 Money StrToMoney(QStringView text);
 // StrToMoneyDef with 0 as the default.
@@ -300,15 +300,34 @@ bool IsMoneyText(QStringView text, Money *value = nullptr);
 // followed by exactly three digits, or after a first group of 0) in a text
 // without a comma is the decimal comma, as StrToMoney reads it: "10.50",
 // "0.125", "4.0125". A text with a '.' after its comma ("1,234.5"), or with
-// dots that neither group thousands nor stand alone ("1.23.4"), is no number.
-// Otherwise as StrToMoney (a unit or blanks around the number are ignored).
-// Nothing for an empty text or a text that is no number.
+// dots that neither group thousands nor stand alone ("1.23.4"), is no number;
+// so is a text with a letter or a '/' between its digits ("1e3", "1/2", "1 zł
+// 50"): a unit or a currency stands only before or after the number, and
+// blanks may group its digits. A number beyond the money range is none.
+// Otherwise as StrToMoney. Nothing for an empty text or a text that is no
+// number.
 std::optional<Money> ReadTypedNumber(QStringView text);
-// The same; 0 for an empty text; raises EConvertError "<text> nie jest
-// liczbą!" for a text that is no number.
+// Why the rule refuses a typed text, naming it (and the field, when given):
+// "„1,234.5” w polu „Ilość” nie jest liczbą!", or for a number of more whole
+// złoty than money holds "„999999999999999” … jest poza zakresem liczb (od
+// -922.337.203.685.477 do 922.337.203.685.477)!". Empty for an empty text or
+// one the rule reads.
+QString TypedNumberRefusal(QStringView text, QStringView field = {});
+// The same; 0 for an empty text; raises EConvertError with TypedNumberRefusal
+// for a text that is no number.
 Money TypedNumber(QStringView text);
+// TypedNumber for the text of a named field: the refusal names the field.
+Money CheckedTypedNumber(QStringView text, QStringView field);
+// A discount in percent above 100 would make a line or a document worth
+// less than nothing: raises EConvertError naming the discount, the field (when
+// given) and the range, "Rabat 150% w polu „Rabat %” jest poza zakresem
+// (najwyżej 100%)!".
+void RefuseDiscountOutOfRange(Money percent, QStringView field = {});
 // The same; the default for an empty text or one that is no number.
 Money TypedNumberDef(QStringView text, Money defaultValue);
+// The text a number cell shows for the value taken from what was typed: the
+// shortest text ("4012", "10,5"), "0" for 0.
+QString TypedNumberCellText(Money value);
 // Whether the text, a number by the rule above, holds a '.' (its thousands
 // grouped, or the decimal comma written as a point): such a text is written
 // again as the value read, so the user sees which reading was taken.

@@ -67,8 +67,10 @@ const TVatRateRow *FindVatRate(Money code);
 QList<Money> VatRateCodes(TVatRateUse use);
 // The rate of a line typed without one.
 Money VatBasicRate();
-// A rate as price lists show it: the short name of a named rate ("zw",
-// "np"), else VatRateText ("22%", "0%", "marża").
+// A rate as the fiscal register's report labels it: the short name of a
+// named rate ("zw", "np"), else VatRateText ("22%", "0%", "marża"). A box or
+// list where the user picks a rate spells it as every rate box does
+// (VatRateBoxText: "zw.", "nie podl.").
 QString VatRateListText(Money code);
 // The code whose amounts the fiscal report keeps in that slot; nothing
 // outside the report's slots.

@@ -150,7 +150,9 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     eCenaZakupu = NumberEdit(page2, "eCenaZakupu", QStringLiteral("0.00##"));
     eCenaEwidencyjna = NumberEdit(page2, "eCenaEwidencyjna", QStringLiteral("0.00##"));
     ceVAT = NewVatRateCombo(page2, "ceVAT", TVatRateUse::Goods);
-    ceIlosc = NumberEdit(page2, "ceIlosc", QStringLiteral(",0.####"));
+    // The stock without thousands dots, as a line's quantity: "4.012" typed
+    // is written back as "4012 szt", the value taken, never as the text typed.
+    ceIlosc = NumberEdit(page2, "ceIlosc", QStringLiteral("0.####"));
     eStanMinimalny = NumberEdit(page2, "eStanMinimalny", QStringLiteral("0.####"));
     ceWZcenas = new QLabel(page2);
     ceWZcenaZakupu = new QLabel(page2);
@@ -258,7 +260,7 @@ void TeEdycjaDanychTowaru::LoadTowar(const TTowaryItem &t)
 void TeEdycjaDanychTowaru::eTowarJmChange()
 {
     const QString unit = eTowarJm->currentText().trimmed();
-    ceIlosc->SetDisplayFormat(unit.isEmpty() ? QStringLiteral(",0.####") : QStringLiteral(",0.#### ") + unit);
+    ceIlosc->SetDisplayFormat(unit.isEmpty() ? QStringLiteral("0.####") : QStringLiteral("0.#### ") + unit);
 }
 
 void TeEdycjaDanychTowaru::eCenaChange()

@@ -116,7 +116,7 @@ TvqxClickableLabel *PageLink(QWidget *page, const char *name, const QString &cap
 QString EditorTextFromRemembered(QString text) { return text.replace(QStringLiteral("<br>"), QStringLiteral("\n")); }
 
 // The rate to 0.0001 and the discounts as the lines keep them.
-double DiscountOf(const TvqxCurrencyEdit *edit) { return double(edit->Value().Value()); }
+double DiscountOf(const TvqxCurrencyEdit *edit) { return double(edit->CheckedValue().Value()); }
 
 } // namespace
 
@@ -612,19 +612,21 @@ void TeEdycjaFaktury::WriteAmountFields(TCustomFaktura &target) const
 {
     if (cbFakturaWalutowa->isChecked()) {
         target.SetCurrencyIndex(cbWaluta->currentData().toInt());
-        target.SetExchangeRate(eKurs->Value());
+        target.SetExchangeRate(eKurs->CheckedValue());
     } else {
         target.SetCurrencyIndex(0);
         target.SetExchangeRate(Money());
     }
     target.SetGrossPrices(cbWgCenBrutto->isChecked());
     target.SetVatPerLine(cbDrukujKwotyVAT->isChecked());
-    target.SetDiscount(eRabat->Value());
+    target.SetDiscount(eRabat->CheckedValue());
 }
 
 void TeEdycjaFaktury::bOKClick()
 {
     TCustomFaktura &d = *m_document;
+    RefuseUnreadableNumbers(this);
+    RefuseDiscountOutOfRange(eRabat->CheckedValue(), eRabat->FieldName());
     if (d.LineCount() == 0)
         RaiseError(QStringLiteral(u"Faktura musi zawierać przynajmniej jedną pozycję!"));
     // A currency document needs what the new-document dialogs ask: the
@@ -659,7 +661,7 @@ void TeEdycjaFaktury::bOKClick()
     }
     if (cbFakturaWalutowa->isChecked()) {
         d.SetCurrencyIndex(currency);
-        d.SetExchangeRate(eKurs->Value());
+        d.SetExchangeRate(eKurs->CheckedValue());
         d.SetRateTable(eTabela->text());
     } else {
         d.SetCurrencyIndex(0);
@@ -684,7 +686,7 @@ void TeEdycjaFaktury::bOKClick()
     d.SetTextAfterLines(eDodatkowyTekstPo->toPlainText());
     d.SetTextAtBottom(eDodatkowyTekstNaDole->toPlainText());
     d.SetFollowUpDocument(eDoFaktury->text());
-    d.SetDiscount(eRabat->Value());
+    d.SetDiscount(eRabat->CheckedValue());
     d.SetFreeText(eHandlowiec->currentText());
     d.SetAdvanceSettled(cbZamykajacaZaliczki->isChecked());
     d.SetAdvanceInvoice(cbFaZaliczkowa->isChecked());
@@ -804,6 +806,9 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
         quantity->SetDisplayFormat(QStringLiteral("0.####"));
     for (TvqxCurrencyEdit *amount : {eCena, eCenaZakupu, eCenaPrzedKorekta, eRabat, eRabatPrzedKorekta})
         amount->SetDisplayFormat(QStringLiteral(",0.00##"));
+    eCenaPrzedKorekta->SetFieldName(QStringLiteral(u"Cena przed korektą"));
+    eIloscPrzedKorekta->SetFieldName(QStringLiteral(u"Ilość przed korektą"));
+    eRabatPrzedKorekta->SetFieldName(QStringLiteral(u"Rabat % przed korektą"));
     korekta->addRow(new QLabel(QStringLiteral("<b>Przed korektą</b>")));
     korekta->addRow(QStringLiteral("Cena:"), eCenaPrzedKorekta);
     korekta->addRow(QStringLiteral(u"Ilość:"), WithUnit(eIloscPrzedKorekta, lbIloscPrzedKorektaJm));
@@ -915,8 +920,13 @@ void TeEdycjaPozycjiFaktury::bOKClick()
         return;
     if (rbTowar->isChecked() && eTowarJm->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać jednostkę miary towaru!"));
-    if (eCena->Value() == Money())
+    // A typed text that is no number is named as typed, never taken for a
+    // price not given.
+    RefuseUnreadableNumbers(this);
+    if (eCena->CheckedValue() == Money())
         RaiseError(QStringLiteral(u"Musisz podać cenę sprzedaży towaru!"));
+    for (const TvqxCurrencyEdit *discount : {eRabat, eRabatPrzedKorekta})
+        RefuseDiscountOutOfRange(discount->CheckedValue(), discount->FieldName());
     RefuseOutOfRange();
     WriteTo(*m_line);
     // The line's texts are offered the next time, here and in the goods
@@ -935,11 +945,11 @@ void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
     l.SetUnit(eTowarJm->currentText());
     l.SetCode(eTowarEan->currentText());
     l.SetVatRate(CheckedVatRateText(eStawkaVAT->currentText()));
-    l.SetPrice(eCena->Value());
-    l.SetQuantity(ceIlosc->Value());
+    l.SetPrice(eCena->CheckedValue());
+    l.SetQuantity(ceIlosc->CheckedValue());
     l.SetDiscount(DiscountOf(eRabat));
     if (!pCenaZakupu->isHidden())
-        l.SetPurchasePrice(eCenaZakupu->Value());
+        l.SetPurchasePrice(eCenaZakupu->CheckedValue());
     l.SetGroup(cbGrupa->currentText());
     l.SetProducer(cbProducent->currentText());
     l.SetPackaging(eOpakowanie->currentText());
@@ -948,8 +958,8 @@ void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
     l.SetLumpSumCategory(cbRodzajRyczalt->currentData().isValid() ? cbRodzajRyczalt->currentData().toInt()
                                                                   : l.LumpSumCategory());
     l.SetBookColumn(cbRodzajKsiazka->currentData().isValid() ? cbRodzajKsiazka->currentData().toInt() : l.BookColumn());
-    l.SetPriceBefore(eCenaPrzedKorekta->Value());
-    l.SetQuantityBefore(eIloscPrzedKorekta->Value());
+    l.SetPriceBefore(eCenaPrzedKorekta->CheckedValue());
+    l.SetQuantityBefore(eIloscPrzedKorekta->CheckedValue());
     l.SetDiscountBefore(DiscountOf(eRabatPrzedKorekta));
     l.SetVatRateBefore(CheckedVatRateText(eStawkaVATprzedkorekta->currentText()));
 }

@@ -144,10 +144,22 @@ public:
         if (auto *e = qobject_cast<QLineEdit *>(editor))
             e->setText(m_grid->PlainCell(index.row(), index.column()));
     }
+    // An entry the typed-number rule refuses is named, with the goods of its
+    // row; the cell keeps what it held.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        if (auto *e = qobject_cast<QLineEdit *>(editor))
-            model->setData(index, kCellRight + e->text().trimmed(), Qt::EditRole);
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        if (!e)
+            return;
+        const QString text = e->text().trimmed();
+        const QString field = index.column() == colIlosc ? QStringLiteral(u"Stan faktyczny") : QStringLiteral("Cena");
+        const QString refusal = TypedNumberRefusal(text, field);
+        if (!refusal.isEmpty()) {
+            const QString goods = m_grid->PlainCell(index.row(), colNazwa).trimmed();
+            GuardedCall([&] { RaiseError(Format(u"Towar „%s”: %s", {goods, refusal})); });
+            return;
+        }
+        model->setData(index, kCellRight + text, Qt::EditRole);
     }
 
 private:
@@ -430,7 +442,8 @@ void TeMagazynEdycjaRemanentu::sgUpdateItems()
             continue;
         line->SetQuantity(TypedNumberDef(sg->PlainCell(row, colIlosc).trimmed(), line->Quantity()));
         line->SetRegisterPrice(TypedNumberDef(sg->PlainCell(row, colCena).trimmed(), line->RegisterPrice()));
-        // The cells show what was read (an unreadable entry its old value).
+        // The cells show what was read (a "4.012" typed as 4012); an entry
+        // the rule refuses never reaches them (the delegate names it).
         sg->SetCell(row, colIlosc, kCellRight + NumberText(line->Quantity()));
         sg->SetCell(row, colCena, kCellRight + NumberText(line->RegisterPrice()));
         const Money counted = Product(line->Quantity(), line->RegisterPrice());

@@ -10,6 +10,7 @@
 #include "documents/TowaryItem.h"
 #include "app/Permissions.h"
 #include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"
 #include "ui/HtmlListBox.h"
@@ -67,7 +68,7 @@ void TQuickGoodsEdits::Create(QWidget *parent, QFormLayout *rows, bool withVat)
     if (withVat) {
         cbVAT = EditableCombo(parent, "cbVAT");
         for (Money rate : VatRateCodes(TVatRateUse::Goods))
-            cbVAT->addItem(VatRateListText(rate));
+            cbVAT->addItem(VatRateBoxText(rate));
         rows->addRow(QStringLiteral("Stawka VAT:"), cbVAT);
     }
 }
@@ -213,7 +214,7 @@ void TeMojCennik::lbTowaryClick()
         ePKWiU->setText(record->Pkwiu());
         cbJM->setEditText(record->Unit());
         eCena->SetValue(record->Price());
-        cbVAT->setEditText(VatRateShortText(record->VatRate()));
+        cbVAT->setEditText(VatRateBoxText(record->VatRate()));
     }
     eTowarChange();
 }

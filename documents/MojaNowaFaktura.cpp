@@ -23,6 +23,7 @@
 #include "app/Permissions.h"
 #include "app/StartPageServices.h"
 #include "ui/ClickableLabel.h"
+#include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/FlatTabSet.h"
@@ -572,7 +573,7 @@ void TeMojaNowaFaktura::eTowarChange()
     goods.eCena->SetValue(record->Price());
     eIlosc->SetValue(record->Quantity());
     if (goods.cbVAT)
-        goods.cbVAT->setEditText(VatRateShortText(record->VatRate()));
+        goods.cbVAT->setEditText(VatRateBoxText(record->VatRate()));
 }
 
 void TeMojaNowaFaktura::vqxClickableLabel6Click()

@@ -118,6 +118,7 @@ TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget
     ceRabatProcent = new TvqxRxCalcEdit(page);
     ceRabatProcent->setObjectName(QStringLiteral("ceRabatProcent"));
     ceRabatProcent->setFixedWidth(80);
+    ceRabatProcent->SetFieldName(QStringLiteral("Rabat od dokumentu %"));
     under->addWidget(ceRabatProcent);
     column->addLayout(under);
     auto *sums = new QHBoxLayout;
@@ -192,9 +193,18 @@ TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget
         [this](int pageIndex, TvqxDAlejWstecz, bool &) { vqxDalejWsteczButton2Dalej(pageIndex); });
     vqxDalejWsteczButton2->SetOnAfterFastEnd([this] { bDrukujKorekte(); });
 
-    ConnectGuarded(sg, &QTableWidget::itemChanged, this, [this] {
-        if (!m_filling)
-            Recalculate();
+    ConnectGuarded(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (m_filling)
+            return;
+        // A number typed with a '.' ("4.012", "10.50") is written again as
+        // the value read, as the lines of a new document are, so the user
+        // sees which reading was taken.
+        if (item && (item->column() == colIlosc || item->column() == colCena || item->column() == colRabat) &&
+            TypedNumberHasDot(item->text())) {
+            const QSignalBlocker block(sg);
+            item->setText(TypedNumberCellText(TypedNumber(item->text())));
+        }
+        Recalculate();
     });
     ConnectGuarded(ceRabatProcent, &QLineEdit::textChanged, this, [this] { Recalculate(); });
     // The payment term of the corrected invoice runs from the correction's
@@ -241,10 +251,12 @@ void TeNowaFakturaKorygujaca::FormShow()
 
 void TeNowaFakturaKorygujaca::vqxDalejWsteczButton2Dalej(int page)
 {
-    if (page == 0)
+    if (page == 0) {
         BuildKorekta();
-    else
-        Recalculate();
+        return;
+    }
+    RefuseUnreadableRows();
+    Recalculate();
 }
 
 void TeNowaFakturaKorygujaca::BuildKorekta()
@@ -365,9 +377,34 @@ void TeNowaFakturaKorygujaca::bDodajClick()
     Recalculate();
 }
 
+void TeNowaFakturaKorygujaca::RefuseUnreadableRows() const
+{
+    RefuseUnreadableNumbers(const_cast<TeNowaFakturaKorygujaca *>(this));
+    RefuseDiscountOutOfRange(ceRabatProcent->CheckedValue(), ceRabatProcent->FieldName());
+    // A cell the rule refuses is named with its row before anything is
+    // taken from the rows: the total never stands on what a row held before.
+    const bool withoutVat = m_source && m_source->WithoutVat();
+    for (int row = 0; row < sg->rowCount(); ++row) {
+        if (!LineOfRow(*sg, row))
+            continue;
+        const QString where = QStringLiteral(u"Wiersz %1 („%2”): ").arg(row + 1).arg(CellText(*sg, row, colNazwa));
+        try {
+            for (const int col : {colIlosc, colCena, colRabat})
+                CheckedTypedNumber(CellText(*sg, row, col), sg->horizontalHeaderItem(col)->text());
+            RefuseDiscountOutOfRange(TypedNumberDef(CellText(*sg, row, colRabat), Money()),
+                                     sg->horizontalHeaderItem(colRabat)->text());
+            if (!withoutVat)
+                CheckedVatRateText(CellText(*sg, row, colVAT));
+        } catch (const EConvertError &e) {
+            RaiseError(where + e.Message());
+        }
+    }
+}
+
 void TeNowaFakturaKorygujaca::bDrukujKorekte()
 {
     SetModalResult(mrNone);
+    RefuseUnreadableRows();
     // The last page's check: the lines recalculated, and there must be some.
     Recalculate();
     if (!m_korekta)

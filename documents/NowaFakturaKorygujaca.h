@@ -70,6 +70,10 @@ public:
     TvqxPanel *pNumerFa;
 
 private:
+    // Stops naming the row, the column and the text when a row's cell holds
+    // what the typed-number or rate rule refuses, or a discount above 100 %;
+    // so does a number box of the wizard.
+    void RefuseUnreadableRows() const;
     void BuildKorekta();
     void AppendRow(TTowaryItem &line);
     void DropKorekta();

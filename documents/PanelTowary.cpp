@@ -944,16 +944,19 @@ void TePanelTowary::Validate()
         for (const auto &[col, caption] : needed)
             if (Cell(row, col).trimmed().isEmpty())
                 missing << QString::fromUtf16(caption);
-        if (!Cell(row, colIlosc).trimmed().isEmpty() && !IsNumber(Cell(row, colIlosc)))
-            wrong << QStringLiteral(u"ilość nie jest liczbą");
-        if (!Cell(row, colCena).trimmed().isEmpty() && !IsNumber(Cell(row, colCena)))
-            wrong << QStringLiteral(u"cena nie jest liczbą");
+        // A number the rule refuses is named with its text and column.
+        for (const int col : {int(colIlosc), int(colCena)})
+            if (const QString refusal = TypedNumberRefusal(Cell(row, col), sg->horizontalHeaderItem(col)->text());
+                !refusal.isEmpty())
+                wrong << refusal;
         if (!missing.isEmpty())
             wrong.prepend(QStringLiteral(u"brakuje: ") + missing.join(QStringLiteral(", ")));
+        QString why = wrong.join(QStringLiteral("; "));
+        if (!why.endsWith(QLatin1Char('!')))
+            why += QLatin1Char('.');
         RaiseError(QStringLiteral(u"Wypełnij poprawnie tabelę! Sprawdź wszystkie żółte pola!\r\n") +
                    cells.join(QLatin1Char(' ')).simplified() + QStringLiteral(u"\r\nWiersz ") +
-                   QString::number(row) + QStringLiteral(u": ") + wrong.join(QStringLiteral("; ")) +
-                   QLatin1Char('.'));
+                   QString::number(row) + QStringLiteral(u": ") + why);
     }
     // A row whose quantity or price the document could not count, or whose
     // value leaves the range of money, is refused by name; so is a rate that
@@ -967,6 +970,17 @@ void TePanelTowary::Validate()
             } catch (const EConvertError &e) {
                 RaiseError(QStringLiteral(u"Wiersz %1: ").arg(row) + e.Message());
             }
+        }
+        // Every number of the row by the typed-number rule, named with its
+        // column: a discount or purchase price that is no number is never
+        // taken for none.
+        try {
+            for (const int col : {int(colIlosc), int(colCena), int(colRabat), int(colCenaZakupu)})
+                CheckedTypedNumber(Cell(row, col), sg->horizontalHeaderItem(col)->text());
+            RefuseDiscountOutOfRange(TypedNumberDef(Cell(row, colRabat), Money()),
+                                     sg->horizontalHeaderItem(colRabat)->text());
+        } catch (const EConvertError &e) {
+            RaiseError(QStringLiteral(u"Wiersz %1: ").arg(row) + e.Message());
         }
         TTowaryItem probe;
         probe.SetName(Cell(row, colNazwa).trimmed());
@@ -1036,8 +1050,10 @@ void TePanelTowary::FillList(tVqxList &lines, TCustomFaktura *owner)
 
 void TePanelTowary::FillDocument(TCustomFaktura &document)
 {
+    if (m_showMarginDiscount && CanFocus(eRabatProc))
+        RefuseDiscountOutOfRange(eRabatProc->CheckedValue(), eRabatProc->FieldName());
     FillList(document.Pozycje(), &document);
-    document.SetDiscount(m_showMarginDiscount && CanFocus(eRabatProc) ? eRabatProc->Value() : Money());
+    document.SetDiscount(m_showMarginDiscount && CanFocus(eRabatProc) ? eRabatProc->CheckedValue() : Money());
     document.SetGrossPrices(GoodsKindOf(m_kind).GrossPrices);
     document.SetVatPerLine(m_vatPerLine);
     // The document is checked as a whole: its sums may leave the range of

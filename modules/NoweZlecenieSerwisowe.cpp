@@ -217,7 +217,13 @@ bool TServiceRowText::IsEmpty() const
 
 bool TServiceRowText::IsComplete() const
 {
-    return !Name.isEmpty() && IsMoneyText(Quantity) && IsMoneyText(Price);
+    return !Name.isEmpty() && ReadTypedNumber(Quantity) && ReadTypedNumber(Price);
+}
+
+QString TServiceRowText::NumberRefusal() const
+{
+    const QString quantity = TypedNumberRefusal(Quantity, u"Ilość");
+    return !quantity.isEmpty() ? quantity : TypedNumberRefusal(Price, u"Cena");
 }
 
 std::optional<Money> ServiceLineRate(const QString &rateText, bool billsOnly)
@@ -236,8 +242,10 @@ TServiceSummary SummarizeServiceRows(const QList<TServiceRowText> &rows, bool gr
     TVatSummary summary(modes);
     for (const TServiceRowText &row : rows) {
         TVatLine line;
-        if (row.Name.isEmpty() || !IsMoneyText(row.Quantity, &line.Quantity) || !IsMoneyText(row.Price, &line.Price))
+        if (!row.IsComplete())
             continue;
+        line.Quantity = *ReadTypedNumber(row.Quantity);
+        line.Price = *ReadTypedNumber(row.Price);
         const std::optional<Money> rate = ServiceLineRate(row.Rate, billsOnly);
         if (!rate)
             continue;
@@ -387,6 +395,15 @@ TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWid
         lbPodsumowanie->setTextFormat(Qt::RichText);
         column->addWidget(lbPodsumowanie);
         for (TVqxEditGrid *grid : {sgUslugi, sgTowary}) {
+            // A quantity or price typed with a '.' ("4.012") is written again
+            // as the value read, as a document's line cells are, so the user
+            // sees which reading was taken.
+            const TColumns &c = grid == sgUslugi ? kUslugiCols : kTowaryCols;
+            grid->ValidateCell = [c](int, int col, QString &text) {
+                if ((col == c.Quantity || col == c.Price) && TypedNumberHasDot(text))
+                    text = TypedNumberCellText(TypedNumber(text));
+                return true;
+            };
             grid->CellEdited = [this, grid](int row, int) {
                 KeepEmptyLastRow(*grid, row);
                 sgClick();
@@ -557,6 +574,8 @@ void TeNoweZlecenieSerwisowe::CheckRows() const
             const TServiceRowText &row = rows.at(i);
             if (row.IsEmpty())
                 continue;
+            if (const QString refusal = row.NumberRefusal(); !refusal.isEmpty())
+                RaiseError(FormatSafe(QStringLiteral(u"Wiersz %d w tabeli „%s”: %s"), {i + 1, title, refusal}));
             if (!row.IsComplete())
                 RaiseError(FormatSafe(QStringLiteral(u"Wiersz %d w tabeli „%s” nie ma poprawnej nazwy, ilości lub ceny."),
                                       {i + 1, title}));
@@ -588,6 +607,14 @@ void TeNoweZlecenieSerwisowe::Save(bool print)
                                eGwarancjaDo, ePrzegladDo})
         edit->CheckedDate();
     CheckRows();
+    {
+        // The order as it will be stored, read whole before anything is
+        // added to a list: a field or row that does not read leaves no order
+        // behind (nor a half-written change of this one).
+        TZlecenieSerwisowe probe;
+        WriteFields(probe);
+        WriteLines(probe);
+    }
     if (m_new)
         PanelNumerSprawdz();
 
@@ -654,10 +681,10 @@ void TeNoweZlecenieSerwisowe::WriteFields(TZlecenieSerwisowe &o) const
     o.SetPaymentDate(eDataZaplaty->Date());
     o.SetWarrantyUntil(eGwarancjaDo->Date());
     o.SetInspectionDue(ePrzegladDo->Date());
-    o.SetEquipmentValue(eWartoscSprzetu->Value());
-    o.SetMaximumCost(eKosztMaksymalny->Value());
-    o.SetEstimatedCost(eKosztSzacunkowy->Value());
-    o.SetInspectionPrice(eCenaPrzegladu->Value());
+    o.SetEquipmentValue(eWartoscSprzetu->CheckedValue());
+    o.SetMaximumCost(eKosztMaksymalny->CheckedValue());
+    o.SetEstimatedCost(eKosztSzacunkowy->CheckedValue());
+    o.SetInspectionPrice(eCenaPrzegladu->CheckedValue());
     o.SetFinished(cbZakonczone->isChecked());
     o.SetByTransfer(cbPrzelewem->isChecked());
     o.SetWarrantyRepair(cbGwarancyjna->isChecked());

@@ -37,8 +37,14 @@ struct TServiceRowText {
     QString Code, Name, Quantity, Unit, Price, Rate, Description;
     // Nothing typed in any cell.
     bool IsEmpty() const;
-    // A name, and a quantity and a price that read as amounts.
+    // A name, and a quantity and a price that read by the typed-number rule
+    // (ReadTypedNumber: "4.012" is 4012), as the summary, the check and the
+    // order's lines read them.
     bool IsComplete() const;
+    // The refusal of its quantity or price typed, naming the field and the
+    // text ("„1,234.5” w polu „Ilość” nie jest liczbą!"); empty when both
+    // read or are empty.
+    QString NumberRefusal() const;
 };
 
 struct TServiceSummary {

@@ -84,8 +84,13 @@ TLineRow ReadRow(const TVqxEditGrid &grid, const TLineColumns &c, int row)
     r.RateText = CellText(grid, row, c.Rate);
     r.Rate = ReadVatRateCell(r.RateText);
     r.Source = grid.RowObject(row);
-    r.Valid = !r.Name.isEmpty() && IsMoneyText(CellText(grid, row, c.Quantity), &r.Quantity) &&
-              IsMoneyText(CellText(grid, row, c.Price), &r.Price);
+    // The quantity and price by the typed-number rule of every box and cell
+    // ("4.012" is 4012), in the summary and the save alike.
+    const std::optional<Money> quantity = ReadTypedNumber(CellText(grid, row, c.Quantity));
+    const std::optional<Money> price = ReadTypedNumber(CellText(grid, row, c.Price));
+    r.Quantity = quantity.value_or(Money());
+    r.Price = price.value_or(Money());
+    r.Valid = !r.Name.isEmpty() && quantity && price;
     return r;
 }
 
@@ -135,6 +140,10 @@ QList<TLineRow> RowsToSave(const TVqxEditGrid &grid, const TLineColumns &c)
         TLineRow r = ReadRow(grid, c, row);
         if (!r.Filled)
             continue;
+        // A quantity or price the rule refuses is named with its text.
+        for (const auto &[col, field] : {std::pair{c.Quantity, u"Ilość"}, std::pair{c.Price, u"Cena"}})
+            if (const QString refusal = TypedNumberRefusal(CellText(grid, row, col), field); !refusal.isEmpty())
+                RaiseError(Format(u"Wiersz %d w tabeli „%s”: %s", {row, QString::fromUtf16(c.Table), refusal}));
         if (!r.Valid)
             RaiseError(Format(u"Wiersz %d w tabeli „%s” nie ma poprawnej nazwy, ilości lub ceny.",
                               {row, QString::fromUtf16(c.Table)}));
@@ -396,6 +405,13 @@ TeNoweZlecenieWarsztatowe::TeNoweZlecenieWarsztatowe(TZlecenieWarsztatowe *order
     for (auto [grid, columns] : {std::pair{sgUslugi, &kLabour}, std::pair{sgTowary, &kParts}}) {
         TVqxEditGrid *gr = grid;
         const TLineColumns *c = columns;
+        // A quantity or price typed with a '.' ("4.012") is written again as
+        // the value read, as a document's line cells are.
+        gr->ValidateCell = [c](int, int col, QString &text) {
+            if ((col == c->Quantity || col == c->Price) && TypedNumberHasDot(text))
+                text = TypedNumberCellText(TypedNumber(text));
+            return true;
+        };
         gr->CellEdited = [this, gr, c](int, int) {
             KeepEmptyLastRow(*gr, *c);
             sgClick();

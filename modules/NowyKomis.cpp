@@ -160,7 +160,7 @@ TeNowyKomis::TeNowyKomis(TKomis *item, QWidget *parent) : TVqxForm(parent), m_it
     eDlaKomitenta->SetValue(k.ForConsignor());
     eCenaObnizona->SetValue(k.ReducedPrice());
     eDlaKomitentaObnizona->SetValue(k.ForConsignorReduced());
-    eVAT->setCurrentText(VatRateShortText(k.VatRate()));
+    eVAT->setCurrentText(VatRateBoxText(k.VatRate()));
     eCenaSprzedazy->SetValue(k.SalePrice());
     eDlaKomitentaZeSprzedazy->SetValue(k.ForConsignorFromSale());
     eDataPrzyjecia->SetDate(k.AcceptedDate());

@@ -278,7 +278,7 @@ void TeMojNowyPrzelew::bDalej1AfterFastEnd()
     payer.Kod = eJaKod->text();
     payer.Miasto = eJaMiasto->text();
     payer.Konto = eJaKonto->text();
-    const Money amount = eKwota->Value();
+    const Money amount = eKwota->CheckedValue();
     TPrzelew *p = NewPrzelew(FormKind(), payer, recipient, eTytul->currentText(), Today(), amount,
                              rbGotowka->isChecked(), amount > Money(), false, false);
     PrintNewPrzelewOrTakeOut(p);

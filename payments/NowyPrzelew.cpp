@@ -348,7 +348,7 @@ void TeNowyPrzelew::bZakonczClick()
         return;
     const bool planned = cbPlanuj->isChecked();
     TPrzelew *p = NewPrzelew(formKind, payer, recipient, eTYtulem->currentText(), deData->CheckedDate(),
-                             ceKwota->Value(), rbGotowkowy->isChecked(), cbDrukujKwote->isChecked(),
+                             ceKwota->CheckedValue(), rbGotowkowy->isChecked(), cbDrukujKwote->isChecked(),
                              cbDrukujDate->isChecked(), planned);
     if (back)
         p->SetReturnPayment(true);
@@ -371,7 +371,7 @@ void TeNowyPrzekazPocztowy::bZakonczClick()
     TDane sender, addressee;
     Parties(sender, addressee);
     TPrzekazPocztowy *p =
-        NewPrzekazPocztowy(sender, addressee, eTYtulem->currentText(), deData->CheckedDate(), ceKwota->Value());
+        NewPrzekazPocztowy(sender, addressee, eTYtulem->currentText(), deData->CheckedDate(), ceKwota->CheckedValue());
     if (cbWplataZwrotna->isChecked())
         p->SetReturnPayment(true);
     PrintNewPrzelewOrTakeOut(p);

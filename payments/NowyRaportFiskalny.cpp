@@ -56,6 +56,15 @@ TeNowyRaportFiskalny::TeNowyRaportFiskalny(TRaportFiskalny *report, QWidget *par
         return row >= 1 && row <= TRaportFiskalny::RateCount && col >= ColNetto && col <= ColBrutto &&
                (col != ColVat || row <= 3);
     };
+    // An amount is read by the typed-number rule: a text it refuses is
+    // named and the cell keeps what it held; one typed with a '.' is written
+    // again as the value taken, so the user sees which reading was taken.
+    sg->ValidateCell = [this](int row, int col, QString &text) {
+        const Money amount = CheckedCellAmount(row, col, text);
+        if (TypedNumberHasDot(text))
+            text = amount.HasAtMostTwoDecimals() ? MoneyToText(amount) : TypedNumberCellText(amount);
+        return true;
+    };
     sg->CellEdited = [this](int, int) { ComputeTotals(); };
     sg->SetOnClick([this] { ComputeTotals(); });
     const QStringList titles = {QStringLiteral("Stawka"), QStringLiteral("Netto"), QStringLiteral("VAT"),
@@ -111,8 +120,19 @@ void TeNowyRaportFiskalny::ComputeTotals()
     }
 }
 
+Money TeNowyRaportFiskalny::CheckedCellAmount(int row, int col, const QString &text) const
+{
+    const QString field = sg->Text(0, col).trimmed() + QLatin1Char(' ') + FiscalSlotCaption(row - 1);
+    return CheckedTypedNumber(text.trimmed(), field);
+}
+
 void TeNowyRaportFiskalny::bOKClick()
 {
+    // Every amount as it will be stored, or the report stays open naming
+    // the cell that is no amount: nothing is written before all are read.
+    for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate)
+        for (int col = ColNetto; col <= ColBrutto; ++col)
+            CheckedCellAmount(rate + 1, col, sg->Text(rate + 1, col));
     const TDateTime date = eData->CheckedDate();
     m_report->SetReportDate(date);
     m_report->SetNumber(eNumer->text());

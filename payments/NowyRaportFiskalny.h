@@ -29,6 +29,10 @@ public:
     void bOKClick();
     // The amount read from a cell (0 for a text that is no amount).
     Money CellAmount(int row, int col) const;
+    // The amount of a text for the cell; a text the typed-number rule
+    // refuses raises a conversion error naming the column, the rate and the
+    // text ("„1e3” w polu „Netto 22%” nie jest liczbą!").
+    Money CheckedCellAmount(int row, int col, const QString &text) const;
 
     TvqxDateEdit *eData;
     QLineEdit *eNumer, *eUwagi;

@@ -104,10 +104,15 @@ void TeNowePolecenieKsiegowania::showEvent(QShowEvent *event)
 
 int TeNowePolecenieKsiegowania::LastRow() const { return sg->RowCount() - 1; }
 
-bool TeNowePolecenieKsiegowania::sgCellValidate(int, int col, QString &text)
+bool TeNowePolecenieKsiegowania::sgCellValidate(int row, int col, QString &text)
 {
     if ((col != ColAmount && col != ColCurrencyAmount) || text.trimmed().isEmpty())
         return true;
+    // A text the typed-number rule refuses is named; the cell keeps what it
+    // held.
+    const QString refusal = TypedNumberRefusal(text.trimmed(), sg->Text(0, col).trimmed());
+    if (!refusal.isEmpty())
+        RaiseError(QStringLiteral("Wiersz %1: ").arg(row) + refusal);
     const Money amount = TypedNumberDef(text.trimmed(), Money());
     if (amount == Money())
         return false;

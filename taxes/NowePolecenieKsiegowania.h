@@ -26,7 +26,8 @@ public:
     // hold any text; the count of numbered lines is kept and shown.
     void sgClick();
     // An amount cell: a text that is not empty must be an amount other than
-    // 0, written back as the standard amount text.
+    // 0, written back as the standard amount text; a text the typed-number
+    // rule refuses raises an error naming the row, the column and the text.
     bool sgCellValidate(int row, int col, QString &text);
     // Recounts, checks the dates, the lines and the number, and prints;
     // closes with OK once printed.

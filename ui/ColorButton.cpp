@@ -2,6 +2,7 @@
 
 #include "core/TextMarkup.h"
 #include "ui/CellMarkup.h"
+#include "ui/CurrencyEdit.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
 #include "ui/WinColors.h"
@@ -298,6 +299,17 @@ void TvqxColorButton::SetCaptionGlyph(const QString &caption, TVqxGlyphType glyp
 
 bool TvqxColorButton::RunOnClick()
 {
+    // A button that confirms its form takes no number the rule refuses: the
+    // box is named before the handler stores anything (a box that lets the
+    // text stand would give its handler 0).
+    if (m_checksNumbers && (m_modalResult == mrOk || m_modalResult == mrYes || isDefault())) {
+        try {
+            RefuseUnreadableNumbers(ParentForm(this));
+        } catch (...) {
+            HandleCurrentException();
+            return false;
+        }
+    }
     if (!m_onClick)
         return true;
     bool done = true;

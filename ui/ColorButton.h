@@ -17,6 +17,10 @@
 //  - any other kind with a modal result on an embedded form: OnClick, then
 //    the form's modal result is set and the form closes;
 //  - otherwise: OnClick, then the form's modal result becomes the button's.
+// A button that confirms its form (the default button, or one whose modal
+// result is OK or "Tak") first refuses a number box of the form that holds a
+// text the typed-number rule refuses (RefuseUnreadableNumbers, CurrencyEdit.h):
+// OnClick does not run and the form stays open with the box named.
 // An error raised by OnClick goes to the application-wide handler and stops
 // the click there, so a form that validates its entries in OnClick stays open
 // with them; a handler that sets the form's modal result itself keeps its
@@ -129,12 +133,16 @@ public:
 protected:
     // The click of the button's kind.
     virtual void Click();
+    // Whether a click that confirms first refuses the unreadable number
+    // boxes of the form (on unless a button checks them at its own step).
+    void SetChecksNumbers(bool on) { m_checksNumbers = on; }
 
 private:
     // OnClick inside the guard: false when it raised.
     bool RunOnClick();
     void NormalClick();
 
+    bool m_checksNumbers = true;
     TBitBtnKind m_kind = bkCustom;
     int m_modalResult = 0;
     std::function<void()> m_onClick;

@@ -6,6 +6,9 @@
 #include "core/TextSearch.h"
 
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QStackedWidget>
 #include <QValidator>
 
 #include <limits>
@@ -120,11 +123,21 @@ public:
             input = folded;
         }
         const TPattern p = parsePattern(m_edit->DisplayFormat());
-        if (typedNumber(input, p))
-            return Acceptable;
-        // The number may be followed by the unit, as the box shows it
-        // ("1.000 szt.", "5 m2", "12,5 %"), or by its beginning while it is
-        // being typed.
+        // Acceptable is what the box reads, by the rule its value and the
+        // check read it; the rest of what may be typed for a number is a
+        // number not yet finished ("1.23" on the way to "1.234.567"), kept
+        // for the check at the OK to refuse by name if it stays so.
+        const State shape = typedNumber(input, p) ? Acceptable : unitState(input, p);
+        if (shape == Invalid)
+            return Invalid;
+        return shape == Acceptable && parseNumberText(input, p) ? Acceptable : Intermediate;
+    }
+
+private:
+    // The number may be followed by the unit, as the box shows it ("1.000
+    // szt.", "5 m2", "12,5 %"), or by its beginning while it is being typed.
+    static State unitState(const QString &input, const TPattern &p)
+    {
         QString t = input;
         while (!t.isEmpty() && t.back().isSpace())
             t.chop(1);
@@ -135,7 +148,6 @@ public:
         return Invalid;
     }
 
-private:
     // Whether the text holds only what may be typed for a number of the
     // format: digits, a '-' before them, one decimal comma and '.' where the
     // format has decimals, '.' as the thousands separator where it groups
@@ -207,10 +219,51 @@ Money TvqxNumberEdit::CheckedValue() const
 {
     const std::optional<Money> value = ReadValue();
     if (!value)
-        RaiseError(Format(u"%s nie jest liczbą!", {text().trimmed()}));
+        RaiseError(Refusal());
     return *value;
 }
 
+QString TvqxNumberEdit::Refusal() const
+{
+    if (ReadValue())
+        return QString();
+    const QString field = FieldName();
+    const QString refusal = TypedNumberRefusal(numberPartOf(text(), parsePattern(m_displayFormat)), field);
+    if (!refusal.isEmpty())
+        return refusal;
+    // A number the rule reads beside what the box does not take ("5 kg" in
+    // a box of pieces, "1e3") is refused as typed.
+    if (field.isEmpty())
+        return Format(u"„%s” nie jest liczbą!", {text().trimmed()});
+    return Format(u"„%s” w polu „%s” nie jest liczbą!", {text().trimmed(), field});
+}
+
+QString TvqxNumberEdit::FieldName() const
+{
+    const auto clean = [](QString caption) {
+        caption.remove(QLatin1Char('&'));
+        caption = caption.trimmed();
+        while (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        return caption.trimmed();
+    };
+    if (!m_fieldName.isEmpty())
+        return m_fieldName;
+    // The caption of the form row the box stands in (the box itself or the
+    // row widget that holds it beside its unit).
+    // A form layout may stand inside another layout of the widget it lays out.
+    for (const QWidget *w = this; w && !w->isWindow(); w = w->parentWidget())
+        if (const QWidget *parent = w->parentWidget())
+            for (const QFormLayout *form : parent->findChildren<QFormLayout *>())
+                if (auto *label = qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(w))))
+                    return clean(label->text());
+    // A label whose buddy it is.
+    if (const QWidget *top = window())
+        for (const QLabel *label : top->findChildren<QLabel *>())
+            if (label->buddy() == this)
+                return clean(label->text());
+    return clean(accessibleName());
+}
 int TvqxNumberEdit::CheckedInteger() const
 {
     // A whole number typed here is a count, not an amount: halves go up.
@@ -287,4 +340,36 @@ TvqxCurrencyEdit::TvqxCurrencyEdit(QWidget *parent) : TvqxNumberEdit(parent)
 TvqxRateEdit::TvqxRateEdit(QWidget *parent) : TvqxNumberEdit(parent)
 {
     SetDisplayFormat(QStringLiteral(",0.0000"));
+}
+
+namespace {
+// Whether the box is hidden inside the area other than as a page not shown
+// (a hidden part of a form stores nothing; a page of a tab widget does).
+bool HiddenIn(const QWidget *box, const QWidget *area)
+{
+    for (const QWidget *w = box; w && w != area; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget()))
+            return true;
+    return false;
+}
+} // namespace
+
+void RefuseUnreadableNumbers(QWidget *area)
+{
+    if (!area)
+        return;
+    for (TvqxNumberEdit *box : area->findChildren<TvqxNumberEdit *>()) {
+        if (!box->isEnabled() || box->isReadOnly() || HiddenIn(box, area))
+            continue;
+        const QString refusal = box->Refusal();
+        if (refusal.isEmpty())
+            continue;
+        // The page the box lies on is shown, so the user sees what is named.
+        for (QWidget *w = box; w && w != area; w = w->parentWidget())
+            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+                stack->setCurrentWidget(w);
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        RaiseError(refusal);
+    }
 }

@@ -32,7 +32,11 @@
 // Typing is limited to what a number can hold: digits, one decimal comma or
 // point, '.' as a thousands separator, a leading '-', blanks and, after them,
 // the format's suffix as shown. An edit whose format has no decimals takes no
-// ',' and, unless it groups thousands, no '.'.
+// ',' and, unless it groups thousands, no '.'. Of these texts the validator
+// accepts only those the rule reads; the others ("1,234.5", "1.23.4", a
+// number beyond the money range) are numbers still being typed, and a box
+// left holding one is refused by name at the OK (RefuseUnreadableNumbers)
+// and by CheckedValue, before anything is stored.
 #include "core/Money.h"
 #include "ui/DockLayout.h"
 
@@ -54,12 +58,23 @@ public:
     // The decimals of the display format (0 to 4).
     int DecimalPlaces() const { return m_decimals; }
 
-    // The value shown: an empty text is 0; a text that is no number gives 0
-    // (the error is caught here; CheckedValue reports it).
+    // The value shown, for what is worked out while the user types (a sum,
+    // a hint): an empty text is 0; a text that is no number gives 0. A text
+    // the rule refuses never reaches what a command stores: the check of the
+    // confirming button (RefuseUnreadableNumbers) stops the command first.
     Money Value() const;
     // The value; a text that is no number stops the operation with an error
-    // naming it (RaiseError).
+    // naming the field and the text (Refusal).
     Money CheckedValue() const;
+    // Why the text is no number, naming the text and the field: "„1,234.5” w
+    // polu „Ilość” nie jest liczbą!", or the range for a number beyond it
+    // (TypedNumberRefusal, core/Money.h); empty when it reads as a number.
+    QString Refusal() const;
+    // The field the box stands for, as the user sees it named: the name set,
+    // else the caption of its row of a form layout or of a label whose buddy
+    // it is (without '&' and the closing ':'), else its accessible name.
+    QString FieldName() const;
+    void SetFieldName(const QString &name) { m_fieldName = name; }
     // The value as a whole number; a text that is no number, or a number
     // outside the 32-bit range, stops the operation with an error.
     int CheckedInteger() const;
@@ -87,8 +102,18 @@ private:
     void Reformat(bool grouped);
 
     QString m_displayFormat;
+    QString m_fieldName;
     int m_decimals = 2;
 };
+
+// Stops the command when an enabled number box inside the area holds a text
+// the rule refuses: the first such box (in the order of creation) gets the
+// focus with its text selected, its page of a tab widget shown, and the error
+// names the field and the text (Refusal). A command that stores what the
+// boxes of its form hold calls it before anything is stored; every button
+// that confirms a form (the default one, or one whose modal result is OK or
+// "Tak") calls it for its form before its own click handler runs.
+void RefuseUnreadableNumbers(QWidget *area);
 
 // The calculator edit of amounts, percentages and whole numbers: two decimals
 // ("0.00") unless a form sets another format.

@@ -2,6 +2,7 @@
 
 #include "core/ErrorRoutines.h"
 
+#include "ui/CurrencyEdit.h"
 #include "ui/VqxPanel.h"
 
 #include "ui/DialogSeam.h"
@@ -71,6 +72,8 @@ void InstallWizardKeyFilter()
 TvqxDalejWsteczButton::TvqxDalejWsteczButton(QWidget *parent, TvqxDAlejWstecz rodzaj) : TvqxColorButton(parent)
 {
     InstallWizardKeyFilter();
+    // The number boxes are checked when the wizard finishes, not at each page.
+    SetChecksNumbers(false);
     SetRodzaj(rodzaj);
 }
 
@@ -235,6 +238,9 @@ void TvqxDalejWsteczButton::Step()
             if (m_onAfterDalej)
                 m_onAfterDalej(target, m_rodzaj, allow);
         } else if (m_allowFastEnd) {
+            // Finishing takes no number the rule refuses: the box is named
+            // before the wizard's last step stores anything.
+            RefuseUnreadableNumbers(ParentForm(this));
             if (m_onAfterFastEnd)
                 m_onAfterFastEnd();
             Finish(mrOk);

@@ -16,7 +16,9 @@
 //    checks the page there); when allowed OnGetNextTab(page, target = page +
 //    1, …) may change the target or veto, and the page turns; then in every
 //    case OnAfterDalej(target, …) — given the page itself when OnDalej vetoed.
-//    On the last page with AllowFastEnd: OnAfterFastEnd, then the wizard is
+//    On the last page with AllowFastEnd: a number box of the form holding a
+//    text the typed-number rule refuses stops it, named
+//    (RefuseUnreadableNumbers); else OnAfterFastEnd, then the wizard is
 //    finished.
 //  - Finishing (result mrOk) or cancelling (mrCancel): an embedded form
 //    closes, the main window ends the program, any other form gets the result.

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/Options.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,11 @@ TEST(Money, ATypedNumberHasOneValueWhereverItIsTyped)
         {u"-12,5", -12.5L, false},     {u"50 gr", 0.5L, false},
         {u"1,234.5", 1e18L, false},    {u"1.23.4", 1e18L, false},   {u"4.012.5", 1e18L, false},
         {u"abc", 1e18L, false},        {u"", 1e18L, false},
+        // A unit or currency stands before or after the number, never
+        // between its digits: no digits are run together into another number.
+        {u"4.012 szt", 4012, true},    {u"zł 12,5", 12.5L, false},  {u"1 234,5", 1234.5L, false},
+        {u"1e3", 1e18L, false},        {u"1/2", 1e18L, false},      {u"1 zł 50", 1e18L, false},
+        {u"12a5", 1e18L, false},       {u"999999999999999", 1e18L, false},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -319,7 +325,8 @@ TEST(Money, ATypedNumberHasOneValueWhereverItIsTyped)
             EXPECT_FALSE(read) << text.toStdString();
             EXPECT_EQ(TypedNumberDef(text, M(-7)), M(-7)) << text.toStdString();
             if (!text.isEmpty()) {
-                EXPECT_EQ(ErrorTextOf([&] { TypedNumber(text); }), text + QStringLiteral(u" nie jest liczbą!"));
+                EXPECT_EQ(ErrorTextOf([&] { TypedNumber(text); }), TypedNumberRefusal(text)) << text.toStdString();
+                EXPECT_EQ(ErrorTextOf([&] { CheckedTypedNumber(text, u"Ilość"); }), TypedNumberRefusal(text, u"Ilość"));
             }
             continue;
         }
@@ -327,6 +334,37 @@ TEST(Money, ATypedNumberHasOneValueWhereverItIsTyped)
         EXPECT_EQ(TypedNumber(text), M(c.value)) << text.toStdString();
     }
     EXPECT_EQ(TypedNumber(u""), Money());
+    EXPECT_EQ(TypedNumberRefusal(u""), QString());
+    EXPECT_EQ(TypedNumberRefusal(u"4.012"), QString());
+}
+
+// A refused text is named in quotes with the field it was typed in, and a
+// number of more whole złoty than money holds with the range.
+TEST(Money, ARefusedNumberIsNamedWithItsFieldOrTheRange)
+{
+    for (const TTypedNumber &n : TypedNumbers()) {
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        if (n.Value) {
+            EXPECT_EQ(CheckedTypedNumber(text, u"Kwota"), TypedNumberValue(n));
+            continue;
+        }
+        EXPECT_EQ(ErrorTextOf([&] { CheckedTypedNumber(text, u"Kwota"); }), TypedNumberRefusalPart(n, QStringLiteral("Kwota")));
+        EXPECT_EQ(TypedNumberRefusal(text), TypedNumberRefusalPart(n));
+    }
+    EXPECT_EQ(TypedNumber(u"922.337.203.685.477"), Money::FromInteger(922337203685477));
+    EXPECT_EQ(TypedNumberRefusal(u"-922337203685478"),
+              QStringLiteral(u"„-922337203685478” jest poza zakresem liczb (od -922.337.203.685.477 do 922.337.203.685.477)!"));
+    EXPECT_EQ(TypedNumberCellText(TypedNumber(u"4.012")), QStringLiteral("4012"));
+    EXPECT_EQ(TypedNumberCellText(Money()), QStringLiteral("0"));
+}
+
+TEST(Money, ADiscountAbove100PercentIsRefusedWithTheRange)
+{
+    EXPECT_EQ(ErrorTextOf([] { RefuseDiscountOutOfRange(Money::FromInteger(100), u"Rabat %"); }), QString());
+    EXPECT_EQ(ErrorTextOf([] { RefuseDiscountOutOfRange(Money::FromInteger(-90)); }), QString()) << "a surcharge";
+    EXPECT_EQ(ErrorTextOf([] { RefuseDiscountOutOfRange(TypedNumber(u"100,5"), u"Rabat %"); }),
+              QStringLiteral(u"Rabat 100,5% w polu „Rabat %” jest poza zakresem (najwyżej 100%)!"));
 }
 
 TEST(Money, VatRateTexts)
@@ -523,7 +561,7 @@ TEST_F(MoneyTexts, ParsingTypedAmounts)
             StrToMoney(text);
             ADD_FAILURE() << "no error";
         } catch (const EConvertError &e) {
-            EXPECT_EQ(e.Message(), text + QStringLiteral(u" nie jest liczbą!"));
+            EXPECT_EQ(e.Message(), QStringLiteral(u"„") + text + QStringLiteral(u"” nie jest liczbą!"));
         }
     }
 }

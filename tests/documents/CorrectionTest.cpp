@@ -2,6 +2,7 @@
 // correction with its stock and payment, a currency invoice, rebuilding on
 // the way back, and one correction even when a step after the add fails.
 #include "documents/WizardTestSupport.h"
+#include "support/TypedNumbers.h"
 
 #include "core/Cp1250.h"
 #include "core/ErrorRoutines.h"
@@ -110,6 +111,48 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
     // the invoice's stock already put back.
     EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("2"));
     EXPECT_EQ(LogLines(), logBefore + 2);
+}
+
+// A line's quantity typed after the correction: the value the rule reads,
+// shown in the cell as taken, or refused naming the row, the column and the
+// text before anything is issued (never the quantity it had before).
+TEST_F(Correction, ATypedQuantityIsTakenAsShownOrRefusedByName)
+{
+    TFaktura *source = Invoice("5", "10");
+    for (const TTypedNumber &n : TypedNumbers()) {
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        const qsizetype before = InvoicesList()->Count();
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, text);
+            if (!n.Value) {
+                seam.ExpectMessage(true, QStringLiteral(u"Wiersz 1 („Krzesło”): ") +
+                                             TypedNumberRefusalPart(n, QStringLiteral(u"Ilość")));
+                PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+                EXPECT_EQ(w.nb->PageIndex(), 1) << "the lines stay on the screen";
+                EXPECT_EQ(form.ModalResult(), mrNone);
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                QTest::keyClick(&form, Qt::Key_Escape);
+                return;
+            }
+            EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->text(),
+                      TypedNumberCellText(TypedNumberValue(n)))
+                << "the value taken is shown";
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        });
+        NowaKorekta(source);
+        ASSERT_TRUE(seam.AllAnswered());
+        if (!n.Value) {
+            EXPECT_EQ(InvoicesList()->Count(), before) << "nothing issued";
+            continue;
+        }
+        ASSERT_EQ(InvoicesList()->Count(), before + 1);
+        EXPECT_EQ(Made()->Line(0)->Quantity(), TypedNumberValue(n));
+        EXPECT_EQ(Made()->GetNetTotal(), MoneyProduct(TypedNumberValue(n) - Zl("5"), Zl("10"), kStepGrosz));
+    }
 }
 
 TEST_F(Correction, EscClosesEveryPageAskingFirstWhenTheLinesWouldBeLost)

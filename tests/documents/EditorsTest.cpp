@@ -1,6 +1,8 @@
 // The document editor, the line editor and the payments dialog.
 #include "ScriptedDialogSeam.h"
+#include "TypeText.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Cp1250.h"
@@ -799,6 +801,81 @@ TEST_F(Editors, TheLineEditorRefusesAmountsBeyondTheRange)
             EXPECT_EQ(error, QString());
             EXPECT_EQ(line.Price(), Zl(c.Price));
         }
+    }
+}
+
+// The line editor's quantity, discount and price typed as the table types
+// them, OK pressed: each stores what its box shows once the focus left, or
+// the OK names the field and the text (or the discount's range) and writes
+// nothing; an unreadable price is never "not given".
+TEST_F(Editors, TheLineEditorStoresWhatItsBoxShowsOrRefusesItByName)
+{
+    TFaktura *d = Invoice("10");
+    TTowaryItem *line = d->Line(0);
+    const struct {
+        const char *Field;
+        TvqxCurrencyEdit *TeEdycjaPozycjiFaktury::*Box;
+        Money (TTowaryItem::*Stored)() const;
+    } boxes[] = {
+        {"Ilość", &TeEdycjaPozycjiFaktury::ceIlosc, &TTowaryItem::Quantity},
+        {"Cena", &TeEdycjaPozycjiFaktury::eCena, &TTowaryItem::Price},
+        {"Rabat %", &TeEdycjaPozycjiFaktury::eRabat, nullptr},
+    };
+    for (const auto &b : boxes) {
+        const QString field = QString::fromUtf8(b.Field);
+        for (const TTypedNumber &n : TypedNumbers()) {
+            const QString text = QString::fromUtf16(n.Text);
+            SCOPED_TRACE(field.toStdString() + " " + text.toStdString());
+            line->SetQuantity(Zl("1"));
+            line->SetPrice(Zl("10"));
+            line->SetDiscount(0);
+            TeEdycjaPozycjiFaktury editor(line, d);
+            TvqxCurrencyEdit *box = editor.*b.Box;
+            PasteTextAndLeave(box, text);
+            const bool beyond100 = n.Value && !b.Stored && TypedNumberValue(n) > Zl("100");
+            if (!n.Value)
+                seam.ExpectMessage(true, TypedNumberRefusalPart(n, field));
+            else if (beyond100)
+                seam.ExpectMessage(true, QStringLiteral("Rabat ") + CurrToStrShort(TypedNumberValue(n)) +
+                                             QStringLiteral(u"% w polu „Rabat %” jest poza zakresem (najwyżej 100%)!"));
+            PressButton(editor, QStringLiteral("bOK"));
+            ASSERT_TRUE(seam.AllAnswered());
+            if (!n.Value || beyond100) {
+                EXPECT_EQ(editor.ModalResult(), mrNone);
+                EXPECT_EQ(line->Quantity(), Zl("1")) << "nothing written";
+                EXPECT_EQ(line->Price(), Zl("10"));
+                EXPECT_EQ(line->Discount(), 0.0);
+                continue;
+            }
+            EXPECT_EQ(editor.ModalResult(), mrOk);
+            EXPECT_EQ(box->text(), TvqxNumberEdit::FormatValue(TypedNumberValue(n), box->DisplayFormat()));
+            if (b.Stored)
+                EXPECT_EQ((line->*b.Stored)(), TypedNumberValue(n));
+            else
+                EXPECT_EQ(Money::FromValue(line->Discount()), TypedNumberValue(n));
+        }
+    }
+}
+
+// The document's discount typed as the table types it, OK pressed.
+TEST_F(Editors, TheDocumentsDiscountIsStoredAsShownOrRefusedByName)
+{
+    TFaktura *d = Invoice("10");
+    for (const TTypedNumber &n : TypedNumbers()) {
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        d->SetDiscount(Money());
+        TeEdycjaFaktury editor(d);
+        PasteTextAndLeave(editor.eRabat, text);
+        const bool beyond100 = n.Value && TypedNumberValue(n) > Zl("100");
+        if (!n.Value)
+            seam.ExpectMessage(true, TypedNumberRefusalPart(n, QStringLiteral("Rabat %")));
+        else if (beyond100)
+            seam.ExpectMessage(true, QStringLiteral(u"jest poza zakresem (najwyżej 100%)!"));
+        PressButton(editor, QStringLiteral("bOK"));
+        ASSERT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(d->Discount(), n.Value && !beyond100 ? TypedNumberValue(n) : Money());
+        EXPECT_EQ(editor.ModalResult(), n.Value && !beyond100 ? mrOk : mrNone);
     }
 }
 

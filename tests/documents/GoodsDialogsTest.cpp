@@ -2,6 +2,7 @@
 #include "ScriptedDialogSeam.h"
 #include "TypeText.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Exceptions.h"
@@ -301,6 +302,43 @@ TEST_F(GoodsDialogs, OkStoresTheStockShown)
     });
     EXPECT_TRUE(EditTowar(t));
     EXPECT_EQ(t->Quantity(), Zl("40"));
+}
+
+// The stock typed as the table types it: the box shows the value it took
+// once left ("4.012" is "4012 szt.", never the text typed) and OK stores it,
+// or OK names the field and the text and the record keeps its stock.
+TEST_F(GoodsDialogs, ATypedStockIsStoredAsTheBoxShowsItOrRefusedByName)
+{
+    Opcje().StanyMagazynowe = true;
+    int opened = 0;
+    for (const TTypedNumber &n : TypedNumbers()) {
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        TTowaryItem *t = Goods(1, QStringLiteral("S%1").arg(++opened));
+        t->SetUnit(QStringLiteral("szt."));
+        t->SetPrice(Zl("20"));
+        t->SetPurchasePrice(Zl("15"));
+        t->SetRegisterPrice(Zl("15"));
+        t->SetVatRate(Zl("22"));
+        t->SetQuantity(Zl("7"));
+        seam.ExpectForm(QStringLiteral("TeEdycjaDanychTowaru"), [&](TVqxForm &form) {
+            auto &f = static_cast<TeEdycjaDanychTowaru &>(form);
+            PasteTextAndLeave(f.ceIlosc, text);
+            if (n.Value) {
+                EXPECT_EQ(f.ceIlosc->text(), TypedNumberCellText(TypedNumberValue(n)) + QStringLiteral(" szt."));
+                PressButton(form, QStringLiteral("bOK"));
+                return;
+            }
+            seam.ExpectMessage(true, TypedNumberRefusalPart(n, QStringLiteral("Stan magazynowy")));
+            PressButton(form, QStringLiteral("bOK"));
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+            PressButton(form, QStringLiteral("bAnuluj"));
+        });
+        EXPECT_EQ(EditTowar(t), n.Value != nullptr);
+        ASSERT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(t->Quantity(), n.Value ? TypedNumberValue(n) : Zl("7"));
+    }
 }
 
 TEST_F(GoodsDialogs, PickerCheckedWinOverSelected)

@@ -1,6 +1,7 @@
 // The goods-lines panel in a small dialog that follows the wizard protocol.
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Currencies.h"
@@ -263,7 +264,8 @@ TEST_F(PanelTowary, ATypedRowIsALineOrRefusedByNumber)
     EXPECT_EQ(doc.LineCount(), 0);
 
     p.SetCell(2, TePanelTowary::colCena, QStringLiteral("dziesięć"));
-    EXPECT_TRUE(ErrorTextOf([&] { p.Validate(); }).contains(QStringLiteral(u"brakuje: jm; cena nie jest liczbą.")));
+    EXPECT_TRUE(ErrorTextOf([&] { p.Validate(); })
+                    .contains(QStringLiteral(u"Wiersz 2: brakuje: jm; „dziesięć” w polu „cena” nie jest liczbą!")));
     p.SetCell(2, TePanelTowary::colCena, QStringLiteral("10,50"));
 
     p.SetCell(2, TePanelTowary::colJm, QStringLiteral("kg"));
@@ -300,6 +302,48 @@ TEST_F(PanelTowary, ATypedNumberIsReadAsEveryBoxReadsItAndShownSo)
     ASSERT_EQ(doc.LineCount(), qsizetype(std::size(cases)));
     for (qsizetype i = 0; i < doc.LineCount(); ++i)
         EXPECT_EQ(doc.Line(i)->Quantity(), Zl(cases[i].quantity)) << cases[i].typed;
+}
+
+// A line's quantity and discount typed as the table types them: the
+// document takes what the cell shows (a dotted number written again as the
+// value read), or refuses naming the row, the column and the text (a
+// discount also above 100 %), and takes no line.
+TEST_F(PanelTowary, ATypedQuantityOrDiscountIsTakenAsShownOrRefusedByName)
+{
+    for (const bool discount : {false, true}) {
+        for (const TTypedNumber &n : TypedNumbers()) {
+            const QString text = QString::fromUtf16(n.Text);
+            SCOPED_TRACE(std::string(discount ? "rabat " : "ilość ") + text.toStdString());
+            TTestDialog d(0, true);
+            TePanelTowary &p = *d.panel;
+            Row(p, 1, discount ? "2" : "x", "10", QStringLiteral("22"));
+            p.SetCell(1, discount ? TePanelTowary::colRabat : TePanelTowary::colIlosc, text);
+            p.Recalculate();
+            const int col = discount ? TePanelTowary::colRabat : TePanelTowary::colIlosc;
+            const QString caption = discount ? QStringLiteral("rabat %") : QStringLiteral(u"ilość");
+            TFaktura doc;
+            const QString error = ErrorTextOf([&] { p.FillDocument(doc); });
+            if (!n.Value) {
+                EXPECT_TRUE(error.contains(QStringLiteral("Wiersz 1: ") + TypedNumberRefusalPart(n, caption)))
+                    << error.toStdString();
+                EXPECT_EQ(doc.LineCount(), 0);
+                continue;
+            }
+            if (discount && TypedNumberValue(n) > Zl("100")) {
+                EXPECT_TRUE(error.contains(QStringLiteral(u"w polu „rabat %” jest poza zakresem (najwyżej 100%)!")))
+                    << error.toStdString();
+                EXPECT_EQ(doc.LineCount(), 0);
+                continue;
+            }
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(p.Cell(1, col), text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : text);
+            ASSERT_EQ(doc.LineCount(), 1);
+            if (discount)
+                EXPECT_EQ(Money::FromValue(doc.Line(0)->Discount()), TypedNumberValue(n));
+            else
+                EXPECT_EQ(doc.Line(0)->Quantity(), TypedNumberValue(n));
+        }
+    }
 }
 
 TEST_F(PanelTowary, RatesAreShownAndReadByTheirNames)

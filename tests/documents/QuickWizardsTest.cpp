@@ -11,6 +11,7 @@
 #include "shell/ToolbarPanel.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/HtmlListBox.h"
 #include "ui/SlotGuard.h"
@@ -225,7 +226,7 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
         auto &c = static_cast<TeMojCennik &>(form);
         QStringList offered, items; // the rates of goods, from the rates' table
         for (Money rate : VatRateCodes(TVatRateUse::Goods))
-            offered << VatRateListText(rate);
+            offered << VatRateBoxText(rate);
         for (int i = 0; i < c.cbVAT->count(); ++i)
             items << c.cbVAT->itemText(i);
         EXPECT_EQ(items, offered);

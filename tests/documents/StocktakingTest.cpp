@@ -2,6 +2,7 @@
 // stock log) and the undo of an inter-warehouse move.
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Cp1250.h"
@@ -25,6 +26,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyleOptionViewItem>
+
+#include <memory>
 
 namespace {
 
@@ -168,6 +172,47 @@ TEST_F(Stocktaking, CountingCorrectsTheStockThroughTheLog)
     EXPECT_TRUE(EdytujRemanent(r));
     EXPECT_EQ(goods->Quantity(), Zl("8"));
     EXPECT_EQ(LogLines().size(), 1);
+}
+
+// A count typed into a counted cell as the table types it: the cell shows the
+// value taken and the line counts it, or the entry is refused naming the
+// goods, the column and the text, and the cell keeps the count before it.
+TEST_F(Stocktaking, ACountTypedIsTakenAsShownOrRefusedByName)
+{
+    TTowaryItem *goods = Goods(1, QStringLiteral("MAKA"), "10", "5", QStringLiteral(u"Mąka"));
+    TCustomFaktura *r = Prepare();
+    ASSERT_TRUE(r);
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [&](TVqxForm &form) {
+        auto &f = static_cast<TeMagazynEdycjaRemanentu &>(form);
+        QAbstractItemDelegate *delegate = f.sg->itemDelegate();
+        const QModelIndex counted = f.sg->Model().index(1, 8);
+        const auto type = [&](const QString &text) {
+            std::unique_ptr<QWidget> editor(delegate->createEditor(f.sg->viewport(), QStyleOptionViewItem(), counted));
+            auto *edit = qobject_cast<QLineEdit *>(editor.get());
+            ASSERT_TRUE(edit);
+            edit->setText(text);
+            delegate->setModelData(edit, &f.sg->Model(), counted);
+        };
+        for (const TTypedNumber &n : TypedNumbers()) {
+            const QString text = QString::fromUtf16(n.Text);
+            SCOPED_TRACE(text.toStdString());
+            type(QStringLiteral("9"));
+            if (!n.Value)
+                seam.ExpectMessage(true, QStringLiteral(u"Towar „Mąka”: ") +
+                                             TypedNumberRefusalPart(n, QStringLiteral("Stan faktyczny")));
+            type(text);
+            ASSERT_TRUE(seam.AllAnswered());
+            EXPECT_EQ(f.sg->PlainCell(1, 8), n.Value ? TypedNumberCellText(TypedNumberValue(n)) : QStringLiteral("9"));
+            EXPECT_EQ(r->Line(0)->Quantity(), n.Value ? TypedNumberValue(n) : Zl("9"));
+        }
+        type(QStringLiteral("3"));
+        seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));
+        seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem i rozliczyłem stany magazynowe."));
+        PressButton(form, QStringLiteral("bWprowadzArkuszRoznic"));
+    });
+    EXPECT_TRUE(RozliczRemanent(r));
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(goods->Quantity(), Zl("3"));
 }
 
 TEST_F(Stocktaking, ClosingTheSettlingDialogLeavesItUnsettled)

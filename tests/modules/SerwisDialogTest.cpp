@@ -5,6 +5,7 @@
 #include "ScriptedDialogSeam.h"
 #include "documents/DocumentTestSupport.h"
 #include "support/PrintTestSupport.h"
+#include "support/TypedNumbers.h"
 
 #include "contacts/ContactsParts.h"
 #include "core/Dates.h"
@@ -317,14 +318,15 @@ TEST_F(ServiceUi, AnIncompleteRowStopsTheSave)
         TypeRow(f.sgUslugi, 1, QStringLiteral("Robocizna"), QStringLiteral("1"), QStringLiteral("100"),
                 QStringLiteral("22%"));
         TypeRow(f.sgTowary, 1, QStringLiteral("Pasek"), QStringLiteral("2"), QStringLiteral("15"), QString());
-        TypeRow(f.sgTowary, 2, QStringLiteral("Filtr"), QStringLiteral("1,5x"), QStringLiteral("30,00"), QString());
+        TypeRow(f.sgTowary, 2, QStringLiteral("Filtr"), QStringLiteral("1,5/2"), QStringLiteral("30,00"), QString());
         // the unreadable row is left out of the summary
         EXPECT_EQ(f.lbPodsumowanie->text(),
                   QStringLiteral(u"Wartość netto: <b>130,00 zł</b>, VAT 28,60 zł, brutto: <b>158,60 zł</b>"));
-        seam.ExpectMessage(true, QStringLiteral(u"Wiersz 2 w tabeli „Części” nie ma poprawnej nazwy, ilości lub ceny."));
+        seam.ExpectMessage(true, QStringLiteral(u"Wiersz 2 w tabeli „Części”: „1,5/2” w polu „Ilość” nie jest liczbą!"));
         PressButton(form, QStringLiteral("bZapiszDrukuj"));
         EXPECT_EQ(form.ModalResult(), mrNone);
-        EXPECT_EQ(f.sgTowary->Text(2, TeNoweZlecenieSerwisowe::TQuantity), QStringLiteral("1,5x"));
+        EXPECT_EQ(ServiceOrdersList()->Count(), 0) << "no order left behind";
+        EXPECT_EQ(f.sgTowary->Text(2, TeNoweZlecenieSerwisowe::TQuantity), QStringLiteral("1,5/2"));
         // a name missing in a row that holds a price stops it too
         f.sgTowary->TypeCell(2, TeNoweZlecenieSerwisowe::TQuantity, QStringLiteral("1,5"));
         f.sgUslugi->TypeCell(2, TeNoweZlecenieSerwisowe::UPrice, QStringLiteral("10"));
@@ -349,6 +351,54 @@ TEST_F(ServiceUi, AnIncompleteRowStopsTheSave)
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(ServiceOrdersList()->Count(), 0);
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 0);
+}
+
+// A part's quantity typed as the table types it: the summary, the check and
+// the stored line read it alike ("4.012" is 4012 in all three, the cell
+// showing it so), or "Zapisz" names the row, the field and the text and
+// leaves no order behind; the corrected save then stores one order under the
+// first number.
+TEST_F(ServiceUi, APartsQuantityIsReadAlikeEverywhereAndARefusedSaveLeavesNoOrder)
+{
+    AddClient();
+    int saved = 0;
+    for (const TTypedNumber &n : TypedNumbers()) {
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [&](TVqxForm &form) {
+            auto &f = static_cast<TeNoweZlecenieSerwisowe &>(form);
+            const QString number = f.pNumer->findChild<TePanelNumer *>()->Number();
+            TypeEquipment(form);
+            TypeRow(f.sgTowary, 1, QStringLiteral("Pasek"), text, QStringLiteral("10"), QStringLiteral("22%"));
+            if (n.Value) {
+                const Money net = MoneyProduct(TypedNumberValue(n), Zl("10"), kStepGrosz);
+                EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TQuantity),
+                          text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : text);
+                EXPECT_TRUE(f.lbPodsumowanie->text().startsWith(QStringLiteral(u"Wartość netto: <b>") + MoneyToText(net)))
+                    << f.lbPodsumowanie->text().toStdString();
+                PressButton(form, QStringLiteral("bZapiszZlecenie"));
+                return;
+            }
+            seam.ExpectMessage(true, QStringLiteral(u"Wiersz 1 w tabeli „Części”: ") +
+                                         TypedNumberRefusalPart(n, QStringLiteral(u"Ilość")));
+            PressButton(form, QStringLiteral("bZapiszZlecenie"));
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            EXPECT_EQ(ServiceOrdersList()->Count(), saved) << "no order left behind";
+            // Corrected and saved again: one order, under the number shown.
+            f.sgTowary->TypeCell(1, TeNoweZlecenieSerwisowe::TQuantity, QStringLiteral("1,5"));
+            PressButton(form, QStringLiteral("bZapiszZlecenie"));
+            EXPECT_EQ(form.ModalResult(), mrOk);
+            ASSERT_EQ(ServiceOrdersList()->Count(), saved + 1);
+            EXPECT_EQ(Order(saved)->Number(), number);
+        });
+        ASSERT_TRUE(OpenNewDocument(57));
+        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_EQ(ServiceOrdersList()->Count(), ++saved);
+        TZlecenieSerwisowe *order = Order(saved - 1);
+        ASSERT_EQ(order->Czesci().Count(), 1);
+        const auto *line = dynamic_cast<const TTowaryItem *>(order->Czesci().GetItem(0));
+        EXPECT_EQ(line->Quantity(), n.Value ? TypedNumberValue(n) : Zl("1,5"));
+    }
 }
 
 // Editing an order from the module: the number stays, the lines come back

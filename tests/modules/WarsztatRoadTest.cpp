@@ -5,6 +5,7 @@
 // history; the order dialog's rates and its refusal of unreadable rows; the
 // car base module.
 #include "ScriptedDialogSeam.h"
+#include "support/TypedNumbers.h"
 #include "taxes/KsiazkaTestSupport.h"
 
 #include "contacts/EdycjaDanych.h"
@@ -272,7 +273,7 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
             std::vector<const char *> Cells;
             const char *Error;
         } bad[] = {
-            {{"", "Filtr", "1,5x", "", "30,00"}, "Wiersz 2 w tabeli „Części” nie ma poprawnej nazwy, ilości lub ceny."},
+            {{"", "Filtr", "1,5/2", "", "30,00"}, "Wiersz 2 w tabeli „Części”: „1,5/2” w polu „Ilość” nie jest liczbą!"},
             {{"", "Filtr", "1", "", ""}, "Wiersz 2 w tabeli „Części” nie ma poprawnej nazwy, ilości lub ceny."},
             {{"F1", "", "1", "", "30,00"}, "Wiersz 2 w tabeli „Części” nie ma poprawnej nazwy, ilości lub ceny."},
         };
@@ -334,6 +335,48 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
     });
     EXPECT_FALSE(NewWorkshopOrder());
     EXPECT_EQ(WorkshopOrdersList()->Count(), 1);
+}
+
+// A part's quantity typed as the table types it: the summary and the saved
+// line read it alike ("4.012" is 4012, as on every other road, the cell
+// showing it so), or the save names the row, the field and the text and adds
+// no order; corrected, the next save stores one.
+TEST_F(WarsztatRoad, APartsQuantityIsReadAlikeEverywhereOrRefusedByName)
+{
+    qsizetype saved = 0;
+    for (const TTypedNumber &n : TypedNumbers()) {
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [&](TVqxForm &form) {
+            auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
+            TypeRow(f.sgTowary, 1, {"", "Uszczelka"});
+            ASSERT_TRUE(f.sgTowary->TypeCell(1, 2, text));
+            TypeRow(f.sgTowary, 1, {"", "", "", "szt", "10,00", "22%"});
+            if (n.Value) {
+                const Money net = MoneyProduct(TypedNumberValue(n), Zl("10"), kStepGrosz);
+                EXPECT_EQ(f.sgTowary->Text(1, 2),
+                          text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : text);
+                EXPECT_TRUE(f.lbPodsumowanie->text().startsWith(QStringLiteral(u"Wartość netto: <b>") + MoneyToText(net)))
+                    << f.lbPodsumowanie->text().toStdString();
+                PressButton(form, QStringLiteral("bZapiszZlecenie"));
+                return;
+            }
+            seam.ExpectMessage(true, QStringLiteral(u"Wiersz 1 w tabeli „Części”: ") +
+                                         TypedNumberRefusalPart(n, QStringLiteral(u"Ilość")));
+            PressButton(form, QStringLiteral("bZapiszZlecenie"));
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            EXPECT_EQ(WorkshopOrdersList()->Count(), saved) << "nothing added";
+            ASSERT_TRUE(f.sgTowary->TypeCell(1, 2, QStringLiteral("1,5")));
+            PressButton(form, QStringLiteral("bZapiszZlecenie"));
+            EXPECT_EQ(form.ModalResult(), mrOk);
+        });
+        ASSERT_TRUE(NewWorkshopOrder());
+        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_EQ(WorkshopOrdersList()->Count(), ++saved);
+        ASSERT_EQ(Order(saved - 1).Czesci().RawCount(), 1);
+        EXPECT_EQ(static_cast<TTowaryItem *>(Order(saved - 1).Czesci().RawItem(0))->Quantity(),
+                  n.Value ? TypedNumberValue(n) : Zl("1,5"));
+    }
 }
 
 // A rate is read as the program shows it: a line typed "marża" is saved in

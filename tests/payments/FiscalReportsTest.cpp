@@ -1,6 +1,7 @@
 // The fiscal-register daily reports: their dialog, the module and its listing.
 #include "support/PrintTestSupport.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 
 #include "core/Settings.h"
 #include "data/GenericSlotAccess.h"
@@ -91,7 +92,9 @@ TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)
         sg.TypeCell(2, 1, QStringLiteral("1.000,00"));
         sg.TypeCell(2, 2, QStringLiteral("70,00"));
         sg.TypeCell(2, 3, QStringLiteral("1.234,56"));
-        sg.TypeCell(5, 3, QStringLiteral("abc")); // no amount: counts 0
+        EXPECT_EQ(ErrorTextOf([&] { sg.TypeCell(5, 3, QStringLiteral("abc")); }),
+                  QStringLiteral(u"„abc” w polu „Brutto ZW” nie jest liczbą!"))
+            << "no amount: refused, the cell keeps its 0";
         sg.TypeCell(6, 1, QStringLiteral("12,5"));
         EXPECT_EQ(sg.Text(7, 1), QStringLiteral("1.112,50 zł"));
         EXPECT_EQ(sg.Text(7, 2), QStringLiteral("70,00 zł"));
@@ -114,6 +117,42 @@ TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)
     seam.ExpectForm(QStringLiteral("TeNowyRaportFiskalny"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(report->Edytuj());
+}
+
+// The net of 22 % typed as the table types it: the cell shows the value taken
+// ("4.012" as 4.012,00 zł) and OK stores it, or the entry is refused naming
+// the column, the rate and the text, the cell keeping what it held; a text
+// the rule refuses that stands in a cell all the same stops the OK.
+TEST_F(FiscalReports, ATypedAmountIsStoredAsShownOrRefusedByName)
+{
+    for (const TTypedNumber &n : TypedNumbers()) {
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        auto report = std::make_unique<TRaportFiskalny>();
+        report->SetNet(0, Zl("100"));
+        seam.ExpectForm(QStringLiteral("TeNowyRaportFiskalny"), [&](TVqxForm &form) {
+            TVqxEditGrid &sg = *static_cast<TeNowyRaportFiskalny &>(form).sg;
+            const QString error = ErrorTextOf([&] { sg.TypeCell(1, 1, text); });
+            if (n.Value) {
+                EXPECT_EQ(error, QString());
+                EXPECT_EQ(sg.Text(1, 1), text.contains(QLatin1Char('.')) ? MoneyToText(TypedNumberValue(n)) : text)
+                    << "a dotted number shows the value taken";
+            } else {
+                EXPECT_EQ(error, TypedNumberRefusalPart(n, QStringLiteral("Netto 22%")));
+                EXPECT_EQ(sg.Text(1, 1), QStringLiteral("100,00 zł"));
+                sg.SetText(1, 1, text);
+                seam.ExpectMessage(true, TypedNumberRefusalPart(n, QStringLiteral("Netto 22%")));
+                PressButton(form, QStringLiteral("bOK"));
+                EXPECT_EQ(form.ModalResult(), mrNone);
+                EXPECT_EQ(report->GetNet(0), Zl("100")) << "nothing stored";
+                sg.SetText(1, 1, QStringLiteral("100,00 zł"));
+            }
+            PressButton(form, QStringLiteral("bOK"));
+        });
+        EXPECT_TRUE(DocumentsServices().EditRaportFiskalny(report.get()));
+        ASSERT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(report->GetNet(0), n.Value ? TypedNumberValue(n) : Zl("100"));
+    }
 }
 
 TEST_F(FiscalReports, EnterFinishesTheCellThenConfirmsTheDialog)

@@ -21,6 +21,8 @@
 #include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
+#include "support/TypedNumbers.h"
+#include "TypeText.h"
 #include "ui/DateEdit.h"
 #include "ui/LookupCombo.h"
 #include "documents/DocumentsParts.h"
@@ -231,6 +233,40 @@ TEST_F(NowePrzelewy, AReturnPaymentSwapsThePartiesAndTheContractorsOwnAccountIsT
     EXPECT_EQ(p->Odbiorca.Konto, QStringLiteral("26 1020 1026 0000 1102 0000 0123"));
     EXPECT_TRUE(p->ReturnPayment());
     EXPECT_EQ(p->Amount(), Zl("50"));
+}
+
+// The amount of a transfer handed 12 345,67, typed over as the table types
+// it, "Zakończ i drukuj": the transfer is made for what the box shows once
+// left, or the box is named with its text and no transfer is made.
+TEST_F(NowePrzelewy, TheAmountTypedIsTransferredAsShownOrRefusedByName)
+{
+    for (const TTypedNumber &n : TypedNumbers()) {
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        const qsizetype before = Count();
+        seam.ExpectForm(QStringLiteral("TeNowyPrzelew"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeNowyPrzelew &>(form);
+            w.cbPlanuj->setChecked(true);
+            PasteTextAndLeave(w.ceKwota, text);
+            if (n.Value) {
+                EXPECT_EQ(w.ceKwota->text(), TvqxNumberEdit::FormatValue(TypedNumberValue(n), w.ceKwota->DisplayFormat()));
+                PressButton(form, QStringLiteral("bZakoncz"));
+                return;
+            }
+            seam.ExpectMessage(true, TypedNumberRefusalPart(n, QStringLiteral("Kwota")));
+            PressButton(form, QStringLiteral("bZakoncz"));
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            EXPECT_EQ(Count(), before) << "no transfer of 0,00 zł";
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+            PressButton(form, QStringLiteral("bAnuluj"));
+        });
+        EXPECT_EQ(DocumentsServices().ShowNewPrzelewFor(Testowo(), QStringLiteral("Faktura 7"), Zl("12345,67"), 0),
+                  n.Value != nullptr);
+        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_EQ(Count(), before + (n.Value ? 1 : 0));
+        if (n.Value)
+            EXPECT_EQ(dynamic_cast<TPrzelew *>(PrzelewyList()->GetItem(Count() - 1))->Amount(), TypedNumberValue(n));
+    }
 }
 
 TEST_F(NowePrzelewy, AnEmptyTitleStops)

@@ -1,6 +1,7 @@
 // The booking order and the internal receipt.
 #include "support/PrintTestSupport.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 
 #include "core/Settings.h"
 #include "data/GenericItems.h"
@@ -69,7 +70,7 @@ TEST_F(BookingDocuments, AmountCellsAndTheTotalOfColumnFive)
         const char *typed;
         bool accepted;
         const char16_t *shown;
-    } cases[] = {{"12,5", true, u"12,50 zł"}, {"0", false, u"12,50 zł"}, {"abc", false, u"12,50 zł"},
+    } cases[] = {{"12,5", true, u"12,50 zł"}, {"0", false, u"12,50 zł"},
                  {"0,00 zł", false, u"12,50 zł"}, {"1.000,5", true, u"1.000,50 zł"}, {"2.5", true, u"2,50 zł"}, {"", true, u""}};
     for (const auto &c : cases) {
         EXPECT_EQ(sg.TypeCell(1, 5, QString::fromLatin1(c.typed)), c.accepted) << c.typed;
@@ -157,6 +158,29 @@ TEST_F(BookingDocuments, LinesTypedWithoutAClickPrintWithTheirTotal)
     if (!text.isEmpty()) {
         EXPECT_TRUE(text.contains(QStringLiteral("PK/7/2007")));
         EXPECT_TRUE(text.contains(QStringLiteral("22,50")));
+    }
+}
+
+// An amount typed into a line as the table types it: the cell shows the
+// amount taken, or the entry is refused naming the row, the column and the
+// text, the cell keeping what it held (never put back without a word).
+TEST_F(BookingDocuments, ATypedAmountIsShownAsTakenOrRefusedByName)
+{
+    std::unique_ptr<TeNowePolecenieKsiegowania> form(CreateForm<TeNowePolecenieKsiegowania>());
+    TeNowePolecenieKsiegowania &f = *form;
+    f.show();
+    for (const TTypedNumber &n : TypedNumbers()) {
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        f.sg->TypeCell(1, 5, QStringLiteral("20"));
+        const QString error = ErrorTextOf([&] { f.sg->TypeCell(1, 5, text); });
+        if (n.Value) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(f.sg->Text(1, 5), MoneyToText(TypedNumberValue(n)));
+            continue;
+        }
+        EXPECT_EQ(error, QStringLiteral("Wiersz 1: ") + TypedNumberRefusalPart(n, QStringLiteral("Kwota")));
+        EXPECT_EQ(f.sg->Text(1, 5), QStringLiteral("20,00 zł"));
     }
 }
 

@@ -3,9 +3,11 @@
 #include "core/Exceptions.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
+#include "ui/CurrencyEdit.h"
 #include "ui/VqxForm.h"
 #include "ui/WinColors.h"
 
+#include <QFormLayout>
 #include <QImage>
 #include <QPointer>
 #include <QPainter>
@@ -126,6 +128,39 @@ TEST_F(ButtonOnForm, AnErrorInOnClickIsShownAndKeepsTheFormOpen)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->EndScriptedModal(), mrNone);
     EXPECT_TRUE(ui.AllAnswered());
+}
+
+// A number box left holding a text the typed-number rule refuses is named
+// (its field and its text) before the confirming button's handler stores
+// anything; Cancel and a button that confirms nothing are not held up.
+TEST_F(ButtonOnForm, AConfirmingClickNamesANumberBoxThatHoldsNoNumber)
+{
+    auto *rows = new QFormLayout;
+    auto *box = new TvqxCurrencyEdit;
+    rows->addRow(u"Kwota:"_qs, box);
+    auto *fields = new QWidget(form);
+    fields->setLayout(rows);
+    fields->setGeometry(10, 40, 200, 40);
+    TvqxColorButton *bPrint = new TvqxColorButton(bkCustom, form);
+    int prints = 0;
+    bPrint->SetOnClick([&] { ++prints; });
+    bOK->SetOnClick([&] { ++clicks; });
+    box->setText(u"1,234.5"_qs);
+    ui.ExpectMessage(true, u"„1,234.5” w polu „Kwota” nie jest liczbą!"_qs);
+    form->BeginScriptedModal();
+    QTest::mouseClick(bOK, Qt::LeftButton);
+    EXPECT_EQ(clicks, 0) << "the handler never read the box";
+    EXPECT_EQ(form->EndScriptedModal(), mrNone);
+    EXPECT_TRUE(ui.AllAnswered());
+
+    QTest::mouseClick(bPrint, Qt::LeftButton);
+    EXPECT_EQ(prints, 1);
+
+    box->setText(u"1.234,5"_qs);
+    form->BeginScriptedModal();
+    QTest::mouseClick(bOK, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(form->EndScriptedModal(), mrOk);
 }
 
 TEST_F(ButtonOnForm, AHandlerThatSetsTheResultItselfKeepsItsChoice)

@@ -204,7 +204,7 @@ TEST_F(InputBox, OkRefusesWhatCannotBeTakenAndTheBoxStaysOpenWithTheEntries)
         PressButton(form, QStringLiteral("bOK"));
     });
     seam.ExpectMessage(true, QStringLiteral(u"%Wybierz jakiś elementy z listy!\r\nKlient"));
-    seam.ExpectMessage(true, QStringLiteral(u"- nie jest liczbą!"));
+    seam.ExpectMessage(true, QStringLiteral(u"„-”"));
     TvqxInputBoxResult result;
     InputBoxEx(r, result);
     ASSERT_TRUE(result.OK);

@@ -6,12 +6,16 @@
 #include "data/VqxList.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
+#include "support/TypedNumbers.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/FileNameEdit.h"
 #include "ui/VqxComboBox.h"
 
 #include <QCalendarWidget>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -91,7 +95,7 @@ TEST(NumberEdit, LetsOnlyNumbersInAndNamesATextThatIsNone)
         edit.CheckedValue();
         FAIL() << "no error";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral(u"%- nie jest liczbą!"));
+        EXPECT_EQ(e.Message(), QStringLiteral(u"%„-” nie jest liczbą!"));
     }
 
     RetypeText(&whole, QStringLiteral("99999999999"));
@@ -123,7 +127,7 @@ TEST(NumberEdit, OneTypedTextHasOneValueInEveryKindOfBox)
             box.setText(typed);
             QApplication::sendEvent(&box, &out);
             if (!t.value) {
-                EXPECT_EQ(ErrorTextOf([&] { box.CheckedValue(); }), typed + QStringLiteral(u" nie jest liczbą!"))
+                EXPECT_EQ(ErrorTextOf([&] { box.CheckedValue(); }), TypedNumberRefusal(typed))
                     << QString::fromUtf16(format).toStdString() << " " << typed.toStdString();
                 continue;
             }
@@ -132,6 +136,50 @@ TEST(NumberEdit, OneTypedTextHasOneValueInEveryKindOfBox)
             EXPECT_EQ(box.text(), TvqxNumberEdit::FormatValue(value, QString::fromUtf16(format)))
                 << QString::fromUtf16(format).toStdString() << " " << typed.toStdString();
         }
+    }
+}
+
+// The box's validator, its check and its value read a text by one rule: what
+// the rule refuses is never acceptable, keeps its text for the check to name
+// (with the field it stands in), and is named again by the form's check.
+TEST(NumberEdit, TheValidatorTheCheckAndTheValueReadOneRule)
+{
+    QWidget form;
+    auto *rows = new QFormLayout(&form);
+    auto *quantity = new TvqxCurrencyEdit;
+    auto *unitRow = new QWidget;
+    auto *unitLayout = new QHBoxLayout(unitRow);
+    unitLayout->addWidget(quantity);
+    rows->addRow(QStringLiteral(u"Ilość:"), unitRow);
+    auto *price = new TvqxCurrencyEdit(&form);
+    auto *label = new QLabel(QStringLiteral(u"&Cena:"), &form);
+    label->setBuddy(price);
+    EXPECT_EQ(quantity->FieldName(), QStringLiteral(u"Ilość")) << "the row's caption, beside its unit";
+    EXPECT_EQ(price->FieldName(), QStringLiteral("Cena"));
+    price->SetFieldName(QStringLiteral(u"Cena przed korektą"));
+    EXPECT_EQ(price->FieldName(), QStringLiteral(u"Cena przed korektą"));
+
+    for (const TTypedNumber &n : TypedNumbers()) {
+        QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        int pos = int(text.size());
+        const QValidator::State state = quantity->validator()->validate(text, pos);
+        quantity->setText(QString::fromUtf16(n.Text));
+        if (n.Value) {
+            EXPECT_EQ(state, QValidator::Acceptable);
+            EXPECT_EQ(quantity->CheckedValue(), TypedNumberValue(n));
+            EXPECT_EQ(ErrorTextOf([&] { RefuseUnreadableNumbers(&form); }), QString());
+            continue;
+        }
+        // Letters and '/' are not let in at all; the rest is a number not
+        // yet finished.
+        EXPECT_NE(state, QValidator::Acceptable);
+        EXPECT_EQ(quantity->Value(), Money());
+        EXPECT_EQ(ErrorTextOf([&] { quantity->CheckedValue(); }), TypedNumberRefusalPart(n, QStringLiteral(u"Ilość")));
+        EXPECT_EQ(ErrorTextOf([&] { RefuseUnreadableNumbers(&form); }), TypedNumberRefusalPart(n, QStringLiteral(u"Ilość")));
+        quantity->setEnabled(false);
+        EXPECT_EQ(ErrorTextOf([&] { RefuseUnreadableNumbers(&form); }), QString()) << "a box the user cannot change";
+        quantity->setEnabled(true);
     }
 }
 
@@ -241,7 +289,8 @@ TEST(NumberEdit, TakesAValueTypedInAnyFormItShows)
             TvqxNumberEdit box;
             box.SetDisplayFormat(format);
             box.setText(typed);
-            EXPECT_EQ(ErrorTextOf([&] { box.CheckedValue(); }), typed.trimmed() + QStringLiteral(u" nie jest liczbą!"));
+            EXPECT_EQ(ErrorTextOf([&] { box.CheckedValue(); }),
+                      QStringLiteral(u"„") + typed.trimmed() + QStringLiteral(u"” nie jest liczbą!"));
             continue;
         }
         EXPECT_EQ(read, StrToMoney(QString::fromUtf16(c.value))) << format.toStdString() << " " << typed.toStdString();

@@ -3,6 +3,7 @@
 // event per character carrying the character as its text (QTest::keyClicks
 // cannot type letters such as 'ł' or 'ó').
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QString>
 #include <QWidget>
@@ -23,4 +24,13 @@ template <class Edit> void RetypeText(Edit *edit, const QString &text)
     edit->selectAll();
     edit->del();
     TypeText(edit, text);
+}
+
+// Puts the text into an edit as a paste does, past the keys' check, and
+// leaves the edit (the focus goes elsewhere), so that it writes what it read.
+template <class Edit> void PasteTextAndLeave(Edit *edit, const QString &text)
+{
+    edit->setText(text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
 }

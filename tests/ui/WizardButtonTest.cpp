@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
+#include "ui/CurrencyEdit.h"
 #include "ui/FlatTabSet.h"
 #include "ui/Notebook.h"
 #include "ui/TabSet.h"
@@ -212,6 +213,30 @@ TEST_F(Wizard, TheEndsFinishOrCancelAModalWizard)
     Next();
     EXPECT_EQ(Page(), 2);
     EXPECT_EQ(w->EndScriptedModal(), mrNone);
+}
+
+// A number box of the wizard left holding a text the typed-number rule
+// refuses stops the finish, named, before the last step stores anything;
+// the pages on the way are not held up by it.
+TEST_F(Wizard, TheFinishNamesANumberBoxThatHoldsNoNumber)
+{
+    auto *amount = new TvqxCurrencyEdit(w->nb->widget(1));
+    amount->SetFieldName(u"Kwota"_qs);
+    amount->setText(u"1.23.4"_qs);
+    int fastEnds = 0;
+    w->bDalej->SetOnAfterFastEnd([&] { ++fastEnds; });
+    w->BeginScriptedModal();
+    Next();
+    Next();
+    EXPECT_EQ(Page(), 2);
+    ui.ExpectMessage(true, u"„1.23.4” w polu „Kwota” nie jest liczbą!"_qs);
+    Next();
+    EXPECT_EQ(fastEnds, 0);
+    EXPECT_TRUE(ui.AllAnswered());
+    amount->setText(u"1.234"_qs);
+    Next();
+    EXPECT_EQ(fastEnds, 1);
+    EXPECT_EQ(w->EndScriptedModal(), mrOk);
 }
 
 TEST_F(Wizard, EscCancelsOnTheFirstPageOnlyAndNeverTurnsAPageBack)

@@ -39,6 +39,7 @@
 #include "core/TextCase.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
 #include "platform/ProgramFolder.h"
@@ -77,10 +78,17 @@ namespace {
 void SaveListsAtTheEnd()
 {
     QString notSaved;
-    if (!SaveAllLists(TJournalled::Leave, &notSaved) && !notSaved.isEmpty())
+    if (SaveAllLists(TJournalled::Leave, &notSaved))
+        return;
+    if (!notSaved.isEmpty())
         UiHooks().MessageDialog(QStringLiteral(u"!") + notSaved +
                                 QStringLiteral(u"\r\nProgram kończy pracę bez tych zmian: pliki danych są takie, jak "
                                                u"przed nimi."));
+    // A list saved alone that could not be written (its folder told as not
+    // writable once, earlier) is named too: the end never drops changes
+    // without a word.
+    else if (const QString left = LeftUnsavedAtTheEndText(); !left.isEmpty())
+        UiHooks().MessageDialog(left);
 }
 
 TSingleInstanceLock &instanceLock()

@@ -109,7 +109,9 @@ protected:
         seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [firm, town](TVqxForm &form) {
             auto &f = static_cast<TeEdycjaDanych &>(form);
             f.eFirma->setText(firm);
-            Q_UNUSED(town);
+            f.eAdres->setText(QStringLiteral("Polna 1"));
+            f.eMiasto->setText(town);
+            f.eNIP->setText(QStringLiteral("526-000-12-46"));
             f.bZastosujClick();
         });
     }

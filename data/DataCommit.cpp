@@ -155,6 +155,14 @@ quint64 &changesToldUnsaved()
     return count;
 }
 
+// Whether changes left unsaved were told (or found told) within the step
+// under way: the commit that ends the step tells them no second time.
+bool &stillUnsavedToldInStep()
+{
+    static bool told = false;
+    return told;
+}
+
 // The short cause of changes left unsaved, as far as it is known.
 QString UnsavedCause(const tVqxList &list)
 {
@@ -203,6 +211,13 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
         return true;
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
+    // A message shown by this commit may commit again as it closes (the
+    // message is a form of its own): that commit tells nothing of this one.
+    static int depth = 0;
+    struct TDepth {
+        TDepth() { ++depth; }
+        ~TDepth() { --depth; }
+    } const nested;
     const quint64 toldBefore = SaveFailuresToldCount();
     bool toldTogether = false;
     QList<tVqxList *> together = changed;
@@ -245,10 +260,19 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
     } else if (!notSaved) {
         // Each commit whose changes are not on disk says so: in full when
         // its failure was told just now, else briefly, once for new changes.
-        const bool toldNow = toldTogether || SaveFailuresToldCount() != toldBefore;
-        if (!toldNow && DataChangesCount() != changesToldUnsaved())
-            TellStillUnsaved();
+        // Once for a user's step: the commits of the forms and commands
+        // within it, and the one that ends it, tell it no second time.
+        bool told = toldTogether || SaveFailuresToldCount() != toldBefore;
+        const bool newChanges = DataChangesCount() != changesToldUnsaved();
         changesToldUnsaved() = DataChangesCount();
+        if (!told && newChanges && depth == 1 && !stillUnsavedToldInStep()) {
+            TellStillUnsaved();
+            told = true;
+        }
+        if (stepsUnderWay() == 0)
+            stillUnsavedToldInStep() = false;
+        else if (told)
+            stillUnsavedToldInStep() = true;
     }
     return saved;
 }
@@ -519,8 +543,10 @@ bool TStepTakeBack::CommitIssuedOrTakeBack(const QString &number, const tVqxList
 
 TCommitStepScope::TCommitStepScope()
 {
-    if (stepsUnderWay()++ == 0)
+    if (stepsUnderWay()++ == 0) {
         toldWithinTheStep().clear();
+        stillUnsavedToldInStep() = false;
+    }
 }
 TCommitStepScope::~TCommitStepScope() { --stepsUnderWay(); }
 bool StepUnderWay() { return stepsUnderWay() > 0; }

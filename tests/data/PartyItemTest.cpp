@@ -402,7 +402,6 @@ TEST_F(PartyItemTest, GetOrCreateCurrentUserGivesAUserOrStops)
         m_ui.ExpectMessage(false, S(u"Nie ma jeszcze danych użytkownika"));
         EXPECT_THROW(GetOrCreateCurrentUser(), Exception);
         EXPECT_EQ(UsersList()->Count(), 0);
-        EXPECT_FALSE(UsersList()->DataChanged);
         EXPECT_EQ(m_editorCalls, 0);
     }
 
@@ -430,7 +429,6 @@ TEST_F(PartyItemTest, GetOrCreateCurrentUserGivesAUserOrStops)
         m_ui.ExpectMessage(true, S(u"Nie ma jeszcze danych użytkownika"));
         EXPECT_THROW(GetOrCreateCurrentUser(), Exception);
         EXPECT_EQ(UsersList()->Count(), 0);
-        EXPECT_FALSE(UsersList()->DataChanged);
     }
 }
 

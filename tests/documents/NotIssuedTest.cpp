@@ -58,6 +58,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/VqxComboBox.h"
 
+#include "support/SellerData.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -119,6 +120,7 @@ protected:
         Opcje().PoFakturzeKPjesliGotowka = false;
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         TDane buyer;
         buyer.Firma = QStringLiteral("Odbiorca");

@@ -2,6 +2,7 @@
 // module to a stored invoice and back after a restart, and the dialog's
 // refusals.
 #include "ScriptedDialogSeam.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
 
@@ -265,6 +266,7 @@ TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
 {
     auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Moja Firma");
+    CompleteSellerData(user->Dane);
     UsersList()->Add(user);
     AddBuyer();
     auto *existing = new TFaktura;
@@ -328,6 +330,7 @@ TEST_F(NowaFaktura, AFailureAfterAddingClosesTheDialogWithOneInvoice)
 {
     auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Moja Firma");
+    CompleteSellerData(user->Dane);
     UsersList()->Add(user);
     AddBuyer();
     Opcje().StanyMagazynowe = true;
@@ -366,6 +369,7 @@ protected:
         Opcje().PoFakturzeKPjesliGotowka = false;
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         AddBuyer();
         for (const char *code : {"A", "B"}) {

@@ -3,6 +3,7 @@
 // goods of warehouse 1.
 #include "documents/WizardTestSupport.h"
 
+#include "support/SellerData.h"
 #include "support/TypedVatRates.h"
 
 #include "core/TextMarkup.h"
@@ -56,6 +57,7 @@ TEST_F(QuickWizards, ThreeLinesMakeAPrintedStoredInvoiceAndNothingElse)
     user->Dane.Firma = QStringLiteral(u"Moja Firma Żółć");
     user->Dane.Nazwa = QStringLiteral("Inna nazwa");
     user->Dane.Miasto = QStringLiteral(u"Łódź");
+    CompleteSellerData(user->Dane);
     UsersList()->Add(user);
     Opcje().PotwierdzMailemWystawienieFaktury = true;
 

@@ -2,6 +2,7 @@
 // the warehouse road from a PZ to an MM and back after a restart, the notes'
 // kinds and texts, one invoice for several notes, producing and selling.
 #include "ScriptedDialogSeam.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 #include "support/TypedVatRates.h"
 #include "documents/DocumentTestSupport.h"
@@ -51,6 +52,7 @@ protected:
         Opcje().PoFakturzeKPjesliGotowka = false;
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         TDane buyer;
         buyer.Firma = QStringLiteral("Odbiorca");

@@ -389,13 +389,26 @@ TEST_F(Startup, AtTheEndACommitOfTwoListsNotMadeWritesNeitherAndIsTold)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
+// Messages as the program shows them: each a form of its own, whose closing
+// commits what waits (as every form's OK does).
+class TMessageFormSeam : public TScriptedDialogSeam {
+public:
+    bool MessageDialog(const QString &text) override
+    {
+        const bool answer = TScriptedDialogSeam::MessageDialog(text);
+        CommitChangedData();
+        return answer;
+    }
+};
+
 // The data folder turns read-only while the program runs: the first change
 // is told in full, every later OK with new changes briefly with the files
 // that wait (an OK without new ones says nothing), and the end names what it
 // leaves unsaved; the next start reads the files as they were.
 TEST_F(Startup, ChangesAfterTheFolderTurnedReadOnlyAreToldAtEachOkAndAtTheEnd)
 {
-    seam.ExpectMessage(true, kNewIdentity);
+    TMessageFormSeam messages;
+    messages.ExpectMessage(true, kNewIdentity);
     ASSERT_TRUE(StartProgramUnits());
     auto goods = tVqxList::CreateForKind<tVqxGenericLIst>(14);
     auto other = tVqxList::CreateForKind<tVqxGenericLIst>(9);
@@ -410,9 +423,9 @@ TEST_F(Startup, ChangesAfterTheFolderTurnedReadOnlyAreToldAtEachOkAndAtTheEnd)
         const TDataFolderNotWritable folder(tmp.Root(), CurrentIdentityFolder, true);
         // The first change: why, in full.
         AddNamed(*goods, QStringLiteral("B"));
-        seam.ExpectMessage(true, QStringLiteral(u"nie ma prawa zapisu w folderze danych"));
+        messages.ExpectMessage(true, QStringLiteral(u"nie ma prawa zapisu w folderze danych"));
         EXPECT_FALSE(CommitChangedData());
-        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_TRUE(messages.AllAnswered());
         // The second and third: briefly, with every file that waits.
         const struct {
             tVqxList *List;
@@ -420,21 +433,34 @@ TEST_F(Startup, ChangesAfterTheFolderTurnedReadOnlyAreToldAtEachOkAndAtTheEnd)
         } later[] = {{other.get(), {goodsFile, otherFile}}, {goods.get(), {goodsFile, otherFile}}};
         for (const auto &change : later) {
             AddNamed(*change.List, QStringLiteral("C"));
-            seam.ExpectMessage(true, QStringLiteral(u"Nie zapisałem tych zmian na dysku. Folder danych"));
+            messages.ExpectMessage(true, QStringLiteral(u"Nie zapisałem tych zmian na dysku. Folder danych"));
             EXPECT_FALSE(CommitChangedData());
-            ASSERT_TRUE(seam.AllAnswered());
+            ASSERT_TRUE(messages.AllAnswered());
             for (const QString &file : change.Files)
-                EXPECT_TRUE(seam.Messages().last().contains(file)) << seam.Messages().last().toStdString();
+                EXPECT_TRUE(messages.Messages().last().contains(file)) << messages.Messages().last().toStdString();
             // Nothing new: nothing told again.
-            const qsizetype told = seam.Messages().size();
+            const qsizetype told = messages.Messages().size();
             EXPECT_FALSE(CommitChangedData());
-            EXPECT_EQ(seam.Messages().size(), told);
+            EXPECT_EQ(messages.Messages().size(), told);
         }
-        seam.ExpectMessage(true, QStringLiteral(u"Program kończy pracę bez"));
+        // One step (a command whose form commits, then the command's own end,
+        // which commits what it marked after the form): told once.
+        {
+            const TCommitStepScope step;
+            AddNamed(*other, QStringLiteral("D"));
+            messages.ExpectMessage(true, QStringLiteral(u"Nie zapisałem tych zmian na dysku."));
+            EXPECT_FALSE(CommitChangedData());
+            ASSERT_TRUE(messages.AllAnswered());
+            other->MarkModified();
+        }
+        const qsizetype told = messages.Messages().size();
+        EXPECT_FALSE(CommitChangedData());
+        EXPECT_EQ(messages.Messages().size(), told);
+        messages.ExpectMessage(true, QStringLiteral(u"Program kończy pracę bez"));
         FinishProgramUnits();
-        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_TRUE(messages.AllAnswered());
         for (const QString &file : {goodsFile, otherFile})
-            EXPECT_TRUE(seam.Messages().last().contains(file)) << seam.Messages().last().toStdString();
+            EXPECT_TRUE(messages.Messages().last().contains(file)) << messages.Messages().last().toStdString();
         goods.reset();
         other.reset();
     }
@@ -443,7 +469,7 @@ TEST_F(Startup, ChangesAfterTheFolderTurnedReadOnlyAreToldAtEachOkAndAtTheEnd)
         auto again = tVqxList::CreateForKind<tVqxGenericLIst>(kind);
         EXPECT_EQ(NamesIn(*again), QStringList{"A"});
     }
-    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(messages.AllAnswered());
 }
 
 TEST_F(Startup, TheInstallerSwitchesSayTheyAreMissingAndEnd)

@@ -110,6 +110,16 @@ protected:
         seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [firm, town](TVqxForm &form) {
             auto &f = static_cast<TeEdycjaDanych &>(form);
             f.eFirma->setText(firm);
+            Q_UNUSED(town);
+            f.bZastosujClick();
+        });
+    }
+    // The issuing firm typed with what an invoice names of its seller.
+    void ExpectFirm(const QString &firm, const QString &town)
+    {
+        seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [firm, town](TVqxForm &form) {
+            auto &f = static_cast<TeEdycjaDanych &>(form);
+            f.eFirma->setText(firm);
             f.eAdres->setText(QStringLiteral("Polna 1"));
             f.eMiasto->setText(town);
             f.eNIP->setText(QStringLiteral("526-000-12-46"));
@@ -163,7 +173,7 @@ TEST_F(NowaFaktura, MainRoadFromTheModuleToAStoredInvoice)
         PanelNumerGetNumer(number);
         EXPECT_EQ(number, QStringLiteral("Faktura/1/2007"));
         seam.ExpectMessage(true, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
-        ExpectParty(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+        ExpectFirm(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
         seam.ExpectMessage(true, QStringLiteral(u"Ta część programu jest niedostępna: kasa."));
         PressButton(form, QStringLiteral("bOK"));
     });

@@ -138,6 +138,7 @@ protected:
         d->SetIssueDate(Today());
         d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         d->DaneKontrahenta.Edit().NIP = nip;
+        d->DaneFirmy = user->Dane;
         AddLine(*d, "1", price, rate, QStringLiteral("Dom"));
         InvoicesList()->Add(d);
         return d;

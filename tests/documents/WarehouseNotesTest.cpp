@@ -564,6 +564,8 @@ protected:
         wz->SetIssueDate(Today() - 3);
         wz->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         wz->DaneKontrahenta.Edit().NIP = nip;
+        // The firm issued the note, as a note made in the program names it.
+        wz->DaneFirmy = static_cast<tVqxItem *>(UsersList()->GetItem(0))->Dane;
         AddLine(*wz, quantity, "10", 22, QStringLiteral("Towar ") + code)->SetCode(code);
         wz->SetStockSettled(true);
         WarehouseNotesList()->Add(wz);

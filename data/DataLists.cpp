@@ -65,10 +65,12 @@ QString DataFilePath(int kind)
         identityChooser()();
     }
     if (!identityFolderUsable()) {
-        // A start already stopped (told why) tells nothing more: the program
-        // is closing.
-        if (DontTouchIdentity)
-            throw EVqxIntBreak();
+        // A start already stopped (told why, and that the program closes)
+        // tells nothing more: the program ends here.
+        if (DontTouchIdentity) {
+            UiHooks().Halt();
+            throw Exception(QStringLiteral(u"Nie wybrano tożsamości."));
+        }
         const QString text =
             QStringLiteral(u"Nie udało się utworzyć folderu bieżącej tożsamości. Funkcje obsługi baz danych nie będą "
                            u"działać poprawnie.\r\nJest to błąd krytyczny i nastąpi zatrzymanie programu. Program musi "

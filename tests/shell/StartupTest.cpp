@@ -472,6 +472,28 @@ TEST_F(Startup, ChangesAfterTheFolderTurnedReadOnlyAreToldAtEachOkAndAtTheEnd)
     EXPECT_TRUE(messages.AllAnswered());
 }
 
+// A first start in a program folder the user may not write: one message,
+// with the cause, saying that the program closes; nothing after it.
+TEST_F(Startup, AFirstStartInAFolderTheUserMayNotWriteSaysWhyOnceAndEnds)
+{
+    ASSERT_TRUE(QDir().mkpath(tmp.Program()));
+    // The single-instance lock beside, where anyone may write.
+    const QString runtime = tmp.Root() + QStringLiteral("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ::chmod(QFile::encodeName(runtime).constData(), 0777);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const TDataFolderNotWritable folder(tmp.Root(), tmp.Program(), true);
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz nastąpi zamknięcie programu!\r\nNie udało się automatycznie "
+                                            u"utworzyć tożsamości.\r\n") +
+                                 Root() + QStringLiteral(u"Nowa/\r\nPrzyczyna: użytkownik "));
+    try {
+        EXPECT_FALSE(StartProgramUnits());
+    } catch (const Exception &) {
+    }
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(seam.Messages().size(), 1) << seam.Messages().join(u'\n').toStdString();
+}
+
 TEST_F(Startup, TheInstallerSwitchesSayTheyAreMissingAndEnd)
 {
     for (const QString &arg : {QStringLiteral("/USUWATOR"), QStringLiteral("c:/x/instaluj")}) {

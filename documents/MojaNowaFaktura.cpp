@@ -499,7 +499,8 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
     d.DaneFirmy.Edit().Nazwa = eJaNazwa->text();
     if (!m_bill)
         RequireSellerData(*d.DaneFirmy, QStringLiteral("Faktura VAT"),
-                          QStringLiteral(u"Wpisz je w polach „Sprzedawca (Twoje dane)” na stronie „Dane” i wystaw fakturę ponownie."));
+                          QStringLiteral(u"Wpisz je w polach „Sprzedawca (Twoje dane)” na stronie „Dane” i wystaw "
+                                         u"fakturę ponownie."));
     QString number;
     PanelNumerGetNumer(number);
     d.SetNumber(number);

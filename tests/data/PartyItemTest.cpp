@@ -312,7 +312,8 @@ TEST_F(PartyItemTest, TheStartTakesTheFirmWorkedAsLastNeverAnEmptyUser)
         QString WorkedAs; // the registry's firm; empty: none kept
         QString Issuer;
     } rows[] = {
-        {"an empty user first, nothing kept", [] { return QList<tVqxItem *>{new tVqxItem, NewParty(S(u"Firma"))}; },
+        {"an empty user first, nothing kept",
+         [] { return QList<tVqxItem *>{new tVqxItem, NewParty(S(u"Firma"))}; },
          QString(), S(u"Firma")},
         {"an empty user flagged default", [] {
              auto *empty = new tVqxItem;
@@ -320,9 +321,11 @@ TEST_F(PartyItemTest, TheStartTakesTheFirmWorkedAsLastNeverAnEmptyUser)
              return QList<tVqxItem *>{empty, NewParty(S(u"Firma"))};
          },
          QString(), S(u"Firma")},
-        {"the second firm worked as last", [] { return QList<tVqxItem *>{NewParty(S(u"Pierwsza"), 1), NewParty(S(u"Druga"))}; },
+        {"the second firm worked as last",
+         [] { return QList<tVqxItem *>{NewParty(S(u"Pierwsza"), 1), NewParty(S(u"Druga"))}; },
          S(u"Druga"), S(u"Druga")},
-        {"the firm kept is not in this data set", [] { return QList<tVqxItem *>{NewParty(S(u"Pierwsza")), NewParty(S(u"Druga"), 1)}; },
+        {"the firm kept is not in this data set",
+         [] { return QList<tVqxItem *>{NewParty(S(u"Pierwsza")), NewParty(S(u"Druga"), 1)}; },
          S(u"Obca"), S(u"Druga")},
     };
     for (const auto &row : rows) {

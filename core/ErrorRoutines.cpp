@@ -16,7 +16,8 @@ void RaiseError(const QString &message)
     if (text.size() >= 2 && !text.startsWith(QLatin1Char('%')))
         text.prepend(QLatin1Char('%'));
     if (!ui.HasMainForm() && !ui.HasCommandLineParameters()) {
-        ui.MessageDialog(text);
+        // Before the main window the program cannot go on: it says so.
+        ui.MessageDialog(QStringLiteral(u"%Teraz nastąpi zamknięcie programu!\r\n") + text.mid(1));
         ui.Halt();
     }
     throw Exception(text);

@@ -12,6 +12,7 @@
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
@@ -150,6 +151,50 @@ void TellNotSavedTogether(const QString &text)
                                            u"zatwierdzeniu zmian."));
 }
 
+QList<tVqxList *> ListsLeftUnsaved();
+
+// The count of data changes (DataChangesCount) as the last commit that left
+// changes unsaved found it, or as they were last told: a later commit tells
+// again only when something changed since, so that one change is told once
+// and no commit without new changes (an idle save, a dialog closed without
+// any) repeats it.
+quint64 &changesToldUnsaved()
+{
+    static quint64 count = 0;
+    return count;
+}
+
+// Whether changes left unsaved were told (or found told) within the step
+// under way: the commit that ends the step tells them no second time.
+bool &stillUnsavedToldInStep()
+{
+    static bool told = false;
+    return told;
+}
+
+// The short cause of changes left unsaved, as far as it is known.
+QString UnsavedCause(const tVqxList &list)
+{
+    if (!NotWritableText(list.FileName).isEmpty())
+        return QStringLiteral(u"Folder danych %1 nie przyjmuje zapisu.")
+            .arg(QDir::toNativeSeparators(QFileInfo(list.FileName).absolutePath()));
+    return QStringLiteral(u"Zapis tych plików się nie udał.");
+}
+
+// Tells briefly, after a commit whose new changes could not be written and
+// whose failure was told before (the full text once), that they are still
+// not on disk.
+void TellStillUnsaved()
+{
+    const QList<tVqxList *> lists = ListsLeftUnsaved();
+    if (lists.isEmpty())
+        return;
+    UiHooks().MessageDialog(QStringLiteral(u"!Nie zapisałem tych zmian na dysku. ") + UnsavedCause(*lists.first()) +
+                            QStringLiteral(u"\r\nCzekają na zapis zmiany w plikach: ") + FilesLeftUnsavedText() +
+                            QStringLiteral(u".\r\nZapiszę je przy następnym zatwierdzeniu zmian, gdy zapis znów "
+                                           u"będzie możliwy; jeśli program zostanie wcześniej zamknięty, przepadną."));
+}
+
 // Whether nothing of the list waits to be saved (or it is there no more).
 bool SavedOrGone(const tVqxList *list) { return !DataListRegister().contains(list) || ListChangesDurable(*list); }
 
@@ -175,6 +220,15 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
         return true;
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
+    // A message shown by this commit may commit again as it closes (the
+    // message is a form of its own): that commit tells nothing of this one.
+    static int depth = 0;
+    struct TDepth {
+        TDepth() { ++depth; }
+        ~TDepth() { --depth; }
+    } const nested;
+    const quint64 toldBefore = SaveFailuresToldCount();
+    bool toldTogether = false;
     QList<tVqxList *> together = changed;
     const QString firstFile = together.first()->FileName;
     const QString folder = QFileInfo(together.first()->FileName).absolutePath();
@@ -195,8 +249,10 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
             if (notSaved)
                 *notSaved = text;
             else if (NotWritableText(together.first()->FileName).isEmpty() ||
-                     TellNotWritableNow(together.first()->FileName))
+                     TellNotWritableNow(together.first()->FileName)) {
                 TellNotSavedTogether(text);
+                toldTogether = true;
+            }
         }
     }
     SaveEachDataList([&changed, &waiting](tVqxList &list) {
@@ -208,8 +264,25 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
     const bool saved = std::all_of(changed.cbegin(), changed.cend(), SavedOrGone);
     // Written there: a folder that could not be written is told again when
     // it cannot be once more.
-    if (saved)
+    if (saved) {
         NoteFolderWritable(firstFile);
+    } else if (!notSaved) {
+        // Each commit whose changes are not on disk says so: in full when
+        // its failure was told just now, else briefly, once for new changes.
+        // Once for a user's step: the commits of the forms and commands
+        // within it, and the one that ends it, tell it no second time.
+        bool told = toldTogether || SaveFailuresToldCount() != toldBefore;
+        const bool newChanges = DataChangesCount() != changesToldUnsaved();
+        changesToldUnsaved() = DataChangesCount();
+        if (!told && newChanges && depth == 1 && !stillUnsavedToldInStep()) {
+            TellStillUnsaved();
+            told = true;
+        }
+        if (stepsUnderWay() == 0)
+            stillUnsavedToldInStep() = false;
+        else if (told)
+            stillUnsavedToldInStep() = true;
+    }
     return saved;
 }
 
@@ -237,6 +310,24 @@ bool SaveChangedListsUnlessWithinAStep() { return stepsUnderWay() == 0 && Commit
 void SetCommitRefusalHook(std::function<QString()> hook) { commitRefusal() = std::move(hook); }
 
 bool AnyListLeftUnsaved() { return !ListsLeftUnsaved().isEmpty(); }
+
+QString FilesLeftUnsavedText()
+{
+    QStringList names;
+    for (const tVqxList *list : ListsLeftUnsaved())
+        names << QFileInfo(list->FileName).fileName();
+    return names.join(QStringLiteral(", "));
+}
+
+QString LeftUnsavedAtTheEndText()
+{
+    const QList<tVqxList *> lists = ListsLeftUnsaved();
+    if (lists.isEmpty())
+        return QString();
+    return QStringLiteral(u"!Program kończy pracę bez zmian w plikach: ") + FilesLeftUnsavedText() +
+           QStringLiteral(u".\r\nNie udało się ich zapisać. ") + UnsavedCause(*lists.first()) +
+           QStringLiteral(u"\r\nPliki danych są takie, jak przed tymi zmianami.");
+}
 
 bool CommitChangedLists(QString *notSaved)
 {
@@ -426,15 +517,26 @@ bool TStepTakeBack::CommitOrTakeBack(const QString &notDone, const QString &asBe
     }
     if (!notSaved.isEmpty())
         saveFailures << notSaved;
+    // Each cause once: the refusal of a folder that may not be written comes
+    // from the save, from the commit of several lists (within its text) and
+    // from the read again; an error's own mark of its kind goes.
+    QStringList causes = saveFailures + notRead;
+    for (QString &cause : causes)
+        cause = WithoutMessageMarkers(cause);
     QString text = QStringLiteral("!") + notDone + QStringLiteral("\r\n");
-    for (const QString &failure : std::as_const(saveFailures))
-        text += failure + QStringLiteral("\r\n");
-    for (const QString &failure : std::as_const(notRead))
-        if (!text.contains(failure))
-            text += failure + QStringLiteral("\r\n");
+    for (qsizetype i = 0; i < causes.size(); ++i) {
+        const QString &cause = causes.at(i);
+        bool toldElsewhere = cause.trimmed().isEmpty();
+        for (qsizetype j = 0; j < causes.size() && !toldElsewhere; ++j)
+            toldElsewhere = (j < i && causes.at(j) == cause) || (causes.at(j) != cause && causes.at(j).contains(cause));
+        if (!toldElsewhere)
+            text += cause + QStringLiteral("\r\n");
+    }
     text += asBefore;
     LogError(text);
     UiHooks().MessageDialog(text);
+    // Told: the changes the take-back marked again are not told once more.
+    changesToldUnsaved() = DataChangesCount();
     return false;
 }
 
@@ -453,8 +555,10 @@ bool TStepTakeBack::CommitIssuedOrTakeBack(const QString &number, const tVqxList
 
 TCommitStepScope::TCommitStepScope()
 {
-    if (stepsUnderWay()++ == 0)
+    if (stepsUnderWay()++ == 0) {
         toldWithinTheStep().clear();
+        stillUnsavedToldInStep() = false;
+    }
 }
 TCommitStepScope::~TCommitStepScope() { --stepsUnderWay(); }
 bool StepUnderWay() { return stepsUnderWay() > 0; }

@@ -67,6 +67,12 @@ bool CommitHeldListChanges(tVqxList &list);
 
 // Whether a list of DataListRegister holds changes that are not on disk.
 bool AnyListLeftUnsaved();
+// The names of the files whose changes are not on disk ("Kontrahenci.dat,
+// Towary.dat"); empty when none.
+QString FilesLeftUnsavedText();
+// What the program's end tells of the changes it leaves unsaved (the files
+// and why); empty when none is left.
+QString LeftUnsavedAtTheEndText();
 
 // Test seam: asked as each commit of changed lists begins; a reason given
 // makes it a commit not made, as one of several lists refused before

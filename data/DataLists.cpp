@@ -65,12 +65,18 @@ QString DataFilePath(int kind)
         identityChooser()();
     }
     if (!identityFolderUsable()) {
+        // A start already stopped (told why, and that the program closes)
+        // tells nothing more: the program ends here.
+        if (DontTouchIdentity) {
+            UiHooks().Halt();
+            throw Exception(QStringLiteral(u"Nie wybrano tożsamości."));
+        }
         const QString text =
             QStringLiteral(u"Nie udało się utworzyć folderu bieżącej tożsamości. Funkcje obsługi baz danych nie będą "
                            u"działać poprawnie.\r\nJest to błąd krytyczny i nastąpi zatrzymanie programu. Program musi "
                            u"mieć dostęp do folderu tożsamości o nazwie ") +
             ProgramFolder() +
-            QStringLiteral(u"dane/nowa/ lub podobnej. Sprawdź, czy zabezpieczenia systemu nie uniemożliwiają jego "
+            QStringLiteral(u"dane/Nowa/ lub podobnej. Sprawdź, czy zabezpieczenia systemu nie uniemożliwiają jego "
                            u"utworzenia. Czy wyświetlić dodatkowe informacje dostępne na ") +
             MakerSiteAddress() + QLatin1Char('?');
         TUiHooks &ui = UiHooks();

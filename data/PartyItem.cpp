@@ -380,13 +380,49 @@ void chooseDefaultAtStart(tVqxList *list)
     }
 }
 
+// The issuer at the start is the firm the user worked as last (its data kept
+// in the registry whenever it is shown as current), when it is in the list;
+// else the default user. A user without any data (left by an earlier run) is
+// never chosen while a user with data is there.
+void chooseLastUserAtStart(tVqxList *list)
+{
+    chooseDefaultAtStart(list);
+    try {
+        if (list->NotLoaded())
+            return;
+        auto *chosen = dynamic_cast<tVqxItem *>(list->GetCurrent());
+        TDane last;
+        ReadDaneFromRegistry(kUserRegistryKey, last);
+        const bool lastKnown = DaneIsComplete(last);
+        if (!lastKnown && chosen && !DaneIsEmpty(chosen->Dane))
+            return;
+        tVqxItem *named = nullptr;
+        for (qsizetype i = 0; i < list->Count(); ++i) {
+            auto *user = dynamic_cast<tVqxItem *>(list->GetItem(i));
+            if (!user)
+                continue;
+            if (lastKnown && DaneEqual(user->Dane, last)) {
+                list->SetCurrent(user);
+                return;
+            }
+            if (!named && !DaneIsEmpty(user->Dane))
+                named = user;
+        }
+        if (named && chosen && DaneIsEmpty(chosen->Dane))
+            list->SetCurrent(named);
+    } catch (const EVqxIntBreak &) {
+    } catch (const Exception &e) {
+        LogError(QStringLiteral("ERR: ") + WithoutMessageMarkers(e.Message()));
+    }
+}
+
 } // namespace
 
 void CreatePartyLists()
 {
     if (!usersList())
         usersList() = tVqxList::CreateForKind(kUsersKind);
-    chooseDefaultAtStart(usersList().get());
+    chooseLastUserAtStart(usersList().get());
     if (!contractorsList())
         contractorsList() = tVqxList::CreateForKind(kContractorsKind);
     chooseDefaultAtStart(contractorsList().get());
@@ -423,9 +459,9 @@ tVqxItem *GetCurrentContractor() { return CurrentPartyOf(ContractorsList()); }
 
 namespace {
 
-// The current user, else the first one made; placeholder: an empty user is
-// added when none was made.
-tVqxItem *CurrentUserOrFirst(bool placeholder)
+// The current user, else the first one made; none made stops the caller's
+// operation, or at the start gives nullptr.
+tVqxItem *CurrentUserOrFirst(bool atStart)
 {
     if (tVqxItem *user = GetCurrentUser())
         return user;
@@ -452,18 +488,43 @@ tVqxItem *CurrentUserOrFirst(bool placeholder)
             WriteDaneToRegistry(kUserRegistryKey, user->Dane);
             return user;
         }
-        if (!placeholder)
-            return nullptr;
     }
-    // Callers always get a user, if an empty one.
-    return AddNewItem(*list, std::make_unique<tVqxItem>());
+    // No firm given: nothing is stored in its place (an empty user would
+    // stand as the issuer of every document from then on), and the question
+    // comes again when a firm is needed.
+    if (atStart)
+        return nullptr;
+    RaiseError(QStringLiteral(u"Przerwano!\r\nNie możesz kontynuować bez podania danych użytkownika, czyli Twojej "
+                              u"firmy!"));
 }
 
 } // namespace
 
-tVqxItem *GetOrCreateCurrentUser() { return CurrentUserOrFirst(true); }
+tVqxItem *GetOrCreateCurrentUser() { return CurrentUserOrFirst(false); }
 
-tVqxItem *GetOrCreateCurrentUserAtStart() { return CurrentUserOrFirst(false); }
+tVqxItem *GetOrCreateCurrentUserAtStart() { return CurrentUserOrFirst(true); }
+
+void RequireSellerData(const TDane &seller, const QString &documentName, const QString &whereToFill)
+{
+    const auto blank = [](const QString &text) { return text.trimmed().isEmpty(); };
+    QStringList missing;
+    if (blank(seller.Nazwa) && blank(seller.Firma) && blank(seller.Imie) && blank(seller.Nazwisko))
+        missing << QStringLiteral("nazwy");
+    if (blank(seller.Adres) || blank(seller.Miasto))
+        missing << QStringLiteral("adresu");
+    if (blank(seller.NIP))
+        missing << QStringLiteral("NIP");
+    if (missing.isEmpty())
+        return;
+    RaiseError(documentName + QStringLiteral(u" nie może być wystawiona bez danych sprzedawcy!\r\nW danych Twojej "
+                                             u"firmy brakuje: ") +
+               missing.join(QStringLiteral(", ")) +
+               QStringLiteral(".\r\n") +
+               (whereToFill.isEmpty()
+                    ? QStringLiteral(u"Uzupełnij je w module Użytkownicy (Edytuj) albo wybierz wystawiającego przez "
+                                     u"„zmień” na stronie głównej i wystaw dokument ponownie.")
+                    : whereToFill));
+}
 
 tVqxItem *RequireCurrentContractor()
 {

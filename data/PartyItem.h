@@ -155,16 +155,19 @@ tVqxItem *DefaultContractor();
 tVqxItem *GetCurrentUser();
 tVqxItem *GetCurrentContractor();
 
-// Always a user: the current one; else one made from the party data kept in
-// the registry ("Software\VQX\Użytkownik") when they are complete (the user
-// is told); else, when the user agrees, one entered in the party editor
-// (whose data then go to the registry); else an empty user added to the list.
+// The current user; else one made from the party data kept in the registry
+// ("Software\VQX\Użytkownik") when they are complete (the user is told);
+// else, when the user agrees, one entered in the party editor (whose data then
+// go to the registry). No firm given (a No, or the form closed without OK)
+// stores nothing and stops the caller's operation with an error.
 tVqxItem *GetOrCreateCurrentUser();
-// The same at the program's start, except that the firm's form closed
-// without OK (after Yes) adds no user: nothing empty is stored as if it were
-// confirmed, and the next start asks again; nullptr then. A No still gives an
-// empty user, which is not asked for again.
+// The same at the program's start, except that no firm given is nullptr,
+// without a word: nothing empty is stored, and the next start asks again.
 tVqxItem *GetOrCreateCurrentUserAtStart();
+// An invoice names its seller with name, address and NIP: a seller lacking
+// any of them stops the issue with a message naming what to fill, and where
+// (the users module unless whereToFill says otherwise).
+void RequireSellerData(const TDane &seller, const QString &documentName, const QString &whereToFill = {});
 // The current contractor; when there is none, asks to enter the first one in
 // the party editor. No answer, or no contractor entered, stops the operation
 // with "Przerwano!\r\nNie możesz kontynuować bez podania danych kontrahenta!".

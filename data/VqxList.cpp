@@ -99,7 +99,18 @@ TRetireBin &RetireBin()
 
 int LastChangedKind() { return g_lastChangedKind; }
 QString LastChangedKindName() { return g_lastChangedKind ? DataFileBaseName(g_lastChangedKind) : QString(); }
-void SetLastChangedKind(int kind) { g_lastChangedKind = kind; }
+namespace {
+quint64 g_dataChanges = 0;
+} // namespace
+
+void SetLastChangedKind(int kind)
+{
+    g_lastChangedKind = kind;
+    if (kind != 0)
+        ++g_dataChanges;
+}
+
+quint64 DataChangesCount() { return g_dataChanges; }
 
 tVqxList &VqxWorkList(int index)
 {

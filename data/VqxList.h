@@ -787,12 +787,17 @@ private:
 // as the list is read again over a save that set its changes aside), or,
 // while a TSaveFailuresGathered lives, gathers it for the step's one message.
 void TellOrGatherForTheStep(const QString &text);
+// How many messages TellOrGatherForTheStep showed or gathered this run.
+quint64 SaveFailuresToldCount();
 
 // The kind of the list changed last (0: none since the last save) and its
 // name for the status line (empty for none).
 int LastChangedKind();
 QString LastChangedKindName();
 void SetLastChangedKind(int kind);
+// How many times this run a list of a data kind was marked changed: a commit
+// can tell whether anything changed since an earlier one.
+quint64 DataChangesCount();
 
 // The three work lists (index 0..2), scratch targets of filters and pickers.
 tVqxList &VqxWorkList(int index);

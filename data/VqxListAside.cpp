@@ -21,11 +21,13 @@ namespace {
 quint64 g_unsavedSetAside = 0;
 TSaveFailuresGathered *g_saveFailuresGathered = nullptr;
 QString g_lastErrorText;
+quint64 g_saveFailuresTold = 0;
 
 } // namespace
 
 void TellOrGatherForTheStep(const QString &text)
 {
+    ++g_saveFailuresTold;
     if (!g_saveFailuresGathered) {
         UiHooks().MessageDialog(text);
         return;
@@ -34,6 +36,7 @@ void TellOrGatherForTheStep(const QString &text)
 }
 
 quint64 UnsavedChangesSetAsideCount() { return g_unsavedSetAside; }
+quint64 SaveFailuresToldCount() { return g_saveFailuresTold; }
 
 TSaveFailuresGathered::TSaveFailuresGathered() : m_outer(g_saveFailuresGathered) { g_saveFailuresGathered = this; }
 TSaveFailuresGathered::~TSaveFailuresGathered() { g_saveFailuresGathered = m_outer; }

@@ -498,6 +498,10 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
     for (const auto &[edit, field] : SellerFields())
         d.DaneFirmy.Edit().*field = edit->text();
     d.DaneFirmy.Edit().Nazwa = eJaNazwa->text();
+    if (!m_bill)
+        RequireSellerData(*d.DaneFirmy, QStringLiteral("Faktura VAT"),
+                          QStringLiteral(u"Wpisz je w polach „Sprzedawca (Twoje dane)” na stronie „Dane” i wystaw "
+                                         u"fakturę ponownie."));
     QString number;
     PanelNumerGetNumer(number);
     d.SetNumber(number);

@@ -418,15 +418,17 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
     if (!list)
         RaiseError(QStringLiteral(u"Lista dokumentów nie została jeszcze utworzona."));
     tVqxItem *user = GetOrCreateCurrentUser();
+    // "Nowa faktura VAT" names "Faktura VAT".
+    QString name = QString::fromUtf16(w.Caption).section(QLatin1Char(' '), 1);
+    name[0] = name[0].toUpper();
+    if (BuyerRequired())
+        RequireSellerData(user->Dane, name);
     if (w.RequireContractor)
         PanelKontrahentRequireContractor();
     PanelTowaryValidate();
     if (BuyerRequired()) {
         TDane buyer;
         PanelKontrahentGetDane(buyer);
-        // "Nowa faktura VAT" names "Faktura VAT".
-        QString name = QString::fromUtf16(w.Caption).section(QLatin1Char(' '), 1);
-        name[0] = name[0].toUpper();
         RequireBuyerData(buyer, name);
     }
     PanelNumerSprawdz();

@@ -7,6 +7,7 @@
 #include "core/TextSearch.h"
 #include "data/DataCommit.h"
 #include "data/DocumentNumbers.h"
+#include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentFilters.h"
@@ -296,6 +297,7 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
     if (!invoices)
         RaiseError(QStringLiteral(u"Lista faktur nie została jeszcze utworzona."));
     TFaktura &d = *m_invoice;
+    RequireSellerData(*d.DaneFirmy, QStringLiteral("Faktura VAT"));
     PanelDatyApply(d);
     PanelKontrahentGetDane(d.DaneKontrahenta.Edit());
     // The invoice carries the first free number of the scheme, and that

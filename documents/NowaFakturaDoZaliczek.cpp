@@ -5,6 +5,7 @@
 #include "core/TextSearch.h"
 #include "data/DataCommit.h"
 #include "data/DocumentNumbers.h"
+#include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
@@ -345,6 +346,7 @@ void TeNowaFakturaDoZaliczek::bDalej1AfterFastEnd()
     if (!invoices)
         RaiseError(QStringLiteral(u"Lista faktur nie została jeszcze utworzona."));
     TFaktura &f = *m_faktura;
+    RequireSellerData(*f.DaneFirmy, QStringLiteral("Faktura VAT"));
     const TDateTime issue = eDataWystawienia->Date();
     f.SetIssueDate(issue);
     f.SetSaleDate(issue);

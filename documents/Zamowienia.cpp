@@ -644,6 +644,8 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     if (!m_order)
         RaiseInternalError(QStringLiteral("3046"), QStringLiteral("NFA324"));
     TCustomFaktura &order = *m_order;
+    if (!Opcje().TylkoRachunki)
+        RequireSellerData(*order.DaneFirmy, QStringLiteral("Faktura VAT"));
     // What the lists hold before the step (the order's rate included),
     // should its commit not be made.
     TStepTakeBack takeBack;

@@ -527,6 +527,8 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
     if (saleDate == 0)
         RaiseError(QStringLiteral(u"Brakuje pełnych informacji w abonamencie. Uzupełnij dane!"));
     const TDateTime today = Today();
+    if (!Opcje().TylkoRachunki)
+        RequireSellerData(GetOrCreateCurrentUser()->Dane, QStringLiteral("Faktura VAT"));
     if (ask) {
         if (today < DateOnly(next) &&
             !UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno fakturować?\r\nPlanowa data fakturowania tego "

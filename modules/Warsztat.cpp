@@ -393,6 +393,8 @@ bool TZlecenieWarsztatowe::CreateInvoice()
         RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + InvoiceNumber());
     if (!hasLines(m_czesci.IfMade()) && !hasLines(m_uslugi.IfMade()))
         RaiseError(QStringLiteral(u"Zlecenie nie ma żadnych części ani usług. Uzupełnij rozliczenie zlecenia!"));
+    if (!Opcje().TylkoRachunki)
+        RequireSellerData(user->Dane, QStringLiteral("Faktura VAT"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wystawić fakturę do tego zlecenia?\r\n") + OpisHtmlDoListy()))
         return false;
 

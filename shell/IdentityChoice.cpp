@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -42,6 +43,24 @@ QString messageOf(const std::exception &e)
 QString defaultRoot() { return ProgramFolder() + QStringLiteral("dane/"); }
 
 void loadOptionsOfIdentity() { LoadOptions(); }
+
+// Why the folder of a new identity could not be made, told as the user can
+// act on it.
+QString whyNotMade(int error)
+{
+    const QString root = QDir::toNativeSeparators(IdentitiesRootFolder);
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral(u"użytkownik %1 nie ma prawa zapisu w folderze %2.").arg(UserLoginName(), root);
+    case EROFS:
+        return QStringLiteral(u"folder %1 leży na dysku dostępnym tylko do odczytu.").arg(root);
+    case ENOSPC:
+        return QStringLiteral(u"brak miejsca na dysku z folderem %1.").arg(root);
+    default:
+        return QStringLiteral(u"nie można utworzyć folderu w %1 (błąd %2).").arg(root).arg(error);
+    }
+}
 
 // The fatal stop of the start-up: nothing touches an identity afterwards and
 // nothing is saved at exit.
@@ -158,9 +177,11 @@ void CreateIdentity()
     for (int n = 1; QFileInfo::exists(IdentitiesRootFolder + name); ++n)
         name = QStringLiteral("Nowa ") + QString::number(n);
     const QString folder = IdentitiesRootFolder + name + QLatin1Char('/');
-    MakePrivateFolders(folder);
+    const int refused = MakePrivateFolders(folder) ? 0 : errno;
     if (!QFileInfo(folder).isDir()) {
-        haltStartup(QStringLiteral(u"Nie udało się automatycznie utworzyć tożsamości.\r\n") + folder);
+        haltStartup(QStringLiteral(u"Nie udało się automatycznie utworzyć tożsamości.\r\n") + folder +
+                    QStringLiteral(u"\r\nPrzyczyna: ") + whyNotMade(refused) +
+                    QStringLiteral(u"\r\nUsuń przyczynę i uruchom program ponownie."));
         return;
     }
     try {

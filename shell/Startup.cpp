@@ -39,6 +39,7 @@
 #include "core/TextCase.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "data/DataCommit.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
 #include "data/VqxList.h"
@@ -78,10 +79,23 @@ namespace {
 void SaveListsAtTheEnd()
 {
     QString notSaved;
-    if (!SaveAllLists(TJournalled::Leave, &notSaved) && !notSaved.isEmpty())
-        UiHooks().MessageDialog(QStringLiteral(u"!") + notSaved +
-                                QStringLiteral(u"\r\nProgram kończy pracę bez tych zmian: pliki danych są takie, jak "
-                                               u"przed nimi."));
+    if (SaveAllLists(TJournalled::Leave, &notSaved))
+        return;
+    QString text;
+    if (!notSaved.isEmpty())
+        text = QStringLiteral(u"!") + notSaved +
+               QStringLiteral(u"\r\nProgram kończy pracę bez tych zmian: pliki danych są takie, jak przed nimi.");
+    // A list saved alone that could not be written (its folder told as not
+    // writable once, earlier) is named too: the end never drops changes
+    // without a word.
+    else
+        text = LeftUnsavedAtTheEndText();
+    // Told once: the end tries again after the window closed.
+    static QString told;
+    if (text.isEmpty() || text == told)
+        return;
+    told = text;
+    UiHooks().MessageDialog(text);
 }
 
 TSingleInstanceLock &instanceLock()
@@ -343,7 +357,17 @@ int RunMorwek(TVqxApplication &app)
     int code = 0;
     if (StartProgramUnits() && !TerminationRequested()) {
         auto *form = CreateForm<TeMain_Morwek>();
-        QObject::connect(form, &TeMain_Morwek::Closed, &app, [&app] { app.RequestQuit(); });
+        QObject::connect(form, &TeMain_Morwek::Closed, &app, [&app] {
+            // Changes that no commit could write are tried once more and named
+            // while the program can still show a message: once the loop has
+            // ended, no window opens any more.
+            try {
+                if (!DontSaveOnExit && AnyListLeftUnsaved())
+                    SaveListsAtTheEnd();
+            } catch (...) {
+            }
+            app.RequestQuit();
+        });
         form->show();
         // The first turn of the loop comes once the window is shown and its
         // first events are done: the log gives the start-up's time then.

@@ -78,9 +78,10 @@ TEST(UiHooks, ScriptedHooksAnswerInOrderAndRecord)
     ui.MainForm = false;
     ui.CommandLineParameters = false;
     ui.ExpectMessage(true, QStringLiteral("Wpisz rok"));
-    // Before the main window and without parameters an error is shown and the program halts.
+    // Before the main window and without parameters an error is shown and
+    // the program halts, saying that it closes.
     EXPECT_THROW(RaiseError(QStringLiteral("Wpisz rok!")), Exception);
-    EXPECT_EQ(ui.Messages(), QStringList{QStringLiteral("%Wpisz rok!")});
+    EXPECT_EQ(ui.Messages(), QStringList{QStringLiteral(u"%Teraz nastąpi zamknięcie programu!\r\nWpisz rok!")});
     EXPECT_EQ(ui.HaltCount, 1);
 
     ui.ExpectPick(1, QStringLiteral("Wybierz plik"));

@@ -545,13 +545,17 @@ TEST_F(JournalFold, AFileWhoseTimeAloneAnotherProgramSetIsNoChange)
 // the journal beside it as a restore of it does, at each step of its
 // replacement (a kill there leaves the pair as it is): the journal of the
 // copy it replaces went first, so the pair reads without a word; then the
-// journal folded in lies beside it, and the pair is the state replaced.
+// journal folded in lies beside it, and the pair is the state replaced. A
+// journal of the copy replaced that cannot be removed is renamed aside: it
+// never stands beside the new copy as if it were its own.
 TEST_F(JournalFold, TheBackupCopyAndTheJournalBesideItReadWithoutAWordAtEveryStepOfItsReplacement)
 {
     enum class TBy { AFullSave, TheIdleFold };
     const QString source = CurrentIdentityFolder;
-    for (const TBy by : {TBy::AFullSave, TBy::TheIdleFold}) {
+    for (const auto &[by, removalFails] : {std::pair{TBy::AFullSave, false}, std::pair{TBy::TheIdleFold, false},
+                                           std::pair{TBy::AFullSave, true}, std::pair{TBy::TheIdleFold, true}}) {
         SCOPED_TRACE(by == TBy::AFullSave ? "a full save" : "the idle fold");
+        SCOPED_TRACE(removalFails ? "the old journal's removal failing" : "removed");
         EmptyIdentityFolder();
         auto list = Open();
         const QString file = list->FileName;
@@ -566,6 +570,10 @@ TEST_F(JournalFold, TheBackupCopyAndTheJournalBesideItReadWithoutAWordAtEverySte
         ASSERT_TRUE(QFileInfo::exists(JournalNameOf(copy)));
         Add(*list, QStringLiteral("B"));
         ASSERT_TRUE(CommitChangedData());
+        if (removalFails)
+            JournalInternal::SetJournalCallFaults([copy](const char *call, const QString &path) {
+                return std::strcmp(call, "remove") == 0 && path == JournalNameOf(copy) ? EIO : 0;
+            });
         std::mutex mutex;
         std::map<QByteArray, std::pair<QByteArray, QByteArray>> pairs;
         SetDataFileWriteHook([&](const char *step) {
@@ -583,8 +591,11 @@ TEST_F(JournalFold, TheBackupCopyAndTheJournalBesideItReadWithoutAWordAtEverySte
             ASSERT_EQ(FoldNow(), TFoldStep::Folded);
         }
         SetDataFileWriteHook({});
+        JournalInternal::SetJournalCallFaults({});
         list->Unlock();
         list.reset();
+        EXPECT_EQ(QDir(source).entryList({QStringLiteral(u"Kopia Faktury.dat.dopisane.oryginał-*")}).size(),
+                  removalFails ? 1 : 0);
         ASSERT_EQ(pairs.size(), 2u);
         const std::map<QByteArray, QStringList> expected{{"backup", {"Z", "A"}}, {"backup-beside", {"Z", "A", "B"}}};
         for (const auto &[step, pair] : pairs) {

@@ -56,7 +56,8 @@ class PartyItemTest : public ::testing::Test {
 protected:
     QString PathOf(int kind) const { return CurrentIdentityFolder + DataFileNames().at(kind); }
     // Writes a kind's data file holding the items (the list takes them).
-    void WriteList(int kind, std::initializer_list<tVqxItem *> items) const
+    void WriteList(int kind, std::initializer_list<tVqxItem *> items) const { WriteList(kind, QList(items)); }
+    void WriteList(int kind, const QList<tVqxItem *> &items) const
     {
         tVqxList list;
         for (tVqxItem *item : items)
@@ -299,7 +300,83 @@ TEST_F(PartyItemTest, StartMakesTheDefaultEntriesCurrent)
     EXPECT_EQ(CurrentUserDane(), &GetCurrentUser()->Dane);
 }
 
-TEST_F(PartyItemTest, GetOrCreateCurrentUserAlwaysGivesAUser)
+// The issuer after a restart is the firm the user worked as last (kept in
+// the registry as it is shown); a user without any data, left by an earlier
+// run, is never the issuer while a firm is there.
+TEST_F(PartyItemTest, TheStartTakesTheFirmWorkedAsLastNeverAnEmptyUser)
+{
+    const QString key = S(u"Software\\VQX\\Użytkownik");
+    const struct {
+        const char *What;
+        std::function<QList<tVqxItem *>()> Users;
+        QString WorkedAs; // the registry's firm; empty: none kept
+        QString Issuer;
+    } rows[] = {
+        {"an empty user first, nothing kept",
+         [] { return QList<tVqxItem *>{new tVqxItem, NewParty(S(u"Firma"))}; },
+         QString(), S(u"Firma")},
+        {"an empty user flagged default", [] {
+             auto *empty = new tVqxItem;
+             empty->Domyslny = 1;
+             return QList<tVqxItem *>{empty, NewParty(S(u"Firma"))};
+         },
+         QString(), S(u"Firma")},
+        {"the second firm worked as last",
+         [] { return QList<tVqxItem *>{NewParty(S(u"Pierwsza"), 1), NewParty(S(u"Druga"))}; },
+         S(u"Druga"), S(u"Druga")},
+        {"the firm kept is not in this data set",
+         [] { return QList<tVqxItem *>{NewParty(S(u"Pierwsza")), NewParty(S(u"Druga"), 1)}; },
+         S(u"Obca"), S(u"Druga")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.What);
+        FinishDataLayer();
+        WriteList(4, row.Users());
+        RegDeleteKeyTree(1, key);
+        if (!row.WorkedAs.isEmpty())
+            WriteDaneToRegistry(key, Party(row.WorkedAs));
+        StartDataLayer();
+        ASSERT_NE(GetCurrentUser(), nullptr);
+        EXPECT_EQ(GetCurrentUser()->Dane.Nazwa, row.Issuer);
+        EXPECT_FALSE(UsersList()->DataChanged);
+    }
+}
+
+// An invoice is refused while its seller lacks the name, the address or the
+// NIP, with a message that names each missing part.
+TEST_F(PartyItemTest, AnInvoiceNeedsTheSellersNameAddressAndNip)
+{
+    const struct {
+        const char *What;
+        std::function<void(TDane &)> Change;
+        QString Missing; // empty: accepted
+    } rows[] = {
+        {"complete", [](TDane &) {}, QString()},
+        {"a person without a firm", [](TDane &d) { d.Nazwa.clear(); d.Firma.clear(); }, QString()},
+        {"empty", [](TDane &d) { d = TDane(); }, S(u"brakuje: nazwy, adresu, NIP.")},
+        {"no NIP", [](TDane &d) { d.NIP = S(u"  "); }, S(u"brakuje: NIP.")},
+        {"no town", [](TDane &d) { d.Miasto.clear(); }, S(u"brakuje: adresu.")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.What);
+        TDane seller = Party(S(u"Firma"));
+        row.Change(seller);
+        if (row.Missing.isEmpty()) {
+            EXPECT_NO_THROW(RequireSellerData(seller, S(u"Faktura VAT")));
+            continue;
+        }
+        try {
+            RequireSellerData(seller, S(u"Faktura VAT"));
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(S(u"Faktura VAT nie może być wystawiona bez danych sprzedawcy")));
+            EXPECT_TRUE(e.Message().contains(row.Missing)) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(S(u"Użytkownicy"))) << e.Message().toStdString();
+        }
+    }
+}
+
+TEST_F(PartyItemTest, GetOrCreateCurrentUserGivesAUserOrStops)
 {
     StartDataLayer(); // empty lists
     const QString key = S(u"Software\\VQX\\Użytkownik");
@@ -323,13 +400,11 @@ TEST_F(PartyItemTest, GetOrCreateCurrentUserAlwaysGivesAUser)
     UsersList()->Clear();
     RegDeleteKeyTree(1, key);
 
-    // Incomplete data and a No: an empty user is added.
+    // Incomplete data and a No: nothing stored, the operation stopped.
     {
         m_ui.ExpectMessage(false, S(u"Nie ma jeszcze danych użytkownika"));
-        tVqxItem *user = GetOrCreateCurrentUser();
-        ASSERT_NE(user, nullptr);
-        EXPECT_TRUE(DaneIsEmpty(user->Dane));
-        EXPECT_EQ(UsersList()->Count(), 1);
+        EXPECT_THROW(GetOrCreateCurrentUser(), Exception);
+        EXPECT_EQ(UsersList()->Count(), 0);
         EXPECT_EQ(m_editorCalls, 0);
     }
 
@@ -351,18 +426,16 @@ TEST_F(PartyItemTest, GetOrCreateCurrentUserAlwaysGivesAUser)
     UsersList()->Clear();
     RegDeleteKeyTree(1, key);
 
-    // Yes, then Cancel in the editor: still a user, an empty one.
+    // Yes, then Cancel in the editor: the same.
     {
         FakeEditor(std::nullopt);
         m_ui.ExpectMessage(true, S(u"Nie ma jeszcze danych użytkownika"));
-        tVqxItem *user = GetOrCreateCurrentUser();
-        ASSERT_NE(user, nullptr);
-        EXPECT_TRUE(DaneIsEmpty(user->Dane));
-        EXPECT_EQ(UsersList()->Count(), 1);
+        EXPECT_THROW(GetOrCreateCurrentUser(), Exception);
+        EXPECT_EQ(UsersList()->Count(), 0);
     }
 }
 
-TEST_F(PartyItemTest, AtTheStartAFirmFormClosedWithoutOkStoresNoUserAndIsAskedForAgain)
+TEST_F(PartyItemTest, AtTheStartNoFirmGivenStoresNoUserAndIsAskedForAgain)
 {
     StartDataLayer(); // empty lists
     const QString key = S(u"Software\\VQX\\Użytkownik");
@@ -388,14 +461,14 @@ TEST_F(PartyItemTest, AtTheStartAFirmFormClosedWithoutOkStoresNoUserAndIsAskedFo
     // A firm there: no question.
     EXPECT_EQ(GetOrCreateCurrentUserAtStart(), GetCurrentUser());
 
-    // A No is an answer: an empty user, as from any other caller.
+    // A No stores nothing either: the next start asks again.
     UsersList()->Clear();
     RegDeleteKeyTree(1, key);
-    m_ui.ExpectMessage(false, S(u"Nie ma jeszcze danych użytkownika"));
-    tVqxItem *unnamed = GetOrCreateCurrentUserAtStart();
-    ASSERT_NE(unnamed, nullptr);
-    EXPECT_TRUE(DaneIsEmpty(unnamed->Dane));
-    EXPECT_EQ(GetOrCreateCurrentUserAtStart(), unnamed);
+    for (int start = 0; start < 2; ++start) {
+        m_ui.ExpectMessage(false, S(u"Nie ma jeszcze danych użytkownika"));
+        EXPECT_EQ(GetOrCreateCurrentUserAtStart(), nullptr);
+        EXPECT_EQ(UsersList()->Count(), 0);
+    }
     EXPECT_TRUE(m_ui.AllAnswered());
 }
 

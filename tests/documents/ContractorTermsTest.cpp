@@ -22,6 +22,7 @@
 #include "ui/DateEdit.h"
 #include "ui/VqxComboBox.h"
 
+#include "support/SellerData.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -110,6 +111,7 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
 {
     auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Moja Firma");
+    CompleteSellerData(user->Dane);
     UsersList()->Add(user);
     EnterContractor(QStringLiteral("Odbiorca"), &TeEdycjaDanych::rbPlatnoscPrzelew, 14);
     EnterContractor(QStringLiteral(u"Gotówkowy"), &TeEdycjaDanych::rbPlatnoscGotowka, 3);
@@ -183,6 +185,11 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
 
 TEST_F(ContractorTerms, TheQuickWizardTakesTheTermsOfTheCopiedContractor)
 {
+    auto *user = new tVqxItem;
+    user->Dane.Firma = QStringLiteral("Moja Firma");
+    CompleteSellerData(user->Dane);
+    UsersList()->Add(user);
+    UsersList()->SetCurrent(user);
     EnterContractor(QStringLiteral("Odbiorca"), &TeEdycjaDanych::rbPlatnoscPrzelew, 14);
     seam.ExpectForm(QStringLiteral("TeMojaNowaFaktura"), [this](TVqxForm &form) {
         auto &w = static_cast<TeMojaNowaFaktura &>(form);
@@ -217,6 +224,7 @@ TEST_F(ContractorTerms, ACopyOfAPaidInvoiceIsPaidAtIssue)
 {
     auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Moja Firma");
+    CompleteSellerData(user->Dane);
     UsersList()->Add(user);
     auto *source = new TFaktura;
     source->SetVatInvoice(true);

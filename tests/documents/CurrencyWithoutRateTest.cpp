@@ -4,6 +4,7 @@
 // transfer, a reminder, a printout) refuse it naming it. The roads that make a
 // document of another ask for a missing rate.
 #include "documents/ListModuleTestSupport.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 
 #include "core/ExchangeRates.h"
@@ -47,6 +48,8 @@ protected:
         d->SetSaleDate(Today());
         d->SetPaymentForm(QStringLiteral("przelew"));
         d->DaneKontrahenta.Edit().Firma = d->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Kontrahent");
+        d->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
+        CompleteSellerData(d->DaneFirmy.Edit());
         if (forints)
             d->SetCurrencyIndex(kHuf);
         AddLine(*d, "1", price, 22, QStringLiteral("Usługa"));

@@ -24,6 +24,7 @@
 #include "documents/PanelTowary.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/ZaplataZaFakture.h"
+#include "support/SellerData.h"
 #include "support/ChildLines.h"
 #include "support/FixedClock.h"
 #include "ui/ClickableLabel.h"
@@ -78,7 +79,14 @@ void startOn(const QString &folder)
     Opcje().PoFakturzeKPjesliGotowka = false;
     StartDocumentLists();
     CreatePartyLists();
-    GetOrCreateCurrentUser();
+    // The issuing firm, as a first start would have it entered.
+    if (!GetCurrentUser()) {
+        auto *firm = new tVqxItem;
+        firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
+        CompleteSellerData(firm->Dane);
+        UsersList()->Add(firm);
+        UsersList()->SetCurrent(firm);
+    }
 }
 
 // After count of whatever the child does: "DONE", and waiting to be killed,

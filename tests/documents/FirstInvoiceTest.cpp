@@ -13,6 +13,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/VqxPanel.h"
 
+#include "support/SellerData.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -39,6 +40,7 @@ protected:
         user->Dane.Firma = QStringLiteral("Moja Firma");
         user->Dane.Adres = QStringLiteral("ul. Polna 1");
         user->Dane.Miasto = QStringLiteral("Opole");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         Opcje().PoFakturzeKPjesliGotowka = false;
     }

@@ -61,6 +61,7 @@
 #include "ui/VqxComboBox.h"
 #include "support/StoredCopy.h"
 
+#include "support/SellerData.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +125,7 @@ protected:
         Opcje().PoFakturzeKPjesliGotowka = false;
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         TDane buyer;
         buyer.Firma = QStringLiteral("Odbiorca");
@@ -456,6 +458,10 @@ protected:
         w.rbGotowka->setChecked(true);
         // The seller typed anew is kept with the document (a second list).
         w.eJaNazwa->setText(QStringLiteral("Moja Firma Nowa"));
+        for (const auto &[edit, text] : {std::pair{w.eJaAdres, "ul. Polna 1"}, std::pair{w.eJaKod, "45-001"},
+                                         std::pair{w.eJaMiasto, "Opole"}, std::pair{w.eJaNIP, "526-000-12-46"}})
+            if (edit->text().isEmpty())
+                edit->setText(QString::fromUtf8(text));
         next();
     }
 
@@ -634,6 +640,8 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
              wz->SetIssueDate(Today() - 3);
              wz->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
              wz->DaneKontrahenta.Edit().NIP = QStringLiteral("123-456-32-18");
+             wz->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
+             CompleteSellerData(wz->DaneFirmy.Edit());
              AddLine(*wz, "2", "10", 22, QStringLiteral("Towar A"))->SetCode(QStringLiteral("A"));
              wz->SetStockSettled(true);
              WarehouseNotesList()->Add(wz);
@@ -658,6 +666,7 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
              d->SetOrderDate(Today());
              d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
              d->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
+             CompleteSellerData(d->DaneFirmy.Edit());
              AddLine(*d, "2", "50", 22, QStringLiteral(u"Mąka"))->SetCode(QStringLiteral("MAKA"));
              CustomerOrdersList()->Add(d);
              source = d;

@@ -2,6 +2,7 @@
 // module to a stored invoice and back after a restart, and the dialog's
 // refusals.
 #include "ScriptedDialogSeam.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
 
@@ -113,6 +114,18 @@ protected:
             f.bZastosujClick();
         });
     }
+    // The issuing firm typed with what an invoice names of its seller.
+    void ExpectFirm(const QString &firm, const QString &town)
+    {
+        seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [firm, town](TVqxForm &form) {
+            auto &f = static_cast<TeEdycjaDanych &>(form);
+            f.eFirma->setText(firm);
+            f.eAdres->setText(QStringLiteral("Polna 1"));
+            f.eMiasto->setText(town);
+            f.eNIP->setText(QStringLiteral("526-000-12-46"));
+            f.bZastosujClick();
+        });
+    }
     static void TypeLine(TePanelTowary &t, int row, const QString &name, const QString &quantity,
                          const QString &unit, const QString &price, const QString &vat)
     {
@@ -160,7 +173,7 @@ TEST_F(NowaFaktura, MainRoadFromTheModuleToAStoredInvoice)
         PanelNumerGetNumer(number);
         EXPECT_EQ(number, QStringLiteral("Faktura/1/2007"));
         seam.ExpectMessage(true, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
-        ExpectParty(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+        ExpectFirm(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
         seam.ExpectMessage(true, QStringLiteral(u"Ta część programu jest niedostępna: kasa."));
         PressButton(form, QStringLiteral("bOK"));
     });
@@ -263,6 +276,7 @@ TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
 {
     auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Moja Firma");
+    CompleteSellerData(user->Dane);
     UsersList()->Add(user);
     AddBuyer();
     auto *existing = new TFaktura;
@@ -327,6 +341,7 @@ TEST_F(NowaFaktura, AFailureAfterAddingClosesTheDialogWithOneInvoice)
 {
     auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Moja Firma");
+    CompleteSellerData(user->Dane);
     UsersList()->Add(user);
     AddBuyer();
     Opcje().StanyMagazynowe = true;
@@ -365,6 +380,7 @@ protected:
         Opcje().PoFakturzeKPjesliGotowka = false;
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         AddBuyer();
         for (const char *code : {"A", "B"}) {

@@ -2,6 +2,7 @@
 // the earlier-texts picker, and the advance and final invoices.
 #include "ScriptedDialogSeam.h"
 #include "documents/DocumentTestSupport.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 
 #include "contacts/ContactsParts.h"
@@ -76,6 +77,7 @@ protected:
         user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
         user->Dane.NIP = QStringLiteral("111-111-11-11");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         buyer.Firma = QStringLiteral("Odbiorca");
         buyer.NIP = QStringLiteral("222-222-22-22");
@@ -136,6 +138,7 @@ protected:
         d->SetIssueDate(Today());
         d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         d->DaneKontrahenta.Edit().NIP = nip;
+        d->DaneFirmy = user->Dane;
         AddLine(*d, "1", price, rate, QStringLiteral("Dom"));
         InvoicesList()->Add(d);
         return d;

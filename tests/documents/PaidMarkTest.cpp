@@ -18,6 +18,7 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/LookupCombo.h"
 
+#include "support/SellerData.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -68,6 +69,7 @@ protected:
         Opcje().PoFakturzeDrukujPoleceniePrzelewu = false;
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         TDane contractor;
         contractor.Firma = contractor.Nazwa = QStringLiteral("Hurtownia Papieru");

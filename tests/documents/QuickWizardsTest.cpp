@@ -3,6 +3,7 @@
 // goods of warehouse 1.
 #include "documents/WizardTestSupport.h"
 
+#include "support/SellerData.h"
 #include "support/TypedVatRates.h"
 
 #include "core/TextMarkup.h"
@@ -36,6 +37,12 @@ protected:
         w.eKod->setText(QStringLiteral("45-001"));
         w.eMiasto->setText(QStringLiteral("Opole"));
         w.eNIP->setText(QStringLiteral("5260250274"));
+        // The seller's own data where no user gave them.
+        for (const auto &[edit, text] : {std::pair{w.eJaNazwa, "Moja Firma"}, std::pair{w.eJaAdres, "ul. Polna 1"},
+                                         std::pair{w.eJaKod, "45-001"}, std::pair{w.eJaMiasto, "Opole"},
+                                         std::pair{w.eJaNIP, "526-000-12-46"}})
+            if (edit->text().isEmpty())
+                edit->setText(QString::fromUtf8(text));
     }
     static void AddLine(TeMojaNowaFaktura &w, const QString &name, const char *price, const char *quantity)
     {
@@ -57,6 +64,7 @@ TEST_F(QuickWizards, ThreeLinesMakeAPrintedStoredInvoiceAndNothingElse)
     user->Dane.Firma = QStringLiteral(u"Moja Firma Żółć");
     user->Dane.Nazwa = QStringLiteral("Inna nazwa");
     user->Dane.Miasto = QStringLiteral(u"Łódź");
+    CompleteSellerData(user->Dane);
     UsersList()->Add(user);
     Opcje().PotwierdzMailemWystawienieFaktury = true;
 

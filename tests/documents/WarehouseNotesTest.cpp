@@ -2,6 +2,7 @@
 // the warehouse road from a PZ to an MM and back after a restart, the notes'
 // kinds and texts, one invoice for several notes, producing and selling.
 #include "ScriptedDialogSeam.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 #include "support/TypedVatRates.h"
 #include "documents/DocumentTestSupport.h"
@@ -51,6 +52,7 @@ protected:
         Opcje().PoFakturzeKPjesliGotowka = false;
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         TDane buyer;
         buyer.Firma = QStringLiteral("Odbiorca");
@@ -562,6 +564,8 @@ protected:
         wz->SetIssueDate(Today() - 3);
         wz->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         wz->DaneKontrahenta.Edit().NIP = nip;
+        // The firm issued the note, as a note made in the program names it.
+        wz->DaneFirmy = static_cast<tVqxItem *>(UsersList()->GetItem(0))->Dane;
         AddLine(*wz, quantity, "10", 22, QStringLiteral("Towar ") + code)->SetCode(code);
         wz->SetStockSettled(true);
         WarehouseNotesList()->Add(wz);

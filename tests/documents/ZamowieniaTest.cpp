@@ -1,6 +1,7 @@
 // Customer orders: entry, the pasted order, advances, fulfilment and the
 // orders module.
 #include "documents/ListModuleTestSupport.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 
 #include "core/UiHooks.h"
@@ -41,6 +42,7 @@ protected:
         user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
         user->Dane.NIP = QStringLiteral("111-111-11-11");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         buyer.Firma = QStringLiteral("Odbiorca");
         buyer.Nazwa = QStringLiteral("Odbiorca");

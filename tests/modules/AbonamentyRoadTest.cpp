@@ -8,6 +8,7 @@
 #include "ScriptedDialogSeam.h"
 #include "documents/DocumentTestSupport.h"
 #include "documents/InvoiceDialogSupport.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 
 #include "contacts/ContactsParts.h"
@@ -72,6 +73,7 @@ protected:
         auto firm = std::make_unique<tVqxItem>();
         firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
         firm->Dane.Miasto = QStringLiteral("Warszawa");
+        CompleteSellerData(firm->Dane);
         UsersList()->Add(firm.get());
         UsersList()->SetCurrent(firm.release());
     }

@@ -6,6 +6,7 @@
 // byte for byte.
 #include "ScriptedDialogSeam.h"
 #include "documents/DocumentTestSupport.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 #include "support/TypedVatRates.h"
 
@@ -76,6 +77,7 @@ protected:
         user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Komis Sp. z o.o.");
         user->Dane.Imie = QStringLiteral("Adam");
         user->Dane.Nazwisko = QStringLiteral("Komisowy");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         UsersList()->SetCurrent(user);
         consignor.ID = QStringLiteral("KOWALSKI");

@@ -4,6 +4,7 @@
 // and stored; a row typed incompletely stopping the save; the summary.
 #include "ScriptedDialogSeam.h"
 #include "documents/DocumentTestSupport.h"
+#include "support/SellerData.h"
 #include "support/PrintTestSupport.h"
 #include "support/TypedNumbers.h"
 
@@ -50,6 +51,7 @@ protected:
         auto *user = new tVqxItem;
         user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Moja Firma");
         user->Dane.ID = QStringLiteral("FIRMA");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         UsersList()->SetCurrent(user);
     }

@@ -389,10 +389,10 @@ TEST_F(MailTest, ANipBindingIsReportedByPostAndMailAfterTwoYes)
     web.SetRoute("/dopisz_us.php", {});
     // The current user's details follow the report.
     const TDataFixture parties(tmp, {.Start = TDataSetup::TStart::PartyLists, .ResetOptions = false});
-    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
-    tVqxItem *user = GetOrCreateCurrentUser();
-    ASSERT_TRUE(user);
+    auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Biuro Jana");
+    UsersList()->Add(user);
+    UsersList()->SetCurrent(user);
     Deploy(TDeployment::MakerSecureHost, web.Base());
     Deploy(TDeployment::MakerContactAddress, QStringLiteral("autorzy@morwek.example"));
     // No to the first question: nothing leaves.

@@ -26,6 +26,7 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/LookupCombo.h"
 
+#include "support/SellerData.h"
 #include <QLabel>
 #include <QTableWidget>
 
@@ -47,6 +48,7 @@ protected:
         auto *user = new tVqxItem;
         user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Moja Firma");
         user->Dane.ID = QStringLiteral("FIRMA");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
     }
     ~KasaRoad() override

@@ -48,7 +48,7 @@ protected:
     {
         seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
         ASSERT_TRUE(StartProgramUnits());
-        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
+        AddIssuingFirm();
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());
@@ -78,8 +78,7 @@ protected:
         }
         seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
         ASSERT_TRUE(StartProgramUnits());
-        // The main window's first show does not ask again.
-        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
+        AddIssuingFirm();
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());
@@ -329,7 +328,7 @@ TEST_F(MainWindow, AFinishedUpdateIsReportedAtEveryShow)
                                           u"2007.06.14\r\n14 czerwca 2007\r\nfolder programu: ") +
                            tmp.Program();
     seam.ExpectMessage(true, report);
-    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
+    AddIssuingFirm();
     form.reset(CreateForm<TeMain_Morwek>());
     form->show();
     seam.ExpectMessage(true, report);

@@ -68,7 +68,7 @@ protected:
     {
         seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
         ASSERT_TRUE(StartProgramUnits());
-        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
+        AddIssuingFirm();
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());

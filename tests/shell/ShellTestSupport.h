@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/ShellOpen.h"
 #include "data/DataLists.h"
+#include "data/PartyItem.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "platform/ProgramFolder.h"
@@ -99,6 +100,15 @@ protected:
     }
     // The file read as Windows-1250 text.
     static QString ReadText(const QString &path) { return DecodeCp1250(TTempProgramFolder::ReadFile(path)); }
+    // The issuing firm, as the first start's question would have it entered:
+    // the main window's show then asks nothing.
+    static void AddIssuingFirm()
+    {
+        auto *firm = new tVqxItem;
+        firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
+        UsersList()->Add(firm);
+        UsersList()->SetCurrent(firm);
+    }
 
     TTempProgramFolder tmp;
     bool m_hadRuntime = false;

@@ -23,6 +23,8 @@
 #include "shell/MainMorwek.h"
 #include "shell/ModulUzytkownicy.h"
 #include "shell/VqxDm.h"
+#include "support/FolderNotWritable.h"
+#include "ui/SlotGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,13 +105,13 @@ TEST_F(Startup, TheFirstStartCreatesTheIdentityNowaAndAsksForTheIssuingFirm)
     EXPECT_TRUE(LogLines().contains(QStringLiteral(u"OK NowaTożsamość: ") + Root() + QStringLiteral("Nowa/")));
 
     // The main window's first show asks for the firm; the party editor is not
-    // there yet, so the answer is No and an empty user is made.
+    // there yet, so the answer is No: nothing is stored in its place.
     seam.ExpectMessage(false, kNoUser);
     {
         auto *form = CreateForm<TeMain_Morwek>();
         form->show();
         EXPECT_TRUE(seam.AllAnswered());
-        EXPECT_EQ(UsersList()->Count(), 1);
+        EXPECT_EQ(UsersList()->Count(), 0);
         // The firm typed at the first start is on disk: nothing is left unsaved.
         EXPECT_EQ(form->windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa"));
         form->close();
@@ -118,8 +120,8 @@ TEST_F(Startup, TheFirstStartCreatesTheIdentityNowaAndAsksForTheIssuingFirm)
     }
     FinishProgramUnits();
 
-    // The end saved the changed list, the options and the window placement.
-    EXPECT_GT(TTempProgramFolder::ReadFile(Root() + QStringLiteral(u"Nowa/Użytkownicy.dat")).size(), 6);
+    // The end saved the options and the window placement, and no user.
+    EXPECT_LE(TTempProgramFolder::ReadFile(Root() + QStringLiteral(u"Nowa/Użytkownicy.dat")).size(), 6);
     EXPECT_TRUE(QFileInfo::exists(Root() + QStringLiteral("Nowa/vqx.ini")));
     EXPECT_TRUE(ExeIni().contains(QStringLiteral("[TeMain_Morwek]\r\n")));
     EXPECT_TRUE(ExeIni().contains(QStringLiteral("WybierzTozsamoscNaStarcie=")));
@@ -387,6 +389,111 @@ TEST_F(Startup, AtTheEndACommitOfTwoListsNotMadeWritesNeitherAndIsTold)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
+// Messages as the program shows them: each a form of its own, whose closing
+// commits what waits (as every form's OK does).
+class TMessageFormSeam : public TScriptedDialogSeam {
+public:
+    bool MessageDialog(const QString &text) override
+    {
+        const bool answer = TScriptedDialogSeam::MessageDialog(text);
+        CommitChangedData();
+        return answer;
+    }
+};
+
+// The data folder turns read-only while the program runs: the first change
+// is told in full, every later OK with new changes briefly with the files
+// that wait (an OK without new ones says nothing), and the end names what it
+// leaves unsaved; the next start reads the files as they were.
+TEST_F(Startup, ChangesAfterTheFolderTurnedReadOnlyAreToldAtEachOkAndAtTheEnd)
+{
+    TMessageFormSeam messages;
+    messages.ExpectMessage(true, kNewIdentity);
+    ASSERT_TRUE(StartProgramUnits());
+    auto goods = tVqxList::CreateForKind<tVqxGenericLIst>(14);
+    auto other = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    for (tVqxList *list : {goods.get(), other.get()}) {
+        list->Relock();
+        AddNamed(*list, QStringLiteral("A"));
+    }
+    ASSERT_TRUE(CommitChangedData());
+    const QString goodsFile = QFileInfo(goods->FileName).fileName();
+    const QString otherFile = QFileInfo(other->FileName).fileName();
+    {
+        const TDataFolderNotWritable folder(tmp.Root(), CurrentIdentityFolder, true);
+        // The first change: why, in full.
+        AddNamed(*goods, QStringLiteral("B"));
+        messages.ExpectMessage(true, QStringLiteral(u"nie ma prawa zapisu w folderze danych"));
+        EXPECT_FALSE(CommitChangedData());
+        ASSERT_TRUE(messages.AllAnswered());
+        // The second and third: briefly, with every file that waits.
+        const struct {
+            tVqxList *List;
+            QStringList Files;
+        } later[] = {{other.get(), {goodsFile, otherFile}}, {goods.get(), {goodsFile, otherFile}}};
+        for (const auto &change : later) {
+            AddNamed(*change.List, QStringLiteral("C"));
+            messages.ExpectMessage(true, QStringLiteral(u"Nie zapisałem tych zmian na dysku. Folder danych"));
+            EXPECT_FALSE(CommitChangedData());
+            ASSERT_TRUE(messages.AllAnswered());
+            for (const QString &file : change.Files)
+                EXPECT_TRUE(messages.Messages().last().contains(file)) << messages.Messages().last().toStdString();
+            // Nothing new: nothing told again.
+            const qsizetype told = messages.Messages().size();
+            EXPECT_FALSE(CommitChangedData());
+            EXPECT_EQ(messages.Messages().size(), told);
+        }
+        // One step (a command whose form commits, then the command's own end,
+        // which commits what it marked after the form): told once.
+        {
+            const TCommitStepScope step;
+            AddNamed(*other, QStringLiteral("D"));
+            messages.ExpectMessage(true, QStringLiteral(u"Nie zapisałem tych zmian na dysku."));
+            EXPECT_FALSE(CommitChangedData());
+            ASSERT_TRUE(messages.AllAnswered());
+            other->MarkModified();
+        }
+        const qsizetype told = messages.Messages().size();
+        EXPECT_FALSE(CommitChangedData());
+        EXPECT_EQ(messages.Messages().size(), told);
+        messages.ExpectMessage(true, QStringLiteral(u"Program kończy pracę bez"));
+        FinishProgramUnits();
+        ASSERT_TRUE(messages.AllAnswered());
+        for (const QString &file : {goodsFile, otherFile})
+            EXPECT_TRUE(messages.Messages().last().contains(file)) << messages.Messages().last().toStdString();
+        goods.reset();
+        other.reset();
+    }
+    ASSERT_TRUE(StartProgramUnits());
+    for (int kind : {14, 9}) {
+        auto again = tVqxList::CreateForKind<tVqxGenericLIst>(kind);
+        EXPECT_EQ(NamesIn(*again), QStringList{"A"});
+    }
+    EXPECT_TRUE(messages.AllAnswered());
+}
+
+// A first start in a program folder the user may not write: one message,
+// with the cause, saying that the program closes; nothing after it.
+TEST_F(Startup, AFirstStartInAFolderTheUserMayNotWriteSaysWhyOnceAndEnds)
+{
+    ASSERT_TRUE(QDir().mkpath(tmp.Program()));
+    // The single-instance lock beside, where anyone may write.
+    const QString runtime = tmp.Root() + QStringLiteral("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ::chmod(QFile::encodeName(runtime).constData(), 0777);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const TDataFolderNotWritable folder(tmp.Root(), tmp.Program(), true);
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz nastąpi zamknięcie programu!\r\nNie udało się automatycznie "
+                                            u"utworzyć tożsamości.\r\n") +
+                                 Root() + QStringLiteral(u"Nowa/\r\nPrzyczyna: użytkownik "));
+    try {
+        EXPECT_FALSE(StartProgramUnits());
+    } catch (const Exception &) {
+    }
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(seam.Messages().size(), 1) << seam.Messages().join(u'\n').toStdString();
+}
+
 TEST_F(Startup, TheInstallerSwitchesSayTheyAreMissingAndEnd)
 {
     for (const QString &arg : {QStringLiteral("/USUWATOR"), QStringLiteral("c:/x/instaluj")}) {
@@ -453,21 +560,35 @@ TEST(StartupParts, TheShellsOwnCommandsAreRegistered)
     ResetShellCommands();
 }
 
-TEST_F(Startup, NoAtTheFirmQuestionLeavesAValidUnnamedUserAndIsNotAskedAgain)
+// The first start: the firm's form asked for, and within it a question
+// about the user's data (a copy of the tax data from the user, while that
+// very user is being entered) answered No: no empty user is stored beside
+// the firm. After a restart nothing is asked and the firm issues.
+TEST_F(Startup, ANoWithinTheFirstFirmsFormStoresNoEmptyUserAndTheFirmIssuesAfterARestart)
 {
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
-        if (start == 0) {
+        if (start == 0)
             seam.ExpectMessage(true, kNewIdentity);
-            seam.ExpectMessage(false, kNoUser);
-        }
         ASSERT_TRUE(StartProgramUnits());
+        if (start == 0) {
+            Services().EditDane.Register([this](TDane &dane) {
+                seam.ExpectMessage(false, kNoUser);
+                seam.ExpectMessage(true, QStringLiteral(u"Nie możesz kontynuować bez podania danych użytkownika"));
+                GuardedCall([] { GetOrCreateCurrentUser(); });
+                dane.Firma = dane.Nazwa = QStringLiteral("Moja Firma");
+                dane.Adres = QStringLiteral("Polna 1");
+                dane.Miasto = QStringLiteral("Opole");
+                return true;
+            });
+            seam.ExpectMessage(true, kNoUser);
+        }
         auto *form = CreateForm<TeMain_Morwek>();
         form->show();
         EXPECT_TRUE(seam.AllAnswered());
+        ASSERT_EQ(UsersList()->Count(), 1);
         ASSERT_NE(GetCurrentUser(), nullptr);
-        EXPECT_EQ(UsersList()->Count(), 1);
-        EXPECT_EQ(UserDisplayName(GetCurrentUser()->Dane), QStringLiteral("(bez nazwy)"));
+        EXPECT_EQ(UserDisplayName(GetCurrentUser()->Dane), QStringLiteral("Moja Firma"));
         form->close();
         delete form;
         FinishProgramUnits();

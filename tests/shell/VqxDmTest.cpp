@@ -101,9 +101,8 @@ TEST_F(VqxDm, TheCaptionShowsTheIdentityAndTheChangedData)
     for (const TCase &c : cases) {
         CurrentIdentityName = c.identity;
         if (c.changed) {
-            // No firm entered: an empty user joins the list.
-            seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
-            GetOrCreateCurrentUser();
+            // The firm entered: the users list changed.
+            AddIssuingFirm();
         }
         UpdateMainCaption();
         EXPECT_EQ(window.windowTitle(), c.caption);
@@ -394,8 +393,7 @@ TEST_F(VqxDm, SwitchingTheIdentityStartsTheProgramAgain)
 TEST_F(VqxDm, TheTimerSavesAfterAPrintout)
 {
     ASSERT_TRUE(started);
-    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
-    GetOrCreateCurrentUser();
+    AddIssuingFirm();
     ASSERT_TRUE(AnyListNeedsSave());
     dm->Timer1Timer();
     EXPECT_TRUE(AnyListNeedsSave());

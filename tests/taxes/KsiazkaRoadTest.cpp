@@ -5,6 +5,7 @@
 // closed, the PIT-5L data and page, the tax transfer, and the same book after
 // a restart.
 #include "ScriptedDialogSeam.h"
+#include "support/SellerData.h"
 #include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
 #include "documents/InvoiceDialogSupport.h"
@@ -74,6 +75,7 @@ protected:
         t.NIP = QStringLiteral("526-025-02-74");
         t.REGON = QStringLiteral("012345678");
         t.UrzadSkarbowy = QStringLiteral(u"Urząd Skarbowy Warszawa-Mokotów");
+        CompleteSellerData(firm->Dane);
         UsersList()->Add(firm.get());
         UsersList()->SetCurrent(firm.release());
     }

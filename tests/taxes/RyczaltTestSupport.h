@@ -6,6 +6,7 @@
 // data are complete, and helpers that make sales documents, months and
 // entries.
 #include "VatTestSupport.h"
+#include "support/SellerData.h"
 
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
@@ -20,6 +21,7 @@ protected:
         Opcje().StanyMagazynowe = false;
         Opcje().PoFakturzeKPjesliGotowka = false;
         User->Dane.Firma = User->Dane.Nazwa = QStringLiteral("Jan Kowalski");
+        CompleteSellerData(User->Dane);
         User->Skarbowe = PersonTaxData();
     }
 

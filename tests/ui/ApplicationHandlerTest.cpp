@@ -104,10 +104,11 @@ TEST_F(ApplicationHandler, AnInternalErrorIsLoggedAndShownThenEndsSilently)
 
 TEST_F(ApplicationHandler, HaltAndTheFatalStopAreRecordedByTheTestSeam)
 {
-    // Before the main window exists and without parameters an error ends the program.
+    // Before the main window exists and without parameters an error ends the
+    // program, which says so.
     seam.MainForm = false;
     seam.CommandLineParameters = false;
-    seam.ExpectMessage(true, QStringLiteral("%Brak pliku"));
+    seam.ExpectMessage(true, QStringLiteral(u"%Teraz nastąpi zamknięcie programu!\r\nBrak pliku"));
     EXPECT_THROW(RaiseError(QStringLiteral("Brak pliku")), Exception);
     EXPECT_EQ(seam.HaltCount, 1);
 

@@ -460,7 +460,12 @@ TEST_F(RealMessageDialog, AnErrorBeforeTheMainWindowWithoutParametersIsShownAndH
     hooks.CommandLineParameters = false;
     TModalDialogDriver driver;
     driver.Then([](QWidget &dialog) {
-        ExpectShown(Inspect(dialog), {b_Uwaga, QStringLiteral(u"Brak pliku danych!</>"), Ok, {}});
+        // The error under the notice that the program closes.
+        ExpectShown(Inspect(dialog), {b_Uwaga,
+                                      QStringLiteral(u"<b>Teraz nastąpi zamknięcie programu!</></b><br><br>Brak "
+                                                     u"pliku danych!</>"),
+                                      Ok,
+                                      {}});
         PressButton(dialog, QStringLiteral("bOK"));
     });
     // The test seam only records the halt, so the error goes on as raised.

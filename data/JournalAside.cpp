@@ -156,13 +156,29 @@ void JournalBesideBackup(tVqxList &list, bool made)
     }
     // A journal of an earlier backup copy names no file now.
     if (made)
-        removeJournal(copy, TJournalRemoval::BackupCopyReplaced);
+        RemoveJournalOfBackupCopy(list.FileName);
 }
 
 void RemoveJournalOfBackupCopy(const QString &fileName)
 {
-    if (!fileName.isEmpty())
-        removeJournal(JournalNameOf(BackupCopyNameOf(fileName)), TJournalRemoval::BackupCopyReplaced);
+    if (fileName.isEmpty())
+        return;
+    const QString copy = JournalNameOf(BackupCopyNameOf(fileName));
+    if (removeJournal(copy, TJournalRemoval::BackupCopyReplaced))
+        return;
+    // One that cannot be removed would stand beside the new copy as if it
+    // were that copy's: it is renamed aside, kept as every journal is that
+    // belongs to no file.
+    struct stat st;
+    const QByteArray from = QFile::encodeName(copy);
+    if (::lstat(from.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const QString aside = SideFileNameOf(copy, QStringLiteral(u"oryginał"));
+    if (::rename(from.constData(), QFile::encodeName(aside).constData()) == 0)
+        LogError(QStringLiteral(u"Dziennik dawnej kopii zapasowej odłożony jako ") + aside);
+    else
+        LogError(QStringLiteral(u"Nie udało się odłożyć dziennika dawnej kopii zapasowej ") + copy +
+                 QStringLiteral(": ") + errnoText());
 }
 
 bool RemoveJournalOfRestoredFile(const QString &dataFile)

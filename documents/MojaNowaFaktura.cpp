@@ -572,7 +572,7 @@ void TeMojaNowaFaktura::eTowarChange()
     goods.eCena->SetValue(record->Price());
     eIlosc->SetValue(record->Quantity());
     if (goods.cbVAT)
-        goods.cbVAT->setEditText(VatRateShortText(record->VatRate()));
+        goods.cbVAT->setEditText(VatRateShortText(m_goodsRate.Of(*record)));
 }
 
 void TeMojaNowaFaktura::vqxClickableLabel6Click()

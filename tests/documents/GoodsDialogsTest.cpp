@@ -154,8 +154,9 @@ TEST_F(GoodsDialogs, TheRateBoxOffersTheGoodsRatesOfTheTable)
     auto old = std::unique_ptr<TeEdycjaDanychTowaru>(CreateForm<TeEdycjaDanychTowaru>(kept, nullptr));
     old->LoadTowar(*kept);
     EXPECT_EQ(old->ceVAT->currentText(), QStringLiteral(u"marża"));
-    EXPECT_TRUE(ErrorTextOf([&] { old->bOKClick(); })
-                    .startsWith(QStringLiteral(u"„marża” nie jest stawką VAT towaru: sprzedaż w systemie marży")));
+    EXPECT_EQ(ErrorTextOf([&] { old->bOKClick(); }),
+              QStringLiteral(u"„marża” nie jest tu stawką VAT! Stawkę marża ma tylko pozycja faktury VAT marża. "
+                             u"Wpisz procent (np. 22) albo zw. lub nie podl."));
     EXPECT_EQ(kept->VatRate(), Money::FromInteger(kVatMargin)) << "nothing stored";
     old->ceVAT->setCurrentText(QStringLiteral("22%"));
     EXPECT_EQ(ErrorTextOf([&] { old->bOKClick(); }), QString());

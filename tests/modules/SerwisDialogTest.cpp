@@ -269,8 +269,6 @@ TEST_F(ServiceUi, RateCellsAreReadAsShown)
         {u"7%", false, "7", u"Wartość netto: <b>100,00 zł</b>, VAT 7,00 zł, brutto: <b>107,00 zł</b>"},
         {u"nie podl.", false, "-2",
          u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
-        // the name the program shows for the margin scheme, not 22 %
-        {u"marża", false, "-3", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
         {u"7,5 %", false, "7,5", u"Wartość netto: <b>100,00 zł</b>, VAT 7,50 zł, brutto: <b>107,50 zł</b>"},
         {u"22%", true, "-2", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
         {u"", true, "-2", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
@@ -389,6 +387,16 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
             EXPECT_EQ(f.sgUslugi->Text(1, TeNoweZlecenieSerwisowe::URate), QStringLiteral(u"marża"));
             EXPECT_EQ(f.eData->Date(), EncodeDate(2007, 6, 1));
             Type(form, "eModel", QStringLiteral("M2"));
+            if (ok) {
+                // "marża" kept by an earlier version: a rate of a margin
+                // invoice's line alone, refused on saving, naming the row.
+                seam.ExpectMessage(true, QStringLiteral(u"Wiersz 1 w tabeli „Usługi”: „marża” nie jest tu stawką VAT! "
+                                                        u"Stawkę marża ma tylko pozycja faktury VAT marża. Wpisz "
+                                                        u"procent (np. 22) albo zw. lub nie podl."));
+                PressButton(form, QStringLiteral("bZapiszZlecenie"));
+                EXPECT_EQ(form.ModalResult(), mrNone);
+                f.sgUslugi->TypeCell(1, TeNoweZlecenieSerwisowe::URate, QStringLiteral("22%"));
+            }
             if (!ok && form.DataChanged()) // leaving what was typed asks first
                 seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, ok ? QStringLiteral("bZapiszZlecenie") : QStringLiteral("bAnuluj"));
@@ -406,8 +414,8 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
     EXPECT_EQ(kept->VatRate(), Money::FromInteger(kVatExempt));
     EXPECT_EQ(kept->Quantity(), Zl("3"));
     ASSERT_EQ(order->Uslugi().RawCount(), 1);
-    EXPECT_EQ(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->VatRate(), Money::FromInteger(kVatMargin))
-        << "a margin line opened and saved untouched stays in the margin scheme";
+    EXPECT_EQ(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->VatRate(), Zl("22"))
+        << "the rate typed in place of the refused one";
 }
 
 // The module's filters: the client text, the archive switch.

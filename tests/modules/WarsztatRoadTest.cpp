@@ -336,12 +336,13 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
     EXPECT_EQ(WorkshopOrdersList()->Count(), 1);
 }
 
-// A rate is read as the program shows it: a line typed "marża" is saved in
-// the margin scheme (no VAT added to its net), comes back as "marża" and
-// stays so through an OK that touches nothing; a price of four decimals
-// comes back unrounded; a text no rate reads stops the save, never taken for
-// 22 %.
-TEST_F(WarsztatRoad, AMarginLineTypedAsShownStaysMarginThroughAnotherOk)
+// A rate is read as the program shows it: a line typed "zw." is saved
+// exempt (no VAT added to its net), comes back as "zw." and stays so
+// through an OK that touches nothing; a price of four decimals comes back
+// unrounded; a text no rate reads stops the save, never taken for 22 %, and
+// so does "marża", a rate of a margin invoice's line alone (the order's
+// invoice would leave the line untaxed).
+TEST_F(WarsztatRoad, AnExemptLineTypedAsShownStaysExemptThroughAnotherOk)
 {
     seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [](TVqxForm &form) {
         auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
@@ -351,9 +352,17 @@ TEST_F(WarsztatRoad, AMarginLineTypedAsShownStaysMarginThroughAnotherOk)
             << "the summary skips a rate it cannot read";
         EXPECT_EQ(ErrorTextOf([&f] { f.bZapiszZlecenieClick(); }),
                   QStringLiteral(u"Wiersz 1 w tabeli „Usługi”: „7 proc.” nie jest stawką VAT! Wpisz procent "
-                                 u"(np. 22) albo zw., nie podl. lub marża."));
+                                 u"(np. 22) albo zw. lub nie podl."));
         EXPECT_EQ(WorkshopOrdersList()->Count(), 0);
-        ASSERT_TRUE(f.sgUslugi->TypeCell(1, 4, QStringLiteral(u"marża")));
+        for (const char16_t *margin : {u"marża", u"marza", u"-"}) {
+            ASSERT_TRUE(f.sgUslugi->TypeCell(1, 4, QString::fromUtf16(margin)));
+            EXPECT_EQ(ErrorTextOf([&f] { f.bZapiszZlecenieClick(); }),
+                      QStringLiteral(u"Wiersz 1 w tabeli „Usługi”: „%1” nie jest tu stawką VAT! Stawkę marża ma tylko "
+                                     u"pozycja faktury VAT marża. Wpisz procent (np. 22) albo zw. lub nie podl.")
+                          .arg(QString::fromUtf16(margin)));
+            EXPECT_EQ(WorkshopOrdersList()->Count(), 0);
+        }
+        ASSERT_TRUE(f.sgUslugi->TypeCell(1, 4, QStringLiteral(u"zw.")));
         TypeRow(f.sgTowary, 1, {"", "Podkładka", "10", "szt", "0,1234", "22%"});
         EXPECT_EQ(f.lbPodsumowanie->text(),
                   QStringLiteral(u"Wartość netto: <b>101,23 zł</b>, VAT 0,27 zł, brutto: <b>101,50 zł</b>"));
@@ -367,14 +376,14 @@ TEST_F(WarsztatRoad, AMarginLineTypedAsShownStaysMarginThroughAnotherOk)
         SCOPED_TRACE(round);
         ASSERT_EQ(order.Uslugi().RawCount(), 1);
         ASSERT_EQ(order.Czesci().RawCount(), 1);
-        EXPECT_EQ(line(order.Uslugi())->VatRate(), Money::FromInteger(kVatMargin));
+        EXPECT_EQ(line(order.Uslugi())->VatRate(), Money::FromInteger(kVatExempt));
         EXPECT_EQ(line(order.Czesci())->Price(), Zl("0,1234"));
         EXPECT_EQ(order.NetTotal(), Zl("101,23"));
-        EXPECT_EQ(order.GrossTotal(), Zl("101,50")) << "the margin line's net 100 stays gross 100";
+        EXPECT_EQ(order.GrossTotal(), Zl("101,50")) << "the exempt line's net 100 stays gross 100";
         // Opened again and closed with OK, nothing touched.
         seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [](TVqxForm &form) {
             auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
-            EXPECT_EQ(f.sgUslugi->Text(1, 4), QStringLiteral(u"marża"));
+            EXPECT_EQ(f.sgUslugi->Text(1, 4), QStringLiteral(u"zw."));
             EXPECT_EQ(f.sgTowary->Text(1, 4), QStringLiteral(u"0,1234 zł"));
             PressButton(form, QStringLiteral("bZapiszZlecenie"));
         });

@@ -112,7 +112,7 @@ TEST_F(GoodsDialogs, TheVatRateIsTypedOrChosenByNameAndShownByName)
         f->ceVAT->setCurrentText(typed);
         const QString error = ErrorTextOf([&] { f->bOKClick(); });
         if (c.stored == 1000) {
-            EXPECT_TRUE(error.contains(QStringLiteral(u"nie jest stawką VAT"))) << error.toStdString();
+            EXPECT_TRUE(error.startsWith(QStringLiteral(u"„%1” nie jest").arg(typed))) << error.toStdString();
             EXPECT_FALSE(f->Towar()) << typed.toStdString();
             continue;
         }

@@ -36,10 +36,13 @@ inline std::span<const TTypedVatRate> TypedVatRates()
 }
 
 // Whether a place of that use refuses the text: no rule reads it, or it
-// names a rate the place does not offer.
+// names a rate the place does not offer ("marża" off a margin invoice's
+// line, "nie podl." on the consignment card). Stated here, not asked of the
+// table, so that a table that offered them elsewhere would fail.
 inline bool RefusedIn(const TTypedVatRate &rate, TVatRateUse use)
 {
-    return rate.Refused || !VatRateAllowed(Money::FromInteger(rate.Code), use);
+    return rate.Refused || (rate.Code == kVatMargin && use != TVatRateUse::MarginLine) ||
+           (rate.Code == kVatNotSubject && use == TVatRateUse::Commission);
 }
 
 // The message a refused text is named in.

@@ -14,6 +14,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
+#include "documents/WybierzTowary.h"
 #include "modules/ModulWarsztat.h"
 #include "modules/ModulWarsztatSamochody.h"
 #include "modules/NoweZlecenieWarsztatowe.h"
@@ -28,6 +29,8 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/EditGrid.h"
+#include "ui/HtmlCheckListBox.h"
+#include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
@@ -390,6 +393,52 @@ TEST_F(WarsztatRoad, AnExemptLineTypedAsShownStaysExemptThroughAnotherOk)
         ASSERT_TRUE(EditWorkshopOrder(&order));
         ASSERT_TRUE(seam.AllAnswered());
     }
+}
+
+// Goods kept at "marża" by an earlier version, picked for an order: the
+// order's invoice is no margin invoice, so they come in at the basic rate,
+// told once for both, their records left as they are.
+TEST_F(WarsztatRoad, GoodsKeptAtMarzaComeInAtTheBasicRateToldOnce)
+{
+    QList<TTowaryItem *> kept;
+    for (const bool service : {true, false}) {
+        auto *goods = new TTowaryItem;
+        goods->SetName(service ? QStringLiteral("Naprawa") : QStringLiteral(u"Łańcuch"));
+        goods->SetCode(service ? QStringLiteral("NAP") : QStringLiteral("LAN"));
+        goods->SetUnit(QStringLiteral("szt."));
+        goods->SetPrice(Zl("100"));
+        goods->SetIsService(service);
+        goods->SetVatRate(Money::FromInteger(kVatMargin));
+        WarehouseList(1)->Add(goods);
+        kept << goods;
+    }
+    seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [this](TVqxForm &form) {
+        auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
+        seam.ExpectForm(QStringLiteral("TeVqxWybierzTowary"), [](TVqxForm &picker) {
+            auto &p = static_cast<TeVqxWybierzTowary &>(picker);
+            p.cbPokaz->setCurrentIndex(4);
+            p.FillList();
+            ASSERT_EQ(p.lb->Count(), 2);
+            for (int i = 0; i < 2; ++i)
+                p.lb->SetChecked(i, true);
+            PressButton(picker, QStringLiteral("bOK"));
+        });
+        seam.ExpectMessage(true, QStringLiteral(u"ma w bazie stawkę „marża”, a tę stawkę ma tylko pozycja faktury "
+                                                u"VAT marża: na tym dokumencie ma stawkę 22%."));
+        f.bWstawUslugiClick();
+        EXPECT_TRUE(seam.AllAnswered()) << "told once";
+        EXPECT_EQ(f.sgUslugi->Text(1, 4), QStringLiteral("22%"));
+        EXPECT_EQ(f.sgTowary->Text(1, 5), QStringLiteral("22%"));
+        PressButton(form, QStringLiteral("bZapiszZlecenie"));
+    });
+    ASSERT_TRUE(NewWorkshopOrder());
+    ASSERT_TRUE(seam.AllAnswered());
+    TZlecenieWarsztatowe &order = Order(0);
+    ASSERT_EQ(order.Uslugi().RawCount(), 1);
+    EXPECT_EQ(static_cast<TTowaryItem *>(order.Uslugi().RawItem(0))->VatRate(), Zl("22"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(order.Czesci().RawItem(0))->VatRate(), Zl("22"));
+    for (TTowaryItem *goods : kept)
+        EXPECT_EQ(goods->VatRate(), Money::FromInteger(kVatMargin)) << "the record stays as it is";
 }
 
 TEST_F(WarsztatRoad, TheModuleDeletesAfterAskingAndTheCarBaseFiltersAndCopies)

@@ -14,6 +14,8 @@
 #include "documents/DocumentsParts.h"
 #include "documents/PanelNumer.h"
 #include "documents/PanelTowary.h"
+#include "documents/TowaryItem.h"
+#include "documents/WybierzTowary.h"
 #include "modules/ModulSerwis.h"
 #include "modules/NoweZlecenieSerwisowe.h"
 #include "modules/ZlecenieSerwisowe.h"
@@ -23,6 +25,8 @@
 #include "support/DataFixture.h"
 #include "ui/DateEdit.h"
 #include "ui/EditGrid.h"
+#include "ui/HtmlCheckListBox.h"
+#include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
@@ -416,6 +420,46 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
     ASSERT_EQ(order->Uslugi().RawCount(), 1);
     EXPECT_EQ(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->VatRate(), Zl("22"))
         << "the rate typed in place of the refused one";
+}
+
+// Goods kept at "marża" by an earlier version, picked for a service order:
+// they come in at the basic rate, told once for both.
+TEST_F(ServiceUi, GoodsKeptAtMarzaComeInAtTheBasicRateToldOnce)
+{
+    for (const bool service : {true, false}) {
+        auto *goods = new TTowaryItem;
+        goods->SetName(service ? QStringLiteral("Naprawa") : QStringLiteral("Pasek"));
+        goods->SetCode(service ? QStringLiteral("NAP") : QStringLiteral("PAS"));
+        goods->SetUnit(QStringLiteral("szt."));
+        goods->SetPrice(Zl("100"));
+        goods->SetIsService(service);
+        goods->SetVatRate(Money::FromInteger(kVatMargin));
+        WarehouseList(1)->Add(goods);
+    }
+    AddClient();
+    seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [this](TVqxForm &form) {
+        auto &f = static_cast<TeNoweZlecenieSerwisowe &>(form);
+        seam.ExpectForm(QStringLiteral("TeVqxWybierzTowary"), [](TVqxForm &picker) {
+            auto &p = static_cast<TeVqxWybierzTowary &>(picker);
+            p.cbPokaz->setCurrentIndex(4);
+            p.FillList();
+            ASSERT_EQ(p.lb->Count(), 2);
+            for (int i = 0; i < 2; ++i)
+                p.lb->SetChecked(i, true);
+            PressButton(picker, QStringLiteral("bOK"));
+        });
+        seam.ExpectMessage(true, QStringLiteral(u"ma w bazie stawkę „marża”, a tę stawkę ma tylko pozycja faktury "
+                                                u"VAT marża: na tym dokumencie ma stawkę 22%."));
+        f.bWstawUslugiClick();
+        EXPECT_TRUE(seam.AllAnswered()) << "told once";
+        EXPECT_EQ(f.sgUslugi->Text(1, TeNoweZlecenieSerwisowe::URate), QStringLiteral("22%"));
+        EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TRate), QStringLiteral("22%"));
+        if (form.DataChanged())
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(OpenNewDocument(57));
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 // The module's filters: the client text, the archive switch.

@@ -550,6 +550,8 @@ std::optional<Money> namedVatRate(const QString &t)
 
 Money VatRateFromText(QStringView text) { return CheckedVatRateText(text); }
 
+Money VatRateFromText(QStringView text, TVatRateUse use) { return CheckedVatRateText(text, use); }
+
 QString VatRateShortText(Money code)
 {
     if (const TVatRateRow *row = FindVatRate(code); row && row->ShortName)
@@ -593,21 +595,38 @@ std::optional<Money> ReadVatRateText(QStringView text)
     return std::nullopt;
 }
 
-std::optional<Money> ReadVatRateCell(QStringView text)
+std::optional<Money> ReadVatRateCell(QStringView text) { return ReadVatRateCell(text, TVatRateUse::DocumentLine); }
+
+std::optional<Money> ReadVatRateCell(QStringView text, TVatRateUse use)
 {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
         return VatBasicRate();
-    return ReadVatRateText(t);
+    const std::optional<Money> rate = ReadVatRateText(t);
+    if (rate && !VatRateAllowed(*rate, use))
+        return std::nullopt;
+    return rate;
 }
 
-Money CheckedVatRateText(QStringView text)
+Money CheckedVatRateText(QStringView text) { return CheckedVatRateText(text, TVatRateUse::DocumentLine); }
+
+Money CheckedVatRateText(QStringView text, TVatRateUse use)
 {
     const QStringView t = text.trimmed();
-    if (const std::optional<Money> rate = ReadVatRateCell(t))
+    if (const std::optional<Money> rate = ReadVatRateCell(t, use))
         return *rate;
-    throw EConvertError(Format(u"„%s” nie jest stawką VAT! Wpisz procent (np. 22) albo zw., nie podl. lub marża.",
-                               {t.toString()}));
+    QString choices = QStringLiteral("Wpisz procent (np. 22) albo ") + VatRateNamesText(use);
+    if (!choices.endsWith(QLatin1Char('.')))
+        choices += QLatin1Char('.');
+    const std::optional<Money> elsewhere = ReadVatRateText(t);
+    if (!elsewhere)
+        throw EConvertError(Format(u"„%s” nie jest stawką VAT! %s", {t.toString(), choices}));
+    // A rate of another place: "marża" is the margin invoice's alone (taken
+    // on any other line it would leave the sale untaxed).
+    if (*elsewhere == Money::FromInteger(kVatMargin))
+        throw EConvertError(Format(u"„%s” nie jest tu stawką VAT! Stawkę marża ma tylko pozycja faktury VAT marża. %s",
+                                   {t.toString(), choices}));
+    throw EConvertError(Format(u"„%s” nie jest tu stawką VAT! %s", {t.toString(), choices}));
 }
 
 QString VatRateCellText(Money code)

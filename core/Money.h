@@ -172,12 +172,19 @@ constexpr int kVatExempt = -1;     // "zw"
 constexpr int kVatNotSubject = -2; // "np"
 constexpr int kVatMargin = -3;     // "marża"
 
+// Where a rate is typed (core/VatRates.h): the lists of rates each place
+// offers, and the rates it takes.
+enum class TVatRateUse : unsigned;
+
 // The rate code of a typed text: the basic rate (22, core/VatRates.h) for an
 // empty text, else ReadVatRateText; a text no rule reads raises a conversion
 // error naming it ("„7 proc.” nie jest stawką VAT! …"), so that a rate the
-// user wrote otherwise is never taken for the basic one. The same reader as
-// CheckedVatRateText.
+// user wrote otherwise is never taken for the basic one; so does a rate the
+// place does not take ("marża" anywhere but on a margin invoice's line),
+// with the rates it may use. Without a use: the line of a document other
+// than a margin invoice. The same reader as CheckedVatRateText.
 Money VatRateFromText(QStringView text);
+Money VatRateFromText(QStringView text, TVatRateUse use);
 // "np", "zw" or the short number and '%' ("22%", "7,5%"; 0 gives "%").
 QString VatRateShortText(Money code);
 // "marża", "nie podl.", "zw.", "22%" or with two decimals "7,50%"; a code
@@ -190,12 +197,18 @@ QString VatRateText(Money code);
 // percentage from 0 to 100 with or without '%' ("22", "7,5 %"), the codes -1
 // to -3 written as numbers too. Nothing for an empty text or any other one
 // ("7 proc.", "abc"), so that a text no rate reads is never taken for 22 %.
+// It reads every rate, wherever it may be used.
 std::optional<Money> ReadVatRateText(QStringView text);
 // The rate of a typed rate cell: the basic rate for an empty text, else
-// ReadVatRateText; nothing for a text no rate reads.
+// ReadVatRateText; nothing for a text no rate reads or a rate the place
+// does not take (without a use: a line of a document other than a margin
+// invoice).
 std::optional<Money> ReadVatRateCell(QStringView text);
-// The same; a text no rate reads raises a conversion error naming it.
+std::optional<Money> ReadVatRateCell(QStringView text, TVatRateUse use);
+// The same; a text no rate reads, or a rate the place does not take, raises
+// a conversion error naming it and the rates the place takes.
 Money CheckedVatRateText(QStringView text);
+Money CheckedVatRateText(QStringView text, TVatRateUse use);
 // A rate code as a grid cell or a rate box shows it: "zw.", "nie podl." and
 // "marża" for the codes -1 to -3, else the short number ("22", "7,5", "0");
 // ReadVatRateText reads every such text back.

@@ -1,5 +1,7 @@
 #include "core/VatRates.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace {
@@ -10,6 +12,9 @@ constexpr unsigned kLine = unsigned(TVatRateUse::DocumentLine);
 constexpr unsigned kGoods = unsigned(TVatRateUse::Goods);
 constexpr unsigned kCommission = unsigned(TVatRateUse::Commission);
 constexpr unsigned kFarmerRefund = unsigned(TVatRateUse::FarmerRefund);
+constexpr unsigned kMarginLine = unsigned(TVatRateUse::MarginLine);
+// A document line's rates: every document, a margin invoice too.
+constexpr unsigned kLines = kLine | kMarginLine;
 
 // The register's sales categories (taxes' TKategoriaVAT, stored as indices
 // of a month's amounts).
@@ -18,13 +23,13 @@ constexpr int kRegisterExempt = 0, kRegister0 = 3, kRegister3 = 4, kRegister7 = 
 // clang-format off
 constexpr std::array kRates{
     //           code                    name           short     other spellings              offered in                      fiscal  register         basic
-    TVatRateRow{Percent(22),             nullptr,       nullptr,  nullptr,                     kLine | kGoods | kCommission,   0,      kRegister22,     true},
-    TVatRateRow{Percent(7),              nullptr,       nullptr,  nullptr,                     kLine | kGoods | kCommission,   1,      kRegister7,      false},
-    TVatRateRow{Percent(3),              nullptr,       nullptr,  nullptr,                     kLine | kGoods | kCommission,   2,      kRegister3,      false},
-    TVatRateRow{Percent(0),              nullptr,       nullptr,  u"%",                        kLine | kGoods | kCommission,   3,      kRegister0,      false},
-    TVatRateRow{Percent(kVatExempt),     u"zw.",        u"zw",    nullptr,                     kLine | kGoods | kCommission,   4,      kRegisterExempt, false},
-    TVatRateRow{Percent(kVatNotSubject), u"nie podl.",  u"np",    u"nie podlega",              kLine | kGoods,                 5,      kRegisterExempt, false},
-    TVatRateRow{Percent(kVatMargin),     u"marża",      nullptr,  u"marza",                    kLine,                          -1,     kRegisterExempt, false},
+    TVatRateRow{Percent(22),             nullptr,       nullptr,  nullptr,                     kLines | kGoods | kCommission,  0,      kRegister22,     true},
+    TVatRateRow{Percent(7),              nullptr,       nullptr,  nullptr,                     kLines | kGoods | kCommission,  1,      kRegister7,      false},
+    TVatRateRow{Percent(3),              nullptr,       nullptr,  nullptr,                     kLines | kGoods | kCommission,  2,      kRegister3,      false},
+    TVatRateRow{Percent(0),              nullptr,       nullptr,  u"%",                        kLines | kGoods | kCommission,  3,      kRegister0,      false},
+    TVatRateRow{Percent(kVatExempt),     u"zw.",        u"zw",    nullptr,                     kLines | kGoods | kCommission,  4,      kRegisterExempt, false},
+    TVatRateRow{Percent(kVatNotSubject), u"nie podl.",  u"np",    u"nie podlega",              kLines | kGoods,                5,      kRegisterExempt, false},
+    TVatRateRow{Percent(kVatMargin),     u"marża",      nullptr,  u"marza",                    kMarginLine,                    -1,     kRegisterExempt, false},
     TVatRateRow{Percent(5),              nullptr,       nullptr,  nullptr,                     kFarmerRefund,                  -1,     -1,              false},
 };
 // clang-format on
@@ -77,6 +82,24 @@ Money VatBasicRate()
         if (row.Basic)
             return row.Code;
     return Money();
+}
+
+bool VatRateAllowed(Money code, TVatRateUse use)
+{
+    const TVatRateRow *row = FindVatRate(code);
+    return !row || !row->Name || row->Offered(use);
+}
+
+QString VatRateNamesText(TVatRateUse use)
+{
+    QStringList names;
+    for (const TVatRateRow &row : kRates)
+        if (row.Name && row.Offered(use))
+            names << QString::fromUtf16(row.Name);
+    if (names.size() < 2)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last;
 }
 
 QString VatRateListText(Money code)

@@ -19,7 +19,8 @@
 
 // The lists a rate is offered in (a rate may be in several).
 enum class TVatRateUse : unsigned {
-    // A document line's rate box: every rate, the margin scheme too.
+    // The line of a document other than a margin invoice: the rates of
+    // goods; "marża" there would leave the sale untaxed.
     DocumentLine = 1u << 0,
     // Goods and services themselves: the goods base, price lists, products,
     // typed goods rows (the margin is a rate of a sale, not of goods).
@@ -28,6 +29,9 @@ enum class TVatRateUse : unsigned {
     Commission = 1u << 2,
     // The flat-rate refund of a VAT-RR invoice: every line of one takes it.
     FarmerRefund = 1u << 3,
+    // The line of a VAT margin invoice: a document line's rates and "marża",
+    // the margin taxed at the basic rate.
+    MarginLine = 1u << 4,
 };
 
 struct TVatRateRow {
@@ -67,6 +71,12 @@ const TVatRateRow *FindVatRate(Money code);
 QList<Money> VatRateCodes(TVatRateUse use);
 // The rate of a line typed without one.
 Money VatBasicRate();
+// Whether a rate may be used there: a rate the table names (zw., nie podl.,
+// marża) only where that use offers it, any percentage anywhere.
+bool VatRateAllowed(Money code, TVatRateUse use);
+// The named rates that use offers, as a refusal tells them: "zw. lub nie
+// podl.", "zw., nie podl. lub marża".
+QString VatRateNamesText(TVatRateUse use);
 // A rate as the fiscal register's report labels it: the short name of a
 // named rate ("zw", "np"), else VatRateText ("22%", "0%", "marża"). A box or
 // list where the user picks a rate spells it as every rate box does

@@ -312,7 +312,10 @@ void TeEdycjaDanychTowaru::bOKClick()
                onlySold = rbTylkoSprzedawany->isChecked();
     const Money price = eCena->CheckedValue(), purchase = eCenaZakupu->CheckedValue(),
                 registerPrice = eCenaEwidencyjna->CheckedValue();
-    const Money rate = CheckedVatRateText(ceVAT->currentText());
+    // "marża" is a way of selling (the VAT margin invoice taxes the margin),
+    // not a rate of the goods: a record kept so from before is shown as it
+    // is, and asked for its rate when it is stored.
+    const Money rate = CheckedVatRateText(ceVAT->currentText(), TVatRateUse::Goods);
     // Every price the kind needs and lacks is named at once, one a line, so
     // that one OK shows all that is left to fill.
     QStringList missing;
@@ -328,13 +331,6 @@ void TeEdycjaDanychTowaru::bOKClick()
     }
     if (!missing.isEmpty())
         RaiseError(missing.join(QStringLiteral("\r\n")));
-    // "marża" is a way of selling (the VAT margin invoice taxes the margin at
-    // the goods' rate), not a rate of the goods: a record kept so from
-    // before is shown as it is, and asked for its rate when it is stored.
-    if (const TVatRateRow *row = FindVatRate(rate); row && row->Name && !row->Offered(TVatRateUse::Goods))
-        RaiseError(QStringLiteral(u"„%1” nie jest stawką VAT towaru: sprzedaż w systemie marży wystawia się "
-                                  u"fakturą VAT marża, a marżę opodatkowuje stawka towaru. Wybierz stawkę z listy.")
-                       .arg(VatRateBoxText(rate)));
     if (rate != VatBasicRate() && rate != Money::FromInteger(kVatExempt) &&
         rate != Money::FromInteger(kVatNotSubject) && eTowarPKWiU->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Dla stawki VAT innej niż 22% musisz podać PKWiU, KW lub KU towaru lub usługi. "

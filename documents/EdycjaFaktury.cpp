@@ -744,7 +744,8 @@ void TeEdycjaFaktury::cbDataDostawyClick() { deDataDostawy->setEnabled(cbDataDos
 // ---- The line editor ---------------------------------------------------------
 
 TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura *document, QWidget *parent)
-    : TVqxForm(parent), m_line(line), m_document(document)
+    : TVqxForm(parent), m_line(line), m_document(document),
+      m_goodsRate(RateUse() == TVatRateUse::MarginLine)
 {
     setObjectName(QStringLiteral("TeEdycjaPozycjiFaktury"));
     setWindowTitle(QStringLiteral("Pozycja faktury"));
@@ -771,7 +772,7 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     cbProducent = NewGoodsTextCombo(nullptr, TGoodsText::Producent, "cbProducent");
     eOpakowanie = NewGoodsTextCombo(nullptr, TGoodsText::Opakowanie, "eOpakowanie");
     eTowarJm = NewGoodsTextCombo(nullptr, TGoodsText::Jm, "eTowarJm");
-    eStawkaVAT = NewVatRateCombo(nullptr, "eStawkaVAT");
+    eStawkaVAT = NewVatRateCombo(nullptr, "eStawkaVAT", RateUse());
     eCena = named(new TvqxCurrencyEdit, "eCena");
     ceIlosc = named(new TvqxCurrencyEdit, "ceIlosc");
     eRabat = named(new TvqxCurrencyEdit, "eRabat");
@@ -798,7 +799,7 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     eCenaPrzedKorekta = named(new TvqxCurrencyEdit, "eCenaPrzedKorekta");
     eIloscPrzedKorekta = named(new TvqxCurrencyEdit, "eIloscPrzedKorekta");
     eRabatPrzedKorekta = named(new TvqxCurrencyEdit, "eRabatPrzedKorekta");
-    eStawkaVATprzedkorekta = NewVatRateCombo(nullptr, "eStawkaVATprzedkorekta");
+    eStawkaVATprzedkorekta = NewVatRateCombo(nullptr, "eStawkaVATprzedkorekta", RateUse());
     // Quantities, prices and discounts to four decimals, as the lines keep
     // them: an edit of two would round them on every OK. A whole quantity
     // is written without thousands dots: "1.000" with no comma reads as one.
@@ -901,8 +902,15 @@ void TeEdycjaPozycjiFaktury::eTowarNazwaExit()
 
 void TeEdycjaPozycjiFaktury::bsklonujClick()
 {
-    if (TTowaryItem *goods = ChooseTowar(1))
+    if (TTowaryItem *goods = ChooseTowar(1)) {
         LoadFrom(*goods);
+        eStawkaVAT->setCurrentText(VatRateBoxText(m_goodsRate.Of(*goods)));
+    }
+}
+
+TVatRateUse TeEdycjaPozycjiFaktury::RateUse() const
+{
+    return m_document && m_document->IsFaVATmarza() ? TVatRateUse::MarginLine : TVatRateUse::DocumentLine;
 }
 
 void TeEdycjaPozycjiFaktury::bOKClick()
@@ -944,7 +952,7 @@ void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
     l.SetPkwiu(ePKWiU->currentText());
     l.SetUnit(eTowarJm->currentText());
     l.SetCode(eTowarEan->currentText());
-    l.SetVatRate(CheckedVatRateText(eStawkaVAT->currentText()));
+    l.SetVatRate(CheckedVatRateText(eStawkaVAT->currentText(), RateUse()));
     l.SetPrice(eCena->CheckedValue());
     l.SetQuantity(ceIlosc->CheckedValue());
     l.SetDiscount(DiscountOf(eRabat));
@@ -961,7 +969,11 @@ void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
     l.SetPriceBefore(eCenaPrzedKorekta->CheckedValue());
     l.SetQuantityBefore(eIloscPrzedKorekta->CheckedValue());
     l.SetDiscountBefore(DiscountOf(eRabatPrzedKorekta));
-    l.SetVatRateBefore(CheckedVatRateText(eStawkaVATprzedkorekta->currentText()));
+    // The rate before a correction is what the corrected invoice stated:
+    // kept as it was, even a rate this document would not take now.
+    const QString before = eStawkaVATprzedkorekta->currentText();
+    l.SetVatRateBefore(before == VatRateBoxText(m_line->VatRateBefore()) ? m_line->VatRateBefore()
+                                                                         : CheckedVatRateText(before, RateUse()));
 }
 
 void TeEdycjaPozycjiFaktury::RefuseOutOfRange() const

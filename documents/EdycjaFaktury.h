@@ -5,6 +5,7 @@
 // list at once, the stock kept in step: with the stock booked, the goods of
 // every line go back before the change and are booked again after it (added
 // for the documents that add stock, taken off for the others).
+#include "documents/GoodsSaleRate.h"
 #include "ui/VqxForm.h"
 
 class QCheckBox;
@@ -149,9 +150,13 @@ private:
     // the bounds of a line value or takes a value or a total of its document
     // beyond the range of money; nothing is written.
     void RefuseOutOfRange() const;
+    // The rates the line takes: "marża" on a margin invoice's line only.
+    TVatRateUse RateUse() const;
 
     TTowaryItem *m_line;
     TCustomFaktura *m_document;
+    // A goods record copied in at a rate the document does not take.
+    TGoodsSaleRate m_goodsRate;
 };
 
 // The document editor, one step committed whole as it ends (see the .cpp):

@@ -116,7 +116,8 @@ TTowaryItem *TQuickGoodsEdits::Store()
     if (name.isEmpty() || unit.isEmpty() || price == Money())
         RaiseError(QStringLiteral(u"Podaj przynajmniej nazwę, jednostkę miary i cenę towaru!"));
     // A rate no rule reads stops here, naming it, before a record is made.
-    const Money rate = cbVAT ? VatRateFromText(cbVAT->currentText()) : Money::FromInteger(kVatNotSubject);
+    const Money rate =
+        cbVAT ? VatRateFromText(cbVAT->currentText(), TVatRateUse::Goods) : Money::FromInteger(kVatNotSubject);
     tVqxList *goods = WarehouseList(1);
     if (!goods)
         RaiseError(QStringLiteral(u"Baza towarów nie została jeszcze utworzona."));

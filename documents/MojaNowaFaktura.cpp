@@ -577,7 +577,7 @@ void TeMojaNowaFaktura::eTowarChange()
     goods.eCena->SetValue(record->Price());
     eIlosc->SetValue(record->Quantity());
     if (goods.cbVAT)
-        goods.cbVAT->setEditText(VatRateBoxText(record->VatRate()));
+        goods.cbVAT->setEditText(VatRateBoxText(m_goodsRate.Of(*record)));
 }
 
 void TeMojaNowaFaktura::vqxClickableLabel6Click()

@@ -11,6 +11,7 @@
 // counter is stored whatever happens and the wizard closes with OK.
 #include "app/WizardForms.h"
 
+#include "documents/GoodsSaleRate.h"
 #include "documents/MojCennik.h"
 
 #include <QString>
@@ -119,6 +120,9 @@ private:
     // Days from the issue to the due date (the copied contractor's term).
     int m_dniPlatnosci = 0;
     std::unique_ptr<TFaktura> m_work;
+    // A goods record kept at "marża" (an earlier version) is sold here at
+    // the basic rate, told once.
+    TGoodsSaleRate m_goodsRate;
     TFaktura *m_document = nullptr;
 };
 

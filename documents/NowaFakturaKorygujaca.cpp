@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/Money.h"
 #include "core/Options.h"
+#include "core/VatRates.h"
 #include "documents/DocumentsParts.h"
 #include "data/DataCommit.h"
 #include "data/SmallRows.h"
@@ -336,6 +337,8 @@ void TeNowaFakturaKorygujaca::Recalculate()
     k.SetVatPerLine(m_source->VatPerLine());
     k.SetDiscount(ceRabatProcent->Value());
     const bool withoutVat = k.WithoutVat();
+    // "marża" is a rate of a margin invoice's line only.
+    const TVatRateUse rates = m_source->IsFaVATmarza() ? TVatRateUse::MarginLine : TVatRateUse::DocumentLine;
     for (int row = 0; row < sg->rowCount(); ++row) {
         TTowaryItem *line = LineOfRow(*sg, row);
         if (!line)
@@ -344,7 +347,7 @@ void TeNowaFakturaKorygujaca::Recalculate()
         try {
             const Money quantity = TypedNumber(CellText(*sg, row, colIlosc));
             const Money price = TypedNumber(CellText(*sg, row, colCena));
-            const Money rate = withoutVat ? Money() : CheckedVatRateText(CellText(*sg, row, colVAT));
+            const Money rate = withoutVat ? Money() : CheckedVatRateText(CellText(*sg, row, colVAT), rates);
             const Money discount = TypedNumberDef(CellText(*sg, row, colRabat), Money());
             line->SetQuantity(quantity);
             line->SetUnit(CellText(*sg, row, colJm));

@@ -176,9 +176,6 @@ bool IsNumber(const QString &text)
     return ok;
 }
 
-// A filled rate cell that reads as no rate.
-bool IsBadRate(const QString &text) { return !text.trimmed().isEmpty() && !ReadVatRateText(text); }
-
 // V x (1 + percent / 100) to the grosz, rounded once (a margin on a price).
 Money PlusPercent(Money value, Money percent) { return MoneyAfterDiscount(value, -percent, kStepGrosz); }
 
@@ -703,8 +700,15 @@ bool TePanelTowary::IsRowEmpty(int row) const
 
 Money TePanelTowary::RowRate(int row) const
 {
-    return CheckedVatRateText(Cell(row, colVAT));
+    return CheckedVatRateText(Cell(row, colVAT), RateUse());
 }
+
+TVatRateUse TePanelTowary::RateUse() const
+{
+    return GoodsKindOf(m_kind).Margin ? TVatRateUse::MarginLine : TVatRateUse::DocumentLine;
+}
+
+bool TePanelTowary::IsBadRate(const QString &text) const { return !ReadVatRateCell(text, RateUse()); }
 
 void TePanelTowary::RowPrices(int row, bool marginOnlyWithBox, Money &price, Money &purchase) const
 {
@@ -1103,6 +1107,10 @@ void TePanelTowary::AddItem(const TTowaryItem *item, bool withQuantity)
     copy->CopyDataFrom(item);
     // The goods record: the item itself, or the record a document line is linked to.
     copy->SetPowiazanyTowar(item->Document() ? item->GetPowiazanyTowar() : const_cast<TTowaryItem *>(item));
+    if (!item->Document()) {
+        m_goodsRate.SetMarginInvoice(GoodsKindOf(m_kind).Margin);
+        copy->SetVatRate(m_goodsRate.Of(*item));
+    }
     if (m_currency != 0) {
         for (const auto &[get, set] : kCurrencyPrices)
             ((*copy).*set)(ConvertCurrency(0, m_currency, (item->*get)()));

@@ -8,6 +8,7 @@
 // rows on OK and linked to the goods records the rows came from. The goods
 // base is never changed by the panel.
 #include "core/Money.h"
+#include "documents/GoodsSaleRate.h"
 #include "ui/VqxForm.h"
 
 #include <QColor>
@@ -133,6 +134,10 @@ private:
     // The price and purchase price of a row, the margin applied when asked.
     void RowPrices(int row, bool marginOnlyWithBox, Money &price, Money &purchase) const;
     Money RowRate(int row) const;
+    // The rates a line takes: "marża" on a margin invoice's line only.
+    TVatRateUse RateUse() const;
+    // A typed rate the line does not take (an empty cell takes the basic rate).
+    bool IsBadRate(const QString &text) const;
     void PaintCells();
     tVqxList *GoodsList() const;
     void InsertRowBelowCurrent();
@@ -158,6 +163,9 @@ private:
     QString m_rangeError;
     std::map<const void *, std::unique_ptr<TTowaryItem>> m_lines;
     bool m_recalculating = false;
+    // Goods kept at a rate the document does not take ("marża" from an
+    // earlier version) are added at the basic rate, told once.
+    TGoodsSaleRate m_goodsRate;
 };
 
 // The goods panel made in the host (kind, price mode, goods filter, column

@@ -380,7 +380,7 @@ void TeNowyProdukt::bOKClick()
     if (eEAN->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać unikalny kod gotowego produktu!\r\nNajlepiej kod kreskowy EAN-13."));
     // A rate no rule reads stops here, naming it, before the product changes.
-    const Money rate = VatRateFromText(eStawkaVAT->currentText());
+    const Money rate = VatRateFromText(eStawkaVAT->currentText(), TVatRateUse::Goods);
     TProdukt &p = *m_product;
     p.SetName(eNazwa->currentText());
     p.SetUnit(eJm->currentText());

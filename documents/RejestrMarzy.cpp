@@ -8,6 +8,7 @@
 #include "data/PartyTexts.h"
 #include "app/AppServices.h"
 #include "documents/DocumentsParts.h"
+#include "documents/CrmExport.h"
 #include "documents/DocumentCommands.h"
 #include "documents/UstawieniaOpcjiFaktur.h"
 #include "documents/DocumentFilters.h"
@@ -125,6 +126,8 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
     item("wykazfaktur1", QStringLiteral("Wykaz faktur"), [this] { PrintListing(QStringLiteral(u"Rejestr marży")); });
     item("Zapiszdoplikutekstowego1", QStringLiteral("Zapisz do pliku tekstowego"), [this] { ExportToTxt(); });
     item("ZapiszdoplikuHTM1", QStringLiteral("Zapisz do pliku HTM"), [this] { ExportToHtml(); });
+    item("ZapiszfiltrowanefakturydoCRM1", QStringLiteral("Zapisz filtrowane faktury do CRM"),
+         [this] { ZapiszfiltrowanefakturydoCRM1Click(); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { pmFaktury->popup(sg->mapToGlobal(p)); });
@@ -212,6 +215,8 @@ void TeModulRejestrMarzy::Zapacono1Click()
     if (InvoicePaymentsCommand(SelectedFaktura()))
         RefreshList();
 }
+
+void TeModulRejestrMarzy::ZapiszfiltrowanefakturydoCRM1Click() { ZapiszFakturyDoCRM(sg); }
 
 void TeModulRejestrMarzy::sgClick()
 {

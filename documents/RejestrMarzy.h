@@ -23,6 +23,8 @@ public:
     void Edycjafaktury1Click();
     void bUsunFaktureClick();
     void Zapacono1Click();
+    // The margin invoices listed, into the CRM journal.
+    void ZapiszfiltrowanefakturydoCRM1Click();
     void sgClick();
 
     QCheckBox *cbPanelSzczegoly;

@@ -554,10 +554,11 @@ void TeNoweZlecenieSerwisowe::bWstawUslugiClick()
         auto *goods = dynamic_cast<TTowaryItem *>(chosen->RawItem(i));
         if (!goods)
             continue;
-        if (goods->IsService())
-            InsertGoodsRow(*sgUslugi, kUslugiCols, goods);
-        else
-            InsertGoodsRow(*sgTowary, kTowaryCols, goods);
+        TVqxEditGrid &grid = goods->IsService() ? *sgUslugi : *sgTowary;
+        const TColumns &c = goods->IsService() ? kUslugiCols : kTowaryCols;
+        InsertGoodsRow(grid, c, goods);
+        if (const Money rate = m_goodsRate.Of(*goods); rate != goods->VatRate())
+            grid.SetText(1, c.Rate, VatRateText(rate));
     }
     sgClick();
 }

@@ -6,6 +6,7 @@
 // whole: a row with anything typed needs a name and a readable quantity and
 // price, else the save stops and the dialog keeps what was typed.
 #include "core/Money.h"
+#include "documents/GoodsSaleRate.h"
 #include "ui/VqxForm.h"
 #include "modules/ModulesParts.h"
 
@@ -119,6 +120,8 @@ private:
     TZlecenieSerwisowe *m_order = nullptr;
     bool m_new = false;
     bool m_shown = false;
+    // Goods kept at "marża" (an earlier version) come in at the basic rate, told once.
+    TGoodsSaleRate m_goodsRate;
 };
 
 // Fills the service order dialog's slot (ModulesServices().EditServiceOrder) and

@@ -493,7 +493,8 @@ void TeNoweZlecenieWarsztatowe::bWstawUslugiClick()
         grid.MoveRow(grid.RowCount() - 1, 1);
         auto copy = std::make_unique<TTowaryItem>();
         copy->CopyDataFrom(goods);
-        SetRowCells(grid, service ? kLabour : kParts, 1, *goods, QStringLiteral("1"));
+        copy->SetVatRate(m_goodsRate.Of(*goods));
+        SetRowCells(grid, service ? kLabour : kParts, 1, *copy, QStringLiteral("1"));
         grid.SetRowObject(1, copy.get());
         m_picked->Add(copy.release());
     }

@@ -7,6 +7,7 @@
 // a name and a readable quantity and price, else the save stops naming the
 // row and the table. Rates are read as shown ("zw.", "nie podl.", "7%").
 #include "core/Money.h"
+#include "documents/GoodsSaleRate.h"
 #include "ui/VqxForm.h"
 
 #include <memory>
@@ -80,6 +81,8 @@ private:
     TZlecenieWarsztatowe *m_order;
     bool m_wasFinished = false;
     std::unique_ptr<tVqxList> m_picked; // goods chosen for rows (referred to)
+    // Goods kept at "marża" (an earlier version) come in at the basic rate, told once.
+    TGoodsSaleRate m_goodsRate;
 };
 
 // The order dialog on an order (registered as the workshop order service);

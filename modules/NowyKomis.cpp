@@ -208,7 +208,9 @@ void TeNowyKomis::nOKClick()
     const Money forConsignor = eDlaKomitenta->CheckedValue();
     const Money reducedPrice = eCenaObnizona->CheckedValue();
     const Money forConsignorReduced = eDlaKomitentaObnizona->CheckedValue();
-    const Money vatRate = VatRateFromText(eVAT->currentText());
+    // Only the rates of the card's list: goods on commission are sold on a
+    // margin invoice, where "nie podl." would leave the margin untaxed.
+    const Money vatRate = VatRateFromText(eVAT->currentText(), TVatRateUse::Commission);
     const Money salePrice = eCenaSprzedazy->CheckedValue();
     const Money forConsignorFromSale = eDlaKomitentaZeSprzedazy->CheckedValue();
     const TDateTime accepted = eDataPrzyjecia->CheckedDate();

@@ -167,10 +167,14 @@ TDaneDeklaracji Pit5Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
          {29, BookValue::YearIncome}, {30, BookValue::YearLoss}, {33, BookValue::YearIncome},
          {34, BookValue::YearZusDeductions}, {35, BookValue::YearIncomeDeductions}, {42, BookValue::YearTaxBase}});
     f.Amount(44, RoundToWholeZloty(m.V(BookValue::YearTaxBase)));
-    f.V({{45, BookValue::YearTax}, {46, BookValue::YearHealthDeduction}, {51, BookValue::YearTaxDue},
-         {52, BookValue::AdvancesPaid}});
-    // The advance as it is paid: rounded as the book rounds the amount to pay
-    // (a tax amount is declared in whole złoty), not with its grosze.
+    // The tax and the tax due as they are paid: rounded as the book rounds
+    // the amount to pay (a tax amount is declared in whole złoty), not with
+    // their grosze; so the tax due is what the advances of field 54 add up to.
+    f.Amount(45, RoundAdvance(m.Year(), m.V(BookValue::YearTax)));
+    f.V({{46, BookValue::YearHealthDeduction}});
+    f.Amount(51, RoundAdvance(m.Year(), m.V(BookValue::YearTaxDue)));
+    f.V({{52, BookValue::AdvancesPaid}});
+    // The advance likewise.
     const Money advance = RoundAdvance(m.Year(), m.V(BookValue::AdvanceDue));
     f.Amount(53, advance);
     f.Amount(54, m.V(BookValue::AdvancesPaid) + advance);

@@ -117,6 +117,29 @@ bool AddUnlessPresent(TMiesiacVAT &month, TImportIndex &index, std::unique_ptr<T
     return false;
 }
 
+// Strikes out the month's live imported entries of the document (same class,
+// number and contractor) at a rate the document no longer has: an entry
+// imported before its rows were figured otherwise (a margin sale once
+// entered exempt at "marża", now at 22 %) would state the sale twice beside
+// the entry of its present rate. Each struck entry is named in struck.
+void StrikeOutStaleEntries(TMiesiacVAT &month, const TVqxClass &type, const TCustomFaktura &document,
+                           const QList<Money> &rates, QStringList &struck)
+{
+    for (qsizetype i = 0; i < month.EntryCount(); ++i) {
+        TWpisVAT *entry = month.Entry(i);
+        if (!entry || &entry->ClassType() != &type || !entry->Automatic() || entry->StruckOut() ||
+            rates.contains(entry->Rate()) ||
+            entry->Number().compare(document.Number(), Qt::CaseInsensitive) != 0 ||
+            !DaneEqual(entry->Dane, document.DaneKontrahenta))
+            continue;
+        entry->SetStruckOut(true);
+        entry->Changed();
+        struck << QStringLiteral(u"%1, stawka %2, netto %3, VAT %4")
+                      .arg(entry->Number(), VatRateText(entry->Rate()), MoneyToText(entry->Net()),
+                           MoneyToText(entry->Vat()));
+    }
+}
+
 TCustomFaktura *AsDocument(TVqxPersistent *item)
 {
     return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
@@ -132,6 +155,7 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
     const TMonthSpan span(month->MonthStart());
     TImportIndex index(*month);
     int added = 0;
+    QStringList struck;
     WalkImportedList(list, [&](TVqxPersistent *item) {
         TCustomFaktura *document = AsDocument(item);
         if (!document || !span.Contains(document->GetVatBookingDate()) || !accept(*document))
@@ -144,6 +168,11 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
             RefuseImportedDocument(*document, e);
         }
         tVqxList &rows = document->Podsumowanie();
+        QList<Money> rates;
+        for (qsizetype r = 0; r < rows.RawCount(); ++r)
+            if (auto *row = dynamic_cast<const TPodsumowanieStawek *>(rows.RawItem(r)))
+                rates << row->Stawka;
+        StrikeOutStaleEntries(*month, Entry::Class, *document, rates, struck);
         for (qsizetype r = 0; r < rows.RawCount(); ++r) {
             auto *row = dynamic_cast<const TPodsumowanieStawek *>(rows.RawItem(r));
             if (!row)
@@ -160,6 +189,10 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
         }
         return true;
     });
+    if (!struck.isEmpty())
+        UiHooks().MessageDialog(QStringLiteral(u"Te wpisy zassane wcześniej mają stawkę, której ich dokument już nie "
+                                               u"ma: zostały anulowane, a dokument wpisany według obecnych stawek.") +
+                                kCrLfText + struck.join(kCrLfText));
     return added;
 }
 

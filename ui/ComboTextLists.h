@@ -35,8 +35,8 @@ void RememberAttachedComboText(QWidget *combo);
 TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const char16_t *listName);
 
 // A new editable VAT rate box of that object name: the rates the table
-// offers for that use (core/VatRates.h; a document line's box offers
-// "marża" too, a goods record's does not) by their names ("22%", "zw."),
+// offers for that use (core/VatRates.h; only a margin invoice's line box
+// offers "marża") by their names ("22%", "zw."),
 // any other percentage typed, the basic rate shown. CheckedVatRateText
 // reads its text; a rate is shown in it by VatRateBoxText, so that no code
 // (-1, -2) ever shows.

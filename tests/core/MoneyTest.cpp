@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Money.h"
 #include "core/Options.h"
+#include "core/VatRates.h"
 #include "support/ErrorText.h"
 #include "support/TypedNumbers.h"
 
@@ -234,7 +235,8 @@ TEST(Money, YearAndMonthOfADateAreClamped)
 // rules: each text the program shows for a rate is that rate ("marża",
 // "7,50%", "-3%"), a text holding "zw" is exempt, one holding "nie" not
 // subject, a lone "-" the margin scheme, the empty text the basic rate; a
-// text no rule reads is refused naming it, never taken for the basic rate.
+// text no rule reads is refused naming it, never taken for the basic rate
+// (here on a margin invoice's line, which takes every rate).
 TEST(Money, VatRateCodesFromText)
 {
     const struct {
@@ -250,13 +252,13 @@ TEST(Money, VatRateCodesFromText)
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);
         if (c.code == 1000) {
-            EXPECT_EQ(ErrorTextOf([&] { VatRateFromText(text); }),
+            EXPECT_EQ(ErrorTextOf([&] { VatRateFromText(text, TVatRateUse::MarginLine); }),
                       QStringLiteral(u"„%1” nie jest stawką VAT! Wpisz procent (np. 22) albo zw., nie podl. lub marża.")
                           .arg(text))
                 << text.toStdString();
             continue;
         }
-        EXPECT_EQ(VatRateFromText(text), M(c.code)) << text.toStdString();
+        EXPECT_EQ(VatRateFromText(text, TVatRateUse::MarginLine), M(c.code)) << text.toStdString();
     }
 }
 

@@ -25,7 +25,8 @@ TEST(VatRates, EachListOffersTheRatesOfItsUse)
         TVatRateUse Use;
         QList<Money> Codes;
     } cases[] = {
-        {TVatRateUse::DocumentLine, Codes({22, 7, 3, 0, kVatExempt, kVatNotSubject, kVatMargin})},
+        {TVatRateUse::DocumentLine, Codes({22, 7, 3, 0, kVatExempt, kVatNotSubject})},
+        {TVatRateUse::MarginLine, Codes({22, 7, 3, 0, kVatExempt, kVatNotSubject, kVatMargin})},
         {TVatRateUse::Goods, Codes({22, 7, 3, 0, kVatExempt, kVatNotSubject})},
         {TVatRateUse::Commission, Codes({22, 7, 3, 0, kVatExempt})},
         {TVatRateUse::FarmerRefund, Codes({5})},
@@ -41,6 +42,10 @@ TEST(VatRates, EachListOffersTheRatesOfItsUse)
         }
     }
     EXPECT_EQ(VatRateCodes(TVatRateUse::FarmerRefund).size(), 1);
+    // "marża" only on a margin invoice's line: on any other line its VAT
+    // would be 0 and the sale filed as exempt.
+    for (TVatRateUse use : {TVatRateUse::DocumentLine, TVatRateUse::Goods, TVatRateUse::Commission})
+        EXPECT_FALSE(VatRateCodes(use).contains(Money::FromInteger(kVatMargin))) << unsigned(use);
     EXPECT_EQ(VatBasicRate(), Money::FromInteger(22));
     EXPECT_EQ(VatRateFromText(u""), VatBasicRate());
     EXPECT_EQ(CheckedVatRateText(u" "), VatBasicRate());
@@ -65,8 +70,8 @@ TEST(VatRates, EveryRateReadsBackFromEachTextThatShowsIt)
                                      VatRateShortText(row.Code)}) {
             EXPECT_EQ(ReadVatRateText(shown), row.Code) << Text(row.Code).toStdString() << " " << shown.toStdString();
             EXPECT_EQ(ReadVatRateText(shown.toUpper()), row.Code) << shown.toStdString();
-            EXPECT_EQ(VatRateFromText(shown), row.Code) << shown.toStdString();
-            EXPECT_EQ(CheckedVatRateText(shown), row.Code) << shown.toStdString();
+            EXPECT_EQ(VatRateFromText(shown, TVatRateUse::MarginLine), row.Code) << shown.toStdString();
+            EXPECT_EQ(CheckedVatRateText(shown, TVatRateUse::MarginLine), row.Code) << shown.toStdString();
         }
         EXPECT_EQ(FindVatRate(row.Code), &row);
         if (row.Name) {
@@ -80,6 +85,60 @@ TEST(VatRates, EveryRateReadsBackFromEachTextThatShowsIt)
         EXPECT_THROW(VatRateFromText(other), EConvertError) << QString::fromUtf16(other).toStdString();
     }
     EXPECT_EQ(FindVatRate(Money::FromInteger(8)), nullptr);
+}
+
+// Each place takes the rates its list offers and any percentage; a named
+// rate it does not offer is refused naming the text, and every refusal
+// names the rates that place takes.
+TEST(VatRates, EachPlaceTakesTheRatesItOffersAndNamesThemWhenItRefuses)
+{
+    const QString plain = QStringLiteral(u"Wpisz procent (np. 22) albo zw. lub nie podl.");
+    const struct {
+        const char16_t *Text;
+        TVatRateUse Use;
+        int Code; // 1000: refused with Error
+        QString Error;
+    } cases[] = {
+        {u"marża", TVatRateUse::MarginLine, kVatMargin, {}},
+        {u"-", TVatRateUse::MarginLine, kVatMargin, {}},
+        {u"marża", TVatRateUse::DocumentLine, 1000,
+         u"„marża” nie jest tu stawką VAT! Stawkę marża ma tylko pozycja faktury VAT marża. "_qs + plain},
+        {u"MARZA", TVatRateUse::Goods, 1000,
+         u"„MARZA” nie jest tu stawką VAT! Stawkę marża ma tylko pozycja faktury VAT marża. "_qs + plain},
+        {u"-", TVatRateUse::DocumentLine, 1000,
+         u"„-” nie jest tu stawką VAT! Stawkę marża ma tylko pozycja faktury VAT marża. "_qs + plain},
+        {u"-3%", TVatRateUse::Commission, 1000,
+         u"„-3%” nie jest tu stawką VAT! Stawkę marża ma tylko pozycja faktury VAT marża. Wpisz procent (np. 22) "
+         u"albo zw."_qs},
+        {u"np", TVatRateUse::Commission, 1000, u"„np” nie jest tu stawką VAT! Wpisz procent (np. 22) albo zw."_qs},
+        {u"nie podlega", TVatRateUse::DocumentLine, kVatNotSubject, {}},
+        {u"zw", TVatRateUse::Commission, kVatExempt, {}},
+        {u"8", TVatRateUse::Commission, 8, {}},
+        {u"", TVatRateUse::Goods, 22, {}},
+        {u"abc", TVatRateUse::DocumentLine, 1000, u"„abc” nie jest stawką VAT! "_qs + plain},
+        {u"abc", TVatRateUse::MarginLine, 1000,
+         u"„abc” nie jest stawką VAT! Wpisz procent (np. 22) albo zw., nie podl. lub marża."_qs},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.Text);
+        SCOPED_TRACE(text.toStdString() + " in use " + std::to_string(unsigned(c.Use)));
+        EXPECT_EQ(ReadVatRateCell(text, c.Use).has_value(), c.Code != 1000);
+        if (c.Code != 1000) {
+            EXPECT_EQ(CheckedVatRateText(text, c.Use), Money::FromInteger(c.Code));
+            continue;
+        }
+        QString error;
+        try {
+            CheckedVatRateText(text, c.Use);
+        } catch (const EConvertError &e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, c.Error);
+    }
+    // Without a use: a line of a document other than a margin invoice.
+    EXPECT_FALSE(ReadVatRateCell(u"marża").has_value());
+    EXPECT_THROW(VatRateFromText(u"marża"), EConvertError);
+    EXPECT_EQ(ReadVatRateText(u"marża"), Money::FromInteger(kVatMargin)) << "the reader itself reads every rate";
 }
 
 } // namespace

@@ -378,7 +378,7 @@ TEST_F(SmallRows, TheLineBoxReadsATypedRateOrAsksAgain)
                 res.Amount[1] = Zl("100").Units();
             },
             QStringLiteral(u"Towar lub usługa"));
-        if (c.Refused) {
+        if (RefusedIn(c, TVatRateUse::DocumentLine)) {
             ui.ExpectMessage(true, VatRateRefusal(c));
             ui.ExpectInputBox(
                 [&](const TInputBoxRequest &r, TInputBoxResult &res) {
@@ -389,9 +389,9 @@ TEST_F(SmallRows, TheLineBoxReadsATypedRateOrAsksAgain)
                 },
                 QStringLiteral(u"Towar lub usługa"));
         }
-        EXPECT_EQ(line.Edytuj(), !c.Refused) << typed.toStdString();
+        EXPECT_EQ(line.Edytuj(), !RefusedIn(c, TVatRateUse::DocumentLine)) << typed.toStdString();
         EXPECT_TRUE(ui.AllAnswered()) << typed.toStdString();
-        EXPECT_EQ(line.VatRate(), Money::FromInteger(c.Refused ? 3 : c.Code)) << typed.toStdString();
+        EXPECT_EQ(line.VatRate(), Money::FromInteger(RefusedIn(c, TVatRateUse::DocumentLine) ? 3 : c.Code)) << typed.toStdString();
     }
 }
 

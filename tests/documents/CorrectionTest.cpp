@@ -234,6 +234,7 @@ TEST_F(Correction, TheRateColumnShowsAndReadsRatesByName)
         {kVatNotSubject, u"nie podl.", u"zw.", kVatExempt},
         {kVatMargin, u"marża", u"23%", 23},
         {22, u"22", u"np", kVatNotSubject},
+        {22, u"22", u"marża", 22}, // a rate of a margin invoice's line alone: not taken
     };
     for (const auto &c : cases) {
         TFaktura *source = Invoice("5", "10");

@@ -3,6 +3,7 @@
 #include "TypeText.h"
 #include "support/ErrorText.h"
 #include "support/TypedNumbers.h"
+#include "support/TypedVatRates.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Cp1250.h"
@@ -29,6 +30,7 @@
 #include "data/ListJournal.h"
 #include "platform/AtomicFile.h"
 #include "ui/ClickableLabel.h"
+#include "ui/ComboTextLists.h"
 #include "ui/SlotGuard.h"
 
 #include <QAction>
@@ -957,6 +959,59 @@ TEST_F(Editors, TheLineEditorShowsAndTakesRatesByName)
             EXPECT_EQ(line->VatRate(), c.written ? Money::FromInteger(c.written) : Zl("7,5"));
         }
     }
+}
+
+// "marża" is a rate of a margin invoice's line alone: the line editor of any
+// other invoice neither offers it nor takes it typed (its VAT would be 0 and
+// the sale filed as exempt); every other text reads as on a margin invoice.
+TEST_F(Editors, TheLineEditorTakesMarzaOnAMarginInvoiceOnly)
+{
+    const QString margin = VatRateBoxText(Money::FromInteger(kVatMargin));
+    for (const bool marginInvoice : {false, true}) {
+        SCOPED_TRACE(marginInvoice ? "margin invoice" : "plain invoice");
+        const TVatRateUse use = marginInvoice ? TVatRateUse::MarginLine : TVatRateUse::DocumentLine;
+        TCustomFaktura *d = nullptr;
+        if (marginInvoice) {
+            auto *m = new TFaVATmarza;
+            m->SetNumber(QStringLiteral("FM/1/2007"));
+            m->SetIssueDate(Today());
+            AddLine(*m, "1", "100", 22, QStringLiteral("Alfa"));
+            InvoicesList()->Add(m);
+            d = m;
+        } else {
+            d = Invoice("100");
+        }
+        TTowaryItem *line = d->Line(0);
+        line->SetCode(QStringLiteral("ALFA"));
+        for (const TTypedVatRate &c : TypedVatRates()) {
+            const QString typed = QString::fromUtf16(c.Text);
+            line->SetVatRate(Money::FromInteger(3));
+            TeEdycjaPozycjiFaktury editor(line, d);
+            EXPECT_EQ(editor.eStawkaVAT->findText(margin) >= 0, marginInvoice) << "the list offers it";
+            editor.eStawkaVAT->setCurrentText(typed);
+            const QString error = ErrorTextOf([&] { editor.bOKClick(); });
+            if (RefusedIn(c, use)) {
+                EXPECT_TRUE(error.startsWith(VatRateRefusal(c))) << error.toStdString();
+                EXPECT_TRUE(error.contains(QStringLiteral(u"Wpisz procent (np. 22) albo ") + VatRateNamesText(use)))
+                    << error.toStdString();
+                EXPECT_EQ(line->VatRate(), Money::FromInteger(3)) << typed.toStdString() << ": nothing written";
+                continue;
+            }
+            EXPECT_EQ(error, QString()) << typed.toStdString();
+            EXPECT_EQ(line->VatRate(), Money::FromInteger(c.Code)) << typed.toStdString();
+        }
+    }
+    // The refusal of a plain line names the rates it may use, not "marża".
+    TFaktura *plain = Invoice("100");
+    plain->Line(0)->SetCode(QStringLiteral("ALFA"));
+    TeEdycjaPozycjiFaktury editor(plain->Line(0), plain);
+    editor.eStawkaVAT->setCurrentText(QStringLiteral("marza"));
+    EXPECT_EQ(ErrorTextOf([&] { editor.bOKClick(); }),
+              QStringLiteral(u"„marza” nie jest tu stawką VAT! Stawkę marża ma tylko pozycja faktury VAT marża. "
+                             u"Wpisz procent (np. 22) albo zw. lub nie podl."));
+    editor.eStawkaVAT->setCurrentText(QStringLiteral("abc"));
+    EXPECT_EQ(ErrorTextOf([&] { editor.bOKClick(); }),
+              QStringLiteral(u"„abc” nie jest stawką VAT! Wpisz procent (np. 22) albo zw. lub nie podl."));
 }
 
 TEST_F(Editors, TheRateKeepsTheDecimalsTypedAndTheDocumentFollowsIt)

@@ -113,7 +113,7 @@ TEST_F(GoodsDialogs, TheVatRateIsTypedOrChosenByNameAndShownByName)
         f->ceVAT->setCurrentText(typed);
         const QString error = ErrorTextOf([&] { f->bOKClick(); });
         if (c.stored == 1000) {
-            EXPECT_TRUE(error.contains(QStringLiteral(u"nie jest stawką VAT"))) << error.toStdString();
+            EXPECT_TRUE(error.startsWith(QStringLiteral(u"„%1” nie jest").arg(typed))) << error.toStdString();
             EXPECT_FALSE(f->Towar()) << typed.toStdString();
             continue;
         }
@@ -155,8 +155,9 @@ TEST_F(GoodsDialogs, TheRateBoxOffersTheGoodsRatesOfTheTable)
     auto old = std::unique_ptr<TeEdycjaDanychTowaru>(CreateForm<TeEdycjaDanychTowaru>(kept, nullptr));
     old->LoadTowar(*kept);
     EXPECT_EQ(old->ceVAT->currentText(), QStringLiteral(u"marża"));
-    EXPECT_TRUE(ErrorTextOf([&] { old->bOKClick(); })
-                    .startsWith(QStringLiteral(u"„marża” nie jest stawką VAT towaru: sprzedaż w systemie marży")));
+    EXPECT_EQ(ErrorTextOf([&] { old->bOKClick(); }),
+              QStringLiteral(u"„marża” nie jest tu stawką VAT! Stawkę marża ma tylko pozycja faktury VAT marża. "
+                             u"Wpisz procent (np. 22) albo zw. lub nie podl."));
     EXPECT_EQ(kept->VatRate(), Money::FromInteger(kVatMargin)) << "nothing stored";
     old->ceVAT->setCurrentText(QStringLiteral("22%"));
     EXPECT_EQ(ErrorTextOf([&] { old->bOKClick(); }), QString());

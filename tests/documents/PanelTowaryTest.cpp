@@ -2,6 +2,7 @@
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
 #include "support/TypedNumbers.h"
+#include "support/TypedVatRates.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Currencies.h"
@@ -353,7 +354,7 @@ TEST_F(PanelTowary, RatesAreShownAndReadByTheirNames)
     const struct {
         int stored;
         const char16_t *shown;
-    } fromBase[] = {{kVatExempt, u"zw."}, {kVatNotSubject, u"nie podl."}, {kVatMargin, u"marża"}, {7, u"7"}, {0, u"0"}};
+    } fromBase[] = {{kVatExempt, u"zw."}, {kVatNotSubject, u"nie podl."}, {7, u"7"}, {0, u"0"}};
     TTestDialog d(0, true);
     TePanelTowary &p = *d.panel;
     for (const auto &c : fromBase) {
@@ -392,6 +393,51 @@ TEST_F(PanelTowary, RatesAreShownAndReadByTheirNames)
     const QString error = ErrorTextOf([&] { t.panel->FillDocument(refused); });
     EXPECT_TRUE(error.startsWith(QStringLiteral(u"Wiersz 2: „7 proc.” nie jest stawką VAT!"))) << error.toStdString();
     EXPECT_EQ(refused.LineCount(), 0);
+}
+
+// "marża" is a rate of a margin invoice's line alone: goods kept at it by an
+// earlier version are sold at the basic rate on any other document, told
+// once, their record left as it is; a margin invoice keeps it. Each typed
+// rate text is taken, or refused by its row and yellow, as the document's
+// lines take it.
+TEST_F(PanelTowary, MarzaIsARateOfAMarginInvoicesLineOnly)
+{
+    for (const bool margin : {false, true}) {
+        SCOPED_TRACE(margin ? "margin invoice" : "plain invoice");
+        const TVatRateUse use = margin ? TVatRateUse::MarginLine : TVatRateUse::DocumentLine;
+        TTestDialog d(margin ? 2 : 0, true);
+        TePanelTowary &p = *d.panel;
+        for (int i = 1; i <= 2; ++i) {
+            TTowaryItem *goods = Goods(QStringLiteral("Stary %1 %2").arg(margin).arg(i), "100", "5");
+            goods->SetVatRate(Money::FromInteger(kVatMargin));
+            goods->SetPkwiu(QStringLiteral("01.01"));
+            if (!margin && i == 1)
+                seam.ExpectMessage(true, QStringLiteral(u"Towar „Stary 0 1” ma w bazie stawkę „marża”, a tę stawkę ma "
+                                                        u"tylko pozycja faktury VAT marża: na tym dokumencie ma "
+                                                        u"stawkę 22%."));
+            p.AddItem(goods, false);
+            EXPECT_EQ(p.Cell(p.sg->currentRow(), TePanelTowary::colVAT), margin ? QStringLiteral(u"marża") : u"22"_qs);
+            EXPECT_EQ(goods->VatRate(), Money::FromInteger(kVatMargin)) << "the record stays as it is";
+        }
+        EXPECT_TRUE(seam.AllAnswered()) << "told once";
+        for (const TTypedVatRate &c : TypedVatRates()) {
+            const QString typed = QString::fromUtf16(c.Text);
+            Row(p, 3, "1", "10", typed);
+            const bool refused = RefusedIn(c, use);
+            EXPECT_EQ(p.CellColor(3, TePanelTowary::colVAT).isValid(), refused) << typed.toStdString();
+            TFaktura doc;
+            const QString error = ErrorTextOf([&] { p.FillDocument(doc); });
+            if (refused) {
+                EXPECT_TRUE(error.startsWith(QStringLiteral("Wiersz 3: ") + VatRateRefusal(c))) << error.toStdString();
+                EXPECT_EQ(doc.LineCount(), 0);
+                continue;
+            }
+            EXPECT_EQ(error, QString()) << typed.toStdString();
+            ASSERT_EQ(doc.LineCount(), 3);
+            EXPECT_EQ(doc.Line(0)->VatRate(), margin ? Money::FromInteger(kVatMargin) : VatBasicRate());
+            EXPECT_EQ(doc.Line(2)->VatRate(), Money::FromInteger(c.Code)) << typed.toStdString();
+        }
+    }
 }
 
 TEST_F(PanelTowary, FillDocumentLinksTheGoodsRecords)

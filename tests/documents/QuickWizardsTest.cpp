@@ -277,12 +277,28 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
 // refused by name and makes no line and no goods, never one at 22 %.
 TEST_F(QuickWizards, ATypedRateIsReadByItsRulesOrRefusedByName)
 {
+    // Goods kept at "marża" by an earlier version: the quick invoice is no
+    // margin invoice, so they are offered at the basic rate, told once.
+    auto *kept = new TTowaryItem;
+    kept->SetName(QStringLiteral("Stary rower"));
+    kept->SetUnit(QStringLiteral("szt."));
+    kept->SetPrice(Zl("100"));
+    kept->SetVatRate(Money::FromInteger(kVatMargin));
+    WarehouseList(1)->Add(kept);
     Money net, vat;
     seam.ExpectForm(QStringLiteral("TeMojaNowaFaktura"), [&](TVqxForm &form) {
         auto &w = static_cast<TeMojaNowaFaktura &>(form);
         Next(form);
         TypeBuyer(w);
         Next(form);
+        seam.ExpectMessage(true, QStringLiteral(u"Towar „Stary rower” ma w bazie stawkę „marża”"));
+        for (int twice = 0; twice < 2; ++twice) {
+            w.goods.eTowar->setCurrentIndex(w.goods.eTowar->IndexOfObject(kept));
+            w.eTowarChange();
+            EXPECT_EQ(w.goods.cbVAT->currentText(), QStringLiteral("22%"));
+        }
+        EXPECT_TRUE(seam.AllAnswered()) << "told once";
+        EXPECT_EQ(kept->VatRate(), Money::FromInteger(kVatMargin)) << "the record stays as it is";
         for (const TTypedVatRate &c : TypedVatRates()) {
             const QString typed = QString::fromUtf16(c.Text);
             const qsizetype before = w.Lines().LineCount();
@@ -291,11 +307,11 @@ TEST_F(QuickWizards, ATypedRateIsReadByItsRulesOrRefusedByName)
             w.goods.eCena->SetValue(Zl("100"));
             w.eIlosc->SetValue(Zl("1"));
             w.goods.cbVAT->setEditText(typed);
-            if (c.Refused)
+            if (RefusedIn(c, TVatRateUse::DocumentLine))
                 seam.ExpectMessage(true, VatRateRefusal(c));
             GuardedCall([&] { w.vqxClickableLabel6Click(); });
-            ASSERT_EQ(w.Lines().LineCount(), before + (c.Refused ? 0 : 1)) << typed.toStdString();
-            if (c.Refused)
+            ASSERT_EQ(w.Lines().LineCount(), before + (RefusedIn(c, TVatRateUse::DocumentLine) ? 0 : 1)) << typed.toStdString();
+            if (RefusedIn(c, TVatRateUse::DocumentLine))
                 continue;
             EXPECT_EQ(w.Lines().Line(before)->VatRate(), Money::FromInteger(c.Code)) << typed.toStdString();
             net += Zl("100");
@@ -325,15 +341,15 @@ TEST_F(QuickWizards, ATypedRateIsReadByItsRulesOrRefusedByName)
             c.cbJM->setEditText(QStringLiteral("szt."));
             c.eCena->SetValue(Zl("10"));
             c.cbVAT->setEditText(typed);
-            if (rate.Refused) {
+            if (RefusedIn(rate, TVatRateUse::Goods)) {
                 seam.ExpectMessage(true, VatRateRefusal(rate));
             } else {
                 seam.ExpectMessage(true, QStringLiteral(u"Czy dodać nowy towar do bazy?"));
                 seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
             }
             PressButton(form, QStringLiteral("bDodaj"));
-            ASSERT_EQ(WarehouseList(1)->Count(), before + (rate.Refused ? 0 : 1)) << typed.toStdString();
-            if (!rate.Refused) {
+            ASSERT_EQ(WarehouseList(1)->Count(), before + (RefusedIn(rate, TVatRateUse::Goods) ? 0 : 1)) << typed.toStdString();
+            if (!RefusedIn(rate, TVatRateUse::Goods)) {
                 EXPECT_EQ(dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(before))->VatRate(),
                           Money::FromInteger(rate.Code))
                     << typed.toStdString();

@@ -24,7 +24,9 @@
 #include "ui/VqxGrid.h"
 #include "app/AppServices.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 
 namespace {
 
@@ -372,6 +374,31 @@ TEST_F(Rejestry, MarginRegisterShowsTheMarginAndStrikesSettledAdvances)
     EXPECT_TRUE(sg.Cell(1, 4).contains(QStringLiteral("<s>"), Qt::CaseInsensitive)) << sg.Cell(1, 4).toStdString();
     EXPECT_TRUE(Plain(sg.Cell(4, 4)).contains(QStringLiteral("270,00"))) << "the struck-through one still counts";
     EXPECT_TRUE(Plain(sg.Cell(4, 5)).contains(QStringLiteral("190,00")));
+}
+
+// "Zapisz filtrowane faktury do CRM": the margin invoices the register lists
+// go into the CRM journal as from the invoices module, nothing else.
+TEST_F(Rejestry, MarginRegisterCopiesTheListedMarginInvoicesToTheCrm)
+{
+    AddLine(*Document(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Inny")), "1", "10", 22);
+    auto *margin = Document<TFaVATmarza>(InvoicesList(), QStringLiteral("M/1"), QStringLiteral("Alfa"), true);
+    AddLine(*margin, "1", "150", 22)->SetPurchasePrice(Zl("100"));
+    QStringList numbers;
+    DocumentsServices().AddCrmEntry.Register([&](const QString &, const QString &, const QString &, const QString &,
+                                                 const QString &number, const TDane &, bool, TDateTime, Money) {
+        numbers << number;
+    });
+    auto *m = Open<TeModulRejestrMarzy>(221);
+    ASSERT_NE(m, nullptr);
+    QAction *command = m->pmFaktury->findChild<QAction *>(QStringLiteral("ZapiszfiltrowanefakturydoCRM1"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("Zapisz filtrowane faktury do CRM"));
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.Text[0] = QStringLiteral("Marża"); },
+                        QStringLiteral("Zapisz faktury do CRM"));
+    seam.ExpectMessage(true, QStringLiteral(u"Ilość wpisów dodanych do CRM: 1"));
+    command->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(numbers, QStringList{QStringLiteral("M/1")});
 }
 
 // The same sale of 1 220,00 over a purchase of 1 000,00 kept in net prices

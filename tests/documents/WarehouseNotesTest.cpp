@@ -818,18 +818,18 @@ TEST_F(Production, TheCardReadsATypedRateOrRefusesIt)
             card.eNazwa->setEditText(QStringLiteral("Chleb"));
             card.eEAN->setEditText(QStringLiteral("5900000000001"));
             card.eStawkaVAT->setEditText(typed);
-            if (c.Refused)
+            if (RefusedIn(c, TVatRateUse::Goods))
                 seam.ExpectMessage(true, VatRateRefusal(c));
             PressButton(form, QStringLiteral("bOK"));
-            if (c.Refused) {
+            if (RefusedIn(c, TVatRateUse::Goods)) {
                 EXPECT_EQ(form.ModalResult(), mrNone) << "the card stays open";
                 form.SetModalResult(mrCancel);
             }
         });
-        EXPECT_EQ(EditProdukt(&product), !c.Refused) << typed.toStdString();
+        EXPECT_EQ(EditProdukt(&product), !RefusedIn(c, TVatRateUse::Goods)) << typed.toStdString();
         EXPECT_TRUE(seam.AllAnswered()) << typed.toStdString();
-        EXPECT_EQ(product.VatRate(), Money::FromInteger(c.Refused ? 3 : c.Code)) << typed.toStdString();
-        EXPECT_EQ(product.Name(), c.Refused ? QString() : QStringLiteral("Chleb")) << typed.toStdString();
+        EXPECT_EQ(product.VatRate(), Money::FromInteger(RefusedIn(c, TVatRateUse::Goods) ? 3 : c.Code)) << typed.toStdString();
+        EXPECT_EQ(product.Name(), RefusedIn(c, TVatRateUse::Goods) ? QString() : QStringLiteral("Chleb")) << typed.toStdString();
     }
 }
 

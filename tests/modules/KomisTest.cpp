@@ -296,6 +296,42 @@ TEST_F(Komis, TheSaleMakesAMarginInvoiceAndKeepsTheConsignorsAmount)
     EXPECT_TRUE(QFileInfo::exists(InvoicesList()->FileName)) << "saved after the editor";
 }
 
+// Goods on commission are sold on a margin invoice, which taxes the margin
+// at the item's rate: 1 000,00 over 800,00 for the consignor bears 36,07 of
+// VAT (22/122 of the 200,00), never none: the card takes only the rates its
+// list offers, not "nie podl.".
+TEST_F(Komis, TheMarginSaleCarriesTheVatOnTheMargin)
+{
+    TKomis &k = Add("Rower", "1000", "800");
+    ContractorsList()->SetCurrent(ContractorsList()->GetItem(AddContractor(consignor)));
+    seam.ExpectForm(QStringLiteral("TeNowyKomis"), [&](TVqxForm &form) {
+        auto &f = static_cast<TeNowyKomis &>(form);
+        f.eVAT->setEditText(QStringLiteral("nie podlega"));
+        seam.ExpectMessage(true, QStringLiteral(u"„nie podlega” nie jest tu stawką VAT! Wpisz procent (np. 22) albo zw."));
+        PressButton(form, QStringLiteral("nOK"));
+        EXPECT_EQ(form.ModalResult(), mrNone) << "the card stays open";
+        f.eVAT->setEditText(QStringLiteral("22%"));
+        PressButton(form, QStringLiteral("nOK"));
+    });
+    ASSERT_TRUE(EditKomis(&k));
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(k.VatRate(), Zl("22"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy sprzedać towar na fakturę?"));
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVATmarza"), [this](TVqxForm &form) {
+        form.findChild<TePanelKontrahent *>()->SetDane(consignor);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(k.SellOnInvoice());
+    ASSERT_TRUE(seam.AllAnswered());
+    auto *invoice = dynamic_cast<TFaVATmarza *>(InvoicesList()->GetItem(InvoicesList()->Count() - 1));
+    ASSERT_NE(invoice, nullptr);
+    Money net, vat, gross;
+    invoice->GetTotals(net, vat, gross);
+    EXPECT_EQ(net, Zl("963,93"));
+    EXPECT_EQ(vat, Zl("36,07"));
+    EXPECT_EQ(gross, Zl("1000"));
+}
+
 // The item's rate box reads a typed rate by the rate rules; a text no rule
 // reads is refused by name and the item keeps its rate.
 TEST_F(Komis, TheRateBoxReadsATypedRateOrRefusesIt)
@@ -307,17 +343,17 @@ TEST_F(Komis, TheRateBoxReadsATypedRateOrRefusesIt)
         seam.ExpectForm(QStringLiteral("TeNowyKomis"), [&](TVqxForm &form) {
             auto &f = static_cast<TeNowyKomis &>(form);
             f.eVAT->setEditText(typed);
-            if (c.Refused)
+            if (RefusedIn(c, TVatRateUse::Commission))
                 seam.ExpectMessage(true, VatRateRefusal(c));
             PressButton(form, QStringLiteral("nOK"));
-            if (c.Refused) {
+            if (RefusedIn(c, TVatRateUse::Commission)) {
                 EXPECT_EQ(form.ModalResult(), mrNone) << "the card stays open";
                 form.SetModalResult(mrCancel);
             }
         });
-        EXPECT_EQ(EditKomis(&k), !c.Refused) << typed.toStdString();
+        EXPECT_EQ(EditKomis(&k), !RefusedIn(c, TVatRateUse::Commission)) << typed.toStdString();
         EXPECT_TRUE(seam.AllAnswered()) << typed.toStdString();
-        EXPECT_EQ(k.VatRate(), Money::FromInteger(c.Refused ? 3 : c.Code)) << typed.toStdString();
+        EXPECT_EQ(k.VatRate(), Money::FromInteger(RefusedIn(c, TVatRateUse::Commission) ? 3 : c.Code)) << typed.toStdString();
     }
 }
 

@@ -16,6 +16,8 @@
 #include "documents/DocumentsParts.h"
 #include "documents/PanelNumer.h"
 #include "documents/PanelTowary.h"
+#include "documents/TowaryItem.h"
+#include "documents/WybierzTowary.h"
 #include "modules/ModulSerwis.h"
 #include "modules/NoweZlecenieSerwisowe.h"
 #include "modules/ZlecenieSerwisowe.h"
@@ -25,6 +27,8 @@
 #include "support/DataFixture.h"
 #include "ui/DateEdit.h"
 #include "ui/EditGrid.h"
+#include "ui/HtmlCheckListBox.h"
+#include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
@@ -272,8 +276,6 @@ TEST_F(ServiceUi, RateCellsAreReadAsShown)
         {u"7%", false, "7", u"Wartość netto: <b>100,00 zł</b>, VAT 7,00 zł, brutto: <b>107,00 zł</b>"},
         {u"nie podl.", false, "-2",
          u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
-        // the name the program shows for the margin scheme, not 22 %
-        {u"marża", false, "-3", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
         {u"7,5 %", false, "7,5", u"Wartość netto: <b>100,00 zł</b>, VAT 7,50 zł, brutto: <b>107,50 zł</b>"},
         {u"22%", true, "-2", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
         {u"", true, "-2", u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
@@ -441,6 +443,16 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
             EXPECT_EQ(f.sgUslugi->Text(1, TeNoweZlecenieSerwisowe::URate), QStringLiteral(u"marża"));
             EXPECT_EQ(f.eData->Date(), EncodeDate(2007, 6, 1));
             Type(form, "eModel", QStringLiteral("M2"));
+            if (ok) {
+                // "marża" kept by an earlier version: a rate of a margin
+                // invoice's line alone, refused on saving, naming the row.
+                seam.ExpectMessage(true, QStringLiteral(u"Wiersz 1 w tabeli „Usługi”: „marża” nie jest tu stawką VAT! "
+                                                        u"Stawkę marża ma tylko pozycja faktury VAT marża. Wpisz "
+                                                        u"procent (np. 22) albo zw. lub nie podl."));
+                PressButton(form, QStringLiteral("bZapiszZlecenie"));
+                EXPECT_EQ(form.ModalResult(), mrNone);
+                f.sgUslugi->TypeCell(1, TeNoweZlecenieSerwisowe::URate, QStringLiteral("22%"));
+            }
             if (!ok && form.DataChanged()) // leaving what was typed asks first
                 seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, ok ? QStringLiteral("bZapiszZlecenie") : QStringLiteral("bAnuluj"));
@@ -458,8 +470,48 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
     EXPECT_EQ(kept->VatRate(), Money::FromInteger(kVatExempt));
     EXPECT_EQ(kept->Quantity(), Zl("3"));
     ASSERT_EQ(order->Uslugi().RawCount(), 1);
-    EXPECT_EQ(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->VatRate(), Money::FromInteger(kVatMargin))
-        << "a margin line opened and saved untouched stays in the margin scheme";
+    EXPECT_EQ(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->VatRate(), Zl("22"))
+        << "the rate typed in place of the refused one";
+}
+
+// Goods kept at "marża" by an earlier version, picked for a service order:
+// they come in at the basic rate, told once for both.
+TEST_F(ServiceUi, GoodsKeptAtMarzaComeInAtTheBasicRateToldOnce)
+{
+    for (const bool service : {true, false}) {
+        auto *goods = new TTowaryItem;
+        goods->SetName(service ? QStringLiteral("Naprawa") : QStringLiteral("Pasek"));
+        goods->SetCode(service ? QStringLiteral("NAP") : QStringLiteral("PAS"));
+        goods->SetUnit(QStringLiteral("szt."));
+        goods->SetPrice(Zl("100"));
+        goods->SetIsService(service);
+        goods->SetVatRate(Money::FromInteger(kVatMargin));
+        WarehouseList(1)->Add(goods);
+    }
+    AddClient();
+    seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [this](TVqxForm &form) {
+        auto &f = static_cast<TeNoweZlecenieSerwisowe &>(form);
+        seam.ExpectForm(QStringLiteral("TeVqxWybierzTowary"), [](TVqxForm &picker) {
+            auto &p = static_cast<TeVqxWybierzTowary &>(picker);
+            p.cbPokaz->setCurrentIndex(4);
+            p.FillList();
+            ASSERT_EQ(p.lb->Count(), 2);
+            for (int i = 0; i < 2; ++i)
+                p.lb->SetChecked(i, true);
+            PressButton(picker, QStringLiteral("bOK"));
+        });
+        seam.ExpectMessage(true, QStringLiteral(u"ma w bazie stawkę „marża”, a tę stawkę ma tylko pozycja faktury "
+                                                u"VAT marża: na tym dokumencie ma stawkę 22%."));
+        f.bWstawUslugiClick();
+        EXPECT_TRUE(seam.AllAnswered()) << "told once";
+        EXPECT_EQ(f.sgUslugi->Text(1, TeNoweZlecenieSerwisowe::URate), QStringLiteral("22%"));
+        EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TRate), QStringLiteral("22%"));
+        if (form.DataChanged())
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(OpenNewDocument(57));
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 // The module's filters: the client text, the archive switch.

@@ -15,6 +15,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
+#include "documents/WybierzTowary.h"
 #include "modules/ModulWarsztat.h"
 #include "modules/ModulWarsztatSamochody.h"
 #include "modules/NoweZlecenieWarsztatowe.h"
@@ -29,6 +30,8 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/EditGrid.h"
+#include "ui/HtmlCheckListBox.h"
+#include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
@@ -379,12 +382,13 @@ TEST_F(WarsztatRoad, APartsQuantityIsReadAlikeEverywhereOrRefusedByName)
     }
 }
 
-// A rate is read as the program shows it: a line typed "marża" is saved in
-// the margin scheme (no VAT added to its net), comes back as "marża" and
-// stays so through an OK that touches nothing; a price of four decimals
-// comes back unrounded; a text no rate reads stops the save, never taken for
-// 22 %.
-TEST_F(WarsztatRoad, AMarginLineTypedAsShownStaysMarginThroughAnotherOk)
+// A rate is read as the program shows it: a line typed "zw." is saved
+// exempt (no VAT added to its net), comes back as "zw." and stays so
+// through an OK that touches nothing; a price of four decimals comes back
+// unrounded; a text no rate reads stops the save, never taken for 22 %, and
+// so does "marża", a rate of a margin invoice's line alone (the order's
+// invoice would leave the line untaxed).
+TEST_F(WarsztatRoad, AnExemptLineTypedAsShownStaysExemptThroughAnotherOk)
 {
     seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [](TVqxForm &form) {
         auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
@@ -394,9 +398,17 @@ TEST_F(WarsztatRoad, AMarginLineTypedAsShownStaysMarginThroughAnotherOk)
             << "the summary skips a rate it cannot read";
         EXPECT_EQ(ErrorTextOf([&f] { f.bZapiszZlecenieClick(); }),
                   QStringLiteral(u"Wiersz 1 w tabeli „Usługi”: „7 proc.” nie jest stawką VAT! Wpisz procent "
-                                 u"(np. 22) albo zw., nie podl. lub marża."));
+                                 u"(np. 22) albo zw. lub nie podl."));
         EXPECT_EQ(WorkshopOrdersList()->Count(), 0);
-        ASSERT_TRUE(f.sgUslugi->TypeCell(1, 4, QStringLiteral(u"marża")));
+        for (const char16_t *margin : {u"marża", u"marza", u"-"}) {
+            ASSERT_TRUE(f.sgUslugi->TypeCell(1, 4, QString::fromUtf16(margin)));
+            EXPECT_EQ(ErrorTextOf([&f] { f.bZapiszZlecenieClick(); }),
+                      QStringLiteral(u"Wiersz 1 w tabeli „Usługi”: „%1” nie jest tu stawką VAT! Stawkę marża ma tylko "
+                                     u"pozycja faktury VAT marża. Wpisz procent (np. 22) albo zw. lub nie podl.")
+                          .arg(QString::fromUtf16(margin)));
+            EXPECT_EQ(WorkshopOrdersList()->Count(), 0);
+        }
+        ASSERT_TRUE(f.sgUslugi->TypeCell(1, 4, QStringLiteral(u"zw.")));
         TypeRow(f.sgTowary, 1, {"", "Podkładka", "10", "szt", "0,1234", "22%"});
         EXPECT_EQ(f.lbPodsumowanie->text(),
                   QStringLiteral(u"Wartość netto: <b>101,23 zł</b>, VAT 0,27 zł, brutto: <b>101,50 zł</b>"));
@@ -410,20 +422,66 @@ TEST_F(WarsztatRoad, AMarginLineTypedAsShownStaysMarginThroughAnotherOk)
         SCOPED_TRACE(round);
         ASSERT_EQ(order.Uslugi().RawCount(), 1);
         ASSERT_EQ(order.Czesci().RawCount(), 1);
-        EXPECT_EQ(line(order.Uslugi())->VatRate(), Money::FromInteger(kVatMargin));
+        EXPECT_EQ(line(order.Uslugi())->VatRate(), Money::FromInteger(kVatExempt));
         EXPECT_EQ(line(order.Czesci())->Price(), Zl("0,1234"));
         EXPECT_EQ(order.NetTotal(), Zl("101,23"));
-        EXPECT_EQ(order.GrossTotal(), Zl("101,50")) << "the margin line's net 100 stays gross 100";
+        EXPECT_EQ(order.GrossTotal(), Zl("101,50")) << "the exempt line's net 100 stays gross 100";
         // Opened again and closed with OK, nothing touched.
         seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [](TVqxForm &form) {
             auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
-            EXPECT_EQ(f.sgUslugi->Text(1, 4), QStringLiteral(u"marża"));
+            EXPECT_EQ(f.sgUslugi->Text(1, 4), QStringLiteral(u"zw."));
             EXPECT_EQ(f.sgTowary->Text(1, 4), QStringLiteral(u"0,1234 zł"));
             PressButton(form, QStringLiteral("bZapiszZlecenie"));
         });
         ASSERT_TRUE(EditWorkshopOrder(&order));
         ASSERT_TRUE(seam.AllAnswered());
     }
+}
+
+// Goods kept at "marża" by an earlier version, picked for an order: the
+// order's invoice is no margin invoice, so they come in at the basic rate,
+// told once for both, their records left as they are.
+TEST_F(WarsztatRoad, GoodsKeptAtMarzaComeInAtTheBasicRateToldOnce)
+{
+    QList<TTowaryItem *> kept;
+    for (const bool service : {true, false}) {
+        auto *goods = new TTowaryItem;
+        goods->SetName(service ? QStringLiteral("Naprawa") : QStringLiteral(u"Łańcuch"));
+        goods->SetCode(service ? QStringLiteral("NAP") : QStringLiteral("LAN"));
+        goods->SetUnit(QStringLiteral("szt."));
+        goods->SetPrice(Zl("100"));
+        goods->SetIsService(service);
+        goods->SetVatRate(Money::FromInteger(kVatMargin));
+        WarehouseList(1)->Add(goods);
+        kept << goods;
+    }
+    seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [this](TVqxForm &form) {
+        auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
+        seam.ExpectForm(QStringLiteral("TeVqxWybierzTowary"), [](TVqxForm &picker) {
+            auto &p = static_cast<TeVqxWybierzTowary &>(picker);
+            p.cbPokaz->setCurrentIndex(4);
+            p.FillList();
+            ASSERT_EQ(p.lb->Count(), 2);
+            for (int i = 0; i < 2; ++i)
+                p.lb->SetChecked(i, true);
+            PressButton(picker, QStringLiteral("bOK"));
+        });
+        seam.ExpectMessage(true, QStringLiteral(u"ma w bazie stawkę „marża”, a tę stawkę ma tylko pozycja faktury "
+                                                u"VAT marża: na tym dokumencie ma stawkę 22%."));
+        f.bWstawUslugiClick();
+        EXPECT_TRUE(seam.AllAnswered()) << "told once";
+        EXPECT_EQ(f.sgUslugi->Text(1, 4), QStringLiteral("22%"));
+        EXPECT_EQ(f.sgTowary->Text(1, 5), QStringLiteral("22%"));
+        PressButton(form, QStringLiteral("bZapiszZlecenie"));
+    });
+    ASSERT_TRUE(NewWorkshopOrder());
+    ASSERT_TRUE(seam.AllAnswered());
+    TZlecenieWarsztatowe &order = Order(0);
+    ASSERT_EQ(order.Uslugi().RawCount(), 1);
+    EXPECT_EQ(static_cast<TTowaryItem *>(order.Uslugi().RawItem(0))->VatRate(), Zl("22"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(order.Czesci().RawItem(0))->VatRate(), Zl("22"));
+    for (TTowaryItem *goods : kept)
+        EXPECT_EQ(goods->VatRate(), Money::FromInteger(kVatMargin)) << "the record stays as it is";
 }
 
 TEST_F(WarsztatRoad, TheModuleDeletesAfterAskingAndTheCarBaseFiltersAndCopies)

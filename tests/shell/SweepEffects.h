@@ -445,6 +445,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"221 Marża / Zapacono1", efPrintout, u"^Przelew O\\d+ Faktura VAT marża M/\\d+ z \\d+\\-\\d+\\-\\d+ \\(termin \\d+\\-\\d+\\-\\d+\\)$"},
     {u"221 Marża / ZapiszdoplikuHTM1", efFile, u"lista_Rejestrmarży\\.htm$"},
     {u"221 Marża / Zapiszdoplikutekstowego1", efFile, u"lista\\.txt$"},
+    {u"221 Marża / ZapiszfiltrowanefakturydoCRM1", efList, u"^CRM$"},
     {u"221 Marża / bDrukuj", efPrintout, u"^Faktura VAT marża M/\\d+$"},
     {u"221 Marża / bDrukujWykaz", efPrintout, u"^Rejestr marży$"},
     {u"221 Marża / bFakturaVARmarza", efList, u"^Faktury$"},

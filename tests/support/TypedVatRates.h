@@ -3,8 +3,11 @@
 // box that reads a typed rate: the words of the named rates ("zwolniony"
 // holds "zw", "niepodlegający" holds "nie"), whole numbers, the empty text,
 // and texts no rule reads, which are refused by name and never taken for
-// the basic rate.
+// the basic rate. A named rate a place does not offer ("marża" anywhere but
+// on a margin invoice's line, "nie podl." on the consignment card) is
+// refused there by name too.
 #include "core/Money.h"
+#include "core/VatRates.h"
 
 #include <QString>
 
@@ -22,6 +25,8 @@ inline std::span<const TTypedVatRate> TypedVatRates()
         {u"zwolniony", kVatExempt, false},  {u"zwolnione", kVatExempt, false},
         {u"ZW", kVatExempt, false},         {u"np.", kVatNotSubject, false},
         {u"nie podlega", kVatNotSubject, false}, {u"niepodlegający", kVatNotSubject, false},
+        {u"marża", kVatMargin, false},      {u"MARZA", kVatMargin, false},
+        {u"-", kVatMargin, false},
         {u"7", 7, false},                   {u"7%", 7, false},
         {u"3 %", 3, false},                 {u"", 22, false},
         {u"7 proc.", 0, true},              {u"abc", 0, true},
@@ -30,8 +35,19 @@ inline std::span<const TTypedVatRate> TypedVatRates()
     return rates;
 }
 
+// Whether a place of that use refuses the text: no rule reads it, or it
+// names a rate the place does not offer ("marża" off a margin invoice's
+// line, "nie podl." on the consignment card). Stated here, not asked of the
+// table, so that a table that offered them elsewhere would fail.
+inline bool RefusedIn(const TTypedVatRate &rate, TVatRateUse use)
+{
+    return rate.Refused || (rate.Code == kVatMargin && use != TVatRateUse::MarginLine) ||
+           (rate.Code == kVatNotSubject && use == TVatRateUse::Commission);
+}
+
 // The message a refused text is named in.
 inline QString VatRateRefusal(const TTypedVatRate &rate)
 {
-    return QStringLiteral(u"„") + QString::fromUtf16(rate.Text) + QStringLiteral(u"” nie jest stawką VAT!");
+    return QStringLiteral(u"„") + QString::fromUtf16(rate.Text) +
+           (rate.Refused ? QStringLiteral(u"” nie jest stawką VAT!") : QStringLiteral(u"” nie jest tu stawką VAT!"));
 }

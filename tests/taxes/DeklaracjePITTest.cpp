@@ -134,6 +134,38 @@ TEST_F(PitTest, ThePit5AdvanceIsRoundedAsTheBookPaysIt)
     }
 }
 
+// The tax (45) and the tax due (51) are stated as the book pays them, in
+// whole złoty from 2006 (to 10 grosze before), so that the tax due is what
+// the advances of field 54 add up to (September 2007: 2 616,80 and
+// 2 448,71 with the health deduction of 168,09).
+TEST_F(PitTest, ThePit5TaxAndTaxDueAreRoundedAsTheBookPaysThem)
+{
+    const struct {
+        int Year;
+        const char *Tax, *Due, *Paid, *Advance;
+        const char *Field45, *Field51, *Field54;
+    } cases[] = {
+        {2007, "2616,80", "2448,71", "2000", "448,71", "2.617,00 zł", "2.449,00 zł", "2.449,00 zł"},
+        {2007, "2616,49", "2448,40", "2000", "448,40", "2.616,00 zł", "2.448,00 zł", "2.448,00 zł"},
+        {2005, "2616,84", "2448,75", "2000", "448,75", "2.616,80 zł", "2.448,80 zł", "2.448,80 zł"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Year) + " " + c.Due);
+        TMiesiacKsiazka &september = BookMonth(c.Year, 9);
+        september.SetV(BookValue::YearTax, Zl(c.Tax));
+        september.SetV(BookValue::YearHealthDeduction, Zl("168,09"));
+        september.SetV(BookValue::YearTaxDue, Zl(c.Due));
+        september.SetV(BookValue::AdvancesPaid, Zl(c.Paid));
+        september.SetV(BookValue::AdvanceDue, Zl(c.Advance));
+        const TDaneDeklaracji d = Pit5Data(september, User->Skarbowe.Value());
+        EXPECT_EQ(d.Value(QStringLiteral("45")), QString::fromUtf8(c.Field45));
+        EXPECT_EQ(d.Value(QStringLiteral("46")), QStringLiteral(u"168,09 zł"));
+        EXPECT_EQ(d.Value(QStringLiteral("51")), QString::fromUtf8(c.Field51));
+        EXPECT_EQ(d.Value(QStringLiteral("54")), QString::fromUtf8(c.Field54));
+        EXPECT_EQ(d.Value(QStringLiteral("51")), d.Value(QStringLiteral("54"))) << "the tax due stated once";
+    }
+}
+
 TEST_F(PitTest, EveryFormWritesItsKeysInTheFormsOrder)
 {
     TMiesiacKsiazka &december = WholeYear(2006);

@@ -542,6 +542,88 @@ TEST_F(RejestrVatTest, AMarginSaleOfGoodsKeptAtMarzaIsTaxedAtTheBasicRate)
     }
 }
 
+// On a margin invoice only "marża" names the scheme and takes the basic
+// rate on the margin; a line at "zw." or "nie podl." stays untaxed, exempt
+// in the register, whatever its margin (610,00 over 500,00).
+TEST_F(RejestrVatTest, OnAMarginInvoiceOnlyMarzaTakesTheBasicRate)
+{
+    const struct {
+        const char *Rate;
+        const char *Vat, *EntryNet;
+        int Category;
+    } cases[] = {
+        {"-3", "19,84", "90,16", kvStawka22},
+        {"-1", "0", "110", kvZwolniony},
+        {"-2", "0", "110", kvZwolniony},
+    };
+    int monthNumber = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Rate);
+        ++monthNumber;
+        TMiesiacVAT &month = Month(2007, monthNumber);
+        const QByteArray number = "FM/" + QByteArray::number(monthNumber);
+        TFaVATmarza &margin =
+            Document<TFaVATmarza>(InvoicesList(), number.constData(), Day(2007, monthNumber, 14), "610", c.Rate);
+        margin.SetGrossPrices(true);
+        margin.Line(0)->SetPurchasePrice(VatZl("500"));
+        Money net, vat, gross;
+        margin.GetTotals(net, vat, gross);
+        EXPECT_EQ(vat, VatZl(c.Vat)) << "the invoice's VAT";
+        EXPECT_EQ(gross, VatZl("610"));
+        ASSERT_EQ(ImportSalesInvoices(&month), 1);
+        const TWpisVAT &entry = *month.Entry(0);
+        EXPECT_EQ(entry.GetCategory(), c.Category);
+        EXPECT_EQ(entry.Vat(), VatZl(c.Vat));
+        EXPECT_EQ(entry.Net(), VatZl(c.EntryNet));
+    }
+}
+
+// A month imported again after its entries were made by an earlier version
+// (a margin sale at "marża" entered exempt, the whole margin of 110,00 as
+// its net): the import strikes out the entry at the rate the invoice no
+// longer has, names it, and enters the sale at 22 %; the VAT-7 states the
+// sale once. A third import changes nothing and says nothing.
+TEST_F(RejestrVatTest, AMonthImportedAgainStatesEachSaleOnce)
+{
+    TMiesiacVAT &month = Month(2007, 9);
+    TFaVATmarza &margin = Document<TFaVATmarza>(InvoicesList(), "FM/9", Day(2007, 9, 14), "610", "-3");
+    margin.SetGrossPrices(true);
+    margin.Line(0)->SetPurchasePrice(VatZl("500"));
+    Sale("Faktura/1/2007", Day(2007, 9, 20), "100", "22"); // another sale, left as it is
+    ASSERT_EQ(ImportSalesInvoices(&month), 2);
+    // The earlier version's entry of the margin sale.
+    TWpisVAT *old = nullptr;
+    for (qsizetype i = 0; i < month.EntryCount(); ++i)
+        if (month.Entry(i)->Number() == QStringLiteral("FM/9"))
+            old = month.Entry(i);
+    ASSERT_NE(old, nullptr);
+    old->SetRate(Money::FromInteger(kVatMargin));
+    old->SetNet(VatZl("110"));
+    old->SetVat(Money());
+    old->SetGross(VatZl("110"));
+    RecalcMonth(&month);
+    ASSERT_EQ(month.NettoKategorii[kvZwolniony], VatZl("110")) << "as the earlier version left it";
+
+    m_ui.ExpectMessage(true, QStringLiteral(u"FM/9, stawka marża, netto 110,00 zł, VAT 0,00 zł"));
+    EXPECT_EQ(ImportSalesInvoices(&month), 1);
+    EXPECT_TRUE(m_ui.AllAnswered());
+    EXPECT_TRUE(old->StruckOut()) << "kept, struck out";
+    EXPECT_EQ(ImportSalesInvoices(&month), 0);
+    EXPECT_EQ(m_ui.Messages().size(), 1) << "the next import has nothing to say";
+    ASSERT_EQ(month.EntryCount(), 3);
+    int live = 0;
+    for (qsizetype i = 0; i < month.EntryCount(); ++i)
+        live += month.Entry(i)->StruckOut() ? 0 : 1;
+    EXPECT_EQ(live, 2);
+
+    RecalcMonth(&month);
+    EXPECT_EQ(month.NettoKategorii[kvZwolniony], Money()) << "VAT-7 field 20";
+    EXPECT_EQ(month.NettoKategorii[kvStawka22], VatZl("190")) << "VAT-7 field 28";
+    EXPECT_EQ(month.VatKategorii[kvStawka22], VatZl("42")) << "VAT-7 field 29";
+    EXPECT_EQ(month.Mc(VatAmount::DeclarationNetBase), VatZl("190")) << "VAT-7 field 40";
+    EXPECT_EQ(month.Mc(VatAmount::ToPay), VatZl("42")) << "VAT-7 field 53";
+}
+
 TEST_F(RejestrVatTest, FiscalReportsMakeOneEntryPerRateAtTheTopAndAreRecomputed)
 {
     TMiesiacVAT &june = Month(2007, 6);

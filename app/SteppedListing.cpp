@@ -56,10 +56,12 @@ void TSteppedListing::FirstStep(TStringsWithObjects &strings, const std::vector<
                     below = i;
             timer.restart();
         }
-        if ((s_stepEntries > 0 && strings.size() > below) || size_t(strings.size() - below) >= kFirstScreenRows ||
-            timer.nsecsElapsed() >= budgetNs)
+        // Steps limited by entries (a test's) take no account of time.
+        if (s_stepEntries > 0 ? strings.size() > below
+                              : size_t(strings.size() - below) >= kFirstScreenRows || timer.nsecsElapsed() >= budgetNs)
             break;
     }
+    m_steps = 1;
     // A list looked at whole in the first step is listed as any.
     m_active = m_next > 0;
 }
@@ -70,7 +72,12 @@ bool TSteppedListing::Step(TStringsWithObjects &items, qint64 budgetNs,
 {
     QElapsedTimer timer;
     timer.start();
-    const auto timeUp = [&] { return budgetNs >= 0 && timer.nsecsElapsed() >= budgetNs; };
+    // A step limited by entries (a test's) sums every row listed and looks
+    // at one run of entries, however long that takes: what a step does
+    // never depends on the machine's speed there.
+    const bool limited = budgetNs >= 0 && s_stepEntries > 0;
+    const auto timeUp = [&] { return budgetNs >= 0 && !limited && timer.nsecsElapsed() >= budgetNs; };
+    ++m_steps;
     // The rows are summed here, in the listing's order, not as they are appended.
     for (;;) {
         while (m_summed < items.size() && !timeUp()) {
@@ -83,7 +90,7 @@ bool TSteppedListing::Step(TStringsWithObjects &items, qint64 budgetNs,
         const qsizetype from = items.size();
         m_next = m_find(*m_list, items, m_next, RunLength());
         appended(from);
-        if (budgetNs >= 0 && s_stepEntries > 0)
+        if (limited)
             break;
     }
     return m_next > 0 || m_summed < items.size();

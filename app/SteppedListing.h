@@ -39,7 +39,8 @@ public:
     static bool WorthSteps(qsizetype entries);
     // At most that many of the list's entries looked at in each step, the
     // first one's included (0: as many as the step's time allows); a test
-    // makes the steps small.
+    // makes the steps small. Steps so limited take no account of time: each
+    // after the first sums every row listed, then looks at one run.
     static void LimitStep(qsizetype entries) { s_stepEntries = entries; }
     static bool StepLimited() { return s_stepEntries > 0; }
 
@@ -73,6 +74,8 @@ public:
     qsizetype Next() const { return m_next; }
     // The sums of the items summed.
     TGridSums &Sums() { return m_sums; }
+    // The steps taken so far, the first one's included (0: none yet).
+    int Steps() const { return m_steps; }
 
 private:
     qsizetype RunLength() const;
@@ -88,6 +91,7 @@ private:
     tVqxList *m_list = nullptr;
     TFindBack m_find;
     TGridSums m_sums{};
+    int m_steps = 0;
     static inline qsizetype s_stepEntries = 0;
 };
 

@@ -76,6 +76,8 @@ public:
     void CompleteListing() override;
     // Whether the listing is still being made in steps.
     bool ListingInSteps() const { return m_staged.Active(); }
+    // The steps the last listing in steps took so far (its first included).
+    int ListingSteps() const { return m_staged.Steps(); }
     // At most that many of the list's entries looked at in each step, the
     // first one's included (0: as many as the step's time allows); a test
     // makes the steps small.

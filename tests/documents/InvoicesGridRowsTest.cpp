@@ -850,11 +850,30 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
         const int pickedRow = sg.currentIndex().row();
         switch (c.Ending) {
         case Steps: {
-            const int before = rows();
-            QApplication::processEvents();
-            EXPECT_GT(rows(), before);
-            EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
-            EXPECT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+            // Each step sums the rows listed, then looks at one run of 300
+            // entries (whatever the machine's speed): the steps, taken one
+            // turn of the event loop at a time, run until the listing says
+            // it is whole, each adding at most the rows its run found, the
+            // footer counting until the last.
+            const int first = m->ListingSteps();
+            const int start = rows();
+            const int cap = InvoicesList()->RawCount() / 300 + 2;
+            int before = start;
+            while (m->ListingInSteps() && m->ListingSteps() - first <= cap) {
+                const int taken = m->ListingSteps();
+                for (int turn = 0; turn < 1000000 && m->ListingInSteps() && m->ListingSteps() == taken; ++turn)
+                    QApplication::processEvents();
+                ASSERT_GT(m->ListingSteps(), taken) << "no step was taken";
+                EXPECT_GE(rows(), before);
+                EXPECT_LE(rows(), before + 300 * (m->ListingSteps() - taken));
+                before = rows();
+                if (m->ListingInSteps())
+                    counting();
+            }
+            EXPECT_FALSE(m->ListingInSteps());
+            EXPECT_GT(rows(), start);
+            // Several steps: the runs of entries left after the first.
+            EXPECT_GE(m->ListingSteps() - first, 2);
             break;
         }
         case TitleClicked:

@@ -126,6 +126,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
         e->setPlaceholderText(placeholder);
         textsLayout->addWidget(e, 0, column);
         e->installEventFilter(this);
+        // Enter applies the typed filter (the forms' Enter moves the focus on).
+        e->setProperty("KeepsEnter", true);
         connect(e, &QLineEdit::returnPressed, this, [this] { GuardedCall([this] { RefreshList(); }); });
         return e;
     };
@@ -144,6 +146,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
                 eHandlowiec->AddItem(name);
         });
     eHandlowiec->setCurrentText(QString());
+    eHandlowiec->setProperty("KeepsEnter", true);
+    eHandlowiec->lineEdit()->setProperty("KeepsEnter", true);
     connect(eHandlowiec->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { GuardedCall([this] { RefreshList(); }); });
 

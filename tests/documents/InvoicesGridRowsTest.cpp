@@ -1128,7 +1128,9 @@ TEST_F(InvoicesGridRows, AJournalBesideTheFileNeitherHoldsTheRowsBackNorMovesThe
 
 // The listing's text filters (the salesperson's free text, the number): only
 // the documents whose text holds the filter are listed, all of them with an
-// empty one.
+// empty one. Enter pressed in the box the text was typed in applies it (the
+// forms' Enter moves the focus on elsewhere), and the footer counts the
+// rows listed.
 TEST_F(InvoicesGridRows, TextFiltersListOnlyTheDocumentsHoldingTheirText)
 {
     TFaktura *anna = Invoice(InvoicesList(), QStringLiteral("FV/1/2007"), QStringLiteral("Alfa"));
@@ -1155,11 +1157,18 @@ TEST_F(InvoicesGridRows, TextFiltersListOnlyTheDocumentsHoldingTheirText)
         SCOPED_TRACE(std::string(c.Salesperson) + " / " + c.Number);
         m->eHandlowiec->setCurrentText(QString::fromUtf8(c.Salesperson));
         m->eNumer->setText(QString::fromUtf8(c.Number));
-        m->RefreshList();
+        // Enter in the box typed last (the number's when both are typed).
+        QWidget *typed = *c.Number ? static_cast<QWidget *>(m->eNumer) : m->eHandlowiec;
+        typed->setFocus();
+        QTest::keyClick(typed, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), typed);
         const QList<tVqxObject *> listed = m->ListedDocuments();
         EXPECT_EQ(listed.size(), qsizetype(c.Listed.size()));
         for (TFaktura *d : c.Listed)
             EXPECT_TRUE(listed.contains(d));
+        const int rows = c.Listed.empty() ? 0 : m->sg->RowCount() - 2;
+        EXPECT_EQ(rows, int(c.Listed.size()));
+        EXPECT_EQ(Plain(m->sg->Cell(m->sg->RowCount() - 1, 0)), QString::number(c.Listed.size()));
     }
 }
 

@@ -3,6 +3,8 @@
 #include "ui/VqxGrid.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <unordered_map>
@@ -100,6 +102,43 @@ void TSteppedListing::SumUpTo(qsizetype end, const std::function<void(qsizetype 
 {
     for (; m_summed < end; ++m_summed)
         sum(m_summed);
+}
+
+namespace {
+
+class TUserMovesView : public QObject {
+public:
+    TUserMovesView(QObject *parent, std::function<void()> moved) : QObject(parent), m_moved(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            m_moved();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_moved;
+};
+
+} // namespace
+
+void OnUserMovesGridView(TVqxGrid &sg, std::function<void()> moved)
+{
+    auto *watch = new TUserMovesView(&sg, moved);
+    sg.installEventFilter(watch);
+    sg.viewport()->installEventFilter(watch);
+    // The scroll bar's own actions are the user's (a value set by code is none).
+    QObject::connect(sg.verticalScrollBar(), &QAbstractSlider::actionTriggered, watch, [moved] { moved(); });
 }
 
 std::vector<tVqxObject *> ObjectsOnGridScreen(const TVqxGrid &sg)

@@ -95,6 +95,10 @@ private:
     static inline qsizetype s_stepEntries = 0;
 };
 
+// Calls moved whenever the user moves the grid's view or its pick: a key or
+// a click on the grid, the wheel, the scroll bar. What code does to the view
+// does not count.
+void OnUserMovesGridView(TVqxGrid &sg, std::function<void()> moved);
 // The body rows on the grid's screen, top to bottom, by their objects.
 std::vector<tVqxObject *> ObjectsOnGridScreen(const TVqxGrid &sg);
 // The rows of the objects in the grid (-1 for one not listed), in one pass.

@@ -220,6 +220,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     // A sort orders every row: a listing still made in steps is made whole first.
     sg->SetOnBeforeClickSort([this] { GuardedCall([this] { CompleteListing(); }); });
+    OnUserMovesGridView(*sg, [this] { m_viewMoved = true; });
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
         GuardedCall([this, row, address] { sgAnchorClick(row, address); });
     });
@@ -576,7 +577,7 @@ void TeModulFaktury::ContinueRead()
     tVqxList *invoices = InvoicesList();
     // Taken while the rows still show the documents read: the end of the
     // read may put the journal's later images in the place of some.
-    const TScreenRows before = ScreenRows();
+    const TScreenRows before = FollowedRows();
     bool ended = ReadShownWhileUnderWay(invoices) != m_readHold;
     if (!ended) {
         // A failure is told as a read's is; the list is then read as any
@@ -609,12 +610,25 @@ void TeModulFaktury::ContinueRead()
 void TeModulFaktury::ListMoreRead()
 {
     if (m_readHold)
-        RelistKeepingView(false, ScreenRows());
+        RelistKeepingView(false, FollowedRows());
 }
 
 TeModulFaktury::TScreenRows TeModulFaktury::ScreenRows() const
 {
     return {ObjectsOnGridScreen(*sg), GridSelectedObject(sg)};
+}
+
+TeModulFaktury::TScreenRows TeModulFaktury::FollowedRows() const
+{
+    // Not moved: the user met it as the listing put it, at the top with the
+    // first row picked, and touched neither the grid nor its scroll bar.
+    const TVqxGridModel &model = sg->Model();
+    const bool moved = m_viewMoved || sg->rowAt(0) > model.FirstBodyRow() ||
+                       (sg->currentIndex().isValid() && sg->currentIndex().row() != model.FirstBodyRow()) ||
+                       sg->SortColumn() >= 0;
+    if (moved)
+        return ScreenRows();
+    return {};
 }
 
 void TeModulFaktury::EndOfRead(TScreenRows before)

@@ -174,6 +174,12 @@ private:
         tVqxObject *Picked = nullptr;
     };
     TScreenRows ScreenRows() const;
+    // The rows a listing made again while the read goes on keeps: those of
+    // ScreenRows once the user moved the view or the pick; none while the
+    // view is as the listing put it (it follows the newest documents, as a
+    // listing opened then would show them: at the top, the first picked).
+    TScreenRows FollowedRows() const;
+    bool m_viewMoved = false; // by the user (OnUserMovesGridView)
     // The read ended: the listing of the whole list, the rows that were on
     // the screen before (taken while the rows still gave their objects) kept
     // there, each as the list now holds its document (TakeJournalImages).

@@ -768,6 +768,7 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             for (int slice = 0; slice < 1000 && rows() < count / 2 && InvoicesList()->NotLoaded(); ++slice) {
                 InvoicesList()->ContinueSlicedLoad(0);
                 m->ListMoreRead();
+                m->CompleteListing();
             }
             ASSERT_TRUE(InvoicesList()->NotLoaded());
             // Some rows down, one of them picked, then the view moved far
@@ -917,6 +918,72 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << row;
         EXPECT_EQ(footer(0), QString::number(expected.size()));
         ExpectFooterAndWidthsOf(sg, all);
+    }
+}
+
+// Opened while the file is still read, a view the user has not moved follows
+// the newest documents: each listing of what is read shows the newest at the
+// top, picked, and so does the one at the end of the read (as a click after
+// the read shows them). Once the user moved it (a click on a row), the view
+// and the pick stay where the user put them.
+TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    for (const bool userClicks : {false, true}) {
+        SCOPED_TRACE(userClicks ? "a row clicked" : "not moved");
+        ASSERT_TRUE(StartPageBeginsTheRead());
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        TVqxGrid &sg = *m->sg;
+        m->resize(900, 600);
+        QApplication::processEvents();
+        ASSERT_TRUE(InvoicesList()->NotLoaded());
+        tVqxObject *clicked = nullptr;
+        if (userClicks) {
+            const int row = sg.Model().FirstBodyRow() + 2;
+            QTest::mouseClick(sg.viewport(), Qt::LeftButton, {}, sg.visualRect(sg.Model().index(row, 1)).center());
+            clicked = sg.RowObject(row);
+            ASSERT_EQ(GridSelectedObject(&sg), clicked);
+        }
+        // The newest of the documents read that the listing lists (the
+        // period leaves some out) on top, in view; picked, or nothing picked.
+        const auto newestOnTop = [&](const std::vector<TVqxPersistent *> &read) {
+            const QList<tVqxObject *> listed = m->ListedDocuments();
+            tVqxObject *newest = nullptr;
+            for (auto it = read.rbegin(); it != read.rend() && !newest; ++it)
+                if (listed.contains((*it)->AsObject()))
+                    newest = (*it)->AsObject();
+            ASSERT_NE(newest, nullptr);
+            EXPECT_EQ(sg.RowObject(sg.Model().FirstBodyRow()), newest);
+            EXPECT_EQ(sg.rowAt(0), sg.Model().FirstBodyRow());
+            if (GridSelectedObject(&sg) || !InvoicesList()->NotLoaded())
+                EXPECT_EQ(GridSelectedObject(&sg), newest);
+        };
+        std::vector<TVqxPersistent *> read;
+        for (int listing = 0; listing < 3 && InvoicesList()->NotLoaded(); ++listing) {
+            for (int slice = 0; slice < 20; ++slice)
+                InvoicesList()->ContinueSlicedLoad(0);
+            InvoicesList()->SlicedReadSoFar(read, qsizetype(read.size()));
+            m->ListMoreRead();
+            m->CompleteListing();
+            if (!userClicks)
+                newestOnTop(read);
+            else
+                EXPECT_EQ(GridSelectedObject(&sg), clicked);
+        }
+        ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+        if (!userClicks) {
+            std::vector<TVqxPersistent *> all;
+            for (int i = 0; i < count; ++i)
+                all.push_back(InvoicesList()->RawItem(i));
+            newestOnTop(all);
+        } else {
+            EXPECT_EQ(GridSelectedObject(&sg), clicked);
+            EXPECT_NE(sg.RowObject(sg.Model().FirstBodyRow()), clicked);
+        }
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

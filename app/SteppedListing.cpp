@@ -1,9 +1,11 @@
 #include "app/SteppedListing.h"
 
+#include "app/GridService.h"
 #include "ui/VqxGrid.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -139,6 +141,37 @@ void OnUserMovesGridView(TVqxGrid &sg, std::function<void()> moved)
     sg.viewport()->installEventFilter(watch);
     // The scroll bar's own actions are the user's (a value set by code is none).
     QObject::connect(sg.verticalScrollBar(), &QAbstractSlider::actionTriggered, watch, [moved] { moved(); });
+}
+
+void FitColumnsKeepingSeen(TVqxGrid &sg, int stretchColumn, bool wordWrap)
+{
+    const int columns = sg.ColCount();
+    std::vector<int> seen(size_t(std::max(columns, 0)), 0);
+    int seenWidth = 0, lines = 0;
+    for (int col = 0; col < columns; ++col)
+        if (!sg.IsHiddenColumn(col)) {
+            seen[size_t(col)] = sg.ColWidth(col);
+            seenWidth += seen[size_t(col)];
+            ++lines;
+        }
+    const int room = sg.viewport()->width() - lines - 4;
+    const bool fitted = seenWidth <= room + 4;
+    FitGridColumns(&sg, stretchColumn, true, wordWrap);
+    int others = 0;
+    for (int col = 0; col < columns; ++col) {
+        if (sg.IsHiddenColumn(col) || col == stretchColumn)
+            continue;
+        if (sg.ColWidth(col) < seen[size_t(col)])
+            sg.SetColWidth(col, seen[size_t(col)]);
+        others += sg.ColWidth(col);
+    }
+    if (!fitted || stretchColumn < 0 || stretchColumn >= columns || sg.IsHiddenColumn(stretchColumn))
+        return;
+    const QString title = sg.Cell(0, stretchColumn);
+    const int titleWidth = sg.fontMetrics().horizontalAdvance(title) + 12;
+    const int rest = std::max(room - others, titleWidth);
+    if (sg.ColWidth(stretchColumn) != rest && (sg.ColWidth(stretchColumn) > rest || room - others > 100))
+        sg.SetColWidth(stretchColumn, rest);
 }
 
 std::vector<tVqxObject *> ObjectsOnGridScreen(const TVqxGrid &sg)

@@ -99,6 +99,12 @@ private:
 // a click on the grid, the wheel, the scroll bar. What code does to the view
 // does not count.
 void OnUserMovesGridView(TVqxGrid &sg, std::function<void()> moved);
+// The columns fitted to a listing made whole after its first steps showed
+// it: FitGridColumns, but a column the user sees keeps at least the width it
+// had (its title and cells are never cut narrower than the user saw them),
+// and a grid that needed no horizontal scroll bar needs none after: the
+// stretch column gives way (down to its title's width).
+void FitColumnsKeepingSeen(TVqxGrid &sg, int stretchColumn, bool wordWrap);
 // The body rows on the grid's screen, top to bottom, by their objects.
 std::vector<tVqxObject *> ObjectsOnGridScreen(const TVqxGrid &sg);
 // The rows of the objects in the grid (-1 for one not listed), in one pass.

@@ -440,7 +440,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     // Sizing brings the picked row into view: the view stays where the user
     // has it (the rows above it did not move meanwhile).
     const int top = sg->rowAt(0);
-    FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    FitColumnsKeepingSeen(*sg, StretchColumn(), WrapRows());
     if (sg->Model().IsBodyRow(top) && sg->rowAt(0) != top)
         static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
     if (m_readHold) {

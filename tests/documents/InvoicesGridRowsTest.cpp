@@ -987,6 +987,50 @@ TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
     }
 }
 
+// The columns the user sees while a listing is made in steps keep their
+// widths at its last step (no title cut narrower than it was shown), and a
+// grid that fitted its window gets no horizontal scroll bar there, though the
+// older documents' amounts and the footer's sums are far longer than those
+// of the first screen: the buyer's column gives way.
+TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
+{
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(ReadFixtureNumber(i));
+        d->SetIssueDate(Today());
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
+        // The newest screens: small amounts; the older ones: millions.
+        AddLine(*d, "1", i >= count - 400 ? "1" : "9876543", 22);
+        InvoicesList()->AddRaw(d);
+    }
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    m->resize(1100, 600);
+    QApplication::processEvents();
+    ASSERT_TRUE(m->ListingInSteps());
+    FitGridColumns(&sg, 4, true, false);
+    std::vector<int> seen;
+    for (int col = 0; col < sg.ColCount(); ++col)
+        seen.push_back(sg.IsHiddenColumn(col) ? -1 : sg.ColWidth(col));
+    ASSERT_EQ(sg.horizontalScrollBar()->maximum(), 0);
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    ASSERT_EQ(sg.RowCount() - 2, count);
+    sg.doItemsLayout();
+    for (int col = 0; col < sg.ColCount(); ++col)
+        if (seen[size_t(col)] >= 0 && col != 4)
+            EXPECT_GE(sg.ColWidth(col), seen[size_t(col)]) << "column " << col;
+    EXPECT_EQ(sg.horizontalScrollBar()->maximum(), 0);
+    // The amounts' columns grew to the millions.
+    EXPECT_GT(sg.ColWidth(8), seen[8]);
+}
+
 // While the file is still read the rows on the screen stay where they are:
 // documents read later sort above them (the newest come first) or, sorted by
 // buyer, between them; the top row stays on top, the picked row picked at its

@@ -12,7 +12,8 @@
 //   const double ms = probe.LongestMs();
 //
 // Restart() forgets what was found (a wait that began before counts from
-// then on); Stop() ends the pings and takes in a wait still unanswered.
+// then on); Stop() ends the pings, takes in a wait still unanswered and gives
+// the longest; Start() forgets what was found and pings (again).
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -60,12 +61,33 @@ public:
         if (m_waiting)
             m_sent = Clock::now();
     }
-    void Stop()
+    // From now on: what was found is forgotten, and a stopped probe pings again.
+    void Start()
+    {
+        bool stopped;
+        {
+            std::lock_guard lock(m_mutex);
+            stopped = m_stopped;
+        }
+        if (!stopped) {
+            Restart();
+            return;
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        std::lock_guard lock(m_mutex);
+        m_stopped = false;
+        m_longestMs = 0;
+        m_answered = 0;
+        m_thread = std::thread([this] { Ping(); });
+    }
+    // Ends the pings; the longest wait found (LongestMs).
+    double Stop()
     {
         {
             std::lock_guard lock(m_mutex);
             if (m_stopped)
-                return;
+                return m_longestMs;
             m_stopped = true;
             if (m_waiting)
                 m_longestMs = std::max(m_longestMs, Ms(Clock::now() - m_sent));
@@ -73,6 +95,7 @@ public:
         m_changed.notify_all();
         if (m_thread.joinable())
             m_thread.join();
+        return LongestMs();
     }
 
 private:

@@ -220,6 +220,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     // A sort orders every row: a listing still made in steps is made whole first.
     sg->SetOnBeforeClickSort([this] { GuardedCall([this] { CompleteListing(); }); });
+    sg->SetOnTitleSortTaken([this](int col, bool ascending) { return TakeTitleSort(col, ascending); });
     OnUserMovesGridView(*sg, [this] { m_viewMoved = true; });
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
         GuardedCall([this, row, address] { sgAnchorClick(row, address); });
@@ -323,8 +324,16 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     // The entries need no texts: the rows are written from the documents.
     tVqxList *invoices = InvoicesList();
     std::shared_ptr<const void> read = ReadShownWhileUnderWay(invoices);
-    // A new listing ends one made in steps.
+    // A new listing ends one made in steps; the sort one of them waited
+    // with is this listing's.
     m_staged.Reset();
+    int sortColumn = sg->SortColumn();
+    bool sortAscending = sg->SortAscending();
+    if (m_sortAfterSteps >= 0) {
+        sortColumn = m_sortAfterSteps;
+        sortAscending = m_sortAscendingAfterSteps;
+    }
+    m_sortAfterSteps = -1;
     const bool whole = std::exchange(m_collectWhole, false);
     std::vector<tVqxObject *> keep = std::exchange(m_keepListed, {});
     if (read) {
@@ -356,8 +365,10 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
         m_heldBack.clear();
     }
     tVqxList *source = read ? m_readList.get() : invoices;
-    // A title the user sorted by orders every row: that listing is made whole.
-    if (!whole && sg->SortColumn() < 0 && source && (read || !invoices->NotLoaded()) &&
+    // A title the user sorted by orders every row: while the file is read
+    // that listing is made whole; of a list read whole, in steps that show
+    // it at the last.
+    if (!whole && (sortColumn < 0 || !read) && source && (read || !invoices->NotLoaded()) &&
         TSteppedListing::WorthSteps(read ? source->RawCount() : source->Count())) {
         m_heldBack.clear();
         const int paymentFlags = filters ? PaymentFlags() : 0;
@@ -375,6 +386,12 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             },
             keep);
         strings.clear();
+        if (sortColumn >= 0) {
+            // Nothing shown before the last step: its steps find every row.
+            m_sortAfterSteps = sortColumn;
+            m_sortAscendingAfterSteps = sortAscending;
+            return;
+        }
         m_staged.FirstStep(strings, keep, kFirstScreenNs);
         return;
     }
@@ -423,7 +440,9 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         [&](qsizetype from) {
             m_rowTotals.resize(size_t(m_items.size()));
             m_keptCells.resize(size_t(m_items.size()));
-            AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
+            // A sorted listing shows its rows at the last step.
+            if (m_sortAfterSteps < 0)
+                AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
         });
     if (more) {
         MarkTotalsCounting();
@@ -431,6 +450,10 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         return;
     }
     m_staged.Finish();
+    if (m_sortAfterSteps >= 0) {
+        FinishSortedListing();
+        return;
+    }
     // While the file is read the footer counts on: the documents not read
     // yet are not summed.
     if (m_readHold)
@@ -459,6 +482,47 @@ void TeModulFaktury::CompleteListing()
 {
     if (m_staged.Active())
         StageListing(-1);
+}
+
+bool TeModulFaktury::TakeTitleSort(int col, bool ascending)
+{
+    // While the file is read, a listing is made whole and sorted at once.
+    if (!m_staged.Active() || m_readHold || col < 0 || col >= sg->ColCount())
+        return false;
+    // The rows shown stay until the listing is whole, then it is shown sorted.
+    m_sortAfterSteps = col;
+    m_sortAscendingAfterSteps = ascending;
+    MarkTotalsCounting();
+    return true;
+}
+
+void TeModulFaktury::FinishSortedListing()
+{
+    const int col = std::exchange(m_sortAfterSteps, -1);
+    const bool ascending = m_sortAscendingAfterSteps;
+    tVqxList *invoices = InvoicesList();
+    tVqxObject *current = invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
+    // The rows summed by the steps, written when shown; the fill clears the titles.
+    QStringList titles;
+    for (int c = 0; c < sg->ColCount(); ++c)
+        titles.append(sg->Cell(0, c));
+    TGridLazyRows lazy;
+    RowSources(lazy);
+    lazy.Source.Alive = [this] { return ListingAlive(); };
+    FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c, titles.at(c));
+    AfterFill();
+    WriteTotals(m_staged.Sums());
+    FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    sg->SortByColumn(col, ascending);
+    stdClickSort(sg);
+    const int row = sg->RowOfObject(current);
+    if (sg->Model().IsBodyRow(row))
+        sg->SelectRow(row);
+    sg->Click();
+    if (sg->currentIndex().isValid())
+        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void TeModulFaktury::SumListed(qsizetype item)
@@ -923,6 +987,12 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     // A listing made in steps sums its rows in its steps (StageListing).
     if (!m_staged.Active())
         rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
+    RowSources(rows);
+    return true;
+}
+
+void TeModulFaktury::RowSources(TGridLazyRows &rows)
+{
     rows.Source.Write = [this](tVqxObject *object, int item, TRowWriter &row) { WriteRow(object, item, row); };
     rows.Source.SortText = [this](tVqxObject *object, int item, int col, QString &text) {
         return SortText(object, item, col, text);
@@ -934,7 +1004,6 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     rows.Source.SortRanks = [this](int col, std::vector<int> &rankByItem, int &ranks) {
         return SortRanks(col, rankByItem, ranks);
     };
-    return true;
 }
 
 const TeModulFaktury::TRowTotals *TeModulFaktury::TotalsOf(int item) const

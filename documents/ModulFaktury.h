@@ -153,6 +153,20 @@ private:
     // first. Its find routine filters by the module's filters as they were
     // when it began.
     TSteppedListing m_staged;
+    // A sorted listing of a list read whole is made in steps too: its rows
+    // are found and summed a step at a time with none of them shown (a sort
+    // orders every row; the footer counts meanwhile), and at the last step
+    // the listing is shown whole, sorted by this column (-1: not sorted so)
+    // in this order. A title clicked while a listing is made in steps makes
+    // it such a listing (TakeTitleSort).
+    int m_sortAfterSteps = -1;
+    bool m_sortAscendingAfterSteps = true;
+    bool TakeTitleSort(int col, bool ascending);
+    // The last step of a sorted listing: the rows shown, summed, sorted.
+    void FinishSortedListing();
+    // The row source of the listing (its writer, sort texts and ranks, line
+    // lengths), without making it a new listing.
+    void RowSources(TGridLazyRows &rows);
     // A collection of the whole listing at once (CollectFilteredDocuments).
     bool m_collectWhole = false;
     // The documents the next listing's first step lists, besides the list's

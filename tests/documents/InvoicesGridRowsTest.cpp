@@ -878,7 +878,13 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             break;
         }
         case TitleClicked:
+            // The rows shown stay while the steps find the rest, the footer
+            // counting; the listing is shown whole and sorted at the last.
             Q_EMIT sg.horizontalHeader()->sectionClicked(1);
+            EXPECT_TRUE(m->ListingInSteps());
+            EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
+            EXPECT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+            EXPECT_EQ(sg.SortColumn(), 1);
             break;
         case BatchCollection:
             m->CollectFilteredDocuments();
@@ -1029,6 +1035,53 @@ TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
     EXPECT_EQ(sg.horizontalScrollBar()->maximum(), 0);
     // The amounts' columns grew to the millions.
     EXPECT_GT(sg.ColWidth(8), seen[8]);
+}
+
+// A listing sorted by a title (a period changed, a refresh after a commit)
+// of a list read whole is made in steps as any: none of its rows is shown
+// until the steps found and summed them all, the footer counting meanwhile,
+// and then it is shown whole, in the order asked, with the footer of the
+// listing made whole and the picked document still picked.
+TEST_F(InvoicesGridRows, ASortedListingIsMadeInStepsAndShownWholeAndSorted)
+{
+    const int count = 3000;
+    SaveReadFixture(count, 2);
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    const auto rows = [&sg] { return sg.RowCount() - 2; };
+    const auto footer = [&sg](int col) { return Plain(sg.Cell(sg.RowCount() - 1, col)); };
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        sg.SortByColumn(4, ascending);
+        stdClickSort(&sg);
+        sg.SelectRow(700);
+        sg.Click();
+        tVqxObject *picked = GridSelectedObject(&sg);
+        ASSERT_EQ(m->SelectedFaktura(), picked);
+        m->RefreshList();
+        ASSERT_TRUE(m->ListingInSteps());
+        EXPECT_LE(rows(), 1);
+        EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
+        const int first = m->ListingSteps();
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        EXPECT_GE(m->ListingSteps() - first, count / 300);
+        ASSERT_EQ(rows(), count);
+        EXPECT_EQ(sg.SortColumn(), 4);
+        EXPECT_EQ(GridSelectedObject(&sg), picked);
+        TVqxGrid all;
+        WriteAllAtOnce(*m, all);
+        all.SortByColumn(4, ascending);
+        for (int row = 1; row <= count; ++row)
+            ASSERT_EQ(HtmlToText(sg.Cell(row, 4)), HtmlToText(all.Cell(row, 4))) << row;
+        EXPECT_EQ(footer(0), QString::number(count));
+        ExpectFooterAndWidthsOf(sg, all);
+    }
 }
 
 // While the file is still read the rows on the screen stay where they are:

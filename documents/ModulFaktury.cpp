@@ -543,6 +543,32 @@ void TeModulFaktury::SumListed(qsizetype item)
     } catch (...) {
         // A document that raises stays out of the sums, as its row's amounts.
     }
+    CountStepLengths(object, item);
+}
+
+void TeModulFaktury::CountStepLengths(tVqxObject *object, qsizetype item)
+{
+    TColumnLengths &kept = m_stepLengths;
+    if (kept.Listing != m_listings || item == 0) {
+        kept = TColumnLengths();
+        kept.Listing = m_listings;
+        kept.Stamp = DataChangeStamp();
+        kept.Mp = Opcje().FakturyMP;
+        for (int c = 1; c < 14; ++c)
+            kept.Counted[c] = !sg->IsHiddenColumn(c);
+    }
+    if (kept.Listing == 0 || size_t(item) != kept.ByItem[1].size())
+        return;
+    try {
+        TKeptCells *cells = CellsOf(object, int(item), kept.Stamp, kept.Mp);
+        for (int c = 1; c < 14; ++c)
+            if (kept.Counted[c])
+                kept.ByItem[c].push_back(c == 13 ? LinesColumnLength(object)
+                                                 : LineLengthOf(object, int(item), c, cells));
+        kept.ByItem[1].resize(size_t(item) + 1, -1); // the count, when the number's column is hidden
+    } catch (...) {
+        kept.Listing = 0; // counted when sizing asks
+    }
 }
 
 void TeModulFaktury::CollectFilteredDocuments()
@@ -1606,8 +1632,15 @@ bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
                kept.Mp == mp && kept.ByItem[c].size() == count;
     };
     // While the listing is made in steps, the rows summed (their cells kept
-    // as they were summed) size the columns; the last step sizes them anew.
+    // as they were summed) size the columns; the last step sizes them anew,
+    // from what its steps counted when nothing changed since.
     const size_t sized = m_staged.Active() ? std::min(count, size_t(m_staged.Summed())) : count;
+    if (TColumnLengths &steps = m_stepLengths; !m_staged.Active() && col > 0 && col < 14 && steps.Counted[col] &&
+        steps.Listing == m_listings && steps.Stamp == stamp && steps.Mp == mp && steps.ByItem[col].size() == count) {
+        lengthByItem.swap(steps.ByItem[col]);
+        steps.ByItem[col].assign(lengthByItem.begin(), lengthByItem.end()); // asked again by the next fit
+        return true;
+    }
     if (!counted(col) && col > 0 && col < 14) {
         // This column and the shown ones after it, in one pass.
         for (int c = 0; c < 14; ++c) {

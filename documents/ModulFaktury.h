@@ -397,6 +397,12 @@ private:
         bool Counted[14] = {};
     };
     TColumnLengths m_columnLengths;
+    // The same counted a row at a time as the steps of a listing in steps
+    // sum its rows (the shown columns, as of the listing's first sum): the
+    // last step's column sizing takes them while nothing changed since
+    // (Stamp) and the listing is the one they were counted for.
+    TColumnLengths m_stepLengths;
+    void CountStepLengths(tVqxObject *object, qsizetype item);
     quint64 m_listings = 0; // listings made (or documents collected) so far
     // MoneyLineLength's lengths by [remaining][negative][digits - 1]; 0: not counted yet.
     int m_moneyLengths[2][2][19] = {};

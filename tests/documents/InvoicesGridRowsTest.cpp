@@ -971,8 +971,15 @@ TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
             for (int slice = 0; slice < 20; ++slice)
                 InvoicesList()->ContinueSlicedLoad(0);
             InvoicesList()->SlicedReadSoFar(read, qsizetype(read.size()));
+            // The slices may have read the file to its end: the whole list then.
+            if (!InvoicesList()->NotLoaded()) {
+                read.clear();
+                for (int i = 0; i < count; ++i)
+                    read.push_back(InvoicesList()->RawItem(i));
+            }
             m->ListMoreRead();
             m->CompleteListing();
+            SCOPED_TRACE("listing " + std::to_string(listing) + " of " + std::to_string(read.size()));
             if (!userClicks)
                 newestOnTop(read);
             else

@@ -11,10 +11,7 @@
 
 #include <QHeaderView>
 
-namespace {
-
-// The logical columns in display order, hidden ones left out.
-std::vector<int> DisplayColumns(const TVqxGrid &grid)
+std::vector<int> GridDisplayColumns(const TVqxGrid &grid)
 {
     std::vector<int> columns;
     const QHeaderView *header = grid.horizontalHeader();
@@ -25,6 +22,8 @@ std::vector<int> DisplayColumns(const TVqxGrid &grid)
     }
     return columns;
 }
+
+namespace {
 
 QString AlignmentSuffix(const TVqxGrid &grid, int row, int col)
 {
@@ -92,52 +91,67 @@ bool GridIsEmpty(const TVqxGrid &grid)
     return true;
 }
 
+QString GridPipeRow(const TVqxGrid &grid, int row, const std::vector<int> &columns)
+{
+    QStringList cells;
+    for (int col : columns)
+        cells << grid.Cell(row, col);
+    return cells.join(u'|');
+}
+
 void GridToPipeRows(const TVqxGrid &grid, QStringList &lines)
 {
     lines.clear();
-    const std::vector<int> columns = DisplayColumns(grid);
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        QStringList cells;
-        for (int col : columns)
-            cells << grid.Cell(row, col);
-        lines << cells.join(u'|');
-    }
+    const std::vector<int> columns = GridDisplayColumns(grid);
+    for (int row = 0; row < grid.RowCount(); ++row)
+        lines << GridPipeRow(grid, row, columns);
+}
+
+QString GridTabTextRow(const TVqxGrid &grid, int row, const std::vector<int> &columns)
+{
+    QString line = GridPipeRow(grid, row, columns);
+    line.replace(QStringLiteral("<br>"), QStringLiteral("\t"), Qt::CaseInsensitive);
+    line = HtmlToText(line);
+    line.replace(u'|', u'\t');
+    return line;
 }
 
 void ControlToTabText(const TVqxGrid &grid, QStringList *lines)
 {
     if (!lines)
         return;
-    GridToPipeRows(grid, *lines);
-    for (QString &line : *lines) {
-        line.replace(QStringLiteral("<br>"), QStringLiteral("\t"), Qt::CaseInsensitive);
-        line = HtmlToText(line);
-        line.replace(u'|', u'\t');
+    lines->clear();
+    const std::vector<int> columns = GridDisplayColumns(grid);
+    for (int row = 0; row < grid.RowCount(); ++row)
+        *lines << GridTabTextRow(grid, row, columns);
+}
+
+QString GridMarkupRow(const TVqxGrid &grid, int row, const std::vector<int> &columns)
+{
+    QStringList cells;
+    for (int col : columns) {
+        QString text = grid.Cell(row, col) + AlignmentSuffix(grid, row, col);
+        const QFont font = grid.CellStyle(row, col).Font;
+        if (font.bold())
+            text.prepend(QStringLiteral("<b>"));
+        if (font.italic())
+            text.prepend(QStringLiteral("<i>"));
+        if (font.strikeOut())
+            text.prepend(QStringLiteral("<s>"));
+        if (font.underline())
+            text.prepend(QStringLiteral("<u>"));
+        text.replace(u'|', u' ');
+        cells << text;
     }
+    return cells.join(u'|');
 }
 
 void GridToMarkupRows(const TVqxGrid &grid, QStringList &lines)
 {
     lines.clear();
-    const std::vector<int> columns = DisplayColumns(grid);
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        QStringList cells;
-        for (int col : columns) {
-            QString text = grid.Cell(row, col) + AlignmentSuffix(grid, row, col);
-            const QFont font = grid.CellStyle(row, col).Font;
-            if (font.bold())
-                text.prepend(QStringLiteral("<b>"));
-            if (font.italic())
-                text.prepend(QStringLiteral("<i>"));
-            if (font.strikeOut())
-                text.prepend(QStringLiteral("<s>"));
-            if (font.underline())
-                text.prepend(QStringLiteral("<u>"));
-            text.replace(u'|', u' ');
-            cells << text;
-        }
-        lines << cells.join(u'|');
-    }
+    const std::vector<int> columns = GridDisplayColumns(grid);
+    for (int row = 0; row < grid.RowCount(); ++row)
+        lines << GridMarkupRow(grid, row, columns);
 }
 
 void GridToPrintTable(const TVqxGrid &grid, QStringList &lines, int autosizeColumn, bool header, bool frame,
@@ -229,7 +243,7 @@ QString CellMarkupToSafeHtml(const QString &markup)
     return html.Out;
 }
 
-void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &title, const QString &subtitle)
+void GridHtmlPageHead(QStringList &lines, const QString &title, const QString &subtitle)
 {
     lines.clear();
     lines << QStringLiteral("<html>") << QStringLiteral("<head>")
@@ -252,20 +266,31 @@ void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &tit
         lines << CellMarkupToSafeHtml(expanded) + QStringLiteral("<br>");
     }
     lines << QStringLiteral("<table cellpadding=4 cellspacing=0 >");
-    const std::vector<int> columns = DisplayColumns(grid);
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        const bool fixed = row < grid.FixedRows();
-        QString line = QStringLiteral("<tr>");
-        for (int col : columns) {
-            const QString cell = grid.Cell(row, col);
-            const QString html =
-                cell.isEmpty() ? QStringLiteral("&nbsp;") : CellMarkupToSafeHtml(cell + AlignmentSuffix(grid, row, col));
-            line += fixed ? QStringLiteral("<th valign=top>") + html + QStringLiteral("</th>")
-                          : QStringLiteral("<td valign=top>") + html + QStringLiteral("</td>");
-        }
-        lines << line + QStringLiteral("</tr>");
+}
+
+QString GridHtmlRow(const TVqxGrid &grid, int row, const std::vector<int> &columns)
+{
+    const bool fixed = row < grid.FixedRows();
+    QString line = QStringLiteral("<tr>");
+    for (int col : columns) {
+        const QString cell = grid.Cell(row, col);
+        const QString html =
+            cell.isEmpty() ? QStringLiteral("&nbsp;") : CellMarkupToSafeHtml(cell + AlignmentSuffix(grid, row, col));
+        line += fixed ? QStringLiteral("<th valign=top>") + html + QStringLiteral("</th>")
+                      : QStringLiteral("<td valign=top>") + html + QStringLiteral("</td>");
     }
-    lines << QStringLiteral("</table>");
+    return line + QStringLiteral("</tr>");
+}
+
+QString GridHtmlPageEnd() { return QStringLiteral("</table>"); }
+
+void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &title, const QString &subtitle)
+{
+    GridHtmlPageHead(lines, title, subtitle);
+    const std::vector<int> columns = GridDisplayColumns(grid);
+    for (int row = 0; row < grid.RowCount(); ++row)
+        lines << GridHtmlRow(grid, row, columns);
+    lines << GridHtmlPageEnd();
 }
 
 bool PrintGridTable(TVqxGrid &grid, const QString &title, const QString &subtitle, bool landscape, int option)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TVqxGrid;
 
 // True when no cell of the data area (below the fixed rows, above the fixed
@@ -28,6 +30,17 @@ void GridToPrintTable(const TVqxGrid &grid, QStringList &lines, int autosizeColu
                       int columnSpacing, int rowSpacing, bool singleLine);
 // A complete HTML page (Windows-1250 declared) with the title and subtitle.
 void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &title, const QString &subtitle);
+// The same a row at a time, for work done in steps: the columns of the
+// forms above (display order, hidden ones left out), one row of the pipe
+// rows, of the tab text, of the print-markup rows and of the page's table;
+// the page's lines before its rows and the line after them.
+std::vector<int> GridDisplayColumns(const TVqxGrid &grid);
+QString GridPipeRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);
+QString GridTabTextRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);
+QString GridMarkupRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);
+void GridHtmlPageHead(QStringList &lines, const QString &title, const QString &subtitle);
+QString GridHtmlRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);
+QString GridHtmlPageEnd();
 // A cell's markup as safe HTML (see above).
 QString CellMarkupToSafeHtml(const QString &markup);
 

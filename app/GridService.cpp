@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/ErrorRoutines.h"
+#include "core/Cp1250.h"
 #include "core/Exceptions.h"
 #include "core/FileHelpers.h"
 #include "core/Money.h"
@@ -13,6 +14,7 @@
 #include "data/Services.h"
 #include "app/AppServices.h"
 #include "data/SmallRows.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
 #include "app/GridExport.h"
@@ -20,9 +22,13 @@
 #include "ui/MenuItem.h"
 #include "ui/VqxComboBox.h"
 #include "ui/VqxGrid.h"
+#include "ui/StepWork.h"
 #include "ui/WaitCursor.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -625,11 +631,101 @@ void MoveGridItem(TVqxGrid *grid, tVqxList *list, tVqxObject *object, bool up)
 
 namespace {
 
-void SaveHtmlPage(const TVqxGrid &grid, const QString &fileName, const QString &title, const QString &subtitle)
+// The bytes SaveTextFile writes for the lines joined by CR LF, made a line
+// at a time: each line's own line ends made CR LF, the lines joined by
+// CR LF, one CR LF after the last unless the text ends with one.
+class TTextFileBytes {
+public:
+    void Add(const QString &line)
+    {
+        if (m_lines++ > 0)
+            m_bytes += "\r\n";
+        if (!line.contains(u'\r') && !line.contains(u'\n')) {
+            m_bytes += EncodeCp1250(line);
+            return;
+        }
+        QString t = line;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        m_bytes += EncodeCp1250(t);
+    }
+    QByteArray Finish()
+    {
+        if (!m_bytes.endsWith("\r\n"))
+            m_bytes += "\r\n";
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_lines = 0;
+};
+
+using TGridRowLine = QString (*)(const TVqxGrid &grid, int row, const std::vector<int> &columns);
+
+// Goes through the grid's rows a slice at a time (its pending rows are
+// written as they are read, which for a long listing is most of the work):
+// the window answers meanwhile and shows how far it got (StepWork.h).
+// Stopped by the user: the silent abort. A grid gone, refilled, sorted or
+// with rows added or removed meanwhile would mix two listings: that is
+// an error, and nothing is kept of it.
+void ForGridRowsInSteps(TVqxGrid &grid, const QString &text, const std::function<void(const TVqxGrid &, int)> &each)
 {
-    QStringList lines;
-    GridToHtmlPage(grid, lines, title, subtitle);
-    SaveTextFile(fileName, lines.join(QStringLiteral("\r\n")));
+    const QPointer<TVqxGrid> alive(&grid);
+    bool changed = false;
+    QObject watch;
+    const TVqxGridModel *model = &grid.Model();
+    const auto mark = [&changed] { changed = true; };
+    QObject::connect(model, &QAbstractItemModel::modelReset, &watch, mark);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &watch, mark);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watch, mark);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &watch, mark);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &watch, mark);
+    const int rows = grid.RowCount();
+    int row = 0;
+    if (rows == 0)
+        return;
+    RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
+        if (!alive || changed)
+            RaiseError(QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano."));
+        QElapsedTimer timer;
+        timer.start();
+        // A row at least in every slice.
+        do
+            each(*alive, row++);
+        while (row < rows && timer.nsecsElapsed() < budgetNs);
+        progress = {row, rows, text};
+        return row >= rows;
+    });
+}
+
+// The lines (head, one per row, tail) written to the file as SaveTextFile
+// writes text: under a temporary name beside it, renamed over it only when
+// whole, so that a stop or an error leaves the file as it was.
+void SaveGridLines(TVqxGrid &grid, const QString &fileName, const QStringList &head, TGridRowLine rowLine,
+                   const QStringList &tail)
+{
+    if (fileName.isEmpty())
+        return;
+    TTextFileBytes bytes;
+    for (const QString &line : head)
+        bytes.Add(line);
+    const std::vector<int> columns = GridDisplayColumns(grid);
+    ForGridRowsInSteps(grid, QStringLiteral(u"Zapisuję plik ") + QFileInfo(fileName).fileName(),
+                       [&](const TVqxGrid &g, int row) { bytes.Add(rowLine(g, row, columns)); });
+    for (const QString &line : tail)
+        bytes.Add(line);
+    QString error;
+    if (!WriteFileAtomically(fileName, bytes.Finish(), &error))
+        throw Exception(QStringLiteral(u"Nie mogę zapisać pliku %1: %2").arg(fileName, error));
+}
+
+void SaveHtmlPage(TVqxGrid &grid, const QString &fileName, const QString &title, const QString &subtitle)
+{
+    QStringList head;
+    GridHtmlPageHead(head, title, subtitle);
+    SaveGridLines(grid, fileName, head, GridHtmlRow, {GridHtmlPageEnd()});
 }
 
 } // namespace
@@ -639,26 +735,42 @@ QString DefaultHtmlExportName(const QString &folder, const QString &prefix, cons
     return WithTrailingBackslash(folder) + prefix + FileNameSafeText(title).left(20) + QStringLiteral(".htm");
 }
 
-void ExportGridToTxt(TVqxGrid *grid)
+void SaveGridAsTxt(TVqxGrid &grid, const QString &fileName) { SaveGridLines(grid, fileName, {}, GridTabTextRow, {}); }
+
+void SaveGridAsHtml(TVqxGrid &grid, const QString &fileName, const QString &title, const QString &subtitle)
+{
+    SaveHtmlPage(grid, fileName, title, subtitle);
+}
+
+void WriteGridRowsInSteps(TVqxGrid &grid, const QString &text)
+{
+    const int col = grid.ColCount() > 1 ? 1 : 0;
+    ForGridRowsInSteps(grid, text, [col](const TVqxGrid &g, int row) { (void)g.Cell(row, col); });
+}
+
+void ExportGridToTxt(TVqxGrid *grid, const std::function<void()> &beforeSave)
 {
     if (!grid)
         return;
     const QString fileName =
         AskSaveFileName(QStringLiteral(u"Zapisz"), DesktopFolder() + QStringLiteral(u"lista.txt"),
                         QStringLiteral(u"Pliki tekstowe TXT|*.txt|Inne pliki|*.*"));
-    QStringList lines;
-    ControlToTabText(*grid, &lines);
-    SaveTextFile(fileName, lines.join(QStringLiteral("\r\n")));
+    if (beforeSave)
+        beforeSave();
+    SaveGridAsTxt(*grid, fileName);
     OfferToOpen(fileName);
 }
 
-void ExportGridToHtml(TVqxGrid *grid, const QString &title, const QString &subtitle)
+void ExportGridToHtml(TVqxGrid *grid, const QString &title, const QString &subtitle,
+                      const std::function<void()> &beforeSave)
 {
     if (!grid)
         return;
     const QString fileName =
         AskSaveFileName(QStringLiteral(u"Zapisz"), DefaultHtmlExportName(DesktopFolder(), QStringLiteral("lista_"), title),
                         QStringLiteral(u"Pliki HTML|*.htm;*.html"));
+    if (beforeSave)
+        beforeSave();
     SaveHtmlPage(*grid, fileName, title, subtitle);
     OfferToOpen(fileName);
 }
@@ -691,6 +803,8 @@ void PrintGridEx(TVqxGrid *grid, const QString &title, const QString &subtitle, 
 {
     if (!grid)
         return;
+    // The rows not written yet are written a slice at a time first.
+    WriteGridRowsInSteps(*grid, QStringLiteral(u"Przygotowuję wydruk"));
     AppServices().PrintGridTable(*grid, title, subtitle, landscape, option);
 }
 

@@ -165,16 +165,33 @@ void MoveGridItem(TVqxGrid *grid, tVqxList *list, tVqxObject *object, bool up);
 // "mail_") + the first 20 characters of FileNameSafeText(title) + ".htm".
 QString DefaultHtmlExportName(const QString &folder, const QString &prefix, const QString &title);
 
-// Asks where to save (cancel: the silent abort), saves the grid as
-// tab-separated text (ControlToTabText of printing/GridExport.h), then offers to open the file when it is a ".txt" or ".htm(l)" file.
-void ExportGridToTxt(TVqxGrid *grid);
-// The same with the HTML page (GridToHtmlPage of printing/GridExport.h).
-void ExportGridToHtml(TVqxGrid *grid, const QString &title, const QString &subtitle);
+// Asks where to save (cancel: the silent abort), runs beforeSave when given
+// (a form makes its listing whole), saves the grid as tab-separated text
+// (ControlToTabText of app/GridExport.h), then offers to open the file when
+// it is a ".txt" or ".htm(l)" file. The rows are gone through a slice at a
+// time with the progress strip while the window answers; Esc stops it (the
+// silent abort), and so does an error: the file is written under a
+// temporary name and takes its name only when whole, so a stopped export
+// leaves the file as it was (none, or the one there before).
+void ExportGridToTxt(TVqxGrid *grid, const std::function<void()> &beforeSave = {});
+// The same with the HTML page (GridToHtmlPage of app/GridExport.h).
+void ExportGridToHtml(TVqxGrid *grid, const QString &title, const QString &subtitle,
+                      const std::function<void()> &beforeSave = {});
+// The saves of the two above without the dialogs. A grid refilled, sorted
+// or grown meanwhile is the error "Lista zmieniła się w trakcie pracy;
+// przerwano." (nothing written).
+void SaveGridAsTxt(TVqxGrid &grid, const QString &fileName);
+void SaveGridAsHtml(TVqxGrid &grid, const QString &fileName, const QString &title, const QString &subtitle);
+// Every row of the grid written (its pending rows: a long listing writes
+// the rows it shows only), a slice at a time with text in the progress
+// strip, as the saves above go through it.
+void WriteGridRowsInSteps(TVqxGrid &grid, const QString &text);
 // Saves the HTML page, asks to whom ("Do kogo wysłać e-mail?") and mails it
 // with the mail service of the registry (Services.h).
 void MailGridAsHtml(TVqxGrid *grid, const QString &title, const QString &subtitle);
-// Prints the grid as a table through the print service of the registry;
-// PrintGrid uses option -1.
+// Prints the grid as a table through the print service of the registry,
+// its rows written first in steps (WriteGridRowsInSteps); PrintGrid uses
+// option -1.
 void PrintGrid(TVqxGrid *grid, const QString &title, const QString &subtitle, bool landscape);
 void PrintGridEx(TVqxGrid *grid, const QString &title, const QString &subtitle, bool landscape, int option);
 

@@ -127,21 +127,25 @@ tVqxObject *TeModulListy::SelectedObject()
     return object;
 }
 
+void TeModulListy::MakeListingWhole()
+{
+    if (ListingIsWhole())
+        return;
+    RunInStepsOrAbort([this](qint64 budgetNs, TStepProgress &p) { return ListingWholeStep(budgetNs, p); });
+}
+
 void TeModulListy::ExportToTxt()
 {
-    CompleteListing();
-    ExportGridToTxt(sg);
+    ExportGridToTxt(sg, [this] { MakeListingWhole(); });
 }
 
 void TeModulListy::ExportToHtml()
 {
-    CompleteListing();
-    ExportGridToHtml(sg, windowTitle(), belka->GetPeriodText());
+    ExportGridToHtml(sg, windowTitle(), belka->GetPeriodText(), [this] { MakeListingWhole(); });
 }
 
 void TeModulListy::PrintListing(const QString &title)
 {
-    CompleteListing();
+    MakeListingWhole();
     PrintGrid(sg, title, belka->GetPeriodText(), true);
 }
-

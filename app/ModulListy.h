@@ -18,6 +18,7 @@
 #include "data/VqxList.h"
 #include "app/ListModuleParts.h"
 #include "ui/DockLayout.h"
+#include "ui/StepWork.h"
 #include "ui/VqxForm.h"
 
 #include <functional>
@@ -54,9 +55,14 @@ public:
         return object;
     }
     bool IsShown() const { return m_shown; }
-    // A form that makes its listing in steps makes the rest of it now (the
-    // exports and the printed listing call it first: they hold every row).
+    // A form that makes its listing in steps makes the rest of it now (a
+    // sort orders every row).
     virtual void CompleteListing() {}
+    // The listing made whole a slice at a time while the window answers,
+    // with the progress strip (StepWork.h; Esc: the silent abort): the
+    // exports, the printed listing and the batch commands call it first,
+    // as they hold every row. Nothing for a listing made whole already.
+    void MakeListingWhole();
 
     // Exports and the listing of the grid.
     void ExportToTxt();
@@ -73,6 +79,17 @@ protected:
     virtual tVqxList *List() const = 0;
     // The objects passing the filters into strings (cleared first).
     virtual void CollectItems(TStringsWithObjects &strings) = 0;
+    // Whether the listing is whole (nothing left for MakeListingWhole).
+    virtual bool ListingIsWhole() const { return true; }
+    // A slice of making the listing whole (MakeListingWhole): true once it
+    // is; progress tells how far it got. The default completes it at once.
+    virtual bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress)
+    {
+        Q_UNUSED(budgetNs);
+        Q_UNUSED(progress);
+        CompleteListing();
+        return true;
+    }
     // After the grid was filled: columns shown, totals placed.
     virtual void AfterFill() {}
     virtual QString SelectionError() const;

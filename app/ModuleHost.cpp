@@ -4,6 +4,7 @@
 
 #include "data/DataLists.h"
 #include "data/ListJournal.h"
+#include "data/ListReread.h"
 #include "data/VqxList.h"
 #include "core/Exceptions.h"
 #include "ui/DockLayout.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -44,6 +46,9 @@ struct THostState {
     QList<QPointer<TVqxForm>> KeptForms;
     // The form classes whose first embedding in this run went to the log.
     QSet<const QMetaObject *> OpeningsLogged;
+    // The last placing read the form's list again (another copy had
+    // changed it): that opening goes to the log as a first one does.
+    bool PlacingReadAgain = false;
 };
 
 THostState &host()
@@ -399,6 +404,12 @@ TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind
         return nullptr;
 
     tVqxList *list = kind > 0 ? FindListByKind(kind) : nullptr;
+    host().PlacingReadAgain = list && StoredStateChangedByOthers(*list);
+    // A list another copy changed is read again as the start reads it, for
+    // a form that shows a read under way: the click shows what is read so
+    // far at once, and the form goes on with the read.
+    if (host().PlacingReadAgain && formClass.ShowsListWhileRead())
+        StartRereadInSlices(*list);
     if (list && list->SlicedLoadPending() && list->NotLoaded() && formClass.ShowsListWhileRead())
         list->Lock();
     else if (list)
@@ -463,12 +474,14 @@ TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind
 namespace {
 
 // The first opening in a run of each module of a data kind goes to the log
-// (the opening that reads its data file, when nothing read it before): how
-// long it took, to the first turn of the event loop after the form was
-// shown, and the time since the program started.
+// (the opening that reads its data file, when nothing read it before), and
+// so does every opening that read its list again because another copy had
+// changed it: how long it took, to the first turn of the event loop after
+// the form was shown, and the time since the program started.
 void LogFirstOpening(const TFormClass &formClass, TVqxForm *form, int kind, const QElapsedTimer &opening)
 {
-    if (!form || kind == 0 || !formClass.Meta || host().OpeningsLogged.contains(formClass.Meta))
+    const bool readAgain = std::exchange(host().PlacingReadAgain, false);
+    if (!form || kind == 0 || !formClass.Meta || (host().OpeningsLogged.contains(formClass.Meta) && !readAgain))
         return;
     host().OpeningsLogged.insert(formClass.Meta);
     const QPointer<TVqxForm> shown = form;

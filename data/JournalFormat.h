@@ -197,7 +197,7 @@ bool headerCutShort(TJournalBytes &bytes, qint64 size, const QByteArray &fresh);
 // header cut short with nothing but zeros after it: nothing in it was ever
 // confirmed), current ("VQXDOPISANE3"), earlier ("VQXDOPISANE2", or
 // "VQXDOPISANE1"), unknown (anything else). End is no form a reading gives:
-// kept last, it lets the check of the reading table (ListJournal.cpp) walk
+// kept last, it lets the check of the reading table (JournalReading.cpp) walk
 // every value before it, one added later as well.
 enum class TJournalForm { Unreadable, Empty, Current, Earlier, Unknown, End };
 // Whether a journal belongs to the data file it was read beside: no; by its

@@ -1,8 +1,11 @@
 #pragma once
 // What the units of a data file's journal share inside the data folder and
-// nobody else uses: the state this copy keeps of each list's journal, and the
-// steps of one list's journal that the commit of several lists is made of
-// (ListJournal.cpp defines them all). Not a header for other folders.
+// nobody else uses: the state this copy keeps of each list's journal and its
+// transitions (ListJournal.cpp), the removal and keeping aside of journals
+// (JournalAside.cpp), the fold of a journal's records into the list
+// (JournalIntoList.cpp), the steps of one list's journal that the commit of
+// several lists is made of (JournalAppend.cpp), and that commit's own
+// (CommitGroup.cpp). Not a header for other folders.
 #include "data/JournalFormat.h"
 #include "platform/AtomicFile.h"
 
@@ -11,8 +14,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <cstring>
+
 #include <functional>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 class tVqxList;
@@ -146,6 +153,32 @@ TJournalState &stateOf(tVqxList &list);
 // Whether a list of this copy holds the lock of the file.
 bool thisCopyHolds(const QString &file);
 
+// The transitions of a list's state, one per event (ListJournal.cpp, which
+// tells which event moves what): nothing else assigns Need, Known or Owner.
+bool changesJournallable(TChangesNeed need);
+bool changesDurable(TChangesNeed need);
+void changesBegin(TJournalState &state);
+void changeNoted(TJournalState &state);
+void markAnnounced(TJournalState &state);
+void markNotAnnounced(TJournalState &state);
+void wholeSaveNeeded(TJournalState &state);
+void markTaken(TJournalState &state);
+void changesMadeDurable(TJournalState &state);
+void journalNone(TJournalState &state);
+void journalFound(TJournalState &state, const TFileStamp &found);
+void journalTakenOver(TJournalState &state);
+void journalWritten(TJournalState &state, const TFileStamp &stamp);
+void journalTouched(TJournalState &state, const TFileStamp &stamp);
+void journalKeptAside(TJournalState &state, bool kept, const TFileStamp &now);
+void journalFoldedIn(TJournalState &state, bool removed, const TFileStamp &left, const QString &journal);
+void journalGoes(TJournalState &state, const QString &journal, TJournalRemoval why);
+void journalVanished(TJournalState &state);
+bool journalMayGo(const TJournalState &state);
+void noteFileOrder(tVqxList &list, TJournalState &state);
+
+// The last error of a system call, as the user reads it.
+inline QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
 // Removes the journal (a regular file only, never what a link names): true
 // when it is gone (or was not there); a failure is logged with the reason.
 bool removeJournal(const QString &journal, TJournalRemoval why);
@@ -166,6 +199,19 @@ enum class TKeptAs { Journal, JournalInUse, SideFile };
 // beside it ("<name>.oryginał-<time>"): that name, or empty with the reason
 // in error (nothing moved or removed then).
 QString keepAside(const QString &path, const QByteArray &bytes, bool haveBytes, TKeptAs what, QString &error);
+
+// The records of a journal made into the list's objects (JournalIntoList.cpp):
+// each position's last whole image put in the place of the object read from
+// the file there, then the appended slots' last whole images appended, read
+// as the list reads its file; the number of objects replaced or added.
+// damaged counts the records that could not be made, and when there are
+// any, said tells it (left as it was when every record was made). The
+// records' objects are views of the journal's bytes, or read again from
+// source (a window at a time). The list's first shown entries may be pointed
+// to already: an object of theirs that an image replaces goes to the retire
+// bin; any other is freed at once.
+int foldInSaying(tVqxList &list, const QList<JournalFormat::TJournalRecord> &records, int &damaged, QString &said,
+                 JournalFormat::TJournalBytes *source, qsizetype shown);
 
 // Test seam: the removal and the keeping aside of a journal made to fail
 // with an error number (by the call's name: "remove", "keep aside"; 0 or

@@ -2,7 +2,8 @@
 // What one list's journal (ListJournal.h) gives the rest of the data folder:
 // the notes of a list's changes, its reads and writes, the idle fold's file
 // work, the backup copy's journal, and the ceilings a commit keeps to.
-// ListJournal.cpp defines them all. Not a header for other folders.
+// The units of the journal (ListJournal.cpp, JournalReading.cpp,
+// JournalAppend.cpp, JournalAside.cpp) define them. Not a header for other folders.
 // Internal to its folder: data/ and tests/data/ only (the LayerOrder check).
 #include "data/ListJournal.h"
 #include "platform/AtomicFile.h"
@@ -38,7 +39,7 @@ void JournalNoteReordered(tVqxList &list);
 // for the idle fold (JournalFold.h); any other is folded in: the list is
 // saved whole at once, which removes it. A journal not folded in whole is kept aside
 // first, with a message. Failures are logged; what was read stays. What is
-// done with a journal found is decided by one table in ListJournal.cpp (by
+// done with a journal found is decided by one table in JournalReading.cpp (by
 // its form, whether it names the file read, whether anything in it was
 // confirmed, and whether it is damaged).
 // The list's first shown entries may be pointed to already (a view of a

@@ -338,6 +338,9 @@ public:
     // order, from index from on, appended to objects; the index after the
     // last one given (from when none, 0 when no read is under way).
     qsizetype SlicedReadSoFar(std::vector<TVqxPersistent *> &objects, qsizetype from = 0) const;
+    // How far the read under way got: the records read and those the file
+    // states; both 0 when none is under way.
+    void SlicedReadProgress(qint64 &read, qint64 &count) const;
     // A kind list whose file other programs may change.
     virtual bool WatchesFile() const;
     // The file exists, the size and time remembered from the last read or

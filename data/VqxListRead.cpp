@@ -360,6 +360,16 @@ qsizetype tVqxList::SlicedReadSoFar(std::vector<TVqxPersistent *> &objects, qsiz
     return std::max(i, from);
 }
 
+void tVqxList::SlicedReadProgress(qint64 &read, qint64 &count) const
+{
+    read = count = 0;
+    if (!SlicedLoadPending())
+        return;
+    const TBodyRead &body = m_file.Value().Sliced->Body;
+    count = std::max<qint64>(body.Count, 0);
+    read = std::clamp<qint64>(body.Next, 0, count);
+}
+
 void tVqxList::DropSlicedLoad()
 {
     if (!SlicedLoadPending())

@@ -24,6 +24,9 @@
 #include "app/CommandRegistry.h"
 #include "ui/ListDialogs.h"
 #include "ui/ProgressStrip.h"
+#include "ui/StepWork.h"
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -278,20 +281,32 @@ int RunQuickAction(int action, const QList<tVqxObject *> &documents, bool choose
         const TPrintSwitches switches(QuickActions[action].Printer, false);
         const TProgressCleared progress;
         const qsizetype count = chosen.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            TCustomFaktura *d = chosen[i];
-            ShowProgress(int(i), int(count), d->GetTitle());
-            try {
-                if (RunQuickActionOn(action, *d))
-                    ++operations;
-            } catch (const EVqxIntBreak &) {
-                // The user cancelled (a preview closed): the batch ends here.
-                break;
-            } catch (const std::exception &e) {
-                const auto *ours = dynamic_cast<const Exception *>(&e);
-                LogError(d->GetTitle() + QLatin1Char('\t') + (ours ? ours->Message() : QString::fromUtf8(e.what())));
+        qsizetype i = 0;
+        bool cancelled = false;
+        // A slice of documents at a time while the window answers; Esc (or
+        // a preview closed) ends the batch after the document under way.
+        RunInSteps([&](qint64 budgetNs, TStepProgress &done) {
+            QElapsedTimer timer;
+            timer.start();
+            while (i < count && !cancelled) {
+                TCustomFaktura *d = chosen[i++];
+                try {
+                    if (RunQuickActionOn(action, *d))
+                        ++operations;
+                } catch (const EVqxIntBreak &) {
+                    // The user cancelled (a preview closed): the batch ends here.
+                    cancelled = true;
+                } catch (const std::exception &e) {
+                    const auto *ours = dynamic_cast<const Exception *>(&e);
+                    LogError(d->GetTitle() + QLatin1Char('\t') +
+                             (ours ? ours->Message() : QString::fromUtf8(e.what())));
+                }
+                if (timer.nsecsElapsed() >= budgetNs)
+                    break;
             }
-        }
+            done = {i, count, i < count ? chosen[i]->GetTitle() : QString()};
+            return i >= count || cancelled;
+        });
     }
     UiHooks().MessageDialog(QuickActionReport(chosen.size(), operations, Now() - start));
     return operations;

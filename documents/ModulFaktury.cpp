@@ -1742,15 +1742,19 @@ int TeModulFaktury::LineLengthOf(tVqxObject *object, int item, int col, TKeptCel
     }
 }
 
-TCustomFaktura *TeModulFaktury::SelectedFaktura()
+TCustomFaktura *TeModulFaktury::SelectedFaktura(const QString &waiting)
 {
-    EndReadNow();
+    // Nothing picked: told at once, not after the read.
+    if (m_readHold && !GridSelectedObject(sg))
+        RaiseError(SelectionError());
+    EndReadInSteps(waiting.isEmpty() ? QStringLiteral(u"Czekam na koniec odczytu faktur") : waiting);
     return SelectedAs<TCustomFaktura>();
 }
 
 void TeModulFaktury::ConfirmBatchSize()
 {
-    EndReadNow();
+    EndReadInSteps(QStringLiteral(u"Czekam na koniec odczytu faktur"));
+    MakeListingWhole();
     CollectFilteredDocuments();
     const qsizetype count = m_items.size();
     if (count == 0)
@@ -1789,7 +1793,7 @@ void TeModulFaktury::bSklonujClick()
 
 void TeModulFaktury::Edycjafaktury1Click()
 {
-    if (EditInvoiceCommand(SelectedFaktura()))
+    if (EditInvoiceCommand(SelectedFaktura(QStringLiteral(u"Czekam na koniec odczytu faktur, potem otworzę wybraną"))))
         RefreshList();
 }
 

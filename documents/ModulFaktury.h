@@ -39,12 +39,15 @@ public:
 
     void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums) override;
     void CollectFilteredDocuments();
-    // A read of the file still under way is ended first (EndReadNow), so
-    // that the document a command acts on is the list's own as read whole.
-    TCustomFaktura *SelectedFaktura();
+    // A read of the file still under way is ended first, so that the
+    // document a command acts on is the list's own as read whole: read on a
+    // slice at a time while the window answers, the progress strip saying
+    // what the command waits for (waiting, or the command's own text), Esc
+    // the silent abort (EndReadInSteps); the picked row stays picked.
+    TCustomFaktura *SelectedFaktura(const QString &waiting = QString());
     // Before a batch over the listed documents (all of them: a read under
-    // way is ended first): none is an error, more than 30 asks (a refusal is
-    // the silent abort).
+    // way is ended and the listing made whole first, in steps): none is an
+    // error, more than 30 asks (a refusal is the silent abort).
     void ConfirmBatchSize();
 
     void bNowaFakturaClick();
@@ -130,6 +133,9 @@ protected:
     // prints, searches); sorting and column sizing read the documents.
     bool LazyRows(TGridLazyRows &rows) override;
     void showEvent(QShowEvent *event) override;
+    // A read under way read on, then the listing's steps made (StageListing).
+    bool ListingIsWhole() const override { return !m_readHold && !m_staged.Active(); }
+    bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress) override;
 
 private:
     void AddMenuCommands();
@@ -201,6 +207,12 @@ private:
     // A read still under way read to its end now, the view kept (EndOfRead).
     // Raises as a load does.
     void EndReadNow();
+    // The same a slice at a time (StepWork.h), the strip showing text and how
+    // much of the file is read; Esc: the silent abort, the read going on as
+    // before.
+    void EndReadInSteps(const QString &text);
+    // One slice of that: true once the read ended (EndOfRead done).
+    bool ReadStep(qint64 budgetNs, TStepProgress &progress, const QString &text);
     // The documents of rows listed during the read as the list read whole
     // holds them: where the journal's later image of a document took the
     // place of the object read, that image (found by the document's place in

@@ -6,6 +6,7 @@
 
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"
+#include "core/FileHelpers.h"
 #include "core/Money.h"
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
@@ -15,9 +16,14 @@
 #include "app/GridExport.h"
 #include "app/GridService.h"
 #include "support/TempFolder.h"
+#include "ui/StepWork.h"
 #include "ui/VqxGrid.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -399,6 +405,56 @@ TEST_F(GridService, TextExportSavesTabbedLinesAndOpensOnlyTextOrHtmlFiles)
         seam.ExpectSaveFile(QString());
         EXPECT_THROW(ExportGridToTxt(&grid), EVqxIntBreak);
     }
+}
+
+// The exports go through the rows a slice at a time (the window answers
+// meanwhile): the file is byte for byte the text saved whole; the user's
+// Esc, or a listing made anew meanwhile (two listings would be mixed), ends
+// it with the file under the name as it was and nothing else left beside it.
+TEST_F(GridService, AnExportInStepsIsTheTextSavedWholeAndAStopLeavesTheFileAsItWas)
+{
+    list.AddRaw(new TEntry(QStringLiteral(u"Wiersz\rz końcem\nlinii"), Zl(3)));
+    FillGridFromList(&grid, &list, false, nullptr);
+    grid.SetCell(1, 3, QStringLiteral(u"a|b<br>c"));
+    const QString folder = tmp.Root() + QStringLiteral("eksport/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto bytes = [](const QString &file) { return TTempProgramFolder::ReadFile(file); };
+    {
+        QStringList lines;
+        ControlToTabText(grid, &lines);
+        SaveTextFile(folder + QStringLiteral("whole.txt"), lines.join(QStringLiteral("\r\n")));
+        GridToHtmlPage(grid, lines, QStringLiteral("Lista"), QStringLiteral("Okres"));
+        SaveTextFile(folder + QStringLiteral("whole.htm"), lines.join(QStringLiteral("\r\n")));
+    }
+    UseSmallestStepWorkSlices(true);
+    struct TSlicesBack {
+        ~TSlicesBack() { UseSmallestStepWorkSlices(false); }
+    } back;
+    SaveGridAsTxt(grid, folder + QStringLiteral("steps.txt"));
+    SaveGridAsHtml(grid, folder + QStringLiteral("steps.htm"), QStringLiteral("Lista"), QStringLiteral("Okres"));
+    EXPECT_EQ(bytes(folder + QStringLiteral("steps.txt")), bytes(folder + QStringLiteral("whole.txt")));
+    EXPECT_EQ(bytes(folder + QStringLiteral("steps.htm")), bytes(folder + QStringLiteral("whole.htm")));
+
+    const QString mine = folder + QStringLiteral("lista.txt");
+    ASSERT_TRUE(SaveTextFile(mine, QStringLiteral("moja lista")));
+    const QByteArray before = bytes(mine);
+    const auto filesThere = [&folder] { return QDir(folder).entryList(QDir::Files | QDir::Hidden).size(); };
+    const qsizetype files = filesThere();
+    // Esc: the silent abort.
+    QApplication::postEvent(&grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_THROW(SaveGridAsTxt(grid, mine), EVqxIntBreak);
+    EXPECT_EQ(bytes(mine), before);
+    EXPECT_EQ(filesThere(), files);
+    // The listing made anew between two slices.
+    QTimer::singleShot(0, &grid, [this] { FillGridFromList(&grid, &list, false, nullptr); });
+    try {
+        SaveGridAsHtml(grid, mine, QString(), QString());
+        ADD_FAILURE() << "a listing made anew during the export was written";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano.")));
+    }
+    EXPECT_EQ(bytes(mine), before);
+    EXPECT_EQ(filesThere(), files);
 }
 
 TEST_F(GridService, HtmlExportEscapesTheDataAndCutsTheDefaultName)

@@ -271,6 +271,22 @@ TEST_F(ModuleHostTest, TheFirstOpeningOfAModuleGoesToTheLogWithItsTimes)
     ShowStartPage();
     OpenModule(214);
     EXPECT_EQ(openings().size(), 1);
+    // Opened after another copy wrote the module's file anew: its list is
+    // read again, and that opening is logged as the first one was.
+    ShowStartPage();
+    {
+        tVqxGenericLIst other;
+        other.AddRaw(new TvqxGenericItem);
+        other.AddRaw(new TvqxGenericItem);
+        ASSERT_TRUE(other.SaveToFile(m_kasa->FileName, false));
+    }
+    OpenModule(214);
+    EXPECT_EQ(m_kasa->Count(), 2);
+    ASSERT_EQ(openings().size(), 2);
+    EXPECT_TRUE(line.match(openings().last()).hasMatch()) << openings().last().toStdString();
+    ShowStartPage();
+    OpenModule(214);
+    EXPECT_EQ(openings().size(), 2);
 }
 
 TEST_F(ModuleHostTest, AHostPanelDestroyedWithAModuleSavesAndUnlocksItsList)

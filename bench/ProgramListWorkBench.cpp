@@ -1,0 +1,446 @@
+// The invoices module's longer roads in the whole program, as a user meets
+// them, on the folder ProgramInvoices prepares (1,000 contractors and
+// 100,000 real-looking invoices); each run a fresh process of this
+// benchmark doing what the program's main does (offscreen), driven from its
+// own event loop. Each row times the longest the window stood still from
+// its command until the work is whole ("freeze", the timed figure: the
+// window is pinged every millisecond, as the window system pings it, and
+// the longest gap between two answers is taken), beside how long the work
+// took ("whole"):
+//  - RereadAfterOtherCopysPayment: "Faktury" opened once the invoices were
+//    read whole, the start page's tab clicked, another copy records a
+//    payment (its journal, from a run that recorded one, put beside
+//    Faktury.dat), "Faktury" clicked again: until the list is read again
+//    and listed whole ("click": to the first turn of the event loop after
+//    the click; "reread_in_slices": in how many runs the click left the
+//    read to slices; "logged": in how many the opening went to the log);
+//  - ExportTxt: the invoices read whole and listed, the module's "Zapisz do
+//    pliku tekstowego" (the file dialog answered at once, the question to
+//    open the file with "Nie"): until the file is written ("rows": its
+//    lines);
+//  - EditDuringRead: "Faktury" clicked as soon as the start page reads the
+//    file in slices, a row picked at once, "Edytuj" 0.3 s after the click: until the editor would open,
+//    the picked document the list's own ("same": in how many runs it was
+//    the one picked; "during_read": in how many the file was still read
+//    when "Edytuj" came).
+// S beside each row, taken in the row itself: the same 100,000 documents
+// read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
+// (three reads in a process of their own); "freeze_per_S" and the others
+// are the medians against S's median.
+//
+// Goal: no freeze longer than 0.02 S.
+//
+//   morwek_bench --suite=ProgramListWork [--benchmark_filter=...]
+#include "BenchParties.h"
+#include "FreezeProbe.h"
+#include "GuiBenchMain.h"
+#include "core/ErrorLog.h"
+#include "core/UiHooks.h"
+#include "data/VqxList.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/ModulFaktury.h"
+#include "shell/MainMorwek.h"
+#include "shell/Startup.h"
+#include "ui/FlatTabSet.h"
+#include "ui/VqxApplication.h"
+#include "ui/VqxGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInvoices = 100000;
+
+QByteArray RunSuite(const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!p.waitForFinished(15 * 60 * 1000)) {
+        p.kill();
+        p.waitForFinished(-1);
+    }
+    return p.readAllStandardOutput();
+}
+
+// The program folder, and the journal a run that recorded a payment left
+// beside its invoices file (the file kept aside as a second name of its
+// bytes, as that run left it), made once per process.
+struct THome {
+    QString Root, File, KeptFile;
+    QByteArray Journal;
+};
+
+const THome &Home()
+{
+    static QTemporaryDir folder;
+    static const THome home = [] {
+        THome h;
+        h.Root = folder.path() + QStringLiteral("/home/");
+        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), h.Root, QStringLiteral("1000"),
+                  QString::number(kInvoices)});
+        RunSuite({QStringLiteral("--suite=ProgramInvoices"), QStringLiteral("--program"), h.Root, QStringLiteral("0"),
+                  QStringLiteral("pay")});
+        QDirIterator it(h.Root, {QStringLiteral("Faktury.dat.dopisane")}, QDir::Files, QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            return h;
+        const QString journal = it.next();
+        QFile f(journal);
+        if (!f.open(QIODevice::ReadOnly))
+            return h;
+        h.Journal = f.readAll();
+        h.File = journal.chopped(int(sizeof(".dopisane") - 1));
+        h.KeptFile = folder.path() + QStringLiteral("/Faktury.dat.kept");
+        if (::link(QFile::encodeName(h.File).constData(), QFile::encodeName(h.KeptFile).constData()) != 0)
+            h.File.clear();
+        return h;
+    }();
+    return home;
+}
+
+// The invoices file as the paying run left it, without its journal.
+bool PutFileBack(const THome &h)
+{
+    if (h.File.isEmpty())
+        return false;
+    QFile::remove(h.File + QStringLiteral(".dopisane"));
+    QFile::remove(h.File);
+    return ::link(QFile::encodeName(h.KeptFile).constData(), QFile::encodeName(h.File).constData()) == 0;
+}
+
+void Report(benchmark::State &state, const char *name, const std::vector<double> &ms, double sMs)
+{
+    if (ms.empty())
+        return;
+    const double median = bench::Median(ms);
+    state.counters[std::string(name) + "_med"] = median;
+    state.counters[std::string(name) + "_min"] = *std::min_element(ms.begin(), ms.end());
+    state.counters[std::string(name) + "_max"] = *std::max_element(ms.begin(), ms.end());
+    if (sMs > 0) {
+        state.counters[std::string(name) + "_per_S"] = median / sMs;
+        state.counters[std::string(name) + "_max_per_S"] = *std::max_element(ms.begin(), ms.end()) / sMs;
+    }
+}
+
+// The runs of one road: each run's freeze timed, its other figures
+// reported; S taken beside them, before the runs.
+void Runs(benchmark::State &state, const char *mode, const std::vector<const char *> &figures,
+          const std::vector<const char *> &counts)
+{
+    const THome &home = Home();
+    if (home.File.isEmpty() || home.Journal.isEmpty()) {
+        state.SkipWithError("no journal beside the invoices file after a paying run");
+        return;
+    }
+    const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
+    const double sMs = s.empty() ? 0 : bench::Median(s);
+    std::vector<double> freeze;
+    std::vector<std::vector<double>> values(figures.size());
+    std::vector<double> counted(counts.size(), 0);
+    for (auto _ : state) {
+        if (!PutFileBack(home)) {
+            state.SkipWithError("the invoices file could not be put back");
+            return;
+        }
+        const QByteArray out =
+            RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"), home.Root,
+                      QString::fromLatin1(mode), home.KeptFile + QStringLiteral(".journal")});
+        const double ms = bench::Figure(out, "freeze_ms");
+        if (ms < 0) {
+            state.SkipWithError("the program measured nothing");
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+        freeze.push_back(ms);
+        for (size_t i = 0; i < figures.size(); ++i)
+            values[i].push_back(bench::Figure(out, figures[i]));
+        for (size_t i = 0; i < counts.size(); ++i)
+            counted[i] += bench::Figure(out, counts[i]) == 1 ? 1 : 0;
+    }
+    Report(state, "freeze", freeze, sMs);
+    for (size_t i = 0; i < figures.size(); ++i)
+        Report(state, QByteArray(figures[i]).replace("_ms", "").constData(), values[i], sMs);
+    for (size_t i = 0; i < counts.size(); ++i)
+        state.counters[counts[i]] = counted[i];
+    state.counters["S_med"] = sMs;
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
+}
+
+void BM_RereadAfterOtherCopysPayment(benchmark::State &state)
+{
+    // The other copy's journal, handed to the run in a file.
+    const THome &home = Home();
+    QFile journal(home.KeptFile + QStringLiteral(".journal"));
+    if (!home.Journal.isEmpty() && journal.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        journal.write(home.Journal);
+    journal.close();
+    Runs(state, "reread", {"click_ms", "whole_ms"}, {"reread_in_slices", "logged"});
+}
+
+void BM_ExportTxt(benchmark::State &state) { Runs(state, "export", {"whole_ms", "rows"}, {}); }
+
+void BM_EditDuringRead(benchmark::State &state) { Runs(state, "edit", {"whole_ms", "picked_at_s"}, {"same", "during_read"}); }
+
+// ---- the program's run (a child process) ----
+
+TeMain_Morwek *MainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<TeMain_Morwek *>(w))
+            return main;
+    return nullptr;
+}
+
+int TabOf(const TeMain_Morwek &main, const QString &caption)
+{
+    const QStringList &items = main.ts->Items();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items.at(i).section(QLatin1Char('|'), 0, 0) == caption)
+            return int(i);
+    return -1;
+}
+
+bool ReadWhole()
+{
+    tVqxList *invoices = InvoicesList();
+    return invoices && !invoices->NotLoaded() && !invoices->SlicedLoadPending();
+}
+
+// The "OK OtwartoModuł" lines of the log so far.
+int OpeningsLogged()
+{
+    QFile log(ErrorLogFileName());
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    return int(log.readAll().count(QByteArray("OtwartoModu")));
+}
+
+// The export's file dialog answered with the file, its question to open it
+// with "Nie".
+struct TExportHooks : THeadlessUiHooks {
+    QString File;
+    QString AskSaveFileName(const QString &, const QString &, const QString &) override { return File; }
+    bool MessageDialog(const QString &) override { return false; }
+};
+
+int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mode, const QString &journalBytes)
+{
+    bench::UseHome(root);
+    TVqxApplication app(argc, argv);
+    InstallProgramUi();
+    static TExportHooks hooks;
+    hooks.File = root + QStringLiteral("home/lista.txt");
+    InstallUiHooks(&hooks);
+    // Pinging from the command on (FreezeProbe.h).
+    std::unique_ptr<bench::TFreezeProbe> probing;
+    struct {
+        std::unique_ptr<bench::TFreezeProbe> *Probing;
+        void Start() { *Probing = std::make_unique<bench::TFreezeProbe>(); }
+        double Stop()
+        {
+            if (!*Probing)
+                return -1;
+            (*Probing)->Stop();
+            return (*Probing)->LongestMs();
+        }
+    } probe{&probing};
+    QTimer poll;
+    int stage = 0;
+    Clock::time_point start, at;
+    TeModulFaktury *module = nullptr;
+    QString picked;
+    const auto done = [&](const QString &figures) {
+        poll.stop();
+        std::printf("%s", qPrintable(figures));
+        std::fflush(stdout);
+        if (TeMain_Morwek *main = MainWindow())
+            main->ts->SetTabIndex(0);
+        app.RequestQuit();
+    };
+    const auto clickFaktury = [&]() -> bool {
+        TeMain_Morwek *main = MainWindow();
+        const int tab = main ? TabOf(*main, QStringLiteral("Faktury")) : -1;
+        if (tab < 0)
+            return false;
+        main->ts->SetTabIndex(tab);
+        module = main->findChild<TeModulFaktury *>();
+        return module != nullptr;
+    };
+    const auto listedWhole = [&] { return ReadWhole() && module && !module->ListingInSteps(); };
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        TeMain_Morwek *main = MainWindow();
+        if (!main || !main->isVisible())
+            return;
+        if (mode == "reread") {
+            switch (stage) {
+            case 0: // the first opening, once the start page read the file
+                if (!ReadWhole() || !clickFaktury())
+                    return;
+                stage = 1;
+                return;
+            case 1:
+                if (!listedWhole())
+                    return;
+                main->ts->SetTabIndex(0);
+                at = Clock::now();
+                stage = 2;
+                return;
+            case 2: { // another copy records a payment
+                if (bench::Seconds(at) < 0.5)
+                    return;
+                QFile from(journalBytes);
+                QFile to(InvoicesList()->FileName + QStringLiteral(".dopisane"));
+                if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    to.write(from.readAll()) < 0 || !to.flush()) {
+                    done(QStringLiteral("freeze_ms=-1\n"));
+                    return;
+                }
+                to.close();
+                const int logged = OpeningsLogged();
+                probe.Start();
+                start = Clock::now();
+                if (!clickFaktury()) {
+                    done(QStringLiteral("freeze_ms=-1\n"));
+                    return;
+                }
+                const bool sliced = !ReadWhole();
+                QTimer::singleShot(0, main, [&, logged, sliced] {
+                    std::printf("click_ms=%.3f\nreread_in_slices=%d\n", bench::Seconds(start) * 1e3, sliced ? 1 : 0);
+                    std::fflush(stdout);
+                    stage = 3;
+                    poll.setProperty("logged", logged);
+                });
+                stage = 4;
+                return;
+            }
+            case 3:
+                if (!listedWhole())
+                    return;
+                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nlogged=%3\n")
+                         .arg(probe.Stop(), 0, 'f', 3)
+                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
+                         .arg(OpeningsLogged() > poll.property("logged").toInt() ? 1 : 0));
+                return;
+            default:
+                return;
+            }
+        }
+        if (mode == "export") {
+            if (stage == 0) {
+                if (!ReadWhole() || !clickFaktury())
+                    return;
+                stage = 1;
+                return;
+            }
+            if (stage != 1 || !listedWhole())
+                return;
+            stage = 2;
+            poll.stop();
+            QTimer::singleShot(0, main, [&] {
+                probe.Start();
+                start = Clock::now();
+                try {
+                    module->ExportToTxt();
+                } catch (...) {
+                    done(QStringLiteral("freeze_ms=-1\n"));
+                    return;
+                }
+                const double whole = bench::Seconds(start) * 1e3;
+                const double freeze = probe.Stop();
+                QFile file(hooks.File);
+                int rows = 0;
+                if (file.open(QIODevice::ReadOnly))
+                    rows = int(file.readAll().count("\r\n"));
+                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nrows=%3\n")
+                         .arg(freeze, 0, 'f', 3)
+                         .arg(whole, 0, 'f', 3)
+                         .arg(rows));
+            });
+            return;
+        }
+        if (mode == "edit") {
+            if (stage == 0) {
+                // As soon as the start page reads the file in slices.
+                if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !clickFaktury())
+                    return;
+                at = Clock::now();
+                stage = 1;
+                return;
+            }
+            if (stage == 1) {
+                // A row picked as soon as there is one.
+                if (!module || module->sg->RowCount() < 3)
+                    return;
+                module->sg->SelectRow(1);
+                module->sg->Click();
+                if (auto *d = dynamic_cast<TCustomFaktura *>(module->sg->RowObject(1)))
+                    picked = d->Number();
+                std::printf("picked_at_s=%.3f\nread_whole_when_picked=%d\n", bench::Seconds(at), ReadWhole() ? 1 : 0);
+                stage = 2;
+                return;
+            }
+            if (stage != 2 || bench::Seconds(at) < 0.3)
+                return;
+            stage = 3;
+            poll.stop();
+            QTimer::singleShot(0, main, [&] {
+                const bool during = !ReadWhole();
+                probe.Start();
+                start = Clock::now();
+                TCustomFaktura *d = nullptr;
+                try {
+                    d = module->SelectedFaktura(QStringLiteral(u"Czekam na koniec odczytu faktur, potem otworzę wybraną"));
+                } catch (...) {
+                }
+                const double whole = bench::Seconds(start) * 1e3;
+                const double freeze = probe.Stop();
+                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nsame=%3\nduring_read=%4\n")
+                         .arg(d ? freeze : -1, 0, 'f', 3)
+                         .arg(whole, 0, 'f', 3)
+                         .arg(d && d->Number() == picked && d->OwnerList == InvoicesList() ? 1 : 0)
+                         .arg(during ? 1 : 0));
+            });
+            return;
+        }
+    });
+    poll.start(20);
+    return RunMorwek(app);
+}
+
+} // namespace
+
+BENCHMARK(BM_RereadAfterOtherCopysPayment)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ExportTxt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_EditDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+MORWEK_BENCH_MAIN(argc, argv)
+{
+    if (argc > 4 && QByteArray(argv[1]) == "--program") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return RunProgram(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]),
+                          QString::fromLocal8Bit(argv[4]));
+    }
+    return RunGuiBenchmarks(argc, argv);
+}

@@ -1,0 +1,30 @@
+#include "data/ListReread.h"
+
+#include "data/ListJournal.h"
+#include "data/ListJournalHooks.h"
+#include "data/VqxList.h"
+
+bool StoredStateChangedByOthers(const tVqxList &list)
+{
+    if (list.NotLoaded() || !list.WatchesFile() || list.FileName.isEmpty())
+        return false;
+    return list.ChangedOnDisk() || !JournalAsKnown(list);
+}
+
+bool StartRereadInSlices(tVqxList &list)
+{
+    if (list.Locked || list.SlicedLoadPending() || !StoredStateChangedByOthers(list))
+        return false;
+    // What this copy changed and did not make durable is set aside by the
+    // whole read (Relock), never dropped here.
+    if (!ListChangesDurable(list))
+        return false;
+    if (list.IsFileBusy())
+        return false;
+    list.Unload();
+    // Everything this copy changed is in the file or its journal, which the
+    // read takes in: the list read again holds no change of its own (as a
+    // whole read again clears it).
+    list.DataChanged = 0;
+    return list.StartSlicedLoad();
+}

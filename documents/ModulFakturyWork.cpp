@@ -1,0 +1,73 @@
+// The invoices module's work that waits for its list: the rest of a read
+// under way and the rest of a listing made in steps, done a slice at a time
+// while the window answers (StepWork.h), for the commands that need the
+// list read whole or every row listed.
+#include "documents/ModulFaktury.h"
+
+#include "app/ModuleHost.h"
+#include "documents/DocumentLists.h"
+#include "ui/SlotGuard.h"
+#include "ui/StepWork.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+
+bool TeModulFaktury::ReadStep(qint64 budgetNs, TStepProgress &progress, const QString &text)
+{
+    tVqxList *invoices = InvoicesList();
+    const auto underWay = [invoices] {
+        return invoices && invoices->NotLoaded() && invoices->SlicedLoadPending() ? invoices->SlicedReadHold()
+                                                                                   : nullptr;
+    };
+    if (!m_readHold)
+        return true;
+    // Taken while the rows still show the documents read (as ContinueRead).
+    const TScreenRows before = ScreenRows();
+    bool ended = underWay() != m_readHold;
+    if (!ended) {
+        // A failure is told as the read's own is; the list is then read as
+        // any list is, by the listing made at the end.
+        GuardedCall([&] { invoices->ContinueSlicedLoad(budgetNs); });
+        ended = underWay() != m_readHold;
+    }
+    if (ended) {
+        m_readTimer->stop();
+        EndOfRead(before);
+        GuardedCall([] { RefillHelpPanel(); });
+        return !m_readHold;
+    }
+    qint64 read = 0, count = 0;
+    invoices->SlicedReadProgress(read, count);
+    progress = {read, count, text};
+    return false;
+}
+
+void TeModulFaktury::EndReadInSteps(const QString &text)
+{
+    if (!m_readHold)
+        return;
+    RunInStepsOrAbort([this, &text](qint64 budgetNs, TStepProgress &progress) {
+        return ReadStep(budgetNs, progress, text);
+    });
+}
+
+bool TeModulFaktury::ListingWholeStep(qint64 budgetNs, TStepProgress &progress)
+{
+    if (m_readHold)
+        return ReadStep(budgetNs, progress, QStringLiteral(u"Czekam na koniec odczytu faktur")) && !m_staged.Active();
+    if (!m_staged.Active())
+        return true;
+    // The listing's steps wait under a dialog the user answers: made whole
+    // at once there (the module shown in a modal run), never waited for.
+    if (QApplication::activeModalWidget()) {
+        CompleteListing();
+        return true;
+    }
+    // Given no time a step still looks at a run of entries.
+    StageListing(std::max<qint64>(budgetNs, 1'000'000));
+    const qsizetype all = m_staged.List() ? m_staged.List()->RawCount() : 0;
+    progress = {all - m_staged.Next(), all, QStringLiteral(u"Przygotowuję listę faktur")};
+    return !m_staged.Active();
+}

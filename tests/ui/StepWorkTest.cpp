@@ -1,0 +1,125 @@
+#include "ui/StepWork.h"
+
+#include "core/Exceptions.h"
+#include "support/ScriptedUiHooks.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StepWork : ::testing::Test {
+    TScriptedUiHooks ui;
+    QWidget window;
+    QPushButton *button = new QPushButton(QStringLiteral("Usuń"), &window);
+    QLineEdit *edit = new QLineEdit(&window);
+    int clicks = 0;
+
+    StepWork()
+    {
+        UseSmallestStepWorkSlices(true);
+        edit->move(0, 40);
+        window.show();
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    }
+    ~StepWork() override { UseSmallestStepWorkSlices(false); }
+
+    void PostClick(QWidget *target)
+    {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        const QPointF global = target->mapToGlobal(at);
+        QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+    }
+    static void PostKey(QWidget *target, int key, const QString &text = QString())
+    {
+        QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+};
+
+// Between the slices the program's events run (a timer here, painting and
+// the window system's questions in the program) and the strip tells how far
+// the work got; the user's clicks and keys meanwhile reach nothing, so the
+// work reads what it began with; the strip is cleared at the end.
+TEST_F(StepWork, TheWindowAnswersBetweenSlicesWhileTheUsersInputIsHeldOff)
+{
+    bool timerRan = false;
+    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    int slices = 0;
+    bool ranBeforeEnd = false;
+    const bool whole = RunInSteps([&](qint64 budgetNs, TStepProgress &progress) {
+        EXPECT_EQ(budgetNs, 0);
+        ++slices;
+        if (slices == 2) {
+            PostClick(button);
+            PostKey(edit, Qt::Key_A, QStringLiteral("a"));
+        }
+        progress = {slices, 5, QStringLiteral(u"Zapisuję plik lista.txt")};
+        ranBeforeEnd = ranBeforeEnd || timerRan;
+        return slices == 5;
+    });
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(ranBeforeEnd);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_TRUE(ui.ProgressTexts.contains(QStringLiteral(u"Zapisuję plik lista.txt (Esc przerywa)")));
+    EXPECT_FALSE(StepWorkRunning());
+    // Once the work ended the window takes input again.
+    PostClick(button);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+}
+
+// Esc stops the work at the next slice: the slice under way ends, no other
+// comes; the command ends as the user's stop (the silent abort).
+TEST_F(StepWork, EscStopsTheWorkAtTheNextSlice)
+{
+    int slices = 0;
+    const auto step = [&](qint64, TStepProgress &) {
+        if (++slices == 3)
+            PostKey(&window, Qt::Key_Escape);
+        return slices == 1000;
+    };
+    EXPECT_FALSE(RunInSteps(step));
+    EXPECT_EQ(slices, 3);
+    slices = 0;
+    EXPECT_THROW(RunInStepsOrAbort(step), EVqxIntBreak);
+    EXPECT_EQ(slices, 3);
+}
+
+// A dialog a slice opens itself (a question, a preview) takes the user's
+// keys as always: only the events between the slices are held off.
+TEST_F(StepWork, ASlicesOwnWindowTakesTheUsersInput)
+{
+    int slices = 0;
+    EXPECT_TRUE(RunInSteps([&](qint64, TStepProgress &) {
+        if (++slices == 2) {
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("tak"));
+        }
+        return slices == 3;
+    }));
+    EXPECT_EQ(edit->text(), QStringLiteral("tak"));
+}
+
+// An error of a slice ends the work and passes on, the input taken again.
+TEST_F(StepWork, AnErrorEndsTheWorkAndPassesOn)
+{
+    EXPECT_THROW(RunInSteps([](qint64, TStepProgress &) -> bool { throw Exception(QStringLiteral("zły plik")); }),
+                 Exception);
+    EXPECT_FALSE(StepWorkRunning());
+    PostClick(button);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "ui/StepWork.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/UiHooks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Holds the user's input off while work runs; Esc and a window's close stop it.
+class TInputHold : public QObject {
+public:
+    bool Stopped = false;
+    // Only while the events run between the slices: a slice's own dialog
+    // (a printout's preview, a question) takes the user's input as always.
+    bool Between = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!Between)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                Stopped = true;
+            return true;
+        case QEvent::Close:
+            // Only a window's own close: a close the program asks for (a
+            // widget closed from code) is not the user's.
+            if (watched->isWidgetType() && event->spontaneous()) {
+                Stopped = true;
+                event->ignore();
+                return true;
+            }
+            return false;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+bool g_smallest = false;
+
+std::vector<TInputHold *> &Holds()
+{
+    static std::vector<TInputHold *> holds;
+    return holds;
+}
+
+int Scaled(qint64 value, qint64 total)
+{
+    // The strip counts in int: a larger total is shown in thousandths.
+    if (total <= 1'000'000)
+        return int(value);
+    return int(value * 1000 / total);
+}
+
+} // namespace
+
+QString StepWorkText(const QString &text) { return text + QStringLiteral(u" (Esc przerywa)"); }
+
+bool StepWorkRunning() { return !Holds().empty(); }
+
+void UseSmallestStepWorkSlices(bool smallest) { g_smallest = smallest; }
+
+bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    TInputHold hold;
+    if (app)
+        app->installEventFilter(&hold);
+    Holds().push_back(&hold);
+    struct TEnd {
+        QCoreApplication *App;
+        TInputHold *Hold;
+        ~TEnd()
+        {
+            if (App)
+                App->removeEventFilter(Hold);
+            std::vector<TInputHold *> &holds = Holds();
+            holds.erase(std::remove(holds.begin(), holds.end(), Hold), holds.end());
+            UiHooks().ClearProgress();
+        }
+    } end{app, &hold};
+    TStepProgress progress;
+    QString shown;
+    qint64 shownDone = -1;
+    for (;;) {
+        if (hold.Stopped)
+            return false;
+        if (step(g_smallest ? 0 : StepWorkSliceNs, progress))
+            return true;
+        if (progress.Text != shown || progress.Done != shownDone) {
+            shown = progress.Text;
+            shownDone = progress.Done;
+            TUiHooks &ui = UiHooks();
+            if (progress.Total > 0 && progress.Done < progress.Total)
+                ui.ShowProgress(Scaled(progress.Done, progress.Total), Scaled(progress.Total, progress.Total),
+                                StepWorkText(progress.Text));
+            else
+                ui.SetProgressText(StepWorkText(progress.Text));
+        }
+        // The window answers between the slices.
+        if (app) {
+            hold.Between = true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            hold.Between = false;
+        }
+    }
+}
+
+void RunInStepsOrAbort(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step)
+{
+    if (!RunInSteps(step))
+        RaiseUserAbort();
+}

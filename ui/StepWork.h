@@ -1,0 +1,39 @@
+#pragma once
+// Work that takes longer than a moment (an export of a long listing, the
+// rest of a file read before a command acts on its list), done a slice at a
+// time while the window answers: between the slices the program's events
+// run (painting, the window system's questions, timers), and the progress
+// strip shows what is done. The user's input is held off meanwhile, so that
+// nothing the work reads changes under it (a filter, the listing, another
+// module), except Esc, which stops the work; closing a window stops it too
+// (the window stays). The strip is cleared at the end either way. Main
+// thread only.
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+// What a slice of the work reports: Done of Total (Total 0: the text alone).
+struct TStepProgress {
+    qint64 Done = 0;
+    qint64 Total = 0;
+    QString Text;
+};
+
+// The time a slice may take.
+constexpr qint64 StepWorkSliceNs = 10'000'000;
+
+// Calls step until it answers true (the work is whole), each call given the
+// time it may take (StepWorkSliceNs; each call makes some progress however
+// little time it is given); true then, false when the user stopped it (step is not
+// called again). An error raised by step ends the work and passes on.
+bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step);
+// The same, the stop being the silent abort of the command.
+void RunInStepsOrAbort(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step);
+// Whether such work is under way (its input held off).
+bool StepWorkRunning();
+// The strip's text of a work: the text with how it is stopped.
+QString StepWorkText(const QString &text);
+// A test makes every slice the smallest its work knows (each given no
+// time: a work still makes some progress in each); false: as the program.
+void UseSmallestStepWorkSlices(bool smallest);

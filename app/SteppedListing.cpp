@@ -1,8 +1,12 @@
 #include "app/SteppedListing.h"
 
+#include "app/GridService.h"
 #include "ui/VqxGrid.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <unordered_map>
@@ -56,10 +60,12 @@ void TSteppedListing::FirstStep(TStringsWithObjects &strings, const std::vector<
                     below = i;
             timer.restart();
         }
-        if ((s_stepEntries > 0 && strings.size() > below) || size_t(strings.size() - below) >= kFirstScreenRows ||
-            timer.nsecsElapsed() >= budgetNs)
+        // Steps limited by entries (a test's) take no account of time.
+        if (s_stepEntries > 0 ? strings.size() > below
+                              : size_t(strings.size() - below) >= kFirstScreenRows || timer.nsecsElapsed() >= budgetNs)
             break;
     }
+    m_steps = 1;
     // A list looked at whole in the first step is listed as any.
     m_active = m_next > 0;
 }
@@ -70,7 +76,12 @@ bool TSteppedListing::Step(TStringsWithObjects &items, qint64 budgetNs,
 {
     QElapsedTimer timer;
     timer.start();
-    const auto timeUp = [&] { return budgetNs >= 0 && timer.nsecsElapsed() >= budgetNs; };
+    // A step limited by entries (a test's) sums every row listed and looks
+    // at one run of entries, however long that takes: what a step does
+    // never depends on the machine's speed there.
+    const bool limited = budgetNs >= 0 && s_stepEntries > 0;
+    const auto timeUp = [&] { return budgetNs >= 0 && !limited && timer.nsecsElapsed() >= budgetNs; };
+    ++m_steps;
     // The rows are summed here, in the listing's order, not as they are appended.
     for (;;) {
         while (m_summed < items.size() && !timeUp()) {
@@ -83,7 +94,7 @@ bool TSteppedListing::Step(TStringsWithObjects &items, qint64 budgetNs,
         const qsizetype from = items.size();
         m_next = m_find(*m_list, items, m_next, RunLength());
         appended(from);
-        if (budgetNs >= 0 && s_stepEntries > 0)
+        if (limited)
             break;
     }
     return m_next > 0 || m_summed < items.size();
@@ -93,6 +104,74 @@ void TSteppedListing::SumUpTo(qsizetype end, const std::function<void(qsizetype 
 {
     for (; m_summed < end; ++m_summed)
         sum(m_summed);
+}
+
+namespace {
+
+class TUserMovesView : public QObject {
+public:
+    TUserMovesView(QObject *parent, std::function<void()> moved) : QObject(parent), m_moved(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            m_moved();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_moved;
+};
+
+} // namespace
+
+void OnUserMovesGridView(TVqxGrid &sg, std::function<void()> moved)
+{
+    auto *watch = new TUserMovesView(&sg, moved);
+    sg.installEventFilter(watch);
+    sg.viewport()->installEventFilter(watch);
+    // The scroll bar's own actions are the user's (a value set by code is none).
+    QObject::connect(sg.verticalScrollBar(), &QAbstractSlider::actionTriggered, watch, [moved] { moved(); });
+}
+
+void FitColumnsKeepingSeen(TVqxGrid &sg, int stretchColumn, bool wordWrap)
+{
+    const int columns = sg.ColCount();
+    std::vector<int> seen(size_t(std::max(columns, 0)), 0);
+    int seenWidth = 0, lines = 0;
+    for (int col = 0; col < columns; ++col)
+        if (!sg.IsHiddenColumn(col)) {
+            seen[size_t(col)] = sg.ColWidth(col);
+            seenWidth += seen[size_t(col)];
+            ++lines;
+        }
+    const int room = sg.viewport()->width() - lines - 4;
+    const bool fitted = seenWidth <= room + 4;
+    FitGridColumns(&sg, stretchColumn, true, wordWrap);
+    int others = 0;
+    for (int col = 0; col < columns; ++col) {
+        if (sg.IsHiddenColumn(col) || col == stretchColumn)
+            continue;
+        if (sg.ColWidth(col) < seen[size_t(col)])
+            sg.SetColWidth(col, seen[size_t(col)]);
+        others += sg.ColWidth(col);
+    }
+    if (!fitted || stretchColumn < 0 || stretchColumn >= columns || sg.IsHiddenColumn(stretchColumn))
+        return;
+    const QString title = sg.Cell(0, stretchColumn);
+    const int titleWidth = sg.fontMetrics().horizontalAdvance(title) + 12;
+    const int rest = std::max(room - others, titleWidth);
+    if (sg.ColWidth(stretchColumn) != rest && (sg.ColWidth(stretchColumn) > rest || room - others > 100))
+        sg.SetColWidth(stretchColumn, rest);
 }
 
 std::vector<tVqxObject *> ObjectsOnGridScreen(const TVqxGrid &sg)

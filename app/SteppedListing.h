@@ -39,7 +39,8 @@ public:
     static bool WorthSteps(qsizetype entries);
     // At most that many of the list's entries looked at in each step, the
     // first one's included (0: as many as the step's time allows); a test
-    // makes the steps small.
+    // makes the steps small. Steps so limited take no account of time: each
+    // after the first sums every row listed, then looks at one run.
     static void LimitStep(qsizetype entries) { s_stepEntries = entries; }
     static bool StepLimited() { return s_stepEntries > 0; }
 
@@ -73,6 +74,8 @@ public:
     qsizetype Next() const { return m_next; }
     // The sums of the items summed.
     TGridSums &Sums() { return m_sums; }
+    // The steps taken so far, the first one's included (0: none yet).
+    int Steps() const { return m_steps; }
 
 private:
     qsizetype RunLength() const;
@@ -88,9 +91,20 @@ private:
     tVqxList *m_list = nullptr;
     TFindBack m_find;
     TGridSums m_sums{};
+    int m_steps = 0;
     static inline qsizetype s_stepEntries = 0;
 };
 
+// Calls moved whenever the user moves the grid's view or its pick: a key or
+// a click on the grid, the wheel, the scroll bar. What code does to the view
+// does not count.
+void OnUserMovesGridView(TVqxGrid &sg, std::function<void()> moved);
+// The columns fitted to a listing made whole after its first steps showed
+// it: FitGridColumns, but a column the user sees keeps at least the width it
+// had (its title and cells are never cut narrower than the user saw them),
+// and a grid that needed no horizontal scroll bar needs none after: the
+// stretch column gives way (down to its title's width).
+void FitColumnsKeepingSeen(TVqxGrid &sg, int stretchColumn, bool wordWrap);
 // The body rows on the grid's screen, top to bottom, by their objects.
 std::vector<tVqxObject *> ObjectsOnGridScreen(const TVqxGrid &sg);
 // The rows of the objects in the grid (-1 for one not listed), in one pass.

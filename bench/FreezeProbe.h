@@ -3,16 +3,18 @@
 // system finds it: a thread of its own pings the loop (an event posted to an
 // object of the window's thread, answered when the loop comes to it) and
 // waits for the answer before it pings again, a millisecond later. The
-// longest wait from a ping to its answer is the longest freeze the user met
-// (to within the millisecond between pings), whatever the loop was doing:
-// a click's handler, a timer's step, a nested loop's work.
+// longest time between two answers is the longest freeze the user met (at
+// most a millisecond and the ping's way more, never less: a freeze that
+// began just after an answer is counted from there), whatever the loop was
+// doing: a click's handler, a timer's step, a nested loop's work.
 //
 //   bench::TFreezeProbe probe;      // on the window's thread, pinging from now
 //   ... click, then wait in the event loop until the listing is whole ...
 //   const double ms = probe.LongestMs();
 //
 // Restart() forgets what was found (a wait that began before counts from
-// then on); Stop() ends the pings and takes in a wait still unanswered.
+// then on); Stop() ends the pings, takes in a wait still unanswered and gives
+// the longest; Start() forgets what was found and pings (again).
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -35,15 +37,12 @@ public:
     TFreezeProbe(const TFreezeProbe &) = delete;
     TFreezeProbe &operator=(const TFreezeProbe &) = delete;
 
-    // The longest wait for an answer found so far, in ms (a wait still
-    // under way counted to now).
+    // The longest time without an answer found so far, in ms (the time
+    // since the last answer counted to now).
     double LongestMs() const
     {
         std::lock_guard lock(m_mutex);
-        double longest = m_longestMs;
-        if (m_waiting)
-            longest = std::max(longest, Ms(Clock::now() - m_sent));
-        return longest;
+        return m_stopped ? m_longestMs : std::max(m_longestMs, Ms(Clock::now() - m_lastAnswer));
     }
     // How many pings were answered: a freeze is only seen by a probe that pinged.
     int Answered() const
@@ -51,28 +50,49 @@ public:
         std::lock_guard lock(m_mutex);
         return m_answered;
     }
-    // What was found is forgotten; a ping not yet answered counts from now.
+    // What was found is forgotten; the time without an answer counts from now.
     void Restart()
     {
         std::lock_guard lock(m_mutex);
         m_longestMs = 0;
         m_answered = 0;
-        if (m_waiting)
-            m_sent = Clock::now();
+        m_lastAnswer = Clock::now();
     }
-    void Stop()
+    // From now on: what was found is forgotten, and a stopped probe pings again.
+    void Start()
+    {
+        bool stopped;
+        {
+            std::lock_guard lock(m_mutex);
+            stopped = m_stopped;
+        }
+        if (!stopped) {
+            Restart();
+            return;
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        std::lock_guard lock(m_mutex);
+        m_stopped = false;
+        m_longestMs = 0;
+        m_answered = 0;
+        m_lastAnswer = Clock::now();
+        m_thread = std::thread([this] { Ping(); });
+    }
+    // Ends the pings; the longest wait found (LongestMs).
+    double Stop()
     {
         {
             std::lock_guard lock(m_mutex);
             if (m_stopped)
-                return;
+                return m_longestMs;
+            m_longestMs = std::max(m_longestMs, Ms(Clock::now() - m_lastAnswer));
             m_stopped = true;
-            if (m_waiting)
-                m_longestMs = std::max(m_longestMs, Ms(Clock::now() - m_sent));
         }
         m_changed.notify_all();
         if (m_thread.joinable())
             m_thread.join();
+        return LongestMs();
     }
 
 private:
@@ -105,9 +125,11 @@ private:
     {
         {
             std::lock_guard lock(m_mutex);
-            if (!m_waiting)
+            if (!m_waiting || m_stopped)
                 return;
-            m_longestMs = std::max(m_longestMs, Ms(Clock::now() - m_sent));
+            const auto now = Clock::now();
+            m_longestMs = std::max(m_longestMs, Ms(now - m_lastAnswer));
+            m_lastAnswer = now;
             m_waiting = false;
             ++m_answered;
         }
@@ -118,7 +140,6 @@ private:
     {
         std::unique_lock lock(m_mutex);
         while (!m_stopped) {
-            m_sent = Clock::now();
             m_waiting = true;
             lock.unlock();
             QCoreApplication::postEvent(&m_answerer, new QEvent(PingType()));
@@ -135,7 +156,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::thread m_thread;
-    Clock::time_point m_sent;
+    Clock::time_point m_lastAnswer = Clock::now();
     double m_longestMs = 0;
     int m_answered = 0;
     bool m_waiting = false;

@@ -126,6 +126,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
         e->setPlaceholderText(placeholder);
         textsLayout->addWidget(e, 0, column);
         e->installEventFilter(this);
+        // Enter applies the typed filter (the forms' Enter moves the focus on).
+        e->setProperty("KeepsEnter", true);
         connect(e, &QLineEdit::returnPressed, this, [this] { GuardedCall([this] { RefreshList(); }); });
         return e;
     };
@@ -144,6 +146,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
                 eHandlowiec->AddItem(name);
         });
     eHandlowiec->setCurrentText(QString());
+    eHandlowiec->setProperty("KeepsEnter", true);
+    eHandlowiec->lineEdit()->setProperty("KeepsEnter", true);
     connect(eHandlowiec->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { GuardedCall([this] { RefreshList(); }); });
 
@@ -216,6 +220,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     // A sort orders every row: a listing still made in steps is made whole first.
     sg->SetOnBeforeClickSort([this] { GuardedCall([this] { CompleteListing(); }); });
+    sg->SetOnTitleSortTaken([this](int col, bool ascending) { return TakeTitleSort(col, ascending); });
+    OnUserMovesGridView(*sg, [this] { m_viewMoved = true; });
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
         GuardedCall([this, row, address] { sgAnchorClick(row, address); });
     });
@@ -318,8 +324,16 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     // The entries need no texts: the rows are written from the documents.
     tVqxList *invoices = InvoicesList();
     std::shared_ptr<const void> read = ReadShownWhileUnderWay(invoices);
-    // A new listing ends one made in steps.
+    // A new listing ends one made in steps; the sort one of them waited
+    // with is this listing's.
     m_staged.Reset();
+    int sortColumn = sg->SortColumn();
+    bool sortAscending = sg->SortAscending();
+    if (m_sortAfterSteps >= 0) {
+        sortColumn = m_sortAfterSteps;
+        sortAscending = m_sortAscendingAfterSteps;
+    }
+    m_sortAfterSteps = -1;
     const bool whole = std::exchange(m_collectWhole, false);
     std::vector<tVqxObject *> keep = std::exchange(m_keepListed, {});
     if (read) {
@@ -351,8 +365,10 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
         m_heldBack.clear();
     }
     tVqxList *source = read ? m_readList.get() : invoices;
-    // A title the user sorted by orders every row: that listing is made whole.
-    if (!whole && sg->SortColumn() < 0 && source && (read || !invoices->NotLoaded()) &&
+    // A title the user sorted by orders every row: while the file is read
+    // that listing is made whole; of a list read whole, in steps that show
+    // it at the last.
+    if (!whole && (sortColumn < 0 || !read) && source && (read || !invoices->NotLoaded()) &&
         TSteppedListing::WorthSteps(read ? source->RawCount() : source->Count())) {
         m_heldBack.clear();
         const int paymentFlags = filters ? PaymentFlags() : 0;
@@ -370,6 +386,12 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             },
             keep);
         strings.clear();
+        if (sortColumn >= 0) {
+            // Nothing shown before the last step: its steps find every row.
+            m_sortAfterSteps = sortColumn;
+            m_sortAscendingAfterSteps = sortAscending;
+            return;
+        }
         m_staged.FirstStep(strings, keep, kFirstScreenNs);
         return;
     }
@@ -418,7 +440,9 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         [&](qsizetype from) {
             m_rowTotals.resize(size_t(m_items.size()));
             m_keptCells.resize(size_t(m_items.size()));
-            AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
+            // A sorted listing shows its rows at the last step.
+            if (m_sortAfterSteps < 0)
+                AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
         });
     if (more) {
         MarkTotalsCounting();
@@ -426,6 +450,10 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         return;
     }
     m_staged.Finish();
+    if (m_sortAfterSteps >= 0) {
+        FinishSortedListing();
+        return;
+    }
     // While the file is read the footer counts on: the documents not read
     // yet are not summed.
     if (m_readHold)
@@ -435,7 +463,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     // Sizing brings the picked row into view: the view stays where the user
     // has it (the rows above it did not move meanwhile).
     const int top = sg->rowAt(0);
-    FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    FitColumnsKeepingSeen(*sg, StretchColumn(), WrapRows());
     if (sg->Model().IsBodyRow(top) && sg->rowAt(0) != top)
         static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
     if (m_readHold) {
@@ -456,6 +484,47 @@ void TeModulFaktury::CompleteListing()
         StageListing(-1);
 }
 
+bool TeModulFaktury::TakeTitleSort(int col, bool ascending)
+{
+    // While the file is read, a listing is made whole and sorted at once.
+    if (!m_staged.Active() || m_readHold || col < 0 || col >= sg->ColCount())
+        return false;
+    // The rows shown stay until the listing is whole, then it is shown sorted.
+    m_sortAfterSteps = col;
+    m_sortAscendingAfterSteps = ascending;
+    MarkTotalsCounting();
+    return true;
+}
+
+void TeModulFaktury::FinishSortedListing()
+{
+    const int col = std::exchange(m_sortAfterSteps, -1);
+    const bool ascending = m_sortAscendingAfterSteps;
+    tVqxList *invoices = InvoicesList();
+    tVqxObject *current = invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
+    // The rows summed by the steps, written when shown; the fill clears the titles.
+    QStringList titles;
+    for (int c = 0; c < sg->ColCount(); ++c)
+        titles.append(sg->Cell(0, c));
+    TGridLazyRows lazy;
+    RowSources(lazy);
+    lazy.Source.Alive = [this] { return ListingAlive(); };
+    FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c, titles.at(c));
+    AfterFill();
+    WriteTotals(m_staged.Sums());
+    FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    sg->SortByColumn(col, ascending);
+    stdClickSort(sg);
+    const int row = sg->RowOfObject(current);
+    if (sg->Model().IsBodyRow(row))
+        sg->SelectRow(row);
+    sg->Click();
+    if (sg->currentIndex().isValid())
+        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
 void TeModulFaktury::SumListed(qsizetype item)
 {
     tVqxObject *object = m_items.at(item).Object;
@@ -473,6 +542,32 @@ void TeModulFaktury::SumListed(qsizetype item)
         }
     } catch (...) {
         // A document that raises stays out of the sums, as its row's amounts.
+    }
+    CountStepLengths(object, item);
+}
+
+void TeModulFaktury::CountStepLengths(tVqxObject *object, qsizetype item)
+{
+    TColumnLengths &kept = m_stepLengths;
+    if (kept.Listing != m_listings || item == 0) {
+        kept = TColumnLengths();
+        kept.Listing = m_listings;
+        kept.Stamp = DataChangeStamp();
+        kept.Mp = Opcje().FakturyMP;
+        for (int c = 1; c < 14; ++c)
+            kept.Counted[c] = !sg->IsHiddenColumn(c);
+    }
+    if (kept.Listing == 0 || size_t(item) != kept.ByItem[1].size())
+        return;
+    try {
+        TKeptCells *cells = CellsOf(object, int(item), kept.Stamp, kept.Mp);
+        for (int c = 1; c < 14; ++c)
+            if (kept.Counted[c])
+                kept.ByItem[c].push_back(c == 13 ? LinesColumnLength(object)
+                                                 : LineLengthOf(object, int(item), c, cells));
+        kept.ByItem[1].resize(size_t(item) + 1, -1); // the count, when the number's column is hidden
+    } catch (...) {
+        kept.Listing = 0; // counted when sizing asks
     }
 }
 
@@ -572,7 +667,7 @@ void TeModulFaktury::ContinueRead()
     tVqxList *invoices = InvoicesList();
     // Taken while the rows still show the documents read: the end of the
     // read may put the journal's later images in the place of some.
-    const TScreenRows before = ScreenRows();
+    const TScreenRows before = FollowedRows();
     bool ended = ReadShownWhileUnderWay(invoices) != m_readHold;
     if (!ended) {
         // A failure is told as a read's is; the list is then read as any
@@ -605,12 +700,25 @@ void TeModulFaktury::ContinueRead()
 void TeModulFaktury::ListMoreRead()
 {
     if (m_readHold)
-        RelistKeepingView(false, ScreenRows());
+        RelistKeepingView(false, FollowedRows());
 }
 
 TeModulFaktury::TScreenRows TeModulFaktury::ScreenRows() const
 {
     return {ObjectsOnGridScreen(*sg), GridSelectedObject(sg)};
+}
+
+TeModulFaktury::TScreenRows TeModulFaktury::FollowedRows() const
+{
+    // Not moved: the user met it as the listing put it, at the top with the
+    // first row picked, and touched neither the grid nor its scroll bar.
+    const TVqxGridModel &model = sg->Model();
+    const bool moved = m_viewMoved || sg->rowAt(0) > model.FirstBodyRow() ||
+                       (sg->currentIndex().isValid() && sg->currentIndex().row() != model.FirstBodyRow()) ||
+                       sg->SortColumn() >= 0;
+    if (moved)
+        return ScreenRows();
+    return {};
 }
 
 void TeModulFaktury::EndOfRead(TScreenRows before)
@@ -905,6 +1013,12 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     // A listing made in steps sums its rows in its steps (StageListing).
     if (!m_staged.Active())
         rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
+    RowSources(rows);
+    return true;
+}
+
+void TeModulFaktury::RowSources(TGridLazyRows &rows)
+{
     rows.Source.Write = [this](tVqxObject *object, int item, TRowWriter &row) { WriteRow(object, item, row); };
     rows.Source.SortText = [this](tVqxObject *object, int item, int col, QString &text) {
         return SortText(object, item, col, text);
@@ -916,7 +1030,6 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     rows.Source.SortRanks = [this](int col, std::vector<int> &rankByItem, int &ranks) {
         return SortRanks(col, rankByItem, ranks);
     };
-    return true;
 }
 
 const TeModulFaktury::TRowTotals *TeModulFaktury::TotalsOf(int item) const
@@ -1519,8 +1632,15 @@ bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
                kept.Mp == mp && kept.ByItem[c].size() == count;
     };
     // While the listing is made in steps, the rows summed (their cells kept
-    // as they were summed) size the columns; the last step sizes them anew.
+    // as they were summed) size the columns; the last step sizes them anew,
+    // from what its steps counted when nothing changed since.
     const size_t sized = m_staged.Active() ? std::min(count, size_t(m_staged.Summed())) : count;
+    if (TColumnLengths &steps = m_stepLengths; !m_staged.Active() && col > 0 && col < 14 && steps.Counted[col] &&
+        steps.Listing == m_listings && steps.Stamp == stamp && steps.Mp == mp && steps.ByItem[col].size() == count) {
+        lengthByItem.swap(steps.ByItem[col]);
+        steps.ByItem[col].assign(lengthByItem.begin(), lengthByItem.end()); // asked again by the next fit
+        return true;
+    }
     if (!counted(col) && col > 0 && col < 14) {
         // This column and the shown ones after it, in one pass.
         for (int c = 0; c < 14; ++c) {

@@ -79,6 +79,8 @@ public:
     void CompleteListing() override;
     // Whether the listing is still being made in steps.
     bool ListingInSteps() const { return m_staged.Active(); }
+    // The steps the last listing in steps took so far (its first included).
+    int ListingSteps() const { return m_staged.Steps(); }
     // At most that many of the list's entries looked at in each step, the
     // first one's included (0: as many as the step's time allows); a test
     // makes the steps small.
@@ -157,6 +159,20 @@ private:
     // first. Its find routine filters by the module's filters as they were
     // when it began.
     TSteppedListing m_staged;
+    // A sorted listing of a list read whole is made in steps too: its rows
+    // are found and summed a step at a time with none of them shown (a sort
+    // orders every row; the footer counts meanwhile), and at the last step
+    // the listing is shown whole, sorted by this column (-1: not sorted so)
+    // in this order. A title clicked while a listing is made in steps makes
+    // it such a listing (TakeTitleSort).
+    int m_sortAfterSteps = -1;
+    bool m_sortAscendingAfterSteps = true;
+    bool TakeTitleSort(int col, bool ascending);
+    // The last step of a sorted listing: the rows shown, summed, sorted.
+    void FinishSortedListing();
+    // The row source of the listing (its writer, sort texts and ranks, line
+    // lengths), without making it a new listing.
+    void RowSources(TGridLazyRows &rows);
     // A collection of the whole listing at once (CollectFilteredDocuments).
     bool m_collectWhole = false;
     // The documents the next listing's first step lists, besides the list's
@@ -178,6 +194,12 @@ private:
         tVqxObject *Picked = nullptr;
     };
     TScreenRows ScreenRows() const;
+    // The rows a listing made again while the read goes on keeps: those of
+    // ScreenRows once the user moved the view or the pick; none while the
+    // view is as the listing put it (it follows the newest documents, as a
+    // listing opened then would show them: at the top, the first picked).
+    TScreenRows FollowedRows() const;
+    bool m_viewMoved = false; // by the user (OnUserMovesGridView)
     // The read ended: the listing of the whole list, the rows that were on
     // the screen before (taken while the rows still gave their objects) kept
     // there, each as the list now holds its document (TakeJournalImages).
@@ -387,6 +409,12 @@ private:
         bool Counted[14] = {};
     };
     TColumnLengths m_columnLengths;
+    // The same counted a row at a time as the steps of a listing in steps
+    // sum its rows (the shown columns, as of the listing's first sum): the
+    // last step's column sizing takes them while nothing changed since
+    // (Stamp) and the listing is the one they were counted for.
+    TColumnLengths m_stepLengths;
+    void CountStepLengths(tVqxObject *object, qsizetype item);
     quint64 m_listings = 0; // listings made (or documents collected) so far
     // MoneyLineLength's lengths by [remaining][negative][digits - 1]; 0: not counted yet.
     int m_moneyLengths[2][2][19] = {};

@@ -1021,9 +1021,11 @@ void TVqxGrid::TitleClicked(int col)
         return;
     QElapsedTimer sorting;
     sorting.start();
+    const bool ascending = col == m_sortColumn ? !m_sortAscending : true;
+    if (m_onTitleSortTaken && m_onTitleSortTaken(col, ascending))
+        return;
     if (m_onBeforeClickSort)
         m_onBeforeClickSort();
-    const bool ascending = col == m_sortColumn ? !m_sortAscending : true;
     SortByColumn(col, ascending);
     if (m_onClickSort)
         m_onClickSort(col);

@@ -202,6 +202,13 @@ public:
     // whose listing is still being made in steps makes the rest of it first,
     // so the sort orders every row.
     void SetOnBeforeClickSort(std::function<void()> handler) { m_onBeforeClickSort = std::move(handler); }
+    // Called first when a title is clicked, with the column and the order the
+    // click asks for: a form that sorts once its listing is whole (still made
+    // in steps) takes the sort over (true), and the grid does not sort now.
+    void SetOnTitleSortTaken(std::function<bool(int col, bool ascending)> handler)
+    {
+        m_onTitleSortTaken = std::move(handler);
+    }
 
     // ---- Clicks and menus ----
     // Runs when the user makes another cell current (mouse or keyboard) or
@@ -304,6 +311,7 @@ private:
     TGridCompare m_compare;
     std::function<void(int)> m_onClickSort;
     std::function<void()> m_onBeforeClickSort;
+    std::function<bool(int, bool)> m_onTitleSortTaken;
     std::function<void()> m_onClick;
     QPointer<QObject> m_popupMenu; // a QMenu
     quint32 m_fixedColor;

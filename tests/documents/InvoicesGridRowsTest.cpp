@@ -768,6 +768,7 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             for (int slice = 0; slice < 1000 && rows() < count / 2 && InvoicesList()->NotLoaded(); ++slice) {
                 InvoicesList()->ContinueSlicedLoad(0);
                 m->ListMoreRead();
+                m->CompleteListing();
             }
             ASSERT_TRUE(InvoicesList()->NotLoaded());
             // Some rows down, one of them picked, then the view moved far
@@ -850,15 +851,40 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
         const int pickedRow = sg.currentIndex().row();
         switch (c.Ending) {
         case Steps: {
-            const int before = rows();
-            QApplication::processEvents();
-            EXPECT_GT(rows(), before);
-            EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
-            EXPECT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+            // Each step sums the rows listed, then looks at one run of 300
+            // entries (whatever the machine's speed): the steps, taken one
+            // turn of the event loop at a time, run until the listing says
+            // it is whole, each adding at most the rows its run found, the
+            // footer counting until the last.
+            const int first = m->ListingSteps();
+            const int start = rows();
+            const int cap = InvoicesList()->RawCount() / 300 + 2;
+            int before = start;
+            while (m->ListingInSteps() && m->ListingSteps() - first <= cap) {
+                const int taken = m->ListingSteps();
+                for (int turn = 0; turn < 1000000 && m->ListingInSteps() && m->ListingSteps() == taken; ++turn)
+                    QApplication::processEvents();
+                ASSERT_GT(m->ListingSteps(), taken) << "no step was taken";
+                EXPECT_GE(rows(), before);
+                EXPECT_LE(rows(), before + 300 * (m->ListingSteps() - taken));
+                before = rows();
+                if (m->ListingInSteps())
+                    counting();
+            }
+            EXPECT_FALSE(m->ListingInSteps());
+            EXPECT_GT(rows(), start);
+            // Several steps: the runs of entries left after the first.
+            EXPECT_GE(m->ListingSteps() - first, 2);
             break;
         }
         case TitleClicked:
+            // The rows shown stay while the steps find the rest, the footer
+            // counting; the listing is shown whole and sorted at the last.
             Q_EMIT sg.horizontalHeader()->sectionClicked(1);
+            EXPECT_TRUE(m->ListingInSteps());
+            EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
+            EXPECT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+            EXPECT_EQ(sg.SortColumn(), 1);
             break;
         case BatchCollection:
             m->CollectFilteredDocuments();
@@ -897,6 +923,170 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
         for (int row = 1; row <= rows(); ++row)
             ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << row;
         EXPECT_EQ(footer(0), QString::number(expected.size()));
+        ExpectFooterAndWidthsOf(sg, all);
+    }
+}
+
+// Opened while the file is still read, a view the user has not moved follows
+// the newest documents: each listing of what is read shows the newest at the
+// top, picked, and so does the one at the end of the read (as a click after
+// the read shows them). Once the user moved it (a click on a row), the view
+// and the pick stay where the user put them.
+TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    for (const bool userClicks : {false, true}) {
+        SCOPED_TRACE(userClicks ? "a row clicked" : "not moved");
+        ASSERT_TRUE(StartPageBeginsTheRead());
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        TVqxGrid &sg = *m->sg;
+        m->resize(900, 600);
+        QApplication::processEvents();
+        ASSERT_TRUE(InvoicesList()->NotLoaded());
+        tVqxObject *clicked = nullptr;
+        if (userClicks) {
+            const int row = sg.Model().FirstBodyRow() + 2;
+            QTest::mouseClick(sg.viewport(), Qt::LeftButton, {}, sg.visualRect(sg.Model().index(row, 1)).center());
+            clicked = sg.RowObject(row);
+            ASSERT_EQ(GridSelectedObject(&sg), clicked);
+        }
+        // The newest of the documents read that the listing lists (the
+        // period leaves some out) on top, in view; picked, or nothing picked.
+        const auto newestOnTop = [&](const std::vector<TVqxPersistent *> &read) {
+            const QList<tVqxObject *> listed = m->ListedDocuments();
+            tVqxObject *newest = nullptr;
+            for (auto it = read.rbegin(); it != read.rend() && !newest; ++it)
+                if (listed.contains((*it)->AsObject()))
+                    newest = (*it)->AsObject();
+            ASSERT_NE(newest, nullptr);
+            EXPECT_EQ(sg.RowObject(sg.Model().FirstBodyRow()), newest);
+            EXPECT_EQ(sg.rowAt(0), sg.Model().FirstBodyRow());
+            if (GridSelectedObject(&sg) || !InvoicesList()->NotLoaded())
+                EXPECT_EQ(GridSelectedObject(&sg), newest);
+        };
+        std::vector<TVqxPersistent *> read;
+        for (int listing = 0; listing < 3 && InvoicesList()->NotLoaded(); ++listing) {
+            for (int slice = 0; slice < 20; ++slice)
+                InvoicesList()->ContinueSlicedLoad(0);
+            InvoicesList()->SlicedReadSoFar(read, qsizetype(read.size()));
+            // The slices may have read the file to its end: the whole list then.
+            if (!InvoicesList()->NotLoaded()) {
+                read.clear();
+                for (int i = 0; i < count; ++i)
+                    read.push_back(InvoicesList()->RawItem(i));
+            }
+            m->ListMoreRead();
+            m->CompleteListing();
+            SCOPED_TRACE("listing " + std::to_string(listing) + " of " + std::to_string(read.size()));
+            if (!userClicks)
+                newestOnTop(read);
+            else
+                EXPECT_EQ(GridSelectedObject(&sg), clicked);
+        }
+        ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+        if (!userClicks) {
+            std::vector<TVqxPersistent *> all;
+            for (int i = 0; i < count; ++i)
+                all.push_back(InvoicesList()->RawItem(i));
+            newestOnTop(all);
+        } else {
+            EXPECT_EQ(GridSelectedObject(&sg), clicked);
+            EXPECT_NE(sg.RowObject(sg.Model().FirstBodyRow()), clicked);
+        }
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The columns the user sees while a listing is made in steps keep their
+// widths at its last step (no title cut narrower than it was shown), and a
+// grid that fitted its window gets no horizontal scroll bar there, though the
+// older documents' amounts and the footer's sums are far longer than those
+// of the first screen: the buyer's column gives way.
+TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
+{
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(ReadFixtureNumber(i));
+        d->SetIssueDate(Today());
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
+        // The newest screens: small amounts; the older ones: millions.
+        AddLine(*d, "1", i >= count - 400 ? "1" : "9876543", 22);
+        InvoicesList()->AddRaw(d);
+    }
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    m->resize(1100, 600);
+    QApplication::processEvents();
+    ASSERT_TRUE(m->ListingInSteps());
+    FitGridColumns(&sg, 4, true, false);
+    std::vector<int> seen;
+    for (int col = 0; col < sg.ColCount(); ++col)
+        seen.push_back(sg.IsHiddenColumn(col) ? -1 : sg.ColWidth(col));
+    ASSERT_EQ(sg.horizontalScrollBar()->maximum(), 0);
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    ASSERT_EQ(sg.RowCount() - 2, count);
+    sg.doItemsLayout();
+    for (int col = 0; col < sg.ColCount(); ++col)
+        if (seen[size_t(col)] >= 0 && col != 4)
+            EXPECT_GE(sg.ColWidth(col), seen[size_t(col)]) << "column " << col;
+    EXPECT_EQ(sg.horizontalScrollBar()->maximum(), 0);
+    // The amounts' columns grew to the millions.
+    EXPECT_GT(sg.ColWidth(8), seen[8]);
+}
+
+// A listing sorted by a title (a period changed, a refresh after a commit)
+// of a list read whole is made in steps as any: none of its rows is shown
+// until the steps found and summed them all, the footer counting meanwhile,
+// and then it is shown whole, in the order asked, with the footer of the
+// listing made whole and the picked document still picked.
+TEST_F(InvoicesGridRows, ASortedListingIsMadeInStepsAndShownWholeAndSorted)
+{
+    const int count = 3000;
+    SaveReadFixture(count, 2);
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    const auto rows = [&sg] { return sg.RowCount() - 2; };
+    const auto footer = [&sg](int col) { return Plain(sg.Cell(sg.RowCount() - 1, col)); };
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        sg.SortByColumn(4, ascending);
+        stdClickSort(&sg);
+        sg.SelectRow(700);
+        sg.Click();
+        tVqxObject *picked = GridSelectedObject(&sg);
+        ASSERT_EQ(m->SelectedFaktura(), picked);
+        m->RefreshList();
+        ASSERT_TRUE(m->ListingInSteps());
+        EXPECT_LE(rows(), 1);
+        EXPECT_EQ(footer(8), QStringLiteral(u"liczę…"));
+        const int first = m->ListingSteps();
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        EXPECT_GE(m->ListingSteps() - first, count / 300);
+        ASSERT_EQ(rows(), count);
+        EXPECT_EQ(sg.SortColumn(), 4);
+        EXPECT_EQ(GridSelectedObject(&sg), picked);
+        TVqxGrid all;
+        WriteAllAtOnce(*m, all);
+        all.SortByColumn(4, ascending);
+        for (int row = 1; row <= count; ++row)
+            ASSERT_EQ(HtmlToText(sg.Cell(row, 4)), HtmlToText(all.Cell(row, 4))) << row;
+        EXPECT_EQ(footer(0), QString::number(count));
         ExpectFooterAndWidthsOf(sg, all);
     }
 }
@@ -1109,7 +1299,9 @@ TEST_F(InvoicesGridRows, AJournalBesideTheFileNeitherHoldsTheRowsBackNorMovesThe
 
 // The listing's text filters (the salesperson's free text, the number): only
 // the documents whose text holds the filter are listed, all of them with an
-// empty one.
+// empty one. Enter pressed in the box the text was typed in applies it (the
+// forms' Enter moves the focus on elsewhere), and the footer counts the
+// rows listed.
 TEST_F(InvoicesGridRows, TextFiltersListOnlyTheDocumentsHoldingTheirText)
 {
     TFaktura *anna = Invoice(InvoicesList(), QStringLiteral("FV/1/2007"), QStringLiteral("Alfa"));
@@ -1136,11 +1328,18 @@ TEST_F(InvoicesGridRows, TextFiltersListOnlyTheDocumentsHoldingTheirText)
         SCOPED_TRACE(std::string(c.Salesperson) + " / " + c.Number);
         m->eHandlowiec->setCurrentText(QString::fromUtf8(c.Salesperson));
         m->eNumer->setText(QString::fromUtf8(c.Number));
-        m->RefreshList();
+        // Enter in the box typed last (the number's when both are typed).
+        QWidget *typed = *c.Number ? static_cast<QWidget *>(m->eNumer) : m->eHandlowiec;
+        typed->setFocus();
+        QTest::keyClick(typed, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), typed);
         const QList<tVqxObject *> listed = m->ListedDocuments();
         EXPECT_EQ(listed.size(), qsizetype(c.Listed.size()));
         for (TFaktura *d : c.Listed)
             EXPECT_TRUE(listed.contains(d));
+        const int rows = c.Listed.empty() ? 0 : m->sg->RowCount() - 2;
+        EXPECT_EQ(rows, int(c.Listed.size()));
+        EXPECT_EQ(Plain(m->sg->Cell(m->sg->RowCount() - 1, 0)), QString::number(c.Listed.size()));
     }
 }
 

@@ -113,6 +113,7 @@ tests/taxes/RejestrVatFileTest.cpp RejestrVatTest.EachNamedAmountOfAMonthIsStore
 tests/taxes/RyczaltFileTest.cpp RyczaltTest.EachNamedAmountOfAMonthIsStoredWhereOlderFilesKeepIt
 tests/taxes/SkladkiZUSTest.cpp SkladkiZUS.TheReducedBaseSurvivesItsDateFieldToTheGrosz
 tests/ui/FormCommitTest.cpp FormCommit.WhatAModalFormChangedIsOnDiskWhenItClosesWithOk
+tests/ui/FormCommitTest.cpp FormCommit.AFormInsideAStepCommitsNothingOfIt
 '
 find "${scan[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.hh' -o -name '*.inc' -o -name '*.ipp' \
   -o -name '*.tpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.cxx' \) | sort |

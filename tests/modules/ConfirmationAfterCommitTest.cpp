@@ -8,6 +8,7 @@
 #include "SmtpLoopbackServer.h"
 #include "TestTls.h"
 #include "documents/DocumentTestSupport.h"
+#include "support/SellerData.h"
 
 #include "core/Options.h"
 #include "core/Settings.h"
@@ -70,6 +71,7 @@ protected:
         WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(TDeployment::CaFile), morwek::test::TestCaFile());
         auto *user = new tVqxItem;
         user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Moja Firma");
+        CompleteSellerData(user->Dane);
         UsersList()->Add(user);
         UsersList()->SetCurrent(user);
         ContractorsList()->SetCurrent(ContractorsList()->GetItem(AddContractor(Buyer())));
@@ -194,6 +196,9 @@ TEST_F(ConfirmationAfterCommit, NoMailLeavesBeforeTheCommitIsMade)
              wz->SetIssueDate(Today() - 3);
              // The buyer of the base, as the note was issued to.
              wz->DaneKontrahenta = static_cast<tVqxItem *>(ContractorsList()->GetItem(0))->Dane;
+             // The seller the note was issued by, whom its invoice names.
+             wz->DaneFirmy.Edit().Firma = wz->DaneFirmy.Edit().Nazwa = QStringLiteral("Moja Firma");
+             CompleteSellerData(wz->DaneFirmy.Edit());
              AddLine(*wz, "2", "10", 22, QStringLiteral("Towar A"))->SetCode(QStringLiteral("A"));
              wz->SetStockSettled(true);
              WarehouseNotesList()->Add(wz);
@@ -216,6 +221,7 @@ TEST_F(ConfirmationAfterCommit, NoMailLeavesBeforeTheCommitIsMade)
              d->SetOrderDate(Today());
              d->DaneKontrahenta = Buyer();
              d->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
+             CompleteSellerData(d->DaneFirmy.Edit());
              AddLine(*d, "2", "50", 22, QStringLiteral(u"Mąka"));
              CustomerOrdersList()->Add(d);
              customerOrder = d;

@@ -61,6 +61,7 @@
 #include "ui/VqxComboBox.h"
 #include "support/StoredCopy.h"
 
+#include "support/FolderNotWritable.h"
 #include "support/SellerData.h"
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -1313,50 +1314,6 @@ TEST_F(NotIssued, TheDocumentEditorCommitsItsStepWholeAtItsEndOrTakesItBack)
         }
 }
 
-// For its life the identity folder cannot be written by the program, as
-// when the data folder belongs to another account: the folder and the path
-// to it open to all for reading, the data files the program's own. Run as
-// root (who writes anything), this thread opens files as another user
-// (setfsuid: the kernel checks every open, create and rename against that
-// user); run as anyone else, the folder's write bit goes.
-class TFolderNotWritable {
-public:
-    TFolderNotWritable(const QString &root, const QString &folder) : m_folder(QFile::encodeName(folder))
-    {
-        m_asOther = ::geteuid() == 0;
-        if (!m_asOther) {
-            ::chmod(m_folder.constData(), 0555);
-            return;
-        }
-        for (QString dir = QDir(folder).absolutePath(); dir.startsWith(QDir(root).absolutePath());
-             dir = QFileInfo(dir).absolutePath())
-            ::chmod(QFile::encodeName(dir).constData(), 0755);
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-            const QByteArray file = QFile::encodeName(QDir(folder).filePath(name));
-            EXPECT_EQ(::chown(file.constData(), kOther, kOther), 0) << file.constData();
-            ::chmod(file.constData(), 0644);
-        }
-        ::setfsgid(kOther);
-        ::setfsuid(kOther);
-    }
-    ~TFolderNotWritable()
-    {
-        if (m_asOther) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        } else {
-            ::chmod(m_folder.constData(), 0700);
-        }
-    }
-    TFolderNotWritable(const TFolderNotWritable &) = delete;
-    TFolderNotWritable &operator=(const TFolderNotWritable &) = delete;
-
-private:
-    static constexpr uid_t kOther = 65534;
-    QByteArray m_folder;
-    bool m_asOther = false;
-};
-
 // A data folder this user may not write: told as such (never as a file held
 // by another program to wait for), once, however many commits find it so;
 // a step in it is not issued and nothing of it stays, not even in a list
@@ -1410,7 +1367,7 @@ TEST_F(NotIssued, InAFolderThisUserMayNotWriteNothingOfAStepStaysAndTheFolderIsT
         DocumentsServices().PrintFakturaFormAuto.Register([&printed](tVqxObject *, bool) { return ++printed > 0; });
         {
             const auto filesBefore = FolderBytes();
-            const TFolderNotWritable folder(m_home.Root(), CurrentIdentityFolder);
+            const TDataFolderNotWritable folder(m_home.Root(), CurrentIdentityFolder);
             ASSERT_FALSE(NotWritableText(UsersList()->FileName).isEmpty()) << "the folder is writable here";
 
             // A user made at the start (as when no user is given): not saved,
@@ -1466,7 +1423,7 @@ TEST_F(NotIssued, InAFolderThisUserMayNotWriteNothingOfAStepStaysAndTheFolderIsT
         EXPECT_FALSE(AnyListLeftUnsaved());
         // Told again should the folder be refused once more.
         {
-            const TFolderNotWritable folder(m_home.Root(), CurrentIdentityFolder);
+            const TDataFolderNotWritable folder(m_home.Root(), CurrentIdentityFolder);
             seam.ExpectMessage(true, toldAs);
             UsersList()->Add(new tVqxItem);
             EXPECT_FALSE(CommitChangedData());

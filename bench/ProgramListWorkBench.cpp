@@ -33,6 +33,7 @@
 //   morwek_bench --suite=ProgramListWork [--benchmark_filter=...]
 #include "BenchParties.h"
 #include "FreezeProbe.h"
+#include "FreezeRuns.h"
 #include "GuiBenchMain.h"
 #include "core/ErrorLog.h"
 #include "core/UiHooks.h"
@@ -128,20 +129,6 @@ bool PutFileBack(const THome &h)
     return ::link(QFile::encodeName(h.KeptFile).constData(), QFile::encodeName(h.File).constData()) == 0;
 }
 
-void Report(benchmark::State &state, const char *name, const std::vector<double> &ms, double sMs)
-{
-    if (ms.empty())
-        return;
-    const double median = bench::Median(ms);
-    state.counters[std::string(name) + "_med"] = median;
-    state.counters[std::string(name) + "_min"] = *std::min_element(ms.begin(), ms.end());
-    state.counters[std::string(name) + "_max"] = *std::max_element(ms.begin(), ms.end());
-    if (sMs > 0) {
-        state.counters[std::string(name) + "_per_S"] = median / sMs;
-        state.counters[std::string(name) + "_max_per_S"] = *std::max_element(ms.begin(), ms.end()) / sMs;
-    }
-}
-
 // The runs of one road: each run's freeze timed, its other figures
 // reported; S taken beside them, before the runs.
 void Runs(benchmark::State &state, const char *mode, const std::vector<const char *> &figures,
@@ -154,9 +141,7 @@ void Runs(benchmark::State &state, const char *mode, const std::vector<const cha
     }
     const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
     const double sMs = s.empty() ? 0 : bench::Median(s);
-    std::vector<double> freeze;
-    std::vector<std::vector<double>> values(figures.size());
-    std::vector<double> counted(counts.size(), 0);
+    bench::TFreezeRuns runs(figures, counts, sMs);
     for (auto _ : state) {
         if (!PutFileBack(home)) {
             state.SkipWithError("the invoices file could not be put back");
@@ -165,27 +150,10 @@ void Runs(benchmark::State &state, const char *mode, const std::vector<const cha
         const QByteArray out =
             RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"), home.Root,
                       QString::fromLatin1(mode), home.KeptFile + QStringLiteral(".journal")});
-        const double ms = bench::Figure(out, "freeze_ms");
-        if (ms < 0) {
-            state.SkipWithError("the program measured nothing");
+        if (!runs.Take(state, out))
             return;
-        }
-        state.SetIterationTime(ms / 1e3);
-        freeze.push_back(ms);
-        for (size_t i = 0; i < figures.size(); ++i)
-            values[i].push_back(bench::Figure(out, figures[i]));
-        for (size_t i = 0; i < counts.size(); ++i)
-            counted[i] += bench::Figure(out, counts[i]) == 1 ? 1 : 0;
     }
-    Report(state, "freeze", freeze, sMs);
-    for (size_t i = 0; i < figures.size(); ++i)
-        Report(state, QByteArray(figures[i]).replace("_ms", "").constData(), values[i], sMs);
-    for (size_t i = 0; i < counts.size(); ++i)
-        state.counters[counts[i]] = counted[i];
-    state.counters["S_med"] = sMs;
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
+    runs.Report(state);
 }
 
 void BM_RereadAfterOtherCopysPayment(benchmark::State &state)

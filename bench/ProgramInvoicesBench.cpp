@@ -56,6 +56,7 @@
 //
 //   morwek_bench --suite=ProgramInvoices [--benchmark_filter=...]
 #include "BenchParties.h"
+#include "ProgramWindow.h"
 #include "GuiBenchMain.h"
 #include "core/ErrorLog.h"
 #include "core/Money.h"
@@ -406,26 +407,8 @@ void BM_LeavingAfterPayment(benchmark::State &state)
 
 // ---- the program's run (a child process) ----
 
-TeMain_Morwek *MainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *main = qobject_cast<TeMain_Morwek *>(w))
-            return main;
-    return nullptr;
-}
-
-// The tab of that caption (an item is its caption and hint, split by '|');
-// -1 when none.
-int TabOf(const TeMain_Morwek &main, const QString &caption)
-{
-    const QStringList &items = main.ts->Items();
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items.at(i).section(QLatin1Char('|'), 0, 0) == caption)
-            return int(i);
-    std::fprintf(stderr, "ProgramInvoices: no tab \"%s\" among: %s\n", qPrintable(caption),
-                 qPrintable(items.join(QLatin1Char(','))));
-    return -1;
-}
+using bench::MainWindow;
+using bench::TabOf;
 
 // The time from start to the next turn of the event loop, in ms, to done.
 void AtNextTurn(QObject *context, Clock::time_point start, std::function<void(double ms)> done)

@@ -32,6 +32,7 @@
 //
 //   morwek_bench --suite=ProgramListWork [--benchmark_filter=...]
 #include "BenchParties.h"
+#include "ProgramWindow.h"
 #include "FreezeProbe.h"
 #include "FreezeRuns.h"
 #include "GuiBenchMain.h"
@@ -173,28 +174,10 @@ void BM_EditDuringRead(benchmark::State &state) { Runs(state, "edit", {"whole_ms
 
 // ---- the program's run (a child process) ----
 
-TeMain_Morwek *MainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *main = qobject_cast<TeMain_Morwek *>(w))
-            return main;
-    return nullptr;
-}
+using bench::MainWindow;
+using bench::TabOf;
 
-int TabOf(const TeMain_Morwek &main, const QString &caption)
-{
-    const QStringList &items = main.ts->Items();
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items.at(i).section(QLatin1Char('|'), 0, 0) == caption)
-            return int(i);
-    return -1;
-}
-
-bool ReadWhole()
-{
-    tVqxList *invoices = InvoicesList();
-    return invoices && !invoices->NotLoaded() && !invoices->SlicedLoadPending();
-}
+bool ReadWhole() { return bench::InvoicesReadWhole(); }
 
 // The "OK OtwartoModuł" lines of the log so far.
 int OpeningsLogged()

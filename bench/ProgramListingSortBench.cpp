@@ -25,6 +25,7 @@
 //
 //   morwek_bench --suite=ProgramListingSort [--benchmark_filter=...]
 #include "BenchParties.h"
+#include "ProgramWindow.h"
 #include "FreezeProbe.h"
 #include "FreezeRuns.h"
 #include "GuiBenchMain.h"
@@ -107,28 +108,10 @@ void BM_PeriodChangeSorted(benchmark::State &state) { Runs(state, "period", {"wh
 
 // ---- the program's run (a child process) ----
 
-TeMain_Morwek *MainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *main = qobject_cast<TeMain_Morwek *>(w))
-            return main;
-    return nullptr;
-}
+using bench::MainWindow;
+using bench::TabOf;
 
-int TabOf(const TeMain_Morwek &main, const QString &caption)
-{
-    const QStringList &items = main.ts->Items();
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items.at(i).section(QLatin1Char('|'), 0, 0) == caption)
-            return int(i);
-    return -1;
-}
-
-bool ReadWhole()
-{
-    tVqxList *invoices = InvoicesList();
-    return invoices && !invoices->NotLoaded() && !invoices->SlicedLoadPending();
-}
+bool ReadWhole() { return bench::InvoicesReadWhole(); }
 
 int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mode)
 {

@@ -1,0 +1,42 @@
+#pragma once
+// The program's main window as a benchmark's child run finds it, its tabs
+// and whether the invoices are read whole.
+#include "data/VqxList.h"
+#include "documents/DocumentLists.h"
+#include "shell/MainMorwek.h"
+#include "ui/FlatTabSet.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace bench {
+
+inline TeMain_Morwek *MainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<TeMain_Morwek *>(w))
+            return main;
+    return nullptr;
+}
+
+// The tab of that caption (an item is its caption and hint, split by '|');
+// -1 when none, the tabs there are told.
+inline int TabOf(const TeMain_Morwek &main, const QString &caption)
+{
+    const QStringList &items = main.ts->Items();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items.at(i).section(QLatin1Char('|'), 0, 0) == caption)
+            return int(i);
+    std::fprintf(stderr, "no tab \"%s\" among: %s\n", qPrintable(caption), qPrintable(items.join(QLatin1Char(','))));
+    return -1;
+}
+
+inline bool InvoicesReadWhole()
+{
+    tVqxList *invoices = InvoicesList();
+    return invoices && !invoices->NotLoaded() && !invoices->SlicedLoadPending();
+}
+
+} // namespace bench

@@ -84,8 +84,13 @@ void TeModulListy::RefreshList()
         sg->SetCell(0, i, m_titles.at(i));
     AfterFill();
     FitGridColumns(sg, StretchColumn(), true, WrapRows());
-    if (sortColumn >= 0 && sortColumn < sg->ColCount()) {
-        sg->SortByColumn(sortColumn, sortAscending);
+    ShowSortedAndPicked(sortColumn, sortAscending, current);
+}
+
+void TeModulListy::ShowSortedAndPicked(int column, bool ascending, const tVqxObject *current)
+{
+    if (column >= 0 && column < sg->ColCount()) {
+        sg->SortByColumn(column, ascending);
         stdClickSort(sg);
         const int row = sg->RowOfObject(current);
         if (sg->Model().IsBodyRow(row))

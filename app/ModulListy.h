@@ -118,6 +118,11 @@ protected:
     // a refresh follows at the next turn of the event loop.
     bool ListingAlive();
 
+    // The grid sorted by that column as a title click sorts it (none when
+    // the column is not the grid's), the current object picked again and the
+    // picked row put in the middle of the view.
+    void ShowSortedAndPicked(int column, bool ascending, const tVqxObject *current);
+
 private:
 
     bool m_shown = false;

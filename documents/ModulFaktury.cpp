@@ -515,14 +515,7 @@ void TeModulFaktury::FinishSortedListing()
     AfterFill();
     WriteTotals(m_staged.Sums());
     FitGridColumns(sg, StretchColumn(), true, WrapRows());
-    sg->SortByColumn(col, ascending);
-    stdClickSort(sg);
-    const int row = sg->RowOfObject(current);
-    if (sg->Model().IsBodyRow(row))
-        sg->SelectRow(row);
-    sg->Click();
-    if (sg->currentIndex().isValid())
-        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->currentIndex(), QAbstractItemView::PositionAtCenter);
+    ShowSortedAndPicked(col, ascending, current);
 }
 
 void TeModulFaktury::SumListed(qsizetype item)

@@ -963,8 +963,9 @@ TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
             ASSERT_NE(newest, nullptr);
             EXPECT_EQ(sg.RowObject(sg.Model().FirstBodyRow()), newest);
             EXPECT_EQ(sg.rowAt(0), sg.Model().FirstBodyRow());
-            if (GridSelectedObject(&sg) || !InvoicesList()->NotLoaded())
+            if (GridSelectedObject(&sg) || !InvoicesList()->NotLoaded()) {
                 EXPECT_EQ(GridSelectedObject(&sg), newest);
+            }
         };
         std::vector<TVqxPersistent *> read;
         for (int listing = 0; listing < 3 && InvoicesList()->NotLoaded(); ++listing) {
@@ -1037,8 +1038,9 @@ TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
     ASSERT_EQ(sg.RowCount() - 2, count);
     sg.doItemsLayout();
     for (int col = 0; col < sg.ColCount(); ++col)
-        if (seen[size_t(col)] >= 0 && col != 4)
+        if (seen[size_t(col)] >= 0 && col != 4) {
             EXPECT_GE(sg.ColWidth(col), seen[size_t(col)]) << "column " << col;
+        }
     EXPECT_EQ(sg.horizontalScrollBar()->maximum(), 0);
     // The amounts' columns grew to the millions.
     EXPECT_GT(sg.ColWidth(8), seen[8]);

@@ -264,8 +264,9 @@ TEST_F(NowePrzelewy, TheAmountTypedIsTransferredAsShownOrRefusedByName)
                   n.Value != nullptr);
         ASSERT_TRUE(seam.AllAnswered());
         ASSERT_EQ(Count(), before + (n.Value ? 1 : 0));
-        if (n.Value)
+        if (n.Value) {
             EXPECT_EQ(dynamic_cast<TPrzelew *>(PrzelewyList()->GetItem(Count() - 1))->Amount(), TypedNumberValue(n));
+        }
     }
 }
 

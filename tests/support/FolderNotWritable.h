@@ -35,8 +35,9 @@ public:
             ::chmod(QFile::encodeName(dir).constData(), 0755);
         for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
             const QByteArray file = QFile::encodeName(QDir(folder).filePath(name));
-            if (!m_filesToo)
+            if (!m_filesToo) {
                 EXPECT_EQ(::chown(file.constData(), kOther, kOther), 0) << file.constData();
+            }
             ::chmod(file.constData(), 0644);
         }
         ::setfsgid(kOther);

@@ -98,9 +98,23 @@ enum class TCause {
     ForeignJournal, // a journal another program wrote beside the document's file
     FullFileSystem, // not one byte free on the file system of the data folder
     ReadOnlyFolder, // the data folder mounted read-only
+    OlderCopy,      // an older copy of the road's list's file put back over it
 };
 
 QByteArray EncodedPath(const QString &path) { return QFile::encodeName(path); }
+
+// The seam of a test that looks at each message shown (the disk, say): what the
+// next start would read, were the program killed while the message is up.
+class TLookingSeam : public TScriptedDialogSeam {
+public:
+    std::function<void(const QString &)> Look;
+    bool MessageDialog(const QString &text) override
+    {
+        if (Look)
+            Look(text);
+        return TScriptedDialogSeam::MessageDialog(text);
+    }
+};
 
 class NotIssued : public DocumentTest {
 protected:
@@ -231,6 +245,11 @@ protected:
             // before stays open, as it would in the program.
             return ownFileSystem && ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0 &&
                    ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        case TCause::OlderCopy: {
+            QFile file(documents.FileName);
+            return !olderCopy.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(olderCopy) == olderCopy.size();
+        }
         }
         return false;
     }
@@ -501,8 +520,10 @@ protected:
     }
 
     std::unique_ptr<QWidget> host;
-    TScriptedDialogSeam seam;
+    TLookingSeam seam;
     bool ownFileSystem = false;
+    // The bytes an older copy puts back (OlderCopy).
+    QByteArray olderCopy;
 };
 
 // One road: what it needs made first (committed before the step), the form
@@ -829,13 +850,19 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          SubscriptionsList, &TOpcje::NumerFa, "nie został wystawiony", InvoicedSubscription,
          {QStringLiteral(u"Czy zafakturować ten abonament?")}, false, false, true},
         {"faktury abonamentów w jednym przebiegu", [] { DueSubscription(); }, nullptr, {},
-         [] {
+         [this] {
              int made = 0;
-             CauseNow();
+             // The cause comes once the run has chosen what it invoices (its
+             // question up): before, the run reads a changed file as it is.
+             seam.Look = [](const QString &text) {
+                 if (text.contains(QStringLiteral(u"do fakturowania na teraz")))
+                     CauseNow();
+             };
              RunCommand([&made] {
                  auto target = tVqxList::CreateWorkList();
                  made = InvoiceAllDue(*target, QString(), QString(), false);
              });
+             seam.Look = {};
              return made > 0;
          },
          SubscriptionsList, &TOpcje::NumerFa, "nie zostały wystawione", InvoicedSubscription,
@@ -893,30 +920,49 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          {QStringLiteral(u"nie został dołączony do pliku danych w całości")}, {}},
         {"full file system", TCause::FullFileSystem, {}, {}},
         {"read-only folder", TCause::ReadOnlyFolder, {}, {QStringLiteral(u"tylko do odczytu")}},
+        {"older copy put back", TCause::OlderCopy, {}, {}},
     };
     for (const auto &cause : causes)
         for (const TRoad &road : roads) {
             SCOPED_TRACE(std::string(cause.Name) + ", " + road.Name);
+            // An older copy is put back over the subscriptions' file while a
+            // subscription road runs, after it read that file.
+            if (cause.Cause == TCause::OlderCopy && !road.Relocks)
+                continue;
             if (road.Prepare)
                 road.Prepare();
             // Every journal folded in: the one the case puts there is another
             // program's, beside no journal of this copy.
             ASSERT_TRUE(CommitChangedData());
             ASSERT_TRUE(SaveAllLists());
+            // The older copy: the file before one more subscription came (a
+            // copy that differs from the file this program read).
+            const QString later = QStringLiteral("Serwis %1").arg(&road - roads);
+            olderCopy.clear();
+            if (cause.Cause == TCause::OlderCopy) {
+                olderCopy = TTempProgramFolder::ReadFile(road.List()->FileName);
+                auto *a = new TAbonament;
+                a->SetNewFormat(true);
+                a->SetName(later);
+                a->Dane.Firma = a->Dane.Nazwa = QStringLiteral("Odbiorca");
+                SubscriptionsList()->Add(a);
+                ASSERT_TRUE(CommitChangedData());
+                ASSERT_TRUE(SaveAllLists());
+            }
             const auto listed = [&road] { return road.Listed ? road.Listed() : Numbers(road.List()); };
             const QStringList numbersBefore = listed();
             const auto stockBefore = Stock();
             const auto filesBefore = FolderBytes();
             const std::optional<TNumerFaktury> counterBefore =
                 road.Counter ? std::optional<TNumerFaktury>(Opcje().*road.Counter) : std::nullopt;
-            if (cause.Cause != TCause::Refused && !ownFileSystem && cause.Cause != TCause::ForeignJournal)
+            if ((cause.Cause == TCause::FullFileSystem || cause.Cause == TCause::ReadOnlyFolder) && !ownFileSystem)
                 GTEST_SKIP() << "no file system of its own for the data folder here (mount refused)";
-            // A folder already read-only when such a road takes its list
-            // under the lock stops it there, before anything of the step,
-            // with the folder's own message (how a read-only folder is told
-            // is not this table's): its commit is never asked.
-            if (road.Relocks && cause.Cause == TCause::ReadOnlyFolder)
-                continue;
+            // A folder turned read-only before such a road takes its list
+            // under the lock stops it there, before anything of the step:
+            // the folder's own message is the one told.
+            const QString toldText = road.Relocks && cause.Cause == TCause::ReadOnlyFolder
+                                         ? QStringLiteral(u"tylko do odczytu")
+                                         : QString::fromUtf8(road.Told);
             int refusals = 0;
             if (cause.Cause == TCause::Refused)
                 SetCommitRefusalHook([&refusals] {
@@ -936,7 +982,7 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
                     road.Fill(form);
                     closedByOk = form.ModalResult() == mrOk;
                 });
-            seam.ExpectMessage(true, QString::fromUtf8(road.Told));
+            seam.ExpectMessage(true, toldText);
             const QStringList toldAfter = road.InModule ? cause.ToldAfterInModule : QStringList();
             for (const QString &after : toldAfter)
                 seam.ExpectMessage(true, after);
@@ -957,7 +1003,7 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
             // says it was done or a save's failure on its own.
             const QStringList shown = seam.Messages().mid(shownBefore);
             const QString told = shown.size() > toldAfter.size() ? shown.at(shown.size() - toldAfter.size() - 1) : QString();
-            EXPECT_TRUE(told.contains(QString::fromUtf8(road.Told))) << told.toStdString();
+            EXPECT_TRUE(told.contains(toldText)) << told.toStdString();
             if (cause.Cause == TCause::Refused) {
                 EXPECT_TRUE(told.contains(kRefused)) << told.toStdString();
             }
@@ -979,8 +1025,10 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
             const auto filesAfter = FolderBytes();
             // (The lock file a list read again left goes when a road that
             // held that list lets it go.)
+            const QString putBack = QFileInfo(road.List()->FileName).fileName();
             for (const auto &[name, bytes] : filesBefore)
-                EXPECT_TRUE((filesAfter.count(name) && filesAfter.at(name) == bytes) ||
+                EXPECT_TRUE((filesAfter.count(name) &&
+                             filesAfter.at(name) == (!olderCopy.isEmpty() && name == putBack ? olderCopy : bytes)) ||
                             (!filesAfter.count(name) && name.endsWith(QStringLiteral(u".dat.ini"))))
                     << name.toStdString();
             for (const auto &[name, bytes] : filesAfter)
@@ -1001,19 +1049,6 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
             note = nullptr;
         }
 }
-
-// The seam of a test that looks at the disk at each message shown: what the
-// next start would read, were the program killed while the message is up.
-class TLookingSeam : public TScriptedDialogSeam {
-public:
-    std::function<void(const QString &)> Look;
-    bool MessageDialog(const QString &text) override
-    {
-        if (Look)
-            Look(text);
-        return TScriptedDialogSeam::MessageDialog(text);
-    }
-};
 
 // One edit of a stored document in its editor with the stock booked: the
 // document made first, the line command (queuing the forms and questions it

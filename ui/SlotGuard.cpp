@@ -9,6 +9,7 @@
 #include "data/DataCommit.h"
 #include "ui/StatusSink.h"
 #include "ui/FormSteps.h"
+#include "ui/VqxForm.h"
 
 #include <QCoreApplication>
 
@@ -71,9 +72,11 @@ void CommitCommandChanges() noexcept
     // editor) is part of it: the step commits it, whole, at its end.
     if (WholeStepUnderWay())
         return;
-    // So is one given in a form shown inside another form's step (its OK
-    // button's command among them): the outermost step commits it.
-    if (InnerStepFormRunning()) {
+    // So is one given in a form shown modally as a step (a button that
+    // opens another form and keeps what that form confirmed, its OK
+    // button's command among them), and in a form shown inside such a form:
+    // the outermost step commits it, once, as that form ends.
+    if (TVqxForm::StepFormRunning()) {
         if (AnyListLeftUnsaved() || OptionsSaveHeldBack())
             NoteCommitWaitsForTheStep();
         return;

@@ -34,7 +34,7 @@ void GuardedCall(const std::function<void()> &call) noexcept;
 // the change on disk when it returns, whatever it did after its dialogs
 // closed; nothing is written when nothing changed. A command given inside a
 // whole step (TWholeStepScope of data/DataCommit.h), or in a form shown
-// inside another form's step (InnerStepFormRunning of ui/FormSteps.h), commits
+// modally as a step, or inside one (TVqxForm::StepFormRunning), commits
 // nothing: the step does, at its end.
 void RunCommand(const std::function<void()> &command) noexcept;
 

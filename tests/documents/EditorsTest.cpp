@@ -656,10 +656,11 @@ TEST_F(Editors, PaymentsOfACurrencyInvoiceWithoutARateCountNoZloty)
     EXPECT_FALSE(d->Paid()) << "forints are not settled by złoty";
 }
 
-// A payment recorded at the payments dialog: the new payment's OK and the
-// dialog's OK each make the document durable once, as a new image of it in
-// the journal beside the invoices file; the file itself is not written.
-// Read again, the document holds the payment and is settled.
+// A payment recorded at the payments dialog: the dialog is one step, so the
+// new payment's OK writes nothing, and the dialog's end makes the document
+// durable once, as one new image of it in the journal beside the invoices
+// file; the file itself is not written. Read again, the document holds the
+// payment and is settled.
 TEST_F(Editors, APaymentIsOneJournalledImagePerOkAndReadBack)
 {
     Invoice("10");
@@ -693,8 +694,8 @@ TEST_F(Editors, APaymentIsOneJournalledImagePerOkAndReadBack)
     });
     // As the invoices module gives the command.
     RunCommand([d] { EXPECT_TRUE(ShowZaplataZaFakture(d)); });
-    EXPECT_EQ(afterPayment, 1);
-    EXPECT_EQ(records(), 2);
+    EXPECT_EQ(afterPayment, 0);
+    EXPECT_EQ(records(), 1);
     EXPECT_TRUE(FileStampOf(file) == written);
 
     FreeDocumentLists();
@@ -715,7 +716,7 @@ TEST_F(Editors, APaymentIsOneJournalledImagePerOkAndReadBack)
     EXPECT_TRUE(ListChangesDurable(*InvoicesList()));
     read->Wplaty().Add(NewWplata(QStringLiteral(u"dopłata"), Zl("1"), Today(), true, false, false).release());
     ASSERT_TRUE(CommitChangedData());
-    EXPECT_EQ(records(), 3);
+    EXPECT_EQ(records(), 2);
     EXPECT_TRUE(FileStampOf(file) == written);
 }
 

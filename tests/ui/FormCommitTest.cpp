@@ -96,7 +96,7 @@ TEST_F(FormCommit, WhatAModalFormChangedIsOnDiskWhenItClosesWithOk)
 
 // A form shown modally inside a step (another form shown modally, or a step
 // committed whole at its end) commits nothing of it as it ends, nor does a
-// command given in it: what the
+// command given in it or in the form around it: what the
 // inner form confirmed, with what the step changed before it, is on disk
 // only when the step ends, whatever the step's result; a module shown
 // modally is no step, and a form inside it commits at its own end; within a
@@ -128,8 +128,10 @@ TEST_F(FormCommit, AFormInsideAStepCommitsNothingOfIt)
         TAddDialog outer;
         outer.SetIsStep(row.OuterIsStep);
         m_seam.ExpectForm(QStringLiteral("TAddDialog"), [&](TVqxForm &form) {
-            // The step's own change, in memory, then a form inside it.
-            add();
+            // The step's own change, made by a command given in the form
+            // (which commits nothing of a step), then a form inside it.
+            RunCommand([&] { add(); });
+            EXPECT_EQ(CountOnDisk(), stored + (row.OuterIsStep ? 0 : 1)) << "after the form's own command";
             TAddDialog inner;
             m_seam.ExpectForm(QStringLiteral("TAddDialog"), [&](TVqxForm &innerForm) {
                 // A command given in the inner form (its OK button's own)

@@ -46,14 +46,14 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
     std::mt19937 rng(seed);
 
     std::vector<TKillLane> lane(lanes);
-    std::vector<qsizetype> onDisk(lanes, 0); // contractors in each lane's file before the round
+    std::vector<qsizetype> onDisk(lanes, 0); // contractors in each lane's file before its child
     for (int i = 0; i < lanes; ++i) {
         lane[i].Folder = m_home.Root() + QStringLiteral("dane/Firma%1/").arg(i);
         QDir().mkpath(lane[i].Folder);
     }
     int added = 0, edited = 0, inFlight = 0;
     int killedAfterAdd = 0, killedAfterEdit = 0; // kills by the last step before them
-    // The contractors whose edit returned, by lane (a round killed between
+    // The contractors whose edit returned, by lane (a child killed between
     // the addition and the edit leaves that one without it for good: the
     // next child adds a new one).
     std::vector<QSet<qsizetype>> editReturned(lanes);
@@ -105,7 +105,7 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
         killedAfterEdit += lastEdited;
         return added + edited > before;
     };
-    RunKillRounds(lane, rng, StartContractorsChild, check, [&](int killed) {
+    RunKills(lane, rng, StartContractorsChild, check, [&](int killed) {
         return killed >= kills && killedAfterAdd >= kills / 4 && killedAfterEdit >= kills / 4;
     });
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();

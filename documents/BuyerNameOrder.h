@@ -79,6 +79,9 @@ public:
 
     // Whether the sort text is placed in the order.
     bool Knows(const QString &text);
+    // Whether the keys of the last placing are still to be dropped (from the
+    // event loop, a moment after it).
+    bool KeysToDrop() const { return m_dropPending; }
 
     // The name of a sort text collated into names; false when it is not a
     // plain name.

@@ -12,6 +12,7 @@
 #include "data/SmallRows.h"
 #include "support/ChildLines.h"
 #include "support/FixedClock.h"
+#include "support/sync/FlushingChild.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
@@ -117,6 +118,7 @@ int RunContractorsChild(int argc, char **argv)
 
 void StartContractorsChild(QProcess &process, const QString &folder)
 {
+    FlushForReal(process);
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--contractors-child"), folder});
     process.waitForStarted();
 }

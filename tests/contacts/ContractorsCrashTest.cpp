@@ -37,23 +37,25 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
 {
     // At least this many kills, a quarter of them after an addition (while
     // the edit runs) and a quarter after an edit (while the next addition
-    // runs); however long the steps take. Each falls among the first steps,
-    // none is spent before the first.
+    // runs); however long the steps take. Each falls among the first five
+    // steps (two additions with their edits, and the next addition), as
+    // often after an addition as after an edit; none is spent before the
+    // first. Eight identities side by side.
     constexpr int kills = 120;
-    constexpr int lanes = 4;
+    constexpr int lanes = 8;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
 
     std::vector<TKillLane> lane(lanes);
-    std::vector<qsizetype> onDisk(lanes, 0); // contractors in each lane's file before the round
+    std::vector<qsizetype> onDisk(lanes, 0); // contractors in each lane's file before its child
     for (int i = 0; i < lanes; ++i) {
         lane[i].Folder = m_home.Root() + QStringLiteral("dane/Firma%1/").arg(i);
         QDir().mkpath(lane[i].Folder);
     }
     int added = 0, edited = 0, inFlight = 0;
     int killedAfterAdd = 0, killedAfterEdit = 0; // kills by the last step before them
-    // The contractors whose edit returned, by lane (a round killed between
+    // The contractors whose edit returned, by lane (a child killed between
     // the addition and the edit leaves that one without it for good: the
     // next child adds a new one).
     std::vector<QSet<qsizetype>> editReturned(lanes);
@@ -105,9 +107,12 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
         killedAfterEdit += lastEdited;
         return added + edited > before;
     };
-    RunKillRounds(lane, rng, StartContractorsChild, check, [&](int killed) {
-        return killed >= kills && killedAfterAdd >= kills / 4 && killedAfterEdit >= kills / 4;
-    });
+    TKillPlan plan;
+    plan.MostSteps = 4;
+    RunKills(
+        lane, rng, StartContractorsChild, check,
+        [&](int killed) { return killed >= kills && killedAfterAdd >= kills / 4 && killedAfterEdit >= kills / 4; },
+        plan);
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
     qsizetype total = 0;
     for (qsizetype n : onDisk)

@@ -14,6 +14,7 @@
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
+#include "support/sync/FlushingChild.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -304,6 +305,7 @@ int RunDataChild(int argc, char **argv)
 void StartDataChild(QProcess &process, const QStringList &arguments)
 {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FlushForReal(process);
     process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--data-child")} + arguments);
     process.waitForStarted();
 }

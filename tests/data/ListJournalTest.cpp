@@ -1252,7 +1252,7 @@ TEST_F(ListJournal, AnAppendCutShortByAKillGoesWithoutAWord)
     };
     TKillPlan plan;
     plan.Step = std::chrono::microseconds(20000);
-    RunKillRounds(lanes, rng, start, check, [](int kills) { return kills >= 40; }, plan);
+    RunKills(lanes, rng, start, check, [](int kills) { return kills >= 40; }, plan);
     std::printf("[ kills ] 40, records committed before them %d\n", committed);
 }
 

@@ -30,7 +30,9 @@ std::vector<TSharedDane> BuyersNamed(const QStringList &names)
 // their names: one rank a name, in that order.
 ::testing::AssertionResult RankedInPolishOrder(const std::vector<TSharedDane> &buyers)
 {
-    QTest::qWait(300); // the keys of the names placed before are dropped
+    // The keys of the names placed before dropped first.
+    if (!WaitInEventLoop([] { return !TBuyerNameOrder::Instance().KeysToDrop(); }))
+        return ::testing::AssertionFailure() << "the keys of the last placing were never dropped";
     std::vector<const TSharedDane *> parties;
     for (const TSharedDane &buyer : buyers)
         parties.push_back(&buyer);

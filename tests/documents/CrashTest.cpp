@@ -62,23 +62,25 @@ protected:
 
 TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
 {
-    // Four identities side by side, each with a child of its own at a time,
+    // Eight identities side by side, each with a child of its own at a time,
     // so that the kills take a fraction of the time. Each kill falls among
-    // the first invoices, however long they take.
+    // the first four invoices, however long they take: every invoice goes
+    // through the same stages, so a kill after more of them lands in no
+    // stage the first four do not have.
     constexpr int kills = 120;
-    constexpr int lanes = 4;
+    constexpr int lanes = 8;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
 
     std::vector<TKillLane> lane(lanes);
-    std::vector<qsizetype> onDisk(lanes, 0); // invoices in each lane's file before the round
+    std::vector<qsizetype> onDisk(lanes, 0); // invoices in each lane's file before its child
     for (int i = 0; i < lanes; ++i) {
         lane[i].Folder = m_home.Root() + QStringLiteral("dane/Firma%1/").arg(i);
         QDir().mkpath(lane[i].Folder);
     }
-    int issued = 0;   // dialogs closed in all rounds
-    int inFlight = 0; // rounds killed with an invoice written but its dialog not yet closed
+    int issued = 0;   // dialogs closed by all children
+    int inFlight = 0; // children killed with an invoice written but its dialog not yet closed
     int afterOne = 0; // kills after at least one dialog closed
     // Anywhere in the first few invoices: in the dialog, in the save of the
     // invoice or of the counter, between them, after the dialog closed.
@@ -87,7 +89,7 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
     };
     const auto check = [&](TKillLane &l) {
         const int before = issued;
-        int closed = 0; // the highest number whose dialog closed in this round
+        int closed = 0; // the highest number whose dialog closed in this child
         for (const QByteArray &line : l.Out.split('\n')) {
             const QString text = QString::fromUtf8(line);
             if (text.startsWith(QLatin1String("CLOSED "))) {
@@ -137,8 +139,11 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
     };
     // The kills fall while invoices are being issued, not only before, and
     // one at least between an invoice's save and its dialog's end.
-    RunKillRounds(lane, rng, start, check,
-                  [&](int killed) { return killed >= kills && afterOne >= kills / 4 && inFlight > 0; });
+    TKillPlan plan;
+    plan.MostSteps = 3;
+    RunKills(
+        lane, rng, start, check,
+        [&](int killed) { return killed >= kills && afterOne >= kills / 4 && inFlight > 0; }, plan);
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
     qsizetype total = 0;
     for (qsizetype n : onDisk)
@@ -155,7 +160,7 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
 TEST_F(KilledWhileIssuing, EveryGoodsStockIsWhatTheDocumentsOnDiskLeave)
 {
     constexpr int kills = 80;
-    constexpr int lanes = 4;
+    constexpr int lanes = 8;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
@@ -229,9 +234,14 @@ TEST_F(KilledWhileIssuing, EveryGoodsStockIsWhatTheDocumentsOnDiskLeave)
         afterOne += steps > before;
         return steps > before;
     };
-    // Half the kills after a sale or a deletion, and a deletion done.
-    RunKillRounds(lane, rng, start, check,
-                  [&](int killed) { return killed >= kills && afterOne >= kills / 2 && deleted > 0; });
+    // Half the kills after a sale or a deletion, and a deletion done. The
+    // fourth step of each child deletes: the kills fall among the first
+    // five, in a sale, in the deletion and in the sale after it.
+    TKillPlan plan;
+    plan.MostSteps = 4;
+    RunKills(
+        lane, rng, start, check,
+        [&](int killed) { return killed >= kills && afterOne >= kills / 2 && deleted > 0; }, plan);
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
     std::printf("[ kills ] %d after a step, invoices issued or deleted %d (deleted %d)\n", afterOne, steps, deleted);
 }
@@ -447,7 +457,7 @@ TEST_F(KilledWhilePaying, KilledAtAnyMomentNoPaymentWhoseOkWasPressedIsLost)
         PrepareInvoices(lane[i].Folder, invoices);
     }
     const QString whole = MoneyToText(Zl("100"));
-    int paid = 0;     // payments dialogs closed with OK in all rounds
+    int paid = 0;     // payments dialogs closed with OK by all children
     int afterOne = 0; // kills after at least one of them
     std::vector<int> between(lanes, 0); // invoices left by a kill between the payment's OK and the dialog's
     const auto start = [](QProcess &child, const QString &folder) {
@@ -481,7 +491,7 @@ TEST_F(KilledWhilePaying, KilledAtAnyMomentNoPaymentWhoseOkWasPressedIsLost)
         afterOne += !closed.isEmpty();
         return !closed.isEmpty();
     };
-    RunKillRounds(lane, rng, start, check, [&](int killed) { return killed >= kills && afterOne >= kills / 4; });
+    RunKills(lane, rng, start, check, [&](int killed) { return killed >= kills && afterOne >= kills / 4; });
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
     std::printf("[ kills ] %d after a payment, payments dialogs closed %d, invoices left with the payment but not "
                 "settled %d\n",
@@ -541,8 +551,8 @@ TEST_F(KilledWhilePaying, KilledWhileTheJournalIsFoldedInNoPaymentIsLost)
     // A payment made, and a kill while the journal was folded in.
     TKillPlan plan;
     plan.Step = std::chrono::microseconds(1000000);
-    RunKillRounds(lane, rng, start, check, [&](int killed) { return killed >= kills && paid > 0 && foldings > 0; },
-                  plan);
+    RunKills(lane, rng, start, check, [&](int killed) { return killed >= kills && paid > 0 && foldings > 0; },
+             plan);
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
     std::printf("[ kills ] %d, payments dialogs closed %d, kills while folding in %d\n", kills, paid, foldings);
 }

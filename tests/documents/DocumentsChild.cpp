@@ -27,6 +27,7 @@
 #include "support/SellerData.h"
 #include "support/ChildLines.h"
 #include "support/FixedClock.h"
+#include "support/sync/FlushingChild.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
@@ -380,6 +381,7 @@ int RunDocumentsChild(int argc, char **argv)
 void StartDocumentsChild(QProcess &process, const QStringList &arguments)
 {
     // The child's error stream (Qt's warnings of each start) is not wanted.
+    FlushForReal(process);
     process.start(QCoreApplication::applicationFilePath(),
                   QStringList{QStringLiteral("--documents-child")} + arguments);
     process.waitForStarted();

@@ -3,6 +3,7 @@
 #include "contacts/EdycjaDanych.h"
 #include "shell/Startup.h"
 #include "support/ChildLines.h"
+#include "support/sync/FlushingChild.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
 #include "ui/VqxApplication.h"
@@ -86,5 +87,6 @@ int RunFirstStartChild(int argc, char **argv)
 void StartFirstStartChild(QProcess &process, const QProcessEnvironment &environment)
 {
     process.setProcessEnvironment(environment);
+    FlushForReal(process);
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-start-child")});
 }

@@ -1,15 +1,17 @@
 #pragma once
 // Children of a test binary killed with SIGKILL at random moments, several
-// at a time: each lane is an identity folder with one child at a time. A
-// round starts a child in every lane, waits until each says "READY", and
-// kills each at a random moment among its first steps, then hands every
-// lane to the caller's check. The moment is chosen by what the child has
-// done, not by a clock: a random number of its step lines (every line but
-// "READY" and the "MSG …" of a message), then a random part of the time a
-// step takes (as the children of the test have taken it so far), so that on
-// a busy machine the kills fall among the same steps as on a calm one, only
-// later. The rounds go on until the caller has the kills it needs; they
-// stop with a failure only when the children get nothing done at all.
+// at a time: each lane is an identity folder with one child at a time. Each
+// lane on its own starts a child, waits until it says "READY", kills it at a
+// random moment among its first steps, hands the lane to the caller's check
+// and starts the next child at once: no lane waits for the others, so the
+// children keep the cores busy however far apart their kills fall. The
+// moment is chosen by what the child has done, not by a clock: a random
+// number of its step lines (every line but "READY" and the "MSG …" of a
+// message), then a random part of the time a step takes (as the children of
+// the test have taken it so far), so that on a busy machine the kills fall
+// among the same steps as on a calm one, only later. The kills go on until
+// the caller has those it needs; they stop with a failure only when the
+// children get nothing done at all.
 // Headers only.
 #include <QProcess>
 
@@ -27,7 +29,7 @@
 struct TKillLane {
     QString Folder;
     std::unique_ptr<QProcess> Child;
-    QByteArray Out; // everything the child printed in this round
+    QByteArray Out; // everything the lane's current child printed
 };
 
 // Reads the child's output until it holds line: true then, false when the
@@ -47,14 +49,20 @@ inline bool ReadChildUntil(QProcess &child, QByteArray &out, const QByteArray &l
     }
 }
 
-// Kills the child (SIGKILL) and waits until it has ended. Never a pid of 0:
-// a child that ended already has none, and a kill of 0 would hit the test's
+// Sends the child SIGKILL without waiting for its end. Never a pid of 0: a
+// child that ended already has none, and a kill of 0 would hit the test's
 // own process group.
-inline void KillChild(QProcess &child)
+inline void SignalKillChild(QProcess &child)
 {
     const qint64 pid = child.processId();
     if (pid > 0 && child.state() != QProcess::NotRunning)
         ::kill(pid_t(pid), SIGKILL);
+}
+
+// Kills the child (SIGKILL) and waits until it has ended.
+inline void KillChild(QProcess &child)
+{
+    SignalKillChild(child);
     child.waitForFinished(-1);
 }
 
@@ -72,72 +80,99 @@ inline int KillStepLines(const QByteArray &out)
     return steps;
 }
 
-// How the kills of a round are placed: after a random number of step lines
-// from 0 to MostSteps, a random part of Step (the time a step takes, at
-// first the caller's guess, then as the children have taken it).
+// How the kills are placed: after a random number of step lines from 0 to
+// MostSteps, a random part of Step (the time a step takes, at first the
+// caller's guess, then as the children have taken it).
 struct TKillPlan {
     int MostSteps = 6;
     std::chrono::microseconds Step{250000};
-    // Rounds one after another in which no child got a step done before the
-    // run gives up: the program makes no progress at all.
-    int MostIdleRounds = 25;
+    // Kills one after another (in all lanes) with no step done before any of
+    // them before the run gives up: the program makes no progress at all.
+    int MostIdleKills = 100;
     // A bound far past what any caller needs, should the kills it waits for
     // never fall although the children get their steps done.
-    int MostRounds = 400;
+    int MostKills = 1600;
 };
 
 // start: starts the lane's child (its folder given). check: looks at the
 // lane after the kill (its Out complete) and returns whether the child got
 // a step done. enough: whether the caller has the kills it needs, given the
-// kills so far (asked before each round). Stops at the first round with a
-// test failure.
-inline void RunKillRounds(std::vector<TKillLane> &lanes, std::mt19937 &rng,
-                          const std::function<void(QProcess &, const QString &)> &start,
-                          const std::function<bool(TKillLane &)> &check, const std::function<bool(int kills)> &enough,
-                          TKillPlan plan = TKillPlan())
+// kills so far (asked before each child is started; the children running
+// then are still killed and checked). Stops at the first test failure.
+inline void RunKills(std::vector<TKillLane> &lanes, std::mt19937 &rng,
+                     const std::function<void(QProcess &, const QString &)> &start,
+                     const std::function<bool(TKillLane &)> &check, const std::function<bool(int kills)> &enough,
+                     TKillPlan plan = TKillPlan())
 {
     using Clock = std::chrono::steady_clock;
     struct TPlaced {
-        int Steps = 0;     // the step lines to wait for
-        double Part = 0;   // of a step's time after the last of them
-        int Seen = 0;      // step lines seen so far
+        bool Running = false;
+        bool Ready = false;  // "READY" seen
+        bool Killed = false; // sent SIGKILL, its end not yet seen
+        int Steps = 0;       // the step lines to wait for
+        double Part = 0;     // of a step's time after the last of them
+        int Seen = 0;        // step lines seen so far
         Clock::time_point LastLine;
         std::optional<Clock::time_point> KillAt;
-        bool Over = false; // killed, or ended on its own
     };
     // The time a step takes: a running mean of the gaps between step lines.
     double stepUs = double(plan.Step.count());
     int kills = 0, idle = 0;
-    for (int round = 0; !enough(kills); ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        for (TKillLane &l : lanes) {
-            l.Child = std::make_unique<QProcess>();
-            l.Out.clear();
-            start(*l.Child, l.Folder);
-        }
-        std::vector<TPlaced> placed(lanes.size());
+    std::vector<TPlaced> placed(lanes.size());
+    const auto launch = [&](size_t i) {
+        TKillLane &l = lanes[i];
+        l.Child = std::make_unique<QProcess>();
+        l.Out.clear();
+        placed[i] = TPlaced();
+        placed[i].Running = true;
+        start(*l.Child, l.Folder);
+    };
+    // On a failure the children still running are killed at once.
+    const auto killAll = [&] {
+        for (size_t i = 0; i < lanes.size(); ++i)
+            if (placed[i].Running) {
+                KillChild(*lanes[i].Child);
+                placed[i].Running = false;
+            }
+    };
+    for (size_t i = 0; i < lanes.size() && !enough(kills); ++i)
+        launch(i);
+    for (bool running = true; running;) {
+        running = false;
         for (size_t i = 0; i < lanes.size(); ++i) {
             TKillLane &l = lanes[i];
-            ASSERT_TRUE(ReadChildUntil(*l.Child, l.Out, "READY\n"))
-                << l.Out.constData() << l.Child->readAllStandardError().constData();
-            placed[i].Steps = int(rng() % unsigned(plan.MostSteps + 1));
-            placed[i].Part = double(rng() % 1000) / 1000.0;
-            placed[i].LastLine = Clock::now();
-        }
-        for (bool waiting = true; waiting;) {
-            waiting = false;
-            for (size_t i = 0; i < lanes.size(); ++i) {
-                TKillLane &l = lanes[i];
-                TPlaced &p = placed[i];
-                if (p.Over)
-                    continue;
-                waiting = true;
+            TPlaced &p = placed[i];
+            if (!p.Running)
+                continue;
+            running = true;
+            if (!p.Killed) {
                 l.Child->waitForReadyRead(2);
                 l.Out += l.Child->readAllStandardOutput();
                 const Clock::time_point now = Clock::now();
+                if (!p.Ready) {
+                    // However long the start takes: only its end without the
+                    // line fails.
+                    if (!l.Out.contains("READY\n")) {
+                        if (l.Child->state() != QProcess::NotRunning)
+                            continue;
+                        l.Out += l.Child->readAllStandardOutput();
+                        if (!l.Out.contains("READY\n")) {
+                            ADD_FAILURE() << "a child ended before \"READY\" in " << l.Folder.toStdString() << ":\n"
+                                          << l.Out.constData() << l.Child->readAllStandardError().constData();
+                            p.Running = false;
+                            killAll();
+                            return;
+                        }
+                    }
+                    p.Ready = true;
+                    p.Steps = int(rng() % unsigned(plan.MostSteps + 1));
+                    p.Part = double(rng() % 1000) / 1000.0;
+                    p.LastLine = now;
+                }
                 const int seen = KillStepLines(l.Out);
                 if (seen > p.Seen) {
-                    const double gap = double(std::chrono::duration_cast<std::chrono::microseconds>(now - p.LastLine).count());
+                    const double gap =
+                        double(std::chrono::duration_cast<std::chrono::microseconds>(now - p.LastLine).count());
                     stepUs = 0.8 * stepUs + 0.2 * gap / double(seen - p.Seen);
                     p.Seen = seen;
                     p.LastLine = now;
@@ -146,28 +181,45 @@ inline void RunKillRounds(std::vector<TKillLane> &lanes, std::mt19937 &rng,
                     p.KillAt = p.LastLine + std::chrono::microseconds(qint64(p.Part * stepUs));
                 // A child that prints nothing for far longer than its steps
                 // take (and a minute at least) is stuck: it is killed, and
-                // its round counts as one without a step.
+                // counts as one without a step.
                 const auto stuckAfter = std::chrono::microseconds(qint64(std::max(60e6, 100 * stepUs)));
-                if ((p.KillAt && now >= *p.KillAt) || now - p.LastLine > stuckAfter ||
-                    l.Child->state() == QProcess::NotRunning) {
-                    KillChild(*l.Child);
-                    p.Over = true;
-                }
+                if (!(p.KillAt && now >= *p.KillAt) && now - p.LastLine <= stuckAfter &&
+                    l.Child->state() != QProcess::NotRunning)
+                    continue;
+                SignalKillChild(*l.Child);
+                p.Killed = true;
             }
-        }
-        bool done = false;
-        for (TKillLane &l : lanes) {
-            SCOPED_TRACE(l.Folder.toStdString());
+            // A killed child takes a while to end (its memory given back):
+            // the other lanes go on meanwhile, and the check waits for its
+            // end, after which it writes nothing more.
+            if (l.Child->state() != QProcess::NotRunning && !l.Child->waitForFinished(2))
+                continue;
+            p.Running = false;
             l.Out += l.Child->readAllStandardOutput();
             ++kills;
-            done = check(l) || done;
+            bool done = false;
+            {
+                SCOPED_TRACE(testing::Message() << "kill " << kills << " in " << l.Folder.toStdString());
+                done = check(l);
+            }
+            if (::testing::Test::HasFailure()) {
+                killAll();
+                return;
+            }
+            idle = done ? 0 : idle + 1;
+            if (idle >= plan.MostIdleKills) {
+                ADD_FAILURE() << "no child got a step done in " << idle << " kills one after another";
+                killAll();
+                return;
+            }
+            if (enough(kills))
+                continue;
+            if (kills >= plan.MostKills) {
+                ADD_FAILURE() << "the kills needed did not fall in " << kills << " kills";
+                killAll();
+                return;
+            }
+            launch(i);
         }
-        if (::testing::Test::HasFailure())
-            return;
-        idle = done ? 0 : idle + 1;
-        ASSERT_LT(idle, plan.MostIdleRounds) << "no child got a step done in " << idle
-                                             << " rounds one after another (" << kills << " kills)";
-        ASSERT_TRUE(round + 1 < plan.MostRounds || enough(kills))
-            << "the kills needed did not fall in " << kills << " kills";
     }
 }

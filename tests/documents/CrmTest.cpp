@@ -368,7 +368,7 @@ TEST_F(Crm, TheLabelsOfTheListedEntriesAreGatheredInSlicesAndEscShowsNoForm)
     }
     EXPECT_EQ(labels, whole);
     labels.clear();
-    TEscAtProgress esc(progress, m);
+    TEscAtProgress esc(progress, m, 2);
     EXPECT_THROW(m->bDrukujNalepkiClick(), EVqxIntBreak);
     EXPECT_TRUE(esc.Pressed());
     EXPECT_TRUE(labels.isEmpty());

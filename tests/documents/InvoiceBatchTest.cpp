@@ -636,9 +636,10 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
     const QStringList before = State();
     const QByteArray invoicesFile = FileSum(InvoicesList()), archiveFile = FileSum(InvoiceArchiveList());
     UseSmallestStepWorkSlices(c.Run != TBatchRun::Whole);
-    // Esc posted once the command's own progress shows (only in the run
-    // that stops); the other runs note the texts alone.
-    TEscAtProgress esc(StepWorkText(progress), c.Run == TBatchRun::Esc ? host.get() : nullptr);
+    // Esc posted once the command's own progress showed twice, a part of
+    // its work done (only in the run that stops); the other runs note the
+    // texts alone.
+    TEscAtProgress esc(StepWorkText(progress), c.Run == TBatchRun::Esc ? host.get() : nullptr, 2);
     if (c.Run == TBatchRun::Esc) {
         EXPECT_THROW(m->Command(QString::fromLatin1(command)), EVqxIntBreak);
         EXPECT_TRUE(esc.Pressed()) << esc.Texts.join(u'|').toStdString();

@@ -1,8 +1,9 @@
 #pragma once
 // Esc pressed as the user presses it while work goes in slices: posted once
-// the progress strip first shows a text that holds the part given, so that
-// the work showing it meets the key at its next slice, whatever came before
-// it. Waits for that state, never for a time. Stands in for the status strip
+// the progress strip has shown a text that holds the part given as many
+// times as asked (each slice of a work shows its progress: the second time,
+// the work is under way past its first slice), so that the work showing it
+// meets the key at its next slice, whatever came before it. Waits for that state, never for a time. Stands in for the status strip
 // while it lives.
 #include "ui/StatusSink.h"
 
@@ -13,9 +14,10 @@
 
 class TEscAtProgress : public TStatusSink {
 public:
-    TEscAtProgress(const QString &part, QObject *target)
+    TEscAtProgress(const QString &part, QObject *target, int times = 1)
         : m_part(part)
         , m_target(target)
+        , m_times(times)
         , m_previous(RegisterStatusSink(this))
     {
     }
@@ -39,7 +41,7 @@ private:
     void Seen(const QString &text)
     {
         Texts.append(text);
-        if (m_pressed || !m_target || !text.contains(m_part))
+        if (m_pressed || !m_target || !text.contains(m_part) || ++m_seen < m_times)
             return;
         m_pressed = true;
         QCoreApplication::postEvent(m_target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
@@ -48,6 +50,8 @@ private:
 
     QString m_part;
     QPointer<QObject> m_target;
+    int m_times;
     TStatusSink *m_previous;
+    int m_seen = 0;
     bool m_pressed = false;
 };

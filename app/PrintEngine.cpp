@@ -31,6 +31,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -769,6 +770,7 @@ public:
         : m_pages(pages)
         , m_printer(CurrentPrinter())
         , m_pdfFile(pdfFile)
+        , m_inSteps(aside)
     {
         m_printer.setDocName(jobTitle);
         if (CurrentPrinterIsPdf()) {
@@ -813,16 +815,26 @@ public:
         QElapsedTimer timer;
         timer.start();
         const size_t total = m_pages.size() * size_t(m_replays);
+        const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
+        progress = {qint64(m_sent), qint64(total) + 1, QStringLiteral(u"Drukuję")};
+        // The texts shaped for the pages so far that a long printout gave
+        // up go between its pages a part at a time, and in slices those
+        // still kept once the last page is sent: freed at once they would
+        // stand the window still for a second and more.
+        if (!ForgetShapedTextsInStep(budgetNs, false))
+            return false;
         while (m_sent < total) {
             if (m_sent > 0)
                 m_printer.newPage();
             ReplayPage(m_painter, *m_pages[m_sent % m_pages.size()], m_printer.logicalDpiX());
             ++m_sent;
-            if (timer.nsecsElapsed() >= budgetNs)
+            if (!ForgetShapedTextsInStep(left(), false) || timer.nsecsElapsed() >= budgetNs)
                 break;
         }
-        progress = {qint64(m_sent), qint64(total), QStringLiteral(u"Drukuję")};
-        return m_sent >= total;
+        progress.Done = qint64(m_sent);
+        if (m_sent < total)
+            return false;
+        return !m_inSteps || ForgetShapedTextsInStep(left(), true);
     }
 
     void Finish()
@@ -850,6 +862,7 @@ private:
     std::vector<const TPrintPage *> m_pages;
     QPrinter &m_printer;
     QString m_pdfFile;
+    bool m_inSteps;
     std::unique_ptr<QTemporaryFile> m_aside;
     QPainter m_painter;
     int m_replays = 1;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -76,7 +77,19 @@ public:
         timer.start();
         const auto more = [&] { return timer.nsecsElapsed() < budgetNs; };
         const size_t n = m_source.size();
+        const auto report = [&] {
+            const qint64 part = qint64(n) + 1;
+            const qint64 done =
+                m_phase >= TPhase::Forget ? 4 * part : qint64(int(m_phase) - 1) * part + qint64(m_next);
+            progress = {done, 4 * part + 1, m_phase == TPhase::Rows ? QStringLiteral(u"Układam strony wydruku")
+                                                                     : QStringLiteral(u"Przygotowuję wydruk")};
+            return m_phase == TPhase::Done;
+        };
+        const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
         do {
+            // Layouts a long table gave up meanwhile go a part at a time.
+            if (!ForgetMeasuredTextsInStep(left(), false))
+                break;
             switch (m_phase) {
             case TPhase::Head:
                 Head();
@@ -114,22 +127,28 @@ public:
                     PlaceRow(m_next++);
                 if (m_next >= n) {
                     Bottom();
-                    m_phase = TPhase::Done;
+                    m_phase = m_forgetAtEnd ? TPhase::Forget : TPhase::Done;
                 }
+                break;
+            case TPhase::Forget:
+                // A long listing's layouts are not needed once it is drawn:
+                // they go in slices, not all at once as the printout ends.
+                if (ForgetMeasuredTextsInStep(left(), true))
+                    m_phase = TPhase::Done;
                 break;
             case TPhase::Done:
                 break;
             }
         } while (m_phase != TPhase::Done && more());
-        const qint64 part = qint64(n) + 1;
-        const qint64 done = m_phase == TPhase::Done ? 4 * part : qint64(int(m_phase) - 1) * part + qint64(m_next);
-        progress = {done, 4 * part, m_phase == TPhase::Rows ? QStringLiteral(u"Układam strony wydruku")
-                                                             : QStringLiteral(u"Przygotowuję wydruk")};
-        return m_phase == TPhase::Done;
+        return report();
     }
 
+    // The layouts measured forgotten in the last steps (a printout of the
+    // table alone, laid out in slices).
+    void ForgetAtEnd() { m_forgetAtEnd = true; }
+
 private:
-    enum class TPhase { Head, Read, Measure, Heights, Rows, Done };
+    enum class TPhase { Head, Read, Measure, Heights, Rows, Forget, Done };
 
     void ReadRow(QString line)
     {
@@ -476,6 +495,7 @@ private:
     const QStringList m_source;
     int m_y;
     TPhase m_phase = TPhase::Head;
+    bool m_forgetAtEnd = false;
     size_t m_next = 0;
     size_t m_columns = 0;
     TLastDC m_saved;
@@ -542,6 +562,7 @@ bool PrintWholeTable(tVqxObject *item, TPrintKind kind, const QStringList &rows,
     } else {
         const QPainter *canvas = PrintCanvas();
         TTablePrinter printer(PrintState().TextRect, rows, settings, y);
+        printer.ForgetAtEnd();
         RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
             // Another printout begun meanwhile gave this one up.
             if (!PrintState().Open || PrintCanvas() != canvas)

@@ -7,9 +7,11 @@
 #include "app/PrintMarkup.h"
 #include "app/TablePrint.h"
 #include "ui/MarkupTags.h"
+#include "ui/StepWork.h"
 #include "ui/VqxGrid.h"
 
 #include <QHeaderView>
+#include <QPointer>
 
 std::vector<int> GridDisplayColumns(const TVqxGrid &grid)
 {
@@ -21,6 +23,23 @@ std::vector<int> GridDisplayColumns(const TVqxGrid &grid)
             columns.push_back(col);
     }
     return columns;
+}
+
+void ForGridRowsInSteps(TVqxGrid &grid, const QString &text, const std::function<void(const TVqxGrid &, int)> &each)
+{
+    const QPointer<TVqxGrid> alive(&grid);
+    bool changed = false;
+    QObject watch;
+    const TVqxGridModel *model = &grid.Model();
+    const auto mark = [&changed] { changed = true; };
+    QObject::connect(model, &QAbstractItemModel::modelReset, &watch, mark);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &watch, mark);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watch, mark);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &watch, mark);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &watch, mark);
+    ForEachInSteps(
+        grid.RowCount(), text, [&](qsizetype row) { each(*alive, int(row)); },
+        [&] { return alive && !changed; });
 }
 
 namespace {
@@ -295,8 +314,13 @@ void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &tit
 
 bool PrintGridTable(TVqxGrid &grid, const QString &title, const QString &subtitle, bool landscape, int option)
 {
+    // The rows read a slice at a time (the listing's rows not written yet
+    // are written as they are read); the table then laid out in slices.
     QStringList rows;
-    GridToMarkupRows(grid, rows);
+    rows.reserve(grid.RowCount());
+    const std::vector<int> columns = GridDisplayColumns(grid);
+    ForGridRowsInSteps(grid, QStringLiteral(u"Przygotowuję wydruk"),
+                       [&](const TVqxGrid &g, int row) { rows << GridMarkupRow(g, row, columns); });
     // portrait again after the printout, whatever happened
     struct TPortraitAfter {
         ~TPortraitAfter() { SetPrinterLandscape(false); }
@@ -311,5 +335,5 @@ bool PrintGridTable(TVqxGrid &grid, const QString &title, const QString &subtitl
     settings.TitleOnPage1 = true;
     settings.Header = grid.FixedRows() > 0;
     settings.Footer = grid.FixedFooters() > 0;
-    return PrintTable(nullptr, TPrintKind::Tabela, rows, title, settings);
+    return PrintTableInSteps(nullptr, TPrintKind::Tabela, rows, title, settings);
 }

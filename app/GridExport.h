@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TVqxGrid;
@@ -41,6 +42,13 @@ QString GridMarkupRow(const TVqxGrid &grid, int row, const std::vector<int> &col
 void GridHtmlPageHead(QStringList &lines, const QString &title, const QString &subtitle);
 QString GridHtmlRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);
 QString GridHtmlPageEnd();
+// Goes through the grid's rows a slice at a time (ForEachInSteps; its
+// pending rows are written as they are read, which for a long listing is
+// most of the work): the window answers meanwhile and shows how far it got.
+// Stopped by the user: the silent abort. A grid gone, refilled, sorted or
+// with rows added or removed meanwhile would mix two listings: that is the
+// error ListChangedText(), and nothing is kept of it.
+void ForGridRowsInSteps(TVqxGrid &grid, const QString &text, const std::function<void(const TVqxGrid &, int)> &each);
 // A cell's markup as safe HTML (see above).
 QString CellMarkupToSafeHtml(const QString &markup);
 

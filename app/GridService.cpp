@@ -664,42 +664,6 @@ private:
 
 using TGridRowLine = QString (*)(const TVqxGrid &grid, int row, const std::vector<int> &columns);
 
-// Goes through the grid's rows a slice at a time (its pending rows are
-// written as they are read, which for a long listing is most of the work):
-// the window answers meanwhile and shows how far it got (StepWork.h).
-// Stopped by the user: the silent abort. A grid gone, refilled, sorted or
-// with rows added or removed meanwhile would mix two listings: that is
-// an error, and nothing is kept of it.
-void ForGridRowsInSteps(TVqxGrid &grid, const QString &text, const std::function<void(const TVqxGrid &, int)> &each)
-{
-    const QPointer<TVqxGrid> alive(&grid);
-    bool changed = false;
-    QObject watch;
-    const TVqxGridModel *model = &grid.Model();
-    const auto mark = [&changed] { changed = true; };
-    QObject::connect(model, &QAbstractItemModel::modelReset, &watch, mark);
-    QObject::connect(model, &QAbstractItemModel::layoutChanged, &watch, mark);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watch, mark);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &watch, mark);
-    QObject::connect(model, &QAbstractItemModel::rowsMoved, &watch, mark);
-    const int rows = grid.RowCount();
-    int row = 0;
-    if (rows == 0)
-        return;
-    RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
-        if (!alive || changed)
-            RaiseError(QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano."));
-        QElapsedTimer timer;
-        timer.start();
-        // A row at least in every slice.
-        do
-            each(*alive, row++);
-        while (row < rows && timer.nsecsElapsed() < budgetNs);
-        progress = {row, rows, text};
-        return row >= rows;
-    });
-}
-
 // The lines (head, one per row, tail) written to the file as SaveTextFile
 // writes text: under a temporary name beside it, renamed over it only when
 // whole, so that a stop or an error leaves the file as it was.
@@ -740,12 +704,6 @@ void SaveGridAsTxt(TVqxGrid &grid, const QString &fileName) { SaveGridLines(grid
 void SaveGridAsHtml(TVqxGrid &grid, const QString &fileName, const QString &title, const QString &subtitle)
 {
     SaveHtmlPage(grid, fileName, title, subtitle);
-}
-
-void WriteGridRowsInSteps(TVqxGrid &grid, const QString &text)
-{
-    const int col = grid.ColCount() > 1 ? 1 : 0;
-    ForGridRowsInSteps(grid, text, [col](const TVqxGrid &g, int row) { (void)g.Cell(row, col); });
 }
 
 void ExportGridToTxt(TVqxGrid *grid, const std::function<void()> &beforeSave)
@@ -803,8 +761,6 @@ void PrintGridEx(TVqxGrid *grid, const QString &title, const QString &subtitle, 
 {
     if (!grid)
         return;
-    // The rows not written yet are written a slice at a time first.
-    WriteGridRowsInSteps(*grid, QStringLiteral(u"Przygotowuję wydruk"));
     AppServices().PrintGridTable(*grid, title, subtitle, landscape, option);
 }
 

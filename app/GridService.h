@@ -182,16 +182,12 @@ void ExportGridToHtml(TVqxGrid *grid, const QString &title, const QString &subti
 // przerwano." (nothing written).
 void SaveGridAsTxt(TVqxGrid &grid, const QString &fileName);
 void SaveGridAsHtml(TVqxGrid &grid, const QString &fileName, const QString &title, const QString &subtitle);
-// Every row of the grid written (its pending rows: a long listing writes
-// the rows it shows only), a slice at a time with text in the progress
-// strip, as the saves above go through it.
-void WriteGridRowsInSteps(TVqxGrid &grid, const QString &text);
 // Saves the HTML page, asks to whom ("Do kogo wysłać e-mail?") and mails it
 // with the mail service of the registry (Services.h).
 void MailGridAsHtml(TVqxGrid *grid, const QString &title, const QString &subtitle);
-// Prints the grid as a table through the print service of the registry,
-// its rows written first in steps (WriteGridRowsInSteps); PrintGrid uses
-// option -1.
+// Prints the grid as a table through the print service of the registry
+// (the program's reads the rows and lays the table out in steps,
+// PrintGridTable); PrintGrid uses option -1.
 void PrintGrid(TVqxGrid *grid, const QString &title, const QString &subtitle, bool landscape);
 void PrintGridEx(TVqxGrid *grid, const QString &title, const QString &subtitle, bool landscape, int option);
 

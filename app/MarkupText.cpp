@@ -4,12 +4,14 @@
 #include "ui/GlyphStore.h"
 #include "ui/MarkupTags.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 #include <optional>
 
 namespace {
@@ -69,6 +71,9 @@ struct TSharedLayout {
 struct TSharedLayouts {
     QHash<QString, std::vector<TSharedLayout>> ByMarkup;
     qsizetype Count = 0;
+    // Layouts given up while a long table is laid out, freed a part at a
+    // time (ForgetMeasuredTextsInStep) rather than a hundred thousand at once.
+    std::vector<QHash<QString, std::vector<TSharedLayout>>> GivenUp;
 };
 
 TSharedLayouts &SharedLayouts()
@@ -86,6 +91,29 @@ void ForgetMeasuredTexts()
     SharedLayouts() = TSharedLayouts();
 }
 
+bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
+{
+    TSharedLayouts &shared = SharedLayouts();
+    if (!all && shared.GivenUp.empty())
+        return true;
+    QElapsedTimer timer;
+    timer.start();
+    if (all && shared.Count > 0) {
+        shared.GivenUp.push_back(std::exchange(shared.ByMarkup, {}));
+        shared.Count = 0;
+    }
+    while (!shared.GivenUp.empty()) {
+        auto &layouts = shared.GivenUp.back();
+        for (auto it = layouts.begin(); it != layouts.end();) {
+            it = layouts.erase(it);
+            if (timer.nsecsElapsed() >= budgetNs)
+                return false;
+        }
+        shared.GivenUp.pop_back();
+    }
+    return true;
+}
+
 std::shared_ptr<const TMarkupLayout> SharedMarkupLayout(const QString &markup, const QFont &font, const QColor &color,
                                                        QPaintDevice *device, qreal width, qreal originX)
 {
@@ -98,7 +126,7 @@ std::shared_ptr<const TMarkupLayout> SharedMarkupLayout(const QString &markup, c
             one.Color == color && one.Font == font)
             return one.Layout;
     if (shared.Count > 100000) { // a printout of very many cells: kept within bounds
-        shared.ByMarkup.clear();
+        shared.GivenUp.push_back(std::exchange(shared.ByMarkup, {}));
         shared.Count = 0;
     }
     auto layout = std::make_shared<const TMarkupLayout>(markup, font, color, device, width, originX);

@@ -17,9 +17,12 @@
 #include "app/PrintPage.h"
 #include "app/CommandRegistry.h"
 #include "platform/AtomicFile.h"
+#include "ui/StepWork.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QTemporaryFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -28,7 +31,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -404,7 +410,9 @@ void AbandonPrintDocument()
     s.Copies = 1;
 }
 
-bool EndPrintDocument()
+namespace {
+
+bool EndPrintout(bool inSteps)
 {
     TEngine &e = Engine();
     TPrintState &s = e.State;
@@ -440,7 +448,10 @@ bool EndPrintDocument()
             abort = true;
     } else {
         try {
-            SendPagesToPrinter(pages, s.Title, s.Copies, s.OutputFile);
+            if (inSteps)
+                SendPagesToPrinterInSteps(pages, s.Title, s.Copies, s.OutputFile);
+            else
+                SendPagesToPrinter(pages, s.Title, s.Copies, s.OutputFile);
         } catch (...) {
             e.LastPages = std::move(s.Pages);
             ClearOpenState(s);
@@ -468,6 +479,12 @@ bool EndPrintDocument()
         RequestDeferredSave();
     return true;
 }
+
+} // namespace
+
+bool EndPrintDocument() { return EndPrintout(false); }
+
+bool EndPrintDocumentInSteps() { return EndPrintout(true); }
 
 TOpenPrintout::~TOpenPrintout()
 {
@@ -739,37 +756,141 @@ bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString
     return painter.end();
 }
 
-// Sends the pages to the current printer (or its PDF file), collated copies
-// replayed when the printer cannot make them itself.
+namespace {
+
+// Sends pages to the current printer as one job (its PDF file for "Plik
+// PDF"), a page at least in every Step: collated copies replayed when the
+// printer cannot make them itself. A PDF file sent in steps is written under
+// a temporary name beside it and put in place only when whole (Finish), so
+// that a stop leaves the file as it was.
+class TPageSend {
+public:
+    TPageSend(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies, const QString &pdfFile,
+              bool aside)
+        : m_pages(pages)
+        , m_printer(CurrentPrinter())
+        , m_pdfFile(pdfFile)
+        , m_inSteps(aside)
+    {
+        m_printer.setDocName(jobTitle);
+        if (CurrentPrinterIsPdf()) {
+            if (aside && !pdfFile.isEmpty()) {
+                const QFileInfo target(pdfFile);
+                m_aside = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
+                                                           target.fileName() + QStringLiteral(".XXXXXX"));
+                if (!m_aside->open())
+                    RaiseError(QStringLiteral(u"Nie mogę zapisać pliku %1: %2").arg(pdfFile, m_aside->errorString()));
+                m_aside->close();
+                m_printer.setOutputFileName(m_aside->fileName());
+            } else {
+                m_printer.setOutputFileName(pdfFile);
+                PreparePrivateFile(m_printer.outputFileName());
+            }
+        }
+        m_printer.setCopyCount(copies);
+        if (copies > 1 && !m_printer.supportsMultipleCopies()) {
+            m_printer.setCopyCount(1);
+            m_replays = copies;
+        }
+        if (!m_painter.begin(&m_printer)) {
+            m_printer.setCopyCount(1);
+            RaiseError(QStringLiteral(u"Nie udało się rozpocząć wydruku na drukarce ") + CurrentPrinterName() +
+                       QLatin1Char('.'));
+        }
+        ForgetShapedTexts();
+    }
+    ~TPageSend()
+    {
+        if (m_painter.isActive()) {
+            // Stopped or failed: the pages so far end in the file aside, which goes.
+            m_painter.end();
+            ForgetShapedTexts();
+            m_printer.setOutputFileName(m_pdfFile);
+        }
+        m_printer.setCopyCount(1);
+    }
+
+    bool Step(qint64 budgetNs, TStepProgress &progress)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const size_t total = m_pages.size() * size_t(m_replays);
+        const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
+        progress = {qint64(m_sent), qint64(total) + 1, QStringLiteral(u"Drukuję")};
+        // The texts shaped for the pages so far that a long printout gave
+        // up go between its pages a part at a time, and in slices those
+        // still kept once the last page is sent: freed at once they would
+        // stand the window still for a second and more.
+        if (!ForgetShapedTextsInStep(budgetNs, false))
+            return false;
+        while (m_sent < total) {
+            if (m_sent > 0)
+                m_printer.newPage();
+            ReplayPage(m_painter, *m_pages[m_sent % m_pages.size()], m_printer.logicalDpiX());
+            ++m_sent;
+            if (!ForgetShapedTextsInStep(left(), false) || timer.nsecsElapsed() >= budgetNs)
+                break;
+        }
+        progress.Done = qint64(m_sent);
+        if (m_sent < total)
+            return false;
+        return !m_inSteps || ForgetShapedTextsInStep(left(), true);
+    }
+
+    void Finish()
+    {
+        ForgetShapedTexts();
+        const bool ended = m_painter.end();
+        m_printer.setCopyCount(1);
+        if (!m_aside)
+            return;
+        m_printer.setOutputFileName(m_pdfFile);
+        const QFileInfo target(m_pdfFile);
+        const QFile::Permissions mode =
+            target.exists() ? QFile::permissions(m_pdfFile)
+                            : (PrivateFileMode(target.absolutePath()) == 0660
+                                   ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                   : QFile::ReadOwner | QFile::WriteOwner);
+        m_aside->setPermissions(mode);
+        if (!ended || std::rename(QFile::encodeName(m_aside->fileName()).constData(),
+                                  QFile::encodeName(m_pdfFile).constData()) != 0)
+            RaiseError(QStringLiteral(u"Nie mogę zapisać pliku %1.").arg(m_pdfFile));
+        m_aside->setAutoRemove(false);
+    }
+
+private:
+    std::vector<const TPrintPage *> m_pages;
+    QPrinter &m_printer;
+    QString m_pdfFile;
+    bool m_inSteps;
+    std::unique_ptr<QTemporaryFile> m_aside;
+    QPainter m_painter;
+    int m_replays = 1;
+    size_t m_sent = 0;
+};
+
+} // namespace
+
 void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
                         const QString &pdfFile)
 {
-    QPrinter &printer = CurrentPrinter();
-    printer.setDocName(jobTitle);
-    if (CurrentPrinterIsPdf()) {
-        printer.setOutputFileName(pdfFile);
-        PreparePrivateFile(printer.outputFileName());
+    TPageSend send(pages, jobTitle, copies, pdfFile, false);
+    TStepProgress progress;
+    while (!send.Step(std::numeric_limits<qint64>::max(), progress)) {
     }
-    int replays = 1;
-    printer.setCopyCount(copies);
-    if (copies > 1 && !printer.supportsMultipleCopies()) {
-        printer.setCopyCount(1);
-        replays = copies;
+    send.Finish();
+}
+
+void SendPagesToPrinterInSteps(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
+                               const QString &pdfFile)
+{
+    if (!CurrentPrinterIsPdf()) {
+        // A printer's job cannot be called back once pages went to it, and
+        // nothing may leave half a printout: it goes whole.
+        SendPagesToPrinter(pages, jobTitle, copies, pdfFile);
+        return;
     }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        RaiseError(QStringLiteral(u"Nie udało się rozpocząć wydruku na drukarce ") + CurrentPrinterName() +
-                   QLatin1Char('.'));
-    bool first = true;
-    ForgetShapedTexts();
-    for (int copy = 0; copy < replays; ++copy)
-        for (const TPrintPage *page : pages) {
-            if (!first)
-                printer.newPage();
-            first = false;
-            ReplayPage(painter, *page, printer.logicalDpiX());
-        }
-    ForgetShapedTexts();
-    painter.end();
-    printer.setCopyCount(1);
+    TPageSend send(pages, jobTitle, copies, pdfFile, true);
+    RunInStepsOrAbort([&send](qint64 budgetNs, TStepProgress &progress) { return send.Step(budgetNs, progress); });
+    send.Finish();
 }

@@ -107,6 +107,10 @@ bool NewPrintPage();
 // Ends the printout: preview, "nie drukuj", files or the printer. Raises the
 // silent abort when the preview was closed without printing or confirming.
 bool EndPrintDocument();
+// The same, the pages of the "Plik PDF" printer written a slice at a time
+// while the window answers (StepWork.h), the file put in place only when
+// whole: Esc is the silent abort, the file as it was, nothing printed.
+bool EndPrintDocumentInSteps();
 // Drops the open printout without sending anything and clears the caller
 // switches, the preview and "nie drukuj"; nothing when none is open.
 void AbandonPrintDocument();
@@ -229,6 +233,10 @@ QString UniqueFileName(const QString &folder, const QString &name, const QString
 // "Plik PDF"); copies the printer cannot make are replayed, collated.
 void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
                         const QString &pdfFile);
+// The same a slice at a time for "Plik PDF" (EndPrintDocumentInSteps); a
+// printer's pages go whole.
+void SendPagesToPrinterInSteps(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
+                               const QString &pdfFile);
 // Replays the pages into a PDF file (A4-sized from the page sizes); false on failure.
 bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString &fileName, const QString &title);
 

@@ -1,5 +1,6 @@
 #include "app/PrintPage.h"
 
+#include <QElapsedTimer>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 #include <deque>
 
 // What the operations of one printout name or point to. Deques keep their
@@ -395,6 +397,14 @@ std::vector<std::unique_ptr<TShapedFont>> &ShapedCache()
     return cache;
 }
 
+// Runs given up while a long printout is replayed, freed a part at a time
+// (ForgetShapedTextsInStep) rather than hundreds of thousands at once.
+std::vector<QHash<QString, TShapedRun>> &GivenUpShapedRuns()
+{
+    static std::vector<QHash<QString, TShapedRun>> runs;
+    return runs;
+}
+
 // The copy of a printout and its repeated cells hold the same texts in the
 // same fonts: they are shaped once.
 const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QString &text)
@@ -418,7 +428,7 @@ const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QStri
     // bound below the texts of one table would forget every run before its
     // copy is replayed. The texts are forgotten when the replay ends.
     if (entry->Runs.size() > 200000)
-        entry->Runs.clear();
+        GivenUpShapedRuns().push_back(std::exchange(entry->Runs, {}));
     QTextLayout layout(text, font, device);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -535,7 +545,33 @@ private:
 
 } // namespace
 
-void ForgetShapedTexts() { ShapedCache().clear(); }
+void ForgetShapedTexts()
+{
+    ShapedCache().clear();
+    GivenUpShapedRuns().clear();
+}
+
+bool ForgetShapedTextsInStep(qint64 budgetNs, bool all)
+{
+    auto &givenUp = GivenUpShapedRuns();
+    if (!all && givenUp.empty())
+        return true;
+    QElapsedTimer timer;
+    timer.start();
+    if (all)
+        for (auto &font : std::exchange(ShapedCache(), {}))
+            givenUp.push_back(std::move(font->Runs));
+    while (!givenUp.empty()) {
+        QHash<QString, TShapedRun> &runs = givenUp.back();
+        for (auto it = runs.begin(); it != runs.end();) {
+            it = runs.erase(it);
+            if (timer.nsecsElapsed() >= budgetNs)
+                return false;
+        }
+        givenUp.pop_back();
+    }
+    return true;
+}
 
 void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
 {

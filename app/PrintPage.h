@@ -201,6 +201,10 @@ private:
 // another device begins by forgetting them.
 void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi);
 void ForgetShapedTexts();
+// The same a part at a time while a long replay goes in slices: the runs
+// given up so far (all: every run kept too) freed until budgetNs is spent;
+// true once they are all gone.
+bool ForgetShapedTextsInStep(qint64 budgetNs, bool all);
 
 // The page drawn on white into an image of its size scaled by zoom (1 = the
 // page's own pixels), shifted by offset (device units of the page).

@@ -7,9 +7,14 @@
 #include "app/MarkupText.h"
 #include "app/PrintMarkup.h"
 
+#include "ui/StepWork.h"
+
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -32,12 +37,19 @@ struct TRow {
     int Height = 0;
 };
 
+// Lays the table out and draws it a part at a time (Step), so that a long
+// listing's printout goes in slices while the window answers: the rows
+// read, the columns measured over every row, their widths, the rows'
+// heights, the texts above, the rows drawn page by page, the texts below.
+// Each call does at least one unit of the part under way.
 class TTablePrinter {
 public:
-    TTablePrinter(const TDeviceRect &rect, const QStringList &rows, const TTableSettings &settings)
+    TTablePrinter(const TDeviceRect &rect, const QStringList &rows, const TTableSettings &settings, int y)
         : m_rect(rect)
         , m_settings(settings)
         , m_canvas(*PrintCanvas())
+        , m_source(rows)
+        , m_y(y)
     {
         const TOpcje &o = Opcje();
         m_captionFont = settings.CaptionFont.value_or(o.OpisFont);
@@ -45,25 +57,118 @@ public:
         m_captionCellFont = CellFontOf(m_captionFont);
         m_bodyCellFont = CellFontOf(m_bodyFont);
         m_rows.reserve(rows.size());
-        for (QString line : rows) {
-            ReplaceFontPlaceholders(line, m_bodyFont, m_captionFont);
-            ExpandPrintTagsJoined(line, true);
-            TRow row;
-            const QStringList cells = line.split(u'|');
-            row.Single = cells.size() == 1;
-            row.HasBreak = line.contains(u"<br>", Qt::CaseInsensitive);
-            for (const QString &cell : cells)
-                row.Cells.push_back(TCell{cell, nullptr, 0});
-            m_rows.push_back(std::move(row));
-        }
     }
 
+    // The whole table at once; y ends just below the last row.
     int Print(int &y)
     {
-        TLastDC saved;
-        SaveCanvasState(m_canvas, saved);
+        TStepProgress progress;
+        while (!Step(std::numeric_limits<qint64>::max(), progress)) {
+        }
+        y = m_y;
+        return m_y;
+    }
+
+    // A part of the work, until budgetNs is spent; true once the table is
+    // drawn whole (Y() then just below its last row).
+    bool Step(qint64 budgetNs, TStepProgress &progress)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const auto more = [&] { return timer.nsecsElapsed() < budgetNs; };
+        const size_t n = m_source.size();
+        const auto report = [&] {
+            const qint64 part = qint64(n) + 1;
+            const qint64 done =
+                m_phase >= TPhase::Forget ? 4 * part : qint64(int(m_phase) - 1) * part + qint64(m_next);
+            progress = {done, 4 * part + 1, m_phase == TPhase::Rows ? QStringLiteral(u"Układam strony wydruku")
+                                                                     : QStringLiteral(u"Przygotowuję wydruk")};
+            return m_phase == TPhase::Done;
+        };
+        const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
+        do {
+            // Layouts a long table gave up meanwhile go a part at a time.
+            if (!ForgetMeasuredTextsInStep(left(), false))
+                break;
+            switch (m_phase) {
+            case TPhase::Head:
+                Head();
+                m_phase = TPhase::Read;
+                break;
+            case TPhase::Read:
+                if (m_next < n)
+                    ReadRow(m_source.at(qsizetype(m_next++)));
+                if (m_next >= n) {
+                    CheckColumnCount();
+                    m_phase = TPhase::Measure;
+                    m_next = 0;
+                }
+                break;
+            case TPhase::Measure:
+                if (m_next < n)
+                    MeasureRow(m_next++);
+                if (m_next >= n) {
+                    SizeColumns();
+                    m_phase = TPhase::Heights;
+                    m_next = 0;
+                }
+                break;
+            case TPhase::Heights:
+                if (m_next < n)
+                    RowHeight(m_next++);
+                if (m_next >= n) {
+                    Top();
+                    m_phase = TPhase::Rows;
+                    m_next = 0;
+                }
+                break;
+            case TPhase::Rows:
+                if (m_next < n)
+                    PlaceRow(m_next++);
+                if (m_next >= n) {
+                    Bottom();
+                    m_phase = m_forgetAtEnd ? TPhase::Forget : TPhase::Done;
+                }
+                break;
+            case TPhase::Forget:
+                // A long listing's layouts are not needed once it is drawn:
+                // they go in slices, not all at once as the printout ends.
+                if (ForgetMeasuredTextsInStep(left(), true))
+                    m_phase = TPhase::Done;
+                break;
+            case TPhase::Done:
+                break;
+            }
+        } while (m_phase != TPhase::Done && more());
+        return report();
+    }
+
+    // The layouts measured forgotten in the last steps (a printout of the
+    // table alone, laid out in slices).
+    void ForgetAtEnd() { m_forgetAtEnd = true; }
+
+private:
+    enum class TPhase { Head, Read, Measure, Heights, Rows, Forget, Done };
+
+    void ReadRow(QString line)
+    {
+        ReplaceFontPlaceholders(line, m_bodyFont, m_captionFont);
+        ExpandPrintTagsJoined(line, true);
+        TRow row;
+        const QStringList cells = line.split(u'|');
+        row.Single = cells.size() == 1;
+        row.HasBreak = line.contains(u"<br>", Qt::CaseInsensitive);
+        for (const QString &cell : cells)
+            row.Cells.push_back(TCell{cell, nullptr, 0});
+        m_columns = std::max(m_columns, row.Cells.size());
+        m_rows.push_back(std::move(row));
+    }
+
+    // The canvas saved, the texts around the table made, the title measured.
+    void Head()
+    {
+        SaveCanvasState(m_canvas, m_saved);
         const TPrintState &s = PrintState();
-        // the texts around the table
         auto prepare = [](const QString &text) {
             if (text.isEmpty())
                 return QString();
@@ -71,84 +176,104 @@ public:
             ExpandPrintTags(prepared, true, true);
             return prepared;
         };
-        const QString title = prepare(m_settings.Title);
-        const QString topText = prepare(m_settings.TopText), bottomText = prepare(m_settings.BottomText);
-        const QString topLeft = prepare(m_settings.TopLeftCaption), topRight = prepare(m_settings.TopRightCaption);
-        const QString bottomLeft = prepare(m_settings.BottomLeftCaption),
-                      bottomRight = prepare(m_settings.BottomRightCaption);
-        const int titleTop = y;
+        m_title = prepare(m_settings.Title);
+        m_topText = prepare(m_settings.TopText);
+        m_bottomText = prepare(m_settings.BottomText);
+        m_topLeft = prepare(m_settings.TopLeftCaption);
+        m_topRight = prepare(m_settings.TopRightCaption);
+        m_bottomLeft = prepare(m_settings.BottomLeftCaption);
+        m_bottomRight = prepare(m_settings.BottomRightCaption);
+        m_titleTop = m_y;
         int titleHeight = 0;
-        if (!title.isEmpty()) {
+        if (!m_title.isEmpty()) {
             SetCanvasFont(m_bodyFont);
-            titleHeight = qCeil(MeasureMarkup(m_canvas, title, m_canvas.font(), s.TextRect.Width(), m_rect.Left).height());
-            y += titleHeight;
+            titleHeight =
+                qCeil(MeasureMarkup(m_canvas, m_title, m_canvas.font(), s.TextRect.Width(), m_rect.Left).height());
+            m_y += titleHeight;
         }
-        const int laterRowsTop = s.TextRect.Top + (title.isEmpty() ? 0 : titleHeight + MmToDeviceY(20));
-        MeasureColumns();
-        QSize size;
-        if (!topText.isEmpty())
-            DrawMarkupAt(&y, topText, m_rect, &m_bodyFont, -1, 0, size);
-        if (!topText.isEmpty() && !(topLeft + topRight).isEmpty() && m_settings.RuleAboveCaptions)
-            DrawHorizontalLine(y, m_rect.Left, 5, y + MmToDeviceY(5), 5, m_rect.Right);
-        if (!(topLeft + topRight).isEmpty())
-            DrawTwoColumnRow(y, topLeft, topRight, m_rect, m_bodyFont);
-        y += MmToDeviceY(15);
+        m_laterRowsTop = s.TextRect.Top + (m_title.isEmpty() ? 0 : titleHeight + MmToDeviceY(20));
+    }
 
-        int page = 0; // pages of this table
-        auto pageSetUp = [&] {
-            SetCanvasFont(m_bodyFont);
-            if (page > 0 && m_settings.PageMarks)
-                DrawLowerPageNumber();
-            if (!title.isEmpty() && (page > 0 || m_settings.TitleOnPage1)) {
-                const int top = page > 0 ? s.TextRect.Top : titleTop;
-                TMarkupLayout layout(title, m_canvas.font(), PrintState().FontColor, m_canvas.device(),
-                                     s.TextRect.Width(), s.TextRect.Left);
-                layout.Draw(m_canvas, s.TextRect.Left, top);
-            }
-        };
-        pageSetUp();
-        int rowsOnPage = 0;
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            TRow &row = m_rows[i];
-            if (y + row.Height > m_rect.Bottom && rowsOnPage > 0) {
-                if (page == 0 && m_settings.PageMarks)
-                    DrawTextInRect(nullptr, s.TextRect.Right, s.TextRect.Bottom, s.TextRect.Right + MmToDeviceX(200),
-                                   s.TextRect.Bottom + MmToDeviceY(100), QStringLiteral(">>"), 0, nullptr, size);
-                TLastDC dc;
-                SaveCanvasState(m_canvas, dc);
-                NewPrintPage();
-                RestoreCanvasState(dc, m_canvas);
-                ++page;
-                m_rect.Top = s.TextRect.Top;
-                m_rect.Bottom = s.TextRect.Bottom;
-                if (m_settings.PageMarks)
-                    DrawTextBox(nullptr, s.TextRect.Left, s.TextRect.Top - MmToDeviceY(50), s.TextRect.Right,
-                                QStringLiteral("str. ") + QString::number(GetRelativePageNumber()), 0, &m_bodyFont,
-                                size);
-                y = title.isEmpty() ? m_rect.Top : laterRowsTop;
-                pageSetUp();
-                rowsOnPage = 0;
-                if (m_settings.Header && i > 0) {
-                    DrawRow(0, y);
-                    y += m_rows[0].Height;
-                    ++rowsOnPage;
-                }
-            }
-            DrawRow(i, y);
-            y += row.Height;
-            ++rowsOnPage;
+    // The texts and captions above the table, its first page set up.
+    void Top()
+    {
+        QSize size;
+        if (!m_topText.isEmpty())
+            DrawMarkupAt(&m_y, m_topText, m_rect, &m_bodyFont, -1, 0, size);
+        if (!m_topText.isEmpty() && !(m_topLeft + m_topRight).isEmpty() && m_settings.RuleAboveCaptions)
+            DrawHorizontalLine(m_y, m_rect.Left, 5, m_y + MmToDeviceY(5), 5, m_rect.Right);
+        if (!(m_topLeft + m_topRight).isEmpty())
+            DrawTwoColumnRow(m_y, m_topLeft, m_topRight, m_rect, m_bodyFont);
+        m_y += MmToDeviceY(15);
+        m_page = 0;
+        PageSetUp();
+        m_rowsOnPage = 0;
+    }
+
+    void PageSetUp()
+    {
+        const TPrintState &s = PrintState();
+        SetCanvasFont(m_bodyFont);
+        if (m_page > 0 && m_settings.PageMarks)
+            DrawLowerPageNumber();
+        if (!m_title.isEmpty() && (m_page > 0 || m_settings.TitleOnPage1)) {
+            const int top = m_page > 0 ? s.TextRect.Top : m_titleTop;
+            TMarkupLayout layout(m_title, m_canvas.font(), PrintState().FontColor, m_canvas.device(),
+                                 s.TextRect.Width(), s.TextRect.Left);
+            layout.Draw(m_canvas, s.TextRect.Left, top);
         }
-        const int end = y;
-        int below = y + MmToDeviceY(5);
-        if (!(bottomLeft + bottomRight).isEmpty())
-            DrawTwoColumnRow(below, bottomLeft, bottomRight, m_rect, m_bodyFont);
-        if (!bottomText.isEmpty() && !(bottomLeft + bottomRight).isEmpty() && m_settings.RuleBelowCaptions)
+    }
+
+    // The row drawn, on a new page (the header repeated) when it does not fit.
+    void PlaceRow(size_t i)
+    {
+        const TPrintState &s = PrintState();
+        TRow &row = m_rows[i];
+        if (m_y + row.Height > m_rect.Bottom && m_rowsOnPage > 0) {
+            QSize size;
+            if (m_page == 0 && m_settings.PageMarks)
+                DrawTextInRect(nullptr, s.TextRect.Right, s.TextRect.Bottom, s.TextRect.Right + MmToDeviceX(200),
+                               s.TextRect.Bottom + MmToDeviceY(100), QStringLiteral(">>"), 0, nullptr, size);
+            TLastDC dc;
+            SaveCanvasState(m_canvas, dc);
+            NewPrintPage();
+            RestoreCanvasState(dc, m_canvas);
+            ++m_page;
+            m_rect.Top = s.TextRect.Top;
+            m_rect.Bottom = s.TextRect.Bottom;
+            if (m_settings.PageMarks)
+                DrawTextBox(nullptr, s.TextRect.Left, s.TextRect.Top - MmToDeviceY(50), s.TextRect.Right,
+                            QStringLiteral("str. ") + QString::number(GetRelativePageNumber()), 0, &m_bodyFont, size);
+            m_y = m_title.isEmpty() ? m_rect.Top : m_laterRowsTop;
+            PageSetUp();
+            m_rowsOnPage = 0;
+            if (m_settings.Header && i > 0) {
+                DrawRow(0, m_y);
+                m_y += m_rows[0].Height;
+                ++m_rowsOnPage;
+            }
+        }
+        DrawRow(i, m_y);
+        m_y += row.Height;
+        ++m_rowsOnPage;
+        // A row drawn is not read again (the header is, on every page): its
+        // layouts go now, not all at once after the last row.
+        if (i > 0)
+            std::vector<TCell>().swap(row.Cells);
+    }
+
+    // The texts and captions below the table, the canvas as it was.
+    void Bottom()
+    {
+        QSize size;
+        int below = m_y + MmToDeviceY(5);
+        if (!(m_bottomLeft + m_bottomRight).isEmpty())
+            DrawTwoColumnRow(below, m_bottomLeft, m_bottomRight, m_rect, m_bodyFont);
+        if (!m_bottomText.isEmpty() && !(m_bottomLeft + m_bottomRight).isEmpty() && m_settings.RuleBelowCaptions)
             DrawHorizontalLine(below, m_rect.Left, 5, below + MmToDeviceY(5), 5, m_rect.Right);
-        if (!bottomText.isEmpty())
-            DrawMarkupAt(&below, bottomText, m_rect, &m_captionFont, -1, 0, size);
-        RestoreCanvasState(saved, m_canvas);
-        y = end;
-        return end;
+        if (!m_bottomText.isEmpty())
+            DrawMarkupAt(&below, m_bottomText, m_rect, &m_captionFont, -1, 0, size);
+        RestoreCanvasState(m_saved, m_canvas);
     }
 
 private:
@@ -188,32 +313,39 @@ private:
         return SharedMarkupLayout(text, cell.Font, cell.Color, m_canvas.device(), width, originX);
     }
 
-    void MeasureColumns()
+    void CheckColumnCount()
     {
-        size_t count = 0;
-        for (const TRow &row : m_rows)
-            count = std::max(count, row.Cells.size());
-        if (count > size_t(MaxColumns))
+        if (m_columns > size_t(MaxColumns))
             RaiseError(TableTooWideMessage);
-        m_widths.assign(count, 0);
+        m_widths.assign(m_columns, 0);
+    }
+
+    // The row's cells laid out at the full width: its columns at least as wide.
+    void MeasureRow(size_t i)
+    {
         const int extraW = 4 * MmToDeviceX(5);
         const int available = m_rect.Width();
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            TRow &row = m_rows[i];
-            const TPrintFont &font = RowFont(i);
-            for (size_t c = 0; c < row.Cells.size(); ++c) {
-                TCell &cell = row.Cells[c];
-                cell.Layout = Layout(cell.Text, font, available, m_rect.Left);
-                int width = qCeil(cell.Layout->Size().width());
-                // The footer is drawn in the body font: its column must hold it
-                // in that font too, or the total would wrap out of its row.
-                if (IsDrawnInBodyFont(i))
-                    width = std::max(width, qCeil(Layout(cell.Text, m_bodyFont, available, m_rect.Left)->Size().width()));
-                // a row of one cell spans the table: it does not size a column
-                if (!row.Single || count == 1)
-                    m_widths[c] = std::max(m_widths[c], width + extraW);
-            }
+        TRow &row = m_rows[i];
+        const TPrintFont &font = RowFont(i);
+        for (size_t c = 0; c < row.Cells.size(); ++c) {
+            TCell &cell = row.Cells[c];
+            cell.Layout = Layout(cell.Text, font, available, m_rect.Left);
+            int width = qCeil(cell.Layout->Size().width());
+            // The footer is drawn in the body font: its column must hold it
+            // in that font too, or the total would wrap out of its row.
+            if (IsDrawnInBodyFont(i))
+                width = std::max(width, qCeil(Layout(cell.Text, m_bodyFont, available, m_rect.Left)->Size().width()));
+            // a row of one cell spans the table: it does not size a column
+            if (!row.Single || m_columns == 1)
+                m_widths[c] = std::max(m_widths[c], width + extraW);
         }
+    }
+
+    // The columns fitted into the text area (the autosized one takes the rest).
+    void SizeColumns()
+    {
+        const size_t count = m_columns;
+        const int available = m_rect.Width();
         int autosize = m_settings.AutosizeColumn;
         if (autosize >= int(count))
             autosize = -1;
@@ -250,37 +382,40 @@ private:
         if (m_rect.Width() < fixed)
             RaiseError(TableTooWideMessage);
         m_tableRight = m_rect.Left + int(total);
-        // row heights, cells laid out again only where their column is narrower than their text
+    }
+
+    // The row's height, its cells laid out again only where their column is
+    // narrower than their text.
+    void RowHeight(size_t i)
+    {
         const int unitX = MmToDeviceX(5), unitY = MmToDeviceY(5);
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            TRow &row = m_rows[i];
-            const TPrintFont &font = RowFont(i);
-            int height = 0;
-            if (row.Single) {
-                const int inner = m_tableRight - m_rect.Left - 2 * unitX;
-                FitLayout(row.Cells[0], font, inner, m_rect.Left + unitX);
-                height = qCeil(row.Cells[0].Layout->Size().height()) + (row.HasBreak ? 2 * unitY : 0);
-            } else {
-                int x = m_rect.Left;
-                for (size_t c = 0; c < row.Cells.size(); ++c) {
-                    const int right = std::min(x + m_widths[c] - unitX, m_rect.Right);
-                    FitLayout(row.Cells[c], font, right - (x + unitX), x + unitX);
-                    height = std::max(height, qCeil(row.Cells[c].Layout->Size().height()) + 2 * unitY);
-                    x += m_widths[c];
-                }
+        TRow &row = m_rows[i];
+        const TPrintFont &font = RowFont(i);
+        int height = 0;
+        if (row.Single) {
+            const int inner = m_tableRight - m_rect.Left - 2 * unitX;
+            FitLayout(row.Cells[0], font, inner, m_rect.Left + unitX);
+            height = qCeil(row.Cells[0].Layout->Size().height()) + (row.HasBreak ? 2 * unitY : 0);
+        } else {
+            int x = m_rect.Left;
+            for (size_t c = 0; c < row.Cells.size(); ++c) {
+                const int right = std::min(x + m_widths[c] - unitX, m_rect.Right);
+                FitLayout(row.Cells[c], font, right - (x + unitX), x + unitX);
+                height = std::max(height, qCeil(row.Cells[c].Layout->Size().height()) + 2 * unitY);
+                x += m_widths[c];
             }
-            row.Height = height;
-            // the footer is measured in the caption font but drawn in the body
-            // font; its row is never lower than what it draws
-            if (IsDrawnInBodyFont(i)) {
-                int x = m_rect.Left;
-                for (size_t c = 0; c < row.Cells.size(); ++c) {
-                    const int right = std::min(x + m_widths[c] - unitX, m_rect.Right);
-                    row.Cells[c].Layout = Layout(row.Cells[c].Text, m_bodyFont, right - (x + unitX), x + unitX);
-                    row.Cells[c].AlignWidth = 0;
-                    row.Height = std::max(row.Height, qCeil(row.Cells[c].Layout->Size().height()) + 2 * unitY);
-                    x += m_widths[c];
-                }
+        }
+        row.Height = height;
+        // the footer is measured in the caption font but drawn in the body
+        // font; its row is never lower than what it draws
+        if (IsDrawnInBodyFont(i)) {
+            int x = m_rect.Left;
+            for (size_t c = 0; c < row.Cells.size(); ++c) {
+                const int right = std::min(x + m_widths[c] - unitX, m_rect.Right);
+                row.Cells[c].Layout = Layout(row.Cells[c].Text, m_bodyFont, right - (x + unitX), x + unitX);
+                row.Cells[c].AlignWidth = 0;
+                row.Height = std::max(row.Height, qCeil(row.Cells[c].Layout->Size().height()) + 2 * unitY);
+                x += m_widths[c];
             }
         }
     }
@@ -357,6 +492,18 @@ private:
     TDeviceRect m_rect;
     TTableSettings m_settings;
     QPainter &m_canvas;
+    const QStringList m_source;
+    int m_y;
+    TPhase m_phase = TPhase::Head;
+    bool m_forgetAtEnd = false;
+    size_t m_next = 0;
+    size_t m_columns = 0;
+    TLastDC m_saved;
+    QString m_title, m_topText, m_bottomText, m_topLeft, m_topRight, m_bottomLeft, m_bottomRight;
+    int m_titleTop = 0;
+    int m_laterRowsTop = 0;
+    int m_page = 0; // pages of this table
+    int m_rowsOnPage = 0;
     TPrintFont m_captionFont;
     TPrintFont m_bodyFont;
     TCellFont m_captionCellFont;
@@ -383,7 +530,7 @@ int PrintTableRows(int &y, TDeviceRect rect, const QStringList &rows, const TTab
 {
     if (!PrintCanvas())
         return y;
-    TTablePrinter printer(rect, rows, settings);
+    TTablePrinter printer(rect, rows, settings, y);
     return printer.Print(y);
 }
 
@@ -394,8 +541,10 @@ int PrintTableEx(int &y, const TDeviceRect &rect, const QStringList &rows, TTabl
     return PrintTableRows(y, rect, rows, settings);
 }
 
-bool PrintTable(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QString &documentTitle,
-                TTableSettings settings)
+namespace {
+
+bool PrintWholeTable(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QString &documentTitle,
+                     TTableSettings settings, bool inSteps)
 {
     BeginPrintDocument(item, kind, HtmlToText(documentTitle));
     TOpenPrintout open;
@@ -404,10 +553,39 @@ bool PrintTable(tVqxObject *item, TPrintKind kind, const QStringList &rows, cons
         settings.BodyFont = Opcje().BTableFont;
     if (!settings.CaptionFont)
         settings.CaptionFont = Opcje().BTableHeaderFont;
+    settings.PageMarks = true;
+    settings.Align = 0;
     int y = PrintState().TextRect.Top;
-    PrintTableEx(y, PrintState().TextRect, rows, settings);
-    EndPrintDocument();
+    if (!inSteps) {
+        PrintTableRows(y, PrintState().TextRect, rows, settings);
+        EndPrintDocument();
+    } else {
+        const QPainter *canvas = PrintCanvas();
+        TTablePrinter printer(PrintState().TextRect, rows, settings, y);
+        printer.ForgetAtEnd();
+        RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
+            // Another printout begun meanwhile gave this one up.
+            if (!PrintState().Open || PrintCanvas() != canvas)
+                RaiseError(QStringLiteral(u"Drukarka jest zajęta przygotowywaniem innego wydruku."));
+            return printer.Step(budgetNs, progress);
+        });
+        EndPrintDocumentInSteps();
+    }
     return PrintState().Printed || PrintState().NotPrinted;
+}
+
+} // namespace
+
+bool PrintTable(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QString &documentTitle,
+                TTableSettings settings)
+{
+    return PrintWholeTable(item, kind, rows, documentTitle, std::move(settings), false);
+}
+
+bool PrintTableInSteps(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QString &documentTitle,
+                       TTableSettings settings)
+{
+    return PrintWholeTable(item, kind, rows, documentTitle, std::move(settings), true);
 }
 
 bool PrintTableWithCopy(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QStringList &secondRows,

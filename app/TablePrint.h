@@ -56,6 +56,12 @@ int PrintTableEx(int &y, const TDeviceRect &rect, const QStringList &rows, TTabl
 // when printed.
 bool PrintTable(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QString &documentTitle,
                 TTableSettings settings);
+// The same a part at a time while the window answers (StepWork.h; a long
+// listing's printout): after the printer dialog the table is laid out and
+// drawn in slices and the printout ended by EndPrintDocumentInSteps. Esc is
+// the silent abort: nothing printed, no file written.
+bool PrintTableInSteps(tVqxObject *item, TPrintKind kind, const QStringList &rows, const QString &documentTitle,
+                       TTableSettings settings);
 // Two tables on one printout: the copy below the middle of the same sheet
 // (with an optional cut line) when the first ends in the upper half, else on
 // a new page.

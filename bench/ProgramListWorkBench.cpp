@@ -18,6 +18,9 @@
 //    pliku tekstowego" (the file dialog answered at once, the question to
 //    open the file with "Nie"): until the file is written ("rows": its
 //    lines);
+//  - PrintListing: the invoices read whole and listed, the module's "Wykaz
+//    faktur" printed to the "Plik PDF" printer without its dialog: until
+//    the PDF file is written ("pages": the printout's);
 //  - EditDuringRead: "Faktury" clicked as soon as the start page reads the
 //    file in slices, a row picked at once, "Edytuj" 0.3 s after the click: until the editor would open,
 //    the picked document the list's own ("same": in how many runs it was
@@ -38,6 +41,8 @@
 #include "GuiBenchMain.h"
 #include "core/ErrorLog.h"
 #include "core/UiHooks.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
 #include "data/VqxList.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -169,6 +174,8 @@ void BM_RereadAfterOtherCopysPayment(benchmark::State &state)
 }
 
 void BM_ExportTxt(benchmark::State &state) { Runs(state, "export", {"whole_ms", "rows"}, {}); }
+
+void BM_PrintListing(benchmark::State &state) { Runs(state, "print", {"whole_ms", "pages"}, {}); }
 
 void BM_EditDuringRead(benchmark::State &state) { Runs(state, "edit", {"whole_ms", "picked_at_s"}, {"same", "during_read"}); }
 
@@ -331,6 +338,37 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
             });
             return;
         }
+        if (mode == "print") {
+            if (stage == 0) {
+                if (!ReadWhole() || !clickFaktury())
+                    return;
+                stage = 1;
+                return;
+            }
+            if (stage != 1 || !listedWhole())
+                return;
+            stage = 2;
+            poll.stop();
+            QTimer::singleShot(0, main, [&] {
+                SetCurrentPrinter(PdfPrinterName());
+                const TPrintSwitches silent(true, false);
+                probe.Start();
+                start = Clock::now();
+                try {
+                    module->PrintListing(QStringLiteral("Wykaz faktur"));
+                } catch (...) {
+                    done(QStringLiteral("freeze_ms=-1\n"));
+                    return;
+                }
+                const double whole = bench::Seconds(start) * 1e3;
+                const double freeze = probe.Stop();
+                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\npages=%3\n")
+                         .arg(freeze, 0, 'f', 3)
+                         .arg(whole, 0, 'f', 3)
+                         .arg(qulonglong(LastPrintoutPages().size())));
+            });
+            return;
+        }
         if (mode == "edit") {
             if (stage == 0) {
                 // As soon as the start page reads the file in slices.
@@ -384,6 +422,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
 
 BENCHMARK(BM_RereadAfterOtherCopysPayment)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ExportTxt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PrintListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_EditDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)

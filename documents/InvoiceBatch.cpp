@@ -319,11 +319,15 @@ void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocument
         RaiseServiceUnavailable(labels.Description());
     const QList<TCustomFaktura *> chosen = ChosenDocuments(documents, chooseDocuments, QStringLiteral("Vizive Vevev"),
                                                            QStringLiteral("Wybierz nalepki adresowe"));
-    // Copies of the parties: the documents stay as they are.
+    // Copies of the parties, a slice at a time: the documents stay as they are.
     QList<TDane> parties;
     parties.reserve(chosen.size());
-    for (TCustomFaktura *d : chosen)
-        parties.append(d->DaneKontrahenta);
+    const tVqxList *list = InvoicesList();
+    const quint64 stamp = list ? list->EntriesStamp() : 0;
+    ForEachInSteps(
+        chosen.size(), QStringLiteral(u"Przygotowuję nalepki adresowe"),
+        [&](qsizetype i) { parties.append(chosen[i]->DaneKontrahenta); },
+        [&] { return !list || list->EntriesStamp() == stamp; });
     labels(parties);
 }
 
@@ -358,10 +362,15 @@ QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFak
     tVqxList *list = InvoicesList();
     QList<TCustomFaktura *> picked;
     const qsizetype count = list->Count();
-    for (qsizetype i = 0; i < count; ++i)
-        if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
-            if (which(*d))
-                picked.append(d);
+    const quint64 stamp = list->EntriesStamp();
+    ForEachInSteps(
+        count, QStringLiteral(u"Wybieram faktury"),
+        [&](qsizetype i) {
+            if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
+                if (which(*d))
+                    picked.append(d);
+        },
+        [&] { return list->EntriesStamp() == stamp && list->RawCount() == count; });
     return picked;
 }
 
@@ -415,17 +424,23 @@ void SortInvoicesInMemory(bool byNumber)
     const qsizetype count = list->Count();
     std::vector<std::pair<QString, TVqxPersistent *>> keys;
     keys.reserve(size_t(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        TVqxPersistent *item = list->RawItem(i);
-        QString key;
-        if (auto *d = dynamic_cast<TCustomFaktura *>(item)) {
-            const TDateTime date = d->IssueDate();
-            // Fixed widths, so that the text order is the order of the numbers.
-            key = byNumber ? QString::number(YearMonthKey(date)) + DocNumberSortKey(d->Number())
-                           : QStringLiteral("%1").arg(qint64(std::floor(date)), 7, 10, QLatin1Char('0'));
-        }
-        keys.emplace_back(std::move(key), item);
-    }
+    // The keys a slice at a time; the list is changed only after the last,
+    // so that a stop leaves it in its order.
+    const quint64 stamp = list->EntriesStamp();
+    ForEachInSteps(
+        count, QStringLiteral(u"Przygotowuję listę faktur"),
+        [&](qsizetype i) {
+            TVqxPersistent *item = list->RawItem(i);
+            QString key;
+            if (auto *d = dynamic_cast<TCustomFaktura *>(item)) {
+                const TDateTime date = d->IssueDate();
+                // Fixed widths, so that the text order is the order of the numbers.
+                key = byNumber ? QString::number(YearMonthKey(date)) + DocNumberSortKey(d->Number())
+                               : QStringLiteral("%1").arg(qint64(std::floor(date)), 7, 10, QLatin1Char('0'));
+            }
+            keys.emplace_back(std::move(key), item);
+        },
+        [&] { return list->EntriesStamp() == stamp && list->RawCount() == count; });
     ShowProgress(2, 5, QStringLiteral(u"Sortuję faktury"));
     std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
         return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;

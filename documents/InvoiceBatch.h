@@ -50,7 +50,9 @@ void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocument
 // the archive: both lists relocked and committed together (a kill leaves
 // each document in the one or in the other, never in both; a commit that
 // cannot be made is the error, nothing moved); both lists unlocked on every
-// path. The number moved.
+// path. The documents are picked a slice at a time while the window answers
+// (Esc: the silent abort, nothing moved), then moved in the one commit. The
+// number moved.
 qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)> &which);
 // The documents of the invoices list that the predicate picks, in order.
 QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFaktura &)> &which);
@@ -64,7 +66,9 @@ void MoveOlderInvoicesToArchive();
 
 // Reorders the invoices list by number (within the month of issue, the
 // number's fields read as numbers) or by issue date; equal keys keep their
-// order. The list is relocked first, then saved and unlocked.
+// order. The list is relocked first, then saved and unlocked. The keys are
+// made a slice at a time (Esc: the silent abort, the order as it was and
+// nothing written); the list is reordered and saved at once after them.
 void SortInvoicesList(bool byNumber);
 // The reordering alone, in memory (no lock, no save, no journal entries).
 void SortInvoicesInMemory(bool byNumber);

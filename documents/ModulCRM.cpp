@@ -1,4 +1,5 @@
 #include "documents/ModulCRM.h"
+#include "ui/StepWork.h"
 
 #include "core/DateTimeFormat.h"
 #include "core/EmailAddress.h"
@@ -310,10 +311,16 @@ void TeModulCRM::bDrukujNalepkiClick()
     RefreshList();
     if (m_items.isEmpty())
         RaiseError(QString::fromUtf16(u"Nie ma żadnych wpisów na liście!"));
+    // The parties a slice at a time while the window answers; the form only
+    // once they are all there.
     QList<TDane> parties;
-    for (const TStringWithObject &entry : m_items)
-        if (const auto *e = dynamic_cast<const TCRM *>(entry.Object))
-            parties << e->Dane;
+    ForEachInSteps(
+        m_items.size(), QStringLiteral(u"Przygotowuję nalepki adresowe"),
+        [&](qsizetype i) {
+            if (const auto *e = dynamic_cast<const TCRM *>(m_items[i].Object))
+                parties << e->Dane;
+        },
+        [this] { return ListingAlive(); });
     AppServices().ShowAddressLabelsFor(parties);
 }
 

@@ -134,6 +134,27 @@ bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progres
     }
 }
 
+void ForEachInSteps(qsizetype count, const QString &text, const std::function<void(qsizetype)> &each,
+                    const std::function<bool()> &unchanged)
+{
+    if (count <= 0)
+        return;
+    qsizetype i = 0;
+    RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
+        if (unchanged && !unchanged())
+            RaiseError(ListChangedText());
+        QElapsedTimer timer;
+        timer.start();
+        do
+            each(i++);
+        while (i < count && timer.nsecsElapsed() < budgetNs);
+        progress = {i, count, text};
+        return i >= count;
+    });
+}
+
+QString ListChangedText() { return QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano."); }
+
 void RunInStepsOrAbort(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step)
 {
     if (!RunInSteps(step))

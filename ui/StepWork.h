@@ -30,6 +30,16 @@ constexpr qint64 StepWorkSliceNs = 10'000'000;
 bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step);
 // The same, the stop being the silent abort of the command.
 void RunInStepsOrAbort(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step);
+// Calls each(i) for i from 0 to count - 1 a slice at a time
+// (RunInStepsOrAbort: Esc is the silent abort), at least one in every slice,
+// the strip showing the text and how many are done. unchanged, when given,
+// is asked before every slice: false (what the work goes through changed
+// between two slices, so that it would mix two states) ends the work with
+// the error ListChangedText(). Nothing for a count of 0.
+void ForEachInSteps(qsizetype count, const QString &text, const std::function<void(qsizetype)> &each,
+                    const std::function<bool()> &unchanged = {});
+// "Lista zmieniła się w trakcie pracy; przerwano."
+QString ListChangedText();
 // Whether such work is under way (its input held off).
 bool StepWorkRunning();
 // The strip's text of a work: the text with how it is stopped.

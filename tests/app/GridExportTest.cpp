@@ -4,9 +4,14 @@
 #include "core/Exceptions.h"
 #include "app/GridExport.h"
 #include "app/GridService.h"
+#include "app/TablePrint.h"
+#include "platform/SystemInfo.h"
+#include "ui/StepWork.h"
+#include "EscAtProgress.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -133,4 +138,86 @@ TEST_F(GridExport, GridServicePrintsThroughTheTablePrinterAndExportsInTheCodePag
     const QByteArray bytes = TTempProgramFolder::ReadFile(html);
     EXPECT_TRUE(bytes.contains(EncodeCp1250(QStringLiteral(u"Żuraw"))));
     EXPECT_FALSE(bytes.contains(QStringLiteral(u"Żuraw").toUtf8()));
+}
+
+// A list's printout goes in slices: the rows read, the table laid out and
+// drawn page by page, the PDF file written. Run in the smallest slices it is
+// the printout of the same rows made whole, page for page and stroke for
+// stroke; Esc while the pages are laid out or while the file is written
+// leaves no file (nor a part of one) and no printout open.
+TEST_F(GridExport, AListsPrintoutInSlicesIsThePrintoutMadeWholeAndEscLeavesNoFile)
+{
+    TVqxGrid grid;
+    const int body = 150;
+    grid.SetColCount(3);
+    grid.SetRowCount(body + 2);
+    grid.SetFixedRows(1);
+    grid.SetFixedFooters(1);
+    grid.SetCell(0, 0, QStringLiteral("Lp"));
+    grid.SetCell(0, 1, QStringLiteral("Nabywca"));
+    grid.SetCell(0, 2, QStringLiteral("Kwota"));
+    for (int row = 1; row <= body; ++row) {
+        grid.SetCell(row, 0, QString::number(row));
+        // Some rows of two lines: the pages break at different counts.
+        grid.SetCell(row, 1, row % 7 ? QStringLiteral(u"Nabywca %1").arg(row)
+                                     : QStringLiteral(u"Nabywca %1<br>ul. Długa %1").arg(row));
+        grid.SetCell(row, 2, QStringLiteral("%1,00").arg(row * 3));
+    }
+    grid.SetCell(body + 1, 2, QStringLiteral("razem"));
+    TScriptedDialogSeam seam; // its hooks show the progress strip's texts
+    const TPrintSwitches silent(true, false);
+    const auto strokes = [](const TPrintPage &page) {
+        QStringList all = PageTexts(page);
+        for (const TPackedOp &op : page.Ops.Packed)
+            all << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(int(op.Kind))
+                       .arg(op.Geometry[0])
+                       .arg(op.Geometry[1])
+                       .arg(op.Geometry[2])
+                       .arg(op.Geometry[3]);
+        return all;
+    };
+    const auto printout = [&] {
+        std::vector<QStringList> pages;
+        for (const auto &page : Pages())
+            pages.push_back(strokes(*page));
+        return pages;
+    };
+
+    QStringList rows;
+    GridToMarkupRows(grid, rows);
+    TTableSettings settings;
+    settings.TopText = QStringLiteral(u"stan na dziś");
+    settings.Title = QStringLiteral("<titlefont>Wykaz");
+    settings.TitleOnPage1 = true;
+    settings.Footer = true;
+    ASSERT_TRUE(PrintTable(nullptr, TPrintKind::Tabela, rows, QStringLiteral("Wykaz"), settings));
+    const std::vector<QStringList> whole = printout();
+    ASSERT_GE(whole.size(), 3u);
+    const QDir desktop(DesktopFolder());
+    const auto files = [&desktop] { return desktop.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    const QStringList wholeFiles = files();
+    ASSERT_EQ(wholeFiles.size(), 1);
+
+    UseSmallestStepWorkSlices(true);
+    struct TSlicesBack {
+        ~TSlicesBack() { UseSmallestStepWorkSlices(false); }
+    } back;
+    ASSERT_TRUE(PrintGridTable(grid, QStringLiteral("Wykaz"), QStringLiteral(u"stan na dziś"), false, -1));
+    EXPECT_EQ(printout(), whole);
+    const QStringList bothFiles = files();
+    ASSERT_EQ(bothFiles.size(), 2);
+    const QString sliced = bothFiles[0] == wholeFiles[0] ? bothFiles[1] : bothFiles[0];
+    EXPECT_EQ(PdfPageCount(desktop.filePath(sliced)), PdfPageCount(desktop.filePath(wholeFiles[0])));
+    EXPECT_EQ(PdfPageCount(desktop.filePath(sliced)), int(whole.size()));
+
+    for (const QString &part : {QStringLiteral(u"Układam strony wydruku"), QStringLiteral(u"Drukuję")}) {
+        // A printout given up clears its caller's switches: set again.
+        const TPrintSwitches again(true, false);
+        TEscAtProgress esc(StepWorkText(part), &grid);
+        EXPECT_THROW(PrintGridTable(grid, QStringLiteral("Wykaz"), QString(), false, -1), EVqxIntBreak);
+        EXPECT_TRUE(esc.Pressed()) << esc.Texts.join(u'|').toStdString();
+        EXPECT_EQ(files(), bothFiles) << part.toStdString();
+        EXPECT_FALSE(PrintState().Open);
+    }
 }

@@ -18,6 +18,7 @@
 #include "documents/ModulFaktury.h"
 #include "contacts/ModulKontrahenci.h"
 #include "documents/NowyCRM.h"
+#include "app/AppServices.h"
 #include "app/PrintEngine.h"
 #include "app/PrintPage.h"
 #include "app/PrintTemplates.h"
@@ -27,8 +28,11 @@
 #include "ui/DateEdit.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "documents/DocumentsParts.h"
+#include "ui/StepWork.h"
+#include "EscAtProgress.h"
 
 #include <QCheckBox>
+#include <QSet>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -326,6 +330,49 @@ TEST_F(Crm, TheInvoicesAndContractorsModulesOpenTheDossier)
     contractors->bDossierClick();
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(opened, (QStringList{QStringLiteral("Alfa Sp."), QStringLiteral("Alfa Sp.")}));
+}
+
+// "Nalepki adresowe" gathers the listed entries' parties a slice at a time:
+// in the smallest slices the label form gets what the whole run gives it,
+// one label per listed entry in the listing's order; Esc at that progress
+// shows no form.
+TEST_F(Crm, TheLabelsOfTheListedEntriesAreGatheredInSlicesAndEscShowsNoForm)
+{
+    TDane beta = client, gamma = client;
+    beta.Firma = QStringLiteral("Beta");
+    gamma.Firma = QStringLiteral("Gamma");
+    Entry(QStringLiteral("A"), Today(), "1", {});
+    Entry(QStringLiteral("B"), Today() - 1, "1", {}, &beta);
+    Entry(QStringLiteral("C"), Today() - 2, "1", {}, &gamma);
+    QStringList labels;
+    AppServices().ShowAddressLabelsFor.Register([&labels](const QList<TDane> &parties) {
+        for (const TDane &d : parties)
+            labels.append(d.Firma);
+    });
+    TeModulCRM *m = Module();
+    ASSERT_NE(m, nullptr);
+    struct TSlicesBack {
+        ~TSlicesBack() { UseSmallestStepWorkSlices(false); }
+    } back;
+    const QString progress = StepWorkText(QStringLiteral(u"Przygotowuję nalepki adresowe"));
+    m->bDrukujNalepkiClick();
+    const QStringList whole = labels;
+    ASSERT_EQ(whole.size(), 3);
+    ASSERT_EQ(QSet<QString>(whole.begin(), whole.end()).size(), 3);
+    labels.clear();
+    UseSmallestStepWorkSlices(true);
+    {
+        TEscAtProgress shown(progress, nullptr);
+        m->bDrukujNalepkiClick();
+        EXPECT_TRUE(shown.Texts.contains(progress));
+    }
+    EXPECT_EQ(labels, whole);
+    labels.clear();
+    TEscAtProgress esc(progress, m, 2);
+    EXPECT_THROW(m->bDrukujNalepkiClick(), EVqxIntBreak);
+    EXPECT_TRUE(esc.Pressed());
+    EXPECT_TRUE(labels.isEmpty());
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 } // namespace

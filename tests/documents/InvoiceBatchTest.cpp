@@ -19,8 +19,11 @@
 #include "app/CommandRegistry.h"
 #include "app/AppServices.h"
 #include "documents/DocumentsParts.h"
+#include "ui/StepWork.h"
+#include "EscAtProgress.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -507,5 +510,171 @@ TEST_F(InvoiceBatch, SortingByNumberReadsTheFieldsAsNumbersWithinTheMonthAndKeep
     EXPECT_EQ(Numbers(InvoicesList()),
               (QStringList{"Faktura/3/2007", "Faktura/10/2007", "Faktura/10/2007", "Faktura/2/2007", "Faktura/1/2007"}));
 }
+
+// The batch commands over the invoices list go a slice at a time: run in
+// the smallest slices they give what the program's slices (here the whole
+// run in one) give; Esc at the command's own progress leaves nothing of it:
+// no document moved, no order changed, no label form shown, no CRM entry
+// added, both files as they were.
+enum class TBatchCommand { Archive, Sort, Labels, Crm };
+enum class TBatchRun { Whole, Slices, Esc };
+
+struct TBatchCase {
+    TBatchCommand Command;
+    TBatchRun Run;
+};
+
+class BatchInSteps : public InvoiceBatch, public ::testing::WithParamInterface<TBatchCase> {
+protected:
+    ~BatchInSteps() override { UseSmallestStepWorkSlices(false); }
+
+    QStringList out; // what the labels form and the CRM journal were given
+
+    static QByteArray FileSum(const tVqxList *list)
+    {
+        return QCryptographicHash::hash(TTempProgramFolder::ReadFile(list->FileName), QCryptographicHash::Sha1);
+    }
+    QStringList State() const
+    {
+        return {Numbers(InvoicesList()).join(u','), Numbers(InvoiceArchiveList()).join(u','), out.join(u',')};
+    }
+};
+
+TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
+{
+    const TBatchCase c = GetParam();
+    const char *command = nullptr;
+    QString progress;
+    switch (c.Command) {
+    case TBatchCommand::Archive:
+        Dated(QStringLiteral("F/1/2007"), EncodeDate(2007, 1, 1));
+        Dated(QStringLiteral("F/1/2006"), EncodeDate(2006, 12, 31));
+        Dated(QStringLiteral("F/1/2008"), EncodeDate(2008, 1, 1));
+        Dated(QStringLiteral("F/2/2007"), EncodeDate(2007, 12, 31));
+        SetFixedClock(QDateTime(QDate(2008, 1, 1), QTime(9, 0)));
+        ShellCommands().MakeBackup.Register([](bool, bool, bool, bool, bool) {});
+        command = "Przeniedoarchiwum1";
+        progress = QStringLiteral(u"Wybieram faktury");
+        break;
+    case TBatchCommand::Sort:
+        Dated(QStringLiteral("Faktura/10/2007"), EncodeDate(2007, 6, 2));
+        Dated(QStringLiteral("Faktura/1/2007"), EncodeDate(2007, 7, 1));
+        Dated(QStringLiteral("Faktura/2/2007"), EncodeDate(2007, 6, 20));
+        Dated(QStringLiteral("Faktura/3/2007"), EncodeDate(2007, 5, 31));
+        command = "Posortujfakturywgnumeru1";
+        progress = QStringLiteral(u"Przygotowuję listę faktur");
+        break;
+    case TBatchCommand::Labels:
+    case TBatchCommand::Crm:
+        Invoice(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
+        Invoice(InvoicesList(), QStringLiteral("F/2"), QStringLiteral("Beta"));
+        Invoice(InvoicesList(), QStringLiteral("F/3"), QStringLiteral("Gamma"));
+        AppServices().ShowAddressLabelsFor.Register([this](const QList<TDane> &parties) {
+            for (const TDane &d : parties)
+                out.append(d.Firma);
+        });
+        DocumentsServices().AddCrmEntry.Register([this](const QString &caseName, const QString &, const QString &,
+                                                        const QString &, const QString &number, const TDane &party,
+                                                        bool, TDateTime, Money amount) {
+            out.append(caseName + u' ' + number + u' ' + party.Firma + u' ' + CurrToStrShort(amount));
+        });
+        if (c.Command == TBatchCommand::Labels) {
+            command = "Nalepkiadresowe1";
+            progress = QStringLiteral(u"Przygotowuję nalepki adresowe");
+        } else {
+            command = "ZapiszfiltrowanefakturydoCRM1";
+            progress = QStringLiteral(u"Przygotowuję wpisy CRM");
+        }
+        break;
+    }
+    ASSERT_TRUE(SaveAllLists());
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    // What the whole run gives: the earlier years in the archive, the
+    // numbers in their order, a label and an entry for each listed document
+    // in the listing's order.
+    QStringList listed;
+    for (int row = m->sg->FixedRows(); row < m->sg->RowCount(); ++row)
+        if (const auto *d = dynamic_cast<const TCustomFaktura *>(m->sg->RowObject(row)))
+            listed.append(d->Number() + u' ' + d->DaneKontrahenta->Firma);
+    QStringList whole;
+    switch (c.Command) {
+    case TBatchCommand::Archive:
+        whole = {QStringLiteral("F/1/2008"), QStringLiteral("F/1/2007,F/1/2006,F/2/2007"), QString()};
+        break;
+    case TBatchCommand::Sort:
+        whole = {QStringLiteral("Faktura/3/2007,Faktura/2/2007,Faktura/10/2007,Faktura/1/2007"), QString(), QString()};
+        break;
+    case TBatchCommand::Labels:
+        for (QString &line : listed)
+            line = line.section(u' ', 1);
+        whole = {QStringLiteral("F/1,F/2,F/3"), QString(), listed.join(u',')};
+        break;
+    case TBatchCommand::Crm:
+        for (QString &line : listed)
+            line.prepend(QStringLiteral(u"Sprawa ")).append(QStringLiteral(" 12,2"));
+        whole = {QStringLiteral("F/1,F/2,F/3"), QString(), listed.join(u',')};
+        break;
+    }
+    if (c.Command == TBatchCommand::Labels || c.Command == TBatchCommand::Crm)
+        ASSERT_EQ(listed.size(), 3);
+
+    const bool toEnd = c.Run != TBatchRun::Esc;
+    if (c.Command == TBatchCommand::Archive) {
+        seam.ExpectMessage(true, QStringLiteral(u"z zeszłych lat"));
+        if (toEnd)
+            seam.ExpectMessage(true, QStringLiteral(u"przeniosłem do archiwum 3 faktur."));
+    }
+    if (c.Command == TBatchCommand::Crm) {
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) {
+            result.OK = true;
+            result.Text[0] = QStringLiteral("Sprawa");
+        }, QStringLiteral("Zapisz faktury do CRM"));
+        if (toEnd)
+            seam.ExpectMessage(true, QStringLiteral(u"Ilość wpisów dodanych do CRM: 3"));
+    }
+    const QStringList before = State();
+    const QByteArray invoicesFile = FileSum(InvoicesList()), archiveFile = FileSum(InvoiceArchiveList());
+    UseSmallestStepWorkSlices(c.Run != TBatchRun::Whole);
+    // Esc posted once the command's own progress showed twice, a part of
+    // its work done (only in the run that stops); the other runs note the
+    // texts alone.
+    TEscAtProgress esc(StepWorkText(progress), c.Run == TBatchRun::Esc ? host.get() : nullptr, 2);
+    if (c.Run == TBatchRun::Esc) {
+        EXPECT_THROW(m->Command(QString::fromLatin1(command)), EVqxIntBreak);
+        EXPECT_TRUE(esc.Pressed()) << esc.Texts.join(u'|').toStdString();
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(FileSum(InvoicesList()), invoicesFile);
+        EXPECT_EQ(FileSum(InvoiceArchiveList()), archiveFile);
+        EXPECT_FALSE(InvoiceArchiveList()->Locked);
+        EXPECT_FALSE(InvoicesList()->NeedsSave());
+    } else {
+        m->Command(QString::fromLatin1(command));
+        EXPECT_EQ(State(), whole);
+        // The smallest slices showed the command's progress; the whole run
+        // went in one slice and showed none.
+        EXPECT_EQ(esc.Texts.contains(StepWorkText(progress)), c.Run == TBatchRun::Slices);
+    }
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+std::string BatchCaseName(const ::testing::TestParamInfo<TBatchCase> &info)
+{
+    static const char *const commands[] = {"Archive", "Sort", "Labels", "Crm"};
+    static const char *const runs[] = {"Whole", "Slices", "Esc"};
+    return std::string(commands[int(info.param.Command)]) + runs[int(info.param.Run)];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BatchInSteps,
+    ::testing::ValuesIn([] {
+        std::vector<TBatchCase> cases;
+        for (TBatchCommand command :
+             {TBatchCommand::Archive, TBatchCommand::Sort, TBatchCommand::Labels, TBatchCommand::Crm})
+            for (TBatchRun run : {TBatchRun::Whole, TBatchRun::Slices, TBatchRun::Esc})
+                cases.push_back({command, run});
+        return cases;
+    }()),
+    BatchCaseName);
 
 } // namespace

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
-#include <vector>
 #include <atomic>
 #include <unordered_set>
 #include <utility>
@@ -77,31 +76,15 @@ int g_lastChangedKind = 0;
 
 struct TRetireBin {
     std::unordered_set<TVqxPersistent *> Objects;
-    // A list's entries given up together (100,000 of them in one click):
-    // kept as the list held them, not each put in the set.
-    std::vector<std::vector<TVqxPersistent *>> Batches;
     ~TRetireBin() { Free(); }
-    bool Empty() const { return Objects.empty() && Batches.empty(); }
-    qsizetype Count() const
-    {
-        qsizetype count = qsizetype(Objects.size());
-        for (const auto &batch : Batches)
-            count += qsizetype(batch.size());
-        return count;
-    }
     void Free()
     {
         // Destructors may retire further objects: take the set over first.
-        while (!Empty()) {
-            std::unordered_set<TVqxPersistent *> single;
-            single.swap(Objects);
-            std::vector<std::vector<TVqxPersistent *>> batches;
-            batches.swap(Batches);
-            for (TVqxPersistent *o : single)
+        while (!Objects.empty()) {
+            std::unordered_set<TVqxPersistent *> batch;
+            batch.swap(Objects);
+            for (TVqxPersistent *o : batch)
                 delete o;
-            for (const auto &batch : batches)
-                for (TVqxPersistent *o : batch)
-                    delete o;
         }
     }
 };
@@ -144,17 +127,12 @@ void RetireObject(std::unique_ptr<TVqxPersistent> object)
 
 void FreeRetiredObjects() { RetireBin().Free(); }
 
-qsizetype RetiredObjectCount() { return RetireBin().Count(); }
+qsizetype RetiredObjectCount() { return qsizetype(RetireBin().Objects.size()); }
 
 bool ObjectRetired(const TVqxPersistent *object)
 {
     const TRetireBin &bin = RetireBin();
-    if (!bin.Objects.empty() && bin.Objects.count(const_cast<TVqxPersistent *>(object)) > 0)
-        return true;
-    for (const auto &batch : bin.Batches)
-        if (std::find(batch.begin(), batch.end(), object) != batch.end())
-            return true;
-    return false;
+    return !bin.Objects.empty() && bin.Objects.count(const_cast<TVqxPersistent *>(object)) > 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -352,18 +330,17 @@ void tVqxList::FreeOwnedEntries()
 
 void tVqxList::GiveUpEntries()
 {
-    const std::vector<TEntry> entries = TakeAllEntries();
-    std::vector<TVqxPersistent *> batch;
-    batch.reserve(entries.size());
+    std::vector<TEntry> entries = TakeAllEntries();
+    // Room made once: a list read again gives up 100,000 entries in a click.
+    TRetireBin &bin = RetireBin();
+    bin.Objects.reserve(bin.Objects.size() + entries.size());
     for (const TEntry &e : entries) {
         if (!e.Owned || !e.Item)
             continue;
         if (tVqxObject *o = e.Item->AsObject())
             o->OwnerList = nullptr;
-        batch.push_back(e.Item);
+        RetireObject(std::unique_ptr<TVqxPersistent>(e.Item));
     }
-    if (!batch.empty())
-        RetireBin().Batches.push_back(std::move(batch));
 }
 
 void tVqxList::CheckIndex(qsizetype index, qsizetype limit) const

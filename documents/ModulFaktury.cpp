@@ -519,6 +519,9 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
 
 void TeModulFaktury::CompleteListing()
 {
+    // The listing at the end of the read first, when it is still to come.
+    if (m_readEndPending && m_readHold)
+        EndOfRead(m_readEndBefore);
     if (m_staged.Active())
         StageListing(-1);
 }

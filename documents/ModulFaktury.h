@@ -78,7 +78,7 @@ public:
     // sort, an export, a batch orders and takes every row).
     void CompleteListing() override;
     // Whether the listing is still being made in steps.
-    bool ListingInSteps() const { return m_staged.Active(); }
+    bool ListingInSteps() const { return m_staged.Active() || m_readEndPending; }
     // The steps the last listing in steps took so far (its first included).
     int ListingSteps() const { return m_staged.Steps(); }
     // At most that many of the list's entries looked at in each step, the

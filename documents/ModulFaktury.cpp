@@ -287,6 +287,7 @@ namespace {
 constexpr size_t kFirstScreenRows = TSteppedListing::kFirstScreenRows;
 constexpr qint64 kFirstScreenNs = TSteppedListing::kFirstScreenNs;
 constexpr qint64 kReadSliceNs = 25'000'000;
+constexpr qint64 kFirstRowsSliceNs = 2'000'000;
 constexpr qint64 kRelistNs = 400'000'000;
 // The first slice of a listing's way down to the rows the view keeps, in the
 // event that begins it (the end of a read does more there); later slices.
@@ -356,9 +357,13 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             m_readList.reset();
         }
         invoices->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
-        // A screen of rows at least, when the read has only begun.
-        if (m_readSoFar.size() < kFirstScreenRows) {
-            invoices->ContinueSlicedLoad(kFirstScreenNs);
+        // A screen of rows at least, when the read has only begun: read in
+        // short slices until there is one (not for the whole budget, which
+        // reads ten screens in the click).
+        QElapsedTimer reading;
+        reading.start();
+        while (read && m_readSoFar.size() < kFirstScreenRows && reading.nsecsElapsed() < kFirstScreenNs) {
+            invoices->ContinueSlicedLoad(kFirstRowsSliceNs);
             read = ReadShownWhileUnderWay(invoices);
             if (read)
                 invoices->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));

@@ -39,35 +39,46 @@ void TSteppedListing::Begin(tVqxList *list, TFindBack find, const std::vector<tV
     m_keepFrom = LowestPlaceOf(*list, keep);
 }
 
-void TSteppedListing::FirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep,
-                                qint64 budgetNs)
+bool TSteppedListing::FirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep,
+                                qint64 budgetNs, qint64 seekBudgetNs)
 {
     QElapsedTimer timer;
     timer.start();
     // The rows found once the documents kept were looked at (a screen of
     // them below those, to scroll them back where they were).
-    qsizetype below = m_next <= m_keepFrom ? 0 : -1;
+    if (!std::exchange(m_seeking, false))
+        m_below = m_next <= m_keepFrom ? 0 : -1;
+    ++m_steps;
     while (m_next > 0) {
         const qsizetype run = strings.size();
         m_next = m_find(*m_list, strings, m_next, RunLength());
-        if (m_next > m_keepFrom)
-            continue; // only looked at, not summed nor written: a few milliseconds for 100,000
-        if (below < 0) {
+        if (m_next > m_keepFrom) {
+            // Only looked at, not summed nor written; a long way down is
+            // taken in steps when the caller asks so.
+            if (seekBudgetNs >= 0 && (s_stepEntries > 0 || timer.nsecsElapsed() >= seekBudgetNs)) {
+                m_seeking = true;
+                return false;
+            }
+            continue;
+        }
+        if (m_below < 0) {
             // Under the last of them found in this run.
-            below = strings.size();
-            for (qsizetype i = strings.size(); i > run && below == strings.size(); --i)
+            m_below = strings.size();
+            for (qsizetype i = strings.size(); i > run && m_below == strings.size(); --i)
                 if (std::find(keep.begin(), keep.end(), strings.at(i - 1).Object) != keep.end())
-                    below = i;
+                    m_below = i;
             timer.restart();
         }
         // Steps limited by entries (a test's) take no account of time.
-        if (s_stepEntries > 0 ? strings.size() > below
-                              : size_t(strings.size() - below) >= kFirstScreenRows || timer.nsecsElapsed() >= budgetNs)
+        if (s_stepEntries > 0 ? strings.size() > m_below
+                              : size_t(strings.size() - m_below) >= kFirstScreenRows ||
+                                    timer.nsecsElapsed() >= budgetNs)
             break;
     }
-    m_steps = 1;
-    // A list looked at whole in the first step is listed as any.
-    m_active = m_next > 0;
+    // A list looked at whole in the first step is listed as any, unless
+    // the way down to the rows kept listed many: those are summed in steps.
+    m_active = m_next > 0 || size_t(strings.size()) > 2 * kFirstScreenRows;
+    return true;
 }
 
 bool TSteppedListing::Step(TStringsWithObjects &items, qint64 budgetNs,

@@ -53,7 +53,16 @@ public:
     // added to strings, in runs of entries: down to the place of the lowest
     // of keep, then until a screen of them under those of keep was found or
     // budgetNs has passed. Ends the listing when every entry was looked at.
-    void FirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep, qint64 budgetNs);
+    // Given seekBudgetNs (not negative), it stops once that has passed
+    // before it reached the place of keep (a step limited by entries: after
+    // one run) and returns false, Seeking then: called again with the same
+    // strings and keep, it goes on from there (the rows the view keeps may
+    // lie deep in a long list: the way down to them is taken a step at a
+    // time, with nothing shown meanwhile). True once the first step is done.
+    bool FirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep, qint64 budgetNs,
+                   qint64 seekBudgetNs = -1);
+    // The first step is not done yet (FirstStep stopped on its way down).
+    bool Seeking() const { return m_seeking; }
     // A later step: the items listed summed (sum, in the listing's order),
     // then the entries found appended to items (appended: the first item
     // added), until budgetNs has passed (negative: to the end). Whether more
@@ -88,6 +97,9 @@ private:
     // The first step looks at the entries from this one on whatever it
     // takes (the documents the view keeps are there), then a screen more.
     qsizetype m_keepFrom = 0;
+    // The rows found under the last of keep (-1: not reached yet).
+    qsizetype m_below = -1;
+    bool m_seeking = false;
     tVqxList *m_list = nullptr;
     TFindBack m_find;
     TGridSums m_sums{};

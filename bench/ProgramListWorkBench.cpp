@@ -22,10 +22,16 @@
 //    faktur" printed to the "Plik PDF" printer without its dialog: until
 //    the PDF file is written ("pages": the printout's);
 //  - EditDuringRead: "Faktury" clicked as soon as the start page reads the
-//    file in slices, a row picked at once, "Edytuj" 0.3 s after the click: until the editor would open,
-//    the picked document the list's own ("same": in how many runs it was
-//    the one picked; "during_read": in how many the file was still read
-//    when "Edytuj" came).
+//    file in slices, a row picked at once (the second), "Edytuj" 0.3 s after the click:
+//    until the listing is whole after the read ("edit": until the editor
+//    would open, the picked document the list's own; "same": in how many
+//    runs it was the one picked; "during_read": in how many the file was
+//    still read when "Edytuj" came);
+//  - ViewMovedDuringRead: "Faktury" clicked as soon as the start page reads
+//    the file in slices, the view moved at once to the last row listed and
+//    that row picked: until the read ended and the listing is whole, the
+//    listings made again meanwhile keeping those rows ("kept": in how many
+//    runs the picked row was still picked and on the screen at the end).
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own); "freeze_per_S" and the others
@@ -52,6 +58,8 @@
 #include "ui/FlatTabSet.h"
 #include "ui/VqxApplication.h"
 #include "ui/VqxGrid.h"
+#include "app/GridService.h"
+#include "app/SteppedListing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +68,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QAbstractItemView>
 #include <QTimer>
 
 #include <algorithm>
@@ -177,7 +186,12 @@ void BM_ExportTxt(benchmark::State &state) { Runs(state, "export", {"whole_ms", 
 
 void BM_PrintListing(benchmark::State &state) { Runs(state, "print", {"whole_ms", "pages"}, {}); }
 
-void BM_EditDuringRead(benchmark::State &state) { Runs(state, "edit", {"whole_ms", "picked_at_s"}, {"same", "during_read"}); }
+void BM_EditDuringRead(benchmark::State &state)
+{
+    Runs(state, "edit", {"edit_ms", "whole_ms", "picked_at_s"}, {"same", "during_read"});
+}
+
+void BM_ViewMovedDuringRead(benchmark::State &state) { Runs(state, "moved", {"whole_ms"}, {"kept"}); }
 
 // ---- the program's run (a child process) ----
 
@@ -229,6 +243,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
     Clock::time_point start, at;
     TeModulFaktury *module = nullptr;
     QString picked;
+    tVqxObject *pickedObject = nullptr;
     const auto done = [&](const QString &figures) {
         poll.stop();
         std::printf("%s", qPrintable(figures));
@@ -370,6 +385,14 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
             return;
         }
         if (mode == "edit") {
+            if (stage == 4) {
+                if (!listedWhole())
+                    return;
+                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\n")
+                         .arg(probe.Stop(), 0, 'f', 3)
+                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3));
+                return;
+            }
             if (stage == 0) {
                 // As soon as the start page reads the file in slices.
                 if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !clickFaktury())
@@ -379,12 +402,14 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 return;
             }
             if (stage == 1) {
-                // A row picked as soon as there is one.
-                if (!module || module->sg->RowCount() < 3)
+                // A row picked as soon as there is one: the second (the
+                // first is the one the listing picks; a view whose pick the
+                // user never moved follows the newest document).
+                if (!module || module->sg->RowCount() < 4)
                     return;
-                module->sg->SelectRow(1);
+                module->sg->SelectRow(2);
                 module->sg->Click();
-                if (auto *d = dynamic_cast<TCustomFaktura *>(module->sg->RowObject(1)))
+                if (auto *d = dynamic_cast<TCustomFaktura *>(module->sg->RowObject(2)))
                     picked = d->Number();
                 std::printf("picked_at_s=%.3f\nread_whole_when_picked=%d\n", bench::Seconds(at), ReadWhole() ? 1 : 0);
                 stage = 2;
@@ -403,14 +428,52 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                     d = module->SelectedFaktura(QStringLiteral(u"Czekam na koniec odczytu faktur, potem otworzę wybraną"));
                 } catch (...) {
                 }
-                const double whole = bench::Seconds(start) * 1e3;
-                const double freeze = probe.Stop();
-                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nsame=%3\nduring_read=%4\n")
-                         .arg(d ? freeze : -1, 0, 'f', 3)
-                         .arg(whole, 0, 'f', 3)
-                         .arg(d && d->Number() == picked && d->OwnerList == InvoicesList() ? 1 : 0)
-                         .arg(during ? 1 : 0));
+                if (!d) {
+                    done(QStringLiteral("freeze_ms=-1\n"));
+                    return;
+                }
+                std::printf("edit_ms=%.3f\nsame=%d\nduring_read=%d\n", bench::Seconds(start) * 1e3,
+                            d->Number() == picked && d->OwnerList == InvoicesList() ? 1 : 0, during ? 1 : 0);
+                std::fflush(stdout);
+                // On until the listing after the read is whole.
+                stage = 4;
+                poll.start(20);
             });
+            return;
+        }
+        if (mode == "moved") {
+            if (stage == 0) {
+                if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !clickFaktury())
+                    return;
+                stage = 1;
+                return;
+            }
+            if (stage == 1) {
+                // The view moved to the last row listed, that row picked.
+                if (!module || module->sg->RowCount() < 3)
+                    return;
+                probe.Start();
+                start = Clock::now();
+                TVqxGrid &sg = *module->sg;
+                const int last = sg.Model().LastBodyRow();
+                sg.SelectRow(last);
+                sg.Click();
+                static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(last, 0),
+                                                              QAbstractItemView::PositionAtBottom);
+                pickedObject = GridSelectedObject(&sg);
+                stage = 2;
+                return;
+            }
+            if (stage != 2 || !listedWhole())
+                return;
+            TVqxGrid &sg = *module->sg;
+            const std::vector<tVqxObject *> onScreen = ObjectsOnGridScreen(sg);
+            const bool kept = pickedObject && GridSelectedObject(&sg) &&
+                              std::find(onScreen.begin(), onScreen.end(), GridSelectedObject(&sg)) != onScreen.end();
+            done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nkept=%3\n")
+                     .arg(probe.Stop(), 0, 'f', 3)
+                     .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
+                     .arg(kept ? 1 : 0));
             return;
         }
     });
@@ -424,6 +487,7 @@ BENCHMARK(BM_RereadAfterOtherCopysPayment)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_ExportTxt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_PrintListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_EditDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ViewMovedDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)
 {

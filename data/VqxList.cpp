@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <vector>
 #include <atomic>
 #include <unordered_set>
 #include <utility>
@@ -76,15 +77,65 @@ int g_lastChangedKind = 0;
 
 struct TRetireBin {
     std::unordered_set<TVqxPersistent *> Objects;
+    // A list's entries given up together (100,000 of them in the click that
+    // reads a list again): kept as one block, not each put in the set. A
+    // list that takes one back (Adopt) marks it gone from its block; the
+    // block is sorted to be searched when that is first asked.
+    struct TBatch {
+        std::vector<TVqxPersistent *> Objects;
+        std::vector<bool> Gone;
+        bool Sorted = false;
+        std::vector<TVqxPersistent *>::const_iterator Find(const TVqxPersistent *object)
+        {
+            if (!Sorted) {
+                std::sort(Objects.begin(), Objects.end());
+                Sorted = true;
+            }
+            const auto it = std::lower_bound(Objects.cbegin(), Objects.cend(), object);
+            return it != Objects.cend() && *it == object && !Gone[size_t(it - Objects.cbegin())] ? it : Objects.cend();
+        }
+    };
+    std::vector<TBatch> Batches;
     ~TRetireBin() { Free(); }
+    bool Empty() const { return Objects.empty() && Batches.empty(); }
+    bool Holds(const TVqxPersistent *object)
+    {
+        if (!Objects.empty() && Objects.count(const_cast<TVqxPersistent *>(object)) > 0)
+            return true;
+        for (TBatch &batch : Batches)
+            if (batch.Find(object) != batch.Objects.cend())
+                return true;
+        return false;
+    }
+    void TakeBack(TVqxPersistent *object)
+    {
+        if (!Objects.empty())
+            Objects.erase(object);
+        for (TBatch &batch : Batches)
+            if (const auto it = batch.Find(object); it != batch.Objects.cend())
+                batch.Gone[size_t(it - batch.Objects.cbegin())] = true;
+    }
+    qsizetype Count() const
+    {
+        qsizetype count = qsizetype(Objects.size());
+        for (const TBatch &batch : Batches)
+            count += qsizetype(std::count(batch.Gone.begin(), batch.Gone.end(), false));
+        return count;
+    }
     void Free()
     {
-        // Destructors may retire further objects: take the set over first.
-        while (!Objects.empty()) {
-            std::unordered_set<TVqxPersistent *> batch;
-            batch.swap(Objects);
-            for (TVqxPersistent *o : batch)
+        // Destructors may retire further objects: take the bin over first.
+        while (!Empty()) {
+            std::unordered_set<TVqxPersistent *> single;
+            single.swap(Objects);
+            std::vector<TBatch> batches;
+            batches.swap(Batches);
+            for (TVqxPersistent *o : single)
                 delete o;
+            for (const TBatch &batch : batches)
+                for (size_t i = 0; i < batch.Objects.size(); ++i)
+                    if (!batch.Gone[i])
+                        delete batch.Objects[i];
         }
     }
 };
@@ -127,13 +178,9 @@ void RetireObject(std::unique_ptr<TVqxPersistent> object)
 
 void FreeRetiredObjects() { RetireBin().Free(); }
 
-qsizetype RetiredObjectCount() { return qsizetype(RetireBin().Objects.size()); }
+qsizetype RetiredObjectCount() { return RetireBin().Count(); }
 
-bool ObjectRetired(const TVqxPersistent *object)
-{
-    const TRetireBin &bin = RetireBin();
-    return !bin.Objects.empty() && bin.Objects.count(const_cast<TVqxPersistent *>(object)) > 0;
-}
+bool ObjectRetired(const TVqxPersistent *object) { return RetireBin().Holds(object); }
 
 // ---------------------------------------------------------------------------
 // tVqxObject
@@ -296,9 +343,7 @@ bool tVqxList::Adopt(TVqxPersistent *object)
         o->OwnerList = this;
         NoteChangeOf(o); // it is below another owner now
     }
-    TRetireBin &bin = RetireBin();
-    if (!bin.Objects.empty())
-        bin.Objects.erase(object);
+    RetireBin().TakeBack(object);
     return true;
 }
 
@@ -330,13 +375,20 @@ void tVqxList::FreeOwnedEntries()
 
 void tVqxList::GiveUpEntries()
 {
-    for (const TEntry &e : TakeAllEntries()) {
+    const std::vector<TEntry> entries = TakeAllEntries();
+    TRetireBin::TBatch batch;
+    batch.Objects.reserve(entries.size());
+    for (const TEntry &e : entries) {
         if (!e.Owned || !e.Item)
             continue;
         if (tVqxObject *o = e.Item->AsObject())
             o->OwnerList = nullptr;
-        RetireObject(std::unique_ptr<TVqxPersistent>(e.Item));
+        batch.Objects.push_back(e.Item);
     }
+    if (batch.Objects.empty())
+        return;
+    batch.Gone.assign(batch.Objects.size(), false);
+    RetireBin().Batches.push_back(std::move(batch));
 }
 
 void tVqxList::CheckIndex(qsizetype index, qsizetype limit) const

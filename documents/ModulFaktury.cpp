@@ -287,7 +287,12 @@ namespace {
 constexpr size_t kFirstScreenRows = TSteppedListing::kFirstScreenRows;
 constexpr qint64 kFirstScreenNs = TSteppedListing::kFirstScreenNs;
 constexpr qint64 kReadSliceNs = 25'000'000;
+constexpr qint64 kFirstRowsSliceNs = 2'000'000;
 constexpr qint64 kRelistNs = 400'000'000;
+// The first slice of a listing's way down to the rows the view keeps, in the
+// event that begins it (the end of a read does more there); later slices.
+constexpr qint64 kSeekSliceNs = 4'000'000;
+constexpr qint64 kSeekStepNs = TSteppedListing::kStepNs;
 constexpr int kReadPauseMs = 100;
 const QString kTotalsCountingText = QStringLiteral(u"liczę…");
 
@@ -307,6 +312,12 @@ std::shared_ptr<const void> ReadShownWhileUnderWay(const tVqxList *invoices)
 
 void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
 {
+    // The rows a listing that kept the view found before it was shown.
+    if (std::exchange(m_takeSought, false)) {
+        strings = std::move(m_sought);
+        m_sought = {};
+        return;
+    }
     // A hidden filter panel filters nothing.
     const bool filters = pFiltrJakie->isVisibleTo(this) && pFiltrJakie->isEnabled();
     TDocumentTexts texts;
@@ -327,6 +338,10 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     // A new listing ends one made in steps; the sort one of them waited
     // with is this listing's.
     m_staged.Reset();
+    m_fitWidths.clear();
+    m_fitNext = 0;
+    m_readEndPending = false;
+    m_readEndBefore = {};
     int sortColumn = sg->SortColumn();
     bool sortAscending = sg->SortAscending();
     if (m_sortAfterSteps >= 0) {
@@ -342,9 +357,13 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             m_readList.reset();
         }
         invoices->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
-        // A screen of rows at least, when the read has only begun.
-        if (m_readSoFar.size() < kFirstScreenRows) {
-            invoices->ContinueSlicedLoad(kFirstScreenNs);
+        // A screen of rows at least, when the read has only begun: read in
+        // short slices until there is one (not for the whole budget, which
+        // reads ten screens in the click).
+        QElapsedTimer reading;
+        reading.start();
+        while (read && m_readSoFar.size() < kFirstScreenRows && reading.nsecsElapsed() < kFirstScreenNs) {
+            invoices->ContinueSlicedLoad(kFirstRowsSliceNs);
             read = ReadShownWhileUnderWay(invoices);
             if (read)
                 invoices->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
@@ -392,6 +411,12 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             m_sortAscendingAfterSteps = sortAscending;
             return;
         }
+        if (m_seekFirst) {
+            // Its way down to the rows the view keeps a slice at a time.
+            if (!m_staged.FirstStep(strings, keep, kFirstScreenNs, kSeekSliceNs))
+                m_seekKeep = std::move(keep);
+            return;
+        }
         m_staged.FirstStep(strings, keep, kFirstScreenNs);
         return;
     }
@@ -416,20 +441,37 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
 
 void TeModulFaktury::StageListing(qint64 budgetNs)
 {
-    if (!m_staged.Active())
+    // The read's end makes the next listing (in the next event).
+    if (!m_staged.Active() || m_readEndPending)
         return;
     // The list read whole, or while the file is still read the documents
     // read so far (m_readList).
     tVqxList *invoices = m_readHold ? m_readList.get() : InvoicesList();
     // A listing of a list read again, or that lost an entry, is made anew
     // (ListingAlive asks for it).
-    if (!IsShown() || !invoices || invoices != m_staged.List() || !ListingAlive()) {
+    if (!IsShown() || !invoices || invoices != m_staged.List() || (!m_staged.Seeking() && !ListingAlive())) {
+        if (m_staged.Seeking()) {
+            // The listing the grid shows is made anew when it is shown again.
+            m_staged.Reset();
+            m_sought = {};
+            m_relisting = {};
+            if (IsShown())
+                RefreshList();
+            return;
+        }
         m_staged.Finish();
         return;
     }
     // Not under a dialog the user answers (a command waits for it).
     if (budgetNs >= 0 && QApplication::activeModalWidget()) {
         m_stageTimer->start(kReadPauseMs);
+        return;
+    }
+    if (m_staged.Seeking()) {
+        SeekStep(budgetNs);
+        // Made whole at once when asked so (CompleteListing).
+        if (budgetNs < 0 && !m_staged.Seeking())
+            StageListing(-1);
         return;
     }
     // The rows are written when shown: appended with no sums (the steps sum them).
@@ -444,7 +486,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
             if (m_sortAfterSteps < 0)
                 AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
         });
-    if (more) {
+    if (more || (m_sortAfterSteps < 0 && !MeasureColumnsForFit(budgetNs))) {
         MarkTotalsCounting();
         m_stageTimer->start(0);
         return;
@@ -463,6 +505,8 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     // Sizing brings the picked row into view: the view stays where the user
     // has it (the rows above it did not move meanwhile).
     const int top = sg->rowAt(0);
+    sg->TakeMeasuredWidths(std::exchange(m_fitWidths, {}));
+    m_fitNext = 0;
     FitColumnsKeepingSeen(*sg, StretchColumn(), WrapRows());
     if (sg->Model().IsBodyRow(top) && sg->rowAt(0) != top)
         static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
@@ -480,6 +524,9 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
 
 void TeModulFaktury::CompleteListing()
 {
+    // The listing at the end of the read first, when it is still to come.
+    if (m_readEndPending && m_readHold)
+        EndOfRead(m_readEndBefore);
     if (m_staged.Active())
         StageListing(-1);
 }
@@ -508,7 +555,7 @@ void TeModulFaktury::FinishSortedListing()
         titles.append(sg->Cell(0, c));
     TGridLazyRows lazy;
     RowSources(lazy);
-    lazy.Source.Alive = [this] { return ListingAlive(); };
+    lazy.Source.Alive = [this] { return ShownListingAlive(); };
     FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
     for (int c = 0; c < titles.size(); ++c)
         sg->SetCell(0, c, titles.at(c));
@@ -658,6 +705,11 @@ void TeModulFaktury::ContinueRead()
         return;
     }
     tVqxList *invoices = InvoicesList();
+    if (m_readEndPending) {
+        GuardedCall([this] { EndOfRead(m_readEndBefore); });
+        GuardedCall([] { RefillHelpPanel(); });
+        return;
+    }
     // Taken while the rows still show the documents read: the end of the
     // read may put the journal's later images in the place of some.
     const TScreenRows before = FollowedRows();
@@ -671,6 +723,14 @@ void TeModulFaktury::ContinueRead()
             failed = false;
         });
         ended = failed || ReadShownWhileUnderWay(invoices) != m_readHold;
+        // The slice that ended the read took the journal in and handed the
+        // documents over: the listing of the whole list comes next.
+        if (ended && !failed) {
+            m_readEndPending = true;
+            m_readEndBefore = before;
+            m_readTimer->start(0);
+            return;
+        }
     }
     if (ended) {
         GuardedCall([this, &before] { EndOfRead(before); });
@@ -716,6 +776,8 @@ TeModulFaktury::TScreenRows TeModulFaktury::FollowedRows() const
 
 void TeModulFaktury::EndOfRead(TScreenRows before)
 {
+    m_readEndPending = false;
+    m_readEndBefore = {};
     tVqxList *invoices = InvoicesList();
     TakeJournalImages(before);
     // What another copy stored before this one locked the file is read
@@ -735,6 +797,8 @@ void TeModulFaktury::EndReadNow()
         invoices->Load();
     if (ReadShownWhileUnderWay(invoices) != m_readHold)
         EndOfRead(before);
+    if (m_staged.Seeking())
+        SeekStep(-1);
 }
 
 void TeModulFaktury::TakeJournalImages(TScreenRows &rows) const
@@ -781,7 +845,6 @@ void TeModulFaktury::TakeJournalImages(TScreenRows &rows) const
 
 void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen)
 {
-    const std::vector<tVqxObject *> &shown = screen.Shown;
     tVqxObject *picked = screen.Picked;
     m_heldBack.clear();
     // The list read whole knows the picked document as its current one,
@@ -790,11 +853,89 @@ void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen
         InvoicesList()->SetCurrent(picked);
     // A listing made in steps lists those rows in its first, the picked
     // one with them (once the read ended, as the list's current document).
-    m_keepListed = shown;
+    m_keepListed = screen.Shown;
     if (!readEnded && picked)
         m_keepListed.push_back(picked);
-    RefreshList();
+    // Its rows found first, the grid showing what it shows until they are.
+    m_sought = {};
+    m_relisting = {readEnded, screen.Shown, picked};
+    m_seekFirst = true;
+    try {
+        CollectItems(m_sought);
+    } catch (...) {
+        m_seekFirst = false;
+        m_keepListed.clear();
+        m_relisting = {};
+        throw;
+    }
+    m_seekFirst = false;
     m_keepListed.clear();
+    if (m_staged.Seeking()) {
+        m_seekStamp = InvoicesList() ? InvoicesList()->EntriesStamp() : 0;
+        m_prepTimer->stop();
+        MarkTotalsCounting();
+        m_stageTimer->start(0);
+        return;
+    }
+    ShowRelisting();
+}
+
+void TeModulFaktury::SeekStep(qint64 budgetNs)
+{
+    // A list read again or that lost an entry meanwhile: listed anew.
+    if (!InvoicesList() || InvoicesList()->EntriesStamp() != m_seekStamp) {
+        m_staged.Reset();
+        m_sought = {};
+        m_relisting = {};
+        RefreshList();
+        return;
+    }
+    if (!m_staged.FirstStep(m_sought, m_seekKeep, kFirstScreenNs, budgetNs < 0 ? -1 : std::min(budgetNs, kSeekStepNs))) {
+        m_stageTimer->start(0);
+        return;
+    }
+    m_seekKeep.clear();
+    ShowRelisting();
+}
+
+bool TeModulFaktury::ShownListingAlive() { return m_staged.Seeking() || m_readEndPending || ListingAlive(); }
+
+bool TeModulFaktury::MeasureColumnsForFit(qint64 budgetNs)
+{
+    // Steps limited by entries (a test's) measure them in one.
+    if (TSteppedListing::StepLimited())
+        budgetNs = -1;
+    // Begun in the step after the one that listed the last rows.
+    if (m_fitWidths.size() != size_t(sg->ColCount())) {
+        m_fitWidths.assign(size_t(sg->ColCount()), -1);
+        m_fitNext = 0;
+        if (budgetNs >= 0)
+            return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (m_fitNext < sg->ColCount()) {
+        const int col = m_fitNext++;
+        if (!sg->IsHiddenColumn(col))
+            m_fitWidths[size_t(col)] = sg->WidestCellOf(col);
+        if (budgetNs >= 0 && timer.nsecsElapsed() >= budgetNs && m_fitNext < sg->ColCount())
+            return false;
+    }
+    return true;
+}
+
+void TeModulFaktury::ShowRelisting()
+{
+    const TRelisting relisting = std::exchange(m_relisting, {});
+    m_takeSought = true;
+    RefreshList();
+    m_takeSought = false;
+    m_sought = {};
+    KeepView(relisting.ReadEnded, relisting.Shown, relisting.Picked);
+}
+
+void TeModulFaktury::KeepView(bool readEnded, const std::vector<tVqxObject *> &shown, tVqxObject *picked)
+{
     // A listing newest first (in steps: m_staged.List) lists the documents
     // read since above the rows on the screen, which it lists with a screen
     // under them: none waits.
@@ -1007,6 +1148,7 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     if (!m_staged.Active())
         rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
     RowSources(rows);
+    rows.Source.Alive = [this] { return ShownListingAlive(); };
     return true;
 }
 
@@ -1627,9 +1769,16 @@ bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
     // While the listing is made in steps, the rows summed (their cells kept
     // as they were summed) size the columns; the last step sizes them anew,
     // from what its steps counted when nothing changed since.
-    const size_t sized = m_staged.Active() ? std::min(count, size_t(m_staged.Summed())) : count;
-    if (TColumnLengths &steps = m_stepLengths; !m_staged.Active() && col > 0 && col < 14 && steps.Counted[col] &&
-        steps.Listing == m_listings && steps.Stamp == stamp && steps.Mp == mp && steps.ByItem[col].size() == count) {
+    // Its columns measured for the last fit (MeasureColumnsForFit): every
+    // row is listed and summed.
+    const bool whole = !m_staged.Active() || (m_staged.Next() == 0 && size_t(m_staged.Summed()) == count);
+    const size_t sized = whole ? count : std::min(count, size_t(m_staged.Summed()));
+    // While the file is read the data changes as documents are made, not
+    // the documents listed (a command on one waits for the read's end): the
+    // lengths counted by the steps hold.
+    if (TColumnLengths &steps = m_stepLengths; whole && col > 0 && col < 14 && steps.Counted[col] &&
+        steps.Listing == m_listings && (steps.Stamp == stamp || m_readHold) && steps.Mp == mp &&
+        steps.ByItem[col].size() == count) {
         lengthByItem.swap(steps.ByItem[col]);
         steps.ByItem[col].assign(lengthByItem.begin(), lengthByItem.end()); // asked again by the next fit
         return true;

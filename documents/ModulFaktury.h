@@ -78,7 +78,7 @@ public:
     // sort, an export, a batch orders and takes every row).
     void CompleteListing() override;
     // Whether the listing is still being made in steps.
-    bool ListingInSteps() const { return m_staged.Active(); }
+    bool ListingInSteps() const { return m_staged.Active() || m_readEndPending; }
     // The steps the last listing in steps took so far (its first included).
     int ListingSteps() const { return m_staged.Steps(); }
     // At most that many of the list's entries looked at in each step, the
@@ -178,6 +178,36 @@ private:
     // The documents the next listing's first step lists, besides the list's
     // current one (the rows on the screen at the end of a read).
     std::vector<tVqxObject *> m_keepListed;
+    // A listing made again keeping the view (RelistKeepingView) finds its
+    // rows before the grid shows them: when the rows the view keeps lie deep
+    // in the list (the user moved the view while the file was read), the way
+    // down to them is taken a step at a time (TSteppedListing::Seeking), the
+    // grid showing the last listing meanwhile (its documents stay: m_shownHold
+    // and the retire bin keep them), and the listing is shown once its first
+    // step is done (ShowRelisting).
+    TStringsWithObjects m_sought;
+    std::vector<tVqxObject *> m_seekKeep;
+    quint64 m_seekStamp = 0;
+    bool m_seekFirst = false;
+    bool m_takeSought = false;
+    struct TRelisting {
+        bool ReadEnded = false;
+        std::vector<tVqxObject *> Shown;
+        tVqxObject *Picked = nullptr;
+    } m_relisting;
+    // One step of that way down (budgetNs negative: to its end), the
+    // listing shown when it is done.
+    void SeekStep(qint64 budgetNs);
+    void ShowRelisting();
+    // The rows of the listing shown still stand for their documents: also
+    // while the next listing seeks its way down (the grid shows this one).
+    bool ShownListingAlive();
+    // The columns of a listing made whole in steps measured for its last
+    // fit one at a time, each a pass over the listing's rows (a step's time
+    // at most, then the next step): true once every one is (m_fitWidths).
+    bool MeasureColumnsForFit(qint64 budgetNs);
+    std::vector<int> m_fitWidths;
+    int m_fitNext = 0;
     QTimer *m_stageTimer = nullptr;
     // A step of a listing in steps: the rows listed summed, then the
     // documents found appended as rows; the last one writes the footer and
@@ -200,6 +230,11 @@ private:
     // listing opened then would show them: at the top, the first picked).
     TScreenRows FollowedRows() const;
     bool m_viewMoved = false; // by the user (OnUserMovesGridView)
+    // The read ended in the last slice; its listing comes in the next event
+    // (EndOfRead of the rows taken before that slice), the grid showing what
+    // it shows until then.
+    bool m_readEndPending = false;
+    TScreenRows m_readEndBefore;
     // The read ended: the listing of the whole list, the rows that were on
     // the screen before (taken while the rows still gave their objects) kept
     // there, each as the list now holds its document (TakeJournalImages).
@@ -222,6 +257,8 @@ private:
     // The listing made again keeping the rows on the screen (ListMoreRead);
     // readEnded: the listing of the whole list, nothing held back.
     void RelistKeepingView(bool readEnded, const TScreenRows &screen);
+    // The view put back once that listing is shown.
+    void KeepView(bool readEnded, const std::vector<tVqxObject *> &shown, tVqxObject *picked);
     // Documents read that the listing leaves out while the read goes on:
     // they would have come between the rows on the screen.
     std::unordered_set<const tVqxObject *> m_heldBack;

@@ -21,8 +21,16 @@ bool TeModulFaktury::ReadStep(qint64 budgetNs, TStepProgress &progress, const QS
         return invoices && invoices->NotLoaded() && invoices->SlicedLoadPending() ? invoices->SlicedReadHold()
                                                                                    : nullptr;
     };
-    if (!m_readHold)
-        return true;
+    if (!m_readHold) {
+        // The listing that keeps the view on its way down to the rows the
+        // view keeps: the grid shows the picked row once it is shown.
+        if (!m_staged.Seeking())
+            return true;
+        StageListing(std::max<qint64>(budgetNs, 1'000'000));
+        const qsizetype all = m_staged.List() ? m_staged.List()->RawCount() : 0;
+        progress = {all - m_staged.Next(), all, text};
+        return !m_staged.Seeking();
+    }
     // Taken while the rows still show the documents read (as ContinueRead).
     const TScreenRows before = ScreenRows();
     bool ended = underWay() != m_readHold;
@@ -36,7 +44,7 @@ bool TeModulFaktury::ReadStep(qint64 budgetNs, TStepProgress &progress, const QS
         m_readTimer->stop();
         EndOfRead(before);
         GuardedCall([] { RefillHelpPanel(); });
-        return !m_readHold;
+        return !m_readHold && !m_staged.Seeking();
     }
     qint64 read = 0, count = 0;
     invoices->SlicedReadProgress(read, count);
@@ -46,7 +54,7 @@ bool TeModulFaktury::ReadStep(qint64 budgetNs, TStepProgress &progress, const QS
 
 void TeModulFaktury::EndReadInSteps(const QString &text)
 {
-    if (!m_readHold)
+    if (!m_readHold && !m_staged.Seeking())
         return;
     RunInStepsOrAbort([this, &text](qint64 budgetNs, TStepProgress &progress) {
         return ReadStep(budgetNs, progress, text);

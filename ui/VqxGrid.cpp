@@ -27,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <queue>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +36,11 @@ constexpr int kPadX = 2;         // room left and right of a cell's text
 constexpr int kPadY = 1;         // room above and below it
 constexpr int kGridLine = 1;     // the grid line at a cell's right and bottom edge
 constexpr int kExactRows = 2000; // up to this many rows column sizing measures every cell
+// ... but rows a source writes when shown are written and measured only up
+// to this many: each written is a document read and its texts made, each
+// measured a rich text laid out (a first screen of a list read so far, a
+// thousand rows and more, took a third of a second).
+constexpr int kExactPendingRows = 200;
 constexpr int kCandidates = 32;  // beyond it, the cells with the longest lines of each column
 // The cell layouts kept: twice what the last paint drew, within these (a
 // layout costs several kilobytes; a small grid keeps few).
@@ -117,7 +123,8 @@ qsizetype LineLengthBound(const QString &text)
 }
 
 // The width of the widest cell of each of the columns cols: every cell when
-// the body has at most kExactRows rows, else the fixed and footer cells and
+// the body has at most kExactRows rows (kExactPendingRows when a source
+// writes them), else the fixed and footer cells and
 // the kCandidates body cells of each column whose longest lines have the
 // most characters. Rows are read one after another, each once for all the
 // columns. measure gives a cell's width.
@@ -129,7 +136,7 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
     const int rows = model.RowCount();
     const int first = model.FirstBodyRow();
     const int last = model.LastBodyRow();
-    const bool exact = last - first + 1 <= kExactRows;
+    const bool exact = last - first + 1 <= (model.HasRowSource() ? kExactPendingRows : kExactRows);
     for (int row = 0; row < rows; ++row)
         if (exact || !model.IsBodyRow(row))
             for (size_t i = 0; i < count; ++i)
@@ -657,10 +664,35 @@ void TVqxGrid::AutoSizeColumns(bool fixedColsToo, int margin)
             cols.push_back(col);
     if (cols.empty())
         return;
+    const std::vector<int> measured = std::exchange(m_measuredWidths, {});
+    const auto given = [&measured](int col) { return size_t(col) < measured.size() ? measured[size_t(col)] : -1; };
+    std::vector<int> unknown;
+    for (int col : cols)
+        if (given(col) < 0)
+            unknown.push_back(col);
     const auto measure = [this](int row, int col) { return MeasureCellWidth(row, col); };
-    const std::vector<int> widest = WidestCells(*m_model, cols, measure);
-    for (size_t i = 0; i < cols.size(); ++i)
-        SetColWidth(cols[i], widest[i] + margin + kGridLine);
+    const std::vector<int> widest = unknown.empty() ? std::vector<int>() : WidestCells(*m_model, unknown, measure);
+    for (size_t i = 0, j = 0; i < cols.size(); ++i) {
+        int width = given(cols[i]);
+        if (width < 0) {
+            width = widest[j++];
+        } else {
+            // The title and footer as they are now (the footer's sums may
+            // have been written since the column was measured).
+            for (int row = 0; row < RowCount(); ++row)
+                if (!m_model->IsBodyRow(row))
+                    width = std::max(width, measure(row, cols[i]));
+        }
+        SetColWidth(cols[i], width + margin + kGridLine);
+    }
+}
+
+int TVqxGrid::WidestCellOf(int col) const
+{
+    if (col < 0 || col >= ColCount())
+        return 0;
+    const auto measure = [this](int row, int c) { return MeasureCellWidth(row, c); };
+    return WidestCells(*m_model, {col}, measure).front();
 }
 
 // ---- Rows --------------------------------------------------------------------

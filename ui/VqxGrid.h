@@ -132,11 +132,17 @@ public:
     void UnhideColumn(int col);
     // Each visible column (fixed columns too when fixedColsToo) as wide as its
     // widest cell in any row, plus margin. Up to 2,000 rows every cell is
-    // measured; beyond that the cells whose longest lines have the most
+    // measured (200 when a source writes them when shown); beyond that the cells whose longest lines have the most
     // characters (the 32 longest of each column, the lengths of rows not
     // written yet from their source), the fixed and the footer rows.
     void AutoSizeColumns(bool fixedColsToo, int margin);
     void AutoSizeColumn(int col, int margin);
+    // The widest cell of the column as AutoSizeColumns finds it, without the
+    // margin. A long listing has its columns measured one at a time, each in
+    // an event of its own, and handed to the next AutoSizeColumns (which
+    // takes them instead of measuring: widthByColumn, -1 for one to measure).
+    int WidestCellOf(int col) const;
+    void TakeMeasuredWidths(std::vector<int> widthByColumn) { m_measuredWidths = std::move(widthByColumn); }
 
     // ---- Rows ----
     int DefaultRowHeight() const { return m_defaultRowHeight; }
@@ -297,6 +303,7 @@ private:
     TVqxGridHeader *m_header;
     TVqxGridFooter *m_footer;
     int m_fixedCols = 0;
+    std::vector<int> m_measuredWidths; // TakeMeasuredWidths, for the next AutoSizeColumns
     int m_defaultColWidth = 64;
     int m_defaultRowHeight = 24;
     bool m_wordWrap = false;

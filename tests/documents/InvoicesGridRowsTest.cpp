@@ -821,19 +821,29 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
                 InvoicesList()->SlicedReadSoFar(read, qsizetype(read.size()));
             }
             ASSERT_GT(int(read.size()), listed + 300);
-            m->ListMoreRead();
-            ASSERT_TRUE(InvoicesList()->NotLoaded());
-            ASSERT_TRUE(m->ListingInSteps());
-            EXPECT_LT(rows(), int(read.size()));
-            counting();
             const auto viewKept = [&] {
                 EXPECT_EQ(sg.RowObject(sg.rowAt(0)), topObject);
                 EXPECT_EQ(GridSelectedObject(&sg), picked);
                 EXPECT_EQ(sg.rowViewportPosition(sg.Row()), pickedY);
             };
+            // The rows kept lie more than a run of entries down the new
+            // listing: its first step looks at one run, the grid showing
+            // the last listing (as it was, counting) until the way down to
+            // them is taken.
+            const std::vector<tVqxObject *> before = ObjectsOnGridScreen(sg);
+            tVqxObject *newestListed = sg.RowObject(1);
+            ASSERT_NE(newestListed, read.back()->AsObject());
+            m->ListMoreRead();
+            ASSERT_TRUE(InvoicesList()->NotLoaded());
+            ASSERT_TRUE(m->ListingInSteps());
+            EXPECT_EQ(rows(), listed);
+            EXPECT_EQ(sg.RowObject(1), newestListed);
+            EXPECT_EQ(ObjectsOnGridScreen(sg), before);
+            counting();
             viewKept();
             // Its steps list everything read so far, newest first, the view
-            // where it was, the footer counting on.
+            // where it was, the footer counting on (the way down to the
+            // rows kept taken first).
             m->CompleteListing();
             EXPECT_FALSE(m->ListingInSteps());
             ASSERT_EQ(rows(), int(read.size()));

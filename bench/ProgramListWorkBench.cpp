@@ -320,7 +320,10 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 return;
             }
         }
-        if (mode == "export") {
+        // A command over the whole listing, timed from its call to its
+        // return: the file it writes tells its size.
+        const auto onWholeListing = [&](const std::function<void()> &command,
+                                        const std::function<QString()> &size) {
             if (stage == 0) {
                 if (!ReadWhole() || !clickFaktury())
                     return;
@@ -331,57 +334,42 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 return;
             stage = 2;
             poll.stop();
-            QTimer::singleShot(0, main, [&] {
+            QTimer::singleShot(0, main, [&, command, size] {
                 probe.Start();
                 start = Clock::now();
                 try {
-                    module->ExportToTxt();
+                    command();
                 } catch (...) {
                     done(QStringLiteral("freeze_ms=-1\n"));
                     return;
                 }
                 const double whole = bench::Seconds(start) * 1e3;
                 const double freeze = probe.Stop();
-                QFile file(hooks.File);
-                int rows = 0;
-                if (file.open(QIODevice::ReadOnly))
-                    rows = int(file.readAll().count("\r\n"));
-                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nrows=%3\n")
+                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\n%3\n")
                          .arg(freeze, 0, 'f', 3)
                          .arg(whole, 0, 'f', 3)
-                         .arg(rows));
+                         .arg(size()));
             });
+        };
+        if (mode == "export") {
+            onWholeListing([&] { module->ExportToTxt(); },
+                           [&] {
+                               QFile file(hooks.File);
+                               int rows = 0;
+                               if (file.open(QIODevice::ReadOnly))
+                                   rows = int(file.readAll().count("\r\n"));
+                               return QStringLiteral("rows=%1").arg(rows);
+                           });
             return;
         }
         if (mode == "print") {
-            if (stage == 0) {
-                if (!ReadWhole() || !clickFaktury())
-                    return;
-                stage = 1;
-                return;
-            }
-            if (stage != 1 || !listedWhole())
-                return;
-            stage = 2;
-            poll.stop();
-            QTimer::singleShot(0, main, [&] {
-                SetCurrentPrinter(PdfPrinterName());
-                const TPrintSwitches silent(true, false);
-                probe.Start();
-                start = Clock::now();
-                try {
+            onWholeListing(
+                [&] {
+                    SetCurrentPrinter(PdfPrinterName());
+                    const TPrintSwitches silent(true, false);
                     module->PrintListing(QStringLiteral("Wykaz faktur"));
-                } catch (...) {
-                    done(QStringLiteral("freeze_ms=-1\n"));
-                    return;
-                }
-                const double whole = bench::Seconds(start) * 1e3;
-                const double freeze = probe.Stop();
-                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\npages=%3\n")
-                         .arg(freeze, 0, 'f', 3)
-                         .arg(whole, 0, 'f', 3)
-                         .arg(qulonglong(LastPrintoutPages().size())));
-            });
+                },
+                [] { return QStringLiteral("pages=%1").arg(qulonglong(LastPrintoutPages().size())); });
             return;
         }
         if (mode == "edit") {

@@ -60,17 +60,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInvoices = 100000;
 constexpr int kBuyerColumn = 4;
 
-QByteArray RunSuite(const QStringList &arguments)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!p.waitForFinished(15 * 60 * 1000)) {
-        p.kill();
-        p.waitForFinished(-1);
-    }
-    return p.readAllStandardOutput();
-}
+using bench::RunSuite;
 
 // The program folder, made once per process.
 QString Home()

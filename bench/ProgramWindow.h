@@ -7,6 +7,8 @@
 #include "ui/FlatTabSet.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QProcess>
 #include <QStringList>
 
 #include <cstdio>
@@ -37,6 +39,21 @@ inline bool InvoicesReadWhole()
 {
     tVqxList *invoices = InvoicesList();
     return invoices && !invoices->NotLoaded() && !invoices->SlicedLoadPending();
+}
+
+// This benchmark program run with arguments, its suite named; its output.
+// A run that does not end within a quarter of an hour is stuck, not slow:
+// it is killed.
+inline QByteArray RunSuite(const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!p.waitForFinished(15 * 60 * 1000)) {
+        p.kill();
+        p.waitForFinished(-1);
+    }
+    return p.readAllStandardOutput();
 }
 
 } // namespace bench

@@ -25,7 +25,11 @@ std::vector<int> GridDisplayColumns(const TVqxGrid &grid)
     return columns;
 }
 
-void ForGridRowsInSteps(TVqxGrid &grid, const QString &text, const std::function<void(const TVqxGrid &, int)> &each)
+namespace {
+
+// each(grid, i) for i below count, the grid watched as ForGridRowsInSteps tells.
+void ForGridIndexesInSteps(TVqxGrid &grid, qsizetype count, const QString &text,
+                           const std::function<void(const TVqxGrid &, qsizetype)> &each)
 {
     const QPointer<TVqxGrid> alive(&grid);
     bool changed = false;
@@ -38,8 +42,21 @@ void ForGridRowsInSteps(TVqxGrid &grid, const QString &text, const std::function
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, &watch, mark);
     QObject::connect(model, &QAbstractItemModel::rowsMoved, &watch, mark);
     ForEachInSteps(
-        grid.RowCount(), text, [&](qsizetype row) { each(*alive, int(row)); },
-        [&] { return alive && !changed; });
+        count, text, [&](qsizetype i) { each(*alive, i); }, [&] { return alive && !changed; });
+}
+
+} // namespace
+
+void ForGridRowsInSteps(TVqxGrid &grid, const QString &text, const std::function<void(const TVqxGrid &, int)> &each)
+{
+    ForGridIndexesInSteps(grid, grid.RowCount(), text, [&](const TVqxGrid &g, qsizetype row) { each(g, int(row)); });
+}
+
+void ForGridRowsInSteps(TVqxGrid &grid, const std::vector<int> &rows, const QString &text,
+                        const std::function<void(const TVqxGrid &, int)> &each)
+{
+    ForGridIndexesInSteps(grid, qsizetype(rows.size()), text,
+                          [&](const TVqxGrid &g, qsizetype i) { each(g, rows[size_t(i)]); });
 }
 
 namespace {

@@ -49,6 +49,9 @@ QString GridHtmlPageEnd();
 // with rows added or removed meanwhile would mix two listings: that is the
 // error ListChangedText(), and nothing is kept of it.
 void ForGridRowsInSteps(TVqxGrid &grid, const QString &text, const std::function<void(const TVqxGrid &, int)> &each);
+// The same over the given rows only (the selected ones), in their order.
+void ForGridRowsInSteps(TVqxGrid &grid, const std::vector<int> &rows, const QString &text,
+                        const std::function<void(const TVqxGrid &, int)> &each);
 // A cell's markup as safe HTML (see above).
 QString CellMarkupToSafeHtml(const QString &markup);
 

@@ -20,6 +20,7 @@
 #include "ui/DockLayout.h"
 #include "ui/HtmlListBox.h"
 #include "ui/SlotGuard.h"
+#include "ui/StepWork.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
@@ -173,6 +174,13 @@ void SaveListSorted(tVqxList &list, const std::function<void()> &sort)
     const TListHeld held(&list);
     sort();
     list.MarkModified();
+}
+
+void ForListEntriesInSteps(tVqxList &list, const QString &text, const std::function<void(qsizetype)> &each)
+{
+    const qsizetype count = list.Count();
+    const quint64 stamp = list.EntriesStamp();
+    ForEachInSteps(count, text, each, [&] { return list.EntriesStamp() == stamp && list.RawCount() == count; });
 }
 
 bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to)

@@ -116,4 +116,11 @@ private:
 // (TListHeld), sort reorders it, and the whole list is saved as the step
 // ends, a failed save told by TListHeld's rule.
 void SaveListSorted(tVqxList &list, const std::function<void()> &sort);
+// Goes through a stored list's entries a slice at a time (ForEachInSteps,
+// the strip showing text): each(i) for every index, the list read first.
+// An entry taken out or added between two slices ends the work with
+// ListChangedText(); Esc is the silent abort. A command gathers what its
+// change needs this way and changes the list only after the last slice,
+// so that a stop leaves the list as it was.
+void ForListEntriesInSteps(tVqxList &list, const QString &text, const std::function<void(qsizetype)> &each);
 

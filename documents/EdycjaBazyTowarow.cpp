@@ -245,9 +245,12 @@ void SortTowary(tVqxList *list, int key)
     const qsizetype count = list->Count();
     std::vector<std::pair<QCollatorSortKey, tVqxObject *>> keys;
     keys.reserve(size_t(count));
-    ForEachListObject(list, [&](tVqxObject *o) {
-        const TTowaryItem *t = AsTowar(o);
-        keys.emplace_back(PolishSortKey(UpperText(t ? SortKey(*t, key) : QString())), o);
+    // The keys a slice at a time; the order changes only after the last.
+    ForListEntriesInSteps(*list, QStringLiteral(u"Przygotowuję listę towarów"), [&](qsizetype i) {
+        if (tVqxObject *o = list->RawItem(i)->AsObject()) {
+            const TTowaryItem *t = AsTowar(o);
+            keys.emplace_back(PolishSortKey(UpperText(t ? SortKey(*t, key) : QString())), o);
+        }
     });
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });

@@ -372,11 +372,13 @@ void TeModulMagazyn::SortStoredList(const std::function<QString(const TCustomFak
     if (!list)
         return;
     SaveListSorted(*list, [list, &key] {
+        // The keys a slice at a time; the order changes only after the last.
         QHash<const tVqxObject *, QString> keys;
         keys.reserve(list->Count());
-        for (qsizetype i = 0, c = list->Count(); i < c; ++i)
+        ForListEntriesInSteps(*list, QStringLiteral(u"Przygotowuję listę dokumentów"), [&](qsizetype i) {
             if (auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i)))
                 keys.insert(d, UpperText(key(*d)));
+        });
         list->Sort([&keys](tVqxObject *a, tVqxObject *b) { return QString::compare(keys.value(a), keys.value(b)); });
     });
     RefreshList();

@@ -97,13 +97,15 @@ QList<TDostawcaDoZaplaty> DostawcyDoZaplaty(tVqxList *purchases)
 
 void SortDocumentsByDate(tVqxList &list, TDocumentDate date)
 {
-    // Each entry's day is read once; the sort compares the numbers.
+    // Each entry's day is read once, a slice at a time; the list is put in
+    // order only after the last, and the sort compares the numbers.
     std::unordered_map<const tVqxObject *, qint64> days;
     days.reserve(size_t(list.Count()));
-    for (qsizetype i = 0, c = list.Count(); i < c; ++i)
+    ForListEntriesInSteps(list, QStringLiteral(u"Przygotowuję listę faktur"), [&](qsizetype i) {
         if (tVqxObject *o = list.GetItem(i))
             if (auto *d = dynamic_cast<TCustomFaktura *>(o))
                 days.emplace(o, qint64(std::floor((d->*date)())));
+    });
     const auto day = [&days](const tVqxObject *o) -> qint64 {
         const auto it = days.find(o);
         return it == days.end() ? 0 : it->second;

@@ -145,11 +145,12 @@ void SortSubscriptions(TSubscriptionSort by)
 {
     tVqxList &list = SubscriptionsListOrError();
     SaveListSorted(list, [&list, by] {
+        // The keys a slice at a time; the order changes only after the last.
         QHash<const tVqxObject *, QString> keys;
-        const qsizetype count = list.Count();
-        for (qsizetype i = 0; i < count; ++i)
+        ForListEntriesInSteps(list, QStringLiteral(u"Przygotowuję listę abonamentów"), [&](qsizetype i) {
             if (const auto *a = dynamic_cast<const TAbonament *>(list.GetItem(i)))
                 keys.insert(a, SortKey(*a, by));
+        });
         list.Sort([&keys](tVqxObject *a, tVqxObject *b) {
             return keys.value(a).compare(keys.value(b), Qt::CaseInsensitive);
         });

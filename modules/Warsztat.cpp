@@ -771,12 +771,13 @@ void SortWorkshopCarsByRegistration()
 {
     tVqxList &cars = WorkshopCarsListOrError();
     SaveListSorted(cars, [&cars] {
+        // The keys a slice at a time; the list is refilled only after the last.
         std::vector<std::pair<QString, TVqxPersistent *>> keys;
-        for (qsizetype i = 0, count = cars.Count(); i < count; ++i) {
+        ForListEntriesInSteps(cars, QStringLiteral(u"Przygotowuję listę samochodów"), [&](qsizetype i) {
             TVqxPersistent *item = cars.RawItem(i);
             const auto *car = dynamic_cast<const TSamochodWarsztatowy *>(item);
             keys.emplace_back(car ? car->RegistrationNumber() : QString(), item);
-        }
+        });
         std::stable_sort(keys.begin(), keys.end(),
                          [](const auto &a, const auto &b) { return ComparePolishIgnoringCase(a.first, b.first) < 0; });
         cars.ClearQuiet();
@@ -987,17 +988,13 @@ int ArchiveOldWorkshopOrders()
         // Chosen from the list as it is on disk now.
         orders.Relock();
         const double limit = std::floor(Today()) - kArchiveAfterDays;
+        // Picked a slice at a time; nothing is moved before the last.
         QList<TZlecenieWarsztatowe *> chosen;
-        const qsizetype count = orders.Count();
-        for (qsizetype i = 0; i < count; ++i) {
+        ForListEntriesInSteps(orders, QStringLiteral(u"Wybieram zlecenia"), [&](qsizetype i) {
             auto *order = dynamic_cast<TZlecenieWarsztatowe *>(orders.RawItem(i));
-            if (!order || !order->Finished() || std::floor(order->OrderDate()) > limit)
-                continue;
-            if ((i & 255) == 0)
-                UiHooks().ShowProgress(int(i), int(count), order->Number());
-            chosen << order;
-        }
-        UiHooks().ClearProgress();
+            if (order && order->Finished() && std::floor(order->OrderDate()) <= limit)
+                chosen << order;
+        });
         moved = moveOrders(chosen, true);
     }
     UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem przenoszenie.\r\nIlość przeniesionych zleceń: ") +

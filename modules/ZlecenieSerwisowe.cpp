@@ -614,21 +614,16 @@ bool MoveServiceOrderToMain(TZlecenieSerwisowe *order)
 namespace {
 
 // The finished orders of the list dated at least 90 days before today, in
-// their order; the progress strip names every 256th.
+// their order, picked a slice at a time (nothing is moved before the last).
 QList<TVqxPersistent *> OldFinishedOrders(tVqxList &main, TDateTime today)
 {
     const TDateTime limit = DateOnly(today) - kArchiveAgeDays;
     QList<TVqxPersistent *> old;
-    const qsizetype count = main.Count();
-    for (qsizetype i = 0; i < count; ++i) {
+    ForListEntriesInSteps(main, QStringLiteral(u"Wybieram zlecenia"), [&](qsizetype i) {
         auto *o = dynamic_cast<TZlecenieSerwisowe *>(main.RawItem(i));
-        if (!o)
-            continue;
-        if ((i & 255) == 0)
-            UiHooks().ShowProgress(int(i), int(count), o->Number());
-        if (o->Finished() && DateOnly(o->OrderDate()) <= limit)
+        if (o && o->Finished() && DateOnly(o->OrderDate()) <= limit)
             old.append(o);
-    }
+    });
     return old;
 }
 
@@ -652,13 +647,7 @@ qsizetype ArchiveOldServiceOrders()
                            u"zakończone.")))
         return 0;
     main.Relock();
-    QList<TVqxPersistent *> old;
-    try {
-        old = OldFinishedOrders(main, Today());
-    } catch (...) {
-        UiHooks().ClearProgress();
-        throw;
-    }
+    const QList<TVqxPersistent *> old = OldFinishedOrders(main, Today());
     bool saved = true;
     try {
         // One commit of both files: each order in the one or in the other.

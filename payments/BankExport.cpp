@@ -16,6 +16,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
 #include "ui/InputBoxes.h"
+#include "ui/StepWork.h"
 
 #include <QFileInfo>
 #include <QStringBuilder>
@@ -748,16 +749,22 @@ QStringList VideotelFileLines(tVqxList *transfers, TVideotelKind kind, qsizetype
         return lines;
     const qsizetype count = transfers->RawCount();
     lines.reserve(lines.size() + count);
-    for (qsizetype i = 0; i < count; ++i) {
-        auto *p = dynamic_cast<TCustomPrzelew *>(transfers->RawItem(i));
-        // A postal order has no Videotel line and is left out; any other
-        // refusal (a tenant key that would break the line) stops the export
-        // before the file is written, so no transfer vanishes from it unseen.
-        if (!p || !OfKind(p, kind) || dynamic_cast<const TPrzekazPocztowy *>(p))
-            continue;
-        lines.append(p->VideoTelString());
-        ++transferLines;
-    }
+    // A slice at a time, the file written only after the last: a stop
+    // leaves no file.
+    const quint64 stamp = transfers->EntriesStamp();
+    ForEachInSteps(
+        count, QStringLiteral(u"Przygotowuję plik Videotel"),
+        [&](qsizetype i) {
+            auto *p = dynamic_cast<TCustomPrzelew *>(transfers->RawItem(i));
+            // A postal order has no Videotel line and is left out; any other
+            // refusal (a tenant key that would break the line) stops the export
+            // before the file is written, so no transfer vanishes from it unseen.
+            if (!p || !OfKind(p, kind) || dynamic_cast<const TPrzekazPocztowy *>(p))
+                return;
+            lines.append(p->VideoTelString());
+            ++transferLines;
+        },
+        [&] { return transfers->EntriesStamp() == stamp && transfers->RawCount() == count; });
     return lines;
 }
 

@@ -49,7 +49,8 @@ enum class TVideotelKind { Ordinary, Tax, Zus, Tenant };
 // The lines of a Videotel file of that kind: the header ("ZUS" "1" for ZUS,
 // "PUS" "1" for tax, none otherwise), then the line of every transfer of the
 // list in its order; a transfer whose line cannot be built is skipped.
-// transferLines receives the number of transfer lines.
+// transferLines receives the number of transfer lines. The list is gone
+// through a slice at a time (ForEachInSteps: Esc is the silent abort).
 QStringList VideotelFileLines(tVqxList *transfers, TVideotelKind kind, qsizetype &transferLines);
 // Writes lines as the whole file (SaveTextFile: a temporary file renamed
 // over it, CR LF after each line); a failed write raises.

@@ -11,6 +11,7 @@
 #include "data/Services.h"
 #include "payments/PaymentsParts.h"
 #include "app/ListModuleMenu.h"
+#include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
 #include "payments/BankExport.h"
 #include "payments/BazaBankow.h"
@@ -543,12 +544,19 @@ void TeModulPrzelewy::PrzeniesStarszeClick()
         RaiseUserAbort();
     to->Relock();
     from->Relock();
+    // Picked a slice at a time; nothing is moved before the last, and a
+    // stop lets the archive go untouched.
     QList<TCustomPrzelew *> moving;
-    const qsizetype count = from->Count();
-    for (qsizetype i = 0; i < count; ++i)
-        if (auto *p = dynamic_cast<TCustomPrzelew *>(from->RawItem(i)))
-            if (p->DocDate() <= limit && (!confirmedOnly || p->Confirmed()))
-                moving.append(p);
+    try {
+        ForListEntriesInSteps(*from, QStringLiteral(u"Wybieram przelewy"), [&](qsizetype i) {
+            if (auto *p = dynamic_cast<TCustomPrzelew *>(from->RawItem(i)))
+                if (p->DocDate() <= limit && (!confirmedOnly || p->Confirmed()))
+                    moving.append(p);
+        });
+    } catch (...) {
+        to->Unlock();
+        throw;
+    }
     if (!moving.isEmpty())
         MoveSaved(moving, from, to);
     else {

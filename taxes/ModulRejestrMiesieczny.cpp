@@ -9,6 +9,7 @@
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
+#include "app/GridExport.h"
 #include "app/GridService.h"
 #include "taxes/MiesiacRejestru.h"
 #include "app/Permissions.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -344,13 +346,19 @@ TvqxGenericItem *TeModulRejestrMiesieczny::SelectedEntry()
 
 QList<TvqxGenericItem *> TeModulRejestrMiesieczny::SelectedEntries()
 {
+    // Gathered a slice at a time; the command changes the entries only
+    // after the last, so that a stop changes none.
     QList<TvqxGenericItem *> entries;
+    QSet<const TvqxGenericItem *> seen;
     std::vector<int> rows = sg->SelectedRows();
     std::sort(rows.begin(), rows.end());
-    for (int row : rows)
-        if (auto *entry = dynamic_cast<TvqxGenericItem *>(GridRowObject(sg, row)))
-            if (!entries.contains(entry))
+    ForGridRowsInSteps(*sg, rows, QStringLiteral(u"Wybieram wpisy"), [&](const TVqxGrid &grid, int row) {
+        if (auto *entry = dynamic_cast<TvqxGenericItem *>(GridRowObject(&grid, row)))
+            if (!seen.contains(entry)) {
+                seen.insert(entry);
                 entries << entry;
+            }
+    });
     if (entries.isEmpty())
         entries << SelectedEntry();
     return entries;

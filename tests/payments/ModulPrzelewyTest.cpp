@@ -18,6 +18,10 @@
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
 
+#include "ui/StepWork.h"
+#include "EscAtProgress.h"
+
+#include <QCryptographicHash>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -357,5 +361,131 @@ TEST_F(ModulPrzelewyTest, AllShownTransfersOfOneKindGoToOneVideotelFile)
     EXPECT_EQ(lines.at(0), QByteArray("\"ZUS\" \"1\"\r"));
     EXPECT_TRUE(lines.at(1).contains("\"300.00\"") && lines.at(2).contains("\"20.00\""));
 }
+
+} // namespace
+
+namespace {
+
+// The batch commands over the transfers go a slice at a time: run in the
+// smallest slices they give what the whole run gives; Esc at the command's
+// own progress leaves nothing of it: no transfer moved, both files as they
+// were, no file written (one there before left as it was).
+enum class TTransfersCommand { Archive, Videotel };
+enum class TTransfersRun { Whole, Slices, Esc };
+
+struct TTransfersCase {
+    TTransfersCommand Command;
+    TTransfersRun Run;
+};
+
+class TransfersBatchInSteps : public ModulPrzelewyTest, public ::testing::WithParamInterface<TTransfersCase> {
+protected:
+    ~TransfersBatchInSteps() override { UseSmallestStepWorkSlices(false); }
+
+    static QString Amounts(tVqxList *list)
+    {
+        QStringList amounts;
+        for (qsizetype i = 0; i < list->Count(); ++i)
+            amounts.append(MoneyToText(static_cast<TCustomPrzelew *>(list->GetItem(i))->Amount()));
+        return amounts.join(u'|');
+    }
+    static QByteArray FileSum(const QString &file)
+    {
+        return QCryptographicHash::hash(TTempProgramFolder::ReadFile(file), QCryptographicHash::Sha1);
+    }
+};
+
+TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
+{
+    const TTransfersCase c = GetParam();
+    const bool toEnd = c.Run != TTransfersRun::Esc;
+    Transfer("1", EncodeDate(2007, 3, 10));
+    Transfer("2", EncodeDate(2007, 5, 2));
+    Transfer("3", EncodeDate(2007, 4, 30));
+    Transfer("4", EncodeDate(2007, 6, 1));
+    ASSERT_TRUE(PrzelewyList()->Save());
+    ArchiwumPrzelewowList()->Count();
+    ASSERT_TRUE(ArchiwumPrzelewowList()->Save());
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    const QString exported = m_home.Root() + QStringLiteral("przelewy.txt");
+    QString progress;
+    const char *command = nullptr;
+    switch (c.Command) {
+    case TTransfersCommand::Archive:
+        // Up to the last day of the month two months back, as offered.
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {}, QStringLiteral("Jakie przelewy"));
+        seam.ExpectMessage(true, QStringLiteral("Czy przenieść do archiwum przelewy starsze niż "));
+        seam.ExpectMessage(false, QStringLiteral("Pora wykonać kopię zapasową"));
+        if (toEnd)
+            seam.ExpectMessage(true, QStringLiteral("przeniosłem do archiwum 2 przelewów."));
+        command = "Przeniesstarsze1";
+        progress = QStringLiteral(u"Wybieram przelewy");
+        break;
+    case TTransfersCommand::Videotel:
+        m->rbZwykle->setChecked(true);
+        ASSERT_EQ(m_home.WriteFile(QStringLiteral("przelewy.txt"), "poprzedni plik\r\n"), exported);
+        if (toEnd)
+            seam.ExpectSaveFile(exported, QStringLiteral("Nazwa pliku"));
+        command = "WszystkieVideotel1";
+        progress = QStringLiteral(u"Przygotowuję plik Videotel");
+        break;
+    }
+    const QString transfersFile = PrzelewyList()->FileName, archiveFile = ArchiwumPrzelewowList()->FileName;
+    const QStringList before = {Amounts(PrzelewyList()), Amounts(ArchiwumPrzelewowList())};
+    const QByteArray transfersSum = FileSum(transfersFile), archiveSum = FileSum(archiveFile),
+                     exportedSum = FileSum(exported);
+    UseSmallestStepWorkSlices(c.Run != TTransfersRun::Whole);
+    // Esc posted once the command's own progress showed twice, a part of
+    // its work done (only in the run that stops).
+    TEscAtProgress esc(StepWorkText(progress), toEnd ? nullptr : host.get(), 2);
+    if (!toEnd) {
+        EXPECT_THROW(m->Command(QString::fromLatin1(command)), EVqxIntBreak);
+        EXPECT_TRUE(esc.Pressed()) << esc.Texts.join(u'|').toStdString();
+        EXPECT_EQ((QStringList{Amounts(PrzelewyList()), Amounts(ArchiwumPrzelewowList())}), before);
+        EXPECT_EQ(FileSum(transfersFile), transfersSum);
+        EXPECT_EQ(FileSum(archiveFile), archiveSum);
+        EXPECT_EQ(FileSum(exported), exportedSum);
+        EXPECT_FALSE(ArchiwumPrzelewowList()->Locked);
+        EXPECT_FALSE(PrzelewyList()->NeedsSave());
+    } else {
+        m->Command(QString::fromLatin1(command));
+        if (c.Command == TTransfersCommand::Archive) {
+            EXPECT_EQ(Amounts(PrzelewyList()), QStringLiteral(u"2,00 zł|4,00 zł"));
+            EXPECT_EQ(Amounts(ArchiwumPrzelewowList()), QStringLiteral(u"1,00 zł|3,00 zł"));
+            Restart();
+            EXPECT_EQ(Amounts(PrzelewyList()), QStringLiteral(u"2,00 zł|4,00 zł"));
+            EXPECT_EQ(Amounts(ArchiwumPrzelewowList()), QStringLiteral(u"1,00 zł|3,00 zł"));
+        } else {
+            // Every shown transfer in the listing's order, no header.
+            const QList<QByteArray> lines = TTempProgramFolder::ReadFile(exported).split('\n');
+            ASSERT_EQ(lines.size(), 5);
+            const char *const amounts[] = {"\"1.00\"", "\"2.00\"", "\"3.00\"", "\"4.00\""};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(lines.at(i).contains(amounts[i])) << i << ' ' << lines.at(i).toStdString();
+        }
+        if (c.Run == TTransfersRun::Slices)
+            EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(u'|').toStdString();
+}
+
+std::string TransfersCaseName(const ::testing::TestParamInfo<TTransfersCase> &info)
+{
+    static const char *const commands[] = {"Archive", "Videotel"};
+    static const char *const runs[] = {"Whole", "Slices", "Esc"};
+    return std::string(commands[int(info.param.Command)]) + runs[int(info.param.Run)];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TransfersBatchInSteps,
+    ::testing::ValuesIn([] {
+        std::vector<TTransfersCase> cases;
+        for (TTransfersCommand command : {TTransfersCommand::Archive, TTransfersCommand::Videotel})
+            for (TTransfersRun run : {TTransfersRun::Whole, TTransfersRun::Slices, TTransfersRun::Esc})
+                cases.push_back({command, run});
+        return cases;
+    }()),
+    TransfersCaseName);
 
 } // namespace

@@ -11,6 +11,10 @@
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
 #include "app/AppServices.h"
+#include "core/Exceptions.h"
+#include "ui/StepWork.h"
+#include "EscAtProgress.h"
+#include "ScriptedDialogSeam.h"
 
 #include <QItemSelectionModel>
 
@@ -213,6 +217,91 @@ TEST_F(MonthRegisterModule, StrikesOutDeletesMovesAndSortsSelectedEntries)
     EXPECT_EQ(Descriptions(july), (QStringList{QStringLiteral("A <b>"), QStringLiteral("C")}));
     EXPECT_EQ(module->sg->RowObject(1), july.Entry(0));
 }
+
+// Deleting and striking out the selected entries gather them a slice at a
+// time: in the smallest slices the command does what the whole run does;
+// Esc at its own progress leaves every entry as it was.
+enum class TSelectedCommand { Delete, StrikeOut };
+enum class TSelectedRun { Whole, Slices, Esc };
+
+struct TSelectedCase {
+    TSelectedCommand Command;
+    TSelectedRun Run;
+};
+
+class SelectedEntriesInSteps : public MonthRegisterModule, public ::testing::WithParamInterface<TSelectedCase> {
+protected:
+    ~SelectedEntriesInSteps() override { UseSmallestStepWorkSlices(false); }
+};
+
+TEST_P(SelectedEntriesInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesEveryEntry)
+{
+    const TSelectedCase c = GetParam();
+    TMiesiacKsiazka &july = Month(2007, 7);
+    for (const char *text : {"A", "B", "C", "D", "E"})
+        Named(july, QString::fromLatin1(text), 5);
+    module->RefreshList();
+    SelectRows({4, 1, 3, 5});
+    // The module's progress comes through the program's own hooks, whose
+    // strip the Esc watches.
+    TScriptedDialogSeam seam;
+    const auto state = [&] {
+        QStringList texts = Descriptions(july);
+        for (qsizetype i = 0; i < july.EntryCount(); ++i)
+            if (july.Entry(i)->Cancelled())
+                texts[i] += u'-';
+        return texts;
+    };
+    const QStringList before = state();
+    // The question comes once the entries are gathered.
+    const bool toEnd = c.Run != TSelectedRun::Esc;
+    std::function<void()> command;
+    QStringList whole;
+    if (c.Command == TSelectedCommand::Delete) {
+        if (toEnd)
+            seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć zaznaczone wpisy?"));
+        command = [this] { module->bUsunClick(); };
+        whole = {QStringLiteral("B")};
+    } else {
+        if (toEnd)
+            seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno anulować zaznaczone wpisy?"));
+        command = [this] { module->bWykreslClick(); };
+        whole = {QStringLiteral("A-"), QStringLiteral("B"), QStringLiteral("C-"), QStringLiteral("D-"),
+                 QStringLiteral("E-")};
+    }
+    const QString progress = StepWorkText(QStringLiteral(u"Wybieram wpisy"));
+    UseSmallestStepWorkSlices(c.Run != TSelectedRun::Whole);
+    TEscAtProgress esc(progress, c.Run == TSelectedRun::Esc ? module.get() : nullptr, 2);
+    if (c.Run == TSelectedRun::Esc) {
+        EXPECT_THROW(command(), EVqxIntBreak);
+        EXPECT_TRUE(esc.Pressed()) << esc.Texts.join(u'|').toStdString();
+        EXPECT_EQ(state(), before);
+    } else {
+        command();
+        EXPECT_EQ(state(), whole);
+        if (c.Run == TSelectedRun::Slices)
+            EXPECT_TRUE(esc.Texts.contains(progress)) << esc.Texts.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+std::string SelectedCaseName(const ::testing::TestParamInfo<TSelectedCase> &info)
+{
+    static const char *const commands[] = {"Delete", "StrikeOut"};
+    static const char *const runs[] = {"Whole", "Slices", "Esc"};
+    return std::string(commands[int(info.param.Command)]) + runs[int(info.param.Run)];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SelectedEntriesInSteps,
+    ::testing::ValuesIn([] {
+        std::vector<TSelectedCase> cases;
+        for (TSelectedCommand command : {TSelectedCommand::Delete, TSelectedCommand::StrikeOut})
+            for (TSelectedRun run : {TSelectedRun::Whole, TSelectedRun::Slices, TSelectedRun::Esc})
+                cases.push_back({command, run});
+        return cases;
+    }()),
+    SelectedCaseName);
 
 TEST_F(MonthRegisterModule, AClosedMonthRefusesEveryChangeWithTheModulesMessages)
 {

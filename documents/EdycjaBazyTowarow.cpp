@@ -730,27 +730,28 @@ void TeModulTowary::Sortuj(int key)
 
 void TeModulTowary::zjuwystawionychfaktur1Click()
 {
-    SetWaitCursor();
+    // The invoices' lines a slice at a time while the window answers (the
+    // strip shows how far); Esc ends the command before anything is added.
     TStringsWithObjects entries;
     QSet<QString> seen;
-    ForEachListObject(InvoicesList(), [&](tVqxObject *object) {
-        auto *d = dynamic_cast<TCustomFaktura *>(object);
-        if (!d)
-            return;
-        for (qsizetype n = 0, lines = d->LineCount(); n < lines; ++n) {
-            TTowaryItem *line = d->Line(n);
-            if (!line)
-                continue;
-            const QString text = Format(u"%s (%s/%s)", {line->Name(), d->FormatAmount(line->Price()),
-                                                          line->Unit()});
-            const QString key = UpperText(text);
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            entries.append({EscapeMarkup(text), line});
-        }
-    });
-    RestoreDefaultCursor();
+    if (tVqxList *invoices = InvoicesList())
+        ForListEntriesInSteps(*invoices, QStringLiteral(u"Przeglądam wystawione faktury"), [&](qsizetype i) {
+            auto *d = dynamic_cast<TCustomFaktura *>(invoices->RawItem(i)->AsObject());
+            if (!d)
+                return;
+            for (qsizetype n = 0, lines = d->LineCount(); n < lines; ++n) {
+                TTowaryItem *line = d->Line(n);
+                if (!line)
+                    continue;
+                const QString text = Format(u"%s (%s/%s)", {line->Name(), d->FormatAmount(line->Price()),
+                                                              line->Unit()});
+                const QString key = UpperText(text);
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key);
+                entries.append({EscapeMarkup(text), line});
+            }
+        });
     if (entries.isEmpty())
         RaiseError(QStringLiteral(u"Nie znalazłem żadnych towarów! :-("));
     std::stable_sort(entries.begin(), entries.end(), [](const TStringWithObject &a, const TStringWithObject &b) {
@@ -856,9 +857,8 @@ void TeModulTowary::Zapiszcennikdoplikutekstowego1Click()
     const QString fileName = AskSaveFileName(QStringLiteral(u"Gdzie zapisać cennik?"),
                                              ProgramFolder() + QStringLiteral("cennik.txt"),
                                              QStringLiteral(u"Pliki tekstowe TXT|*.txt|Inne pliki|*.*"));
-    QStringList lines;
-    ControlToTabText(*sg, &lines);
-    SaveTextFile(fileName, lines.join(kCrLfText));
+    // The rows a slice at a time, the file written whole after the last.
+    SaveGridAsTxt(*sg, fileName);
 }
 
 void TeModulTowary::ZapiszcennikjakostronWWW1Click() { ExportGridToHtml(sg, windowTitle(), QString()); }

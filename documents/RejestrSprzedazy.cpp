@@ -23,6 +23,7 @@
 #include "ui/VqxPanel.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
 #include <QStringBuilder>
@@ -409,18 +410,24 @@ void TeModulRejestrSprzedazy::SaveRegisterToFile(const QString &fileName)
 {
     const QString lower = fileName.toLower();
     QStringList lines;
+    lines.reserve(sg->RowCount());
+    // The rows a slice at a time; the file is written whole after the last.
+    const QString progress = QStringLiteral(u"Zapisuję plik ") + QFileInfo(fileName).fileName();
     // The spreadsheet and word-processor programs open the same HTML page.
     if (lower.contains(u".htm") || lower.contains(u".xls") || (!lower.contains(u".csv") && lower.contains(u".doc"))) {
-        GridToHtmlPage(*sg, lines, windowTitle(), belka->GetPeriodText());
+        GridHtmlPageHead(lines, windowTitle(), belka->GetPeriodText());
+        const std::vector<int> columns = GridDisplayColumns(*sg);
+        ForGridRowsInSteps(*sg, progress,
+                           [&](const TVqxGrid &grid, int row) { lines << GridHtmlRow(grid, row, columns); });
+        lines << GridHtmlPageEnd();
     } else {
         const bool clean = !lower.contains(u".csv");
         std::vector<int> columns;
         for (int col = 0; col < sg->ColCount(); ++col)
             if (!sg->IsHiddenColumn(col))
                 columns.push_back(col);
-        lines.reserve(sg->RowCount());
-        for (int row = 0; row < sg->RowCount(); ++row)
-            lines << TabRow(*sg, row, columns, clean);
+        ForGridRowsInSteps(*sg, progress,
+                           [&](const TVqxGrid &grid, int row) { lines << TabRow(grid, row, columns, clean); });
     }
     if (!SaveTextFile(fileName, lines.join(QStringLiteral("\r\n"))))
         RaiseError(QStringLiteral(u"Nie udało się zapisać pliku ") + fileName);

@@ -335,9 +335,8 @@ void TeModulSerwis::bEksportClick()
     const QString fileName = AskSaveFileName(QStringLiteral(u"Gdzie zapisać plik?"),
                                              ProgramFolder() + QStringLiteral("serwis.txt"),
                                              QStringLiteral("Pliki tekstowe|*.txt"));
-    QStringList lines;
-    ControlToTabText(*sg, &lines);
-    SaveTextFile(fileName, lines.join(QStringLiteral("\r\n")));
+    // The rows a slice at a time, the file written whole after the last.
+    SaveGridAsTxt(*sg, fileName);
 }
 
 void TeModulSerwis::UpdateArchiveItems()

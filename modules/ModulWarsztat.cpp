@@ -278,9 +278,8 @@ QString TeModulWarsztat::SaveListFile()
     const QString fileName = AskSaveFileName(QStringLiteral(u"Gdzie zapisać plik?"),
                                              ProgramFolder() + QStringLiteral("Warsztat.txt"),
                                              QStringLiteral("Pliki tekstowe|*.txt"));
-    QStringList lines;
-    ControlToTabText(*sg, &lines);
-    SaveTextFile(fileName, lines.join(QStringLiteral("\r\n")));
+    // The rows a slice at a time, the file written whole after the last.
+    SaveGridAsTxt(*sg, fileName);
     return fileName;
 }
 

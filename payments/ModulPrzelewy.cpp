@@ -285,9 +285,8 @@ void TePrzelewyLista::ZapiszDoPlikuClick()
 {
     const QString fileName = AskSaveFileName(QStringLiteral("Zapisz jako"), ProgramFolder() + QStringLiteral("przelewy.txt"),
                                              QStringLiteral("Pliki tekstowe TXT|*.txt|Inne pliki|*.*"));
-    QStringList lines;
-    ControlToTabText(*sg, &lines);
-    SaveTextFile(fileName, lines.join(kCrLfText));
+    // The rows a slice at a time, the file written whole after the last.
+    SaveGridAsTxt(*sg, fileName);
 }
 
 void TePrzelewyLista::DrukujWykazClick(bool landscape)

@@ -11,6 +11,7 @@
 #include "data/PartyTexts.h"
 #include "app/GridExport.h"
 #include "app/GridService.h"
+#include "app/ListModuleParts.h"
 #include "taxes/MiesiacRejestru.h"
 #include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
@@ -21,6 +22,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -412,10 +414,14 @@ void TeModulRejestrMiesieczny::SortByDay(const std::function<TDateTime(tVqxObjec
     RequireChange(TRight::Edit, Texts().MoveClosed);
     tVqxMegaItem &month = Month();
     tVqxList &list = Entries(month);
-    list.Count();
-    list.Sort([&dateOf](tVqxObject *a, tVqxObject *b) {
-        const double dx = a ? wholeDay(dateOf(a)) : 0;
-        const double dy = b ? wholeDay(dateOf(b)) : 0;
+    // Each entry's day a slice at a time; the order changes only after the last.
+    QHash<const tVqxObject *, double> days;
+    ForListEntriesInSteps(list, QStringLiteral(u"Przygotowuję listę wpisów"), [&](qsizetype i) {
+        if (tVqxObject *o = list.GetItem(i))
+            days.insert(o, wholeDay(dateOf(o)));
+    });
+    list.Sort([&days](tVqxObject *a, tVqxObject *b) {
+        const double dx = days.value(a), dy = days.value(b);
         return dx < dy ? -1 : dx > dy ? 1 : 0;
     });
     list.MarkModified();

@@ -12,6 +12,9 @@
 #include "ui/VqxGrid.h"
 #include "ui/WinColors.h"
 #include "documents/DocumentsParts.h"
+#include "core/Exceptions.h"
+#include "ui/StepWork.h"
+#include "EscAtProgress.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -330,6 +333,18 @@ TEST_F(GoodsBase, GoodsFromIssuedInvoicesKeepEachDistinctTextOnce)
         InvoicesList()->Add(d);
     }
     auto f = Module();
+    // The invoices are gone through in the smallest slices; Esc after the
+    // first ends the command with nothing asked and nothing added.
+    UseSmallestStepWorkSlices(true);
+    struct TSlicesBack {
+        ~TSlicesBack() { UseSmallestStepWorkSlices(false); }
+    } slicesBack;
+    {
+        TEscAtProgress esc(StepWorkText(QStringLiteral(u"Przeglądam wystawione faktury")), f.get());
+        EXPECT_THROW(f->zjuwystawionychfaktur1Click(), EVqxIntBreak);
+        EXPECT_TRUE(esc.Pressed());
+        EXPECT_EQ(WarehouseList(1)->Count(), 0);
+    }
     seam.ExpectForm(QStringLiteral("TvqxSelectForm"), [](TVqxForm &form) {
         auto *rows = form.findChild<TvqxHTMListbox *>(QStringLiteral("sg"));
         ASSERT_EQ(rows->Count(), 2);

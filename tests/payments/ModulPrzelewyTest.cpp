@@ -5,6 +5,7 @@
 
 #include "ScriptedDialogSeam.h"
 #include "core/Dates.h"
+#include "core/Cp1250.h"
 #include "core/TextMarkup.h"
 #include "data/DataFile.h"
 #include "payments/ModulPrzelewy.h"
@@ -370,7 +371,7 @@ namespace {
 // smallest slices they give what the whole run gives; Esc at the command's
 // own progress leaves nothing of it: no transfer moved, both files as they
 // were, no file written (one there before left as it was).
-enum class TTransfersCommand { Archive, Videotel };
+enum class TTransfersCommand { Archive, Videotel, TabFile };
 enum class TTransfersRun { Whole, Slices, Esc };
 
 struct TTransfersCase {
@@ -430,6 +431,13 @@ TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothi
         command = "WszystkieVideotel1";
         progress = QStringLiteral(u"Przygotowuję plik Videotel");
         break;
+    case TTransfersCommand::TabFile:
+        // The name is asked first, the rows read after.
+        ASSERT_EQ(m_home.WriteFile(QStringLiteral("przelewy.txt"), "poprzedni plik\r\n"), exported);
+        seam.ExpectSaveFile(exported, QStringLiteral("Zapisz jako"));
+        command = "Zapiszdopliku1";
+        progress = QStringLiteral(u"Zapisuję plik przelewy.txt");
+        break;
     }
     const QString transfersFile = PrzelewyList()->FileName, archiveFile = ArchiwumPrzelewowList()->FileName;
     const QStringList before = {Amounts(PrzelewyList()), Amounts(ArchiwumPrzelewowList())};
@@ -456,13 +464,21 @@ TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothi
             Restart();
             EXPECT_EQ(Amounts(PrzelewyList()), QStringLiteral(u"2,00 zł|4,00 zł"));
             EXPECT_EQ(Amounts(ArchiwumPrzelewowList()), QStringLiteral(u"1,00 zł|3,00 zł"));
-        } else {
+        } else if (c.Command == TTransfersCommand::Videotel) {
             // Every shown transfer in the listing's order, no header.
             const QList<QByteArray> lines = TTempProgramFolder::ReadFile(exported).split('\n');
             ASSERT_EQ(lines.size(), 5);
             const char *const amounts[] = {"\"1.00\"", "\"2.00\"", "\"3.00\"", "\"4.00\""};
             for (int i = 0; i < 4; ++i)
                 EXPECT_TRUE(lines.at(i).contains(amounts[i])) << i << ' ' << lines.at(i).toStdString();
+        } else if (c.Command == TTransfersCommand::TabFile) {
+            // The titles, the rows and the footer as the grid shows them.
+            const QStringList lines =
+                DecodeCp1250(TTempProgramFolder::ReadFile(exported)).split(QStringLiteral("\r\n"));
+            ASSERT_EQ(lines.size(), m->sg->RowCount() + 1) << lines.join(u'|').toStdString();
+            EXPECT_TRUE(lines.last().isEmpty());
+            for (int row = m->sg->FixedRows(); row < m->sg->RowCount(); ++row)
+                EXPECT_TRUE(lines.at(row).contains(Plain(m->sg->Cell(row, 6)))) << lines.at(row).toStdString();
         }
         if (c.Run == TTransfersRun::Slices)
             EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();
@@ -472,7 +488,7 @@ TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothi
 
 std::string TransfersCaseName(const ::testing::TestParamInfo<TTransfersCase> &info)
 {
-    static const char *const commands[] = {"Archive", "Videotel"};
+    static const char *const commands[] = {"Archive", "Videotel", "TabFile"};
     static const char *const runs[] = {"Whole", "Slices", "Esc"};
     return std::string(commands[int(info.param.Command)]) + runs[int(info.param.Run)];
 }
@@ -481,7 +497,8 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, TransfersBatchInSteps,
     ::testing::ValuesIn([] {
         std::vector<TTransfersCase> cases;
-        for (TTransfersCommand command : {TTransfersCommand::Archive, TTransfersCommand::Videotel})
+        for (TTransfersCommand command :
+             {TTransfersCommand::Archive, TTransfersCommand::Videotel, TTransfersCommand::TabFile})
             for (TTransfersRun run : {TTransfersRun::Whole, TTransfersRun::Slices, TTransfersRun::Esc})
                 cases.push_back({command, run});
         return cases;

@@ -219,9 +219,10 @@ TEST_F(MonthRegisterModule, StrikesOutDeletesMovesAndSortsSelectedEntries)
 }
 
 // Deleting and striking out the selected entries gather them a slice at a
-// time: in the smallest slices the command does what the whole run does;
-// Esc at its own progress leaves every entry as it was.
-enum class TSelectedCommand { Delete, StrikeOut };
+// time, sorting by the day gathers the days so: in the smallest slices the
+// command does what the whole run does; Esc at its own progress leaves
+// every entry as it was.
+enum class TSelectedCommand { Delete, StrikeOut, SortByDay };
 enum class TSelectedRun { Whole, Slices, Esc };
 
 struct TSelectedCase {
@@ -238,8 +239,9 @@ TEST_P(SelectedEntriesInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesEver
 {
     const TSelectedCase c = GetParam();
     TMiesiacKsiazka &july = Month(2007, 7);
-    for (const char *text : {"A", "B", "C", "D", "E"})
-        Named(july, QString::fromLatin1(text), 5);
+    for (const auto &[text, day] : {std::pair{"A", 20}, {"B", 5}, {"C", 20}, {"D", 5}, {"E", 1}})
+        Named(july, QString::fromLatin1(text), day);
+    july.Entry(2)->SetEntryDate(EncodeDate(2007, 7, 20) + 0.75); // the time of day does not count
     module->RefreshList();
     SelectRows({4, 1, 3, 5});
     // The module's progress comes through the program's own hooks, whose
@@ -257,11 +259,17 @@ TEST_P(SelectedEntriesInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesEver
     const bool toEnd = c.Run != TSelectedRun::Esc;
     std::function<void()> command;
     QStringList whole;
+    QString progress = StepWorkText(QStringLiteral(u"Wybieram wpisy"));
     if (c.Command == TSelectedCommand::Delete) {
         if (toEnd)
             seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć zaznaczone wpisy?"));
         command = [this] { module->bUsunClick(); };
         whole = {QStringLiteral("B")};
+    } else if (c.Command == TSelectedCommand::SortByDay) {
+        command = [this] { module->SortByDay(&TWpisKsiazki::EntryDate); };
+        progress = StepWorkText(QStringLiteral(u"Przygotowuję listę wpisów"));
+        whole = {QStringLiteral("E"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("A"),
+                 QStringLiteral("C")};
     } else {
         if (toEnd)
             seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno anulować zaznaczone wpisy?"));
@@ -269,7 +277,6 @@ TEST_P(SelectedEntriesInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesEver
         whole = {QStringLiteral("A-"), QStringLiteral("B"), QStringLiteral("C-"), QStringLiteral("D-"),
                  QStringLiteral("E-")};
     }
-    const QString progress = StepWorkText(QStringLiteral(u"Wybieram wpisy"));
     UseSmallestStepWorkSlices(c.Run != TSelectedRun::Whole);
     TEscAtProgress esc(progress, c.Run == TSelectedRun::Esc ? module.get() : nullptr, 2);
     if (c.Run == TSelectedRun::Esc) {
@@ -287,7 +294,7 @@ TEST_P(SelectedEntriesInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesEver
 
 std::string SelectedCaseName(const ::testing::TestParamInfo<TSelectedCase> &info)
 {
-    static const char *const commands[] = {"Delete", "StrikeOut"};
+    static const char *const commands[] = {"Delete", "StrikeOut", "SortByDay"};
     static const char *const runs[] = {"Whole", "Slices", "Esc"};
     return std::string(commands[int(info.param.Command)]) + runs[int(info.param.Run)];
 }
@@ -296,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, SelectedEntriesInSteps,
     ::testing::ValuesIn([] {
         std::vector<TSelectedCase> cases;
-        for (TSelectedCommand command : {TSelectedCommand::Delete, TSelectedCommand::StrikeOut})
+        for (TSelectedCommand command :
+             {TSelectedCommand::Delete, TSelectedCommand::StrikeOut, TSelectedCommand::SortByDay})
             for (TSelectedRun run : {TSelectedRun::Whole, TSelectedRun::Slices, TSelectedRun::Esc})
                 cases.push_back({command, run});
         return cases;

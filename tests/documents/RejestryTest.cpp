@@ -23,6 +23,9 @@
 #include "app/Permissions.h"
 #include "ui/VqxGrid.h"
 #include "app/AppServices.h"
+#include "core/Exceptions.h"
+#include "ui/StepWork.h"
+#include "EscAtProgress.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -186,6 +189,23 @@ TEST_F(Rejestry, SalesRegisterExportsByTheFileName)
     const QString csv = Read(folder + QStringLiteral("rejestr.txt.csv"));
     EXPECT_TRUE(csv.contains(QStringLiteral("<p align=\"alRight\"></>")));
     EXPECT_EQ(csv.trimmed().split(QStringLiteral("\r\n")).size(), m->sg->RowCount());
+
+    // The rows read in the smallest slices give the same files; Esc at the
+    // progress leaves the file there before as it was.
+    UseSmallestStepWorkSlices(true);
+    struct TSlicesBack {
+        ~TSlicesBack() { UseSmallestStepWorkSlices(false); }
+    } slicesBack;
+    for (const QString name : {QStringLiteral("rejestr.txt"), QStringLiteral("rejestr.HTM")}) {
+        const QByteArray whole = TTempProgramFolder::ReadFile(folder + name);
+        m->SaveRegisterToFile(folder + name);
+        EXPECT_EQ(TTempProgramFolder::ReadFile(folder + name), whole) << name.toStdString();
+        TEscAtProgress esc(StepWorkText(QStringLiteral(u"Zapisuję plik ") + name), host.get(), 2);
+        m_home.WriteFile(name, "poprzedni plik");
+        EXPECT_THROW(m->SaveRegisterToFile(folder + name), EVqxIntBreak);
+        EXPECT_TRUE(esc.Pressed()) << esc.Texts.join(u'|').toStdString();
+        EXPECT_EQ(TTempProgramFolder::ReadFile(folder + name), QByteArray("poprzedni plik"));
+    }
     seam.ExpectSaveFile(QString());
     m->bZapiszRejestrSprzedazyDoPlikuClick();
     EXPECT_TRUE(seam.AllAnswered());

@@ -167,9 +167,11 @@ int ApplyPriceChange(tVqxList *list, const TGoodsPriceChange &change)
     CheckPriceChangeRates(change);
     if (!list)
         return 0;
-    int changed = 0;
-    ForEachListObject(list, [&](tVqxObject *object) {
-        TTowaryItem *t = AsTowar(object);
+    // The new prices a slice at a time; they are set only after the last,
+    // so that a stop changes none.
+    std::vector<std::pair<TTowaryItem *, Money>> prices;
+    ForListEntriesInSteps(*list, QStringLiteral(u"Przygotowuję nowe ceny"), [&](qsizetype i) {
+        TTowaryItem *t = AsTowar(list->RawItem(i)->AsObject());
         if (!t)
             return;
         if (change.OnlyInStock && (t->IsService() || t->Quantity() <= Money()))
@@ -185,9 +187,11 @@ int ApplyPriceChange(tVqxList *list, const TGoodsPriceChange &change)
             price = ConvertCurrency(0, EuroIndex, price);
         if (change.Round)
             price = RoundUpToEnding(price, change.RoundTo);
-        t->SetCurr(change.Field, price);
-        ++changed;
+        prices.emplace_back(t, price);
     });
+    const int changed = int(prices.size());
+    for (const auto &[t, price] : prices)
+        t->SetCurr(change.Field, price);
     if (changed)
         list->MarkModified();
     return changed;
@@ -202,10 +206,12 @@ qsizetype CompactTowary(tVqxList *list)
     QHash<TCompactKey, TTowaryItem *> survivors;
     survivors.reserve(count);
     QHash<const tVqxObject *, TTowaryItem *> joinInto;
-    for (qsizetype i = count - 1; i >= 0; --i) {
-        TTowaryItem *t = AsTowar(list->RawItem(i)->AsObject());
+    // The keys a slice at a time, from the end; the list changes only after
+    // the last, so that a stop leaves it whole.
+    ForListEntriesInSteps(*list, QStringLiteral(u"Porządkuję bazę towarów"), [&](qsizetype k) {
+        TTowaryItem *t = AsTowar(list->RawItem(count - 1 - k)->AsObject());
         if (!t)
-            continue;
+            return;
         TCompactKey key{t->Name(), t->Pkwiu(), t->Unit(), t->Code(), t->Price().Units(),
                         t->VatRate().Units()};
         auto it = survivors.find(key);
@@ -213,7 +219,7 @@ qsizetype CompactTowary(tVqxList *list)
             survivors.insert(std::move(key), t);
         else
             joinInto.insert(t, it.value());
-    }
+    });
     if (joinInto.isEmpty())
         return 0;
     // The records to go are moved behind the others (the order of the rest

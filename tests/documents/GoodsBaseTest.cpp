@@ -255,6 +255,52 @@ TEST_F(GoodsBase, CompactionJoinsDuplicatesIntoTheLast)
     (void)first;
 }
 
+// The price change and the compaction read the base in slices: in the
+// smallest ones they do what the whole run does; Esc after the first slice
+// changes no price and joins no record.
+TEST_F(GoodsBase, PriceChangeAndCompactionInSlicesAndStoppedByEsc)
+{
+    TTowaryItem *a = Goods(QStringLiteral("Mąka"), "10", "1");
+    TTowaryItem *b = Goods(QStringLiteral("Cukier"), "4", "2");
+    TTowaryItem *c = Goods(QStringLiteral("Mąka"), "10", "3");
+    auto f = Module();
+    UseSmallestStepWorkSlices(true);
+    struct TSlicesBack {
+        ~TSlicesBack() { UseSmallestStepWorkSlices(false); }
+    } slicesBack;
+    TGoodsPriceChange change;
+    change.FromPurchase = false;
+    change.Margin = Zl("15");
+    change.Round = false;
+    const auto prices = [&] { return QList<Money>{a->Price(), b->Price(), c->Price()}; };
+    {
+        TEscAtProgress esc(StepWorkText(QStringLiteral(u"Przygotowuję nowe ceny")), f.get());
+        EXPECT_THROW(ApplyPriceChange(WarehouseList(1), change), EVqxIntBreak);
+        EXPECT_TRUE(esc.Pressed());
+        EXPECT_EQ(prices(), (QList<Money>{Zl("10"), Zl("4"), Zl("10")}));
+    }
+    EXPECT_EQ(ApplyPriceChange(WarehouseList(1), change), 3);
+    EXPECT_EQ(prices(), (QList<Money>{Zl("11,5"), Zl("4,6"), Zl("11,5")}));
+
+    tVqxList &list = *WarehouseList(1);
+    {
+        TEscAtProgress esc(StepWorkText(QStringLiteral(u"Porządkuję bazę towarów")), f.get());
+        seam.ExpectMessage(true, QStringLiteral(u"Czy kompaktować bazę towarów?"));
+        EXPECT_THROW(f->Kompaktujbaztowarw1Click(), EVqxIntBreak);
+        EXPECT_TRUE(esc.Pressed());
+        EXPECT_EQ(list.Count(), 3);
+        EXPECT_EQ(c->Quantity(), Zl("3"));
+    }
+    seam.ExpectMessage(true, QStringLiteral(u"Czy kompaktować bazę towarów?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Było pozycji w bazie: 3\r\nPozostało pozycji: 2"));
+    f->Kompaktujbaztowarw1Click();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.GetItem(0), b);
+    EXPECT_EQ(list.GetItem(1), c);
+    EXPECT_EQ(c->Quantity(), Zl("4"));
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
 TEST_F(GoodsBase, SortingIsStableAndIgnoresCase)
 {
     TTowaryItem *b1 = Goods(QStringLiteral("beton"), "1", "1");

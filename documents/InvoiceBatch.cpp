@@ -10,6 +10,7 @@
 #include "core/RelativeDates.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/ListFileInSteps.h"
 #include "data/Services.h"
 #include "app/AppServices.h"
 #include "documents/DocumentsParts.h"
@@ -29,8 +30,12 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -417,15 +422,64 @@ void MoveOlderInvoicesToArchive()
     UiHooks().MessageDialog(MoveReport(moved));
 }
 
-void SortInvoicesInMemory(bool byNumber)
+namespace {
+
+// A stable sort a slice at a time: runs of the items sorted, then merged
+// two by two, pass by pass (equal items keep their order, as in
+// std::stable_sort), so that 100,000 of them never keep the window waiting.
+template <class T, class Less>
+void StableSortInSteps(std::vector<T> &items, Less less, const QString &text)
+{
+    constexpr qsizetype kRun = 2048;
+    const qsizetype n = qsizetype(items.size());
+    std::vector<T> merged(items.size());
+    qsizetype passes = 1;
+    for (qsizetype w = kRun; w < n; w *= 2)
+        ++passes;
+    qsizetype width = 0, at = 0, pass = 0; // width 0: the runs are being sorted
+    const auto it = [](std::vector<T> &v, qsizetype i) { return v.begin() + i; };
+    RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            if (width == 0) {
+                const qsizetype end = std::min(at + kRun, n);
+                std::stable_sort(it(items, at), it(items, end), less);
+                at = end;
+                if (at >= n) {
+                    width = kRun;
+                    at = 0;
+                    ++pass;
+                }
+            } else {
+                const qsizetype mid = std::min(at + width, n), end = std::min(at + 2 * width, n);
+                std::merge(std::make_move_iterator(it(items, at)), std::make_move_iterator(it(items, mid)),
+                           std::make_move_iterator(it(items, mid)), std::make_move_iterator(it(items, end)),
+                           it(merged, at), less);
+                at = end;
+                if (at >= n) {
+                    items.swap(merged);
+                    width *= 2;
+                    at = 0;
+                    ++pass;
+                }
+            }
+        } while (width < n && timer.nsecsElapsed() < budgetNs);
+        progress = {pass, passes, text};
+        return width >= n;
+    });
+}
+
+// The invoices list's entries in the new order: the keys made a slice at a
+// time, the list itself left as it is, so that a stop leaves it in its
+// order.
+std::vector<TVqxPersistent *> InvoicesSorted(bool byNumber)
 {
     ShowProgress(1, 5, QStringLiteral(u"Przygotowuję listę faktur"));
     tVqxList *list = InvoicesList();
     const qsizetype count = list->Count();
     std::vector<std::pair<QString, TVqxPersistent *>> keys;
     keys.reserve(size_t(count));
-    // The keys a slice at a time; the list is changed only after the last,
-    // so that a stop leaves it in its order.
     const quint64 stamp = list->EntriesStamp();
     ForEachInSteps(
         count, QStringLiteral(u"Przygotowuję listę faktur"),
@@ -442,22 +496,117 @@ void SortInvoicesInMemory(bool byNumber)
         },
         [&] { return list->EntriesStamp() == stamp && list->RawCount() == count; });
     ShowProgress(2, 5, QStringLiteral(u"Sortuję faktury"));
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
-    ShowProgress(3, 5, QStringLiteral(u"Przygotowuję posortowaną listę faktur"));
-    // Refilled as it is, without journal entries: the documents stay the same.
-    list->ClearQuiet();
+    StableSortInSteps(
+        keys,
+        [](const auto &a, const auto &b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; },
+        QStringLiteral(u"Sortuję faktury"));
+    std::vector<TVqxPersistent *> sorted;
+    sorted.reserve(keys.size());
     for (const auto &entry : keys)
-        list->AddRaw(entry.second);
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+// The list refilled as it is, without journal entries: the documents stay
+// the same.
+void RefillInvoices(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
+{
+    list.ClearQuiet();
+    for (TVqxPersistent *entry : sorted)
+        list.AddRaw(entry);
+}
+
+// The file of the list in its new order written a part at a time while the
+// window answers (Esc: the silent abort, the list and its file as they
+// were), flushed to the disk on a thread of its own, then the list
+// reordered and the file put in place at once. False when it could not be
+// written so: the list is then reordered all the same, changed, for the
+// ordinary save as it is let go.
+bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
+{
+    TListFileInSteps file(list, sorted);
+    QString error;
+    const auto fallBack = [&] {
+        if (!error.isEmpty())
+            LogError(QStringLiteral(u"Nie zapisałem pliku po częściach (zapisuję go w całości): ") + list.FileName +
+                     QLatin1Char('\t') + error);
+        if (!file.Reordered()) {
+            RefillInvoices(list, sorted);
+            list.MarkModified();
+        }
+        return false;
+    };
+    if (!file.Begin(error))
+        return fallBack();
+    // The flush waits for the disk on its thread; the window keeps answering.
+    enum { kWriting, kFlushing, kFlushed, kFailed };
+    std::atomic<int> state{kWriting};
+    QString flushError;
+    struct TJoined {
+        std::thread Thread;
+        ~TJoined()
+        {
+            if (Thread.joinable())
+                Thread.join();
+        }
+    } flusher;
+    const QString text = QStringLiteral(u"Zapisuję posortowaną listę faktur");
+    bool failed = false;
+    RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
+        progress = {file.Written(), file.Count(), text};
+        if (state == kWriting) {
+            bool whole = false;
+            if (!file.Step(budgetNs, whole, error)) {
+                failed = true;
+                return true;
+            }
+            progress.Done = file.Written();
+            if (whole) {
+                state = kFlushing;
+                flusher.Thread = std::thread([&] { state = file.Flush(flushError) ? kFlushed : kFailed; });
+            }
+            return false;
+        }
+        if (state == kFlushing) {
+            // Nothing to do here but let the window answer.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return false;
+        }
+        failed = state == kFailed;
+        if (failed)
+            error = flushError;
+        return true;
+    });
+    if (flusher.Thread.joinable())
+        flusher.Thread.join();
+    if (failed || !file.PutInPlace())
+        return fallBack();
+    return true;
+}
+
+} // namespace
+
+void SortInvoicesInMemory(bool byNumber)
+{
+    tVqxList *list = InvoicesList();
+    const std::vector<TVqxPersistent *> sorted = InvoicesSorted(byNumber);
+    ShowProgress(3, 5, QStringLiteral(u"Przygotowuję posortowaną listę faktur"));
+    RefillInvoices(*list, sorted);
 }
 
 void SortInvoicesList(bool byNumber)
 {
     const TProgressCleared progress;
     ShowProgress(0, 5, QStringLiteral(u"Przygotowuję operację sortowania"));
-    SaveListSorted(*InvoicesList(), [byNumber] {
-        SortInvoicesInMemory(byNumber);
-        ShowProgress(4, 5, QStringLiteral(u"Zapisuję zmiany"));
-    });
+    tVqxList &list = *InvoicesList();
+    // Held for the command and let go at its end; a list the steps could
+    // not write is saved then, whole, as always.
+    const TListHeld held(&list);
+    const quint64 stamp = list.EntriesStamp();
+    const qsizetype count = list.Count();
+    const std::vector<TVqxPersistent *> sorted = InvoicesSorted(byNumber);
+    if (list.EntriesStamp() != stamp || list.RawCount() != count)
+        RaiseError(ListChangedText());
+    ShowProgress(4, 5, QStringLiteral(u"Zapisuję zmiany"));
+    SaveInvoicesInSteps(list, sorted);
 }

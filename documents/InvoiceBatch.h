@@ -67,8 +67,10 @@ void MoveOlderInvoicesToArchive();
 // Reorders the invoices list by number (within the month of issue, the
 // number's fields read as numbers) or by issue date; equal keys keep their
 // order. The list is relocked first, then saved and unlocked. The keys are
-// made a slice at a time (Esc: the silent abort, the order as it was and
-// nothing written); the list is reordered and saved at once after them.
+// made and the new file written a slice at a time (Esc: the silent abort,
+// the order as it was and nothing written), the file flushed to the disk
+// while the window answers; the list is reordered and the file put in place
+// at once after them (written whole as always when that cannot be done).
 void SortInvoicesList(bool byNumber);
 // The reordering alone, in memory (no lock, no save, no journal entries).
 void SortInvoicesInMemory(bool byNumber);

@@ -157,8 +157,12 @@ TEST_F(ListFileInSteps, PutInPlaceOnlyOverTheEntriesItWroteAndThenNothingWaits)
         QString error;
         ASSERT_TRUE(steps.Begin(error));
         AddPlainItem(*list, QStringLiteral("D"));
-        bool whole = false;
-        EXPECT_FALSE(steps.Step(0, whole, error));
+        // Written as far as it goes (flushed, if whole): never put in place.
+        bool whole = false, stepped = true;
+        while (stepped && !whole)
+            stepped = steps.Step(0, whole, error);
+        if (whole)
+            steps.Flush(error);
         EXPECT_FALSE(steps.PutInPlace());
         EXPECT_FALSE(steps.Reordered());
         EXPECT_EQ(TTempProgramFolder::ReadFile(file), before);

@@ -10,7 +10,10 @@
 #include "platform/AtomicFile.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <unistd.h>
 
@@ -46,14 +49,13 @@ bool TListFileInSteps::Begin(QString &error)
     m_state->SortedTail =
         &list.ClassType() == &tVqxSortedList::Class || &list.ClassType() == &tVqxGenericLIst::Class;
     if (list.Kind == 0 || list.FileName.isEmpty() || list.NotLoaded() || list.Unloaded ||
-        list.PartialReadPending() || !(list.ReadsListBodyOnly() || m_state->SortedTail) ||
-        qsizetype(m_entries.size()) != list.RawCount())
+        list.PartialReadPending() || !(list.ReadsListBodyOnly() || m_state->SortedTail))
         return false;
     if (!BeginPreparedDataFile(list.FileName, m_state->Prepared, error))
         return false;
     try {
         tVqxStream stream;
-        list.SaveImageHead(stream);
+        list.SaveImageHead(stream, Count());
         const QByteArray head = stream.TakeBytes();
         if (!AppendPreparedDataFile(m_state->Prepared, head.constData(), head.size(), error)) {
             DropPreparedDataFile(m_state->Prepared);
@@ -114,14 +116,31 @@ bool TListFileInSteps::Flush(QString &error)
     return m_state->Flushed;
 }
 
+bool TListFileInSteps::Flushed() const { return m_state->Flushed && m_state->Prepared.Handle >= 0; }
+
+qint64 TListFileInSteps::Size() const { return m_state->Prepared.Size; }
+
+quint32 TListFileInSteps::Sum() const { return m_state->Prepared.Sum; }
+
+bool TListFileInSteps::LinkFlushed(const QString &name, QString &error) const
+{
+    if (!Flushed())
+        return false;
+    const QByteArray path = QFile::encodeName(name);
+    RemoveSideFile(name);
+    if (::link(m_state->Prepared.TempName.constData(), path.constData()) != 0) {
+        error = name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 bool TListFileInSteps::PutInPlace()
 {
     tVqxList &list = m_list;
-    TState &s = *m_state;
-    if (!s.Flushed || s.Prepared.Handle < 0 || list.EntriesStamp() != s.Entries || list.RawCount() != s.Count)
+    const TState &s = *m_state;
+    if (!Flushed() || list.EntriesStamp() != s.Entries || list.RawCount() != s.Count)
         return false;
-    // Not while the idle fold puts the file in place: its file and journal first.
-    SettleJournalFold(true);
     // The new order, as the bytes hold it; changed, so that whatever
     // follows a put that fails saves it as always.
     list.ClearQuiet();
@@ -129,6 +148,20 @@ bool TListFileInSteps::PutInPlace()
         list.AddRaw(entry);
     list.MarkModified();
     m_reordered = true;
+    return PutFile();
+}
+
+bool TListFileInSteps::PutFile()
+{
+    tVqxList &list = m_list;
+    TState &s = *m_state;
+    if (!Flushed() || list.RawCount() != Count())
+        return false;
+    for (qsizetype i = 0; i < Count(); ++i)
+        if (list.RawItem(i) != m_entries[size_t(i)])
+            return false;
+    // Not while the idle fold puts the file in place: its file and journal first.
+    SettleJournalFold(true);
     TFileStamp expected;
     int handle = -1;
     if (!list.BeginFoldedFile(expected, handle))

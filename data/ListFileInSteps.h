@@ -29,35 +29,53 @@ class TVqxPersistent;
 
 class TListFileInSteps {
 public:
-    // For the list's entries in the order given (the same entries, each
-    // once, as the list holds them now).
+    // For the list's entries as they are to be (the list's own objects; for
+    // a reordering the same entries in another order, for a move those the
+    // list will hold once the move is made in memory).
     TListFileInSteps(tVqxList &list, std::vector<TVqxPersistent *> entries);
     // Whatever was prepared and not put in place goes.
     ~TListFileInSteps();
     TListFileInSteps(const TListFileInSteps &) = delete;
     TListFileInSteps &operator=(const TListFileInSteps &) = delete;
 
+    tVqxList &List() const { return m_list; }
     // The temporary file begun with what comes before the entries; false
     // when the list cannot be written this way (error says why, when it is
     // a failure).
     bool Begin(QString &error);
-    // The next entries for about budgetNs (at least one): true once all are
-    // written; false with error set when the write failed.
+    // The next entries for about budgetNs (at least one); whole once all
+    // are written. False with error set when the write failed or the list's
+    // entries changed since Begin (the bytes would mix two states).
     bool Step(qint64 budgetNs, bool &whole, QString &error);
     // How many entries are written, of how many.
     qsizetype Written() const { return m_next; }
     qsizetype Count() const { return qsizetype(m_entries.size()); }
     // The bytes flushed to the disk; any thread, once Step answered whole.
     bool Flush(QString &error);
-    // On the list's thread, once flushed: the list given the new order and
-    // the file put in place. True when the new file took the name: nothing
-    // of the list waits to be saved then. False: nothing was put in place;
-    // the list is in its new order all the same when Reordered, changed and
-    // not saved (the caller saves it as always, which tells what fails).
+    bool Flushed() const;
+    // What the bytes flushed are: their size and CRC-32C.
+    qint64 Size() const;
+    quint32 Sum() const;
+    // A second name of the bytes flushed (the waiting file of a commit of
+    // several lists, CommitGroup.h), in the list's folder; whatever had
+    // that name goes first. Durable with the folder's next flush.
+    bool LinkFlushed(const QString &name, QString &error) const;
+
+    // On the list's thread, once flushed, the list unchanged since Begin:
+    // the list given the new order and the file put in place (PutFile).
+    // False: nothing was put in place; the list is in its new order all the
+    // same when Reordered, changed and not saved (the caller saves it as
+    // always, which tells what fails).
     bool PutInPlace();
     // Whether PutInPlace gave the list its new order (it does not when the
     // list's entries changed after Begin, or nothing was flushed).
     bool Reordered() const { return m_reordered; }
+    // On the list's thread, once flushed: the file put in place for the
+    // list, which must hold exactly the entries written, in their order, as
+    // a full save of its own file puts it there (the lock passed on, the
+    // journal folded in). True when the new file took the name: nothing of
+    // the list waits to be saved then. False: nothing was put in place.
+    bool PutFile();
 
 private:
     struct TState;

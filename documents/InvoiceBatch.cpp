@@ -10,7 +10,9 @@
 #include "core/RelativeDates.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/CommitGroup.h"
 #include "data/ListFileInSteps.h"
+#include "data/ListJournal.h"
 #include "data/Services.h"
 #include "app/AppServices.h"
 #include "documents/DocumentsParts.h"
@@ -36,6 +38,7 @@
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -336,92 +339,6 @@ void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocument
     labels(parties);
 }
 
-qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)> &which)
-{
-    tVqxList *from = InvoicesList(), *to = InvoiceArchiveList();
-    // Unlocked on every path; the move saves what it changed (a move that
-    // failed leaves both as they were).
-    struct TListsReleased {
-        tVqxList *From, *To;
-        ~TListsReleased()
-        {
-            for (tVqxList *list : {To, From})
-                try {
-                    list->Unlock();
-                } catch (...) {
-                }
-        }
-    } released{from, to};
-    to->Relock();
-    from->Relock();
-    const QList<TCustomFaktura *> moving = InvoicesPicked(which);
-    if (moving.isEmpty())
-        return 0;
-    if (!MoveFakturySaved(moving, from, to))
-        RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum faktur; faktury zostały na liście."));
-    return moving.size();
-}
-
-QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFaktura &)> &which)
-{
-    tVqxList *list = InvoicesList();
-    QList<TCustomFaktura *> picked;
-    const qsizetype count = list->Count();
-    const quint64 stamp = list->EntriesStamp();
-    ForEachInSteps(
-        count, QStringLiteral(u"Wybieram faktury"),
-        [&](qsizetype i) {
-            if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
-                if (which(*d))
-                    picked.append(d);
-        },
-        [&] { return list->EntriesStamp() == stamp && list->RawCount() == count; });
-    return picked;
-}
-
-void MoveEarlierYearsToArchive()
-{
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść faktury z zeszłych lat do archium?") + kCrLfText +
-                                 MoveSentences + kCrLfText + QStringLiteral(u"Czy kontynuować?")))
-        return;
-    BackupBeforeMove(false);
-    const int year = YearOf(Today());
-    const qsizetype moved = MoveInvoicesToArchive([year](const TCustomFaktura &d) { return YearOf(d.IssueDate()) < year; });
-    UiHooks().MessageDialog(MoveReport(moved));
-}
-
-void MoveOlderInvoicesToArchive()
-{
-    int year = 0, month = 0, day = 0;
-    DecodeDate(Today(), year, month, day);
-    month -= 2;
-    if (month < 1) {
-        month += 12;
-        --year;
-    }
-    TInputBoxRequest request;
-    request.Caption = QStringLiteral(u"Jakie faktury przenieść?");
-    request.BoolCaption[0] = QStringLiteral(u"Tylko rozliczone i zapłacone");
-    request.DateCaption = QStringLiteral(u"Faktury starsze niż");
-    request.Date = LastDayOfMonth(EncodeDate(year, month, 1));
-    const TInputBoxResult answer = UiHooks().InputBox(request);
-    if (!answer.OK)
-        return;
-    const TDateTime limit = answer.Date;
-    const bool paidOnly = answer.Bool[0];
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż ") +
-                                 RelativeDateText(limit) + QStringLiteral("?") + kCrLfText + MoveSentences + kCrLfText +
-                                 QStringLiteral(u"Czy kontynuować?")))
-        return;
-    BackupBeforeMove(true);
-    const qsizetype moved = MoveInvoicesToArchive([limit, paidOnly](const TCustomFaktura &d) {
-        if (std::floor(d.IssueDate()) > std::floor(limit))
-            return false;
-        return !paidOnly || (d.Paid() && d.MarkedPaid());
-    });
-    UiHooks().MessageDialog(MoveReport(moved));
-}
-
 namespace {
 
 // A stable sort a slice at a time: runs of the items sorted, then merged
@@ -516,29 +433,12 @@ void RefillInvoices(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
         list.AddRaw(entry);
 }
 
-// The file of the list in its new order written a part at a time while the
-// window answers (Esc: the silent abort, the list and its file as they
-// were), flushed to the disk on a thread of its own, then the list
-// reordered and the file put in place at once. False when it could not be
-// written so: the list is then reordered all the same, changed, for the
-// ordinary save as it is let go.
-bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
+// The new files written a part at a time while the window answers (Esc:
+// the silent abort, nothing put in place), then flushed to the disk on a
+// thread of their own while it answers still. False (error set) when a
+// write failed.
+bool WriteFilesInSteps(const std::vector<TListFileInSteps *> &files, const QString &text, QString &error)
 {
-    TListFileInSteps file(list, sorted);
-    QString error;
-    const auto fallBack = [&] {
-        if (!error.isEmpty())
-            LogError(QStringLiteral(u"Nie zapisałem pliku po częściach (zapisuję go w całości): ") + list.FileName +
-                     QLatin1Char('\t') + error);
-        if (!file.Reordered()) {
-            RefillInvoices(list, sorted);
-            list.MarkModified();
-        }
-        return false;
-    };
-    if (!file.Begin(error))
-        return fallBack();
-    // The flush waits for the disk on its thread; the window keeps answering.
     enum { kWriting, kFlushing, kFlushed, kFailed };
     std::atomic<int> state{kWriting};
     QString flushError;
@@ -550,23 +450,37 @@ bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &so
                 Thread.join();
         }
     } flusher;
-    const QString text = QStringLiteral(u"Zapisuję posortowaną listę faktur");
+    qsizetype total = 0;
+    for (const TListFileInSteps *file : files)
+        total += file->Count();
+    size_t at = 0;
     bool failed = false;
     RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
-        progress = {file.Written(), file.Count(), text};
+        const auto done = [&] {
+            qsizetype written = 0;
+            for (const TListFileInSteps *file : files)
+                written += file->Written();
+            return written;
+        };
         if (state == kWriting) {
             bool whole = false;
-            if (!file.Step(budgetNs, whole, error)) {
+            if (!files[at]->Step(budgetNs, whole, error)) {
                 failed = true;
                 return true;
             }
-            progress.Done = file.Written();
-            if (whole) {
+            if (whole && ++at == files.size()) {
                 state = kFlushing;
-                flusher.Thread = std::thread([&] { state = file.Flush(flushError) ? kFlushed : kFailed; });
+                flusher.Thread = std::thread([&] {
+                    bool ok = true;
+                    for (TListFileInSteps *file : files)
+                        ok = ok && file->Flush(flushError);
+                    state = ok ? kFlushed : kFailed;
+                });
             }
+            progress = {done(), total, text};
             return false;
         }
+        progress = {done(), total, text};
         if (state == kFlushing) {
             // Nothing to do here but let the window answer.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -579,12 +493,172 @@ bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &so
     });
     if (flusher.Thread.joinable())
         flusher.Thread.join();
-    if (failed || !file.PutInPlace())
-        return fallBack();
-    return true;
+    return !failed;
+}
+
+// The invoices list's file in its new order written so (WriteFilesInSteps),
+// then the list reordered and the file put in place at once. False when it
+// could not be written so: the list is then reordered all the same,
+// changed, for the ordinary save as it is let go.
+bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
+{
+    TListFileInSteps file(list, sorted);
+    QString error;
+    const bool put = file.Begin(error) &&
+                     WriteFilesInSteps({&file}, QStringLiteral(u"Zapisuję posortowaną listę faktur"), error) &&
+                     file.PutInPlace();
+    if (put)
+        return true;
+    if (!error.isEmpty())
+        LogError(QStringLiteral(u"Nie zapisałem pliku po częściach (zapisuję go w całości): ") + list.FileName +
+                 QLatin1Char('\t') + error);
+    if (!file.Reordered()) {
+        RefillInvoices(list, sorted);
+        list.MarkModified();
+    }
+    return false;
+}
+
+// The documents moved as one commit of both lists, as MoveFakturySaved
+// moves them, but the two new files written ahead while the window answers
+// (from the entries each list will hold), so that the move in memory and
+// the commit then only rename. Where they cannot be written or used so, the
+// move goes as always.
+bool MoveInvoicesSavedInSteps(const QList<TCustomFaktura *> &moving, tVqxList *from, tVqxList *to)
+{
+    to->Count();
+    from->Count();
+    // As TransferFaktury will leave them: the archive's entries, then those
+    // moved in the invoices' order; the invoices without them.
+    const std::unordered_set<const TVqxPersistent *> moved(moving.begin(), moving.end());
+    std::vector<TVqxPersistent *> toEntries, kept;
+    toEntries.reserve(size_t(to->RawCount() + moving.size()));
+    kept.reserve(size_t(from->RawCount()));
+    const quint64 toStamp = to->EntriesStamp();
+    const qsizetype toCount = to->RawCount();
+    ForEachInSteps(
+        toCount, QStringLiteral(u"Przygotowuję archiwum faktur"), [&](qsizetype i) { toEntries.push_back(to->RawItem(i)); },
+        [&] { return to->EntriesStamp() == toStamp && to->RawCount() == toCount; });
+    for (qsizetype i = 0; i < from->RawCount(); ++i) {
+        TVqxPersistent *item = from->RawItem(i);
+        (moved.count(item) ? toEntries : kept).push_back(item);
+    }
+    TListFileInSteps toFile(*to, std::move(toEntries)), fromFile(*from, std::move(kept));
+    QString error;
+    if (!toFile.Begin(error) || !fromFile.Begin(error) ||
+        !WriteFilesInSteps({&toFile, &fromFile}, QStringLiteral(u"Zapisuję archiwum i listę faktur"), error)) {
+        if (!error.isEmpty())
+            LogError(QStringLiteral(u"Nie zapisałem plików po częściach (zapisuję je w całości): ") + error);
+        return MoveFakturySaved(moving, from, to);
+    }
+    const TFakturyTransfer transfer = TransferFaktury(moving, from, to);
+    // Once any part of the commit is durable the commit was made; before
+    // that nothing was written, and both lists take back what they held.
+    const auto undoUnlessMade = [&] {
+        if (ListChangesDurable(*to) || ListChangesDurable(*from))
+            return true;
+        UndoTransferFaktury(transfer, from, to);
+        return false;
+    };
+    try {
+        if (SaveListFilesTogether({&toFile, &fromFile}) || undoUnlessMade())
+            return true;
+    } catch (...) {
+        undoUnlessMade();
+        throw;
+    }
+    // Not made, nothing written (a file written ahead gone meanwhile, say):
+    // the move as always, which tells what fails.
+    return MoveFakturySaved(moving, from, to);
 }
 
 } // namespace
+
+qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)> &which)
+{
+    tVqxList *from = InvoicesList(), *to = InvoiceArchiveList();
+    // Unlocked on every path; the move saves what it changed (a move that
+    // failed leaves both as they were).
+    struct TListsReleased {
+        tVqxList *From, *To;
+        ~TListsReleased()
+        {
+            for (tVqxList *list : {To, From})
+                try {
+                    list->Unlock();
+                } catch (...) {
+                }
+        }
+    } released{from, to};
+    to->Relock();
+    from->Relock();
+    const QList<TCustomFaktura *> moving = InvoicesPicked(which);
+    if (moving.isEmpty())
+        return 0;
+    if (!MoveInvoicesSavedInSteps(moving, from, to))
+        RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum faktur; faktury zostały na liście."));
+    return moving.size();
+}
+
+QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFaktura &)> &which)
+{
+    tVqxList *list = InvoicesList();
+    QList<TCustomFaktura *> picked;
+    const qsizetype count = list->Count();
+    const quint64 stamp = list->EntriesStamp();
+    ForEachInSteps(
+        count, QStringLiteral(u"Wybieram faktury"),
+        [&](qsizetype i) {
+            if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
+                if (which(*d))
+                    picked.append(d);
+        },
+        [&] { return list->EntriesStamp() == stamp && list->RawCount() == count; });
+    return picked;
+}
+
+void MoveEarlierYearsToArchive()
+{
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść faktury z zeszłych lat do archium?") + kCrLfText +
+                                 MoveSentences + kCrLfText + QStringLiteral(u"Czy kontynuować?")))
+        return;
+    BackupBeforeMove(false);
+    const int year = YearOf(Today());
+    const qsizetype moved = MoveInvoicesToArchive([year](const TCustomFaktura &d) { return YearOf(d.IssueDate()) < year; });
+    UiHooks().MessageDialog(MoveReport(moved));
+}
+
+void MoveOlderInvoicesToArchive()
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Today(), year, month, day);
+    month -= 2;
+    if (month < 1) {
+        month += 12;
+        --year;
+    }
+    TInputBoxRequest request;
+    request.Caption = QStringLiteral(u"Jakie faktury przenieść?");
+    request.BoolCaption[0] = QStringLiteral(u"Tylko rozliczone i zapłacone");
+    request.DateCaption = QStringLiteral(u"Faktury starsze niż");
+    request.Date = LastDayOfMonth(EncodeDate(year, month, 1));
+    const TInputBoxResult answer = UiHooks().InputBox(request);
+    if (!answer.OK)
+        return;
+    const TDateTime limit = answer.Date;
+    const bool paidOnly = answer.Bool[0];
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż ") +
+                                 RelativeDateText(limit) + QStringLiteral("?") + kCrLfText + MoveSentences + kCrLfText +
+                                 QStringLiteral(u"Czy kontynuować?")))
+        return;
+    BackupBeforeMove(true);
+    const qsizetype moved = MoveInvoicesToArchive([limit, paidOnly](const TCustomFaktura &d) {
+        if (std::floor(d.IssueDate()) > std::floor(limit))
+            return false;
+        return !paidOnly || (d.Paid() && d.MarkedPaid());
+    });
+    UiHooks().MessageDialog(MoveReport(moved));
+}
 
 void SortInvoicesInMemory(bool byNumber)
 {

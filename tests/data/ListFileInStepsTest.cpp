@@ -3,7 +3,9 @@
 // journal beside the file) or the new one, never a mix and nothing lost;
 // put in place, nothing of the list waits to be saved and its backup copy
 // holds the state replaced; a list whose entries changed meanwhile gets
-// nothing put in place.
+// nothing put in place. A move between two lists whose files were written
+// so ahead, killed at any step of its commit, leaves both lists before the
+// move or both after it.
 #include "DataChild.h"
 #include "DataTestSupport.h"
 
@@ -201,6 +203,73 @@ TEST_F(ListFileInSteps, PutInPlaceOnlyOverTheEntriesItWroteAndThenNothingWaits)
     }
     CurrentIdentityFolder = source;
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ListFileInSteps, AMoveWrittenAheadKilledAtEveryStepLeavesBothListsBeforeOrBothAfter)
+{
+    const QStringList invoices = FileWithJournal();
+    {
+        auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+        stock->Relock();
+        AddPlainItem(*stock, QStringLiteral("X"));
+        ASSERT_TRUE(stock->Save());
+        stock->Unlock();
+    }
+    const QStringList before = invoices + QStringList{QStringLiteral("|"), QStringLiteral("X")};
+    const QStringList after{QStringLiteral("Z"), QStringLiteral("B"), QStringLiteral("|"),
+                            QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("C")};
+    const QString source = CurrentIdentityFolder;
+    const QStringList files = QDir(source).entryList(QDir::Files | QDir::Hidden);
+    struct TKill {
+        const char *Step;
+        int Occurrence;
+        bool Moved; // the commit's record was written
+    };
+    const QList<TKill> kills{{"temp", 2, false},         {"chunk", 3, false},        {"synced", 2, false},
+                             {"written", 1, false},      {"made", 1, true},          {"confirmed", 1, true},
+                             {"backup", 1, true},        {"marked", 1, true},        {"renamed", 1, true},
+                             {"folder-synced", 1, true}, {"backup", 2, true},        {"marked", 2, true},
+                             {"renamed", 2, true},       {"folder-synced", 2, true}, {"none", 1, true}};
+    std::vector<std::unique_ptr<QProcess>> children;
+    QStringList lanes;
+    for (qsizetype k = 0; k < kills.size(); ++k) {
+        const QString lane = m_home.Root() + QStringLiteral("dane/Ruch%1/").arg(k);
+        QDir().mkpath(lane);
+        for (const QString &name : files)
+            QFile::copy(source + name, lane + name);
+        lanes << lane;
+        children.push_back(std::make_unique<QProcess>());
+        StartDataChild(*children.back(), {QStringLiteral("moveahead"), lane, QLatin1String(kills[k].Step),
+                                          QString::number(kills[k].Occurrence)});
+    }
+    for (qsizetype k = 0; k < kills.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "killed at " << kills[k].Step << " " << kills[k].Occurrence);
+        QProcess &child = *children[size_t(k)];
+        QByteArray out;
+        ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
+        EXPECT_EQ(out.trimmed(), qstrcmp(kills[k].Step, "none") == 0
+                                     ? QByteArray("MOVED")
+                                     : QByteArray("AT ") + kills[k].Step + ' ' + QByteArray::number(kills[k].Occurrence));
+        KillChild(child);
+
+        CurrentIdentityFolder = lanes[k];
+        {
+            auto from = Open();
+            auto to = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+            to->Relock();
+            EXPECT_EQ(PlainNames(*from) + QStringList{QStringLiteral("|")} + PlainNames(*to),
+                      kills[k].Moved ? after : before);
+            from->Unlock();
+            to->Unlock();
+        }
+        // Nothing of the commit is left beside the files.
+        EXPECT_EQ(QDir(lanes[k]).entryList({QStringLiteral(u"*.grupa"), QStringLiteral(u"*oryginał*"),
+                                            QStringLiteral(u"*niezapisane*")},
+                                           QDir::Files | QDir::Hidden),
+                  QStringList());
+        EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+    }
+    CurrentIdentityFolder = source;
 }
 
 } // namespace ListFileInStepsTestFile

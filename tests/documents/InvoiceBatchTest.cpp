@@ -516,8 +516,8 @@ TEST_F(InvoiceBatch, SortingByNumberReadsTheFieldsAsNumbersWithinTheMonthAndKeep
 // run in one) give; Esc at the command's own progress leaves nothing of it:
 // no document moved, no order changed, no label form shown, no CRM entry
 // added, both files as they were (the sort also stopped while its new file
-// is being written).
-enum class TBatchCommand { Archive, Sort, SortWriting, Labels, Crm };
+// is being written, and the move while both new files are).
+enum class TBatchCommand { Archive, ArchiveWriting, Sort, SortWriting, Labels, Crm };
 enum class TBatchRun { Whole, Slices, Esc };
 
 struct TBatchCase {
@@ -548,6 +548,7 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
     QString progress;
     switch (c.Command) {
     case TBatchCommand::Archive:
+    case TBatchCommand::ArchiveWriting:
         Dated(QStringLiteral("F/1/2007"), EncodeDate(2007, 1, 1));
         Dated(QStringLiteral("F/1/2006"), EncodeDate(2006, 12, 31));
         Dated(QStringLiteral("F/1/2008"), EncodeDate(2008, 1, 1));
@@ -555,7 +556,8 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         SetFixedClock(QDateTime(QDate(2008, 1, 1), QTime(9, 0)));
         ShellCommands().MakeBackup.Register([](bool, bool, bool, bool, bool) {});
         command = "Przeniedoarchiwum1";
-        progress = QStringLiteral(u"Wybieram faktury");
+        progress = c.Command == TBatchCommand::Archive ? QStringLiteral(u"Wybieram faktury")
+                                                       : QStringLiteral(u"Zapisuję archiwum i listę faktur");
         break;
     case TBatchCommand::Sort:
     case TBatchCommand::SortWriting:
@@ -603,6 +605,7 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
     QStringList whole;
     switch (c.Command) {
     case TBatchCommand::Archive:
+    case TBatchCommand::ArchiveWriting:
         whole = {QStringLiteral("F/1/2008"), QStringLiteral("F/1/2007,F/1/2006,F/2/2007"), QString()};
         break;
     case TBatchCommand::Sort:
@@ -624,7 +627,7 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         ASSERT_EQ(listed.size(), 3);
 
     const bool toEnd = c.Run != TBatchRun::Esc;
-    if (c.Command == TBatchCommand::Archive) {
+    if (c.Command == TBatchCommand::Archive || c.Command == TBatchCommand::ArchiveWriting) {
         seam.ExpectMessage(true, QStringLiteral(u"z zeszłych lat"));
         if (toEnd)
             seam.ExpectMessage(true, QStringLiteral(u"przeniosłem do archiwum 3 faktur."));
@@ -658,7 +661,7 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         // The smallest slices showed the command's progress; the whole run
         // went in one slice and showed none (the new file's flush to the
         // disk is waited for with the strip shown, slices or not).
-        if (c.Command != TBatchCommand::SortWriting)
+        if (c.Command != TBatchCommand::SortWriting && c.Command != TBatchCommand::ArchiveWriting)
             EXPECT_EQ(esc.Texts.contains(StepWorkText(progress)), c.Run == TBatchRun::Slices);
     }
     EXPECT_TRUE(seam.AllAnswered());
@@ -666,7 +669,7 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
 
 std::string BatchCaseName(const ::testing::TestParamInfo<TBatchCase> &info)
 {
-    static const char *const commands[] = {"Archive", "Sort", "SortWriting", "Labels", "Crm"};
+    static const char *const commands[] = {"Archive", "ArchiveWriting", "Sort", "SortWriting", "Labels", "Crm"};
     static const char *const runs[] = {"Whole", "Slices", "Esc"};
     return std::string(commands[int(info.param.Command)]) + runs[int(info.param.Run)];
 }
@@ -676,8 +679,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn([] {
         std::vector<TBatchCase> cases;
         for (TBatchCommand command :
-             {TBatchCommand::Archive, TBatchCommand::Sort, TBatchCommand::SortWriting, TBatchCommand::Labels,
-              TBatchCommand::Crm})
+             {TBatchCommand::Archive, TBatchCommand::ArchiveWriting, TBatchCommand::Sort, TBatchCommand::SortWriting,
+              TBatchCommand::Labels, TBatchCommand::Crm})
             for (TBatchRun run : {TBatchRun::Whole, TBatchRun::Slices, TBatchRun::Esc})
                 cases.push_back({command, run});
         return cases;

@@ -3,8 +3,9 @@
 // (offscreen, MORWEK_HOME in a folder prepared as the WindowStart suite
 // prepares it: 1,000 contractors and 100,000 real-looking invoices,
 // bench/BenchInvoices.h), driven from its own event loop:
-//  - FakturyClickedAfterStart/3000, /8000 and /25000: the tab "Faktury"
-//    clicked that many milliseconds after the process started (at 3 s the
+//  - FakturyClickedAfterStart/0, /3000, /8000 and /25000: the tab "Faktury"
+//    clicked that many milliseconds after the process started (at 0, as soon
+//    as the main window is on the screen: clicked at once; at 3 s the
 //    start page is still reading the invoices file; at 8 s it has mostly
 //    read it; at 25 s it has long read it and the module lists the whole
 //    list): from the click to the first turn of the event loop after the
@@ -605,7 +606,7 @@ int RunAgain(int argc, char **argv, const QString &root)
 } // namespace
 
 BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(BM_FakturyClickedAfterStart)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Arg(25000)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_FakturyClickedAfterStart)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(3000)->Arg(8000)->Arg(25000)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_FakturyClickedWithJournal)->Unit(benchmark::kMillisecond)->Arg(3000)->Arg(8000)->Arg(25000)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_FakturyClickedDuringFold)->Unit(benchmark::kMillisecond)->Arg(0)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_LeavingAfterPayment)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();

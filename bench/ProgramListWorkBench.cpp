@@ -31,7 +31,16 @@
 //    the file in slices, the view moved at once to the last row listed and
 //    that row picked: until the read ended and the listing is whole, the
 //    listings made again meanwhile keeping those rows ("kept": in how many
-//    runs the picked row was still picked and on the screen at the end).
+//    runs the picked row was still picked and on the screen at the end);
+//  - SortByNumber: the invoices read whole and listed, the module's menu
+//    "Posortuj faktury wg numeru" (every document's place changes): until
+//    the command returned, the list reordered and its file written
+//    ("written": in how many runs a new file took the name, the list left
+//    with nothing unsaved);
+//  - MoveOlderToArchive: the invoices read whole and listed, the documents
+//    issued before the middle of their dates moved into the archive (the
+//    move of "Przenieś do archiwum faktury starsze niż…" after its question
+//    and backup): until both lists are committed ("moved": the documents).
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own); "freeze_per_S" and the others
@@ -51,6 +60,7 @@
 #include "app/PrintPage.h"
 #include "data/VqxList.h"
 #include "documents/DocumentLists.h"
+#include "documents/InvoiceBatch.h"
 #include "documents/Faktura.h"
 #include "documents/ModulFaktury.h"
 #include "shell/MainMorwek.h"
@@ -69,6 +79,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QTimer>
 
 #include <algorithm>
@@ -77,8 +88,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -152,6 +165,10 @@ void Runs(benchmark::State &state, const char *mode, const std::vector<const cha
             state.SkipWithError("the invoices file could not be put back");
             return;
         }
+        // Each move into an archive as yet without a file.
+        const QString archive = QFileInfo(home.File).absolutePath() + QStringLiteral("/Archiwum Faktur.dat");
+        for (const QString &name : {archive, archive + QStringLiteral(".dopisane")})
+            QFile::remove(name);
         const QByteArray out =
             RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"), home.Root,
                       QString::fromLatin1(mode), home.KeptFile + QStringLiteral(".journal")});
@@ -182,6 +199,10 @@ void BM_EditDuringRead(benchmark::State &state)
 }
 
 void BM_ViewMovedDuringRead(benchmark::State &state) { Runs(state, "moved", {"whole_ms"}, {"kept"}); }
+
+void BM_SortByNumber(benchmark::State &state) { Runs(state, "sort", {"whole_ms"}, {"written"}); }
+
+void BM_MoveOlderToArchive(benchmark::State &state) { Runs(state, "archive", {"whole_ms", "moved"}, {}); }
 
 // ---- the program's run (a child process) ----
 
@@ -419,6 +440,45 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
             });
             return;
         }
+        if (mode == "sort") {
+            // The file's identity before: the sort writes a new one.
+            static ino_t before = 0;
+            onWholeListing(
+                [&] {
+                    struct stat st{};
+                    if (::stat(QFile::encodeName(InvoicesList()->FileName).constData(), &st) == 0)
+                        before = st.st_ino;
+                    auto *action = module->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
+                    if (!action)
+                        throw std::runtime_error("no sort command in the menu");
+                    action->trigger();
+                },
+                [] {
+                    struct stat st{};
+                    const bool replaced = ::stat(QFile::encodeName(InvoicesList()->FileName).constData(), &st) == 0 &&
+                                          st.st_ino != before;
+                    return QStringLiteral("written=%1").arg(replaced && !InvoicesList()->IsModified() ? 1 : 0);
+                });
+            return;
+        }
+        if (mode == "archive") {
+            static qsizetype moved = -1;
+            onWholeListing(
+                [&] {
+                    // The middle of the documents' dates: about half of them go.
+                    tVqxList *list = InvoicesList();
+                    std::vector<double> dates;
+                    dates.reserve(size_t(list->RawCount()));
+                    for (qsizetype i = 0; i < list->RawCount(); ++i)
+                        if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
+                            dates.push_back(d->IssueDate());
+                    std::nth_element(dates.begin(), dates.begin() + qsizetype(dates.size() / 2), dates.end());
+                    const double middle = dates.empty() ? 0 : dates[dates.size() / 2];
+                    moved = MoveInvoicesToArchive([middle](const TCustomFaktura &d) { return d.IssueDate() < middle; });
+                },
+                [] { return QStringLiteral("moved=%1").arg(moved); });
+            return;
+        }
         if (mode == "moved") {
             if (stage == 0) {
                 if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !clickFaktury())
@@ -466,6 +526,8 @@ BENCHMARK(BM_ExportTxt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManual
 BENCHMARK(BM_PrintListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_EditDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ViewMovedDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_MoveOlderToArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)
 {

@@ -8,6 +8,7 @@
 #include "data/DataFile.h"
 #include "data/JournalFormat.h"
 #include "data/JournalInternal.h"
+#include "data/ListFileInSteps.h"
 #include "data/ListJournalHooks.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -868,6 +869,74 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade)
             all = false;
     if (all)
         RemoveSideFile(groupNameIn(folder));
+    return all;
+}
+
+bool SaveListFilesTogether(const QList<TListFileInSteps *> &files, QString *notMade)
+{
+    QList<tVqxList *> lists;
+    for (TListFileInSteps *file : files)
+        lists << &file->List();
+    QString why;
+    const QString folder = lists.isEmpty() ? QString() : QFileInfo(lists.first()->FileName).absolutePath();
+    if (lists.size() < 2)
+        why = QStringLiteral(u"mniej niż dwa pliki do zapisania razem");
+    else
+        why = whyNotTogether(lists, folder);
+    for (TListFileInSteps *file : files)
+        if (why.isEmpty() && !file->Flushed())
+            why = file->List().FileName + QStringLiteral(u": nowa postać pliku nie jest zapisana");
+    if (notMade)
+        *notMade = why;
+    if (!why.isEmpty())
+        return false;
+    // Each list's new bytes wait beside its file under a second name, then
+    // the record: the commit made, as with bytes written whole.
+    TCommitWriting writing;
+    for (TListFileInSteps *file : files) {
+        tVqxList &list = file->List();
+        TJournalState &state = stateOf(list);
+        const bool exists = QFileInfo::exists(list.FileName);
+        if (exists && !knowContent(list, state)) {
+            why = list.FileName + QStringLiteral(u": nie mogę odczytać pliku danych");
+            break;
+        }
+        if (!file->LinkFlushed(waitingNameOf(list.FileName), why))
+            break;
+        writing.Members << TCommitWriting::TMember{&list, false};
+        writing.Record.Parts << TCommitPart::WholeFile(
+            QFileInfo(list.FileName).fileName(),
+            exists ? TFileContent{state.ContentSize, state.ContentSum} : TFileContent{-1, 0},
+            TFileContent{file->Size(), file->Sum()});
+    }
+    if (why.isEmpty()) {
+        // The waiting names durable before the record names them.
+        syncFolder(folder);
+        groupStep("written");
+        if (WriteSideFile(groupNameIn(folder), writing.Record.Bytes(), &why)) {
+            syncFolder(folder);
+            groupStep("made");
+        }
+    }
+    if (!why.isEmpty()) {
+        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem (nie zapisuję żadnego z nich): ") + why);
+        if (notMade)
+            *notMade = why;
+        writing.Drop();
+        return false;
+    }
+    groupStep("confirmed");
+    // Made: each file put in place by a rename (a kill meanwhile is
+    // finished at the next reading); one that cannot be is written whole.
+    bool all = true;
+    for (TListFileInSteps *file : files)
+        if (!file->PutFile() && !file->List().Save())
+            all = false;
+    if (all) {
+        for (tVqxList *list : lists)
+            RemoveSideFile(waitingNameOf(list->FileName));
+        RemoveSideFile(groupNameIn(folder));
+    }
     return all;
 }
 

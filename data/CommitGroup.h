@@ -31,6 +31,14 @@ class tVqxList;
 // the commit was made but a list could not be written after it (the save
 // told it; the next read finishes the commit).
 bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade = nullptr);
+// The same for lists whose new files were written and flushed ahead, a
+// part at a time while the window answered (TListFileInSteps, each over the
+// entries its list holds now): each file's bytes wait beside it under a
+// second name, the record is written, and each file is then put in place by
+// a rename (one that cannot be is written whole), so that nothing of the
+// lists is built or written in between. The same guarantees and results.
+class TListFileInSteps;
+bool SaveListFilesTogether(const QList<TListFileInSteps *> &files, QString *notMade = nullptr);
 // Before the list's file (fileName) is read: a commit of several lists of
 // its folder whose record is there was cut short; it is finished on the
 // files beside the record (the journals confirmed, the waiting files written

@@ -464,6 +464,9 @@ public:
     // made. The caller sees to it that the entries do not change between
     // the parts.
     void SaveImageHead(tVqxStream &stream);
+    // The same for an image of count entries (the list's entries as they
+    // are to be once a change under way is made).
+    void SaveImageHead(tVqxStream &stream, qsizetype count);
     qsizetype SaveImagePart(tVqxStream &stream, qsizetype from, qint64 budgetNs) const;
     // A fold that puts a new file in the place of the list's file on a
     // thread of its own (JournalFold.h): what it needs of the list (the file

@@ -447,12 +447,14 @@ void tVqxList::SaveBodyHead(tVqxStream &stream, qsizetype count) const
     }
 }
 
-void tVqxList::SaveImageHead(tVqxStream &stream)
+void tVqxList::SaveImageHead(tVqxStream &stream) { SaveImageHead(stream, RawCount()); }
+
+void tVqxList::SaveImageHead(tVqxStream &stream, qsizetype count)
 {
     HasHeader = NeedsHeader() ? 1 : 0;
     if (HasHeader)
         WriteHeader(stream);
-    SaveBodyHead(stream, RawCount());
+    SaveBodyHead(stream, count);
 }
 
 qsizetype tVqxList::SaveImagePart(tVqxStream &stream, qsizetype from, qint64 budgetNs) const

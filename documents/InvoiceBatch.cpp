@@ -10,6 +10,9 @@
 #include "core/RelativeDates.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/CommitGroup.h"
+#include "data/ListFileInSteps.h"
+#include "data/ListJournal.h"
 #include "data/Services.h"
 #include "app/AppServices.h"
 #include "documents/DocumentsParts.h"
@@ -29,8 +32,13 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -331,6 +339,241 @@ void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocument
     labels(parties);
 }
 
+namespace {
+
+// A stable sort a slice at a time: runs of the items sorted, then merged
+// two by two, pass by pass (equal items keep their order, as in
+// std::stable_sort), so that 100,000 of them never keep the window waiting.
+template <class T, class Less>
+void StableSortInSteps(std::vector<T> &items, Less less, const QString &text)
+{
+    constexpr qsizetype kRun = 2048;
+    const qsizetype n = qsizetype(items.size());
+    std::vector<T> merged(items.size());
+    qsizetype passes = 1;
+    for (qsizetype w = kRun; w < n; w *= 2)
+        ++passes;
+    qsizetype width = 0, at = 0, pass = 0; // width 0: the runs are being sorted
+    const auto it = [](std::vector<T> &v, qsizetype i) { return v.begin() + i; };
+    RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            if (width == 0) {
+                const qsizetype end = std::min(at + kRun, n);
+                std::stable_sort(it(items, at), it(items, end), less);
+                at = end;
+                if (at >= n) {
+                    width = kRun;
+                    at = 0;
+                    ++pass;
+                }
+            } else {
+                const qsizetype mid = std::min(at + width, n), end = std::min(at + 2 * width, n);
+                std::merge(std::make_move_iterator(it(items, at)), std::make_move_iterator(it(items, mid)),
+                           std::make_move_iterator(it(items, mid)), std::make_move_iterator(it(items, end)),
+                           it(merged, at), less);
+                at = end;
+                if (at >= n) {
+                    items.swap(merged);
+                    width *= 2;
+                    at = 0;
+                    ++pass;
+                }
+            }
+        } while (width < n && timer.nsecsElapsed() < budgetNs);
+        progress = {pass, passes, text};
+        return width >= n;
+    });
+}
+
+// The invoices list's entries in the new order: the keys made a slice at a
+// time, the list itself left as it is, so that a stop leaves it in its
+// order.
+std::vector<TVqxPersistent *> InvoicesSorted(bool byNumber)
+{
+    ShowProgress(1, 5, QStringLiteral(u"Przygotowuję listę faktur"));
+    tVqxList *list = InvoicesList();
+    const qsizetype count = list->Count();
+    std::vector<std::pair<QString, TVqxPersistent *>> keys;
+    keys.reserve(size_t(count));
+    const quint64 stamp = list->EntriesStamp();
+    ForEachInSteps(
+        count, QStringLiteral(u"Przygotowuję listę faktur"),
+        [&](qsizetype i) {
+            TVqxPersistent *item = list->RawItem(i);
+            QString key;
+            if (auto *d = dynamic_cast<TCustomFaktura *>(item)) {
+                const TDateTime date = d->IssueDate();
+                // Fixed widths, so that the text order is the order of the numbers.
+                key = byNumber ? QString::number(YearMonthKey(date)) + DocNumberSortKey(d->Number())
+                               : QStringLiteral("%1").arg(qint64(std::floor(date)), 7, 10, QLatin1Char('0'));
+            }
+            keys.emplace_back(std::move(key), item);
+        },
+        [&] { return list->EntriesStamp() == stamp && list->RawCount() == count; });
+    ShowProgress(2, 5, QStringLiteral(u"Sortuję faktury"));
+    StableSortInSteps(
+        keys,
+        [](const auto &a, const auto &b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; },
+        QStringLiteral(u"Sortuję faktury"));
+    std::vector<TVqxPersistent *> sorted;
+    sorted.reserve(keys.size());
+    for (const auto &entry : keys)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+// The list refilled as it is, without journal entries: the documents stay
+// the same.
+void RefillInvoices(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
+{
+    list.ClearQuiet();
+    for (TVqxPersistent *entry : sorted)
+        list.AddRaw(entry);
+}
+
+// The new files written a part at a time while the window answers (Esc:
+// the silent abort, nothing put in place), then flushed to the disk on a
+// thread of their own while it answers still. False (error set) when a
+// write failed.
+bool WriteFilesInSteps(const std::vector<TListFileInSteps *> &files, const QString &text, QString &error)
+{
+    enum { kWriting, kFlushing, kFlushed, kFailed };
+    std::atomic<int> state{kWriting};
+    QString flushError;
+    struct TJoined {
+        std::thread Thread;
+        ~TJoined()
+        {
+            if (Thread.joinable())
+                Thread.join();
+        }
+    } flusher;
+    qsizetype total = 0;
+    for (const TListFileInSteps *file : files)
+        total += file->Count();
+    size_t at = 0;
+    bool failed = false;
+    RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
+        const auto done = [&] {
+            qsizetype written = 0;
+            for (const TListFileInSteps *file : files)
+                written += file->Written();
+            return written;
+        };
+        if (state == kWriting) {
+            bool whole = false;
+            if (!files[at]->Step(budgetNs, whole, error)) {
+                failed = true;
+                return true;
+            }
+            if (whole && ++at == files.size()) {
+                state = kFlushing;
+                flusher.Thread = std::thread([&] {
+                    bool ok = true;
+                    for (TListFileInSteps *file : files)
+                        ok = ok && file->Flush(flushError);
+                    state = ok ? kFlushed : kFailed;
+                });
+            }
+            progress = {done(), total, text};
+            return false;
+        }
+        progress = {done(), total, text};
+        if (state == kFlushing) {
+            // Nothing to do here but let the window answer.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return false;
+        }
+        failed = state == kFailed;
+        if (failed)
+            error = flushError;
+        return true;
+    });
+    if (flusher.Thread.joinable())
+        flusher.Thread.join();
+    return !failed;
+}
+
+// The invoices list's file in its new order written so (WriteFilesInSteps),
+// then the list reordered and the file put in place at once. False when it
+// could not be written so: the list is then reordered all the same,
+// changed, for the ordinary save as it is let go.
+bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
+{
+    TListFileInSteps file(list, sorted);
+    QString error;
+    const bool put = file.Begin(error) &&
+                     WriteFilesInSteps({&file}, QStringLiteral(u"Zapisuję posortowaną listę faktur"), error) &&
+                     file.PutInPlace();
+    if (put)
+        return true;
+    if (!error.isEmpty())
+        LogError(QStringLiteral(u"Nie zapisałem pliku po częściach (zapisuję go w całości): ") + list.FileName +
+                 QLatin1Char('\t') + error);
+    if (!file.Reordered()) {
+        RefillInvoices(list, sorted);
+        list.MarkModified();
+    }
+    return false;
+}
+
+// The documents moved as one commit of both lists, as MoveFakturySaved
+// moves them, but the two new files written ahead while the window answers
+// (from the entries each list will hold), so that the move in memory and
+// the commit then only rename. Where they cannot be written or used so, the
+// move goes as always.
+bool MoveInvoicesSavedInSteps(const QList<TCustomFaktura *> &moving, tVqxList *from, tVqxList *to)
+{
+    to->Count();
+    from->Count();
+    // As TransferFaktury will leave them: the archive's entries, then those
+    // moved in the invoices' order; the invoices without them.
+    const std::unordered_set<const TVqxPersistent *> moved(moving.begin(), moving.end());
+    std::vector<TVqxPersistent *> toEntries, kept;
+    toEntries.reserve(size_t(to->RawCount() + moving.size()));
+    kept.reserve(size_t(from->RawCount()));
+    const quint64 toStamp = to->EntriesStamp();
+    const qsizetype toCount = to->RawCount();
+    ForEachInSteps(
+        toCount, QStringLiteral(u"Przygotowuję archiwum faktur"), [&](qsizetype i) { toEntries.push_back(to->RawItem(i)); },
+        [&] { return to->EntriesStamp() == toStamp && to->RawCount() == toCount; });
+    for (qsizetype i = 0; i < from->RawCount(); ++i) {
+        TVqxPersistent *item = from->RawItem(i);
+        (moved.count(item) ? toEntries : kept).push_back(item);
+    }
+    TListFileInSteps toFile(*to, std::move(toEntries)), fromFile(*from, std::move(kept));
+    QString error;
+    if (!toFile.Begin(error) || !fromFile.Begin(error) ||
+        !WriteFilesInSteps({&toFile, &fromFile}, QStringLiteral(u"Zapisuję archiwum i listę faktur"), error)) {
+        if (!error.isEmpty())
+            LogError(QStringLiteral(u"Nie zapisałem plików po częściach (zapisuję je w całości): ") + error);
+        return MoveFakturySaved(moving, from, to);
+    }
+    const TFakturyTransfer transfer = TransferFaktury(moving, from, to);
+    // Once any part of the commit is durable the commit was made; before
+    // that nothing was written, and both lists take back what they held.
+    const auto undoUnlessMade = [&] {
+        if (ListChangesDurable(*to) || ListChangesDurable(*from))
+            return true;
+        UndoTransferFaktury(transfer, from, to);
+        return false;
+    };
+    try {
+        if (SaveListFilesTogether({&toFile, &fromFile}) || undoUnlessMade())
+            return true;
+    } catch (...) {
+        undoUnlessMade();
+        throw;
+    }
+    // Not made, nothing written (a file written ahead gone meanwhile, say):
+    // the move as always, which tells what fails.
+    return MoveFakturySaved(moving, from, to);
+}
+
+} // namespace
+
 qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)> &which)
 {
     tVqxList *from = InvoicesList(), *to = InvoiceArchiveList();
@@ -352,7 +595,7 @@ qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)
     const QList<TCustomFaktura *> moving = InvoicesPicked(which);
     if (moving.isEmpty())
         return 0;
-    if (!MoveFakturySaved(moving, from, to))
+    if (!MoveInvoicesSavedInSteps(moving, from, to))
         RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum faktur; faktury zostały na liście."));
     return moving.size();
 }
@@ -419,45 +662,25 @@ void MoveOlderInvoicesToArchive()
 
 void SortInvoicesInMemory(bool byNumber)
 {
-    ShowProgress(1, 5, QStringLiteral(u"Przygotowuję listę faktur"));
     tVqxList *list = InvoicesList();
-    const qsizetype count = list->Count();
-    std::vector<std::pair<QString, TVqxPersistent *>> keys;
-    keys.reserve(size_t(count));
-    // The keys a slice at a time; the list is changed only after the last,
-    // so that a stop leaves it in its order.
-    const quint64 stamp = list->EntriesStamp();
-    ForEachInSteps(
-        count, QStringLiteral(u"Przygotowuję listę faktur"),
-        [&](qsizetype i) {
-            TVqxPersistent *item = list->RawItem(i);
-            QString key;
-            if (auto *d = dynamic_cast<TCustomFaktura *>(item)) {
-                const TDateTime date = d->IssueDate();
-                // Fixed widths, so that the text order is the order of the numbers.
-                key = byNumber ? QString::number(YearMonthKey(date)) + DocNumberSortKey(d->Number())
-                               : QStringLiteral("%1").arg(qint64(std::floor(date)), 7, 10, QLatin1Char('0'));
-            }
-            keys.emplace_back(std::move(key), item);
-        },
-        [&] { return list->EntriesStamp() == stamp && list->RawCount() == count; });
-    ShowProgress(2, 5, QStringLiteral(u"Sortuję faktury"));
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
+    const std::vector<TVqxPersistent *> sorted = InvoicesSorted(byNumber);
     ShowProgress(3, 5, QStringLiteral(u"Przygotowuję posortowaną listę faktur"));
-    // Refilled as it is, without journal entries: the documents stay the same.
-    list->ClearQuiet();
-    for (const auto &entry : keys)
-        list->AddRaw(entry.second);
+    RefillInvoices(*list, sorted);
 }
 
 void SortInvoicesList(bool byNumber)
 {
     const TProgressCleared progress;
     ShowProgress(0, 5, QStringLiteral(u"Przygotowuję operację sortowania"));
-    SaveListSorted(*InvoicesList(), [byNumber] {
-        SortInvoicesInMemory(byNumber);
-        ShowProgress(4, 5, QStringLiteral(u"Zapisuję zmiany"));
-    });
+    tVqxList &list = *InvoicesList();
+    // Held for the command and let go at its end; a list the steps could
+    // not write is saved then, whole, as always.
+    const TListHeld held(&list);
+    const quint64 stamp = list.EntriesStamp();
+    const qsizetype count = list.Count();
+    const std::vector<TVqxPersistent *> sorted = InvoicesSorted(byNumber);
+    if (list.EntriesStamp() != stamp || list.RawCount() != count)
+        RaiseError(ListChangedText());
+    ShowProgress(4, 5, QStringLiteral(u"Zapisuję zmiany"));
+    SaveInvoicesInSteps(list, sorted);
 }

@@ -50,9 +50,11 @@ void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocument
 // the archive: both lists relocked and committed together (a kill leaves
 // each document in the one or in the other, never in both; a commit that
 // cannot be made is the error, nothing moved); both lists unlocked on every
-// path. The documents are picked a slice at a time while the window answers
-// (Esc: the silent abort, nothing moved), then moved in the one commit. The
-// number moved.
+// path. The documents are picked and both lists' new files written a slice
+// at a time while the window answers (Esc: the silent abort, nothing moved),
+// flushed to the disk while it answers still; then the documents are moved
+// in memory and the one commit only renames (a list whose file cannot be
+// written ahead so is moved and written as always). The number moved.
 qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)> &which);
 // The documents of the invoices list that the predicate picks, in order.
 QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFaktura &)> &which);
@@ -67,8 +69,10 @@ void MoveOlderInvoicesToArchive();
 // Reorders the invoices list by number (within the month of issue, the
 // number's fields read as numbers) or by issue date; equal keys keep their
 // order. The list is relocked first, then saved and unlocked. The keys are
-// made a slice at a time (Esc: the silent abort, the order as it was and
-// nothing written); the list is reordered and saved at once after them.
+// made and the new file written a slice at a time (Esc: the silent abort,
+// the order as it was and nothing written), the file flushed to the disk
+// while the window answers; the list is reordered and the file put in place
+// at once after them (written whole as always when that cannot be done).
 void SortInvoicesList(bool byNumber);
 // The reordering alone, in memory (no lock, no save, no journal entries).
 void SortInvoicesInMemory(bool byNumber);

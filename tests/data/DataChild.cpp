@@ -10,6 +10,7 @@
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
 #include "data/JournalFold.h"
+#include "data/ListFileInSteps.h"
 #include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -228,6 +229,106 @@ int fold(const QString &folder, const QByteArray &stop, int occurrence)
         ::pause();
 }
 
+// Takes the invoices journal over as the program reads it, then writes the
+// list's file with its entries in the reverse order a part at a time, one
+// entry a part, as a reordering does (TListFileInSteps), and puts it in
+// place; at the occurrence-th call of the write step named prints
+// "AT <step> <n>" and waits to be killed; prints "REORDERED" when it ends
+// first.
+int reorder(const QString &folder, const QByteArray &stop, int occurrence)
+{
+    enterIdentity(folder);
+    TPrintingHooks hooks;
+    InstallUiHooks(&hooks);
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    list->Relock();
+    std::vector<TVqxPersistent *> reversed;
+    for (qsizetype i = list->Count(); i-- > 0;)
+        reversed.push_back(list->RawItem(i));
+    std::atomic<int> seen{0};
+    SetDataFileWriteHook([&](const char *step) {
+        if (stop != step || ++seen != occurrence)
+            return;
+        std::printf("AT %s %d\n", step, occurrence);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
+    TListFileInSteps file(*list, reversed);
+    QString error;
+    bool whole = false;
+    if (!file.Begin(error))
+        return 3;
+    while (!whole)
+        if (!file.Step(0, whole, error))
+            return 4;
+    if (!file.Flush(error))
+        return 5;
+    say(file.PutInPlace() ? "REORDERED" : "NOT REORDERED");
+    for (;;)
+        ::pause();
+}
+
+// Holds the invoices list (kind 7) and the stock list (kind 9), then moves
+// the entries named "A" and "C" from the first to the end of the second as
+// one commit of both, their new files written ahead a part at a time
+// (SaveListFilesTogether); at the occurrence-th call of the step named (a
+// step of the commit of several lists or of a file's write) prints
+// "AT <step> <n>" and waits to be killed; prints "MOVED" when it ends first.
+int moveAhead(const QString &folder, const QByteArray &stop, int occurrence)
+{
+    enterIdentity(folder);
+    TPrintingHooks hooks;
+    InstallUiHooks(&hooks);
+    auto from = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    auto to = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    from->Relock();
+    to->Relock();
+    std::vector<TVqxPersistent *> kept, toEntries;
+    for (qsizetype i = 0; i < to->Count(); ++i)
+        toEntries.push_back(to->RawItem(i));
+    for (qsizetype i = 0; i < from->Count(); ++i) {
+        TVqxPersistent *item = from->RawItem(i);
+        const QString name = NumberedSlots(*static_cast<TvqxGenericItem *>(item)).GetStr(0);
+        (name == QLatin1String("A") || name == QLatin1String("C") ? toEntries : kept).push_back(item);
+    }
+    std::atomic<int> seen{0};
+    const auto atStop = [&](const char *step) {
+        if (stop != step || ++seen != occurrence)
+            return;
+        std::printf("AT %s %d\n", step, occurrence);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    };
+    SetCommitGroupHook(atStop);
+    SetDataFileWriteHook(atStop);
+    TListFileInSteps toFile(*to, toEntries), fromFile(*from, kept);
+    QString error;
+    for (TListFileInSteps *file : {&toFile, &fromFile}) {
+        bool whole = false;
+        if (!file->Begin(error))
+            return 3;
+        while (!whole)
+            if (!file->Step(0, whole, error))
+                return 4;
+        if (!file->Flush(error))
+            return 5;
+    }
+    // The move in memory, as the entries were written.
+    from->ClearQuiet();
+    for (TVqxPersistent *item : kept)
+        from->AddRaw(item);
+    to->ClearQuiet();
+    for (TVqxPersistent *item : toEntries)
+        to->AddRaw(item);
+    from->MarkModified();
+    to->MarkModified();
+    say(SaveListFilesTogether({&toFile, &fromFile}) ? "MOVED" : "NOT MOVED");
+    for (;;)
+        ::pause();
+}
+
 // Kept, as the program keeps its lists, in statics made before anything
 // was read: at the end of the process they are destroyed after what the
 // reading made.
@@ -295,6 +396,10 @@ int RunDataChild(int argc, char **argv)
         return together(args[1], args[2], args[3].toLatin1());
     if (args.size() == 4 && args[0] == QLatin1String("fold"))
         return fold(args[1], args[2].toLatin1(), args[3].toInt());
+    if (args.size() == 4 && args[0] == QLatin1String("moveahead"))
+        return moveAhead(args[1], args[2].toLatin1(), args[3].toInt());
+    if (args.size() == 4 && args[0] == QLatin1String("reorder"))
+        return reorder(args[1], args[2].toLatin1(), args[3].toInt());
     if (args.size() == 2 && args[0] == QLatin1String("refuse"))
         return refuse(args[1]);
     if (args.size() == 4 && args[0] == QLatin1String("save"))

@@ -30,6 +30,20 @@
 //       journal into the file as the idle program does; at the
 //       occurrence-th write step named <step> prints "AT <step> <n>" and
 //       waits to be killed; prints "FOLDED" when the fold ends first.
+//   <tests> --data-child reorder <identity folder> <step> <occurrence>
+//       holds the invoices list (its journal taken over) and writes its file
+//       with the entries in the reverse order a part at a time, then puts it
+//       in place (TListFileInSteps); at the occurrence-th write step named
+//       <step> prints "AT <step> <n>" and waits to be killed; prints
+//       "REORDERED" when it ends first.
+//   <tests> --data-child moveahead <identity folder> <step> <occurrence>
+//       holds the invoices list (kind 7) and the stock list (kind 9) and
+//       moves the entries "A" and "C" from the first to the end of the
+//       second as one commit, the new files written ahead
+//       (SaveListFilesTogether); at the occurrence-th step named <step> (of
+//       the commit of several lists or of a file's write) prints
+//       "AT <step> <n>" and waits to be killed; prints "MOVED" when it ends
+//       first.
 //   <tests> --data-child refuse <identity folder>
 //       holds the invoices list (read, saved, changed) and the goods list in
 //       statics, as the program holds its lists; prints "READING" and reads

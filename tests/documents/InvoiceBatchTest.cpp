@@ -515,8 +515,9 @@ TEST_F(InvoiceBatch, SortingByNumberReadsTheFieldsAsNumbersWithinTheMonthAndKeep
 // the smallest slices they give what the program's slices (here the whole
 // run in one) give; Esc at the command's own progress leaves nothing of it:
 // no document moved, no order changed, no label form shown, no CRM entry
-// added, both files as they were.
-enum class TBatchCommand { Archive, Sort, Labels, Crm };
+// added, both files as they were (the sort also stopped while its new file
+// is being written, and the move while both new files are).
+enum class TBatchCommand { Archive, ArchiveWriting, Sort, SortWriting, Labels, Crm };
 enum class TBatchRun { Whole, Slices, Esc };
 
 struct TBatchCase {
@@ -547,6 +548,7 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
     QString progress;
     switch (c.Command) {
     case TBatchCommand::Archive:
+    case TBatchCommand::ArchiveWriting:
         Dated(QStringLiteral("F/1/2007"), EncodeDate(2007, 1, 1));
         Dated(QStringLiteral("F/1/2006"), EncodeDate(2006, 12, 31));
         Dated(QStringLiteral("F/1/2008"), EncodeDate(2008, 1, 1));
@@ -554,15 +556,18 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         SetFixedClock(QDateTime(QDate(2008, 1, 1), QTime(9, 0)));
         ShellCommands().MakeBackup.Register([](bool, bool, bool, bool, bool) {});
         command = "Przeniedoarchiwum1";
-        progress = QStringLiteral(u"Wybieram faktury");
+        progress = c.Command == TBatchCommand::Archive ? QStringLiteral(u"Wybieram faktury")
+                                                       : QStringLiteral(u"Zapisuję archiwum i listę faktur");
         break;
     case TBatchCommand::Sort:
+    case TBatchCommand::SortWriting:
         Dated(QStringLiteral("Faktura/10/2007"), EncodeDate(2007, 6, 2));
         Dated(QStringLiteral("Faktura/1/2007"), EncodeDate(2007, 7, 1));
         Dated(QStringLiteral("Faktura/2/2007"), EncodeDate(2007, 6, 20));
         Dated(QStringLiteral("Faktura/3/2007"), EncodeDate(2007, 5, 31));
         command = "Posortujfakturywgnumeru1";
-        progress = QStringLiteral(u"Przygotowuję listę faktur");
+        progress = c.Command == TBatchCommand::Sort ? QStringLiteral(u"Przygotowuję listę faktur")
+                                                    : QStringLiteral(u"Zapisuję posortowaną listę faktur");
         break;
     case TBatchCommand::Labels:
     case TBatchCommand::Crm:
@@ -600,9 +605,11 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
     QStringList whole;
     switch (c.Command) {
     case TBatchCommand::Archive:
+    case TBatchCommand::ArchiveWriting:
         whole = {QStringLiteral("F/1/2008"), QStringLiteral("F/1/2007,F/1/2006,F/2/2007"), QString()};
         break;
     case TBatchCommand::Sort:
+    case TBatchCommand::SortWriting:
         whole = {QStringLiteral("Faktura/3/2007,Faktura/2/2007,Faktura/10/2007,Faktura/1/2007"), QString(), QString()};
         break;
     case TBatchCommand::Labels:
@@ -620,7 +627,7 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         ASSERT_EQ(listed.size(), 3);
 
     const bool toEnd = c.Run != TBatchRun::Esc;
-    if (c.Command == TBatchCommand::Archive) {
+    if (c.Command == TBatchCommand::Archive || c.Command == TBatchCommand::ArchiveWriting) {
         seam.ExpectMessage(true, QStringLiteral(u"z zeszłych lat"));
         if (toEnd)
             seam.ExpectMessage(true, QStringLiteral(u"przeniosłem do archiwum 3 faktur."));
@@ -652,15 +659,17 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         m->Command(QString::fromLatin1(command));
         EXPECT_EQ(State(), whole);
         // The smallest slices showed the command's progress; the whole run
-        // went in one slice and showed none.
-        EXPECT_EQ(esc.Texts.contains(StepWorkText(progress)), c.Run == TBatchRun::Slices);
+        // went in one slice and showed none (the new file's flush to the
+        // disk is waited for with the strip shown, slices or not).
+        if (c.Command != TBatchCommand::SortWriting && c.Command != TBatchCommand::ArchiveWriting)
+            EXPECT_EQ(esc.Texts.contains(StepWorkText(progress)), c.Run == TBatchRun::Slices);
     }
     EXPECT_TRUE(seam.AllAnswered());
 }
 
 std::string BatchCaseName(const ::testing::TestParamInfo<TBatchCase> &info)
 {
-    static const char *const commands[] = {"Archive", "Sort", "Labels", "Crm"};
+    static const char *const commands[] = {"Archive", "ArchiveWriting", "Sort", "SortWriting", "Labels", "Crm"};
     static const char *const runs[] = {"Whole", "Slices", "Esc"};
     return std::string(commands[int(info.param.Command)]) + runs[int(info.param.Run)];
 }
@@ -670,7 +679,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn([] {
         std::vector<TBatchCase> cases;
         for (TBatchCommand command :
-             {TBatchCommand::Archive, TBatchCommand::Sort, TBatchCommand::Labels, TBatchCommand::Crm})
+             {TBatchCommand::Archive, TBatchCommand::ArchiveWriting, TBatchCommand::Sort, TBatchCommand::SortWriting,
+              TBatchCommand::Labels, TBatchCommand::Crm})
             for (TBatchRun run : {TBatchRun::Whole, TBatchRun::Slices, TBatchRun::Esc})
                 cases.push_back({command, run});
         return cases;

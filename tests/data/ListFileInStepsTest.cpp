@@ -1,0 +1,275 @@
+// A list's file written whole a part at a time for a new order of its
+// entries: a kill at any file-system call leaves the old order (with the
+// journal beside the file) or the new one, never a mix and nothing lost;
+// put in place, nothing of the list waits to be saved and its backup copy
+// holds the state replaced; a list whose entries changed meanwhile gets
+// nothing put in place. A move between two lists whose files were written
+// so ahead, killed at any step of its commit, leaves both lists before the
+// move or both after it.
+#include "DataChild.h"
+#include "DataTestSupport.h"
+
+#include "data/DataCommit.h"
+#include "data/DataFile.h"
+#include "data/DataLists.h"
+#include "data/GenericItems.h"
+#include "data/GenericSlotAccess.h"
+#include "data/ListFileInSteps.h"
+#include "data/ListJournal.h"
+#include "support/DataFixture.h"
+#include "support/FixedClock.h"
+#include "support/KilledChildren.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace ListFileInStepsTestFile {
+
+namespace {
+
+class ListFileInSteps : public ::testing::Test {
+protected:
+    ~ListFileInSteps() override { SetDataFileWriteHook({}); }
+
+    static std::unique_ptr<tVqxList> Open()
+    {
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        list->Relock();
+        return list;
+    }
+    // "Z" in the file, three large entries in the journal beside it (more
+    // than a megabyte: the new file is written in several parts).
+    QStringList FileWithJournal()
+    {
+        auto list = Open();
+        AddPlainItem(*list, QStringLiteral("Z"));
+        EXPECT_TRUE(list->Save());
+        for (const char *name : {"A", "B", "C"}) {
+            TvqxGenericItem *item = AddPlainItem(*list, QLatin1String(name));
+            NumberedSlots(*item).SetStr(1, QString(500000, QChar(u'ż')));
+            EXPECT_TRUE(CommitChangedData());
+        }
+        EXPECT_TRUE(QFileInfo::exists(JournalNameOf(list->FileName)));
+        list->Unlock();
+        return {QStringLiteral("Z"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    }
+    static std::vector<TVqxPersistent *> Reversed(tVqxList &list)
+    {
+        std::vector<TVqxPersistent *> entries;
+        for (qsizetype i = list.Count(); i-- > 0;)
+            entries.push_back(list.RawItem(i));
+        return entries;
+    }
+    static bool WriteWhole(TListFileInSteps &file)
+    {
+        QString error;
+        bool whole = false;
+        if (!file.Begin(error))
+            return false;
+        while (!whole)
+            if (!file.Step(0, whole, error))
+                return false;
+        return file.Flush(error);
+    }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
+    TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home};
+};
+
+} // namespace
+
+TEST_F(ListFileInSteps, AKillAtEveryFileSystemCallLeavesTheOldOrderOrTheNewNeverAMix)
+{
+    const QStringList names = FileWithJournal();
+    QStringList reversed = names;
+    std::reverse(reversed.begin(), reversed.end());
+    const QString source = CurrentIdentityFolder;
+    const QStringList files = QDir(source).entryList(QDir::Files | QDir::Hidden);
+    struct TKill {
+        const char *Step;
+        int Occurrence;
+        bool NewOrder; // the rename was made
+    };
+    const QList<TKill> kills{{"temp", 1, false},         {"chunk", 1, false},       {"chunk", 3, false},
+                             {"synced", 1, false},       {"backup", 1, false},      {"backup-beside", 1, false},
+                             {"marked", 1, false},       {"renamed", 1, true},      {"after-rename", 1, true},
+                             {"folder-synced", 1, true}, {"none", 1, true}};
+    std::vector<std::unique_ptr<QProcess>> children;
+    QStringList lanes;
+    for (qsizetype k = 0; k < kills.size(); ++k) {
+        const QString lane = m_home.Root() + QStringLiteral("dane/Lane%1/").arg(k);
+        QDir().mkpath(lane);
+        for (const QString &name : files)
+            QFile::copy(source + name, lane + name);
+        lanes << lane;
+        children.push_back(std::make_unique<QProcess>());
+        StartDataChild(*children.back(), {QStringLiteral("reorder"), lane, QLatin1String(kills[k].Step),
+                                          QString::number(kills[k].Occurrence)});
+    }
+    for (qsizetype k = 0; k < kills.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "killed at " << kills[k].Step << " " << kills[k].Occurrence);
+        QProcess &child = *children[size_t(k)];
+        QByteArray out;
+        ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
+        EXPECT_EQ(out.trimmed(), qstrcmp(kills[k].Step, "none") == 0
+                                     ? QByteArray("REORDERED")
+                                     : QByteArray("AT ") + kills[k].Step + ' ' + QByteArray::number(kills[k].Occurrence));
+        KillChild(child);
+
+        CurrentIdentityFolder = lanes[k];
+        {
+            auto list = Open();
+            EXPECT_EQ(PlainNames(*list), kills[k].NewOrder ? reversed : names);
+            if (kills[k].NewOrder) {
+                // The journal was folded into the new file.
+                EXPECT_EQ(PlainNamesInFileAlone(list->FileName), reversed);
+                EXPECT_FALSE(QFileInfo::exists(JournalNameOf(list->FileName)));
+            }
+            list->Unlock();
+        }
+        EXPECT_EQ(QDir(lanes[k]).entryList({QStringLiteral(u"*oryginał*"), QStringLiteral(u"*niezapisane*")},
+                                           QDir::Files | QDir::Hidden),
+                  QStringList());
+        EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+    }
+    CurrentIdentityFolder = source;
+}
+
+TEST_F(ListFileInSteps, PutInPlaceOnlyOverTheEntriesItWroteAndThenNothingWaits)
+{
+    const QStringList names = FileWithJournal();
+    QStringList reversed = names;
+    std::reverse(reversed.begin(), reversed.end());
+    auto list = Open();
+    const QString file = list->FileName;
+    const QByteArray before = TTempProgramFolder::ReadFile(file);
+    {
+        // An entry added after the bytes were begun: they are another list's.
+        TListFileInSteps steps(*list, Reversed(*list));
+        QString error;
+        ASSERT_TRUE(steps.Begin(error));
+        AddPlainItem(*list, QStringLiteral("D"));
+        // Written as far as it goes (flushed, if whole): never put in place.
+        bool whole = false, stepped = true;
+        while (stepped && !whole)
+            stepped = steps.Step(0, whole, error);
+        if (whole)
+            steps.Flush(error);
+        EXPECT_FALSE(steps.PutInPlace());
+        EXPECT_FALSE(steps.Reordered());
+        EXPECT_EQ(TTempProgramFolder::ReadFile(file), before);
+        EXPECT_EQ(PlainNames(*list), names + QStringList{QStringLiteral("D")});
+        RetireObject(list->Remove(list->GetItem(4)));
+    }
+    TListFileInSteps steps(*list, Reversed(*list));
+    ASSERT_TRUE(WriteWhole(steps));
+    // Nothing of the list changed before the put.
+    EXPECT_EQ(PlainNames(*list), names);
+    ASSERT_TRUE(steps.PutInPlace());
+    EXPECT_TRUE(steps.Reordered());
+    EXPECT_EQ(PlainNames(*list), reversed);
+    EXPECT_TRUE(ListChangesDurable(*list));
+    EXPECT_EQ(list->DataChanged, 0);
+    EXPECT_EQ(PlainNamesInFileAlone(file), reversed);
+    EXPECT_FALSE(QFileInfo::exists(JournalNameOf(file)));
+    // The lock passed to the new file; the temporary files are gone.
+    EXPECT_TRUE(list->Locked);
+    EXPECT_TRUE(LockHoldsFile(list->LockHandle, file));
+    EXPECT_EQ(QDir(CurrentIdentityFolder).entryList({QStringLiteral(".Faktury.dat.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    list->Unlock();
+    list.reset();
+    // The backup copy with its journal is the state replaced.
+    const QString source = CurrentIdentityFolder;
+    const QString lane = m_home.Root() + QStringLiteral("dane/Kopia/");
+    QDir().mkpath(lane);
+    ASSERT_TRUE(QFile::copy(BackupCopyNameOf(file), lane + QStringLiteral("Faktury.dat")));
+    ASSERT_TRUE(QFile::copy(JournalNameOf(BackupCopyNameOf(file)), JournalNameOf(lane + QStringLiteral("Faktury.dat"))));
+    CurrentIdentityFolder = lane;
+    {
+        auto copy = Open();
+        EXPECT_EQ(PlainNames(*copy), names);
+        copy->Unlock();
+    }
+    CurrentIdentityFolder = source;
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ListFileInSteps, AMoveWrittenAheadKilledAtEveryStepLeavesBothListsBeforeOrBothAfter)
+{
+    const QStringList invoices = FileWithJournal();
+    {
+        auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+        stock->Relock();
+        AddPlainItem(*stock, QStringLiteral("X"));
+        ASSERT_TRUE(stock->Save());
+        stock->Unlock();
+    }
+    const QStringList before = invoices + QStringList{QStringLiteral("|"), QStringLiteral("X")};
+    const QStringList after{QStringLiteral("Z"), QStringLiteral("B"), QStringLiteral("|"),
+                            QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("C")};
+    const QString source = CurrentIdentityFolder;
+    const QStringList files = QDir(source).entryList(QDir::Files | QDir::Hidden);
+    struct TKill {
+        const char *Step;
+        int Occurrence;
+        bool Moved; // the commit's record was written
+    };
+    const QList<TKill> kills{{"temp", 2, false},         {"chunk", 3, false},        {"synced", 2, false},
+                             {"written", 1, false},      {"made", 1, true},          {"confirmed", 1, true},
+                             {"backup", 1, true},        {"marked", 1, true},        {"renamed", 1, true},
+                             {"folder-synced", 1, true}, {"backup", 2, true},        {"marked", 2, true},
+                             {"renamed", 2, true},       {"folder-synced", 2, true}, {"none", 1, true}};
+    std::vector<std::unique_ptr<QProcess>> children;
+    QStringList lanes;
+    for (qsizetype k = 0; k < kills.size(); ++k) {
+        const QString lane = m_home.Root() + QStringLiteral("dane/Ruch%1/").arg(k);
+        QDir().mkpath(lane);
+        for (const QString &name : files)
+            QFile::copy(source + name, lane + name);
+        lanes << lane;
+        children.push_back(std::make_unique<QProcess>());
+        StartDataChild(*children.back(), {QStringLiteral("moveahead"), lane, QLatin1String(kills[k].Step),
+                                          QString::number(kills[k].Occurrence)});
+    }
+    for (qsizetype k = 0; k < kills.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "killed at " << kills[k].Step << " " << kills[k].Occurrence);
+        QProcess &child = *children[size_t(k)];
+        QByteArray out;
+        ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
+        EXPECT_EQ(out.trimmed(), qstrcmp(kills[k].Step, "none") == 0
+                                     ? QByteArray("MOVED")
+                                     : QByteArray("AT ") + kills[k].Step + ' ' + QByteArray::number(kills[k].Occurrence));
+        KillChild(child);
+
+        CurrentIdentityFolder = lanes[k];
+        {
+            auto from = Open();
+            auto to = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+            to->Relock();
+            EXPECT_EQ(PlainNames(*from) + QStringList{QStringLiteral("|")} + PlainNames(*to),
+                      kills[k].Moved ? after : before);
+            from->Unlock();
+            to->Unlock();
+        }
+        // Nothing of the commit is left beside the files.
+        EXPECT_EQ(QDir(lanes[k]).entryList({QStringLiteral(u"*.grupa"), QStringLiteral(u"*oryginał*"),
+                                            QStringLiteral(u"*niezapisane*")},
+                                           QDir::Files | QDir::Hidden),
+                  QStringList());
+        EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+    }
+    CurrentIdentityFolder = source;
+}
+
+} // namespace ListFileInStepsTestFile

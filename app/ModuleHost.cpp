@@ -548,6 +548,21 @@ void RefillHelpPanel()
     }
 }
 
+THelpPanelSubjectKeeper::THelpPanelSubjectKeeper()
+{
+    if (const auto &hook = host().Hooks.HelpPanelSubject)
+        m_before = hook();
+}
+
+THelpPanelSubjectKeeper::~THelpPanelSubjectKeeper()
+{
+    try {
+        if (m_before.Form)
+            CallFillHelpPanel(m_before.Form, m_before.Kind);
+    } catch (...) {
+    }
+}
+
 bool RunModalForKind(const TFormClass &formClass, int kind)
 {
     if (formClass.IsNull())

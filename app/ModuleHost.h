@@ -143,6 +143,20 @@ void ShowModuleForm(const TFormClass &formClass);
 // The help panel describes again what it describes now (its data file's
 // count, say, once the list was read).
 void RefillHelpPanel();
+// For its life, keeps what the help panel described when it was made: a
+// dialog that the panel names while it is open leaves the panel on the form
+// behind it again once it ends, however it ends (the window system need not
+// hand the focus back, so its focus change cannot be relied on for that).
+class THelpPanelSubjectKeeper {
+public:
+    THelpPanelSubjectKeeper();
+    ~THelpPanelSubjectKeeper();
+    THelpPanelSubjectKeeper(const THelpPanelSubjectKeeper &) = delete;
+    THelpPanelSubjectKeeper &operator=(const THelpPanelSubjectKeeper &) = delete;
+
+private:
+    THelpPanelSubject m_before;
+};
 // Runs a new form of the class modally and frees it; true when it closed with OK.
 bool RunModalForKind(const TFormClass &formClass, int kind);
 // Runs a new form of the class modally and keeps it (freed by ResetModuleHost).

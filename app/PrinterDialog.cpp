@@ -1,4 +1,5 @@
 #include "app/PrinterDialog.h"
+#include "app/ModuleHost.h"
 #include "app/PrintoutCount.h"
 
 #include "core/Cp1250.h"
@@ -165,6 +166,7 @@ void TeVqxPrinterDialog::showEvent(QShowEvent *event)
 bool ShowPrinterDialog(const QString &title)
 {
     BringApplicationToFront();
+    const THelpPanelSubjectKeeper keepHelpPanel;
     std::unique_ptr<TeVqxPrinterDialog> form(CreateForm<TeVqxPrinterDialog>());
     TPrintState &s = PrintState();
     form->lbNazwaWydruku->setText(title);
@@ -185,6 +187,7 @@ bool ShowPrinterDialog(const QString &title)
 void OfferHtmlFile(const QString &fileName)
 {
     BringApplicationToFront();
+    const THelpPanelSubjectKeeper keepHelpPanel;
     std::unique_ptr<TeVqxPrinterDialog> form(CreateForm<TeVqxPrinterDialog>());
     const QFileInfo info(fileName);
     form->lbNazwaWydruku->setText(QStringLiteral("Plik HTML\r\n") + info.fileName() + QStringLiteral("\r\nw ") +
@@ -268,6 +271,7 @@ TePrintRange::TePrintRange(int pageCount, QWidget *parent) : TVqxForm(parent)
 
 bool AskPrintRange(int pageCount, int &first, int &last)
 {
+    const THelpPanelSubjectKeeper keepHelpPanel;
     std::unique_ptr<TePrintRange> form(CreateForm<TePrintRange>(pageCount));
     if (form->ShowModal() != mrOk)
         return false;

@@ -129,6 +129,9 @@ QString WithoutAccelerators(const QString &caption)
     return out;
 }
 
+// What stands between a progress text and its share done.
+const QString ProgressDash = QStringLiteral("  - ");
+
 } // namespace
 
 // ---- TvqxClickableLabel ---------------------------------------------------------
@@ -420,7 +423,7 @@ void TvqxClickableLabel::ShowProgress(int position, int count, const QString &te
         return;
     }
     if (m_progressCount == 0 || position != m_progressPosition || count != m_progressCount) {
-        const QString head = text + QStringLiteral("  - wykonano ");
+        const QString head = text + ProgressDash + QStringLiteral("wykonano ");
         const double percent = double(position) / double(count) * 100.0;
         QString caption;
         if (std::isfinite(percent) && std::fabs(percent) < double(INT_MAX))
@@ -639,6 +642,17 @@ void TvqxClickableLabel::UpdateAccelerator()
 
 // ---- Painting ---------------------------------------------------------------------
 
+// A line as drawn. The status line's progress puts its estimate before the
+// share done on the right; with no estimate the dash would lead the right
+// column with nothing to separate, so it is left out there.
+TLabelLine TvqxClickableLabel::ShownLine(const QString &line) const
+{
+    TLabelLine parts = SplitLabelLine(line);
+    if (m_progressCount != 0 && parts.HasRight && parts.Right.startsWith(ProgressDash))
+        parts.Right.remove(0, ProgressDash.size());
+    return parts;
+}
+
 QColor TvqxClickableLabel::TextColor() const
 {
     return isEnabled() ? palette().color(QPalette::WindowText) : Qc(GreyColor);
@@ -648,7 +662,7 @@ QColor TvqxClickableLabel::TextColor() const
 int TvqxClickableLabel::LineRoutine(QPainter *painter, const QString &line, int lineNo, int lineCount, QRect &r,
                                     const QFont &font, const QColor &textColor) const
 {
-    const TLabelLine parts = SplitLabelLine(line);
+    const TLabelLine parts = ShownLine(line);
     if (parts.Left.isEmpty() && parts.Right.isEmpty() && m_downSpaceHeight > 0 && m_boldRight)
         return m_downSpaceHeight;
 
@@ -943,7 +957,7 @@ int TvqxClickableLabel::ContentWidth() const
 {
     int textWidth = 0;
     for (const QString &line : CaptionLines(m_caption)) {
-        const TLabelLine parts = SplitLabelLine(line);
+        const TLabelLine parts = ShownLine(line);
         int w = 0;
         if (m_htmlAware) {
             QFont plain = font();

@@ -227,6 +227,7 @@ protected:
 
 private:
     int TextPass(QPainter *painter, QRect &r, QFont font) const;
+    TLabelLine ShownLine(const QString &line) const;
     int LineRoutine(QPainter *painter, const QString &line, int lineNo, int lineCount, QRect &r,
                     const QFont &font, const QColor &textColor) const;
     void DrawArrows(QPainter &p, QRect &r, const QColor &color) const;

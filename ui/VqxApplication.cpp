@@ -6,7 +6,42 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
+#include <optional>
+
 namespace {
+
+// The locale variable of the environment as the program found it.
+std::optional<QByteArray> &foundLcAll()
+{
+    static std::optional<QByteArray> value;
+    return value;
+}
+
+// Qt's own dialogs (the file dialog's dates and sizes) format with the
+// system locale, which Qt takes from the environment once, while the
+// application object is made: for that moment the environment says Polish.
+int &WithPolishSystemLocale(int &argc)
+{
+    foundLcAll() = qEnvironmentVariableIsSet("LC_ALL") ? std::optional(qgetenv("LC_ALL")) : std::nullopt;
+    qputenv("LC_ALL", "pl_PL.UTF-8");
+    return argc;
+}
+
+// Afterwards the environment is the user's again (the programs started from
+// here get it as it was) and so is the C library's locale, except that its
+// numbers always keep the decimal point: the program's own number texts
+// made and read through the C library expect it.
+void RestoreFoundLocale()
+{
+    if (foundLcAll())
+        qputenv("LC_ALL", *foundLcAll());
+    else
+        qunsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 QPointer<QWidget> &mainForm()
 {
     static QPointer<QWidget> form;
@@ -14,7 +49,12 @@ QPointer<QWidget> &mainForm()
 }
 } // namespace
 
-TVqxApplication::TVqxApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TVqxApplication::TVqxApplication(int &argc, char **argv) : QApplication(WithPolishSystemLocale(argc), argv)
+{
+    // Qt has read the system locale by now: it stays Polish.
+    (void)QLocale::system();
+    RestoreFoundLocale();
+}
 
 TVqxApplication::~TVqxApplication() = default;
 

@@ -943,6 +943,11 @@ void TVqxGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (index.isValid())
         MeasureRowsAround(index.row());
+    // A row grown just now (measured here, or a picked row sized to show its
+    // further lines) is in the scroll range only once the view lays its rows
+    // out again, which Qt leaves for later: without that, the last row grown
+    // could not be scrolled out from under the footer.
+    updateGeometries();
     QTableView::scrollTo(index, hint);
     if (!index.isValid() || !m_model->IsBodyRow(index.row()) || !m_footer->isVisible())
         return;

@@ -16,6 +16,7 @@
 #include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
 #include "app/ModuleHost.h"
+#include "app/PrinterDialog.h"
 #include "shell/TeStart.h"
 #include "shell/ToolbarPanel.h"
 #include "shell/TopPanel.h"
@@ -272,6 +273,45 @@ TEST_F(Panels, AHiddenDialogHandsTheHelpPanelBack)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(help->Form, &module);
     ModuleHostHooks().ActiveFormChange = nullptr;
+}
+
+// The print dialogs name themselves in the help panel while open (the focus
+// change does that); once closed, by any button, the panel names the module
+// behind them again, even where no focus change comes back.
+TEST_F(Panels, APrintDialogHandsTheHelpPanelBackHoweverItCloses)
+{
+    QWidget window;
+    auto *host = new TvqxPanel(&window, alClient);
+    AddHelpPanel(host);
+    TeVqxHelpPanel *help = HelpPanel();
+    ASSERT_NE(help, nullptr);
+    THelpTestModule module;
+    const struct {
+        const char *dialog, *button;
+        bool range;
+    } cases[] = {
+        {"TeVqxPrinterDialog", "bAnuluj", false},
+        {"TeVqxPrinterDialog", "bPodglad", false},
+        {"TePrintRange", "bAnuluj", true},
+        {"TePrintRange", "bOK", true},
+    };
+    for (const auto &c : cases) {
+        FillHelpPanel(&module, 0);
+        seam.ExpectForm(QString::fromLatin1(c.dialog), [&](TVqxForm &form) {
+            FillHelpPanel(&form, 0);
+            EXPECT_EQ(help->lb->ItemText(0), QStringLiteral(u"bieżący moduł:<br><b>Drukowanie"));
+            PressButton(form, QString::fromLatin1(c.button));
+        });
+        if (c.range) {
+            int first = 0, last = 0;
+            AskPrintRange(3, first, last);
+        } else {
+            ShowPrinterDialog(QStringLiteral("Wydruk"));
+        }
+        EXPECT_TRUE(seam.AllAnswered()) << c.dialog << " " << c.button;
+        EXPECT_EQ(help->Form, &module) << c.dialog << " " << c.button;
+        EXPECT_EQ(help->lb->ItemText(0), QStringLiteral(u"bieżący moduł:<br><b>Faktury")) << c.dialog << " " << c.button;
+    }
 }
 
 class InfoPanelNotices : public TShellTest {

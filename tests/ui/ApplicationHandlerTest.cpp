@@ -12,10 +12,14 @@
 #include "ui/VqxApplication.h"
 #include "ui/WaitCursor.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <clocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -167,6 +171,21 @@ TEST(WaitCursor, OneRestoreEndsTheHourglassHoweverOftenItWasSet)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     RestoreDefaultCursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Qt's dialogs show Polish dates and sizes on a machine of any locale, while
+// the C library's numbers keep the decimal point the program's own number
+// texts rely on.
+TEST(QtTranslation, QtsDialogsFormatInPolishAndTheCLibraryKeepsThePoint)
+{
+    const QLocale system = QLocale::system();
+    EXPECT_EQ(system.language(), QLocale::Polish);
+    EXPECT_EQ(system.toString(QDate(2026, 12, 16), QStringLiteral("d MMM yyyy")), QStringLiteral("16 gru 2026"));
+    EXPECT_EQ(system.formattedDataSize(18500000), QStringLiteral("17,64 MiB"));
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 2.5);
+    EXPECT_STREQ(text, "2.5");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
 TEST(QtTranslation, QtsOwnTextsArePolish)

@@ -129,6 +129,25 @@ TEST_F(LabelTest, ProgressTextsShowThePercentageWithTheWaitGlyph)
     EXPECT_EQ(label->Glyph(), b_Info2);
 }
 
+// With no estimate before it, the share done stands alone in the right
+// column: the caption keeps its dash, the drawing leaves it out.
+TEST_F(LabelTest, AProgressRightColumnWithoutAnEstimateShowsNoLeadingDash)
+{
+    for (const bool html : {true, false}) {
+        TvqxClickableLabel shown(&host), clean(&host);
+        for (TvqxClickableLabel *l : {&shown, &clean}) {
+            l->SetAutoSize(false);
+            l->SetElided(true);
+            l->SetHtmlAware(html);
+            l->setGeometry(0, 0, 300, 20);
+            l->ShowProgress(51, 100, u"<b>Zapis|"_qs);
+        }
+        EXPECT_EQ(shown.Caption(), u"<b>Zapis|  - wykonano 51%"_qs);
+        clean.SetCaption(u"<b>Zapis|wykonano 51%"_qs);
+        EXPECT_EQ(shown.grab().toImage(), clean.grab().toImage()) << html;
+    }
+}
+
 TEST_F(LabelTest, ShowWaitTwiceKeepsWhatTheFirstCallSaved)
 {
     label->SetTextAndGlyph(u"Stan"_qs, b_VQX_Big2);

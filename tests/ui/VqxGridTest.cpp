@@ -400,6 +400,30 @@ TEST_F(GridTest, FooterStaysUnderItsColumnsAfterResizingAndScrolling)
     EXPECT_EQ(grid.Row(), 1);
 }
 
+// A list module grows the picked row to show its further lines, after the
+// keyboard scrolled to it: the last row, grown, still ends above the footer.
+TEST_F(GridTest, TheLastRowGrownWhenPickedIsScrolledWholeAboveTheFooter)
+{
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back({QString::number(i), u"a"_qs});
+    Fill({u"Lp"_qs, u"A"_qs}, rows);
+    const int footer = grid.RowCount() - 1;
+    grid.SetOnClick([this] {
+        grid.SetRowHeight(grid.Row(), 3 * grid.DefaultRowHeight());
+        grid.ScrollInView();
+    });
+    Show();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    const int last = grid.Model().LastBodyRow();
+    ASSERT_EQ(grid.Row(), last);
+    ASSERT_EQ(grid.RowHeight(last), 3 * grid.DefaultRowHeight());
+    const QRect lastCell = grid.CellRect(last, 1);
+    ASSERT_FALSE(lastCell.isEmpty());
+    EXPECT_LE(lastCell.bottom(), grid.CellRect(footer, 1).top());
+}
+
 TEST_F(GridTest, MovingTheFooterToTheTopMakesItASecondTitleRow)
 {
     Fill({u"Lp"_qs, u"Kwota"_qs}, {{u"1"_qs, u"5,00"_qs}, {u"2"_qs, u"7,00"_qs}});

@@ -308,6 +308,18 @@ std::shared_ptr<const void> ReadShownWhileUnderWay(const tVqxList *invoices)
     return invoices->SlicedReadHold();
 }
 
+// Whether a listing with these filters lists document. A picked document
+// the filters leave out is not looked for: the way down to its place would
+// test every document above it in one event, to list none of them there.
+bool ListingPasses(tVqxObject *document, int paymentFlags, const TDocumentTexts &texts, int kindFlags)
+{
+    const auto one = tVqxList::CreateWorkList();
+    one->AddRaw(document);
+    TStringsWithObjects passed;
+    FilterDokumentyBack(*one, passed, paymentFlags, texts, kindFlags, 1, 1);
+    return !passed.isEmpty();
+}
+
 } // namespace
 
 void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
@@ -396,7 +408,8 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
         // at once, as the rows the view keeps (while the file is read, the
         // picked row is among those).
         if (tVqxObject *current = read ? nullptr : invoices->GetCurrent())
-            keep.push_back(current);
+            if (ListingPasses(current, paymentFlags, texts, kindFlags))
+                keep.push_back(current);
         m_staged.Begin(
             source,
             [texts, paymentFlags, kindFlags](tVqxList &list, TStringsWithObjects &target, qsizetype end,

@@ -937,6 +937,53 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
     }
 }
 
+// A filter that leaves the picked document out lists its first screen, the
+// newest documents it passes, at once: the listing does not go down to the
+// place of the document it cannot list (every document above that place
+// tested in one step); the rest comes in steps as in any listing.
+TEST_F(InvoicesGridRows, AFilterLeavingThePickedDocumentOutListsItsFirstScreenAtOnce)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    const auto rows = [&sg] { return sg.RowCount() - 2; };
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    // Picked deep in the list: the 1500th document, of "Nabywca 20".
+    const int pickedAt = 1500;
+    sg.SelectRow(count - pickedAt);
+    sg.Click();
+    ASSERT_EQ(m->SelectedFaktura(), InvoicesList()->RawItem(pickedAt));
+    // "Nabywca 7": one document in 40, the picked one not among them.
+    const auto passes = [](int i) { return i % 40 == 7; };
+    int passingAbove = 0;
+    for (int i = count - 1; i > pickedAt; --i)
+        passingAbove += passes(i) ? 1 : 0;
+    m->eNabywca->setText(QStringLiteral(u"Nabywca 7"));
+    Q_EMIT m->eNabywca->returnPressed();
+    ASSERT_TRUE(m->ListingInSteps());
+    // One run of 300 entries looked at: its few passing documents, the
+    // newest first, the view at the top.
+    EXPECT_LT(rows(), passingAbove);
+    EXPECT_EQ(sg.RowObject(1), InvoicesList()->RawItem(count - 33));
+    EXPECT_EQ(sg.rowAt(0), 1);
+    // The steps list every passing document, newest first.
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    std::vector<tVqxObject *> expected;
+    for (int i = count - 1; i >= 0; --i)
+        if (passes(i))
+            expected.push_back(AsFaktura(InvoicesList()->RawItem(i)));
+    ASSERT_EQ(rows(), int(expected.size()));
+    for (int row = 1; row <= rows(); ++row)
+        ASSERT_EQ(sg.RowObject(row), expected[size_t(row - 1)]) << row;
+    EXPECT_EQ(Plain(sg.Cell(sg.RowCount() - 1, 0)), QString::number(expected.size()));
+}
+
 // Opened while the file is still read, a view the user has not moved follows
 // the newest documents: each listing of what is read shows the newest at the
 // top, picked, and so does the one at the end of the read (as a click after

@@ -330,6 +330,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
         m_sought = {};
         return;
     }
+    m_pickedLeftOut = false;
     // A hidden filter panel filters nothing.
     const bool filters = pFiltrJakie->isVisibleTo(this) && pFiltrJakie->isEnabled();
     TDocumentTexts texts;
@@ -407,9 +408,12 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
         // The listing picks the list's current document again: it is listed
         // at once, as the rows the view keeps (while the file is read, the
         // picked row is among those).
-        if (tVqxObject *current = read ? nullptr : invoices->GetCurrent())
+        if (tVqxObject *current = read ? nullptr : invoices->GetCurrent()) {
             if (ListingPasses(current, paymentFlags, texts, kindFlags))
                 keep.push_back(current);
+            else if (keep.empty())
+                m_pickedLeftOut = true;
+        }
         m_staged.Begin(
             source,
             [texts, paymentFlags, kindFlags](tVqxList &list, TStringsWithObjects &target, qsizetype end,
@@ -673,6 +677,10 @@ void TeModulFaktury::AfterFill()
     ShowGridColumn(cbDataDostawy->isChecked(), sg, 12);
     if (m_readHold || m_staged.Active())
         MarkTotalsCounting();
+    // Not at the place the grid's last listing had (its scroll bar kept as
+    // far down as the first rows reach).
+    if (std::exchange(m_pickedLeftOut, false))
+        sg->scrollToTop();
 }
 
 namespace {

@@ -175,6 +175,9 @@ private:
     void RowSources(TGridLazyRows &rows);
     // A collection of the whole listing at once (CollectFilteredDocuments).
     bool m_collectWhole = false;
+    // The listing leaves out the document picked before it (its filters do
+    // not pass it): no row is picked, and the view starts at the top.
+    bool m_pickedLeftOut = false;
     // The documents the next listing's first step lists, besides the list's
     // current one (the rows on the screen at the end of a read).
     std::vector<tVqxObject *> m_keepListed;

@@ -938,9 +938,11 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
 }
 
 // A filter that leaves the picked document out lists its first screen, the
-// newest documents it passes, at once: the listing does not go down to the
-// place of the document it cannot list (every document above that place
-// tested in one step); the rest comes in steps as in any listing.
+// newest documents it passes, at once and shows it from the top: the
+// listing does not go down to the place of the document it cannot list
+// (every document above that place tested in one step), nor does the view
+// stay as far down as the new rows reach; the rest comes in steps as in any
+// listing, no row picked.
 TEST_F(InvoicesGridRows, AFilterLeavingThePickedDocumentOutListsItsFirstScreenAtOnce)
 {
     const int count = 3000;
@@ -959,29 +961,34 @@ TEST_F(InvoicesGridRows, AFilterLeavingThePickedDocumentOutListsItsFirstScreenAt
     sg.SelectRow(count - pickedAt);
     sg.Click();
     ASSERT_EQ(m->SelectedFaktura(), InvoicesList()->RawItem(pickedAt));
-    // "Nabywca 7": one document in 40, the picked one not among them.
-    const auto passes = [](int i) { return i % 40 == 7; };
-    int passingAbove = 0;
-    for (int i = count - 1; i > pickedAt; --i)
-        passingAbove += passes(i) ? 1 : 0;
-    m->eNabywca->setText(QStringLiteral(u"Nabywca 7"));
-    Q_EMIT m->eNabywca->returnPressed();
-    ASSERT_TRUE(m->ListingInSteps());
-    // One run of 300 entries looked at: its few passing documents, the
-    // newest first, the view at the top.
-    EXPECT_LT(rows(), passingAbove);
-    EXPECT_EQ(sg.RowObject(1), InvoicesList()->RawItem(count - 33));
-    EXPECT_EQ(sg.rowAt(0), 1);
-    // The steps list every passing document, newest first.
-    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    ASSERT_GT(sg.rowAt(0), 1000);
+    // "Nabywca 1": "Nabywca 1" and "Nabywca 10" to "Nabywca 19", the picked
+    // document not among them.
+    const auto passes = [](int i) { return i % 40 == 1 || (i % 40 >= 10 && i % 40 <= 19); };
     std::vector<tVqxObject *> expected;
     for (int i = count - 1; i >= 0; --i)
         if (passes(i))
             expected.push_back(AsFaktura(InvoicesList()->RawItem(i)));
+    const int passingAbove = int(std::count_if(expected.begin(), expected.end(), [](tVqxObject *d) {
+        return InvoicesList()->IndexOf(d) > pickedAt;
+    }));
+    m->eNabywca->setText(QStringLiteral(u"Nabywca 1"));
+    Q_EMIT m->eNabywca->returnPressed();
+    ASSERT_TRUE(m->ListingInSteps());
+    // One run of 300 entries looked at: its passing documents (more than a
+    // screen of them), the newest first, the view at the top.
+    EXPECT_LT(rows(), passingAbove);
+    ASSERT_GT(rows(), sg.viewport()->height() / std::max(1, sg.rowHeight(1)));
+    EXPECT_EQ(sg.RowObject(1), expected.front());
+    EXPECT_EQ(sg.rowAt(0), 1);
+    // The steps list every passing document, newest first.
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
     ASSERT_EQ(rows(), int(expected.size()));
     for (int row = 1; row <= rows(); ++row)
         ASSERT_EQ(sg.RowObject(row), expected[size_t(row - 1)]) << row;
     EXPECT_EQ(Plain(sg.Cell(sg.RowCount() - 1, 0)), QString::number(expected.size()));
+    EXPECT_EQ(sg.rowAt(0), 1);
+    EXPECT_EQ(GridSelectedObject(&sg), nullptr);
 }
 
 // Opened while the file is still read, a view the user has not moved follows

@@ -10,6 +10,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/ListJournal.h"
+#include "data/ListReread.h"
 #include "data/PartyTexts.h"
 #include "data/SharedParty.h"
 #include "data/Services.h"
@@ -256,7 +257,95 @@ void TeModulFaktury::showEvent(QShowEvent *event)
     const bool bills = Opcje().TylkoRachunki;
     bNowaFaktura->setVisible(!bills);
     bNowyRachunek->setVisible(bills);
+    // The view left by the last module: kept while the list is read again.
+    if (!IsShown()) {
+        m_leftView = std::exchange(LeftViewKeys(), {});
+        const tVqxList *invoices = InvoicesList();
+        if (!invoices || !invoices->SlicedLoadPending() || !ReadAgainInSlicesUnderWay(*invoices))
+            m_leftView = {};
+    }
     TeModulListy::showEvent(event);
+}
+
+void TeModulFaktury::hideEvent(QHideEvent *event)
+{
+    TeModulListy::hideEvent(event);
+    if (!IsShown())
+        return;
+    // Still to be found, or the rows the user had (none when the view
+    // follows the newest).
+    TLeftView left;
+    if (m_leftView.Pending() && !m_viewMoved) {
+        left.Shown = m_leftView.Shown;
+        left.Picked = m_leftView.Picked;
+    } else {
+        const TScreenRows rows = FollowedRows();
+        for (tVqxObject *object : rows.Shown)
+            if (const auto key = KeyOf(object))
+                left.Shown.push_back(*key);
+        left.Picked = rows.Picked ? KeyOf(rows.Picked) : std::nullopt;
+    }
+    LeftViewKeys() = std::move(left);
+}
+
+TeModulFaktury::TLeftView &TeModulFaktury::LeftViewKeys()
+{
+    static TLeftView left;
+    return left;
+}
+
+std::optional<TeModulFaktury::TDocKey> TeModulFaktury::KeyOf(TVqxPersistent *document)
+{
+    const TCustomFaktura *d = document ? AsFaktura(document) : nullptr;
+    if (!d)
+        return std::nullopt;
+    return TDocKey{d->Number(), d->IssueDate(), &typeid(*d)};
+}
+
+bool TeModulFaktury::FindLeftView(const std::function<TVqxPersistent *(qsizetype)> &document, qsizetype count,
+                                  bool atEnd, TScreenRows &rows)
+{
+    TLeftView &left = m_leftView;
+    if (!left.Pending())
+        return false;
+    left.ShownFound.resize(left.Shown.size(), nullptr);
+    QHash<QString, std::vector<int>> byNumber; // -1: the picked one
+    for (size_t i = 0; i < left.Shown.size(); ++i)
+        if (!left.ShownFound[i])
+            byNumber[left.Shown[i].Number].push_back(int(i));
+    if (left.Picked && !left.PickedFound)
+        byNumber[left.Picked->Number].push_back(-1);
+    for (qsizetype i = left.Scanned; i < count && !byNumber.isEmpty(); ++i) {
+        TVqxPersistent *entry = document(i);
+        const TCustomFaktura *d = entry ? AsFaktura(entry) : nullptr;
+        if (!d)
+            continue;
+        const auto it = byNumber.find(d->Number());
+        if (it == byNumber.end())
+            continue;
+        const std::optional<TDocKey> key = KeyOf(entry);
+        // The picked document is one of those shown, as a rule.
+        std::erase_if(*it, [&](int k) {
+            if (k < 0 ? !(key == left.Picked) : !(key == left.Shown[size_t(k)]))
+                return false;
+            (k < 0 ? left.PickedFound : left.ShownFound[size_t(k)]) = entry->AsObject();
+            return true;
+        });
+        if (it->empty())
+            byNumber.erase(it);
+    }
+    left.Scanned = std::max(left.Scanned, count);
+    if (!byNumber.isEmpty() && !atEnd)
+        return false;
+    rows = {};
+    for (tVqxObject *object : left.ShownFound)
+        if (object)
+            rows.Shown.push_back(object);
+    rows.Picked = left.PickedFound;
+    m_leftView = {};
+    // The view kept from now on as the user's.
+    m_viewMoved = true;
+    return !rows.Shown.empty() || rows.Picked;
 }
 
 int TeModulFaktury::KindFlags() const
@@ -773,8 +862,22 @@ void TeModulFaktury::ContinueRead()
 
 void TeModulFaktury::ListMoreRead()
 {
-    if (m_readHold)
-        RelistKeepingView(false, FollowedRows());
+    if (!m_readHold)
+        return;
+    TScreenRows rows = FollowedRows();
+    // The view the user left, once its documents are read (unless the user
+    // moved the view meanwhile).
+    if (m_leftView.Pending() && m_viewMoved)
+        m_leftView = {};
+    if (m_leftView.Pending()) {
+        InvoicesList()->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
+        TScreenRows left;
+        if (FindLeftView([this](qsizetype i) { return m_readSoFar[size_t(i)]; }, qsizetype(m_readSoFar.size()),
+                         false, left)) {
+            rows = std::move(left);
+        }
+    }
+    RelistKeepingView(false, rows);
 }
 
 TeModulFaktury::TScreenRows TeModulFaktury::ScreenRows() const
@@ -800,6 +903,14 @@ void TeModulFaktury::EndOfRead(TScreenRows before)
     m_readEndPending = false;
     m_readEndBefore = {};
     tVqxList *invoices = InvoicesList();
+    // The view left by the last module, its documents not all read before.
+    if (m_leftView.Pending() && m_viewMoved)
+        m_leftView = {};
+    if (m_leftView.Pending() && !invoices->NotLoaded()) {
+        TScreenRows left;
+        if (FindLeftView([invoices](qsizetype i) { return invoices->RawItem(i); }, invoices->RawCount(), true, left))
+            before = std::move(left);
+    }
     TakeJournalImages(before);
     // What another copy stored before this one locked the file is read
     // now, as an opening does.

@@ -6,6 +6,7 @@
 #include "app/GridService.h"
 #include "documents/BuyerNameOrder.h"
 #include "data/ListJournal.h"
+#include "data/ListReread.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentsParts.h"
@@ -1240,6 +1241,92 @@ TEST_F(InvoicesGridRows, RowsReadLaterNeverMoveTheRowsOnTheScreen)
         CloseEmbeddedForm(host.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The module left with a row picked deep in the list and opened again while
+// the list is read again (another copy recorded a payment): the documents are
+// new objects, and the rows the user left on the screen come back there, the
+// left one picked, once the read reaches them; the read's end keeps them so,
+// the picked one the list's current. Whether the module reads on itself or
+// the listing is made as slices come.
+TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    // The file as another copy writes it later: one payment differs.
+    const QString name = InvoicesList()->FileName;
+    const QString written = name + QStringLiteral(".inny");
+    ASSERT_TRUE(QFile::copy(name, written));
+    AsFaktura(InvoicesList()->RawItem(5))
+        ->Wplaty()
+        .AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
+    ASSERT_TRUE(InvoicesList()->Save());
+    const auto numberOf = [](tVqxObject *object) {
+        const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
+        return d ? d->Number() : QString();
+    };
+    // The rows on the screen (as many as the first screen had).
+    QStringList left;
+    const auto onScreen = [&](TVqxGrid &sg) {
+        QStringList shown;
+        for (int row = sg.rowAt(0), last = sg.rowAt(sg.viewport()->height() - 1); row >= 0 && row <= last; ++row)
+            shown.append(numberOf(sg.RowObject(row)));
+        return left.isEmpty() ? shown : shown.mid(0, left.size());
+    };
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    m->resize(900, 600);
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    TVqxGrid *sg = m->sg;
+    // The user picks an old invoice far down (newest first: near the end).
+    int row = -1;
+    for (int r = sg->Model().FirstBodyRow(); r <= sg->Model().LastBodyRow() && row < 0; ++r)
+        if (numberOf(sg->RowObject(r)) == ReadFixtureNumber(300))
+            row = r;
+    ASSERT_GE(row, 0);
+    sg->SelectRow(row);
+    sg->Click();
+    static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(row, 0), QAbstractItemView::PositionAtCenter);
+    left = onScreen(*sg);
+    ASSERT_GT(left.size(), 5);
+    ASSERT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Another copy wrote the file: opened again, the list is read again in
+    // slices, the objects of the last read given up.
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(QFile::rename(written, name));
+    ASSERT_TRUE(StoredStateChangedByOthers(*InvoicesList()));
+    m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    m->resize(900, 600);
+    sg = m->sg;
+    QApplication::processEvents();
+    ASSERT_TRUE(InvoicesList()->NotLoaded());
+    // Slices until the read has passed the rows left (the file's order is
+    // the numbers'), the listing made as slices come.
+    std::vector<TVqxPersistent *> read;
+    while (InvoicesList()->NotLoaded() && read.size() < 1000) {
+        for (int slice = 0; slice < 20; ++slice)
+            InvoicesList()->ContinueSlicedLoad(0);
+        read.clear();
+        InvoicesList()->SlicedReadSoFar(read);
+    }
+    ASSERT_TRUE(InvoicesList()->NotLoaded());
+    m->ListMoreRead();
+    m->CompleteListing();
+    EXPECT_EQ(onScreen(*sg), left);
+    EXPECT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
+
+    ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(onScreen(*sg), left);
+    EXPECT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
+    EXPECT_EQ(InvoicesList()->GetCurrent(), GridSelectedObject(sg));
+    EXPECT_EQ(m->SelectedFaktura(), GridSelectedObject(sg));
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A journal beside the file (every start after a run that changed anything

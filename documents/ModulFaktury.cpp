@@ -129,7 +129,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
         e->installEventFilter(this);
         // Enter applies the typed filter (the forms' Enter moves the focus on).
         e->setProperty("KeepsEnter", true);
-        connect(e, &QLineEdit::returnPressed, this, [this] { GuardedCall([this] { RefreshList(); }); });
+        connect(e, &QLineEdit::returnPressed, this, [this] { GuardedCall([this] { ApplyFilters(); }); });
         return e;
     };
     eSprzedawca = edit("eSprzedawca", QStringLiteral("sprzedawca"), 0);
@@ -150,7 +150,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     eHandlowiec->setProperty("KeepsEnter", true);
     eHandlowiec->lineEdit()->setProperty("KeepsEnter", true);
     connect(eHandlowiec->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { GuardedCall([this] { RefreshList(); }); });
+            [this] { GuardedCall([this] { ApplyFilters(); }); });
 
     auto *columns = new QWidget(boxes);
     grid->addWidget(columns, 2, 0);
@@ -170,7 +170,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     for (QCheckBox *b : {cbFAktury, cbRachunki, cbProFormy, cbParagony, cbKorekty, cbFaWewnetrzne, cbFaVATmarza,
                          cbFaUnijne, cbNieRozliczone, cbRozliczone, cbGotowkowe, cbPrzelewem, cbSumyuGoryTabeli,
                          cbListaTowarow})
-        connect(b, &QCheckBox::toggled, this, [this] { GuardedCall([this] { RefreshList(); }); });
+        connect(b, &QCheckBox::toggled, this, [this] { GuardedCall([this] { ApplyFilters(); }); });
     for (QCheckBox *b : {cbIDnabywcy, cbNazwaNabywcy, cbNetto, cbVAT, cbDanePlatnosci, cbDataZamowienia, cbDataDostawy})
         connect(b, &QCheckBox::toggled, this, [this] { GuardedCall([this] { cbNazwaNabywcyClick(); }); });
     connect(cbPanelSzczegoly, &QCheckBox::toggled, this, [this] { GuardedCall([this] { sgClick(); }); });
@@ -858,6 +858,20 @@ void TeModulFaktury::ContinueRead()
     listing.start();
     GuardedCall([this] { ListMoreRead(); });
     m_listingNs = listing.nsecsElapsed();
+}
+
+void TeModulFaktury::ApplyFilters()
+{
+    // The picked document of the list read whole stays picked: the listing's
+    // way down to its place is taken a step at a time, the grid showing the
+    // last listing meanwhile, as at the end of a read.
+    tVqxList *invoices = InvoicesList();
+    tVqxObject *current = IsShown() && !m_readHold && invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
+    if (current) {
+        RelistKeepingView(true, {{}, current});
+        return;
+    }
+    RefreshList();
 }
 
 void TeModulFaktury::ListMoreRead()

@@ -756,6 +756,12 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             if (c.Listing == Filter) {
                 m->eNumer->setText(numberFilter);
                 Q_EMIT m->eNumer->returnPressed();
+                // The way down to the picked row is taken in steps (several
+                // runs of entries), the last listing shown meanwhile, as it was.
+                ASSERT_TRUE(m->ListingInSteps());
+                EXPECT_EQ(rows(), count);
+                EXPECT_EQ(GridSelectedObject(&sg), picked);
+                ASSERT_TRUE(WaitInEventLoop([&] { return rows() < count; }));
             } else {
                 m->RefreshList();
             }

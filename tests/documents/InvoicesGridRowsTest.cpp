@@ -944,6 +944,48 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
     }
 }
 
+// A title clicked with a row picked deep in the list: the listing is shown
+// sorted with that document still picked, highlighted and in view, whether
+// the listing was whole or still made in steps.
+TEST_F(InvoicesGridRows, ASortKeepsThePickedRowPickedAndInView)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "listing whole" : "listing in steps");
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        m->resize(900, 600);
+        TVqxGrid &sg = *m->sg;
+        if (whole)
+            ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        else
+            ASSERT_TRUE(m->ListingInSteps());
+        const int row = whole ? sg.Model().LastBodyRow() - 100 : sg.Model().FirstBodyRow() + 250;
+        sg.SelectRow(row);
+        sg.Click();
+        tVqxObject *picked = GridSelectedObject(&sg);
+        ASSERT_NE(picked, nullptr);
+        Q_EMIT sg.horizontalHeader()->sectionClicked(4);
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        QApplication::processEvents();
+        ASSERT_EQ(sg.SortColumn(), 4);
+        EXPECT_EQ(GridSelectedObject(&sg), picked);
+        EXPECT_EQ(sg.RowObject(sg.currentIndex().row()), picked);
+        EXPECT_TRUE(sg.selectionModel()->isRowSelected(sg.currentIndex().row(), {}));
+        const int at = sg.currentIndex().row();
+        EXPECT_GE(at, sg.rowAt(0));
+        EXPECT_LE(at, sg.rowAt(sg.viewport()->height() - 1));
+        EXPECT_EQ(m->SelectedFaktura(), picked);
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A filter that leaves the picked document out lists its first screen, the
 // newest documents it passes, at once and shows it from the top: the
 // listing does not go down to the place of the document it cannot list

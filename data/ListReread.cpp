@@ -4,6 +4,20 @@
 #include "data/ListJournalHooks.h"
 #include "data/VqxList.h"
 
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+// The reads StartRereadInSlices began, by list (not kept alive here).
+std::unordered_map<const tVqxList *, std::weak_ptr<const void>> &ReadsAgain()
+{
+    static std::unordered_map<const tVqxList *, std::weak_ptr<const void>> reads;
+    return reads;
+}
+
+} // namespace
+
 bool StoredStateChangedByOthers(const tVqxList &list)
 {
     if (list.NotLoaded() || !list.WatchesFile() || list.FileName.isEmpty())
@@ -26,5 +40,21 @@ bool StartRereadInSlices(tVqxList &list)
     // read takes in: the list read again holds no change of its own (as a
     // whole read again clears it).
     list.DataChanged = 0;
-    return list.StartSlicedLoad();
+    if (!list.StartSlicedLoad())
+        return false;
+    ReadsAgain()[&list] = list.SlicedReadHold();
+    return true;
+}
+
+bool ReadAgainInSlicesUnderWay(const tVqxList &list)
+{
+    const auto it = ReadsAgain().find(&list);
+    if (it == ReadsAgain().end())
+        return false;
+    const std::shared_ptr<const void> read = it->second.lock();
+    if (!read || read != list.SlicedReadHold()) {
+        ReadsAgain().erase(it);
+        return false;
+    }
+    return list.NotLoaded();
 }

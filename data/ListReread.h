@@ -19,3 +19,7 @@ bool StoredStateChangedByOthers(const tVqxList &list);
 // it was (Relock reads it again whole, setting aside what was not on disk)
 // or, when the read could not begin, unloaded (the next use reads it).
 bool StartRereadInSlices(tVqxList &list);
+
+// Whether the read in slices under way of the list is one StartRereadInSlices
+// began (a module opened again keeps the view the user left on it).
+bool ReadAgainInSlicesUnderWay(const tVqxList &list);

@@ -10,6 +10,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/ListJournal.h"
+#include "data/ListReread.h"
 #include "data/PartyTexts.h"
 #include "data/SharedParty.h"
 #include "data/Services.h"
@@ -128,7 +129,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
         e->installEventFilter(this);
         // Enter applies the typed filter (the forms' Enter moves the focus on).
         e->setProperty("KeepsEnter", true);
-        connect(e, &QLineEdit::returnPressed, this, [this] { GuardedCall([this] { RefreshList(); }); });
+        connect(e, &QLineEdit::returnPressed, this, [this] { GuardedCall([this] { ApplyFilters(); }); });
         return e;
     };
     eSprzedawca = edit("eSprzedawca", QStringLiteral("sprzedawca"), 0);
@@ -149,7 +150,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     eHandlowiec->setProperty("KeepsEnter", true);
     eHandlowiec->lineEdit()->setProperty("KeepsEnter", true);
     connect(eHandlowiec->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { GuardedCall([this] { RefreshList(); }); });
+            [this] { GuardedCall([this] { ApplyFilters(); }); });
 
     auto *columns = new QWidget(boxes);
     grid->addWidget(columns, 2, 0);
@@ -169,7 +170,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     for (QCheckBox *b : {cbFAktury, cbRachunki, cbProFormy, cbParagony, cbKorekty, cbFaWewnetrzne, cbFaVATmarza,
                          cbFaUnijne, cbNieRozliczone, cbRozliczone, cbGotowkowe, cbPrzelewem, cbSumyuGoryTabeli,
                          cbListaTowarow})
-        connect(b, &QCheckBox::toggled, this, [this] { GuardedCall([this] { RefreshList(); }); });
+        connect(b, &QCheckBox::toggled, this, [this] { GuardedCall([this] { ApplyFilters(); }); });
     for (QCheckBox *b : {cbIDnabywcy, cbNazwaNabywcy, cbNetto, cbVAT, cbDanePlatnosci, cbDataZamowienia, cbDataDostawy})
         connect(b, &QCheckBox::toggled, this, [this] { GuardedCall([this] { cbNazwaNabywcyClick(); }); });
     connect(cbPanelSzczegoly, &QCheckBox::toggled, this, [this] { GuardedCall([this] { sgClick(); }); });
@@ -256,7 +257,95 @@ void TeModulFaktury::showEvent(QShowEvent *event)
     const bool bills = Opcje().TylkoRachunki;
     bNowaFaktura->setVisible(!bills);
     bNowyRachunek->setVisible(bills);
+    // The view left by the last module: kept while the list is read again.
+    if (!IsShown()) {
+        m_leftView = std::exchange(LeftViewKeys(), {});
+        const tVqxList *invoices = InvoicesList();
+        if (!invoices || !invoices->SlicedLoadPending() || !ReadAgainInSlicesUnderWay(*invoices))
+            m_leftView = {};
+    }
     TeModulListy::showEvent(event);
+}
+
+void TeModulFaktury::hideEvent(QHideEvent *event)
+{
+    TeModulListy::hideEvent(event);
+    if (!IsShown())
+        return;
+    // Still to be found, or the rows the user had (none when the view
+    // follows the newest).
+    TLeftView left;
+    if (m_leftView.Pending() && !m_viewMoved) {
+        left.Shown = m_leftView.Shown;
+        left.Picked = m_leftView.Picked;
+    } else {
+        const TScreenRows rows = FollowedRows();
+        for (tVqxObject *object : rows.Shown)
+            if (const auto key = KeyOf(object))
+                left.Shown.push_back(*key);
+        left.Picked = rows.Picked ? KeyOf(rows.Picked) : std::nullopt;
+    }
+    LeftViewKeys() = std::move(left);
+}
+
+TeModulFaktury::TLeftView &TeModulFaktury::LeftViewKeys()
+{
+    static TLeftView left;
+    return left;
+}
+
+std::optional<TeModulFaktury::TDocKey> TeModulFaktury::KeyOf(TVqxPersistent *document)
+{
+    const TCustomFaktura *d = document ? AsFaktura(document) : nullptr;
+    if (!d)
+        return std::nullopt;
+    return TDocKey{d->Number(), d->IssueDate(), &typeid(*d)};
+}
+
+bool TeModulFaktury::FindLeftView(const std::function<TVqxPersistent *(qsizetype)> &document, qsizetype count,
+                                  bool atEnd, TScreenRows &rows)
+{
+    TLeftView &left = m_leftView;
+    if (!left.Pending())
+        return false;
+    left.ShownFound.resize(left.Shown.size(), nullptr);
+    QHash<QString, std::vector<int>> byNumber; // -1: the picked one
+    for (size_t i = 0; i < left.Shown.size(); ++i)
+        if (!left.ShownFound[i])
+            byNumber[left.Shown[i].Number].push_back(int(i));
+    if (left.Picked && !left.PickedFound)
+        byNumber[left.Picked->Number].push_back(-1);
+    for (qsizetype i = left.Scanned; i < count && !byNumber.isEmpty(); ++i) {
+        TVqxPersistent *entry = document(i);
+        const TCustomFaktura *d = entry ? AsFaktura(entry) : nullptr;
+        if (!d)
+            continue;
+        const auto it = byNumber.find(d->Number());
+        if (it == byNumber.end())
+            continue;
+        const std::optional<TDocKey> key = KeyOf(entry);
+        // The picked document is one of those shown, as a rule.
+        std::erase_if(*it, [&](int k) {
+            if (k < 0 ? !(key == left.Picked) : !(key == left.Shown[size_t(k)]))
+                return false;
+            (k < 0 ? left.PickedFound : left.ShownFound[size_t(k)]) = entry->AsObject();
+            return true;
+        });
+        if (it->empty())
+            byNumber.erase(it);
+    }
+    left.Scanned = std::max(left.Scanned, count);
+    if (!byNumber.isEmpty() && !atEnd)
+        return false;
+    rows = {};
+    for (tVqxObject *object : left.ShownFound)
+        if (object)
+            rows.Shown.push_back(object);
+    rows.Picked = left.PickedFound;
+    m_leftView = {};
+    // The view kept from now on as the user's.
+    m_viewMoved = true;
+    return !rows.Shown.empty() || rows.Picked;
 }
 
 int TeModulFaktury::KindFlags() const
@@ -308,6 +397,18 @@ std::shared_ptr<const void> ReadShownWhileUnderWay(const tVqxList *invoices)
     return invoices->SlicedReadHold();
 }
 
+// Whether a listing with these filters lists document. A picked document
+// the filters leave out is not looked for: the way down to its place would
+// test every document above it in one event, to list none of them there.
+bool ListingPasses(tVqxObject *document, int paymentFlags, const TDocumentTexts &texts, int kindFlags)
+{
+    const auto one = tVqxList::CreateWorkList();
+    one->AddRaw(document);
+    TStringsWithObjects passed;
+    FilterDokumentyBack(*one, passed, paymentFlags, texts, kindFlags, 1, 1);
+    return !passed.isEmpty();
+}
+
 } // namespace
 
 void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
@@ -318,6 +419,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
         m_sought = {};
         return;
     }
+    m_pickedLeftOut = false;
     // A hidden filter panel filters nothing.
     const bool filters = pFiltrJakie->isVisibleTo(this) && pFiltrJakie->isEnabled();
     TDocumentTexts texts;
@@ -395,8 +497,12 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
         // The listing picks the list's current document again: it is listed
         // at once, as the rows the view keeps (while the file is read, the
         // picked row is among those).
-        if (tVqxObject *current = read ? nullptr : invoices->GetCurrent())
-            keep.push_back(current);
+        if (tVqxObject *current = read ? nullptr : invoices->GetCurrent()) {
+            if (ListingPasses(current, paymentFlags, texts, kindFlags))
+                keep.push_back(current);
+            else if (keep.empty())
+                m_pickedLeftOut = true;
+        }
         m_staged.Begin(
             source,
             [texts, paymentFlags, kindFlags](tVqxList &list, TStringsWithObjects &target, qsizetype end,
@@ -660,6 +766,10 @@ void TeModulFaktury::AfterFill()
     ShowGridColumn(cbDataDostawy->isChecked(), sg, 12);
     if (m_readHold || m_staged.Active())
         MarkTotalsCounting();
+    // Not at the place the grid's last listing had (its scroll bar kept as
+    // far down as the first rows reach).
+    if (std::exchange(m_pickedLeftOut, false))
+        sg->scrollToTop();
 }
 
 namespace {
@@ -750,10 +860,38 @@ void TeModulFaktury::ContinueRead()
     m_listingNs = listing.nsecsElapsed();
 }
 
+void TeModulFaktury::ApplyFilters()
+{
+    // The picked document of the list read whole stays picked: the listing's
+    // way down to its place is taken a step at a time, the grid showing the
+    // last listing meanwhile, as at the end of a read.
+    tVqxList *invoices = InvoicesList();
+    tVqxObject *current = IsShown() && !m_readHold && invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
+    if (current) {
+        RelistKeepingView(true, {{}, current});
+        return;
+    }
+    RefreshList();
+}
+
 void TeModulFaktury::ListMoreRead()
 {
-    if (m_readHold)
-        RelistKeepingView(false, FollowedRows());
+    if (!m_readHold)
+        return;
+    TScreenRows rows = FollowedRows();
+    // The view the user left, once its documents are read (unless the user
+    // moved the view meanwhile).
+    if (m_leftView.Pending() && m_viewMoved)
+        m_leftView = {};
+    if (m_leftView.Pending()) {
+        InvoicesList()->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
+        TScreenRows left;
+        if (FindLeftView([this](qsizetype i) { return m_readSoFar[size_t(i)]; }, qsizetype(m_readSoFar.size()),
+                         false, left)) {
+            rows = std::move(left);
+        }
+    }
+    RelistKeepingView(false, rows);
 }
 
 TeModulFaktury::TScreenRows TeModulFaktury::ScreenRows() const
@@ -779,6 +917,14 @@ void TeModulFaktury::EndOfRead(TScreenRows before)
     m_readEndPending = false;
     m_readEndBefore = {};
     tVqxList *invoices = InvoicesList();
+    // The view left by the last module, its documents not all read before.
+    if (m_leftView.Pending() && m_viewMoved)
+        m_leftView = {};
+    if (m_leftView.Pending() && !invoices->NotLoaded()) {
+        TScreenRows left;
+        if (FindLeftView([invoices](qsizetype i) { return invoices->RawItem(i); }, invoices->RawCount(), true, left))
+            before = std::move(left);
+    }
     TakeJournalImages(before);
     // What another copy stored before this one locked the file is read
     // now, as an opening does.

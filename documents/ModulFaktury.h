@@ -15,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QPair>
 
+#include <functional>
 #include <memory>
+#include <typeinfo>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -95,6 +97,9 @@ public:
     // the screen wait for a listing that has them elsewhere (the user
     // scrolled or sorted) or for the end of the read.
     void ListMoreRead();
+    // A filter changed (a box, Enter in a text): the listing made again,
+    // the picked document kept picked (see RelistKeepingView).
+    void ApplyFilters();
 
     // The batch commands over the listed documents. The quick action of that
     // number (InvoiceBatch.h) and the address labels concern all listed
@@ -133,6 +138,9 @@ protected:
     // prints, searches); sorting and column sizing read the documents.
     bool LazyRows(TGridLazyRows &rows) override;
     void showEvent(QShowEvent *event) override;
+    // The view the user leaves is noted (LeftViewKeys): a module opened again
+    // on a list read again keeps it.
+    void hideEvent(QHideEvent *event) override;
     // A read under way read on, then the listing's steps made (StageListing).
     bool ListingIsWhole() const override { return !m_readHold && !m_staged.Active(); }
     bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress) override;
@@ -175,6 +183,9 @@ private:
     void RowSources(TGridLazyRows &rows);
     // A collection of the whole listing at once (CollectFilteredDocuments).
     bool m_collectWhole = false;
+    // The listing leaves out the document picked before it (its filters do
+    // not pass it): no row is picked, and the view starts at the top.
+    bool m_pickedLeftOut = false;
     // The documents the next listing's first step lists, besides the list's
     // current one (the rows on the screen at the end of a read).
     std::vector<tVqxObject *> m_keepListed;
@@ -262,6 +273,34 @@ private:
     // Documents read that the listing leaves out while the read goes on:
     // they would have come between the rows on the screen.
     std::unordered_set<const tVqxObject *> m_heldBack;
+    // A module opened again while its list is read again (another copy
+    // changed it) shows the rows the user left on the screen and the pick:
+    // the documents are new objects then, found by their number, kind and
+    // date of issue as the read reaches them (FindLeftView). Until all are
+    // read the listing follows the newest; once they are, the listing keeps
+    // them on the screen, picked as left. Dropped when the user moves the view.
+    struct TDocKey {
+        QString Number;
+        double Issued = 0;
+        const std::type_info *Type = nullptr;
+        bool operator==(const TDocKey &) const = default;
+    };
+    static std::optional<TDocKey> KeyOf(TVqxPersistent *document);
+    struct TLeftView {
+        std::vector<TDocKey> Shown; // top to bottom
+        std::optional<TDocKey> Picked;
+        std::vector<tVqxObject *> ShownFound;
+        tVqxObject *PickedFound = nullptr;
+        qsizetype Scanned = 0; // documents of the read looked at
+        bool Pending() const { return !Shown.empty() || Picked; }
+    } m_leftView;
+    // The view the last module left (one module of the kind is open at a time).
+    static TLeftView &LeftViewKeys();
+    // Looks at the documents from m_leftView.Scanned on: true with rows (the
+    // found ones; all when atEnd) once every left document is found, or at
+    // the end of the read whatever was found; the keys then dropped.
+    bool FindLeftView(const std::function<TVqxPersistent *(qsizetype)> &document, qsizetype count, bool atEnd,
+                      TScreenRows &rows);
     QTimer *m_readTimer = nullptr;
     std::shared_ptr<const void> m_readHold;  // the read the last collection showed
     std::shared_ptr<const void> m_shownHold; // that of the listing the grid shows

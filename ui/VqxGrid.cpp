@@ -1064,6 +1064,9 @@ void TVqxGrid::TitleClicked(int col)
     if (m_onBeforeClickSort)
         m_onBeforeClickSort();
     SortByColumn(col, ascending);
+    // The picked row went to its sorted place: the view follows it there.
+    if (currentIndex().isValid() && m_model->IsBodyRow(currentIndex().row()))
+        scrollTo(currentIndex(), PositionAtCenter);
     if (m_onClickSort)
         m_onClickSort(col);
     LogFirstTitleClick(*this, col, sorting);

@@ -6,6 +6,7 @@
 #include "app/GridService.h"
 #include "documents/BuyerNameOrder.h"
 #include "data/ListJournal.h"
+#include "data/ListReread.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentsParts.h"
@@ -755,6 +756,15 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             if (c.Listing == Filter) {
                 m->eNumer->setText(numberFilter);
                 Q_EMIT m->eNumer->returnPressed();
+                // The way down to the picked row is taken in steps (several
+                // runs of entries), the last listing shown meanwhile, as it was.
+                ASSERT_TRUE(m->ListingInSteps());
+                EXPECT_EQ(rows(), count);
+                EXPECT_EQ(GridSelectedObject(&sg), picked);
+                // One turn of the event loop at a time: the listing is
+                // looked at as soon as it is shown, its later steps to come.
+                for (int turn = 0; turn < 1000000 && rows() == count; ++turn)
+                    QApplication::processEvents();
             } else {
                 m->RefreshList();
             }
@@ -935,6 +945,102 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
         EXPECT_EQ(footer(0), QString::number(expected.size()));
         ExpectFooterAndWidthsOf(sg, all);
     }
+}
+
+// A title clicked with a row picked deep in the list: the listing is shown
+// sorted with that document still picked, highlighted and in view, whether
+// the listing was whole or still made in steps.
+TEST_F(InvoicesGridRows, ASortKeepsThePickedRowPickedAndInView)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "listing whole" : "listing in steps");
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        m->resize(900, 600);
+        TVqxGrid &sg = *m->sg;
+        if (whole)
+            ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        else
+            ASSERT_TRUE(m->ListingInSteps());
+        const int row = whole ? sg.Model().LastBodyRow() - 100 : sg.Model().FirstBodyRow() + 250;
+        sg.SelectRow(row);
+        sg.Click();
+        tVqxObject *picked = GridSelectedObject(&sg);
+        ASSERT_NE(picked, nullptr);
+        Q_EMIT sg.horizontalHeader()->sectionClicked(4);
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        QApplication::processEvents();
+        ASSERT_EQ(sg.SortColumn(), 4);
+        EXPECT_EQ(GridSelectedObject(&sg), picked);
+        EXPECT_EQ(sg.RowObject(sg.currentIndex().row()), picked);
+        EXPECT_TRUE(sg.selectionModel()->isRowSelected(sg.currentIndex().row(), {}));
+        const int at = sg.currentIndex().row();
+        EXPECT_GE(at, sg.rowAt(0));
+        EXPECT_LE(at, sg.rowAt(sg.viewport()->height() - 1));
+        EXPECT_EQ(m->SelectedFaktura(), picked);
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A filter that leaves the picked document out lists its first screen, the
+// newest documents it passes, at once and shows it from the top: the
+// listing does not go down to the place of the document it cannot list
+// (every document above that place tested in one step), nor does the view
+// stay as far down as the new rows reach; the rest comes in steps as in any
+// listing, no row picked.
+TEST_F(InvoicesGridRows, AFilterLeavingThePickedDocumentOutListsItsFirstScreenAtOnce)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    const auto rows = [&sg] { return sg.RowCount() - 2; };
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    // Picked deep in the list: the 1500th document, of "Nabywca 20".
+    const int pickedAt = 1500;
+    sg.SelectRow(count - pickedAt);
+    sg.Click();
+    ASSERT_EQ(m->SelectedFaktura(), InvoicesList()->RawItem(pickedAt));
+    ASSERT_GT(sg.rowAt(0), 1000);
+    // "Nabywca 1": "Nabywca 1" and "Nabywca 10" to "Nabywca 19", the picked
+    // document not among them.
+    const auto passes = [](int i) { return i % 40 == 1 || (i % 40 >= 10 && i % 40 <= 19); };
+    std::vector<tVqxObject *> expected;
+    for (int i = count - 1; i >= 0; --i)
+        if (passes(i))
+            expected.push_back(AsFaktura(InvoicesList()->RawItem(i)));
+    const int passingAbove = int(std::count_if(expected.begin(), expected.end(), [](tVqxObject *d) {
+        return InvoicesList()->IndexOf(d) > pickedAt;
+    }));
+    m->eNabywca->setText(QStringLiteral(u"Nabywca 1"));
+    Q_EMIT m->eNabywca->returnPressed();
+    ASSERT_TRUE(m->ListingInSteps());
+    // One run of 300 entries looked at: its passing documents (more than a
+    // screen of them), the newest first, the view at the top.
+    EXPECT_LT(rows(), passingAbove);
+    ASSERT_GT(rows(), sg.viewport()->height() / std::max(1, sg.rowHeight(1)));
+    EXPECT_EQ(sg.RowObject(1), expected.front());
+    EXPECT_EQ(sg.rowAt(0), 1);
+    // The steps list every passing document, newest first.
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    ASSERT_EQ(rows(), int(expected.size()));
+    for (int row = 1; row <= rows(); ++row)
+        ASSERT_EQ(sg.RowObject(row), expected[size_t(row - 1)]) << row;
+    EXPECT_EQ(Plain(sg.Cell(sg.RowCount() - 1, 0)), QString::number(expected.size()));
+    EXPECT_EQ(sg.rowAt(0), 1);
+    EXPECT_EQ(GridSelectedObject(&sg), nullptr);
 }
 
 // Opened while the file is still read, a view the user has not moved follows
@@ -1186,6 +1292,92 @@ TEST_F(InvoicesGridRows, RowsReadLaterNeverMoveTheRowsOnTheScreen)
         CloseEmbeddedForm(host.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The module left with a row picked deep in the list and opened again while
+// the list is read again (another copy recorded a payment): the documents are
+// new objects, and the rows the user left on the screen come back there, the
+// left one picked, once the read reaches them; the read's end keeps them so,
+// the picked one the list's current. Whether the module reads on itself or
+// the listing is made as slices come.
+TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    // The file as another copy writes it later: one payment differs.
+    const QString name = InvoicesList()->FileName;
+    const QString written = name + QStringLiteral(".inny");
+    ASSERT_TRUE(QFile::copy(name, written));
+    AsFaktura(InvoicesList()->RawItem(5))
+        ->Wplaty()
+        .AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
+    ASSERT_TRUE(InvoicesList()->Save());
+    const auto numberOf = [](tVqxObject *object) {
+        const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
+        return d ? d->Number() : QString();
+    };
+    // The rows on the screen (as many as the first screen had).
+    QStringList left;
+    const auto onScreen = [&](TVqxGrid &sg) {
+        QStringList shown;
+        for (int row = sg.rowAt(0), last = sg.rowAt(sg.viewport()->height() - 1); row >= 0 && row <= last; ++row)
+            shown.append(numberOf(sg.RowObject(row)));
+        return left.isEmpty() ? shown : shown.mid(0, left.size());
+    };
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    m->resize(900, 600);
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    TVqxGrid *sg = m->sg;
+    // The user picks an old invoice far down (newest first: near the end).
+    int row = -1;
+    for (int r = sg->Model().FirstBodyRow(); r <= sg->Model().LastBodyRow() && row < 0; ++r)
+        if (numberOf(sg->RowObject(r)) == ReadFixtureNumber(300))
+            row = r;
+    ASSERT_GE(row, 0);
+    sg->SelectRow(row);
+    sg->Click();
+    static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(row, 0), QAbstractItemView::PositionAtCenter);
+    left = onScreen(*sg);
+    ASSERT_GT(left.size(), 5);
+    ASSERT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Another copy wrote the file: opened again, the list is read again in
+    // slices, the objects of the last read given up.
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(QFile::rename(written, name));
+    ASSERT_TRUE(StoredStateChangedByOthers(*InvoicesList()));
+    m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    m->resize(900, 600);
+    sg = m->sg;
+    QApplication::processEvents();
+    ASSERT_TRUE(InvoicesList()->NotLoaded());
+    // Slices until the read has passed the rows left (the file's order is
+    // the numbers'), the listing made as slices come.
+    std::vector<TVqxPersistent *> read;
+    while (InvoicesList()->NotLoaded() && read.size() < 1000) {
+        for (int slice = 0; slice < 20; ++slice)
+            InvoicesList()->ContinueSlicedLoad(0);
+        read.clear();
+        InvoicesList()->SlicedReadSoFar(read);
+    }
+    ASSERT_TRUE(InvoicesList()->NotLoaded());
+    m->ListMoreRead();
+    m->CompleteListing();
+    EXPECT_EQ(onScreen(*sg), left);
+    EXPECT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
+
+    ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(onScreen(*sg), left);
+    EXPECT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
+    EXPECT_EQ(InvoicesList()->GetCurrent(), GridSelectedObject(sg));
+    EXPECT_EQ(m->SelectedFaktura(), GridSelectedObject(sg));
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A journal beside the file (every start after a run that changed anything

@@ -46,6 +46,7 @@ bench/TaxesVatBench.cpp MakeRegisterList
 tests/data/DataChild.cpp AddChildObjects
 tests/data/DataChild.cpp add
 tests/data/DataChild.cpp journal
+tests/data/DataChild.cpp moveAhead
 tests/data/DataChild.cpp together
 tests/data/DataTestSupport.h AddPlainItem
 tests/data/DataTestSupport.h PlainNames
@@ -56,6 +57,7 @@ tests/data/DataCommitTest.cpp StepOfTwoLists
 tests/data/DataFileTest.cpp DataFileTest.AFileChangedOnDiskIsReadAgainAtTheNextCount
 tests/data/DataFileTest.cpp DataFileTest.AStatedCountTheEntriesReadDoNotMeetIsDamage
 tests/data/JournalFoldTest.cpp JournalFold
+tests/data/ListFileInStepsTest.cpp ListFileInSteps
 tests/data/DataFileTest.cpp DataFileTest.LoadsOnFirstUseLocksAndSavesWithABackupCopy
 tests/data/DataFileTest.cpp NamesOf
 tests/data/DataFileTest.cpp NewItem

@@ -1,8 +1,17 @@
 #include "platform/MemoryPolicy.h"
 
+#include <chrono>
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+namespace {
+
+bool g_freedBlocksWaiting = false;
+
+} // namespace
 
 void KeepFreedMemoryForReuse()
 {
@@ -14,4 +23,34 @@ void KeepFreedMemoryForReuse()
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
+}
+
+void NoteBlocksFreedInSlices() { g_freedBlocksWaiting = true; }
+
+bool FileFreedBlocksInStep(long long budgetNs)
+{
+#if defined(__GLIBC__)
+    using Clock = std::chrono::steady_clock;
+    // A request of a size no freed block is likely to have exactly (one of
+    // that size would be taken at once, the rest left waiting): it files
+    // the waiting blocks, 10,000 at most, before it is served. A request
+    // that finds none waiting takes microseconds.
+    constexpr std::size_t unusualSize = 512 * 1024 + 4004;
+    constexpr long long idleNs = 100'000;
+    const Clock::time_point start = Clock::now();
+    while (g_freedBlocksWaiting) {
+        const Clock::time_point before = Clock::now();
+        void *volatile block = std::malloc(unusualSize); // volatile: the pair is not optimised away
+        std::free(block);
+        const Clock::time_point after = Clock::now();
+        if (std::chrono::nanoseconds(after - before).count() < idleNs)
+            g_freedBlocksWaiting = false;
+        else if (std::chrono::nanoseconds(after - start).count() >= budgetNs)
+            return false;
+    }
+#else
+    (void)budgetNs;
+    g_freedBlocksWaiting = false;
+#endif
+    return true;
 }

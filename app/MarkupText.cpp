@@ -135,6 +135,10 @@ std::shared_ptr<const TMarkupLayout> SharedMarkupLayout(const QString &markup, c
     if (shared.Count > 100000) { // a printout of very many cells: kept within bounds
         shared.GivenUp.push_back(std::exchange(shared.ByMarkup, {}));
         shared.Count = 0;
+    } else if (shared.ByMarkup.size() >= 4096 && shared.ByMarkup.capacity() <= 100000) {
+        // A long table: room for the bound made while few are kept, as
+        // growing it later moves tens of thousands of them in one event.
+        shared.ByMarkup.reserve(100001);
     }
     auto layout = std::make_shared<const TMarkupLayout>(markup, font, color, device, width, originX);
     shared.ByMarkup[markup].push_back({font, color, dpiX, dpiY, width, originX, layout});

@@ -431,6 +431,8 @@ const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QStri
     // copy is replayed. The texts are forgotten when the replay ends.
     if (entry->Runs.size() > 200000)
         GivenUpShapedRuns().push_back(std::exchange(entry->Runs, {}));
+    else if (entry->Runs.size() >= 4096 && entry->Runs.capacity() <= 200000)
+        entry->Runs.reserve(200001); // a long printout: room made while moving the runs is cheap
     QTextLayout layout(text, font, device);
     layout.beginLayout();
     QTextLine line = layout.createLine();

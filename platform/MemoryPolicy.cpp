@@ -9,7 +9,12 @@
 
 namespace {
 
-bool g_freedBlocksWaiting = false;
+// The requests still to make for the blocks noted: a bound, so that the
+// filing ends also under an allocator whose requests of that size are never
+// quick (one that maps every large block, a checking one); far more than a
+// slice of frees can leave waiting (10,000 blocks a request).
+int g_filingRequestsLeft = 0;
+constexpr int filingRequestsBound = 1000;
 
 } // namespace
 
@@ -25,7 +30,7 @@ void KeepFreedMemoryForReuse()
 #endif
 }
 
-void NoteBlocksFreedInSlices() { g_freedBlocksWaiting = true; }
+void NoteBlocksFreedInSlices() { g_filingRequestsLeft = filingRequestsBound; }
 
 bool FileFreedBlocksInStep(long long budgetNs)
 {
@@ -38,19 +43,20 @@ bool FileFreedBlocksInStep(long long budgetNs)
     constexpr std::size_t unusualSize = 512 * 1024 + 4004;
     constexpr long long idleNs = 100'000;
     const Clock::time_point start = Clock::now();
-    while (g_freedBlocksWaiting) {
+    while (g_filingRequestsLeft > 0) {
+        --g_filingRequestsLeft;
         const Clock::time_point before = Clock::now();
         void *volatile block = std::malloc(unusualSize); // volatile: the pair is not optimised away
         std::free(block);
         const Clock::time_point after = Clock::now();
         if (std::chrono::nanoseconds(after - before).count() < idleNs)
-            g_freedBlocksWaiting = false;
-        else if (std::chrono::nanoseconds(after - start).count() >= budgetNs)
+            g_filingRequestsLeft = 0;
+        else if (g_filingRequestsLeft > 0 && std::chrono::nanoseconds(after - start).count() >= budgetNs)
             return false;
     }
 #else
     (void)budgetNs;
-    g_freedBlocksWaiting = false;
+    g_filingRequestsLeft = 0;
 #endif
     return true;
 }

@@ -1,6 +1,7 @@
 #include "app/MarkupText.h"
 
 #include "app/PrintPage.h"
+#include "platform/MemoryPolicy.h"
 #include "ui/GlyphStore.h"
 #include "ui/MarkupTags.h"
 
@@ -10,6 +11,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <optional>
@@ -93,16 +95,21 @@ void ForgetMeasuredTexts()
 
 bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
 {
+    QElapsedTimer timer;
+    timer.start();
+    // What the slices before freed is filed first (MemoryPolicy.h).
+    if (!FileFreedBlocksInStep(budgetNs))
+        return false;
     TSharedLayouts &shared = SharedLayouts();
     if (!all && shared.GivenUp.empty())
         return true;
-    QElapsedTimer timer;
-    timer.start();
+    const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
     if (all && shared.Count > 0) {
         shared.GivenUp.push_back(std::exchange(shared.ByMarkup, {}));
         shared.Count = 0;
     }
     while (!shared.GivenUp.empty()) {
+        NoteBlocksFreedInSlices();
         auto &layouts = shared.GivenUp.back();
         for (auto it = layouts.begin(); it != layouts.end();) {
             it = layouts.erase(it);
@@ -111,7 +118,7 @@ bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
         }
         shared.GivenUp.pop_back();
     }
-    return true;
+    return FileFreedBlocksInStep(left());
 }
 
 std::shared_ptr<const TMarkupLayout> SharedMarkupLayout(const QString &markup, const QFont &font, const QColor &color,
@@ -128,6 +135,10 @@ std::shared_ptr<const TMarkupLayout> SharedMarkupLayout(const QString &markup, c
     if (shared.Count > 100000) { // a printout of very many cells: kept within bounds
         shared.GivenUp.push_back(std::exchange(shared.ByMarkup, {}));
         shared.Count = 0;
+    } else if (shared.ByMarkup.size() >= 4096 && shared.ByMarkup.capacity() <= 100000) {
+        // A long table: room for the bound made while few are kept, as
+        // growing it later moves tens of thousands of them in one event.
+        shared.ByMarkup.reserve(100001);
     }
     auto layout = std::make_shared<const TMarkupLayout>(markup, font, color, device, width, originX);
     shared.ByMarkup[markup].push_back({font, color, dpiX, dpiY, width, originX, layout});

@@ -1,4 +1,5 @@
 #include "app/PrintPage.h"
+#include "platform/MemoryPolicy.h"
 
 #include <QElapsedTimer>
 #include <QPaintEngine>
@@ -10,6 +11,7 @@
 #include <QTextItem>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <deque>
@@ -429,6 +431,8 @@ const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QStri
     // copy is replayed. The texts are forgotten when the replay ends.
     if (entry->Runs.size() > 200000)
         GivenUpShapedRuns().push_back(std::exchange(entry->Runs, {}));
+    else if (entry->Runs.size() >= 4096 && entry->Runs.capacity() <= 200000)
+        entry->Runs.reserve(200001); // a long printout: room made while moving the runs is cheap
     QTextLayout layout(text, font, device);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -553,15 +557,20 @@ void ForgetShapedTexts()
 
 bool ForgetShapedTextsInStep(qint64 budgetNs, bool all)
 {
+    QElapsedTimer timer;
+    timer.start();
+    // What the slices before freed is filed first (MemoryPolicy.h).
+    if (!FileFreedBlocksInStep(budgetNs))
+        return false;
     auto &givenUp = GivenUpShapedRuns();
     if (!all && givenUp.empty())
         return true;
-    QElapsedTimer timer;
-    timer.start();
+    const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
     if (all)
         for (auto &font : std::exchange(ShapedCache(), {}))
             givenUp.push_back(std::move(font->Runs));
     while (!givenUp.empty()) {
+        NoteBlocksFreedInSlices();
         QHash<QString, TShapedRun> &runs = givenUp.back();
         for (auto it = runs.begin(); it != runs.end();) {
             it = runs.erase(it);
@@ -570,7 +579,7 @@ bool ForgetShapedTextsInStep(qint64 budgetNs, bool all)
         }
         givenUp.pop_back();
     }
-    return true;
+    return FileFreedBlocksInStep(left());
 }
 
 void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)

@@ -6,6 +6,7 @@
 #include "core/TextMarkup.h"
 #include "app/MarkupText.h"
 #include "app/PrintMarkup.h"
+#include "platform/MemoryPolicy.h"
 
 #include "ui/StepWork.h"
 
@@ -131,10 +132,19 @@ public:
                 }
                 break;
             case TPhase::Forget:
-                // A long listing's layouts are not needed once it is drawn:
-                // they go in slices, not all at once as the printout ends.
-                if (ForgetMeasuredTextsInStep(left(), true))
+                // A long listing's rows and layouts are not needed once it is
+                // drawn: they go in slices, not all at once as the printout
+                // ends (MemoryPolicy.h: the blocks filed in the slices too).
+                if (!m_rows.empty()) {
+                    NoteBlocksFreedInSlices();
+                    do
+                        m_rows.pop_back();
+                    while (!m_rows.empty() && more());
+                    if (m_rows.empty())
+                        std::vector<TRow>().swap(m_rows);
+                } else if (ForgetMeasuredTextsInStep(left(), true)) {
                     m_phase = TPhase::Done;
+                }
                 break;
             case TPhase::Done:
                 break;

@@ -1,8 +1,22 @@
 #include "platform/MemoryPolicy.h"
 
+#include <chrono>
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+namespace {
+
+// The requests still to make for the blocks noted: a bound, so that the
+// filing ends also under an allocator whose requests of that size are never
+// quick (one that maps every large block, a checking one); far more than a
+// slice of frees can leave waiting (10,000 blocks a request).
+int g_filingRequestsLeft = 0;
+constexpr int filingRequestsBound = 1000;
+
+} // namespace
 
 void KeepFreedMemoryForReuse()
 {
@@ -14,4 +28,35 @@ void KeepFreedMemoryForReuse()
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
+}
+
+void NoteBlocksFreedInSlices() { g_filingRequestsLeft = filingRequestsBound; }
+
+bool FileFreedBlocksInStep(long long budgetNs)
+{
+#if defined(__GLIBC__)
+    using Clock = std::chrono::steady_clock;
+    // A request of a size no freed block is likely to have exactly (one of
+    // that size would be taken at once, the rest left waiting): it files
+    // the waiting blocks, 10,000 at most, before it is served. A request
+    // that finds none waiting takes microseconds.
+    constexpr std::size_t unusualSize = 512 * 1024 + 4004;
+    constexpr long long idleNs = 100'000;
+    const Clock::time_point start = Clock::now();
+    while (g_filingRequestsLeft > 0) {
+        --g_filingRequestsLeft;
+        const Clock::time_point before = Clock::now();
+        void *volatile block = std::malloc(unusualSize); // volatile: the pair is not optimised away
+        std::free(block);
+        const Clock::time_point after = Clock::now();
+        if (std::chrono::nanoseconds(after - before).count() < idleNs)
+            g_filingRequestsLeft = 0;
+        else if (g_filingRequestsLeft > 0 && std::chrono::nanoseconds(after - start).count() >= budgetNs)
+            return false;
+    }
+#else
+    (void)budgetNs;
+    g_filingRequestsLeft = 0;
+#endif
+    return true;
 }

@@ -12,3 +12,19 @@
 // 32 MB come from the heap, and up to 64 MB freed at the heap's top stay with
 // the process; larger blocks are mapped and returned as before.
 void KeepFreedMemoryForReuse();
+
+// The C library puts a freed block into the bin of its size (small blocks
+// joined to their free neighbours first) only when a later request cannot be
+// served from the blocks of its own size, at most 10,000 blocks a request.
+// Work that frees a long printout's texts a slice at a time leaves millions
+// of small blocks waiting so, and the first requests of unusual sizes after
+// it (the end of a PDF file, the next slice's page buffers) file them all in
+// one event: a third of a second and more with the window standing still.
+// Such work notes that it freed blocks (NoteBlocksFreedInSlices) and files
+// them in its slices (FileFreedBlocksInStep).
+void NoteBlocksFreedInSlices();
+// Files the blocks noted for about budgetNs at most (one request of up to
+// 10,000 blocks however little it is given); true when none are left waiting
+// (at once when none were noted). A bounded number of requests follows each
+// note, so that it ends under any allocator.
+bool FileFreedBlocksInStep(long long budgetNs);

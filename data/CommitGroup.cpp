@@ -831,16 +831,20 @@ QList<tVqxList *> confirmJournals(const TCommitWriting &writing)
     return unconfirmed;
 }
 
+// Why the lists of folder cannot be committed together; empty: they can.
+QString whyNotTogetherIn(const QList<tVqxList *> &lists, const QString &folder)
+{
+    if (lists.size() < 2)
+        return QStringLiteral(u"mniej niż dwa pliki do zapisania razem");
+    return whyNotTogether(lists, folder);
+}
+
 } // namespace
 
 bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade)
 {
-    QString why;
     const QString folder = lists.isEmpty() ? QString() : QFileInfo(lists.first()->FileName).absolutePath();
-    if (lists.size() < 2)
-        why = QStringLiteral(u"mniej niż dwa pliki do zapisania razem");
-    else
-        why = whyNotTogether(lists, folder);
+    QString why = whyNotTogetherIn(lists, folder);
     if (notMade)
         *notMade = why;
     if (!why.isEmpty())
@@ -877,12 +881,8 @@ bool SaveListFilesTogether(const QList<TListFileInSteps *> &files, QString *notM
     QList<tVqxList *> lists;
     for (TListFileInSteps *file : files)
         lists << &file->List();
-    QString why;
     const QString folder = lists.isEmpty() ? QString() : QFileInfo(lists.first()->FileName).absolutePath();
-    if (lists.size() < 2)
-        why = QStringLiteral(u"mniej niż dwa pliki do zapisania razem");
-    else
-        why = whyNotTogether(lists, folder);
+    QString why = whyNotTogetherIn(lists, folder);
     for (TListFileInSteps *file : files)
         if (why.isEmpty() && !file->Flushed())
             why = file->List().FileName + QStringLiteral(u": nowa postać pliku nie jest zapisana");

@@ -23,11 +23,42 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+// A write step's hook that, at the occurrence-th call of the step named,
+// prints "AT <step> <n>" and waits to be killed.
+std::function<void(const char *)> haltAt(const QByteArray &stop, int occurrence)
+{
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    return [stop, occurrence, seen](const char *step) {
+        if (stop != step || ++*seen != occurrence)
+            return;
+        std::printf("AT %s %d\n", step, occurrence);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    };
+}
+
+// A list's new file written a part at a time, one entry a part, and
+// flushed: 0, or the child's exit code of the stage that failed.
+int writeAhead(TListFileInSteps &file)
+{
+    QString error;
+    bool whole = false;
+    if (!file.Begin(error))
+        return 3;
+    while (!whole)
+        if (!file.Step(0, whole, error))
+            return 4;
+    return file.Flush(error) ? 0 : 5;
+}
 
 void say(const char *line)
 {
@@ -212,15 +243,7 @@ int fold(const QString &folder, const QByteArray &stop, int occurrence)
     InstallUiHooks(&hooks);
     auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
     list->Relock();
-    std::atomic<int> seen{0};
-    SetDataFileWriteHook([&](const char *step) {
-        if (stop != step || ++seen != occurrence)
-            return;
-        std::printf("AT %s %d\n", step, occurrence);
-        std::fflush(stdout);
-        for (;;)
-            ::pause();
-    });
+    SetDataFileWriteHook(haltAt(stop, occurrence));
     TFoldStep step = TFoldStep::Working;
     while (step == TFoldStep::Working)
         step = FoldJournalsStep(qint64(1) << 40, true);
@@ -245,25 +268,10 @@ int reorder(const QString &folder, const QByteArray &stop, int occurrence)
     std::vector<TVqxPersistent *> reversed;
     for (qsizetype i = list->Count(); i-- > 0;)
         reversed.push_back(list->RawItem(i));
-    std::atomic<int> seen{0};
-    SetDataFileWriteHook([&](const char *step) {
-        if (stop != step || ++seen != occurrence)
-            return;
-        std::printf("AT %s %d\n", step, occurrence);
-        std::fflush(stdout);
-        for (;;)
-            ::pause();
-    });
+    SetDataFileWriteHook(haltAt(stop, occurrence));
     TListFileInSteps file(*list, reversed);
-    QString error;
-    bool whole = false;
-    if (!file.Begin(error))
-        return 3;
-    while (!whole)
-        if (!file.Step(0, whole, error))
-            return 4;
-    if (!file.Flush(error))
-        return 5;
+    if (const int failed = writeAhead(file))
+        return failed;
     say(file.PutInPlace() ? "REORDERED" : "NOT REORDERED");
     for (;;)
         ::pause();
@@ -292,29 +300,13 @@ int moveAhead(const QString &folder, const QByteArray &stop, int occurrence)
         const QString name = NumberedSlots(*static_cast<TvqxGenericItem *>(item)).GetStr(0);
         (name == QLatin1String("A") || name == QLatin1String("C") ? toEntries : kept).push_back(item);
     }
-    std::atomic<int> seen{0};
-    const auto atStop = [&](const char *step) {
-        if (stop != step || ++seen != occurrence)
-            return;
-        std::printf("AT %s %d\n", step, occurrence);
-        std::fflush(stdout);
-        for (;;)
-            ::pause();
-    };
+    const auto atStop = haltAt(stop, occurrence);
     SetCommitGroupHook(atStop);
     SetDataFileWriteHook(atStop);
     TListFileInSteps toFile(*to, toEntries), fromFile(*from, kept);
-    QString error;
-    for (TListFileInSteps *file : {&toFile, &fromFile}) {
-        bool whole = false;
-        if (!file->Begin(error))
-            return 3;
-        while (!whole)
-            if (!file->Step(0, whole, error))
-                return 4;
-        if (!file->Flush(error))
-            return 5;
-    }
+    for (TListFileInSteps *file : {&toFile, &fromFile})
+        if (const int failed = writeAhead(*file))
+            return failed;
     // The move in memory, as the entries were written.
     from->ClearQuiet();
     for (TVqxPersistent *item : kept)

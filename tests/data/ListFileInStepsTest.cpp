@@ -80,6 +80,44 @@ protected:
         return file.Flush(error);
     }
 
+    // A kill of a child at the occurrence-th call of a step; Done: the
+    // change took effect by then (the file renamed, the commit's record made).
+    struct TKill {
+        const char *Step;
+        int Occurrence;
+        bool Done;
+    };
+    // One child a kill, each in a lane of its own holding a copy of the
+    // files of source, doing mode and killed at its step; the lanes' folders.
+    QStringList StartKilledLanes(const QString &mode, const QString &laneName, const QString &source,
+                                 const QList<TKill> &kills, std::vector<std::unique_ptr<QProcess>> &children)
+    {
+        const QStringList files = QDir(source).entryList(QDir::Files | QDir::Hidden);
+        QStringList lanes;
+        for (qsizetype k = 0; k < kills.size(); ++k) {
+            const QString lane = m_home.Root() + QStringLiteral("dane/%1%2/").arg(laneName).arg(k);
+            QDir().mkpath(lane);
+            for (const QString &name : files)
+                QFile::copy(source + name, lane + name);
+            lanes << lane;
+            children.push_back(std::make_unique<QProcess>());
+            StartDataChild(*children.back(),
+                           {mode, lane, QLatin1String(kills[k].Step), QString::number(kills[k].Occurrence)});
+        }
+        return lanes;
+    }
+    // The child stopped at its kill's step (or said done when it has none)
+    // and is killed there.
+    static void KillAtItsStep(QProcess &child, const TKill &kill, const char *done)
+    {
+        QByteArray out;
+        ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
+        EXPECT_EQ(out.trimmed(), qstrcmp(kill.Step, "none") == 0
+                                     ? QByteArray(done)
+                                     : QByteArray("AT ") + kill.Step + ' ' + QByteArray::number(kill.Occurrence));
+        KillChild(child);
+    }
+
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
     TScriptedUiHooks m_ui;
@@ -94,43 +132,22 @@ TEST_F(ListFileInSteps, AKillAtEveryFileSystemCallLeavesTheOldOrderOrTheNewNever
     QStringList reversed = names;
     std::reverse(reversed.begin(), reversed.end());
     const QString source = CurrentIdentityFolder;
-    const QStringList files = QDir(source).entryList(QDir::Files | QDir::Hidden);
-    struct TKill {
-        const char *Step;
-        int Occurrence;
-        bool NewOrder; // the rename was made
-    };
+    // Done: the rename was made.
     const QList<TKill> kills{{"temp", 1, false},         {"chunk", 1, false},       {"chunk", 3, false},
                              {"synced", 1, false},       {"backup", 1, false},      {"backup-beside", 1, false},
                              {"marked", 1, false},       {"renamed", 1, true},      {"after-rename", 1, true},
                              {"folder-synced", 1, true}, {"none", 1, true}};
     std::vector<std::unique_ptr<QProcess>> children;
-    QStringList lanes;
-    for (qsizetype k = 0; k < kills.size(); ++k) {
-        const QString lane = m_home.Root() + QStringLiteral("dane/Lane%1/").arg(k);
-        QDir().mkpath(lane);
-        for (const QString &name : files)
-            QFile::copy(source + name, lane + name);
-        lanes << lane;
-        children.push_back(std::make_unique<QProcess>());
-        StartDataChild(*children.back(), {QStringLiteral("reorder"), lane, QLatin1String(kills[k].Step),
-                                          QString::number(kills[k].Occurrence)});
-    }
+    const QStringList lanes = StartKilledLanes(QStringLiteral("reorder"), QStringLiteral("Lane"), source, kills, children);
     for (qsizetype k = 0; k < kills.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "killed at " << kills[k].Step << " " << kills[k].Occurrence);
-        QProcess &child = *children[size_t(k)];
-        QByteArray out;
-        ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
-        EXPECT_EQ(out.trimmed(), qstrcmp(kills[k].Step, "none") == 0
-                                     ? QByteArray("REORDERED")
-                                     : QByteArray("AT ") + kills[k].Step + ' ' + QByteArray::number(kills[k].Occurrence));
-        KillChild(child);
+        ASSERT_NO_FATAL_FAILURE(KillAtItsStep(*children[size_t(k)], kills[k], "REORDERED"));
 
         CurrentIdentityFolder = lanes[k];
         {
             auto list = Open();
-            EXPECT_EQ(PlainNames(*list), kills[k].NewOrder ? reversed : names);
-            if (kills[k].NewOrder) {
+            EXPECT_EQ(PlainNames(*list), kills[k].Done ? reversed : names);
+            if (kills[k].Done) {
                 // The journal was folded into the new file.
                 EXPECT_EQ(PlainNamesInFileAlone(list->FileName), reversed);
                 EXPECT_FALSE(QFileInfo::exists(JournalNameOf(list->FileName)));
@@ -219,38 +236,17 @@ TEST_F(ListFileInSteps, AMoveWrittenAheadKilledAtEveryStepLeavesBothListsBeforeO
     const QStringList after{QStringLiteral("Z"), QStringLiteral("B"), QStringLiteral("|"),
                             QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("C")};
     const QString source = CurrentIdentityFolder;
-    const QStringList files = QDir(source).entryList(QDir::Files | QDir::Hidden);
-    struct TKill {
-        const char *Step;
-        int Occurrence;
-        bool Moved; // the commit's record was written
-    };
+    // Done: the commit's record was written.
     const QList<TKill> kills{{"temp", 2, false},         {"chunk", 3, false},        {"synced", 2, false},
                              {"written", 1, false},      {"made", 1, true},          {"confirmed", 1, true},
                              {"backup", 1, true},        {"marked", 1, true},        {"renamed", 1, true},
                              {"folder-synced", 1, true}, {"backup", 2, true},        {"marked", 2, true},
                              {"renamed", 2, true},       {"folder-synced", 2, true}, {"none", 1, true}};
     std::vector<std::unique_ptr<QProcess>> children;
-    QStringList lanes;
-    for (qsizetype k = 0; k < kills.size(); ++k) {
-        const QString lane = m_home.Root() + QStringLiteral("dane/Ruch%1/").arg(k);
-        QDir().mkpath(lane);
-        for (const QString &name : files)
-            QFile::copy(source + name, lane + name);
-        lanes << lane;
-        children.push_back(std::make_unique<QProcess>());
-        StartDataChild(*children.back(), {QStringLiteral("moveahead"), lane, QLatin1String(kills[k].Step),
-                                          QString::number(kills[k].Occurrence)});
-    }
+    const QStringList lanes = StartKilledLanes(QStringLiteral("moveahead"), QStringLiteral("Ruch"), source, kills, children);
     for (qsizetype k = 0; k < kills.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "killed at " << kills[k].Step << " " << kills[k].Occurrence);
-        QProcess &child = *children[size_t(k)];
-        QByteArray out;
-        ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
-        EXPECT_EQ(out.trimmed(), qstrcmp(kills[k].Step, "none") == 0
-                                     ? QByteArray("MOVED")
-                                     : QByteArray("AT ") + kills[k].Step + ' ' + QByteArray::number(kills[k].Occurrence));
-        KillChild(child);
+        ASSERT_NO_FATAL_FAILURE(KillAtItsStep(*children[size_t(k)], kills[k], "MOVED"));
 
         CurrentIdentityFolder = lanes[k];
         {
@@ -258,7 +254,7 @@ TEST_F(ListFileInSteps, AMoveWrittenAheadKilledAtEveryStepLeavesBothListsBeforeO
             auto to = tVqxList::CreateForKind<tVqxGenericLIst>(9);
             to->Relock();
             EXPECT_EQ(PlainNames(*from) + QStringList{QStringLiteral("|")} + PlainNames(*to),
-                      kills[k].Moved ? after : before);
+                      kills[k].Done ? after : before);
             from->Unlock();
             to->Unlock();
         }

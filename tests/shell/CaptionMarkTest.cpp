@@ -6,6 +6,7 @@
 #include "app/ModuleHost.h"
 #include "core/Options.h"
 #include "core/TextSearch.h"
+#include "data/JournalFold.h"
 #include "data/DataLists.h"
 #include "data/ListJournal.h"
 #include "data/PartyItem.h"
@@ -160,6 +161,11 @@ TEST_F(CaptionMark, AReceiptTakenBackLeavesNoMarkChangesThatWaitKeepIt)
                 break;
             }
             case TCause::FullFileSystem: {
+                // Every fold ended first, a dropped one's writer too: the
+                // temporary file it lets go later would free room after the
+                // filling.
+                while (FoldJournalsStep(qint64(1) << 40, true) == TFoldStep::Working) {
+                }
                 const int fd = ::open(QFile::encodeName(filler).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 ASSERT_GE(fd, 0);
                 for (const int piece : {1 << 20, 1 << 16, 4096, 512, 1}) {

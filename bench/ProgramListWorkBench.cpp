@@ -76,6 +76,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QAbstractItemView>
@@ -201,6 +202,10 @@ void BM_EditDuringRead(benchmark::State &state)
 void BM_ViewMovedDuringRead(benchmark::State &state) { Runs(state, "moved", {"whole_ms"}, {"kept"}); }
 
 void BM_SortByNumber(benchmark::State &state) { Runs(state, "sort", {"whole_ms"}, {"written"}); }
+
+// The same command with an invoice deep in the list picked and the grid
+// sorted by "Lp" before, timed until the listing after it is whole.
+void BM_SortByNumberPickedSorted(benchmark::State &state) { Runs(state, "sortpicked", {"whole_ms"}, {"kept"}); }
 
 void BM_MoveOlderToArchive(benchmark::State &state) { Runs(state, "archive", {"whole_ms", "moved"}, {}); }
 
@@ -479,6 +484,63 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 [] { return QStringLiteral("moved=%1").arg(moved); });
             return;
         }
+        if (mode == "sortpicked") {
+            TVqxGrid *sg = module ? module->sg : nullptr;
+            switch (stage) {
+            case 0:
+                if (!ReadWhole() || !clickFaktury())
+                    return;
+                stage = 1;
+                return;
+            case 1: // the "Lp" title clicked once the listing is whole
+                if (!listedWhole())
+                    return;
+                Q_EMIT sg->horizontalHeader()->sectionClicked(0);
+                stage = 2;
+                return;
+            case 2: { // a row deep in the list picked, then the command
+                if (!listedWhole() || sg->SortColumn() != 0)
+                    return;
+                const int row = std::min(sg->Model().FirstBodyRow() + 17500, sg->Model().LastBodyRow());
+                sg->SelectRow(row);
+                sg->Click();
+                pickedObject = GridSelectedObject(sg);
+                stage = 3;
+                poll.stop();
+                QTimer::singleShot(0, main, [&] {
+                    probe.Start();
+                    start = Clock::now();
+                    try {
+                        auto *action = module->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
+                        if (!action)
+                            throw std::runtime_error("no sort command in the menu");
+                        action->trigger();
+                    } catch (...) {
+                        done(QStringLiteral("freeze_ms=-1\n"));
+                        return;
+                    }
+                    stage = 4;
+                    poll.start(20);
+                });
+                return;
+            }
+            case 4: {
+                if (!listedWhole())
+                    return;
+                const std::vector<tVqxObject *> onScreen = ObjectsOnGridScreen(*sg);
+                const bool kept = pickedObject && GridSelectedObject(sg) == pickedObject &&
+                                  InvoicesList()->GetCurrent() == pickedObject &&
+                                  std::find(onScreen.begin(), onScreen.end(), pickedObject) != onScreen.end();
+                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nkept=%3\n")
+                         .arg(probe.Stop(), 0, 'f', 3)
+                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
+                         .arg(kept ? 1 : 0));
+                return;
+            }
+            default:
+                return;
+            }
+        }
         if (mode == "moved") {
             if (stage == 0) {
                 if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !clickFaktury())
@@ -527,6 +589,7 @@ BENCHMARK(BM_PrintListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseMan
 BENCHMARK(BM_EditDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ViewMovedDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_SortByNumberPickedSorted)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_MoveOlderToArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)

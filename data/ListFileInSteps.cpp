@@ -142,10 +142,13 @@ bool TListFileInSteps::PutInPlace()
     if (!Flushed() || list.EntriesStamp() != s.Entries || list.RawCount() != s.Count)
         return false;
     // The new order, as the bytes hold it; changed, so that whatever
-    // follows a put that fails saves it as always.
+    // follows a put that fails saves it as always. The same entries: the
+    // one current stays so (the refill would make the last one current).
+    tVqxObject *current = list.GetCurrent();
     list.ClearQuiet();
     for (TVqxPersistent *entry : m_entries)
         list.AddRaw(entry);
+    list.SetCurrent(current);
     list.MarkModified();
     m_reordered = true;
     return PutFile();

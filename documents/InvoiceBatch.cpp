@@ -425,12 +425,14 @@ std::vector<TVqxPersistent *> InvoicesSorted(bool byNumber)
 }
 
 // The list refilled as it is, without journal entries: the documents stay
-// the same.
+// the same, and so does the one picked (the refill makes the last current).
 void RefillInvoices(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
 {
+    tVqxObject *current = list.GetCurrent();
     list.ClearQuiet();
     for (TVqxPersistent *entry : sorted)
         list.AddRaw(entry);
+    list.SetCurrent(current);
 }
 
 // The new files written a part at a time while the window answers (Esc:
@@ -505,7 +507,7 @@ bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &so
     TListFileInSteps file(list, sorted);
     QString error;
     const bool put = file.Begin(error) &&
-                     WriteFilesInSteps({&file}, QStringLiteral(u"Zapisuję posortowaną listę faktur"), error) &&
+                     WriteFilesInSteps({&file}, QStringLiteral(u"Zapisuję zmiany"), error) &&
                      file.PutInPlace();
     if (put)
         return true;

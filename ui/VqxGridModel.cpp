@@ -595,9 +595,12 @@ std::vector<int> TVqxGridModel::SortBodyByRank(int col, bool ascending, const st
             continue;
         }
         allFromSource = false;
-        WritePendingRow(first + i);
+        // Cell 0 is the filler's, never the source's: a pending row is not
+        // written for it (a sort by the numbers of 100,000 rows writes none).
         if (col == 0)
             WriteFirstCell(first + i);
+        else
+            WritePendingRow(first + i);
         const QList<QString> &cells = m_rows[size_t(first + i)].Cells;
         texts[size_t(i)] = col < cells.size() ? &cells.at(col) : &empty;
     }

@@ -567,7 +567,7 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         Dated(QStringLiteral("Faktura/3/2007"), EncodeDate(2007, 5, 31));
         command = "Posortujfakturywgnumeru1";
         progress = c.Command == TBatchCommand::Sort ? QStringLiteral(u"Przygotowuję listę faktur")
-                                                    : QStringLiteral(u"Zapisuję posortowaną listę faktur");
+                                                    : QStringLiteral(u"Zapisuję zmiany");
         break;
     case TBatchCommand::Labels:
     case TBatchCommand::Crm:

@@ -13,6 +13,7 @@
 #include "documents/InvoiceBatch.h"
 #include "documents/ModulFaktury.h"
 #include "ui/LookupCombo.h"
+#include "ui/StepWork.h"
 
 #include "support/EventWait.h"
 #include "support/FreshCopy.h"
@@ -981,6 +982,83 @@ TEST_F(InvoicesGridRows, ASortKeepsThePickedRowPickedAndInView)
         EXPECT_EQ(sg.RowObject(sg.currentIndex().row()), picked);
         EXPECT_TRUE(sg.selectionModel()->isRowSelected(sg.currentIndex().row(), {}));
         const int at = sg.currentIndex().row();
+        EXPECT_GE(at, sg.rowAt(0));
+        EXPECT_LE(at, sg.rowAt(sg.viewport()->height() - 1));
+        EXPECT_EQ(m->SelectedFaktura(), picked);
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// "Posortuj faktury wg numeru" gives the list's entries, the same documents,
+// a new order: the document picked deep in the list stays picked, the list's
+// current one and in view after it, whether the grid shows the list's order
+// or a title's ("Lp", "Nabywca") the user sorted by before.
+TEST_F(InvoicesGridRows, SortingTheListByNumberKeepsThePickedDocumentPickedAndInView)
+{
+    const int count = 3000;
+    // Numbered out of order, all of one day: the sort orders them by number.
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(ReadFixtureNumber(i * 7 % count));
+        d->SetIssueDate(Today());
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
+        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
+        InvoicesList()->AddRaw(d);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+    std::vector<TVqxPersistent *> shuffled;
+    for (qsizetype i = 0; i < InvoicesList()->RawCount(); ++i)
+        shuffled.push_back(InvoicesList()->RawItem(i));
+    struct TSmallSteps {
+        TSmallSteps()
+        {
+            TeModulFaktury::LimitListingStep(300);
+            UseSmallestStepWorkSlices(true);
+        }
+        ~TSmallSteps()
+        {
+            TeModulFaktury::LimitListingStep(0);
+            UseSmallestStepWorkSlices(false);
+        }
+    } smallSteps;
+    for (const int column : {-1, 0, 4}) {
+        SCOPED_TRACE(column < 0 ? "the list's order" : column == 0 ? "sorted by Lp" : "sorted by Nabywca");
+        // The file's order again.
+        InvoicesList()->ClearQuiet();
+        for (TVqxPersistent *d : shuffled)
+            InvoicesList()->AddRaw(d);
+        ASSERT_TRUE(InvoicesList()->Save());
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        m->resize(900, 600);
+        TVqxGrid &sg = *m->sg;
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        if (column >= 0) {
+            Q_EMIT sg.horizontalHeader()->sectionClicked(column);
+            ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+            ASSERT_EQ(sg.SortColumn(), column);
+        }
+        sg.SelectRow(sg.Model().FirstBodyRow() + 2200);
+        sg.Click();
+        tVqxObject *picked = GridSelectedObject(&sg);
+        ASSERT_NE(picked, nullptr);
+        auto *sort = m->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
+        ASSERT_NE(sort, nullptr);
+        sort->trigger();
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        QApplication::processEvents();
+        for (qsizetype i = 0; i < count; i += 499)
+            ASSERT_EQ(static_cast<TCustomFaktura *>(InvoicesList()->RawItem(i))->Number(), ReadFixtureNumber(int(i)));
+        EXPECT_FALSE(InvoicesList()->IsModified());
+        EXPECT_EQ(sg.SortColumn(), column);
+        EXPECT_EQ(InvoicesList()->GetCurrent(), picked);
+        EXPECT_EQ(GridSelectedObject(&sg), picked);
+        ASSERT_TRUE(sg.currentIndex().isValid());
+        const int at = sg.currentIndex().row();
+        EXPECT_EQ(sg.RowObject(at), picked);
+        EXPECT_TRUE(sg.selectionModel()->isRowSelected(at, {}));
         EXPECT_GE(at, sg.rowAt(0));
         EXPECT_LE(at, sg.rowAt(sg.viewport()->height() - 1));
         EXPECT_EQ(m->SelectedFaktura(), picked);

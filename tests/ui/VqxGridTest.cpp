@@ -875,6 +875,41 @@ TEST_F(GridTest, RowsSetAtOnceWriteTheirFirstCellWhenRead)
     EXPECT_EQ(lazy.Cell(2, 0), QString());
 }
 
+// A sort by the numbers' column reads only the numbers: cell 0 is never the
+// source's, so no pending row is written for it (a listing of 100,000 rows
+// sorted by "Lp" would write every row in the click).
+TEST_F(GridTest, ASortByTheNumbersWritesNoPendingRow)
+{
+    const int count = 300;
+    for (int i = 0; i < count; ++i)
+        objects.push_back(std::make_unique<tVqxObject>());
+    TVqxGrid lazy;
+    lazy.BeginUpdate();
+    lazy.SetColCount(2);
+    lazy.SetFixedRows(1);
+    lazy.SetRowCount(count + 1);
+    int writes = 0;
+    TGridRowSource source;
+    source.Write = [&](tVqxObject *, int item, TRowWriter &row) {
+        ++writes;
+        row.SetCell(1, QString::number(item));
+    };
+    lazy.Model().SetRowSource(source);
+    lazy.Model().SetRowsPending(
+        1, count, [&](int item) { return objects[size_t(item)].get(); },
+        [](int item) { return u"<p align=\"alRight\"></>"_qs + QString::number(item + 1); },
+        [](int item) { return int(QString::number(item + 1).size()); });
+    lazy.EndUpdate();
+    lazy.SortByColumn(0, false);
+    EXPECT_EQ(writes, 0);
+    for (int row = 1; row <= count; ++row) {
+        ASSERT_TRUE(lazy.Model().RowPending(row)) << row;
+        ASSERT_EQ(lazy.RowObject(row), objects[size_t(count - row)].get()) << row;
+    }
+    EXPECT_EQ(lazy.Cell(1, 1), QString::number(count - 1)) << "written when read, as its own row";
+    EXPECT_TRUE(lazy.Cell(1, 0).endsWith(u"></>"_qs + QString::number(count))) << lazy.Cell(1, 0).toStdString();
+}
+
 TEST(GridCells, PlainTextAndAlignmentForExports)
 {
     TVqxGrid grid;

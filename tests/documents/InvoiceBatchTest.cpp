@@ -23,7 +23,6 @@
 #include "EscAtProgress.h"
 
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -531,10 +530,7 @@ protected:
 
     QStringList out; // what the labels form and the CRM journal were given
 
-    static QByteArray FileSum(const tVqxList *list)
-    {
-        return QCryptographicHash::hash(TTempProgramFolder::ReadFile(list->FileName), QCryptographicHash::Sha1);
-    }
+    static QByteArray FileSum(const tVqxList *list) { return TTempProgramFolder::FileSum(list->FileName); }
     QStringList State() const
     {
         return {Numbers(InvoicesList()).join(u','), Numbers(InvoiceArchiveList()).join(u','), out.join(u',')};

@@ -11,10 +11,10 @@
 #include "documents/ModulMagazyn.h"
 #include "documents/RejestrZakupow.h"
 #include "documents/TowaryItem.h"
+#include "support/ListOrder.h"
 #include "ui/StepWork.h"
 #include "EscAtProgress.h"
 
-#include <QCryptographicHash>
 
 namespace {
 
@@ -38,17 +38,8 @@ protected:
             return t->Name();
         return QStringLiteral("?");
     }
-    static QString Order(tVqxList *list)
-    {
-        QStringList names;
-        for (qsizetype i = 0; i < list->Count(); ++i)
-            names.append(Name(list->GetItem(i)));
-        return names.join(u',');
-    }
-    static QByteArray FileSum(const tVqxList *list)
-    {
-        return QCryptographicHash::hash(TTempProgramFolder::ReadFile(list->FileName), QCryptographicHash::Sha1);
-    }
+    static QString Order(tVqxList *list) { return ListOrder(list, Name); }
+    static QByteArray FileSum(const tVqxList *list) { return TTempProgramFolder::FileSum(list->FileName); }
     template <class T> static void Dated(tVqxList *list, const char *number, TDateTime issued, TDateTime due = 0)
     {
         auto *d = new T;

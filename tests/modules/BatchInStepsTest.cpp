@@ -13,10 +13,10 @@
 #include "modules/Abonament.h"
 #include "modules/Warsztat.h"
 #include "modules/ZlecenieSerwisowe.h"
+#include "support/ListOrder.h"
 #include "ui/StepWork.h"
 #include "EscAtProgress.h"
 
-#include <QCryptographicHash>
 #include <QWidget>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
@@ -66,17 +66,8 @@ protected:
             return order->Number();
         return QStringLiteral("?");
     }
-    static QString Order(tVqxList *list)
-    {
-        QStringList names;
-        for (qsizetype i = 0; i < list->Count(); ++i)
-            names.append(Name(list->GetItem(i)));
-        return names.join(u',');
-    }
-    static QByteArray FileSum(const tVqxList *list)
-    {
-        return QCryptographicHash::hash(TTempProgramFolder::ReadFile(list->FileName), QCryptographicHash::Sha1);
-    }
+    static QString Order(tVqxList *list) { return ListOrder(list, Name); }
+    static QByteArray FileSum(const tVqxList *list) { return TTempProgramFolder::FileSum(list->FileName); }
 
     static void Car(const char16_t *registration)
     {

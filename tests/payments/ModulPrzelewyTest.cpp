@@ -22,7 +22,6 @@
 #include "ui/StepWork.h"
 #include "EscAtProgress.h"
 
-#include <QCryptographicHash>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -390,10 +389,7 @@ protected:
             amounts.append(MoneyToText(static_cast<TCustomPrzelew *>(list->GetItem(i))->Amount()));
         return amounts.join(u'|');
     }
-    static QByteArray FileSum(const QString &file)
-    {
-        return QCryptographicHash::hash(TTempProgramFolder::ReadFile(file), QCryptographicHash::Sha1);
-    }
+    static QByteArray FileSum(const QString &file) { return TTempProgramFolder::FileSum(file); }
 };
 
 TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)

@@ -6,6 +6,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/SystemInfo.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,4 +69,9 @@ QByteArray TTempProgramFolder::ReadFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray TTempProgramFolder::FileSum(const QString &path)
+{
+    return QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha1);
 }

@@ -27,6 +27,8 @@ public:
     QString WriteFile(const QString &relative, const QByteArray &bytes) const;
     // The bytes of a file (empty when missing).
     static QByteArray ReadFile(const QString &path);
+    // A checksum of the file's bytes (a file left as it was keeps it).
+    static QByteArray FileSum(const QString &path);
 
 private:
     QTemporaryDir m_dir;

@@ -143,6 +143,14 @@ TFakturyTransfer TransferItems(const QList<TVqxPersistent *> &items, tVqxList *f
     return transfer;
 }
 
+bool TransferMadeOrUndone(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to)
+{
+    if (ListChangesDurable(*to) || ListChangesDurable(*from))
+        return true;
+    UndoTransferFaktury(transfer, from, to);
+    return false;
+}
+
 void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to)
 {
     std::vector<TVqxPersistent *> archive;
@@ -196,12 +204,7 @@ bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxLi
     // written yet is finished from what waits beside its file at the next
     // read): the entries stay where the commit put them. Before that nothing
     // was written, and both lists take back what they held.
-    const auto undoUnlessMade = [&] {
-        if (ListChangesDurable(*to) || ListChangesDurable(*from))
-            return true;
-        UndoTransferFaktury(transfer, from, to);
-        return false;
-    };
+    const auto undoUnlessMade = [&] { return TransferMadeOrUndone(transfer, from, to); };
     const auto unlockBoth = [&] {
         to->Unlock();
         from->Unlock();

@@ -79,6 +79,10 @@ struct TFakturyTransfer {
 };
 TFakturyTransfer TransferItems(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
 void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to);
+// After a commit of both lists that did not answer made: true when a part of
+// it is durable all the same (the commit was made; what is not written yet
+// is finished at the next read), else the transfer undone and false.
+bool TransferMadeOrUndone(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to);
 // The same as one commit of both lists (both relocked and read first;
 // SaveListsChangesTogether of data/CommitGroup.h), so that a kill at any
 // moment leaves the entries in from or in to, never in both or in neither.

@@ -556,12 +556,7 @@ bool MoveInvoicesSavedInSteps(const QList<TCustomFaktura *> &moving, tVqxList *f
     const TFakturyTransfer transfer = TransferFaktury(moving, from, to);
     // Once any part of the commit is durable the commit was made; before
     // that nothing was written, and both lists take back what they held.
-    const auto undoUnlessMade = [&] {
-        if (ListChangesDurable(*to) || ListChangesDurable(*from))
-            return true;
-        UndoTransferFaktury(transfer, from, to);
-        return false;
-    };
+    const auto undoUnlessMade = [&] { return TransferMadeOrUndone(transfer, from, to); };
     try {
         if (SaveListFilesTogether({&toFile, &fromFile}) || undoUnlessMade())
             return true;

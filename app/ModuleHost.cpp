@@ -135,11 +135,14 @@ struct TMenuMerge {
     }
 };
 
+// The registers are asked first: a list already freed is in neither, and
+// its fields must not be read.
 bool IsLiveKindList(const tVqxList *list)
 {
-    return list && list->BoundToKind &&
+    return list &&
            (DataListRegister().contains(const_cast<tVqxList *>(list)) ||
-            DictionaryListRegister().contains(const_cast<tVqxList *>(list)));
+            DictionaryListRegister().contains(const_cast<tVqxList *>(list))) &&
+           list->BoundToKind;
 }
 
 // Leaving a module saves its list and gives up its lock. Changes already

@@ -878,7 +878,8 @@ TEST_F(GridTest, RowsSetAtOnceWriteTheirFirstCellWhenRead)
 // Numbers that count up with their items are ranked by the items, no text
 // made: the order is the one their texts give (1, 9, 10, 99, 100, ..., not as
 // characters), both ways, from any order the rows were left in, whether a
-// row's number was written when read or still waits.
+// row's number was written when read or still waits; a row whose cell 0 was
+// written over or cleared is ranked by what it holds.
 TEST_F(GridTest, NumbersCountingUpSortAsTheirTexts)
 {
     const int count = 1200; // past 9, 99 and 999
@@ -908,19 +909,35 @@ TEST_F(GridTest, NumbersCountingUpSortAsTheirTexts)
     lazy.EndUpdate();
     for (int row = 1; row <= count; row += 97)
         (void)lazy.Cell(row, 0); // written, the others still waiting
-
-    for (const auto &[col, ascending] :
-         std::vector<std::pair<int, bool>>{{1, true}, {0, false}, {1, false}, {0, true}, {0, false}}) {
+    const auto sortBoth = [&](int col, bool ascending) {
         grid.SortByColumn(col, ascending);
-        const int before = made;
         lazy.SortByColumn(col, ascending);
-        if (col == 0)
-            EXPECT_EQ(made, before) << "no number made for the sort";
         for (int row = 1; row <= count; ++row) {
             ASSERT_EQ(lazy.RowObject(row), grid.RowObject(row)) << col << " " << ascending << " " << row;
             ASSERT_EQ(lazy.Cell(row, 0), grid.Cell(row, 0)) << col << " " << ascending << " " << row;
         }
-    }
+    };
+
+    const int before = made;
+    lazy.SortByColumn(0, false);
+    EXPECT_EQ(made, before) << "no number made for the sort";
+    grid.SortByColumn(0, false);
+    for (const auto &[col, ascending] :
+         std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {0, true}, {1, false}, {0, false}})
+        sortBoth(col, ascending);
+
+    // A number written over: its row goes where its new number ranks.
+    const int over = lazy.RowOfObject(objects[3].get());
+    lazy.SetCell(over, 0, numberCell(5000));
+    grid.SetCell(grid.RowOfObject(objects[3].get()), 0, numberCell(5000));
+    sortBoth(0, true);
+    // Numbered again by place, then a row cleared: it holds no number.
+    ASSERT_TRUE(lazy.Model().SetFirstCellsByPlace(1, count));
+    for (int row = 1; row <= count; ++row)
+        grid.SetCell(row, 0, numberCell(row - 1));
+    lazy.ClearRow(500);
+    grid.ClearRow(500);
+    sortBoth(0, false);
 }
 
 // A sort by the numbers' column reads only the numbers: cell 0 is never the

@@ -300,7 +300,8 @@ void FillGridRows(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVq
             return entry ? entry->AsObject() : nullptr;
         };
         TVqxGridModel &model = grid->Model();
-        model.SetRowsPending(model.FirstBodyRow(), int(count), objectOf, NumberCellOfItem, NumberCellLengthOfItem);
+        model.SetRowsPending(model.FirstBodyRow(), int(count), objectOf, NumberCellOfItem, NumberCellLengthOfItem,
+                             true);
         for (qsizetype i = 0; i < count; ++i) {
             try {
                 if (lazy->Sum)
@@ -369,7 +370,7 @@ void AppendGridRowsLazily(TVqxGrid *grid, TStringsWithObjects *strings, int from
     int first = from;
     if (from == 0 && model.LastBodyRow() == model.FirstBodyRow() && !model.RowObject(model.FirstBodyRow())) {
         // A listing of none has one empty row: the first entry takes it.
-        model.SetRowsPending(model.FirstBodyRow(), 1, objectOf, NumberCellOfItem, NumberCellLengthOfItem);
+        model.SetRowsPending(model.FirstBodyRow(), 1, objectOf, NumberCellOfItem, NumberCellLengthOfItem, true);
         first = 1;
     }
     if (rows.Sum)
@@ -395,7 +396,7 @@ void FillGridLazily(TVqxGrid *grid, int count, const std::function<tVqxObject *(
     // Body row item + 1 is the entry's number. The few rows written get
     // texts of their own: the shared numbers (GridNumberCell) are made for
     // every number up to the one asked, 100,000 texts for the last row.
-    model.SetRowsPending(model.FirstBodyRow(), count, objectOf, NumberCellOfItem, NumberCellLengthOfItem);
+    model.SetRowsPending(model.FirstBodyRow(), count, objectOf, NumberCellOfItem, NumberCellLengthOfItem, true);
     TGridSums totals{};
     if (rows.Sum)
         for (int i = 0; i < count; ++i) {

@@ -597,11 +597,16 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         m_stageTimer->start(0);
         return;
     }
-    m_staged.Finish();
     if (m_sortAfterSteps >= 0) {
+        // Shown sorted with the columns as they are; the next steps measure
+        // them for the fit (made whole at once: here).
         FinishSortedListing();
-        return;
+        if (budgetNs >= 0 || !MeasureColumnsForFit(-1)) {
+            m_stageTimer->start(0);
+            return;
+        }
     }
+    m_staged.Finish();
     // While the file is read the footer counts on: the documents not read
     // yet are not summed.
     if (m_readHold)
@@ -665,9 +670,12 @@ void TeModulFaktury::FinishSortedListing()
     FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
     for (int c = 0; c < titles.size(); ++c)
         sg->SetCell(0, c, titles.at(c));
+    // The listing stays in steps until its columns are fitted: measured in
+    // the steps after this one (100,000 rows measured at once hold the
+    // window), the footer's sums written then.
     AfterFill();
-    WriteTotals(m_staged.Sums());
-    FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    m_fitWidths.clear();
+    m_fitNext = 0;
     ShowSortedAndPicked(col, ascending, current);
 }
 

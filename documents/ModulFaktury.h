@@ -169,14 +169,16 @@ private:
     TSteppedListing m_staged;
     // A sorted listing of a list read whole is made in steps too: its rows
     // are found and summed a step at a time with none of them shown (a sort
-    // orders every row; the footer counts meanwhile), and at the last step
-    // the listing is shown whole, sorted by this column (-1: not sorted so)
-    // in this order. A title clicked while a listing is made in steps makes
+    // orders every row; the footer counts meanwhile), and once they are all
+    // found the listing is shown whole, sorted by this column (-1: not
+    // sorted so) in this order, its columns fitted after. A title clicked while a listing is made in steps makes
     // it such a listing (TakeTitleSort).
     int m_sortAfterSteps = -1;
     bool m_sortAscendingAfterSteps = true;
     bool TakeTitleSort(int col, bool ascending);
-    // The last step of a sorted listing: the rows shown, summed, sorted.
+    // The step of a sorted listing that found its last rows: the rows shown
+    // sorted, the picked one in view, the columns as they were until the
+    // steps after it measured them for the fit (MeasureColumnsForFit).
     void FinishSortedListing();
     // The row source of the listing (its writer, sort texts and ranks, line
     // lengths), without making it a new listing.

@@ -153,8 +153,10 @@ void TVqxGridModel::SetCell(int row, int col, const QString &text)
     if (col > 0)
         WritePendingRow(row); // what is written now must not be written over later
     TGridRow &r = m_rows[size_t(row)];
-    if (col == 0)
+    if (col == 0) {
         r.FirstCellPending = false;
+        r.FirstCellOf = -1;
+    }
     QList<QString> &cells = r.Cells;
     if (col >= cells.size()) {
         if (text.isEmpty())
@@ -215,6 +217,7 @@ void TVqxGridModel::ClearRow(int row)
     r.Marker = 0;
     r.Pending = false;
     r.FirstCellPending = false;
+    r.FirstCellOf = -1;
     r.Item = -1;
     if (Updating())
         return;
@@ -235,11 +238,13 @@ void TVqxGridModel::Clear()
         row.Marker = 0;
         row.Pending = false;
         row.FirstCellPending = false;
+        row.FirstCellOf = -1;
         row.Item = -1;
     }
     m_source = {};
     m_firstCell = {};
     m_firstCellLength = {};
+    m_firstCellsInItemOrder = false;
     ForgetSortRanks();
     if (signal) {
         endResetModel();
@@ -263,10 +268,11 @@ void TVqxGridModel::SetRowPending(int row, int item)
 
 void TVqxGridModel::SetRowsPending(int first, int count, const std::function<tVqxObject *(int item)> &objectOf,
                                    std::function<QString(int item)> firstCell,
-                                   std::function<int(int item)> firstCellLength)
+                                   std::function<int(int item)> firstCellLength, bool firstCellsInItemOrder)
 {
     m_firstCell = std::move(firstCell);
     m_firstCellLength = std::move(firstCellLength);
+    m_firstCellsInItemOrder = firstCellsInItemOrder && m_firstCell;
     const int from = std::max(first, FirstBodyRow());
     const int to = std::min(first + std::max(0, count) - 1, LastBodyRow());
     const bool source = bool(m_source.Write);
@@ -342,6 +348,7 @@ void TVqxGridModel::WriteFirstCell(int row)
     try {
         text = m_firstCell(r.FirstCellOf);
     } catch (...) {
+        r.FirstCellOf = -1; // cell 0 stays as it was, not that item's text
         return;
     }
     if (text.isEmpty())
@@ -502,8 +509,39 @@ std::vector<int> TVqxGridModel::SortBody(int col, bool ascending, const TGridCom
         false);
 }
 
+bool TVqxGridModel::FirstCellRanks(std::vector<int> &rowRank, int &ranks) const
+{
+    if (!m_firstCellsInItemOrder || !m_firstCell)
+        return false;
+    const int first = FirstBodyRow();
+    const int count = std::max(0, LastBodyRow() - first + 1);
+    rowRank.resize(size_t(count));
+    int last = -1;
+    for (int i = 0; i < count; ++i) {
+        const int item = m_rows[size_t(first + i)].FirstCellOf;
+        if (item < 0)
+            return false;
+        rowRank[size_t(i)] = item;
+        last = std::max(last, item);
+    }
+    // The items serve as ranks (the ones between them unused) while they
+    // are about as many as the rows: a row's place, or its item.
+    if (last >= 2 * count + 1024)
+        return false;
+    ranks = last + 1;
+    return true;
+}
+
 std::vector<int> TVqxGridModel::SortBodyByText(int col, bool ascending)
 {
+    // The rows' numbers are ranked by the numbers themselves: 100,000 of
+    // them sorted by "Lp" make no text.
+    if (col == 0) {
+        std::vector<int> rowRank;
+        int ranks = 0;
+        if (FirstCellRanks(rowRank, ranks))
+            return OrderBodyByRanks(rowRank, ranks, ascending);
+    }
     // The keys may refer to the texts' characters: the cells stay as they
     // are until the rows are moved, and the keys are gone with this call.
     // Room for a key a row is made only when the texts are read: a column

@@ -134,9 +134,15 @@ public:
     // first), and its cell 0 is firstCell(i), written when first read (or
     // dropped when written before); firstCellLength(i) is the length of
     // that text's longest line as SourceLineLength gives it. Rows outside
-    // the body are left alone. The functions stay until Clear.
+    // the body are left alone. The functions stay until Clear. With
+    // firstCellsInItemOrder the caller vouches that firstCell's texts sort
+    // (by SortBodyByText's order) as their items do, each item after the
+    // smaller ones (the rows' numbers 1, 2, ...): a sort by column 0 then
+    // orders the rows whose cell 0 is still firstCell's by those items and
+    // makes no text.
     void SetRowsPending(int first, int count, const std::function<tVqxObject *(int item)> &objectOf,
-                        std::function<QString(int item)> firstCell, std::function<int(int item)> firstCellLength);
+                        std::function<QString(int item)> firstCell, std::function<int(int item)> firstCellLength,
+                        bool firstCellsInItemOrder = false);
     // Adds count body rows after the last one (before the footer), as
     // SetRowsPending makes its rows: the new row i gets the object
     // objectOf(firstItem + i) and that item, pending, its cell 0 waiting for
@@ -218,7 +224,9 @@ private:
         int Marker = 0;
         int Height = 0; // fixed and footer rows only
         int Item = -1;  // the source's number of the row; -1 for none
-        int FirstCellOf = -1; // what m_firstCell writes cell 0 of (FirstCellPending)
+        // What m_firstCell writes cell 0 of (FirstCellPending), or wrote it of
+        // (-1 once cell 0 is another text).
+        int FirstCellOf = -1;
         bool Pending = false; // cells 1..n not written by the source yet
         bool FirstCellPending = false; // cell 0 not written from m_firstCell yet
     };
@@ -235,6 +243,10 @@ private:
     // same column.
     std::vector<int> SortBodyByRank(int col, bool ascending, const std::function<void(const QString &text)> &add,
                                     const std::function<std::vector<int>()> &rank, bool sourceTexts);
+    // The ranks of the body rows by the items their cell 0 is firstCell's
+    // text of (SetRowsPending's firstCellsInItemOrder); false when a row's
+    // cell 0 is any other text.
+    bool FirstCellRanks(std::vector<int> &rowRank, int &ranks) const;
     // The body rows in the order of the ranks (rowRank by body row, ranks
     // 0..ranks-1), each rank's rows in their order; the new positions.
     std::vector<int> OrderBodyByRanks(const std::vector<int> &rowRank, int ranks, bool ascending);
@@ -262,6 +274,7 @@ private:
     TGridRowSource m_source;
     std::function<QString(int item)> m_firstCell;
     std::function<int(int item)> m_firstCellLength;
+    bool m_firstCellsInItemOrder = false;
     bool m_writingRow = false;
     struct TSortRanks {
         int Col = -1;

@@ -1199,7 +1199,8 @@ TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
 // widths at its last step (no title cut narrower than it was shown), and a
 // grid that fitted its window gets no horizontal scroll bar there, though the
 // older documents' amounts and the footer's sums are far longer than those
-// of the first screen: the buyer's column gives way.
+// of the first screen: the buyer's column gives way. So too when a title was
+// clicked meanwhile: the listing is shown sorted, then fitted.
 TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
 {
     const int count = 3000;
@@ -1217,27 +1218,35 @@ TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
         TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
         ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
     } smallSteps;
-    auto *m = Open<TeModulFaktury>(212);
-    ASSERT_NE(m, nullptr);
-    TVqxGrid &sg = *m->sg;
-    m->resize(1100, 600);
-    QApplication::processEvents();
-    ASSERT_TRUE(m->ListingInSteps());
-    FitGridColumns(&sg, 4, true, false);
-    std::vector<int> seen;
-    for (int col = 0; col < sg.ColCount(); ++col)
-        seen.push_back(sg.IsHiddenColumn(col) ? -1 : sg.ColWidth(col));
-    ASSERT_EQ(sg.horizontalScrollBar()->maximum(), 0);
-    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
-    ASSERT_EQ(sg.RowCount() - 2, count);
-    sg.doItemsLayout();
-    for (int col = 0; col < sg.ColCount(); ++col)
-        if (seen[size_t(col)] >= 0 && col != 4) {
-            EXPECT_GE(sg.ColWidth(col), seen[size_t(col)]) << "column " << col;
-        }
-    EXPECT_EQ(sg.horizontalScrollBar()->maximum(), 0);
-    // The amounts' columns grew to the millions.
-    EXPECT_GT(sg.ColWidth(8), seen[8]);
+    for (const int title : {-1, 0, 4}) {
+        SCOPED_TRACE(title);
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        TVqxGrid &sg = *m->sg;
+        m->resize(1100, 600);
+        QApplication::processEvents();
+        ASSERT_TRUE(m->ListingInSteps());
+        FitGridColumns(&sg, 4, true, false);
+        std::vector<int> seen;
+        for (int col = 0; col < sg.ColCount(); ++col)
+            seen.push_back(sg.IsHiddenColumn(col) ? -1 : sg.ColWidth(col));
+        ASSERT_EQ(sg.horizontalScrollBar()->maximum(), 0);
+        if (title >= 0)
+            Q_EMIT sg.horizontalHeader()->sectionClicked(title);
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        ASSERT_EQ(sg.RowCount() - 2, count);
+        EXPECT_EQ(sg.SortColumn(), title);
+        sg.doItemsLayout();
+        for (int col = 0; col < sg.ColCount(); ++col)
+            if (seen[size_t(col)] >= 0 && col != 4) {
+                EXPECT_GE(sg.ColWidth(col), seen[size_t(col)]) << "column " << col;
+            }
+        EXPECT_EQ(sg.horizontalScrollBar()->maximum(), 0);
+        // The amounts' columns grew to the millions.
+        EXPECT_GT(sg.ColWidth(8), seen[8]);
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A listing sorted by a title (a period changed, a refresh after a commit)

@@ -839,7 +839,7 @@ TEST_F(GridTest, RowsSetAtOnceWriteTheirFirstCellWhenRead)
             ++firstCells;
             return numberCell(item);
         },
-        [](int item) { return int(QString::number(item + 1).size()); });
+        [](int item) { return int(QString::number(item + 1).size()); }, true);
     lazy.EndUpdate();
     EXPECT_EQ(firstCells, 0);
     EXPECT_TRUE(lazy.Model().RowPending(1));
@@ -873,6 +873,71 @@ TEST_F(GridTest, RowsSetAtOnceWriteTheirFirstCellWhenRead)
     lazy.Model().SetRowsPending(1, 3, {}, numberCell, {});
     lazy.Clear();
     EXPECT_EQ(lazy.Cell(2, 0), QString());
+}
+
+// Numbers that count up with their items are ranked by the items, no text
+// made: the order is the one their texts give (1, 9, 10, 99, 100, ..., not as
+// characters), both ways, from any order the rows were left in, whether a
+// row's number was written when read or still waits; a row whose cell 0 was
+// written over or cleared is ranked by what it holds.
+TEST_F(GridTest, NumbersCountingUpSortAsTheirTexts)
+{
+    const int count = 1200; // past 9, 99 and 999
+    const auto numberCell = [](int item) { return u"<p align=\"alRight\"></>"_qs + QString::number(item + 1); };
+    const auto scrambled = [](int item) { return QString::number((item * 7919) % count); };
+    std::vector<QStringList> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({numberCell(i), scrambled(i)});
+    Fill({u"Lp"_qs, u"Klucz"_qs}, rows); // the reference: ranked by its texts
+    TVqxGrid lazy;
+    lazy.BeginUpdate();
+    lazy.SetColCount(2);
+    lazy.SetFixedRows(1);
+    lazy.SetFixedFooters(1);
+    lazy.SetRowCount(count + 2);
+    TGridRowSource source;
+    source.Write = [&](tVqxObject *, int item, TRowWriter &row) { row.SetCell(1, scrambled(item)); };
+    lazy.Model().SetRowSource(source);
+    int made = 0;
+    lazy.Model().SetRowsPending(
+        1, count, [&](int item) { return objects[size_t(item)].get(); },
+        [&](int item) {
+            ++made;
+            return numberCell(item);
+        },
+        [](int item) { return int(QString::number(item + 1).size()); }, true);
+    lazy.EndUpdate();
+    for (int row = 1; row <= count; row += 97)
+        (void)lazy.Cell(row, 0); // written, the others still waiting
+    const auto sortBoth = [&](int col, bool ascending) {
+        grid.SortByColumn(col, ascending);
+        lazy.SortByColumn(col, ascending);
+        for (int row = 1; row <= count; ++row) {
+            ASSERT_EQ(lazy.RowObject(row), grid.RowObject(row)) << col << " " << ascending << " " << row;
+            ASSERT_EQ(lazy.Cell(row, 0), grid.Cell(row, 0)) << col << " " << ascending << " " << row;
+        }
+    };
+
+    const int before = made;
+    lazy.SortByColumn(0, false);
+    EXPECT_EQ(made, before) << "no number made for the sort";
+    grid.SortByColumn(0, false);
+    for (const auto &[col, ascending] :
+         std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {0, true}, {1, false}, {0, false}})
+        sortBoth(col, ascending);
+
+    // A number written over: its row goes where its new number ranks.
+    const int over = lazy.RowOfObject(objects[3].get());
+    lazy.SetCell(over, 0, numberCell(5000));
+    grid.SetCell(grid.RowOfObject(objects[3].get()), 0, numberCell(5000));
+    sortBoth(0, true);
+    // Numbered again by place, then a row cleared: it holds no number.
+    ASSERT_TRUE(lazy.Model().SetFirstCellsByPlace(1, count));
+    for (int row = 1; row <= count; ++row)
+        grid.SetCell(row, 0, numberCell(row - 1));
+    lazy.ClearRow(500);
+    grid.ClearRow(500);
+    sortBoth(0, false);
 }
 
 // A sort by the numbers' column reads only the numbers: cell 0 is never the

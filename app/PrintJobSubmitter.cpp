@@ -173,9 +173,9 @@ TPrintJob PrintJobOf(const QPrinter &printer, const QString &title, int copies, 
         SetOption(job, QStringLiteral("sides"), shortEdge);
         break;
     }
-    // as Qt's own CUPS engine names a landscape job
-    if (landscape)
-        SetOption(job, QStringLiteral("landscape"), QString());
+    // No "landscape": the file's pages are landscape themselves and CUPS
+    // turns them onto the paper (Qt's engine sends it without a value,
+    // which CUPS takes as "nolandscape").
     SetOption(job, QStringLiteral("print-color-mode"),
               printer.colorMode() == QPrinter::GrayScale ? QStringLiteral("monochrome") : QStringLiteral("color"));
     if (printer.pageOrder() == QPrinter::LastPageFirst)

@@ -9,6 +9,7 @@
 
 #include "core/Exceptions.h"
 #include "app/PrintJobSubmitter.h"
+#include "app/PrintMarkup.h"
 #include "app/PrintoutCount.h"
 #include "ui/StepWork.h"
 
@@ -18,8 +19,10 @@
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPageRanges>
+#include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -296,7 +299,7 @@ TEST_F(PrintJob, TheJobCarriesWhatTheDialogsSetOnThePrinter)
              p.setPageOrientation(QPageLayout::Landscape);
              p.setDuplex(QPrinter::DuplexAuto);
          },
-         1, false, {"media=A4", "sides=two-sided-short-edge", "landscape=", "print-color-mode=color"}},
+         1, false, {"media=A4", "sides=two-sided-short-edge", "print-color-mode=color"}},
         {"collated copies, short edge, reversed, Letter",
          [](TQueuePrinter &p) {
              p.setPageSize(QPageSize(QPageSize::Letter));
@@ -362,7 +365,7 @@ TEST_F(PrintJob, APrintoutGoesToTheQueueAsOneWholeFileAfterItsLastPage)
         EXPECT_EQ(call.Job.Queue, QStringLiteral("Biuro"));
         EXPECT_EQ(call.Job.Title, QStringLiteral("Wykaz faktur"));
         EXPECT_EQ(OptionTexts(call.Job), (QStringList{"media=A5", "copies=2", "Collate=True", "sides=one-sided",
-                                                      "landscape=", "print-color-mode=color"}));
+                                                      "print-color-mode=color"}));
         EXPECT_FALSE(QFile::exists(call.File));
         EXPECT_EQ(FilesLeft(), QStringList());
         EXPECT_TRUE(PrintState().Printed);
@@ -431,6 +434,41 @@ TEST_F(PrintJob, AJobTheQueueRefusesIsToldAndNotCountedAsPrinted)
     EXPECT_EQ(ErrorTextOf([] { PrintPages(1, true); }),
               QStringLiteral(u"Drukowanie na drukarce systemowej nie jest dostępne w tym programie."));
     EXPECT_EQ(FilesLeft(), QStringList());
+}
+
+// Qt's dialog behind "Opcje drukarki..." shows our copies and its choice
+// comes back to ours, so that the printout makes the copies chosen there.
+TEST_F(PrintJob, TheCopiesChosenInQtsDialogArePrinted)
+{
+    const QString pdf = tmp.Root() + QStringLiteral("kopie.pdf");
+    int shownByQt = 0;
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [&](TVqxForm &form) {
+        FindControl<QSpinBox>(form, QStringLiteral("ceKopie"))->setValue(2);
+        QTimer qtDialog;
+        QObject::connect(&qtDialog, &QTimer::timeout, &form, [&] {
+            auto *pd = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!pd)
+                return;
+            qtDialog.stop();
+            auto *copies = pd->findChild<QSpinBox *>(QStringLiteral("copies"));
+            if (copies) {
+                shownByQt = copies->value();
+                copies->setValue(3);
+            }
+            pd->accept();
+        });
+        qtDialog.start(1);
+        PressButton(form, QStringLiteral("bOpcjeDrukarki"));
+        EXPECT_EQ(FindControl<QSpinBox>(form, QStringLiteral("ceKopie"))->value(), 3);
+        PressButton(form, QStringLiteral("bWydrukuj"));
+    });
+    seam.ExpectSaveFile(pdf);
+    PrintMarkup(nullptr, QStringLiteral("Kopie"), QStringLiteral("Jedna strona"));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(shownByQt, 2);
+    // "Plik PDF" makes the copies itself, collated
+    EXPECT_EQ(PdfPageCount(pdf), 3);
 }
 
 } // namespace PrintJobTestFile

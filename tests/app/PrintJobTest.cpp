@@ -12,6 +12,7 @@
 #include "app/PrintMarkup.h"
 #include "app/PrintoutCount.h"
 #include "ui/StepWork.h"
+#include "ui/VqxForm.h"
 
 #include <QApplication>
 #include <QDir>

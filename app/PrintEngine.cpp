@@ -14,6 +14,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
 #include "app/MarkupText.h"
+#include "app/PrintJobSubmitter.h"
 #include "app/PrintPage.h"
 #include "app/CommandRegistry.h"
 #include "platform/AtomicFile.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryFile>
 #include <QFileInfo>
@@ -287,6 +289,13 @@ void SetPrinterLandscape(bool landscape)
 }
 
 bool PrinterLandscape() { return CurrentPrinter().pageLayout().orientation() == QPageLayout::Landscape; }
+
+void UsePrinter(const QString &name, std::unique_ptr<QPrinter> printer)
+{
+    TPrinters &p = Printers();
+    p.Name = name;
+    p.Printer = std::move(printer);
+}
 
 void ResetPrinters()
 {
@@ -762,11 +771,15 @@ namespace {
 // PDF"), a page at least in every Step: collated copies replayed when the
 // printer cannot make them itself. A PDF file sent in steps is written under
 // a temporary name beside it and put in place only when whole (Finish), so
-// that a stop leaves the file as it was.
+// that a stop leaves the file as it was. A CUPS printer's pages go into a
+// temporary PDF file made as the printer's own job would be (its
+// resolution, paper, orientation and colour), which Finish sends to the
+// printer's queue as one job once it is whole: a stop or a failure before
+// then sends nothing, and the file goes with this object.
 class TPageSend {
 public:
     TPageSend(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies, const QString &pdfFile,
-              bool aside)
+              bool aside, bool pagesChosen)
         : m_pages(pages)
         , m_printer(CurrentPrinter())
         , m_pdfFile(pdfFile)
@@ -786,13 +799,17 @@ public:
                 m_printer.setOutputFileName(pdfFile);
                 PreparePrivateFile(m_printer.outputFileName());
             }
+        } else if (PrinterSendsToQueue()) {
+            StartQueueFile(jobTitle, copies, pagesChosen);
         }
-        m_printer.setCopyCount(copies);
-        if (copies > 1 && !m_printer.supportsMultipleCopies()) {
-            m_printer.setCopyCount(1);
-            m_replays = copies;
+        if (!m_queued) {
+            m_printer.setCopyCount(copies);
+            if (copies > 1 && !m_printer.supportsMultipleCopies()) {
+                m_printer.setCopyCount(1);
+                m_replays = copies;
+            }
         }
-        if (!m_painter.begin(&m_printer)) {
+        if (!m_painter.begin(&Target())) {
             m_printer.setCopyCount(1);
             RaiseError(QStringLiteral(u"Nie udało się rozpocząć wydruku na drukarce ") + CurrentPrinterName() +
                        QLatin1Char('.'));
@@ -805,9 +822,18 @@ public:
             // Stopped or failed: the pages so far end in the file aside, which goes.
             m_painter.end();
             ForgetShapedTexts();
-            m_printer.setOutputFileName(m_pdfFile);
+            if (!m_queued)
+                m_printer.setOutputFileName(m_pdfFile);
         }
         m_printer.setCopyCount(1);
+    }
+
+    // Whether the current printer's pages go to its CUPS queue as a PDF
+    // file of ours: a printer Qt's dialog sent to a file of its own
+    // ("Drukuj do pliku") is written by Qt as before.
+    static bool PrinterSendsToQueue()
+    {
+        return !CurrentPrinterIsPdf() && CurrentPrinter().outputFileName().isEmpty();
     }
 
     bool Step(qint64 budgetNs, TStepProgress &progress)
@@ -823,10 +849,11 @@ public:
         // stand the window still for a second and more.
         if (!ForgetShapedTextsInStep(budgetNs, false))
             return false;
+        QPrinter &target = Target();
         while (m_sent < total) {
             if (m_sent > 0)
-                m_printer.newPage();
-            ReplayPage(m_painter, *m_pages[m_sent % m_pages.size()], m_printer.logicalDpiX());
+                target.newPage();
+            ReplayPage(m_painter, *m_pages[m_sent % m_pages.size()], target.logicalDpiX());
             ++m_sent;
             if (!ForgetShapedTextsInStep(left(), false) || timer.nsecsElapsed() >= budgetNs)
                 break;
@@ -842,6 +869,12 @@ public:
         ForgetShapedTexts();
         const bool ended = m_painter.end();
         m_printer.setCopyCount(1);
+        if (m_queued) {
+            if (!ended)
+                RaiseError(QStringLiteral(u"Nie udało się przygotować wydruku dla drukarki %1.").arg(m_job.Queue));
+            SubmitPrintJob(m_job, m_aside->fileName(), m_inSteps);
+            return;
+        }
         if (!m_aside)
             return;
         m_printer.setOutputFileName(m_pdfFile);
@@ -859,11 +892,40 @@ public:
     }
 
 private:
+    QPrinter &Target() { return m_queueFile ? *m_queueFile : m_printer; }
+
+    void StartQueueFile(const QString &jobTitle, int copies, bool pagesChosen)
+    {
+        m_queued = true;
+        // copies the printer cannot make are replayed into the file
+        if (copies > 1 && !m_printer.supportsMultipleCopies()) {
+            m_replays = copies;
+            copies = 1;
+        }
+        m_job = PrintJobOf(m_printer, jobTitle, copies, pagesChosen);
+        // the temporary folder, readable by the user alone
+        m_aside = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/morwek-wydruk-XXXXXX.pdf"));
+        if (!m_aside->open())
+            RaiseError(QStringLiteral(u"Nie mogę utworzyć pliku tymczasowego wydruku: %1").arg(m_aside->errorString()));
+        m_aside->close();
+        m_queueFile = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPrinter &file = *m_queueFile;
+        file.setOutputFormat(QPrinter::PdfFormat);
+        file.setResolution(m_printer.resolution());
+        file.setPageLayout(m_printer.pageLayout());
+        file.setColorMode(m_printer.colorMode());
+        file.setDocName(jobTitle);
+        file.setOutputFileName(m_aside->fileName());
+    }
+
     std::vector<const TPrintPage *> m_pages;
     QPrinter &m_printer;
     QString m_pdfFile;
     bool m_inSteps;
     std::unique_ptr<QTemporaryFile> m_aside;
+    bool m_queued = false;
+    TPrintJob m_job;
+    std::unique_ptr<QPrinter> m_queueFile;
     QPainter m_painter;
     int m_replays = 1;
     size_t m_sent = 0;
@@ -872,9 +934,9 @@ private:
 } // namespace
 
 void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
-                        const QString &pdfFile)
+                        const QString &pdfFile, bool pagesChosen)
 {
-    TPageSend send(pages, jobTitle, copies, pdfFile, false);
+    TPageSend send(pages, jobTitle, copies, pdfFile, false, pagesChosen);
     TStepProgress progress;
     while (!send.Step(std::numeric_limits<qint64>::max(), progress)) {
     }
@@ -882,15 +944,14 @@ void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QStr
 }
 
 void SendPagesToPrinterInSteps(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
-                               const QString &pdfFile)
+                               const QString &pdfFile, bool pagesChosen)
 {
-    if (!CurrentPrinterIsPdf()) {
-        // A printer's job cannot be called back once pages went to it, and
-        // nothing may leave half a printout: it goes whole.
-        SendPagesToPrinter(pages, jobTitle, copies, pdfFile);
+    if (!CurrentPrinterIsPdf() && !TPageSend::PrinterSendsToQueue()) {
+        // Qt writes the file its dialog chose itself: whole.
+        SendPagesToPrinter(pages, jobTitle, copies, pdfFile, pagesChosen);
         return;
     }
-    TPageSend send(pages, jobTitle, copies, pdfFile, true);
+    TPageSend send(pages, jobTitle, copies, pdfFile, true, pagesChosen);
     RunInStepsOrAbort([&send](qint64 budgetNs, TStepProgress &progress) { return send.Step(budgetNs, progress); });
     send.Finish();
 }

@@ -107,9 +107,11 @@ bool NewPrintPage();
 // Ends the printout: preview, "nie drukuj", files or the printer. Raises the
 // silent abort when the preview was closed without printing or confirming.
 bool EndPrintDocument();
-// The same, the pages of the "Plik PDF" printer written a slice at a time
-// while the window answers (StepWork.h), the file put in place only when
-// whole: Esc is the silent abort, the file as it was, nothing printed.
+// The same, the pages written a slice at a time while the window answers
+// (StepWork.h): those of the "Plik PDF" printer into its file, put in place
+// only when whole; those of a CUPS printer into a temporary PDF file sent
+// to its queue only when whole. Esc is the silent abort: the file as it
+// was, nothing printed.
 bool EndPrintDocumentInSteps();
 // Drops the open printout without sending anything and clears the caller
 // switches, the preview and "nie drukuj"; nothing when none is open.
@@ -164,6 +166,9 @@ bool CurrentPrinterIsPdf();
 // Landscape or portrait for the current printer.
 void SetPrinterLandscape(bool landscape);
 bool PrinterLandscape();
+// Makes the printer given current under that name, as one of the CUPS
+// printers (tests: this machine has none).
+void UsePrinter(const QString &name, std::unique_ptr<QPrinter> printer);
 // Forgets the printer state (tests, end of the program).
 void ResetPrinters();
 
@@ -230,13 +235,18 @@ QString AskPdfFileName(const QString &title);
 QString UniqueFileName(const QString &folder, const QString &name, const QString &extension);
 
 // Sends the pages to the current printer as one job (its PDF file for
-// "Plik PDF"); copies the printer cannot make are replayed, collated.
+// "Plik PDF"); copies the printer cannot make are replayed, collated. A CUPS
+// printer's pages go to its queue as one PDF file of ours, sent once whole
+// (PrintJobSubmitter.h), with the choices of the printer dialogs;
+// pagesChosen: the pages given are already the ones the user picked, so no
+// page range of Qt's dialog applies to them again.
 void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
-                        const QString &pdfFile);
-// The same a slice at a time for "Plik PDF" (EndPrintDocumentInSteps); a
-// printer's pages go whole.
+                        const QString &pdfFile, bool pagesChosen = false);
+// The same a slice at a time while the window answers (EndPrintDocumentInSteps):
+// a CUPS printer's file is sent after the last slice, on a thread of its
+// own with the progress strip; Esc before CUPS takes the job sends nothing.
 void SendPagesToPrinterInSteps(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
-                               const QString &pdfFile);
+                               const QString &pdfFile, bool pagesChosen = false);
 // Replays the pages into a PDF file (A4-sized from the page sizes); false on failure.
 bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString &fileName, const QString &title);
 

@@ -266,7 +266,7 @@ void TeDPrinter::Wydrukuj1Click()
     for (int i = first; i <= last && i <= count; ++i)
         pages.push_back(s.Pages[i - 1].get());
     const QString pdfFile = CurrentPrinterIsPdf() ? AskPdfFileName(s.Title) : QString();
-    SendPagesToPrinterInSteps(pages, QStringLiteral("PW-") + s.Title, 1, pdfFile);
+    SendPagesToPrinterInSteps(pages, QStringLiteral("PW-") + s.Title, 1, pdfFile, true);
     s.PreviewMode = false;
     s.NotPrinted = false;
     s.Printed = true;

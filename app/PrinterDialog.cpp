@@ -137,9 +137,15 @@ void TeVqxPrinterDialog::bOpcjeDrukarkiClick()
     if (CurrentPrinterIsPdf())
         printer.setOutputFileName(WithTrailingBackslash(DesktopFolder()) + CleanPrintTitle(printer.docName()) +
                                   QStringLiteral(".pdf"));
+    // Qt's dialog shows and sets the printer's own copies: ours go to it,
+    // and what it chose comes back (the printout takes ours).
+    const int proposed = printer.copyCount();
+    printer.setCopyCount(ceKopie->value());
     QPrintDialog pd(&printer, this);
     pd.setObjectName(QStringLiteral("pd"));
-    pd.exec();
+    if (pd.exec() == QDialog::Accepted)
+        ceKopie->setValue(std::max(1, printer.copyCount()));
+    printer.setCopyCount(proposed);
     cbDrukarkaChange();
 }
 

@@ -11,6 +11,7 @@
 #include "app/GridExport.h"
 #include "printing/ModulWykresy.h"
 #include "app/PrintEngine.h"
+#include "app/PrintJobSubmitter.h"
 #include "app/PrintMarkup.h"
 #include "app/PrintPreview.h"
 #include "app/PrintTemplates.h"
@@ -44,6 +45,7 @@ void RegisterPrintingParts()
     AddDataLayerStep([] { InstallProgramTemplates(); }, [] {});
     SetPrinterDialogRunner(&ShowPrinterDialog);
     SetPreviewRunner(&RunPrintPreview);
+    RegisterCupsJobSubmitter();
     Services().PrintMarkup.Register(
         [](tVqxObject *item, const QString &title, const QString &markup) { return PrintMarkup(item, title, markup); });
     AppServices().PrintGridTable.Register(&PrintGridTable);

@@ -4,6 +4,7 @@
 
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
+#include "core/IniFile.h"
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "core/TextCase.h"
@@ -376,6 +377,11 @@ void TeVqxModuly_Nowe::SaveTreeState(QTreeWidget *tree)
 {
     if (!tree)
         return;
+    // One save of the settings file for all nodes, and none when nothing
+    // changed: it comes as the start page is left, inside the click on a
+    // module's tab, where a save for each of the thirty-odd nodes (each
+    // flushed to the disk) held the window for half a second on a busy disk.
+    TIniWriteBatch batch;
     const QList<QTreeWidgetItem *> nodes = allNodes(tree);
     for (int i = 0; i < nodes.size(); ++i)
         WriteExeIniBool(QString::fromUtf16(NewDocTreeSection), QString::number(i), nodes.at(i)->isExpanded());

@@ -111,7 +111,8 @@ public:
     // or invites a choice. Only with a remembered tree and label; errors are
     // ignored.
     virtual void ShowNewDocumentHint(QObject *sender, QTreeWidgetItem *node);
-    // Writes every node's expanded state ("True"/"False") to section "Tree".
+    // Writes every node's expanded state ("True"/"False") to section "Tree",
+    // in one save of the settings file (none when nothing changed).
     virtual void SaveTreeState(QTreeWidget *tree);
     // A click on the tree (a markup tree view; other senders are ignored):
     // the selected entry's node turns bold and the entry opens. Group nodes

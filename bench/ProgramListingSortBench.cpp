@@ -14,7 +14,12 @@
 //  - PeriodChangeSorted: the same listing sorted by buyer, then the period
 //    moved one back and one forward again (the bar's arrows): the longer of
 //    the two freezes, until each listing is whole ("rows": the rows the
-//    first of them lists).
+//    first of them lists);
+//  - PeriodChangeKeepingDeepPick: "Faktury" clicked once the invoices are
+//    read whole, its listing whole, the row 17,500 picked, then the period
+//    "- wszystko" chosen in the bar's kind box (the picked invoice passes
+//    it): until the listing is whole ("rows": its rows; "kept": in how many
+//    runs the picked invoice was still picked and on the screen).
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own, before the row's runs);
@@ -35,6 +40,8 @@
 #include "documents/ModulFaktury.h"
 #include "shell/MainMorwek.h"
 #include "shell/Startup.h"
+#include "app/GridService.h"
+#include "ui/HtmlComboBox.h"
 #include "ui/FlatTabSet.h"
 #include "ui/VqxApplication.h"
 #include "ui/VqxBelkaFiltrujaca.h"
@@ -95,6 +102,7 @@ void Runs(benchmark::State &state, const char *mode, const std::vector<const cha
 
 void BM_TitleClickedInSteps(benchmark::State &state) { Runs(state, "title", {"whole_ms"}, {"in_steps"}); }
 void BM_PeriodChangeSorted(benchmark::State &state) { Runs(state, "period", {"whole_ms", "rows"}, {}); }
+void BM_PeriodChangeKeepingDeepPick(benchmark::State &state) { Runs(state, "deep", {"whole_ms", "rows"}, {"kept"}); }
 
 // ---- the program's run (a child process) ----
 
@@ -115,6 +123,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
     int stage = 0;
     Clock::time_point start;
     TeModulFaktury *module = nullptr;
+    tVqxObject *picked = nullptr;
     double longest = 0, whole = 0;
     int rows = -1;
     const auto done = [&](double freeze) {
@@ -166,7 +175,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 command(1, clickTitle);
                 return;
             }
-            stage = 10;
+            stage = mode == "deep" ? 20 : 10;
             return;
         }
         case 1: // the title's sort, whole
@@ -200,6 +209,38 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
             whole = std::max(whole, bench::Seconds(start) * 1e3);
             done(std::max(longest, probe.Stop()));
             return;
+        case 20: { // the listing whole, a row deep in it picked, then "- wszystko"
+            if (module->ListingInSteps())
+                return;
+            TVqxGrid &sg = *module->sg;
+            const int row = std::min(sg.Model().FirstBodyRow() + 17500, sg.Model().LastBodyRow());
+            sg.SelectRow(row);
+            sg.Click();
+            picked = GridSelectedObject(&sg);
+            auto *kind = module->belka->findChild<TvqxHTMLComboBox *>(QStringLiteral("cbKind"));
+            if (!picked || !kind || kind->findText(QStringLiteral("- wszystko")) < 0) {
+                done(-1);
+                return;
+            }
+            command(21, [&, kind] {
+                kind->setCurrentIndex(kind->findText(QStringLiteral("- wszystko")));
+                module->belka->KindClick();
+            });
+            return;
+        }
+        case 21: {
+            if (module->ListingInSteps())
+                return;
+            whole = bench::Seconds(start) * 1e3;
+            TVqxGrid &sg = *module->sg;
+            rows = sg.RowCount() - 2;
+            const int at = sg.RowOfObject(picked);
+            const bool kept = GridSelectedObject(&sg) == picked && sg.Model().IsBodyRow(at) && at >= sg.rowAt(0) &&
+                              at <= sg.rowAt(sg.viewport()->height() - 1);
+            std::printf("kept=%d\n", kept ? 1 : 0);
+            done(probe.Stop());
+            return;
+        }
         default:
             return;
         }
@@ -212,6 +253,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
 
 BENCHMARK(BM_TitleClickedInSteps)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_PeriodChangeSorted)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PeriodChangeKeepingDeepPick)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)
 {

@@ -80,6 +80,9 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     m_readTimer = new QTimer(this);
     m_readTimer->setSingleShot(true);
     connect(m_readTimer, &QTimer::timeout, this, [this] { ContinueRead(); });
+    // A new period is a filter changed: the picked invoice stays picked, the
+    // way down to it taken in steps.
+    belka->SetOnChange([this](TVqxBelkaFiltrujaca *) { ApplyFilters(); });
 
     auto *boxes = new QWidget(pFiltr);
     SetAlign(boxes, alTop);

@@ -97,8 +97,8 @@ public:
     // the screen wait for a listing that has them elsewhere (the user
     // scrolled or sorted) or for the end of the read.
     void ListMoreRead();
-    // A filter changed (a box, Enter in a text): the listing made again,
-    // the picked document kept picked (see RelistKeepingView).
+    // A filter changed (a box, Enter in a text, the period): the listing
+    // made again, the picked document kept picked (see RelistKeepingView).
     void ApplyFilters();
 
     // The batch commands over the listed documents. The quick action of that

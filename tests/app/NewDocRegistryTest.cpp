@@ -18,6 +18,7 @@
 #include "app/Permissions.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
+#include "support/sync/DiskFlushes.h"
 #include "support/TempFolder.h"
 #include "ui/ClickableLabel.h"
 #include "ui/TabSet.h"
@@ -264,6 +265,36 @@ TEST_F(NewDocRegistryTest, TheTreeKeepsItsExpandedStateByNodeIndex)
     shifted.setCurrentItem(shifted.topLevelItem(0));
     reg->TreeClick(&shifted);
     EXPECT_TRUE(m_seam.AllAnswered());
+}
+
+// The state is saved as the start page is left, inside the click on a
+// module's tab: one save of the settings file for all nodes (a save flushes
+// the file and its folder), none when nothing changed.
+TEST_F(NewDocRegistryTest, TheTreeStateIsOneSaveOfTheSettingsFile)
+{
+    TvqxNotebookTreeView tree;
+    TvqxClickableLabel label;
+    TeVqxModuly_Nowe *reg = NewDocRegistry();
+    reg->BuildNewDocumentTree(&tree, &label);
+    ASSERT_GT(tree.topLevelItemCount(), 3);
+    const auto flushesOfASave = [&] {
+        const long long before = DiskFlushesAsked();
+        reg->SaveTreeState(&tree);
+        return DiskFlushesAsked() - before;
+    };
+    // The first time every node's key is new.
+    const long long first = flushesOfASave();
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, 2);
+    EXPECT_EQ(flushesOfASave(), 0);
+    // Three groups folded: one save again, each fold stored.
+    for (int group = 0; group < 3; ++group)
+        tree.topLevelItem(group)->setExpanded(false);
+    EXPECT_EQ(flushesOfASave(), first);
+    TvqxNotebookTreeView again;
+    reg->BuildNewDocumentTree(&again, &label);
+    for (int group = 0; group < tree.topLevelItemCount(); ++group)
+        EXPECT_EQ(again.topLevelItem(group)->isExpanded(), group >= 3) << group;
 }
 
 TEST_F(NewDocRegistryTest, ClickingAnEntryOpensItAndLeavesItBold)

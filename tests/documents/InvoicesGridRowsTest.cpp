@@ -14,6 +14,7 @@
 #include "documents/ModulFaktury.h"
 #include "ui/LookupCombo.h"
 #include "ui/StepWork.h"
+#include "ui/VqxBelkaFiltrujaca.h"
 
 #include "support/EventWait.h"
 #include "support/FreshCopy.h"
@@ -681,7 +682,7 @@ TEST_F(InvoicesGridRows, OpenedWhileTheFileIsReadShowsWhatIsReadAndAddsTheRest)
 
 // A listing of a list read whole is made in steps: the newest documents at
 // once, the older ones added under them, the footer counting until the last
-// step. So is the opening's, a filter's, a refresh's (after a commit), each
+// step. So is the opening's, a filter's, a period's, a refresh's (after a commit), each
 // listing of what is read while a read is still under way and the one at its
 // end: the rows the view keeps (the picked one, and while and once a read
 // ends the rows on the screen) are there at once, where they were, and
@@ -700,7 +701,7 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
         TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
         ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
     } smallSteps;
-    enum TListing { Opening, Filter, Refresh, EndOfRead, WhileRead };
+    enum TListing { Opening, Filter, Period, Refresh, EndOfRead, WhileRead };
     enum TEnding { Steps, TitleClicked, BatchCollection, ReadEnds };
     const struct {
         const char *Name;
@@ -710,12 +711,16 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
                  {"the opening's, a title clicked", Opening, TitleClicked},
                  {"the opening's, a batch's collection", Opening, BatchCollection},
                  {"a filter's", Filter, Steps},
+                 {"a period's", Period, Steps},
                  {"a refresh after a commit", Refresh, Steps},
                  {"the end of a read under way", EndOfRead, Steps},
                  {"while the read is still under way", WhileRead, ReadEnds}};
     // The filter: numbers FV/1000/2007 to FV/1999/2007, none among the newest.
     const QString numberFilter = QStringLiteral("/1");
     const auto passes = [&](int i) { return ReadFixtureNumber(i).contains(numberFilter); };
+    // The period: this week (Monday 11 to Sunday 17 June 2007), the documents
+    // issued up to three days ago.
+    const auto inPeriod = [](int i) { return i % 10 <= 3; };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.Listing == EndOfRead || c.Listing == WhileRead) {
@@ -747,6 +752,7 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             sg.SelectRow(5);
             break;
         case Filter:
+        case Period:
         case Refresh:
             // A document deep in the list picked, then the list listed anew.
             ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
@@ -754,9 +760,16 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
             sg.Click();
             ASSERT_EQ(m->SelectedFaktura(), InvoicesList()->RawItem(1500));
             picked = GridSelectedObject(&sg);
-            if (c.Listing == Filter) {
-                m->eNumer->setText(numberFilter);
-                Q_EMIT m->eNumer->returnPressed();
+            if (c.Listing == Filter || c.Listing == Period) {
+                if (c.Listing == Filter) {
+                    m->eNumer->setText(numberFilter);
+                    Q_EMIT m->eNumer->returnPressed();
+                } else {
+                    // The kind box's "tydzień" chosen: a period that keeps it.
+                    ASSERT_TRUE(inPeriod(1500));
+                    m->belka->SelectWeek();
+                    m->belka->Change();
+                }
                 // The way down to the picked row is taken in steps (several
                 // runs of entries), the last listing shown meanwhile, as it was.
                 ASSERT_TRUE(m->ListingInSteps());
@@ -770,7 +783,7 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
                 m->RefreshList();
             }
             ASSERT_TRUE(m->ListingInSteps());
-            EXPECT_LT(rows(), c.Listing == Filter ? 1000 : count);
+            EXPECT_LT(rows(), c.Listing == Refresh ? count : 1000);
             counting();
             EXPECT_EQ(GridSelectedObject(&sg), picked);
             break;
@@ -920,7 +933,7 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadWholeAddsTheOlderRowsInSteps)
         EXPECT_FALSE(m->ListingInSteps());
         std::vector<tVqxObject *> expected;
         for (int i = count - 1; i >= 0; --i)
-            if (c.Listing != Filter || passes(i))
+            if (c.Listing == Filter ? passes(i) : c.Listing != Period || inPeriod(i))
                 expected.push_back(AsFaktura(InvoicesList()->RawItem(i)));
         ASSERT_EQ(rows(), int(expected.size()));
         TVqxGrid all;
@@ -1067,13 +1080,13 @@ TEST_F(InvoicesGridRows, SortingTheListByNumberKeepsThePickedDocumentPickedAndIn
     }
 }
 
-// A filter that leaves the picked document out lists its first screen, the
-// newest documents it passes, at once and shows it from the top: the
-// listing does not go down to the place of the document it cannot list
+// A filter or a period that leaves the picked document out lists its first
+// screen, the newest documents it passes, at once and shows it from the top:
+// the listing does not go down to the place of the document it cannot list
 // (every document above that place tested in one step), nor does the view
 // stay as far down as the new rows reach; the rest comes in steps as in any
 // listing, no row picked.
-TEST_F(InvoicesGridRows, AFilterLeavingThePickedDocumentOutListsItsFirstScreenAtOnce)
+TEST_F(InvoicesGridRows, AFilterOrAPeriodLeavingThePickedDocumentOutListsItsFirstScreenAtOnce)
 {
     const int count = 3000;
     SaveReadFixture(count);
@@ -1081,44 +1094,66 @@ TEST_F(InvoicesGridRows, AFilterLeavingThePickedDocumentOutListsItsFirstScreenAt
         TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
         ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
     } smallSteps;
-    auto *m = Open<TeModulFaktury>(212);
-    ASSERT_NE(m, nullptr);
-    TVqxGrid &sg = *m->sg;
-    const auto rows = [&sg] { return sg.RowCount() - 2; };
-    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
-    // Picked deep in the list: the 1500th document, of "Nabywca 20".
-    const int pickedAt = 1500;
-    sg.SelectRow(count - pickedAt);
-    sg.Click();
-    ASSERT_EQ(m->SelectedFaktura(), InvoicesList()->RawItem(pickedAt));
-    ASSERT_GT(sg.rowAt(0), 1000);
-    // "Nabywca 1": "Nabywca 1" and "Nabywca 10" to "Nabywca 19", the picked
-    // document not among them.
-    const auto passes = [](int i) { return i % 40 == 1 || (i % 40 >= 10 && i % 40 <= 19); };
-    std::vector<tVqxObject *> expected;
-    for (int i = count - 1; i >= 0; --i)
-        if (passes(i))
-            expected.push_back(AsFaktura(InvoicesList()->RawItem(i)));
-    const int passingAbove = int(std::count_if(expected.begin(), expected.end(), [](tVqxObject *d) {
-        return InvoicesList()->IndexOf(d) > pickedAt;
-    }));
-    m->eNabywca->setText(QStringLiteral(u"Nabywca 1"));
-    Q_EMIT m->eNabywca->returnPressed();
-    ASSERT_TRUE(m->ListingInSteps());
-    // One run of 300 entries looked at: its passing documents (more than a
-    // screen of them), the newest first, the view at the top.
-    EXPECT_LT(rows(), passingAbove);
-    ASSERT_GT(rows(), sg.viewport()->height() / std::max(1, sg.rowHeight(1)));
-    EXPECT_EQ(sg.RowObject(1), expected.front());
-    EXPECT_EQ(sg.rowAt(0), 1);
-    // The steps list every passing document, newest first.
-    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
-    ASSERT_EQ(rows(), int(expected.size()));
-    for (int row = 1; row <= rows(); ++row)
-        ASSERT_EQ(sg.RowObject(row), expected[size_t(row - 1)]) << row;
-    EXPECT_EQ(Plain(sg.Cell(sg.RowCount() - 1, 0)), QString::number(expected.size()));
-    EXPECT_EQ(sg.rowAt(0), 1);
-    EXPECT_EQ(GridSelectedObject(&sg), nullptr);
+    const struct {
+        const char *Name;
+        std::function<bool(int)> Passes;
+        std::function<void(TeModulFaktury &)> Apply;
+    } cases[] = {
+        // "Nabywca 1": "Nabywca 1" and "Nabywca 10" to "Nabywca 19".
+        {"a filter", [](int i) { return i % 40 == 1 || (i % 40 >= 10 && i % 40 <= 19); },
+         [](TeModulFaktury &m) {
+             m.eNabywca->setText(QStringLiteral(u"Nabywca 1"));
+             Q_EMIT m.eNabywca->returnPressed();
+         }},
+        // The week before this one (4 to 10 June 2007): documents issued four
+        // to nine days ago.
+        {"a period", [](int i) { return i % 10 >= 4; },
+         [](TeModulFaktury &m) {
+             m.belka->SelectWeek();
+             m.belka->GoPrevious();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        TVqxGrid &sg = *m->sg;
+        const auto rows = [&sg] { return sg.RowCount() - 2; };
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        // Picked deep in the list: the 1500th document, of "Nabywca 20",
+        // issued today; the filter or the period leaves it out.
+        const int pickedAt = 1500;
+        sg.SelectRow(count - pickedAt);
+        sg.Click();
+        ASSERT_EQ(m->SelectedFaktura(), InvoicesList()->RawItem(pickedAt));
+        ASSERT_GT(sg.rowAt(0), 1000);
+        ASSERT_FALSE(c.Passes(pickedAt));
+        std::vector<tVqxObject *> expected;
+        for (int i = count - 1; i >= 0; --i)
+            if (c.Passes(i))
+                expected.push_back(AsFaktura(InvoicesList()->RawItem(i)));
+        const int passingAbove = int(std::count_if(expected.begin(), expected.end(), [](tVqxObject *d) {
+            return InvoicesList()->IndexOf(d) > pickedAt;
+        }));
+        c.Apply(*m);
+        ASSERT_TRUE(m->ListingInSteps());
+        // One run of 300 entries looked at: its passing documents (more than
+        // a screen of them), the newest first, the view at the top.
+        EXPECT_LT(rows(), passingAbove);
+        ASSERT_GT(rows(), sg.viewport()->height() / std::max(1, sg.rowHeight(1)));
+        EXPECT_EQ(sg.RowObject(1), expected.front());
+        EXPECT_EQ(sg.rowAt(0), 1);
+        // The steps list every passing document, newest first.
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        ASSERT_EQ(rows(), int(expected.size()));
+        for (int row = 1; row <= rows(); ++row)
+            ASSERT_EQ(sg.RowObject(row), expected[size_t(row - 1)]) << row;
+        EXPECT_EQ(Plain(sg.Cell(sg.RowCount() - 1, 0)), QString::number(expected.size()));
+        EXPECT_EQ(sg.rowAt(0), 1);
+        EXPECT_EQ(GridSelectedObject(&sg), nullptr);
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Opened while the file is still read, a view the user has not moved follows

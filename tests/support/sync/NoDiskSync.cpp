@@ -9,12 +9,17 @@
 // A child that a test kills at random moments flushes for real
 // (FlushingChild.h): there a flush takes the most time of a commit, and the
 // kills fall among its steps as they do in use.
+#include "support/sync/DiskFlushes.h"
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
+
+std::atomic<long long> g_flushes{0};
 
 bool flushesForReal()
 {
@@ -24,12 +29,16 @@ bool flushesForReal()
 
 } // namespace
 
+long long DiskFlushesAsked() { return g_flushes.load(); }
+
 extern "C" int fsync(int fd)
 {
+    ++g_flushes;
     return flushesForReal() ? int(::syscall(SYS_fsync, fd)) : 0;
 }
 
 extern "C" int fdatasync(int fd)
 {
+    ++g_flushes;
     return flushesForReal() ? int(::syscall(SYS_fdatasync, fd)) : 0;
 }

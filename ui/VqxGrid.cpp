@@ -1119,6 +1119,15 @@ void TVqxGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         m_pressedLink = LinkAt(event->position().toPoint(), m_pressedRow, m_pressedCol);
     QTableView::mousePressEvent(event);
+    // A right press on a row picks it the way a left click does, before the
+    // menu opens: the menu's commands then act on the row the user pointed
+    // at, and the module's picked document (the list's current one, the row
+    // grown) follows the highlight that the press has moved.
+    if (event->button() != Qt::RightButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && m_model->IsBodyRow(index.row()) && Row() == index.row())
+        RunOnClick();
 }
 
 void TVqxGrid::mouseReleaseEvent(QMouseEvent *event)

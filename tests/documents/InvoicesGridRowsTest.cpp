@@ -27,6 +27,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 
@@ -83,6 +84,16 @@ void ExpectFooterAndWidthsOf(TVqxGrid &sg, TVqxGrid &all)
         if (!sg.IsHiddenColumn(col)) {
             EXPECT_EQ(sg.ColWidth(col), all.ColWidth(col)) << "column " << col;
         }
+}
+
+// A right press and release on the body row, through the window as the
+// platform gives it (the menu comes with the press, as for the user).
+void RightClickRow(TVqxGrid &sg, int row)
+{
+    const QPoint at = sg.viewport()->mapTo(sg.window(), sg.visualRect(sg.Model().index(row, 1)).center());
+    QTest::mousePress(sg.window()->windowHandle(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(sg.window()->windowHandle(), Qt::RightButton, {}, at);
+    QApplication::processEvents();
 }
 
 // The number of the i-th document of SaveReadFixture.
@@ -1888,6 +1899,55 @@ TEST_F(InvoicesGridRows, ThePickedRowShowsAllItsLinesTheOthersKeepOneHeight)
     expectPicked("clicked", clicked);
     QTest::keyClick(&sg, Qt::Key_Down);
     expectPicked("arrow key", clicked + 1);
+    RightClickRow(sg, 2);
+    expectPicked("right press", 2);
+}
+
+// A right press on a row picks it before the module's menu opens: the menu
+// is shown for that document, and its commands act on it and keep it picked,
+// whether they take the grid's row or the list's current document ("Posortuj
+// faktury wg numeru" keeps the list's current one picked).
+TEST_F(InvoicesGridRows, TheMenuOfARightPressedRowActsOnThatRow)
+{
+    std::vector<TFaktura *> documents;
+    for (int i = 6; i >= 1; --i)
+        documents.push_back(Invoice(InvoicesList(), QStringLiteral("FV/%1/2007").arg(i), QStringLiteral("Nabywca %1").arg(i)));
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    TVqxGrid &sg = *m->sg;
+    auto *menu = m->findChild<QMenu *>(QStringLiteral("pmFaktury"));
+    ASSERT_NE(menu, nullptr);
+    tVqxObject *currentAtMenu = nullptr;
+    QObject::connect(menu, &QMenu::aboutToShow, [&] { currentAtMenu = InvoicesList()->GetCurrent(); });
+    // The keyboard picks one document first.
+    sg.setFocus();
+    QTest::keyClick(&sg, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&sg, Qt::Key_Down);
+    tVqxObject *before = GridSelectedObject(&sg);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(InvoicesList()->GetCurrent(), before);
+
+    const int row = sg.Model().FirstBodyRow() + 4;
+    tVqxObject *pointed = sg.RowObject(row);
+    ASSERT_NE(pointed, before);
+    RightClickRow(sg, row);
+    ASSERT_TRUE(WaitInEventLoop([menu] { return menu->isVisible(); }));
+    EXPECT_EQ(currentAtMenu, pointed);
+    EXPECT_EQ(InvoicesList()->GetCurrent(), pointed);
+    EXPECT_EQ(GridSelectedObject(&sg), pointed);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(WaitInEventLoop([menu] { return !menu->isVisible(); }));
+    EXPECT_EQ(InvoicesList()->GetCurrent(), pointed) << "Esc leaves the row picked";
+
+    auto *sort = m->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
+    ASSERT_NE(sort, nullptr);
+    sort->trigger();
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(InvoicesList()->GetCurrent(), pointed);
+    EXPECT_EQ(GridSelectedObject(&sg), pointed);
+    EXPECT_EQ(m->SelectedFaktura(), pointed);
 }
 
 // The listing sums each document from its lines alone: its figures are

@@ -479,6 +479,75 @@ TEST_F(GridTest, ALinkClickReportsRowColumnAndAddress)
     EXPECT_EQ(clicks, 4);
 }
 
+// A right press on a body row picks it as a left click does, and before the
+// module's menu opens, so the menu's commands act on the row pointed at: the
+// hook sees the row current, the row grown when picked (as the list modules
+// grow it) follows. A right press on the title row, the footer or the blank
+// below the rows picks nothing. The press goes through the window, as the
+// platform's press does, so the menu comes as it does for the user.
+TEST_F(GridTest, ARightPressOnARowPicksItBeforeTheMenuOpens)
+{
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back({QString::number(i), u"a"_qs});
+    Fill({u"Lp"_qs, u"A"_qs}, rows);
+    const int tall = 2 * grid.DefaultRowHeight();
+    std::vector<int> picked;
+    grid.SetOnClick([&] {
+        for (int row = grid.Model().FirstBodyRow(); row <= grid.Model().LastBodyRow(); ++row)
+            grid.SetRowHeight(row, row == grid.Row() ? tall : grid.DefaultRowHeight());
+        picked.push_back(grid.Row());
+    });
+    // What the menu found picked when it was asked for.
+    std::vector<std::pair<int, size_t>> menus;
+    grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&grid, &QWidget::customContextMenuRequested,
+                     [&] { menus.push_back({grid.Row(), picked.size()}); });
+    Show();
+    grid.SelectRow(2);
+    grid.Click();
+    ASSERT_EQ(picked, (std::vector<int>{2}));
+
+    const auto rightClick = [this](QWidget *on, QPoint at) {
+        const QPoint inWindow = on->mapTo(&grid, at);
+        QTest::mousePress(grid.windowHandle(), Qt::RightButton, {}, inWindow);
+        QTest::mouseRelease(grid.windowHandle(), Qt::RightButton, {}, inWindow);
+        QCoreApplication::processEvents();
+    };
+    rightClick(grid.viewport(), BodyCentre(4, 1));
+    EXPECT_EQ(grid.Row(), 4);
+    EXPECT_EQ(picked, (std::vector<int>{2, 4}));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0], (std::pair<int, size_t>{4, 2}));
+    EXPECT_EQ(grid.RowHeight(4), tall);
+    EXPECT_EQ(grid.RowHeight(2), grid.DefaultRowHeight());
+
+    // Again on the picked row: picked again, as a left click would.
+    rightClick(grid.viewport(), BodyCentre(4, 0));
+    EXPECT_EQ(picked, (std::vector<int>{2, 4, 4}));
+
+    QWidget *footer = grid.findChild<QWidget *>(u"sgFooter"_qs);
+    ASSERT_TRUE(footer && footer->isVisible());
+    const QRect last = grid.visualRect(grid.Model().index(grid.Model().LastBodyRow(), 1));
+    const QPoint below(last.center().x(), last.bottom() + 4);
+    ASSERT_LT(below.y(), footer->geometry().top() - grid.viewport()->y());
+    QHeaderView *header = grid.horizontalHeader();
+    const struct {
+        const char *place;
+        QWidget *on;
+        QPoint at;
+    } elsewhere[] = {{"title row", header->viewport(), header->viewport()->rect().center()},
+                     {"footer", footer, footer->rect().center()},
+                     {"blank below the rows", grid.viewport(), below}};
+    for (const auto &c : elsewhere) {
+        SCOPED_TRACE(c.place);
+        rightClick(c.on, c.at);
+        EXPECT_EQ(grid.Row(), 4);
+        EXPECT_EQ(picked.size(), 3u);
+        EXPECT_EQ(grid.RowHeight(4), tall);
+    }
+}
+
 TEST_F(GridTest, BandsSelectionAndTheColourHookColourTheBody)
 {
     std::vector<QStringList> rows(6, QStringList{u"x"_qs, QString()});

@@ -342,8 +342,9 @@ void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocument
 namespace {
 
 // A stable sort a slice at a time: runs of the items sorted, then merged
-// two by two, pass by pass (equal items keep their order, as in
-// std::stable_sort), so that 100,000 of them never keep the window waiting.
+// two by two, pass by pass, each merge a part at a time too (equal items
+// keep their order, as in std::stable_sort), so that 100,000 of them never
+// keep the window waiting.
 template <class T, class Less>
 void StableSortInSteps(std::vector<T> &items, Less less, const QString &text)
 {
@@ -354,6 +355,9 @@ void StableSortInSteps(std::vector<T> &items, Less less, const QString &text)
     for (qsizetype w = kRun; w < n; w *= 2)
         ++passes;
     qsizetype width = 0, at = 0, pass = 0; // width 0: the runs are being sorted
+    // The pair of runs being merged: its bounds and where each stands.
+    qsizetype mid = 0, end = 0, left = 0, right = 0, out = 0;
+    bool merging = false;
     const auto it = [](std::vector<T> &v, qsizetype i) { return v.begin() + i; };
     RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
         QElapsedTimer timer;
@@ -369,16 +373,31 @@ void StableSortInSteps(std::vector<T> &items, Less less, const QString &text)
                     ++pass;
                 }
             } else {
-                const qsizetype mid = std::min(at + width, n), end = std::min(at + 2 * width, n);
-                std::merge(std::make_move_iterator(it(items, at)), std::make_move_iterator(it(items, mid)),
-                           std::make_move_iterator(it(items, mid)), std::make_move_iterator(it(items, end)),
-                           it(merged, at), less);
-                at = end;
-                if (at >= n) {
-                    items.swap(merged);
-                    width *= 2;
-                    at = 0;
-                    ++pass;
+                // A pair of runs merged a part at a time (a pass's last pair
+                // is the whole list): from the left run while the right
+                // one's item is not less, as std::merge keeps equal items.
+                if (!merging) {
+                    mid = std::min(at + width, n);
+                    end = std::min(at + 2 * width, n);
+                    left = at;
+                    right = mid;
+                    out = at;
+                    merging = true;
+                }
+                for (int part = 0; part < 512 && out < end; ++part, ++out)
+                    merged[size_t(out)] = std::move(
+                        right >= end || (left < mid && !less(items[size_t(right)], items[size_t(left)]))
+                            ? items[size_t(left++)]
+                            : items[size_t(right++)]);
+                if (out >= end) {
+                    merging = false;
+                    at = end;
+                    if (at >= n) {
+                        items.swap(merged);
+                        width *= 2;
+                        at = 0;
+                        ++pass;
+                    }
                 }
             }
         } while (width < n && timer.nsecsElapsed() < budgetNs);

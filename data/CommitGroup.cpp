@@ -6,6 +6,7 @@
 #include "core/UiHooks.h"
 #include "data/CommitRecord.h"
 #include "data/DataFile.h"
+#include "data/JournalFold.h"
 #include "data/JournalFormat.h"
 #include "data/JournalInternal.h"
 #include "data/ListFileInSteps.h"
@@ -701,12 +702,13 @@ namespace {
 
 // Why the lists cannot be committed together, or empty: each must be read
 // whole, in one folder (folder), as this copy read or wrote it, held by
-// this copy or by nobody (a list let go around a dialog).
-QString whyNotTogether(const QList<tVqxList *> &lists, const QString &folder)
+// this copy or by nobody (a list let go around a dialog), and have changes
+// to commit (unless they wait in files written ahead, changesAhead).
+QString whyNotTogether(const QList<tVqxList *> &lists, const QString &folder, bool changesAhead = false)
 {
     for (tVqxList *list : lists) {
         const QString &file = list->FileName;
-        if (ListChangesDurable(*list))
+        if (!changesAhead && ListChangesDurable(*list))
             return file + QStringLiteral(u": nie ma w nim zmian do zapisania");
         if (list->Unloaded || file.isEmpty())
             return file + QStringLiteral(u": plik nie został wczytany w całości");
@@ -832,11 +834,11 @@ QList<tVqxList *> confirmJournals(const TCommitWriting &writing)
 }
 
 // Why the lists of folder cannot be committed together; empty: they can.
-QString whyNotTogetherIn(const QList<tVqxList *> &lists, const QString &folder)
+QString whyNotTogetherIn(const QList<tVqxList *> &lists, const QString &folder, bool changesAhead = false)
 {
     if (lists.size() < 2)
         return QStringLiteral(u"mniej niż dwa pliki do zapisania razem");
-    return whyNotTogether(lists, folder);
+    return whyNotTogether(lists, folder, changesAhead);
 }
 
 } // namespace
@@ -876,68 +878,122 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade)
     return all;
 }
 
-bool SaveListFilesTogether(const QList<TListFileInSteps *> &files, QString *notMade)
+struct TListFilesCommit::TState {
+    TCommitWriting Writing;
+    QByteArray RecordBytes;
+};
+
+TListFilesCommit::TListFilesCommit(QList<TListFileInSteps *> files)
+    : m_files(std::move(files)), m_state(std::make_unique<TState>())
+{
+}
+
+TListFilesCommit::~TListFilesCommit() = default;
+
+bool TListFilesCommit::Prepare(QString &why)
 {
     QList<tVqxList *> lists;
-    for (TListFileInSteps *file : files)
+    for (TListFileInSteps *file : std::as_const(m_files))
         lists << &file->List();
-    const QString folder = lists.isEmpty() ? QString() : QFileInfo(lists.first()->FileName).absolutePath();
-    QString why = whyNotTogetherIn(lists, folder);
-    for (TListFileInSteps *file : files)
+    // No fold puts a file of these lists in place until the commit ends:
+    // the record names each file as it is now.
+    m_foldsHeld = std::make_unique<TJournalFoldsHeld>();
+    m_folder = lists.isEmpty() ? QString() : QFileInfo(lists.first()->FileName).absolutePath();
+    // The lists may hold their changes already or get them once it is made.
+    why = whyNotTogetherIn(lists, m_folder, true);
+    for (TListFileInSteps *file : std::as_const(m_files))
         if (why.isEmpty() && !file->Flushed())
             why = file->List().FileName + QStringLiteral(u": nowa postać pliku nie jest zapisana");
-    if (notMade)
-        *notMade = why;
-    if (!why.isEmpty())
-        return false;
-    // Each list's new bytes wait beside its file under a second name, then
-    // the record: the commit made, as with bytes written whole.
-    TCommitWriting writing;
-    for (TListFileInSteps *file : files) {
+    TCommitWriting &writing = m_state->Writing;
+    for (TListFileInSteps *file : std::as_const(m_files)) {
+        if (!why.isEmpty())
+            break;
         tVqxList &list = file->List();
         TJournalState &state = stateOf(list);
         const bool exists = QFileInfo::exists(list.FileName);
         if (exists && !knowContent(list, state)) {
             why = list.FileName + QStringLiteral(u": nie mogę odczytać pliku danych");
+            LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem (nie zapisuję żadnego z nich): ") +
+                     why);
             break;
         }
-        if (!file->LinkFlushed(waitingNameOf(list.FileName), why))
-            break;
         writing.Members << TCommitWriting::TMember{&list, false};
         writing.Record.Parts << TCommitPart::WholeFile(
             QFileInfo(list.FileName).fileName(),
             exists ? TFileContent{state.ContentSize, state.ContentSum} : TFileContent{-1, 0},
             TFileContent{file->Size(), file->Sum()});
     }
+    m_prepared = why.isEmpty();
+    if (m_prepared)
+        m_state->RecordBytes = writing.Record.Bytes();
+    if (!m_prepared)
+        m_foldsHeld.reset();
+    return m_prepared;
+}
+
+bool TListFilesCommit::Make(QString &why)
+{
+    if (!m_prepared || m_made)
+        return m_made;
+    const TCommitWriting &writing = m_state->Writing;
+    // Each list's new bytes wait beside its file under a second name, then
+    // the record: the commit made, as with bytes written whole.
+    for (TListFileInSteps *file : std::as_const(m_files))
+        if (!file->LinkFlushed(waitingNameOf(file->List().FileName), why))
+            break;
     if (why.isEmpty()) {
         // The waiting names durable before the record names them.
-        syncFolder(folder);
+        syncFolder(m_folder);
         groupStep("written");
-        if (WriteSideFile(groupNameIn(folder), writing.Record.Bytes(), &why)) {
-            syncFolder(folder);
+        if (WriteSideFile(groupNameIn(m_folder), m_state->RecordBytes, &why)) {
+            syncFolder(m_folder);
             groupStep("made");
         }
     }
     if (!why.isEmpty()) {
-        LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem (nie zapisuję żadnego z nich): ") + why);
-        if (notMade)
-            *notMade = why;
         writing.Drop();
+        m_prepared = false;
         return false;
     }
+    m_made = true;
+    return true;
+}
+
+bool TListFilesCommit::Finish()
+{
+    if (!m_made)
+        return false;
     groupStep("confirmed");
     // Made: each file put in place by a rename (a kill meanwhile is
     // finished at the next reading); one that cannot be is written whole.
     bool all = true;
-    for (TListFileInSteps *file : files)
+    for (TListFileInSteps *file : std::as_const(m_files))
         if (!file->PutFile() && !file->List().Save())
             all = false;
     if (all) {
-        for (tVqxList *list : lists)
-            RemoveSideFile(waitingNameOf(list->FileName));
-        RemoveSideFile(groupNameIn(folder));
+        for (TListFileInSteps *file : std::as_const(m_files))
+            RemoveSideFile(waitingNameOf(file->List().FileName));
+        RemoveSideFile(groupNameIn(m_folder));
     }
+    m_foldsHeld.reset();
     return all;
+}
+
+bool SaveListFilesTogether(const QList<TListFileInSteps *> &files, QString *notMade)
+{
+    TListFilesCommit commit(files);
+    QString why;
+    const bool prepared = commit.Prepare(why);
+    const bool made = prepared && commit.Make(why);
+    if (notMade)
+        *notMade = why;
+    if (!made) {
+        if (prepared)
+            LogError(QStringLiteral(u"Nie zatwierdziłem zmian kilku plików razem (nie zapisuję żadnego z nich): ") +
+                     why);
+        return false;
+    }
+    return commit.Finish();
 }
 
 void SetCommitGroupHook(std::function<void(const char *step)> hook) { groupHook() = std::move(hook); }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class tVqxList;
 
@@ -39,6 +40,40 @@ bool SaveListsChangesTogether(const QList<tVqxList *> &lists, QString *notMade =
 // lists is built or written in between. The same guarantees and results.
 class TListFileInSteps;
 bool SaveListFilesTogether(const QList<TListFileInSteps *> &files, QString *notMade = nullptr);
+// SaveListFilesTogether in its three parts, so that the waits for the disk
+// are nobody's and the lists change in memory only once the commit is made:
+//   Prepare, on the lists' thread, once every file is flushed: whether the
+//     lists can be committed together (false: why; nothing written). Until
+//     the commit ends no journal fold of the program touches any file
+//     (TJournalFoldsHeld).
+//   Make, on any thread: the waiting names linked and flushed, the record
+//     written and flushed: the commit made (the steps "written" and
+//     "made"). False: nothing confirmed, the waiting names gone (why).
+//   Finish, on the lists' thread, once made and each list holds exactly the
+//     entries of its file: each file put in place by a rename (one that
+//     cannot be is written whole; step "confirmed" first), the record gone.
+//     True when every list is durable; false: the next read finishes it.
+class TJournalFoldsHeld;
+class TListFilesCommit {
+public:
+    explicit TListFilesCommit(QList<TListFileInSteps *> files);
+    ~TListFilesCommit();
+    TListFilesCommit(const TListFilesCommit &) = delete;
+    TListFilesCommit &operator=(const TListFilesCommit &) = delete;
+    bool Prepare(QString &why);
+    bool Make(QString &why);
+    bool Made() const { return m_made; }
+    bool Finish();
+
+private:
+    struct TState;
+    QList<TListFileInSteps *> m_files;
+    QString m_folder;
+    bool m_prepared = false;
+    bool m_made = false;
+    std::unique_ptr<TState> m_state;
+    std::unique_ptr<TJournalFoldsHeld> m_foldsHeld;
+};
 // Before the list's file (fileName) is read: a commit of several lists of
 // its folder whose record is there was cut short; it is finished on the
 // files beside the record (the journals confirmed, the waiting files written

@@ -475,12 +475,30 @@ bool JournalFoldPutsInPlace(const tVqxList &list)
     return fold && fold->Putting && fold->List == &list;
 }
 
+namespace {
+int &foldsHeld()
+{
+    static int held = 0;
+    return held;
+}
+} // namespace
+
+TJournalFoldsHeld::TJournalFoldsHeld()
+{
+    SettleJournalFold(true);
+    ++foldsHeld();
+}
+
+TJournalFoldsHeld::~TJournalFoldsHeld() { --foldsHeld(); }
+
 TFoldStep FoldJournalsStep(qint64 budgetNs, bool waitForWriter)
 {
     std::unique_ptr<TFold> &fold = current();
     QElapsedTimer timer;
     timer.start();
     reapRetiring(waitForWriter);
+    if (foldsHeld() > 0)
+        return TFoldStep::Working;
     try {
         if (fold && fold->Putting) {
             if (!fold->Writer->PutEnded(waitForWriter))

@@ -82,3 +82,16 @@ void SettleJournalFold(bool wait);
 // on them.
 class tVqxList;
 bool JournalFoldPutsInPlace(const tVqxList &list);
+
+// While one lives (on the window's thread), no fold is begun, carried on or
+// handed over to be put in place (a putting under way as it began was
+// waited for and taken in): the files of a commit of several lists that
+// another thread makes stay as that commit found them. A fold under way
+// goes on after it, and is dropped then when its list changed.
+class TJournalFoldsHeld {
+public:
+    TJournalFoldsHeld();
+    ~TJournalFoldsHeld();
+    TJournalFoldsHeld(const TJournalFoldsHeld &) = delete;
+    TJournalFoldsHeld &operator=(const TJournalFoldsHeld &) = delete;
+};

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unistd.h>
 
 struct TListFileInSteps::TState {
@@ -32,6 +33,14 @@ struct TListFileInSteps::TState {
 TListFileInSteps::TListFileInSteps(tVqxList &list, std::vector<TVqxPersistent *> entries)
     : m_list(list), m_entries(std::move(entries)), m_state(std::make_unique<TState>())
 {
+}
+
+TListFileInSteps::TListFileInSteps(tVqxList &list, std::vector<qsizetype> order)
+    : m_list(list), m_order(std::move(order)), m_state(std::make_unique<TState>())
+{
+    m_entries.reserve(m_order.size());
+    for (const qsizetype at : m_order)
+        m_entries.push_back(list.RawItem(at));
 }
 
 TListFileInSteps::~TListFileInSteps()
@@ -142,13 +151,26 @@ bool TListFileInSteps::PutInPlace()
     if (!Flushed() || list.EntriesStamp() != s.Entries || list.RawCount() != s.Count)
         return false;
     // The new order, as the bytes hold it; changed, so that whatever
-    // follows a put that fails saves it as always. The same entries: the
-    // one current stays so (the refill would make the last one current).
-    tVqxObject *current = list.GetCurrent();
-    list.ClearQuiet();
-    for (TVqxPersistent *entry : m_entries)
-        list.AddRaw(entry);
-    list.SetCurrent(current);
+    // follows a put that fails saves it as always. The entries where they
+    // stand now, found once when they were not given so.
+    std::vector<qsizetype> order = m_order;
+    if (order.size() != m_entries.size()) {
+        std::unordered_map<const TVqxPersistent *, qsizetype> at;
+        at.reserve(size_t(list.RawCount()));
+        for (qsizetype i = 0; i < list.RawCount(); ++i)
+            at.emplace(list.RawItem(i), i);
+        order.clear();
+        order.reserve(m_entries.size());
+        for (const TVqxPersistent *entry : m_entries) {
+            const auto it = at.find(entry);
+            order.push_back(it == at.end() ? -1 : it->second);
+        }
+    }
+    for (size_t i = 0; i < order.size(); ++i)
+        if (list.RawItem(order[i]) != m_entries[i])
+            return false;
+    if (!list.ReorderEntries(order))
+        return false;
     list.MarkModified();
     m_reordered = true;
     return PutFile();

@@ -33,6 +33,9 @@ public:
     // a reordering the same entries in another order, for a move those the
     // list will hold once the move is made in memory).
     TListFileInSteps(tVqxList &list, std::vector<TVqxPersistent *> entries);
+    // For the list's own entries in a new order: order[i] is the position
+    // the entry to stand at i has now (a permutation of the positions).
+    TListFileInSteps(tVqxList &list, std::vector<qsizetype> order);
     // Whatever was prepared and not put in place goes.
     ~TListFileInSteps();
     TListFileInSteps(const TListFileInSteps &) = delete;
@@ -62,7 +65,10 @@ public:
     bool LinkFlushed(const QString &name, QString &error) const;
 
     // On the list's thread, once flushed, the list unchanged since Begin:
-    // the list given the new order and the file put in place (PutFile).
+    // the list given the new order and the file put in place (PutFile). The
+    // entries are put in their new places where they stand
+    // (tVqxList::ReorderEntries): none given up or made again, the current
+    // one current still.
     // False: nothing was put in place; the list is in its new order all the
     // same when Reordered, changed and not saved (the caller saves it as
     // always, which tells what fails).
@@ -81,6 +87,8 @@ private:
     struct TState;
     tVqxList &m_list;
     std::vector<TVqxPersistent *> m_entries;
+    // The positions the entries had, when given so (else found at the put).
+    std::vector<qsizetype> m_order;
     qsizetype m_next = 0;
     bool m_reordered = false;
     std::unique_ptr<TState> m_state;

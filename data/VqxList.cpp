@@ -569,9 +569,11 @@ void tVqxList::AddAll(const tVqxList *list)
         AddRaw(list->EntryItem(i));
 }
 
-void tVqxList::CheckRoomForOneMore() const
+void tVqxList::CheckRoomForOneMore() const { CheckRoomFor(1); }
+
+void tVqxList::CheckRoomFor(qsizetype more) const
 {
-    if (m_workList || RawCount() < MaxEntries())
+    if (m_workList || more <= MaxEntries() - RawCount())
         return;
     const QString name = Kind != 0 ? DataFileBaseName(Kind) : QString();
     RaiseError((name.isEmpty() ? QStringLiteral(u"Lista jest pełna") : QStringLiteral(u"Lista %1 jest pełna").arg(name)) +
@@ -710,6 +712,86 @@ void tVqxList::Sort(const TVqxCompare &compare)
     // The entries no longer stand where the file has them.
     if (Kind != 0)
         JournalNoteReordered(*this);
+}
+
+bool tVqxList::ReorderEntries(const std::vector<qsizetype> &order)
+{
+    const size_t n = m_items.size();
+    if (order.size() != n)
+        return false;
+    std::vector<char> taken(n, 0);
+    for (const qsizetype from : order) {
+        if (from < 0 || size_t(from) >= n || taken[size_t(from)])
+            return false;
+        taken[size_t(from)] = 1;
+    }
+    // Each entry goes as it is (a waiting one with its record's number).
+    std::vector<TEntry> items;
+    items.reserve(n);
+    for (const qsizetype from : order)
+        items.push_back(m_items[size_t(from)]);
+    m_items.swap(items);
+    m_entriesStamp = NextEntriesStamp();
+    NoteEntriesChanged();
+    if (Kind != 0)
+        JournalNoteReordered(*this);
+    return true;
+}
+
+bool tVqxList::MoveEntriesTo(tVqxList &to, const std::vector<qsizetype> &positions)
+{
+    const qsizetype n = RawCount();
+    for (size_t i = 0; i < positions.size(); ++i)
+        if (positions[i] < 0 || positions[i] >= n || (i > 0 && positions[i] <= positions[i - 1]))
+            return false;
+    if (&to == this)
+        return false;
+    to.CheckRoomFor(qsizetype(positions.size()));
+    if (positions.empty())
+        return true;
+    // The entries moved are made here: a waiting record belongs to this list.
+    for (const qsizetype at : positions)
+        EntryItem(size_t(at));
+    std::vector<TEntry> kept;
+    kept.reserve(size_t(n) - positions.size());
+    to.m_items.reserve(to.m_items.size() + positions.size());
+    size_t next = 0;
+    tVqxObject *lastMoved = nullptr;
+    for (qsizetype i = 0; i < n; ++i) {
+        const TEntry &e = m_items[size_t(i)];
+        if (next >= positions.size() || positions[next] != i) {
+            kept.push_back(e);
+            continue;
+        }
+        ++next;
+        tVqxObject *o = e.Item->AsObject();
+        bool owned = e.Owned;
+        if (owned && o && !to.m_workList) {
+            // This list's own: below the other owner now, never in the bin.
+            o->OwnerList = &to;
+            NoteChangeOf(o);
+        } else {
+            if (owned && o)
+                o->OwnerList = nullptr;
+            owned = to.Adopt(e.Item);
+        }
+        to.m_items.push_back({e.Item, owned});
+        if (o)
+            lastMoved = o;
+    }
+    m_items.swap(kept);
+    m_entriesStamp = NextEntriesStamp();
+    NoteEntriesChanged();
+    to.NoteEntriesChanged();
+    if (Kind != 0)
+        JournalEntriesGivenUp(*this);
+    m_current = nullptr;
+    if (!m_workList)
+        for (size_t i = m_items.size(); i-- > 0 && !m_current;)
+            m_current = EntryItem(i)->AsObject();
+    if (!to.m_workList && lastMoved)
+        to.m_current = lastMoved;
+    return true;
 }
 
 std::unique_ptr<TVqxPersistent> tVqxList::ReplaceRaw(qsizetype index, TVqxPersistent *object)

@@ -218,7 +218,8 @@ public:
     bool IsWorkList() const { return m_workList; }
 
     // A number that changes whenever an entry leaves the list (taken out,
-    // given up, freed, or the list read again); no two lists ever share
+    // given up, freed, or the list read again) or the entries are put in
+    // another order as a whole (ReorderEntries); no two lists ever share
     // one. Whoever holds objects taken from the list with its stamp knows,
     // while the list still gives that stamp, that each of them is still
     // there (and alive).
@@ -437,6 +438,23 @@ public:
     [[nodiscard]] virtual std::unique_ptr<TVqxPersistent> Remove(TVqxPersistent *object);
     // Orders the entries (stable); does not mark the list.
     void Sort(const TVqxCompare &compare);
+    // Puts the entries in another order: order[i] is the position the entry
+    // at position i now stands at; the same entries, owned as they were,
+    // none made or given up, the current one current still (so no holder
+    // of an entry ever finds it freed). False, and nothing changed, when
+    // order is not a permutation of the positions. Like a list read again
+    // for whoever holds positions: EntriesStamp moves; the journal notes a
+    // new order (no mark, no journal entries).
+    bool ReorderEntries(const std::vector<qsizetype> &order);
+    // Moves the entries at positions (ascending, each once) to the end of
+    // to, in their order; the others keep theirs. An entry this list owned
+    // is owned by to then, a reference stays one: nothing is given up or
+    // freed, whoever holds an entry keeps it alive. This list's EntriesStamp
+    // moves (entries left it); the current entries as a refill leaves them
+    // (this list's the last entry left in it, to's the last one moved); no
+    // mark, no journal entries. False, and nothing changed, for positions
+    // out of order or range; to full (MaxEntries) stops the operation first.
+    bool MoveEntriesTo(tVqxList &to, const std::vector<qsizetype> &positions);
     // Puts object in the place of the entry at index (0..RawCount-1) and
     // makes it current when that entry was; no load, no mark, no journal.
     // The entry is handed back (empty when the list did not own it, or when
@@ -573,8 +591,10 @@ private:
     // object): the keep-or-stop question when the list asks, else EReadError;
     // nothing for a dictionary, which is never written back.
     void KeepOrRefuseUnreadRest(tVqxStream &stream);
-    // Stops the operation with a message when the list is full (MaxEntries).
+    // Stops the operation with a message when the list is full (MaxEntries),
+    // or has no room for more entries.
     void CheckRoomForOneMore() const;
+    void CheckRoomFor(qsizetype more) const;
     // Before a reload: unsaved changes of this copy go to a file of their own
     // (true: the reload may go on).
     bool SetAsideUnsavedChanges();

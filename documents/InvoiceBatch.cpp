@@ -342,8 +342,9 @@ void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocument
 namespace {
 
 // A stable sort a slice at a time: runs of the items sorted, then merged
-// two by two, pass by pass (equal items keep their order, as in
-// std::stable_sort), so that 100,000 of them never keep the window waiting.
+// two by two, pass by pass, each merge a part at a time too (equal items
+// keep their order, as in std::stable_sort), so that 100,000 of them never
+// keep the window waiting.
 template <class T, class Less>
 void StableSortInSteps(std::vector<T> &items, Less less, const QString &text)
 {
@@ -354,6 +355,9 @@ void StableSortInSteps(std::vector<T> &items, Less less, const QString &text)
     for (qsizetype w = kRun; w < n; w *= 2)
         ++passes;
     qsizetype width = 0, at = 0, pass = 0; // width 0: the runs are being sorted
+    // The pair of runs being merged: its bounds and where each stands.
+    qsizetype mid = 0, end = 0, left = 0, right = 0, out = 0;
+    bool merging = false;
     const auto it = [](std::vector<T> &v, qsizetype i) { return v.begin() + i; };
     RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
         QElapsedTimer timer;
@@ -369,16 +373,31 @@ void StableSortInSteps(std::vector<T> &items, Less less, const QString &text)
                     ++pass;
                 }
             } else {
-                const qsizetype mid = std::min(at + width, n), end = std::min(at + 2 * width, n);
-                std::merge(std::make_move_iterator(it(items, at)), std::make_move_iterator(it(items, mid)),
-                           std::make_move_iterator(it(items, mid)), std::make_move_iterator(it(items, end)),
-                           it(merged, at), less);
-                at = end;
-                if (at >= n) {
-                    items.swap(merged);
-                    width *= 2;
-                    at = 0;
-                    ++pass;
+                // A pair of runs merged a part at a time (a pass's last pair
+                // is the whole list): from the left run while the right
+                // one's item is not less, as std::merge keeps equal items.
+                if (!merging) {
+                    mid = std::min(at + width, n);
+                    end = std::min(at + 2 * width, n);
+                    left = at;
+                    right = mid;
+                    out = at;
+                    merging = true;
+                }
+                for (int part = 0; part < 512 && out < end; ++part, ++out)
+                    merged[size_t(out)] = std::move(
+                        right >= end || (left < mid && !less(items[size_t(right)], items[size_t(left)]))
+                            ? items[size_t(left++)]
+                            : items[size_t(right++)]);
+                if (out >= end) {
+                    merging = false;
+                    at = end;
+                    if (at >= n) {
+                        items.swap(merged);
+                        width *= 2;
+                        at = 0;
+                        ++pass;
+                    }
                 }
             }
         } while (width < n && timer.nsecsElapsed() < budgetNs);
@@ -387,29 +406,28 @@ void StableSortInSteps(std::vector<T> &items, Less less, const QString &text)
     });
 }
 
-// The invoices list's entries in the new order: the keys made a slice at a
-// time, the list itself left as it is, so that a stop leaves it in its
-// order.
-std::vector<TVqxPersistent *> InvoicesSorted(bool byNumber)
+// The invoices list's new order (for each place, the position its entry
+// has now): the keys made a slice at a time, the list itself left as it
+// is, so that a stop leaves it in its order.
+std::vector<qsizetype> InvoicesSorted(bool byNumber)
 {
     ShowProgress(1, 5, QStringLiteral(u"Przygotowuję listę faktur"));
     tVqxList *list = InvoicesList();
     const qsizetype count = list->Count();
-    std::vector<std::pair<QString, TVqxPersistent *>> keys;
+    std::vector<std::pair<QString, qsizetype>> keys;
     keys.reserve(size_t(count));
     const quint64 stamp = list->EntriesStamp();
     ForEachInSteps(
         count, QStringLiteral(u"Przygotowuję listę faktur"),
         [&](qsizetype i) {
-            TVqxPersistent *item = list->RawItem(i);
             QString key;
-            if (auto *d = dynamic_cast<TCustomFaktura *>(item)) {
+            if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i))) {
                 const TDateTime date = d->IssueDate();
                 // Fixed widths, so that the text order is the order of the numbers.
                 key = byNumber ? QString::number(YearMonthKey(date)) + DocNumberSortKey(d->Number())
                                : QStringLiteral("%1").arg(qint64(std::floor(date)), 7, 10, QLatin1Char('0'));
             }
-            keys.emplace_back(std::move(key), item);
+            keys.emplace_back(std::move(key), i);
         },
         [&] { return list->EntriesStamp() == stamp && list->RawCount() == count; });
     ShowProgress(2, 5, QStringLiteral(u"Sortuję faktury"));
@@ -417,94 +435,126 @@ std::vector<TVqxPersistent *> InvoicesSorted(bool byNumber)
         keys,
         [](const auto &a, const auto &b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; },
         QStringLiteral(u"Sortuję faktury"));
-    std::vector<TVqxPersistent *> sorted;
-    sorted.reserve(keys.size());
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
     for (const auto &entry : keys)
-        sorted.push_back(entry.second);
-    return sorted;
+        order.push_back(entry.second);
+    return order;
 }
 
-// The list refilled as it is, without journal entries: the documents stay
-// the same, and so does the one picked (the refill makes the last current).
-void RefillInvoices(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
-{
-    tVqxObject *current = list.GetCurrent();
-    list.ClearQuiet();
-    for (TVqxPersistent *entry : sorted)
-        list.AddRaw(entry);
-    list.SetCurrent(current);
-}
+// Joined on every way out.
+struct TJoinedThreads {
+    std::vector<std::thread> Threads;
+    TJoinedThreads() = default;
+    TJoinedThreads(const TJoinedThreads &) = delete;
+    TJoinedThreads &operator=(const TJoinedThreads &) = delete;
+    ~TJoinedThreads() { Join(); }
+    void Join()
+    {
+        for (std::thread &t : Threads)
+            if (t.joinable())
+                t.join();
+    }
+};
 
 // The new files written a part at a time while the window answers (Esc:
 // the silent abort, nothing put in place), then flushed to the disk on a
-// thread of their own while it answers still. False (error set) when a
-// write failed.
-bool WriteFilesInSteps(const std::vector<TListFileInSteps *> &files, const QString &text, QString &error)
+// thread of their own while it answers still. With commit, it is then
+// prepared here and made on a thread of its own too (its waits for the disk
+// nobody's): Esc before that still leaves nothing done; once the commit is
+// being made it is waited for (the window answering) and the work goes on,
+// so that nothing made is left half done. False (error set) when a write
+// failed or the commit was not made.
+bool WriteFilesInSteps(const std::vector<TListFileInSteps *> &files, const QString &text, QString &error,
+                       TListFilesCommit *commit = nullptr)
 {
-    enum { kWriting, kFlushing, kFlushed, kFailed };
+    enum { kWriting, kFlushing, kFlushed, kCommitting, kDone, kFailed };
     std::atomic<int> state{kWriting};
-    QString flushError;
-    struct TJoined {
-        std::thread Thread;
-        ~TJoined()
-        {
-            if (Thread.joinable())
-                Thread.join();
-        }
-    } flusher;
+    QString threadError;
+    TJoinedThreads threads;
     qsizetype total = 0;
     for (const TListFileInSteps *file : files)
         total += file->Count();
     size_t at = 0;
-    bool failed = false;
-    RunInStepsOrAbort([&](qint64 budgetNs, TStepProgress &progress) {
-        const auto done = [&] {
-            qsizetype written = 0;
-            for (const TListFileInSteps *file : files)
-                written += file->Written();
-            return written;
-        };
-        if (state == kWriting) {
+    const auto done = [&] {
+        qsizetype written = 0;
+        for (const TListFileInSteps *file : files)
+            written += file->Written();
+        return written;
+    };
+    const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
+        progress = {done(), total, text};
+        switch (state.load()) {
+        case kWriting: {
             bool whole = false;
             if (!files[at]->Step(budgetNs, whole, error)) {
-                failed = true;
+                state = kFailed;
                 return true;
             }
             if (whole && ++at == files.size()) {
                 state = kFlushing;
-                flusher.Thread = std::thread([&] {
+                threads.Threads.emplace_back([&] {
                     bool ok = true;
                     for (TListFileInSteps *file : files)
-                        ok = ok && file->Flush(flushError);
+                        ok = ok && file->Flush(threadError);
                     state = ok ? kFlushed : kFailed;
                 });
             }
             progress = {done(), total, text};
             return false;
         }
-        progress = {done(), total, text};
-        if (state == kFlushing) {
+        case kFlushed:
+            if (!commit) {
+                state = kDone;
+                return true;
+            }
+            if (!commit->Prepare(error)) {
+                state = kFailed;
+                return true;
+            }
+            state = kCommitting;
+            threads.Threads.emplace_back([&] { state = commit->Make(threadError) ? kDone : kFailed; });
+            return false;
+        case kFlushing:
+        case kCommitting:
             // Nothing to do here but let the window answer.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return false;
+        default:
+            return true;
         }
-        failed = state == kFailed;
-        if (failed)
-            error = flushError;
+    };
+    bool whole = RunInSteps(step);
+    // Stopped while the commit is made: waited for all the same.
+    while (!whole && state.load() == kCommitting)
+        whole = RunInSteps([&](qint64, TStepProgress &progress) {
+            progress = {done(), total, text};
+            if (state.load() == kCommitting) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return false;
+            }
+            return true;
+        });
+    threads.Join();
+    if (state.load() == kDone)
         return true;
-    });
-    if (flusher.Thread.joinable())
-        flusher.Thread.join();
-    return !failed;
+    if (state.load() == kFailed) {
+        if (error.isEmpty())
+            error = threadError;
+        return false;
+    }
+    RaiseUserAbort();
+    return false;
 }
 
 // The invoices list's file in its new order written so (WriteFilesInSteps),
-// then the list reordered and the file put in place at once. False when it
-// could not be written so: the list is then reordered all the same,
-// changed, for the ordinary save as it is let go.
-bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &sorted)
+// then the list reordered where its entries stand and the file put in
+// place at once. False when it could not be written so: the list is then
+// reordered all the same, changed, for the ordinary save as it is let go
+// (or, changed meanwhile, left as it is, which is told).
+bool SaveInvoicesInSteps(tVqxList &list, const std::vector<qsizetype> &order, quint64 stamp)
 {
-    TListFileInSteps file(list, sorted);
+    TListFileInSteps file(list, order);
     QString error;
     const bool put = file.Begin(error) &&
                      WriteFilesInSteps({&file}, QStringLiteral(u"Zapisuję zmiany"), error) &&
@@ -515,7 +565,8 @@ bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &so
         LogError(QStringLiteral(u"Nie zapisałem pliku po częściach (zapisuję go w całości): ") + list.FileName +
                  QLatin1Char('\t') + error);
     if (!file.Reordered()) {
-        RefillInvoices(list, sorted);
+        if (list.EntriesStamp() != stamp || !list.ReorderEntries(order))
+            RaiseError(ListChangedText());
         list.MarkModified();
     }
     return false;
@@ -523,50 +574,70 @@ bool SaveInvoicesInSteps(tVqxList &list, const std::vector<TVqxPersistent *> &so
 
 // The documents moved as one commit of both lists, as MoveFakturySaved
 // moves them, but the two new files written ahead while the window answers
-// (from the entries each list will hold), so that the move in memory and
-// the commit then only rename. Where they cannot be written or used so, the
-// move goes as always.
+// (from the entries each list will hold) and the commit made on a thread
+// of its own, so that the move in memory (the entries handed from the one
+// list to the other where they stand) and the renames are all that is left
+// for the end. Where they cannot be written or used so, the move goes as
+// always.
 bool MoveInvoicesSavedInSteps(const QList<TCustomFaktura *> &moving, tVqxList *from, tVqxList *to)
 {
     to->Count();
     from->Count();
-    // As TransferFaktury will leave them: the archive's entries, then those
-    // moved in the invoices' order; the invoices without them.
+    if (qsizetype(moving.size()) > to->MaxEntries() - to->RawCount())
+        return MoveFakturySaved(moving, from, to); // which tells it
+    // As the move in memory will leave them: the archive's entries, then
+    // those moved in the invoices' order; the invoices without them.
     const std::unordered_set<const TVqxPersistent *> moved(moving.begin(), moving.end());
     std::vector<TVqxPersistent *> toEntries, kept;
+    std::vector<qsizetype> positions;
     toEntries.reserve(size_t(to->RawCount() + moving.size()));
     kept.reserve(size_t(from->RawCount()));
-    const quint64 toStamp = to->EntriesStamp();
-    const qsizetype toCount = to->RawCount();
+    positions.reserve(size_t(moving.size()));
+    const quint64 toStamp = to->EntriesStamp(), fromStamp = from->EntriesStamp();
+    const qsizetype toCount = to->RawCount(), fromCount = from->RawCount();
+    const auto unchanged = [&] {
+        return to->EntriesStamp() == toStamp && to->RawCount() == toCount && from->EntriesStamp() == fromStamp &&
+               from->RawCount() == fromCount;
+    };
     ForEachInSteps(
         toCount, QStringLiteral(u"Przygotowuję archiwum faktur"), [&](qsizetype i) { toEntries.push_back(to->RawItem(i)); },
-        [&] { return to->EntriesStamp() == toStamp && to->RawCount() == toCount; });
-    for (qsizetype i = 0; i < from->RawCount(); ++i) {
-        TVqxPersistent *item = from->RawItem(i);
-        (moved.count(item) ? toEntries : kept).push_back(item);
-    }
+        unchanged);
+    ForEachInSteps(
+        fromCount, QStringLiteral(u"Przygotowuję archiwum faktur"),
+        [&](qsizetype i) {
+            TVqxPersistent *item = from->RawItem(i);
+            if (moved.count(item)) {
+                toEntries.push_back(item);
+                positions.push_back(i);
+            } else {
+                kept.push_back(item);
+            }
+        },
+        unchanged);
     TListFileInSteps toFile(*to, std::move(toEntries)), fromFile(*from, std::move(kept));
+    TListFilesCommit commit({&toFile, &fromFile});
     QString error;
-    if (!toFile.Begin(error) || !fromFile.Begin(error) ||
-        !WriteFilesInSteps({&toFile, &fromFile}, QStringLiteral(u"Zapisuję archiwum i listę faktur"), error)) {
+    const bool written = toFile.Begin(error) && fromFile.Begin(error) &&
+                         WriteFilesInSteps({&toFile, &fromFile}, QStringLiteral(u"Zapisuję archiwum i listę faktur"),
+                                           error, &commit);
+    if (!written || !commit.Made()) {
         if (!error.isEmpty())
             LogError(QStringLiteral(u"Nie zapisałem plików po częściach (zapisuję je w całości): ") + error);
         return MoveFakturySaved(moving, from, to);
     }
-    const TFakturyTransfer transfer = TransferFaktury(moving, from, to);
-    // Once any part of the commit is durable the commit was made; before
-    // that nothing was written, and both lists take back what they held.
-    const auto undoUnlessMade = [&] { return TransferMadeOrUndone(transfer, from, to); };
-    try {
-        if (SaveListFilesTogether({&toFile, &fromFile}) || undoUnlessMade())
-            return true;
-    } catch (...) {
-        undoUnlessMade();
-        throw;
+    // Made and on the disk: the entries go where the files have them, then
+    // the renames. A list changed meanwhile (which the held input does not
+    // let happen) is read again instead: the reading finishes the commit.
+    if (!unchanged() || !from->MoveEntriesTo(*to, positions)) {
+        LogError(QStringLiteral(u"Lista faktur zmieniła się w trakcie przenoszenia; wczytuję ją ponownie."));
+        from->Unload();
+        to->Unload();
+        return true;
     }
-    // Not made, nothing written (a file written ahead gone meanwhile, say):
-    // the move as always, which tells what fails.
-    return MoveFakturySaved(moving, from, to);
+    from->MarkModified();
+    to->MarkModified();
+    commit.Finish();
+    return true;
 }
 
 } // namespace
@@ -660,9 +731,9 @@ void MoveOlderInvoicesToArchive()
 void SortInvoicesInMemory(bool byNumber)
 {
     tVqxList *list = InvoicesList();
-    const std::vector<TVqxPersistent *> sorted = InvoicesSorted(byNumber);
+    const std::vector<qsizetype> order = InvoicesSorted(byNumber);
     ShowProgress(3, 5, QStringLiteral(u"Przygotowuję posortowaną listę faktur"));
-    RefillInvoices(*list, sorted);
+    list->ReorderEntries(order);
 }
 
 void SortInvoicesList(bool byNumber)
@@ -675,9 +746,9 @@ void SortInvoicesList(bool byNumber)
     const TListHeld held(&list);
     const quint64 stamp = list.EntriesStamp();
     const qsizetype count = list.Count();
-    const std::vector<TVqxPersistent *> sorted = InvoicesSorted(byNumber);
+    const std::vector<qsizetype> order = InvoicesSorted(byNumber);
     if (list.EntriesStamp() != stamp || list.RawCount() != count)
         RaiseError(ListChangedText());
     ShowProgress(4, 5, QStringLiteral(u"Zapisuję zmiany"));
-    SaveInvoicesInSteps(list, sorted);
+    SaveInvoicesInSteps(list, order, stamp);
 }

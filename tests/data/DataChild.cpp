@@ -27,6 +27,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -265,9 +266,10 @@ int reorder(const QString &folder, const QByteArray &stop, int occurrence)
     InstallUiHooks(&hooks);
     auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
     list->Relock();
-    std::vector<TVqxPersistent *> reversed;
+    // By positions, as the program's reordering gives them.
+    std::vector<qsizetype> reversed;
     for (qsizetype i = list->Count(); i-- > 0;)
-        reversed.push_back(list->RawItem(i));
+        reversed.push_back(i);
     SetDataFileWriteHook(haltAt(stop, occurrence));
     TListFileInSteps file(*list, reversed);
     if (const int failed = writeAhead(file))
@@ -280,7 +282,7 @@ int reorder(const QString &folder, const QByteArray &stop, int occurrence)
 // Holds the invoices list (kind 7) and the stock list (kind 9), then moves
 // the entries named "A" and "C" from the first to the end of the second as
 // one commit of both, their new files written ahead a part at a time
-// (SaveListFilesTogether); at the occurrence-th call of the step named (a
+// (TListFilesCommit); at the occurrence-th call of the step named (a
 // step of the commit of several lists or of a file's write) prints
 // "AT <step> <n>" and waits to be killed; prints "MOVED" when it ends first.
 int moveAhead(const QString &folder, const QByteArray &stop, int occurrence)
@@ -293,12 +295,18 @@ int moveAhead(const QString &folder, const QByteArray &stop, int occurrence)
     from->Relock();
     to->Relock();
     std::vector<TVqxPersistent *> kept, toEntries;
+    std::vector<qsizetype> positions;
     for (qsizetype i = 0; i < to->Count(); ++i)
         toEntries.push_back(to->RawItem(i));
     for (qsizetype i = 0; i < from->Count(); ++i) {
         TVqxPersistent *item = from->RawItem(i);
         const QString name = NumberedSlots(*static_cast<TvqxGenericItem *>(item)).GetStr(0);
-        (name == QLatin1String("A") || name == QLatin1String("C") ? toEntries : kept).push_back(item);
+        if (name == QLatin1String("A") || name == QLatin1String("C")) {
+            toEntries.push_back(item);
+            positions.push_back(i);
+        } else {
+            kept.push_back(item);
+        }
     }
     const auto atStop = haltAt(stop, occurrence);
     SetCommitGroupHook(atStop);
@@ -307,16 +315,22 @@ int moveAhead(const QString &folder, const QByteArray &stop, int occurrence)
     for (TListFileInSteps *file : {&toFile, &fromFile})
         if (const int failed = writeAhead(*file))
             return failed;
-    // The move in memory, as the entries were written.
-    from->ClearQuiet();
-    for (TVqxPersistent *item : kept)
-        from->AddRaw(item);
-    to->ClearQuiet();
-    for (TVqxPersistent *item : toEntries)
-        to->AddRaw(item);
+    // As the program moves them: the commit made on a thread of its own,
+    // then the move in memory where the entries stand, then the renames.
+    TListFilesCommit commit({&toFile, &fromFile});
+    QString why;
+    bool made = false;
+    if (commit.Prepare(why))
+        std::thread([&] { made = commit.Make(why); }).join();
+    if (!made) {
+        say("NOT MOVED");
+        for (;;)
+            ::pause();
+    }
+    from->MoveEntriesTo(*to, positions);
     from->MarkModified();
     to->MarkModified();
-    say(SaveListFilesTogether({&toFile, &fromFile}) ? "MOVED" : "NOT MOVED");
+    say(commit.Finish() ? "MOVED" : "NOT MOVED");
     for (;;)
         ::pause();
 }

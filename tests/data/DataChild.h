@@ -39,8 +39,9 @@
 //   <tests> --data-child moveahead <identity folder> <step> <occurrence>
 //       holds the invoices list (kind 7) and the stock list (kind 9) and
 //       moves the entries "A" and "C" from the first to the end of the
-//       second as one commit, the new files written ahead
-//       (SaveListFilesTogether); at the occurrence-th step named <step> (of
+//       second as one commit, the new files written ahead and the commit
+//       made on a thread before the move in memory (TListFilesCommit); at
+//       the occurrence-th step named <step> (of
 //       the commit of several lists or of a file's write) prints
 //       "AT <step> <n>" and waits to be killed; prints "MOVED" when it ends
 //       first.

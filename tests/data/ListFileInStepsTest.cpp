@@ -9,6 +9,7 @@
 #include "DataChild.h"
 #include "DataTestSupport.h"
 
+#include "data/CommitGroup.h"
 #include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace ListFileInStepsTestFile {
@@ -219,6 +221,79 @@ TEST_F(ListFileInSteps, PutInPlaceOnlyOverTheEntriesItWroteAndThenNothingWaits)
         copy->Unlock();
     }
     CurrentIdentityFolder = source;
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
+}
+
+// The list given its new order where its entries stand holds what its new
+// file holds, read fresh: the same entries in the same order, the picked
+// one still picked, none given up.
+TEST_F(ListFileInSteps, ReorderedWhereTheEntriesStandTheListIsItsFileReadFresh)
+{
+    FileWithJournal();
+    auto list = Open();
+    std::vector<TVqxPersistent *> before;
+    for (qsizetype i = 0; i < list->Count(); ++i)
+        before.push_back(list->RawItem(i));
+    tVqxObject *picked = list->GetItem(1);
+    list->SetCurrent(picked);
+    const qsizetype retired = RetiredObjectCount();
+    TListFileInSteps steps(*list, std::vector<qsizetype>{2, 0, 3, 1});
+    ASSERT_TRUE(WriteWhole(steps));
+    ASSERT_TRUE(steps.PutInPlace());
+    const QStringList fresh = PlainNamesInFileAlone(list->FileName);
+    EXPECT_EQ(fresh, (QStringList{"B", "Z", "C", "A"}));
+    EXPECT_EQ(PlainNames(*list), fresh);
+    for (qsizetype i = 0; i < 4; ++i)
+        EXPECT_EQ(list->RawItem(i), before[size_t(std::vector<qsizetype>{2, 0, 3, 1}[size_t(i)])]);
+    EXPECT_EQ(list->GetCurrent(), picked);
+    EXPECT_EQ(RetiredObjectCount(), retired);
+    list->Unlock();
+    list.reset();
+    auto again = Open();
+    EXPECT_EQ(PlainNames(*again), fresh);
+    again->Unlock();
+}
+
+// The move as the program makes it: the commit made on another thread,
+// only then the entries handed over in memory, then the renames; each list
+// holds what its file read fresh holds, the entries the same objects.
+TEST_F(ListFileInSteps, AMoveCommittedOnAThreadThenMadeInMemoryEqualsTheFilesReadFresh)
+{
+    FileWithJournal();
+    auto from = Open();
+    auto to = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    to->Relock();
+    AddPlainItem(*to, QStringLiteral("X"));
+    ASSERT_TRUE(to->Save());
+    std::vector<TVqxPersistent *> toEntries{to->RawItem(0)}, kept;
+    for (qsizetype i = 0; i < from->Count(); ++i)
+        (i == 1 || i == 3 ? toEntries : kept).push_back(from->RawItem(i));
+    TListFileInSteps toFile(*to, toEntries), fromFile(*from, kept);
+    ASSERT_TRUE(WriteWhole(toFile));
+    ASSERT_TRUE(WriteWhole(fromFile));
+    TListFilesCommit commit({&toFile, &fromFile});
+    QString why;
+    ASSERT_TRUE(commit.Prepare(why)) << why.toStdString();
+    // Nothing in memory changed before the commit is made.
+    EXPECT_EQ(PlainNames(*from), (QStringList{"Z", "A", "B", "C"}));
+    bool made = false;
+    std::thread([&] { made = commit.Make(why); }).join();
+    ASSERT_TRUE(made) << why.toStdString();
+    ASSERT_TRUE(from->MoveEntriesTo(*to, {1, 3}));
+    from->MarkModified();
+    to->MarkModified();
+    ASSERT_TRUE(commit.Finish());
+    EXPECT_EQ(PlainNames(*from), PlainNamesInFileAlone(from->FileName));
+    EXPECT_EQ(PlainNames(*to), PlainNamesInFileAlone(to->FileName));
+    EXPECT_EQ(PlainNames(*to), (QStringList{"X", "A", "C"}));
+    for (qsizetype i = 0; i < 3; ++i)
+        EXPECT_EQ(to->RawItem(i), toEntries[size_t(i)]);
+    EXPECT_TRUE(ListChangesDurable(*from));
+    EXPECT_TRUE(ListChangesDurable(*to));
+    EXPECT_EQ(QDir(CurrentIdentityFolder).entryList({QStringLiteral(u"*.grupa")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    from->Unlock();
+    to->Unlock();
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(u'\n').toStdString();
 }
 

@@ -420,7 +420,8 @@ TEST_F(ListTest, GivenUpObjectsWaitInTheRetireBin)
 
 // Whoever keeps objects of a list with its stamp learns from the stamp
 // alone whether one of them may be gone: it changes exactly when an entry
-// leaves, and no two lists share one.
+// leaves (or the entries are put in another order as a whole), and no two
+// lists share one.
 TEST_F(ListTest, EntriesStampChangesExactlyWhenAnEntryLeaves)
 {
     struct TStep {
@@ -445,6 +446,13 @@ TEST_F(ListTest, EntriesStampChangesExactlyWhenAnEntryLeaves)
         {"ClearQuiet", [](tVqxList &l, tVqxObject *) { l.ClearQuiet(); }, true},
         {"FreeItems", [](tVqxList &l, tVqxObject *) { l.FreeItems(); }, true},
         {"Unload", [](tVqxList &l, tVqxObject *) { l.Unload(); }, true},
+        // Positions kept by a holder mean other entries after these.
+        {"ReorderEntries", [](tVqxList &l, tVqxObject *) { EXPECT_TRUE(l.ReorderEntries({2, 0, 1})); }, true},
+        {"MoveEntriesTo", [](tVqxList &l, tVqxObject *) {
+             tVqxList other;
+             EXPECT_TRUE(l.MoveEntriesTo(other, {1}));
+             other.ClearQuiet();
+         }, true},
     };
     std::set<quint64> seen;
     for (const TStep &step : steps) {
@@ -469,6 +477,72 @@ TEST_F(ListTest, EntriesStampChangesExactlyWhenAnEntryLeaves)
     const quint64 before = work->EntriesStamp();
     work->ClearQuiet();
     EXPECT_NE(work->EntriesStamp(), before);
+}
+
+namespace {
+QStringList NamesOf(tVqxList &list)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < list.RawCount(); ++i)
+        names << NameOf(list.GetItem(i));
+    return names;
+}
+} // namespace
+
+// Entries put in a new order or handed to another list where they stand:
+// the same objects, owned as before, none given up to the retire bin, the
+// current ones where a refill would leave them; anything but a proper
+// order or set of positions changes nothing.
+TEST_F(ListTest, EntriesReorderedOrMovedWhereTheyStand)
+{
+    tVqxList list;
+    std::vector<tVqxObject *> items;
+    for (const char *name : {"A", "B", "C", "D"}) {
+        items.push_back(NewItem(QLatin1String(name)));
+        list.Add(items.back());
+    }
+    list.SetCurrent(items[1]);
+    const std::vector<std::vector<qsizetype>> refused{{}, {0, 1, 2}, {0, 1, 2, 4}, {0, 1, 1, 2}, {-1, 0, 1, 2}};
+    for (const std::vector<qsizetype> &order : refused) {
+        const quint64 stamp = list.EntriesStamp();
+        EXPECT_FALSE(list.ReorderEntries(order));
+        EXPECT_EQ(NamesOf(list), (QStringList{"A", "B", "C", "D"}));
+        EXPECT_EQ(list.EntriesStamp(), stamp);
+    }
+    ASSERT_TRUE(list.ReorderEntries({2, 0, 3, 1}));
+    EXPECT_EQ(NamesOf(list), (QStringList{"C", "A", "D", "B"}));
+    EXPECT_EQ(list.GetCurrent(), items[1]);
+    for (tVqxObject *item : items)
+        EXPECT_EQ(item->OwnerList, &list);
+    EXPECT_EQ(RetiredObjectCount(), 0);
+
+    // A reference (an entry another list owns) goes as a reference.
+    tVqxList other, archive;
+    auto *reference = NewItem(QStringLiteral("R"));
+    other.Add(reference);
+    list.AddRaw(reference);
+    archive.Add(NewItem(QStringLiteral("X")));
+    const std::vector<std::vector<qsizetype>> wrong{{3, 1}, {1, 1}, {5}, {-1}};
+    for (const std::vector<qsizetype> &positions : wrong) {
+        EXPECT_FALSE(list.MoveEntriesTo(archive, positions));
+        EXPECT_EQ(NamesOf(list), (QStringList{"C", "A", "D", "B", "R"}));
+        EXPECT_EQ(NamesOf(archive), QStringList{"X"});
+    }
+    EXPECT_FALSE(list.MoveEntriesTo(list, {1}));
+    const quint64 archiveStamp = archive.EntriesStamp(), stamp = list.EntriesStamp();
+    ASSERT_TRUE(list.MoveEntriesTo(archive, {1, 4}));
+    EXPECT_EQ(NamesOf(list), (QStringList{"C", "D", "B"}));
+    EXPECT_EQ(NamesOf(archive), (QStringList{"X", "A", "R"}));
+    EXPECT_EQ(items[0]->OwnerList, &archive);
+    EXPECT_EQ(reference->OwnerList, &other);
+    EXPECT_EQ(list.GetCurrent(), items[1]);
+    EXPECT_EQ(archive.GetCurrent(), reference);
+    EXPECT_NE(list.EntriesStamp(), stamp);
+    EXPECT_EQ(archive.EntriesStamp(), archiveStamp);
+    EXPECT_EQ(RetiredObjectCount(), 0);
+    // The archive frees what it took as its own, and only that.
+    EXPECT_EQ(archive.Remove(reference), nullptr);
+    EXPECT_NE(archive.Remove(items[0]), nullptr);
 }
 
 // What is worked out from stored values alone may be kept while the data

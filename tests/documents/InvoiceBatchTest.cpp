@@ -23,6 +23,7 @@
 #include "EscAtProgress.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -508,6 +509,35 @@ TEST_F(InvoiceBatch, SortingByNumberReadsTheFieldsAsNumbersWithinTheMonthAndKeep
     StartDocumentLists();
     EXPECT_EQ(Numbers(InvoicesList()),
               (QStringList{"Faktura/3/2007", "Faktura/10/2007", "Faktura/10/2007", "Faktura/2/2007", "Faktura/1/2007"}));
+}
+
+// A list longer than one sorted run of the reordering (its runs merged
+// pass by pass, each merge a part at a time), in the smallest slices: the
+// numbers in their order, equal numbers in the order they had, the picked
+// invoice still picked.
+TEST_F(InvoiceBatch, SortingAListOfManyRunsMergesThemWholeAndKeepsEqualKeysInOrder)
+{
+    constexpr int kCount = 5000, kKeys = 2500;
+    std::vector<TFaktura *> made;
+    for (int i = 0; i < kCount; ++i)
+        made.push_back(Dated(QStringLiteral("F/%1/2007").arg((i * 7919) % kKeys + 1), EncodeDate(2007, 6, 2)));
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    InvoicesList()->SetCurrent(made[1234]);
+    ASSERT_EQ(InvoicesList()->GetCurrent(), made[1234]);
+    UseSmallestStepWorkSlices(true);
+    m->Command(QStringLiteral("Posortujfakturywgnumeru1"));
+    UseSmallestStepWorkSlices(false);
+    tVqxList *list = InvoicesList();
+    ASSERT_EQ(list->Count(), kCount);
+    std::vector<TFaktura *> expected = made;
+    std::stable_sort(expected.begin(), expected.end(), [](TFaktura *a, TFaktura *b) {
+        return a->Number().section(u'/', 1, 1).toInt() < b->Number().section(u'/', 1, 1).toInt();
+    });
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(list->GetItem(i), expected[size_t(i)]) << i;
+    EXPECT_EQ(list->GetCurrent(), made[1234]);
+    EXPECT_FALSE(list->NeedsSave());
 }
 
 // The batch commands over the invoices list go a slice at a time: run in

@@ -757,9 +757,14 @@ bool tVqxList::MoveEntriesTo(tVqxList &to, const std::vector<qsizetype> &positio
     to.m_items.reserve(to.m_items.size() + positions.size());
     size_t next = 0;
     tVqxObject *lastMoved = nullptr;
+    // The picked entry stays picked where it stays (the user's pick).
+    tVqxObject *const picked = m_current;
+    bool pickedKept = false;
     for (qsizetype i = 0; i < n; ++i) {
         const TEntry &e = m_items[size_t(i)];
         if (next >= positions.size() || positions[next] != i) {
+            if (picked && e.Item && e.Item->AsObject() == picked) // one not yet made is not picked
+                pickedKept = true;
             kept.push_back(e);
             continue;
         }
@@ -785,7 +790,7 @@ bool tVqxList::MoveEntriesTo(tVqxList &to, const std::vector<qsizetype> &positio
     to.NoteEntriesChanged();
     if (Kind != 0)
         JournalEntriesGivenUp(*this);
-    m_current = nullptr;
+    m_current = pickedKept ? picked : nullptr;
     if (!m_workList)
         for (size_t i = m_items.size(); i-- > 0 && !m_current;)
             m_current = EntryItem(i)->AsObject();

@@ -530,12 +530,14 @@ TEST_F(ListTest, EntriesReorderedOrMovedWhereTheyStand)
     }
     EXPECT_FALSE(list.MoveEntriesTo(list, {1}));
     const quint64 archiveStamp = archive.EntriesStamp(), stamp = list.EntriesStamp();
+    // The user's pick stays picked where it stays, not the last entry left.
+    list.SetCurrent(items[2]);
     ASSERT_TRUE(list.MoveEntriesTo(archive, {1, 4}));
     EXPECT_EQ(NamesOf(list), (QStringList{"C", "D", "B"}));
     EXPECT_EQ(NamesOf(archive), (QStringList{"X", "A", "R"}));
     EXPECT_EQ(items[0]->OwnerList, &archive);
     EXPECT_EQ(reference->OwnerList, &other);
-    EXPECT_EQ(list.GetCurrent(), items[1]);
+    EXPECT_EQ(list.GetCurrent(), items[2]);
     EXPECT_EQ(archive.GetCurrent(), reference);
     EXPECT_NE(list.EntriesStamp(), stamp);
     EXPECT_EQ(archive.EntriesStamp(), archiveStamp);

@@ -222,6 +222,9 @@ void TVqxBelkaFiltrujaca::CreateControls()
     m_lbInfo->SetGlyph(b_Kalendarz);
     m_lbInfo->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_lbInfo->SetWordWrap(false);
+    // One line: where the bar is narrow the period's words are cut with an
+    // ellipsis rather than wrapped onto lines the bar has no height for.
+    m_lbInfo->SetElided(true);
     m_lbInfo->SetHtmlAware(false);
     ::SetAlign(m_lbInfo.data(), alClient);
     ApplyInfoVisibility();

@@ -802,7 +802,7 @@ public:
         } else if (PrinterSendsToQueue()) {
             StartQueueFile(jobTitle, copies, pagesChosen);
         }
-        if (!m_queued) {
+        if (!Queued()) {
             m_printer.setCopyCount(copies);
             if (copies > 1 && !m_printer.supportsMultipleCopies()) {
                 m_printer.setCopyCount(1);
@@ -822,7 +822,7 @@ public:
             // Stopped or failed: the pages so far end in the file aside, which goes.
             m_painter.end();
             ForgetShapedTexts();
-            if (!m_queued)
+            if (!Queued())
                 m_printer.setOutputFileName(m_pdfFile);
         }
         m_printer.setCopyCount(1);
@@ -869,7 +869,7 @@ public:
         ForgetShapedTexts();
         const bool ended = m_painter.end();
         m_printer.setCopyCount(1);
-        if (m_queued) {
+        if (Queued()) {
             if (!ended)
                 RaiseError(QStringLiteral(u"Nie udało się przygotować wydruku dla drukarki %1.").arg(m_job.Queue));
             SubmitPrintJob(m_job, m_aside->fileName(), m_inSteps);
@@ -892,11 +892,12 @@ public:
     }
 
 private:
-    QPrinter &Target() { return m_queueFile ? *m_queueFile : m_printer; }
+    // The pages go into the queue's file (StartQueueFile), not the printer.
+    bool Queued() const { return bool(m_queueFile); }
+    QPrinter &Target() { return Queued() ? *m_queueFile : m_printer; }
 
     void StartQueueFile(const QString &jobTitle, int copies, bool pagesChosen)
     {
-        m_queued = true;
         // copies the printer cannot make are replayed into the file
         if (copies > 1 && !m_printer.supportsMultipleCopies()) {
             m_replays = copies;
@@ -923,7 +924,6 @@ private:
     QString m_pdfFile;
     bool m_inSteps;
     std::unique_ptr<QTemporaryFile> m_aside;
-    bool m_queued = false;
     TPrintJob m_job;
     std::unique_ptr<QPrinter> m_queueFile;
     QPainter m_painter;

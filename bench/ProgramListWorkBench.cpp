@@ -40,7 +40,15 @@
 //  - MoveOlderToArchive: the invoices read whole and listed, the documents
 //    issued before the middle of their dates moved into the archive (the
 //    move of "Przenieś do archiwum faktury starsze niż…" after its question
-//    and backup): until both lists are committed ("moved": the documents).
+//    and backup): until both lists are committed ("moved": the documents);
+//  - BackToStartPage/0: "Faktury" opened once the invoices were read whole
+//    and listed whole, then the tab "Start": until the start page is shown
+//    and its digest of recent documents made ("back": to the first turn of
+//    the event loop after the click);
+//  - BackToStartPage/5000: "Faktury" clicked as soon as the start page reads
+//    the file in slices, "Start" 5 s after the process started, the read
+//    still going ("during_read": in how many runs it was): until the read
+//    ended and the digest is made of the whole list.
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own); "freeze_per_S" and the others
@@ -64,6 +72,9 @@
 #include "documents/Faktura.h"
 #include "documents/ModulFaktury.h"
 #include "shell/MainMorwek.h"
+#include "shell/RaporcikDokumenty.h"
+#include "shell/TeStart.h"
+#include "app/ModuleHost.h"
 #include "shell/Startup.h"
 #include "ui/FlatTabSet.h"
 #include "ui/VqxApplication.h"
@@ -208,6 +219,14 @@ void BM_SortByNumber(benchmark::State &state) { Runs(state, "sort", {"whole_ms"}
 void BM_SortByNumberPickedSorted(benchmark::State &state) { Runs(state, "sortpicked", {"whole_ms"}, {"kept"}); }
 
 void BM_MoveOlderToArchive(benchmark::State &state) { Runs(state, "archive", {"whole_ms", "moved"}, {}); }
+
+void BM_BackToStartPage(benchmark::State &state)
+{
+    if (state.range(0) == 0)
+        Runs(state, "back", {"back_ms", "whole_ms"}, {});
+    else
+        Runs(state, "backread", {"back_ms", "whole_ms", "back_at_s"}, {"during_read"});
+}
 
 // ---- the program's run (a child process) ----
 
@@ -541,6 +560,54 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 return;
             }
         }
+        if (mode == "back" || mode == "backread") {
+            // The start page shown, its digest made (of the whole list).
+            const auto digestMade = [main] {
+                auto *page = qobject_cast<TeStart *>(EmbeddedForm());
+                return page && page->isVisible() && page->Digest() && page->Digest()->isVisible() &&
+                       !page->Digest()->Filling() && ReadWhole();
+            };
+            switch (stage) {
+            case 0:
+                if (mode == "back" ? !ReadWhole() : !InvoicesList() || !InvoicesList()->SlicedLoadPending())
+                    return;
+                if (!clickFaktury())
+                    return;
+                stage = 1;
+                return;
+            case 1: {
+                if (mode == "back" ? !listedWhole() : SecondsSinceProcessStart() < 5.0)
+                    return;
+                stage = 2;
+                poll.stop();
+                QTimer::singleShot(0, main, [&, main] {
+                    const bool during = !ReadWhole();
+                    const double atS = SecondsSinceProcessStart();
+                    probe.Start();
+                    start = Clock::now();
+                    main->ts->SetTabIndex(0);
+                    module = nullptr; // closed with its tab
+                    QTimer::singleShot(0, main, [&, during, atS] {
+                        std::printf("back_ms=%.3f\nduring_read=%d\nback_at_s=%.3f\n", bench::Seconds(start) * 1e3,
+                                    during ? 1 : 0, atS);
+                        std::fflush(stdout);
+                    });
+                    stage = 3;
+                    poll.start(5);
+                });
+                return;
+            }
+            case 3:
+                if (!digestMade())
+                    return;
+                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\n")
+                         .arg(probe.Stop(), 0, 'f', 3)
+                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3));
+                return;
+            default:
+                return;
+            }
+        }
         if (mode == "moved") {
             if (stage == 0) {
                 if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !clickFaktury())
@@ -591,6 +658,7 @@ BENCHMARK(BM_ViewMovedDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)-
 BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_SortByNumberPickedSorted)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_MoveOlderToArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_BackToStartPage)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(5000)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)
 {

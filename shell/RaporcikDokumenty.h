@@ -63,6 +63,10 @@ public:
     // A read of the lists or the fill after a show waits for its turn of the
     // event loop (a page hidden meanwhile drops it when the turn comes).
     bool ReadPosted() const { return m_refreshPosted; }
+    // A read, a search, a fill or a new digest after a list changed is still
+    // to come in a later turn of the event loop: the grid is not yet what
+    // the page will show.
+    bool Filling() const { return m_refreshPosted || m_work || m_fillPosted || m_refreshQueued; }
 
     // Fills the grid (see the header comment); a busy data file of the
     // invoices, the cash desk or the transfers shows only the warning with

@@ -275,6 +275,16 @@ void FinishGridNoTotals(TVqxGrid *grid, bool autosize, const tVqxObject *select)
     FinishGrid(grid, autosize, select, false, TGridSums{}, -1);
 }
 
+void AutoSizeGridColumns(TVqxGrid *grid)
+{
+    if (!grid)
+        return;
+    try {
+        autoSizeGridColumnsCapped(grid);
+    } catch (...) {
+    }
+}
+
 namespace {
 
 void FillGridRows(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVqxObject *select,

@@ -108,6 +108,10 @@ void PrepareGrid(TVqxGrid *grid, int count, bool withFooter);
 void FinishGrid(TVqxGrid *grid, bool autosize, const tVqxObject *select, bool writeTotals, const TGridSums &totals,
                 int last = GridSumCount - 1);
 void FinishGridNoTotals(TVqxGrid *grid, bool autosize, const tVqxObject *select);
+// The columns (fixed ones too) sized as FinishGrid's autosize sizes them;
+// widths handed to the grid before (TVqxGrid::TakeMeasuredWidths) are taken
+// as measured. Errors are swallowed; nothing without a grid.
+void AutoSizeGridColumns(TVqxGrid *grid);
 
 // The footer becomes a second fixed row under the titles (the current row
 // stays on its object). Nothing without a grid or a footer.

@@ -41,8 +41,9 @@
 //    issued before the middle of their dates moved into the archive (the
 //    move of "Przenieś do archiwum faktury starsze niż…" after its question
 //    and backup): until both lists are committed ("moved": the documents);
-//  - BackToStartPage/0: "Faktury" opened once the invoices were read whole
-//    and listed whole, then the tab "Start": until the start page is shown
+//  - BackToStartPage/0: "Faktury" opened once the start page made its
+//    digest of the whole list, listed whole, then the tab "Start": until the
+//    start page is shown
 //    and its digest of recent documents made ("back": to the first turn of
 //    the event loop after the click);
 //  - BackToStartPage/5000: "Faktury" clicked as soon as the start page reads
@@ -569,7 +570,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
             };
             switch (stage) {
             case 0:
-                if (mode == "back" ? !ReadWhole() : !InvoicesList() || !InvoicesList()->SlicedLoadPending())
+                if (mode == "back" ? !digestMade() : !InvoicesList() || !InvoicesList()->SlicedLoadPending())
                     return;
                 if (!clickFaktury())
                     return;

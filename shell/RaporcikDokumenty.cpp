@@ -117,8 +117,10 @@ struct TeRaporcik_Dokumenty::TFillWork {
     // The objects of the period, in the sources' order, and the next to describe.
     std::vector<tVqxObject *> Objects;
     size_t NextObject = 0;
-    // The payments of listed documents have been left out of the footer.
+    // The payments of listed documents have been left out of the footer,
+    // and the footer's sum made (Total).
     bool PaymentsMatched = false;
+    Money Total;
     // Their rows, and the sort keys of the documents' numbers (made once: many
     // documents of one day would otherwise have their numbers read again in
     // every comparison).
@@ -424,8 +426,9 @@ void TeRaporcik_Dokumenty::Refresh()
 {
     if (!lbIle || !sg || !belka)
         return;
-    // A fill under way gives way to this one.
+    // A fill under way gives way to this one (its columns' measuring too).
     m_work.reset();
+    m_fitting = false;
     QElapsedTimer turn;
     turn.start();
     if (busyForOthers(KindFaktury) || busyForOthers(KindKasa) || busyForOthers(KindPrzelewy)) {
@@ -635,6 +638,10 @@ bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work, const QElapsedTimer &tu
     if (!work.PaymentsMatched) {
         work.PaymentsMatched = true;
         LeaveOutPaymentsOfListed(work.Rows);
+        // A currency document without a rate has no złoty to add.
+        for (const TDigestRow &row : work.Rows)
+            if (row.Entry.Currency == 0)
+                work.Total += row.Signed;
     }
     // The order of DigestEntryBefore, with the keys made above.
     const auto before = [&work](quint32 ia, quint32 ib) {
@@ -755,11 +762,6 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
     m_rowStamps = digestListStamps();
     TGridLazyRows lazy;
     lazy.Source.Alive = [this] { return RowsAlive(); };
-    lazy.Sum = [rowOf](tVqxObject *, int item, TGridSums &sums) {
-        // A currency document without a rate has no złoty to add.
-        if (const TDigestRow *row = rowOf(item); row && row->Entry.Currency == 0)
-            sums[3] += row->Signed;
-    };
     lazy.Source.Write = [this, rowOf](tVqxObject *, int item, TRowWriter &writer) {
         if (const TDigestRow *row = rowOf(item))
             for (int col = 1; col <= 4; ++col)
@@ -776,14 +778,58 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
         const TDigestRow *row = rowOf(item);
         return row && col >= 1 && col <= 4 ? row->LineLengths[size_t(col)] : -1;
     };
+    // The footer's sum was made with the descriptions; the columns of a long
+    // digest are measured in the turns that follow (a pass over every row
+    // each), the rows shown meanwhile in the columns as they were.
+    const bool many = m_rowOrder.size() > TFillWork::kAtOnce;
     FillGridLazily(
-        sg, int(m_rowOrder.size()), [rowOf](int item) { return rowOf(item)->Object; }, true, nullptr, lazy);
+        sg, int(m_rowOrder.size()), [rowOf](int item) { return rowOf(item)->Object; }, false, nullptr, lazy);
+    if (work.Total != Money())
+        sg->SetCell(sg->RowCount() - sg->FixedFooters(), 3, GridFooterCell(MoneyToText(work.Total)));
     SetTitles();
+    ++m_fitRound;
+    if (many) {
+        m_fitting = true;
+        m_fitNext = 0;
+        m_fitWidths.assign(size_t(sg->ColCount()), -1);
+        FitColumns();
+        QTimer::singleShot(0, this, [this, round = m_fitRound] {
+            if (round == m_fitRound)
+                GuardedCall([this] { MeasureNextColumn(); });
+        });
+    } else {
+        AutoSizeGridColumns(sg);
+        TakeContentWidths();
+    }
+    lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(m_rowOrder.size())}));
+}
+
+void TeRaporcik_Dokumenty::MeasureNextColumn()
+{
+    if (!m_fitting)
+        return;
+    if (m_fitNext < m_fitWidths.size()) {
+        const int col = int(m_fitNext++);
+        if (!sg->IsHiddenColumn(col))
+            m_fitWidths[size_t(col)] = sg->WidestCellOf(col);
+        QTimer::singleShot(0, this, [this, round = m_fitRound] {
+            if (round == m_fitRound)
+                GuardedCall([this] { MeasureNextColumn(); });
+        });
+        return;
+    }
+    m_fitting = false;
+    sg->TakeMeasuredWidths(std::exchange(m_fitWidths, {}));
+    AutoSizeGridColumns(sg);
+    TakeContentWidths();
+}
+
+void TeRaporcik_Dokumenty::TakeContentWidths()
+{
     m_contentWidths.clear();
     for (int c = 0; c < sg->ColCount(); ++c)
         m_contentWidths.append(sg->ColWidth(c));
     FitColumns();
-    lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(m_rowOrder.size())}));
 }
 
 bool TeRaporcik_Dokumenty::RowsAlive()

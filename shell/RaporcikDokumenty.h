@@ -66,13 +66,14 @@ public:
     // A read, a search, a fill or a new digest after a list changed is still
     // to come in a later turn of the event loop: the grid is not yet what
     // the page will show.
-    bool Filling() const { return m_refreshPosted || m_work || m_fillPosted || m_refreshQueued; }
+    bool Filling() const { return m_refreshPosted || m_work || m_fillPosted || m_refreshQueued || m_fitting; }
 
     // Fills the grid (see the header comment); a busy data file of the
     // invoices, the cash desk or the transfers shows only the warning with
     // the files this program holds, and hides the grid. A period too long to
     // describe and sort at once is done a slice in each turn of the event
-    // loop, the wait text showing, and the grid is filled after the last.
+    // loop, the wait text showing, and the grid is filled after the last
+    // (its columns then measured one in each turn, and fitted).
     virtual void Refresh();
     // The cells of the object's row, described anew, and its amount added to sums.
     virtual void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums);
@@ -166,6 +167,16 @@ private:
     // up an entry or is read again, the grid hands out no object and the
     // digest is made anew.
     std::array<quint64, 4> m_rowStamps{};
+    // A long digest's columns are measured after its fill, one in each turn
+    // of the event loop (a pass over every row each), then fitted.
+    bool m_fitting = false;
+    quint64 m_fitRound = 0; // the fill whose columns are measured
+    size_t m_fitNext = 0;
+    std::vector<int> m_fitWidths;
+    void MeasureNextColumn();
+    // The widths of the columns measured (AutoSizeGridColumns), kept as the
+    // content widths and fitted to the page.
+    void TakeContentWidths();
     bool m_refreshQueued = false;
     bool RowsAlive();
 };

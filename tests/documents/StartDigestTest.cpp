@@ -5,6 +5,7 @@
 #include "documents/DocumentTestSupport.h"
 
 #include "core/TextMarkup.h"
+#include "app/GridService.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
@@ -266,6 +267,44 @@ TEST_F(StartDigest, AnInvoiceFreedMeanwhileIsNeverHandedOutAndTheReportIsMadeAne
     QApplication::processEvents();
     EXPECT_TRUE(WaitForCount(digest, QStringLiteral(u"dokumentów: 2998"))) << digest.lbIle->Caption().toStdString();
     EXPECT_TRUE(rowsInTheList());
+}
+
+// A report too long to make in one turn shows its rows, count and footer
+// first and measures its columns in the turns after: once it is done, each
+// column is as wide as one sized at once, and the footer sums what each row
+// adds.
+TEST_F(StartDigest, ALongReportFitsItsColumnsAfterItsRowsAreShown)
+{
+    constexpr int count = 3000;
+    for (int i = 1; i <= count; ++i)
+        Invoice(QStringLiteral("Faktura/%1/2007").arg(i), QStringLiteral("Alfa"));
+    // One number far longer than the rest: the number column is as wide as it.
+    Invoice(QStringLiteral("Faktura/bardzo-długi-numer-dokumentu/2007"), QStringLiteral("Beta"));
+    TeRaporcik_Dokumenty digest;
+    digest.cbCo->SetItemIndex(3);
+    digest.resize(900, 400);
+    digest.show();
+    ASSERT_TRUE(WaitForCount(digest, QStringLiteral(u"dokumentów: 3001"))) << digest.lbIle->Caption().toStdString();
+    QElapsedTimer t;
+    t.start();
+    while (digest.Filling() && t.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(digest.Filling());
+
+    const int numberWidth = digest.sg->ColWidth(1);
+    AutoSizeGridColumns(digest.sg);
+    EXPECT_EQ(numberWidth, digest.sg->ColWidth(1));
+    EXPECT_GT(numberWidth, digest.sg->fontMetrics().horizontalAdvance(QStringLiteral("Faktura/bardzo-długi-numer")));
+
+    struct TNoCells : TRowWriter {
+        void SetCell(int, const QString &) override {}
+    } cells;
+    TGridSums sums{};
+    const int footer = digest.sg->RowCount() - digest.sg->FixedFooters();
+    for (int row = digest.sg->FixedRows(); row < footer; ++row)
+        digest.FormatRow(digest.sg->RowObject(row), cells, sums);
+    ASSERT_NE(sums[3], Money());
+    EXPECT_EQ(digest.sg->Cell(footer, 3), GridFooterCell(MoneyToText(sums[3])));
 }
 
 } // namespace

@@ -478,6 +478,12 @@ TEST_F(StartPageTest, ALargeDigestFillsOverTurnsOfTheEventLoopAsAtOnce)
     digest.show();
     ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
     EXPECT_EQ(digest.lbIle->Caption(), S(u"Ilość wyświetlonych dokumentów: 2600|menu"));
+    // The columns are measured in the turns after the rows are shown.
+    QElapsedTimer fitting;
+    fitting.start();
+    while (digest.Filling() && fitting.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(digest.Filling());
 
     // The rows, their order and the footer are those of describing,
     // sorting and writing every row at once.

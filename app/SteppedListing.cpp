@@ -223,16 +223,19 @@ std::vector<int> GridRowsOf(const TVqxGrid &sg, const std::vector<tVqxObject *> 
 qsizetype LowestPlaceOf(const tVqxList &list, const std::vector<tVqxObject *> &objects)
 {
     const qsizetype count = list.RawCount();
-    if (objects.empty())
-        return count;
-    const std::unordered_set<const tVqxObject *> wanted(objects.begin(), objects.end());
-    for (qsizetype i = 0; i < count; ++i) {
+    std::unordered_set<const tVqxObject *> wanted(objects.begin(), objects.end());
+    wanted.erase(nullptr);
+    // Looked for from the end, where the documents a listing keeps mostly
+    // are (the newest, the one picked after a start): the look ends once
+    // each is found, not after every older entry.
+    qsizetype lowest = count;
+    for (qsizetype i = count; i-- > 0 && !wanted.empty();) {
         const TVqxClass *cls = nullptr;
         quint8 first = 0;
         if (list.WaitingEntry(i, cls, first))
             continue;
-        if (const TVqxPersistent *entry = list.RawItem(i); entry && wanted.count(entry->AsObject()))
-            return i;
+        if (const TVqxPersistent *entry = list.RawItem(i); entry && wanted.erase(entry->AsObject()))
+            lowest = i;
     }
-    return count;
+    return lowest;
 }

@@ -46,10 +46,11 @@
 //    start page is shown
 //    and its digest of recent documents made ("back": to the first turn of
 //    the event loop after the click);
-//  - BackToStartPage/5000: "Faktury" clicked as soon as the start page reads
-//    the file in slices, "Start" 5 s after the process started, the read
-//    still going ("during_read": in how many runs it was): until the read
-//    ended and the digest is made of the whole list.
+//  - BackToStartPage/1: "Faktury" clicked as soon as the start page reads
+//    the file in slices, "Start" once half of the file is read, the read
+//    going on ("during_read": in how many runs it still was; "back_at_s":
+//    when, s after the start): until the read ended and the digest is made
+//    of the whole list.
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own); "freeze_per_S" and the others
@@ -577,8 +578,15 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 stage = 1;
                 return;
             case 1: {
-                if (mode == "back" ? !listedWhole() : SecondsSinceProcessStart() < 5.0)
+                if (mode == "back" && !listedWhole())
                     return;
+                if (mode == "backread") {
+                    qint64 read = 0, count = 0;
+                    if (!ReadWhole() && InvoicesList()->SlicedLoadPending())
+                        InvoicesList()->SlicedReadProgress(read, count);
+                    if (!ReadWhole() && (count <= 0 || 2 * read < count))
+                        return;
+                }
                 stage = 2;
                 poll.stop();
                 QTimer::singleShot(0, main, [&, main] {
@@ -659,7 +667,7 @@ BENCHMARK(BM_ViewMovedDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)-
 BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_SortByNumberPickedSorted)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_MoveOlderToArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_BackToStartPage)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(5000)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_BackToStartPage)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)
 {

@@ -781,6 +781,22 @@ void TeModulFaktury::AfterFill()
     // far down as the first rows reach).
     if (std::exchange(m_pickedLeftOut, false))
         sg->scrollToTop();
+    if (m_staged.Active())
+        MeasureForFirstFit();
+}
+
+void TeModulFaktury::MeasureForFirstFit()
+{
+    // The fit that follows measures, of each column, the few cells of the
+    // rows listed whose lines have the most characters (the widest as a
+    // rule), not the 32 of them it measures otherwise: measuring a cell
+    // lays out its text. The listing's last step fits the columns again over
+    // all its rows, none narrower than seen.
+    std::vector<int> widths(size_t(sg->ColCount()), -1);
+    for (int col = 0; col < sg->ColCount(); ++col)
+        if (!sg->IsHiddenColumn(col))
+            widths[size_t(col)] = sg->WidestLongestCellOf(col, kFirstFitCandidates);
+    sg->TakeMeasuredWidths(std::move(widths));
 }
 
 namespace {

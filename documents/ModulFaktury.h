@@ -222,6 +222,10 @@ private:
     std::vector<int> m_fitWidths;
     int m_fitNext = 0;
     QTimer *m_stageTimer = nullptr;
+    // Before the fit of a listing's first step: the columns measured
+    // quickly and handed to the grid for it (TVqxGrid::TakeMeasuredWidths).
+    void MeasureForFirstFit();
+    static constexpr int kFirstFitCandidates = 3;
     // A step of a listing in steps: the rows listed summed, then the
     // documents found appended as rows; the last one writes the footer and
     // fits the columns.

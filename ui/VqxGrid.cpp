@@ -125,18 +125,21 @@ qsizetype LineLengthBound(const QString &text)
 // The width of the widest cell of each of the columns cols: every cell when
 // the body has at most kExactRows rows (kExactPendingRows when a source
 // writes them), else the fixed and footer cells and
-// the kCandidates body cells of each column whose longest lines have the
-// most characters. Rows are read one after another, each once for all the
-// columns. measure gives a cell's width.
+// the candidates (kCandidates) body cells of each column whose longest
+// lines have the most characters (always so without exact). Rows are read
+// one after another, each once for all the columns. measure gives a cell's
+// width.
 std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> &cols,
-                             const std::function<int(int row, int col)> &measure)
+                             const std::function<int(int row, int col)> &measure, int candidates = kCandidates,
+                             bool exactAllowed = true)
 {
     const size_t count = cols.size();
     std::vector<int> widest(count, 0);
     const int rows = model.RowCount();
     const int first = model.FirstBodyRow();
     const int last = model.LastBodyRow();
-    const bool exact = last - first + 1 <= (model.HasRowSource() ? kExactPendingRows : kExactRows);
+    const bool exact =
+        exactAllowed && last - first + 1 <= (model.HasRowSource() ? kExactPendingRows : kExactRows);
     for (int row = 0; row < rows; ++row)
         if (exact || !model.IsBodyRow(row))
             for (size_t i = 0; i < count; ++i)
@@ -163,7 +166,7 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
     for (int row = first; row <= last; ++row)
         for (size_t i = 0; i < count; ++i) {
             TLongest &column = longest[i];
-            const bool full = int(column.size()) >= kCandidates;
+            const bool full = int(column.size()) >= candidates;
             int length = TVqxGridModel::kUnknownLineLength;
             if (!told[i].empty())
                 length = told[i][size_t(row - first)];
@@ -693,6 +696,14 @@ int TVqxGrid::WidestCellOf(int col) const
         return 0;
     const auto measure = [this](int row, int c) { return MeasureCellWidth(row, c); };
     return WidestCells(*m_model, {col}, measure).front();
+}
+
+int TVqxGrid::WidestLongestCellOf(int col, int candidates) const
+{
+    if (col < 0 || col >= ColCount())
+        return 0;
+    const auto measure = [this](int row, int c) { return MeasureCellWidth(row, c); };
+    return WidestCells(*m_model, {col}, measure, std::max(1, candidates), false).front();
 }
 
 // ---- Rows --------------------------------------------------------------------

@@ -142,6 +142,10 @@ public:
     // an event of its own, and handed to the next AutoSizeColumns (which
     // takes them instead of measuring: widthByColumn, -1 for one to measure).
     int WidestCellOf(int col) const;
+    // The same measuring only the candidates cells of the column whose
+    // longest lines have the most characters, however few the rows (and the
+    // fixed and footer cells): a quick measure for a first fit.
+    int WidestLongestCellOf(int col, int candidates) const;
     void TakeMeasuredWidths(std::vector<int> widthByColumn) { m_measuredWidths = std::move(widthByColumn); }
 
     // ---- Rows ----

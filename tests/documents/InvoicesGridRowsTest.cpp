@@ -1295,6 +1295,71 @@ TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
     }
 }
 
+// The lowest place of the documents a listing keeps, for every way they
+// lie in the list (none, one, several, one twice, one not in the list).
+TEST_F(InvoicesGridRows, TheLowestPlaceOfTheDocumentsKept)
+{
+    for (int i = 0; i < 10; ++i) {
+        auto *d = new TFaktura;
+        d->SetNumber(ReadFixtureNumber(i));
+        InvoicesList()->AddRaw(d);
+    }
+    tVqxList &list = *InvoicesList();
+    const auto at = [&list](qsizetype i) { return list.RawItem(i)->AsObject(); };
+    TFaktura stranger;
+    const struct {
+        std::vector<tVqxObject *> kept;
+        qsizetype lowest;
+    } cases[] = {
+        {{}, 10},
+        {{at(9)}, 9},
+        {{at(0)}, 0},
+        {{at(8), at(3), at(6)}, 3},
+        {{at(4), at(4), nullptr}, 4},
+        {{&stranger, at(7)}, 7},
+        {{&stranger}, 10},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c)
+        EXPECT_EQ(LowestPlaceOf(list, cases[c].kept), cases[c].lowest) << "case " << c;
+}
+
+// The first step of a listing in steps fits its columns measuring only a
+// few cells of each: still every column the user sees holds the widest
+// cell of the rows listed (a long buyer and number among them), as a fit
+// measuring all of them makes it.
+TEST_F(InvoicesGridRows, TheFirstStepsColumnsHoldTheWidestCellsItLists)
+{
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(i == count - 7 ? QStringLiteral("FV/2007/bardzo-długi-numer") : ReadFixtureNumber(i));
+        d->SetIssueDate(Today());
+        d->DaneKontrahenta.Edit().Firma = i == count - 11 ? QStringLiteral(u"Przedsiębiorstwo Wielobranżowe Mazowsze")
+                                                          : QStringLiteral(u"Nabywca %1").arg(i % 40);
+        AddLine(*d, "1", i == count - 3 ? "9876543" : "12", 22);
+        InvoicesList()->AddRaw(d);
+    }
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_TRUE(m->ListingInSteps());
+    ASSERT_GT(sg.RowCount() - 2, 200); // more rows than are all measured
+    int checked = 0;
+    for (int col = 0; col < sg.ColCount(); ++col)
+        if (!sg.IsHiddenColumn(col) && col != 4) {
+            EXPECT_GE(sg.ColWidth(col), sg.WidestCellOf(col)) << "column " << col;
+            ++checked;
+        }
+    EXPECT_GE(checked, 5);
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A listing sorted by a title (a period changed, a refresh after a commit)
 // of a list read whole is made in steps as any: none of its rows is shown
 // until the steps found and summed them all, the footer counting meanwhile,

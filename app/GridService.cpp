@@ -509,6 +509,32 @@ void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWr
         grid->Click();
 }
 
+void WidenGridColumnsFor(TVqxGrid *grid, int from, int to, int stretchColumn)
+{
+    if (!grid)
+        return;
+    const int cap = kAutoSizedColumnChars * std::max(1, grid->fontMetrics().averageCharWidth());
+    int others = 0;
+    int lines = 0;
+    for (int col = 0; col < grid->ColCount(); ++col) {
+        if (grid->IsHiddenColumn(col))
+            continue;
+        ++lines;
+        if (col == stretchColumn)
+            continue;
+        // As AutoSizeColumns sizes it: the widest cell, a margin of 4 and the line.
+        const int wanted = std::min(cap, grid->WidestCellOf(col, from, to) + 4 + 1);
+        if (wanted > grid->ColWidth(col))
+            grid->SetColWidth(col, wanted);
+        others += grid->ColWidth(col);
+    }
+    if (stretchColumn >= 0 && stretchColumn < grid->ColCount() && !grid->IsHiddenColumn(stretchColumn)) {
+        const int rest = grid->viewport()->width() - others - lines - 4;
+        if (rest > 100 && rest != grid->ColWidth(stretchColumn))
+            grid->SetColWidth(stretchColumn, rest);
+    }
+}
+
 void ShowGridColumns(bool show, TVqxGrid *grid, int firstColumn, int lastColumn)
 {
     if (!grid)

@@ -133,6 +133,12 @@ void SgMarkerRowFont(const TVqxGrid *grid, int row, TGridCellStyle &style);
 // word wrap the rows are sized to their content (margin 4). Without word wrap
 // the grid's OnClick runs once. Errors are swallowed.
 void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWrap);
+// The columns made wide enough for the body rows from..to and the title and
+// footer as FitGridColumns sizes them (capped alike), never narrower than
+// they are; the stretch column then takes the width the others leave, as
+// there (rows appended to a listing shown: a column the user sees is never
+// cut narrower than its cells).
+void WidenGridColumnsFor(TVqxGrid *grid, int from, int to, int stretchColumn);
 // With show, the columns first..last are shown again when first is hidden;
 // without show they are hidden. Nothing without a grid.
 void ShowGridColumns(bool show, TVqxGrid *grid, int firstColumn, int lastColumn);

@@ -595,7 +595,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 }
                 stage = 1;
                 poll.stop();
-                QTimer::singleShot(0, main, [&, open] {
+                QTimer::singleShot(0, main, [&, open, main] {
                     probe.Start();
                     start = Clock::now();
                     open->trigger();

@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -115,6 +116,7 @@ void TeModulArchiwumFaktur::CollectItems(TStringsWithObjects &strings)
     const std::unique_ptr<tVqxList> found = tVqxList::CreateWorkList();
     const TOkres period = belka->GetRange();
     m_dates.Start();
+    m_widenFrom = -1;
     // While the file is read: the documents read so far, a screen of them
     // at least.
     const bool read =
@@ -216,6 +218,7 @@ void TeModulArchiwumFaktur::AddRowsRead()
         read->AddRaw(m_read.SoFar()[i]);
     AppendPassing(*read);
     WriteFooter(true);
+    WidenForRowsAdded();
     FollowNewest();
 }
 
@@ -239,10 +242,16 @@ void TeModulArchiwumFaktur::AppendPassing(tVqxList &documents)
     }
     TGridSums unused{};
     AppendGridRowsLazily(sg, &m_items, first, m_rows, unused);
-    // The numbers' column as wide as the last number needs.
-    const int numberWidth = sg->fontMetrics().horizontalAdvance(QString::number(m_items.size())) + 12;
-    if (sg->columnWidth(0) < numberWidth)
-        sg->setColumnWidth(0, numberWidth);
+    if (m_widenFrom < 0)
+        m_widenFrom = sg->Model().FirstBodyRow() + first;
+}
+
+void TeModulArchiwumFaktur::WidenForRowsAdded()
+{
+    // The rows appended measured now, a slice's worth at a time: a column
+    // the user sees is never cut narrower than its cells.
+    if (m_widenFrom >= 0)
+        WidenGridColumnsFor(sg, std::exchange(m_widenFrom, -1), sg->Model().LastBodyRow(), StretchColumn());
 }
 
 void TeModulArchiwumFaktur::FollowNewest()
@@ -305,6 +314,10 @@ void TeModulArchiwumFaktur::EndOfRead(bool failed)
         rest->AddRaw(archive->RawItem(i));
     AppendPassing(*rest);
     WriteFooter(false);
+    // The footer's last texts measured too.
+    if (m_widenFrom < 0)
+        m_widenFrom = sg->Model().LastBodyRow() + 1;
+    WidenForRowsAdded();
     FollowNewest();
     if (tVqxObject *picked = GridSelectedObject(sg))
         archive->SetCurrent(picked);

@@ -65,6 +65,7 @@ private:
     // The documents read since the last listing appended as rows.
     void AddRowsRead();
     void AppendPassing(tVqxList &documents);
+    void WidenForRowsAdded();
     void FollowNewest();
     void WriteFooter(bool counting);
     // The read ended (or failed, or was dropped): the rows shown are the
@@ -84,6 +85,7 @@ private:
     TGridSums m_sums{};
     bool m_viewMoved = false; // by the user, while the read goes on
     int m_followedRow = -1;   // the row the view following the newest picked
+    int m_widenFrom = -1;     // the first row appended and not measured yet
 };
 
 void RegisterInvoiceArchiveModule();

@@ -695,6 +695,21 @@ int TVqxGrid::WidestCellOf(int col) const
     return WidestCells(*m_model, {col}, measure).front();
 }
 
+int TVqxGrid::WidestCellOf(int col, int from, int to) const
+{
+    if (col < 0 || col >= ColCount())
+        return 0;
+    int widest = 0;
+    const auto measure = [&](int first, int last) {
+        for (int row = std::max(first, 0); row <= std::min(last, RowCount() - 1); ++row)
+            widest = std::max(widest, MeasureCellWidth(row, col));
+    };
+    measure(0, m_model->FirstBodyRow() - 1);
+    measure(std::max(from, m_model->FirstBodyRow()), std::min(to, m_model->LastBodyRow()));
+    measure(m_model->LastBodyRow() + 1, RowCount() - 1);
+    return widest;
+}
+
 // ---- Rows --------------------------------------------------------------------
 
 void TVqxGrid::SetDefaultRowHeight(int height)

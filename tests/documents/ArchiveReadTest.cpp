@@ -132,6 +132,10 @@ TEST_F(ArchiveRead, OpenedUnreadItListsTheDocumentsAsTheyAreReadAndEndsAsTheFile
         net += n;
     }
     EXPECT_EQ(Plain(sg.Cell(footer, 4)), Plain(MoneyToText(net)));
+    // No column but the stretched buyer's is narrower than its widest cell
+    // (the numbers and the footer grew since the first screen was fitted).
+    for (int col : {0, 1, 3, 4})
+        EXPECT_GE(sg.ColWidth(col), sg.WidestCellOf(col) + 4) << "column " << col;
     // The newest picked, the list's current one.
     EXPECT_EQ(sg.Row(), sg.Model().LastBodyRow());
     EXPECT_EQ(archive->GetCurrent(), archive->RawItem(count - 1));

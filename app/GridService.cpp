@@ -509,11 +509,15 @@ void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWr
         grid->Click();
 }
 
-void WidenGridColumnsFor(TVqxGrid *grid, int from, int to, int stretchColumn)
+void WidenGridColumnsFor(TVqxGrid *grid, int from, int to, int stretchColumn, TGridLongestLines &longest)
 {
     if (!grid)
         return;
     const int cap = kAutoSizedColumnChars * std::max(1, grid->fontMetrics().averageCharWidth());
+    longest.Chars.resize(size_t(std::max(grid->ColCount(), 0)), -1);
+    const TVqxGridModel &model = grid->Model();
+    from = std::max(from, model.FirstBodyRow());
+    to = std::min(to, model.LastBodyRow());
     int others = 0;
     int lines = 0;
     for (int col = 0; col < grid->ColCount(); ++col) {
@@ -522,8 +526,21 @@ void WidenGridColumnsFor(TVqxGrid *grid, int from, int to, int stretchColumn)
         ++lines;
         if (col == stretchColumn)
             continue;
-        // As AutoSizeColumns sizes it: the widest cell, a margin of 4 and the line.
-        const int wanted = std::min(cap, grid->WidestCellOf(col, from, to) + 4 + 1);
+        int &chars = longest.Chars[size_t(col)];
+        int candidate = -1;
+        for (int row = from; row <= to; ++row) {
+            const int length = GridLongestLineLength(model.CellRef(row, col));
+            if (length > chars) {
+                chars = length;
+                candidate = row;
+            }
+        }
+        // The title and footer rows always (the footer's texts change), the
+        // candidate when there is one; as AutoSizeColumns sizes: a margin of
+        // 4 and the line.
+        const int widest =
+            candidate >= 0 ? grid->WidestCellOf(col, candidate, candidate) : grid->WidestCellOf(col, to + 1, to);
+        const int wanted = std::min(cap, widest + 4 + 1);
         if (wanted > grid->ColWidth(col))
             grid->SetColWidth(col, wanted);
         others += grid->ColWidth(col);

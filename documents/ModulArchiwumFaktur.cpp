@@ -117,6 +117,7 @@ void TeModulArchiwumFaktur::CollectItems(TStringsWithObjects &strings)
     const TOkres period = belka->GetRange();
     m_dates.Start();
     m_widenFrom = -1;
+    m_longest = {};
     // While the file is read: the documents read so far, a screen of them
     // at least.
     const bool read =
@@ -251,7 +252,7 @@ void TeModulArchiwumFaktur::WidenForRowsAdded()
     // The rows appended measured now, a slice's worth at a time: a column
     // the user sees is never cut narrower than its cells.
     if (m_widenFrom >= 0)
-        WidenGridColumnsFor(sg, std::exchange(m_widenFrom, -1), sg->Model().LastBodyRow(), StretchColumn());
+        WidenGridColumnsFor(sg, std::exchange(m_widenFrom, -1), sg->Model().LastBodyRow(), StretchColumn(), m_longest);
 }
 
 void TeModulArchiwumFaktur::FollowNewest()

@@ -86,6 +86,7 @@ private:
     bool m_viewMoved = false; // by the user, while the read goes on
     int m_followedRow = -1;   // the row the view following the newest picked
     int m_widenFrom = -1;     // the first row appended and not measured yet
+    TGridLongestLines m_longest;
 };
 
 void RegisterInvoiceArchiveModule();

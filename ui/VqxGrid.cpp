@@ -129,16 +129,17 @@ qsizetype LineLengthBound(const QString &text)
 // most characters. Rows are read one after another, each once for all the
 // columns. measure gives a cell's width.
 std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> &cols,
-                             const std::function<int(int row, int col)> &measure)
+                             const std::function<int(int row, int col)> &measure, int from = -1, int to = -1)
 {
     const size_t count = cols.size();
     std::vector<int> widest(count, 0);
     const int rows = model.RowCount();
-    const int first = model.FirstBodyRow();
-    const int last = model.LastBodyRow();
+    // The body rows looked at (all but where a range is given).
+    const int first = from >= 0 ? std::max(from, model.FirstBodyRow()) : model.FirstBodyRow();
+    const int last = to >= 0 ? std::min(to, model.LastBodyRow()) : model.LastBodyRow();
     const bool exact = last - first + 1 <= (model.HasRowSource() ? kExactPendingRows : kExactRows);
     for (int row = 0; row < rows; ++row)
-        if (exact || !model.IsBodyRow(row))
+        if (!model.IsBodyRow(row) || (exact && row >= first && row <= last))
             for (size_t i = 0; i < count; ++i)
                 widest[i] = std::max(widest[i], measure(row, cols[i]));
     if (exact)
@@ -166,7 +167,7 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
             const bool full = int(column.size()) >= kCandidates;
             int length = TVqxGridModel::kUnknownLineLength;
             if (!told[i].empty())
-                length = told[i][size_t(row - first)];
+                length = told[i][size_t(row - model.FirstBodyRow())];
             // A row not written yet: its source knows the length, so only
             // the candidates are written (to be measured).
             if (length != TVqxGridModel::kUnknownLineLength || model.SourceLineLength(row, cols[i], length)) {
@@ -699,15 +700,10 @@ int TVqxGrid::WidestCellOf(int col, int from, int to) const
 {
     if (col < 0 || col >= ColCount())
         return 0;
-    int widest = 0;
-    const auto measure = [&](int first, int last) {
-        for (int row = std::max(first, 0); row <= std::min(last, RowCount() - 1); ++row)
-            widest = std::max(widest, MeasureCellWidth(row, col));
-    };
-    measure(0, m_model->FirstBodyRow() - 1);
-    measure(std::max(from, m_model->FirstBodyRow()), std::min(to, m_model->LastBodyRow()));
-    measure(m_model->LastBodyRow() + 1, RowCount() - 1);
-    return widest;
+    if (to < from)
+        to = from - 1;
+    const auto measure = [this](int row, int c) { return MeasureCellWidth(row, c); };
+    return WidestCells(*m_model, {col}, measure, std::max(from, 0), std::max(to, 0)).front();
 }
 
 // ---- Rows --------------------------------------------------------------------

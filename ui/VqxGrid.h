@@ -142,8 +142,7 @@ public:
     // an event of its own, and handed to the next AutoSizeColumns (which
     // takes them instead of measuring: widthByColumn, -1 for one to measure).
     int WidestCellOf(int col) const;
-    // The widest of the column's cells in rows from..to and of its fixed and
-    // footer rows, without the margin (rows not written yet are written).
+    // The same for the body rows from..to (and the fixed and footer rows).
     int WidestCellOf(int col, int from, int to) const;
     void TakeMeasuredWidths(std::vector<int> widthByColumn) { m_measuredWidths = std::move(widthByColumn); }
 

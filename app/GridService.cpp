@@ -473,6 +473,30 @@ void SgMarkerRowFont(const TVqxGrid *grid, int row, TGridCellStyle &style)
 
 // ---- Columns and rows ----------------------------------------------------------------------
 
+namespace {
+
+// Each shown column but the stretch column sized (size), then the stretch
+// column given the width they leave in the view (when that is over 100).
+void StretchColumnToTheRest(TVqxGrid *grid, int stretchColumn, const std::function<void(int col)> &size)
+{
+    int others = 0;
+    int lines = 0;
+    for (int col = 0; col < grid->ColCount(); ++col) {
+        if (grid->IsHiddenColumn(col))
+            continue;
+        ++lines;
+        if (col == stretchColumn)
+            continue;
+        size(col);
+        others += grid->ColWidth(col);
+    }
+    const int rest = grid->viewport()->width() - others - lines - 4;
+    if (stretchColumn >= 0 && stretchColumn < grid->ColCount() && rest > 100)
+        grid->SetColWidth(stretchColumn, rest);
+}
+
+} // namespace
+
 void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWrap)
 {
     if (!grid)
@@ -482,23 +506,11 @@ void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWr
         grid->SetWordWrap(wordWrap);
         grid->SetDefaultRowHeight(grid->DefaultRowHeight());
         autoSizeGridColumnsCapped(grid);
-        if (stretch && stretchColumn >= 0 && stretchColumn < grid->ColCount()) {
-            int others = 0;
-            int lines = 0;
-            for (int col = 0; col < grid->ColCount(); ++col) {
-                if (grid->IsHiddenColumn(col))
-                    continue;
-                ++lines;
-                if (col == stretchColumn)
-                    continue;
+        if (stretch && stretchColumn >= 0 && stretchColumn < grid->ColCount())
+            StretchColumnToTheRest(grid, stretchColumn, [grid](int col) {
                 if (grid->ColWidth(col) < 16)
                     grid->SetColWidth(col, 16);
-                others += grid->ColWidth(col);
-            }
-            const int rest = grid->viewport()->width() - others - lines - 4;
-            if (rest > 100)
-                grid->SetColWidth(stretchColumn, rest);
-        }
+            });
         if (wordWrap)
             grid->AutoSizeRows(4);
         grid->ScrollInView();
@@ -518,14 +530,7 @@ void WidenGridColumnsFor(TVqxGrid *grid, int from, int to, int stretchColumn, TG
     const TVqxGridModel &model = grid->Model();
     from = std::max(from, model.FirstBodyRow());
     to = std::min(to, model.LastBodyRow());
-    int others = 0;
-    int lines = 0;
-    for (int col = 0; col < grid->ColCount(); ++col) {
-        if (grid->IsHiddenColumn(col))
-            continue;
-        ++lines;
-        if (col == stretchColumn)
-            continue;
+    StretchColumnToTheRest(grid, stretchColumn, [&](int col) {
         int &chars = longest.Chars[size_t(col)];
         int candidate = -1;
         for (int row = from; row <= to; ++row) {
@@ -543,13 +548,7 @@ void WidenGridColumnsFor(TVqxGrid *grid, int from, int to, int stretchColumn, TG
         const int wanted = std::min(cap, widest + 4 + 1);
         if (wanted > grid->ColWidth(col))
             grid->SetColWidth(col, wanted);
-        others += grid->ColWidth(col);
-    }
-    if (stretchColumn >= 0 && stretchColumn < grid->ColCount() && !grid->IsHiddenColumn(stretchColumn)) {
-        const int rest = grid->viewport()->width() - others - lines - 4;
-        if (rest > 100 && rest != grid->ColWidth(stretchColumn))
-            grid->SetColWidth(stretchColumn, rest);
-    }
+    });
 }
 
 void ShowGridColumns(bool show, TVqxGrid *grid, int firstColumn, int lastColumn)

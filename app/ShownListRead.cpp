@@ -3,7 +3,9 @@
 #include "ui/SlotGuard.h"
 #include "ui/StepWork.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
@@ -92,4 +94,15 @@ void TShownListRead::Progress(const tVqxList *list, const QString &text, TStepPr
     if (list)
         list->SlicedReadProgress(read, count);
     progress = {read, count, text};
+}
+
+bool TShownListRead::ReadsOnNow(bool viewShown, QTimer &timer, int pauseMs) const
+{
+    if (!m_hold || !viewShown)
+        return false;
+    if (QApplication::activeModalWidget()) {
+        timer.start(pauseMs);
+        return false;
+    }
+    return true;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
 struct TStepProgress;
 
 class TShownListRead {
@@ -54,6 +55,10 @@ public:
     // A test makes every slice read the least a slice reads (each given no
     // time); false: as the program.
     static void UseSmallestSlices(bool smallest) { s_smallest = smallest; }
+    // Whether the view reads on now: a read shown and the view shown, and no
+    // dialog the user answers open (a command waits for it: the timer that
+    // reads on is then started again after pauseMs).
+    bool ReadsOnNow(bool viewShown, QTimer &timer, int pauseMs) const;
     // How far the read under way got, with the text of what waits for it.
     static void Progress(const tVqxList *list, const QString &text, TStepProgress &progress);
 

@@ -537,49 +537,26 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 });
             return;
         }
-        if (mode == "archive") {
+        // The move into the archive of the documents issued before a point
+        // of their dates: the middle (about half of them go), or for the
+        // archive the opening row reads, the 86.7th percentile.
+        if (mode == "archive" || mode == "makearchive") {
             static qsizetype moved = -1;
+            const double share = mode == "archive" ? 0.5 : 0.867;
             onWholeListing(
-                [&] {
-                    // The middle of the documents' dates: about half of them go.
+                [&, share] {
                     tVqxList *list = InvoicesList();
                     std::vector<double> dates;
                     dates.reserve(size_t(list->RawCount()));
                     for (qsizetype i = 0; i < list->RawCount(); ++i)
                         if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
                             dates.push_back(d->IssueDate());
-                    std::nth_element(dates.begin(), dates.begin() + qsizetype(dates.size() / 2), dates.end());
-                    const double middle = dates.empty() ? 0 : dates[dates.size() / 2];
-                    moved = MoveInvoicesToArchive([middle](const TCustomFaktura &d) { return d.IssueDate() < middle; });
+                    const size_t at = size_t(double(dates.size()) * share);
+                    std::nth_element(dates.begin(), dates.begin() + qsizetype(at), dates.end());
+                    const double bound = at < dates.size() ? dates[at] : 0;
+                    moved = MoveInvoicesToArchive([bound](const TCustomFaktura &d) { return d.IssueDate() < bound; });
                 },
                 [] { return QStringLiteral("moved=%1").arg(moved); });
-            return;
-        }
-        if (mode == "makearchive") {
-            if (stage == 0) {
-                if (!ReadWhole() || !clickFaktury())
-                    return;
-                stage = 1;
-                return;
-            }
-            if (stage != 1 || !listedWhole())
-                return;
-            stage = 2;
-            tVqxList *list = InvoicesList();
-            std::vector<double> dates;
-            dates.reserve(size_t(list->RawCount()));
-            for (qsizetype i = 0; i < list->RawCount(); ++i)
-                if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
-                    dates.push_back(d->IssueDate());
-            const size_t at = dates.size() * 867 / 1000;
-            std::nth_element(dates.begin(), dates.begin() + qsizetype(at), dates.end());
-            const double bound = dates.empty() ? 0 : dates[at];
-            qsizetype moved = -1;
-            try {
-                moved = MoveInvoicesToArchive([bound](const TCustomFaktura &d) { return d.IssueDate() < bound; });
-            } catch (...) {
-            }
-            done(QStringLiteral("moved=%1\n").arg(moved));
             return;
         }
         if (mode == "openarchive") {

@@ -23,7 +23,6 @@
 #include "ui/VqxPanel.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -40,6 +39,11 @@ namespace {
 // while a dialog the user answers is open (a command waits for it).
 constexpr qint64 kArchiveSliceNs = 12'000'000;
 constexpr int kArchivePauseMs = 100;
+
+// The rows of the first listing while the file is read: a few screens of
+// them (the click fits the columns to each of their rich-text cells, a third
+// of a millisecond each); the rest come in the slices after.
+constexpr size_t kArchiveFirstRows = 40;
 
 QString ArchiveWaitText() { return QStringLiteral(u"Czekam na koniec odczytu archiwum faktur"); }
 
@@ -120,8 +124,7 @@ void TeModulArchiwumFaktur::CollectItems(TStringsWithObjects &strings)
     m_longest = {};
     // While the file is read: the documents read so far, a screen of them
     // at least.
-    const bool read =
-        m_read.Take(InvoiceArchiveList(), TSteppedListing::kFirstScreenRows, TSteppedListing::kFirstScreenNs);
+    const bool read = m_read.Take(InvoiceArchiveList(), kArchiveFirstRows, TSteppedListing::kFirstScreenNs);
     FilterArchiwum(*found, eNumer->text(), eNabywca->text(), eTowar->text(), period.Start, period.End,
                    read ? m_read.List() : nullptr);
     const qsizetype n = found->RawCount();
@@ -193,13 +196,8 @@ void TeModulArchiwumFaktur::SumRow(tVqxObject *object)
 
 void TeModulArchiwumFaktur::ContinueRead()
 {
-    if (!m_read.Shown() || !IsShown())
+    if (!m_read.ReadsOnNow(IsShown(), *m_readTimer, kArchivePauseMs))
         return;
-    // Not under a dialog the user answers (a command waits for it).
-    if (QApplication::activeModalWidget()) {
-        m_readTimer->start(kArchivePauseMs);
-        return;
-    }
     bool failed = false;
     if (m_read.Slice(InvoiceArchiveList(), kArchiveSliceNs, &failed)) {
         GuardedCall([this, failed] { EndOfRead(failed); });

@@ -778,13 +778,8 @@ void TeModulFaktury::MarkTotalsCounting()
 
 void TeModulFaktury::ContinueRead()
 {
-    if (!m_read.Shown() || !IsShown())
+    if (!m_read.ReadsOnNow(IsShown(), *m_readTimer, kReadPauseMs))
         return;
-    // Not under a dialog the user answers (a command waits for it).
-    if (QApplication::activeModalWidget()) {
-        m_readTimer->start(kReadPauseMs);
-        return;
-    }
     tVqxList *invoices = InvoicesList();
     if (m_readEndPending) {
         GuardedCall([this] { EndOfRead(m_readEndBefore); });

@@ -483,6 +483,30 @@ void SgMarkerRowFont(const TVqxGrid *grid, int row, TGridCellStyle &style)
 
 // ---- Columns and rows ----------------------------------------------------------------------
 
+namespace {
+
+// Each shown column but the stretch column sized (size), then the stretch
+// column given the width they leave in the view (when that is over 100).
+void StretchColumnToTheRest(TVqxGrid *grid, int stretchColumn, const std::function<void(int col)> &size)
+{
+    int others = 0;
+    int lines = 0;
+    for (int col = 0; col < grid->ColCount(); ++col) {
+        if (grid->IsHiddenColumn(col))
+            continue;
+        ++lines;
+        if (col == stretchColumn)
+            continue;
+        size(col);
+        others += grid->ColWidth(col);
+    }
+    const int rest = grid->viewport()->width() - others - lines - 4;
+    if (stretchColumn >= 0 && stretchColumn < grid->ColCount() && rest > 100)
+        grid->SetColWidth(stretchColumn, rest);
+}
+
+} // namespace
+
 void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWrap)
 {
     if (!grid)
@@ -492,23 +516,11 @@ void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWr
         grid->SetWordWrap(wordWrap);
         grid->SetDefaultRowHeight(grid->DefaultRowHeight());
         autoSizeGridColumnsCapped(grid);
-        if (stretch && stretchColumn >= 0 && stretchColumn < grid->ColCount()) {
-            int others = 0;
-            int lines = 0;
-            for (int col = 0; col < grid->ColCount(); ++col) {
-                if (grid->IsHiddenColumn(col))
-                    continue;
-                ++lines;
-                if (col == stretchColumn)
-                    continue;
+        if (stretch && stretchColumn >= 0 && stretchColumn < grid->ColCount())
+            StretchColumnToTheRest(grid, stretchColumn, [grid](int col) {
                 if (grid->ColWidth(col) < 16)
                     grid->SetColWidth(col, 16);
-                others += grid->ColWidth(col);
-            }
-            const int rest = grid->viewport()->width() - others - lines - 4;
-            if (rest > 100)
-                grid->SetColWidth(stretchColumn, rest);
-        }
+            });
         if (wordWrap)
             grid->AutoSizeRows(4);
         grid->ScrollInView();
@@ -517,6 +529,36 @@ void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWr
     RestoreDefaultCursor();
     if (!wordWrap)
         grid->Click();
+}
+
+void WidenGridColumnsFor(TVqxGrid *grid, int from, int to, int stretchColumn, TGridLongestLines &longest)
+{
+    if (!grid)
+        return;
+    const int cap = kAutoSizedColumnChars * std::max(1, grid->fontMetrics().averageCharWidth());
+    longest.Chars.resize(size_t(std::max(grid->ColCount(), 0)), -1);
+    const TVqxGridModel &model = grid->Model();
+    from = std::max(from, model.FirstBodyRow());
+    to = std::min(to, model.LastBodyRow());
+    StretchColumnToTheRest(grid, stretchColumn, [&](int col) {
+        int &chars = longest.Chars[size_t(col)];
+        int candidate = -1;
+        for (int row = from; row <= to; ++row) {
+            const int length = GridLongestLineLength(model.CellRef(row, col));
+            if (length > chars) {
+                chars = length;
+                candidate = row;
+            }
+        }
+        // The title and footer rows always (the footer's texts change), the
+        // candidate when there is one; as AutoSizeColumns sizes: a margin of
+        // 4 and the line.
+        const int widest =
+            candidate >= 0 ? grid->WidestCellOf(col, candidate, candidate) : grid->WidestCellOf(col, to + 1, to);
+        const int wanted = std::min(cap, widest + 4 + 1);
+        if (wanted > grid->ColWidth(col))
+            grid->SetColWidth(col, wanted);
+    });
 }
 
 void ShowGridColumns(bool show, TVqxGrid *grid, int firstColumn, int lastColumn)

@@ -26,6 +26,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QMenu;
@@ -137,6 +138,18 @@ void SgMarkerRowFont(const TVqxGrid *grid, int row, TGridCellStyle &style);
 // word wrap the rows are sized to their content (margin 4). Without word wrap
 // the grid's OnClick runs once. Errors are swallowed.
 void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWrap);
+// The columns made wide enough for the body rows from..to and the title and
+// footer as FitGridColumns sizes them (capped alike), never narrower than
+// they are; the stretch column then takes the width the others leave, as
+// there (rows appended to a listing shown: a column the user sees is never
+// cut narrower than its cells). Of the rows only the one with the longest
+// line (in characters) of each column is measured, and only when its line
+// is longer than any of the earlier calls with the same longest (a rich
+// text laid out costs a third of a millisecond).
+struct TGridLongestLines {
+    std::vector<int> Chars; // by column; the longest line seen so far
+};
+void WidenGridColumnsFor(TVqxGrid *grid, int from, int to, int stretchColumn, TGridLongestLines &longest);
 // With show, the columns first..last are shown again when first is hidden;
 // without show they are hidden. Nothing without a grid.
 void ShowGridColumns(bool show, TVqxGrid *grid, int firstColumn, int lastColumn);

@@ -112,6 +112,13 @@ bool TeModulListy::ListingAlive()
     return false;
 }
 
+void TeModulListy::ListingIsTheListsOwn()
+{
+    const tVqxList *list = List();
+    m_listedFrom = list;
+    m_listedStamp = list ? list->EntriesStamp() : 0;
+}
+
 void TeModulListy::SetTitles(const QStringList &titles)
 {
     m_titles = titles;

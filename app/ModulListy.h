@@ -117,6 +117,10 @@ protected:
     // (the same list, no entry gone since: tVqxList::EntriesStamp); when not,
     // a refresh follows at the next turn of the event loop.
     bool ListingAlive();
+    // The rows shown are the list's own from now on (a read shown while under
+    // way ended with the objects its rows show): ListingAlive answers for
+    // the list as it now is, no refresh follows.
+    void ListingIsTheListsOwn();
 
     // The grid sorted by that column as a title click sorts it (none when
     // the column is not the grid's), the current object picked again and the

@@ -413,6 +413,9 @@ TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind
     // far at once, and the form goes on with the read.
     if (host().PlacingReadAgain && formClass.ShowsListWhileRead())
         StartRereadInSlices(*list);
+    // Such a form opened on a list not read yet reads it so too.
+    if (list && formClass.ShowsListWhileRead() && list->NotLoaded() && !list->SlicedLoadPending())
+        list->StartSlicedLoad();
     if (list && list->SlicedLoadPending() && list->NotLoaded() && formClass.ShowsListWhileRead())
         list->Lock();
     else if (list)

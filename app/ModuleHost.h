@@ -55,7 +55,8 @@ struct TFormClass {
     // Whether the form shows its kind list while the list is still being
     // read in slices (its class says so with
     // Q_CLASSINFO("ShowsListWhileRead", "1")): opening it then only locks the
-    // file, and the form goes on with the read.
+    // file, and the form goes on with the read. Opened on its list not read
+    // yet, the read in slices begins then.
     bool ShowsListWhileRead() const;
     // The class name; empty for none.
     QString Name() const;

@@ -50,7 +50,15 @@
 //    the file in slices, "Start" once half of the file is read, the read
 //    going on ("during_read": in how many runs it still was; "back_at_s":
 //    when, s after the start): until the read ended and the digest is made
-//    of the whole list.
+//    of the whole list;
+//  - OpenArchive: the archive made once per process by the same move of
+//    the documents issued before the 86.7th percentile of their dates
+//    (about 86,700 of them; "Faktury.dat" and "Archiwum Faktur.dat" then
+//    kept aside and put back for each run), the program started on it, the
+//    invoices read whole by the start page, "Archiwum faktur" opened from
+//    the menu: until the archive is read whole and listed ("click": to the
+//    first turn of the event loop after the click; "rows": the rows listed;
+//    "archived": the documents in the archive).
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own); "freeze_per_S" and the others
@@ -72,6 +80,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/InvoiceBatch.h"
 #include "documents/Faktura.h"
+#include "documents/ModulArchiwumFaktur.h"
 #include "documents/ModulFaktury.h"
 #include "shell/MainMorwek.h"
 #include "shell/RaporcikDokumenty.h"
@@ -228,6 +237,68 @@ void BM_BackToStartPage(benchmark::State &state)
         Runs(state, "back", {"back_ms", "whole_ms"}, {});
     else
         Runs(state, "backread", {"back_ms", "whole_ms", "back_at_s"}, {"during_read"});
+}
+
+// The program folder's invoices and archive files after the move that makes
+// the archive, kept aside once per process (empty: not made).
+struct TArchivedHome {
+    QString Invoices, Archive, KeptInvoices, KeptArchive;
+};
+
+bool LinkAs(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+const TArchivedHome &ArchivedHome()
+{
+    static const TArchivedHome home = [] {
+        TArchivedHome a;
+        const THome &h = Home();
+        if (!PutFileBack(h))
+            return a;
+        const QString folder = QFileInfo(h.File).absolutePath();
+        const QString archive = folder + QStringLiteral("/Archiwum Faktur.dat");
+        for (const QString &name : {archive, archive + QStringLiteral(".dopisane")})
+            QFile::remove(name);
+        const QByteArray out = RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"), h.Root,
+                                         QStringLiteral("makearchive"), h.KeptFile + QStringLiteral(".journal")});
+        const QString kept = QFileInfo(h.KeptFile).absolutePath();
+        if (!out.contains("moved=") || QFileInfo::exists(archive + QStringLiteral(".dopisane")) ||
+            QFileInfo::exists(h.File + QStringLiteral(".dopisane")) ||
+            !LinkAs(h.File, kept + QStringLiteral("/Faktury.dat.archived")) ||
+            !LinkAs(archive, kept + QStringLiteral("/Archiwum Faktur.dat.kept")))
+            return a;
+        a = {h.File, archive, kept + QStringLiteral("/Faktury.dat.archived"),
+             kept + QStringLiteral("/Archiwum Faktur.dat.kept")};
+        return a;
+    }();
+    return home;
+}
+
+void BM_OpenArchive(benchmark::State &state)
+{
+    const THome &home = Home();
+    const TArchivedHome &archived = ArchivedHome();
+    if (archived.Archive.isEmpty()) {
+        state.SkipWithError("the archive could not be made");
+        return;
+    }
+    const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
+    bench::TFreezeRuns runs({"click_ms", "whole_ms", "rows", "archived"}, {}, s.empty() ? 0 : bench::Median(s));
+    for (auto _ : state) {
+        if (!LinkAs(archived.KeptInvoices, archived.Invoices) || !LinkAs(archived.KeptArchive, archived.Archive)) {
+            state.SkipWithError("the files could not be put back");
+            return;
+        }
+        const QByteArray out =
+            RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"), home.Root,
+                      QStringLiteral("openarchive"), home.KeptFile + QStringLiteral(".journal")});
+        if (!runs.Take(state, out))
+            return;
+    }
+    runs.Report(state);
 }
 
 // ---- the program's run (a child process) ----
@@ -487,22 +558,63 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 });
             return;
         }
-        if (mode == "archive") {
+        // The move into the archive of the documents issued before a point
+        // of their dates: the middle (about half of them go), or for the
+        // archive the opening row reads, the 86.7th percentile.
+        if (mode == "archive" || mode == "makearchive") {
             static qsizetype moved = -1;
+            const double share = mode == "archive" ? 0.5 : 0.867;
             onWholeListing(
-                [&] {
-                    // The middle of the documents' dates: about half of them go.
+                [&, share] {
                     tVqxList *list = InvoicesList();
                     std::vector<double> dates;
                     dates.reserve(size_t(list->RawCount()));
                     for (qsizetype i = 0; i < list->RawCount(); ++i)
                         if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
                             dates.push_back(d->IssueDate());
-                    std::nth_element(dates.begin(), dates.begin() + qsizetype(dates.size() / 2), dates.end());
-                    const double middle = dates.empty() ? 0 : dates[dates.size() / 2];
-                    moved = MoveInvoicesToArchive([middle](const TCustomFaktura &d) { return d.IssueDate() < middle; });
+                    const size_t at = size_t(double(dates.size()) * share);
+                    std::nth_element(dates.begin(), dates.begin() + qsizetype(at), dates.end());
+                    const double bound = at < dates.size() ? dates[at] : 0;
+                    moved = MoveInvoicesToArchive([bound](const TCustomFaktura &d) { return d.IssueDate() < bound; });
                 },
                 [] { return QStringLiteral("moved=%1").arg(moved); });
+            return;
+        }
+        if (mode == "openarchive") {
+            tVqxList *archive = InvoiceArchiveList();
+            if (stage == 0) {
+                // The invoices read whole first: the archive's read alone.
+                if (!ReadWhole() || !archive || !archive->NotLoaded())
+                    return;
+                auto *open = main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
+                if (!open) {
+                    done(QStringLiteral("freeze_ms=-1\n"));
+                    return;
+                }
+                stage = 1;
+                poll.stop();
+                QTimer::singleShot(0, main, [&, open, main] {
+                    probe.Start();
+                    start = Clock::now();
+                    open->trigger();
+                    QTimer::singleShot(0, main, [&] {
+                        std::printf("click_ms=%.3f\n", bench::Seconds(start) * 1e3);
+                        std::fflush(stdout);
+                        stage = 2;
+                        poll.start(20);
+                    });
+                });
+                return;
+            }
+            if (stage != 2 || archive->NotLoaded() || archive->SlicedLoadPending())
+                return;
+            auto *shown = qobject_cast<TeModulListy *>(main->findChild<TeModulArchiwumFaktur *>());
+            const int rows = shown ? shown->sg->Model().LastBodyRow() - shown->sg->Model().FirstBodyRow() + 1 : -1;
+            done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nrows=%3\narchived=%4\n")
+                     .arg(probe.Stop(), 0, 'f', 3)
+                     .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
+                     .arg(rows)
+                     .arg(archive->RawCount()));
             return;
         }
         if (mode == "sortpicked") {
@@ -668,6 +780,7 @@ BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3)->UseMan
 BENCHMARK(BM_SortByNumberPickedSorted)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_MoveOlderToArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_BackToStartPage)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)
 {

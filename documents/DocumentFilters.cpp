@@ -229,10 +229,10 @@ qsizetype SelectDokumenty(tVqxList *source, TStringsWithObjects &target, int pay
 }
 
 qsizetype FilterArchiwum(tVqxList &target, const QString &number, const QString &contractor, const QString &lines,
-                         TDateTime from, TDateTime to)
+                         TDateTime from, TDateTime to, tVqxList *source)
 {
     target.ClearQuiet();
-    tVqxList *archive = InvoiceArchiveList();
+    tVqxList *archive = source ? source : InvoiceArchiveList();
     if (!archive)
         return 0;
     qsizetype count = 0;

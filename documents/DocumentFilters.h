@@ -71,9 +71,10 @@ inline qsizetype SelectDokumentyToStrings(tVqxList *source, TStringsWithObjects 
 }
 // The invoice archive from the first document on: the number, contractor and
 // lines texts, and the issue date with its time inside the range when either
-// end is set.
+// end is set. Given a source, its documents instead (the archive's read so
+// far).
 qsizetype FilterArchiwum(tVqxList &target, const QString &number, const QString &contractor, const QString &lines,
-                         TDateTime from, TDateTime to);
+                         TDateTime from, TDateTime to, tVqxList *source = nullptr);
 // Warehouse notes (source nullptr: the notes list) as list texts: the kind
 // flags (any given: WZ, PZ, stocktaking need theirs), open / taken over (by
 // the follow-up reference s[4]), the texts and the range (when the start is

@@ -142,7 +142,7 @@ void TFakturaDetails::GridClick(TVqxGrid *grid, tVqxList *list, bool on)
 {
     ExpandCurrentGridRow(grid);
     auto *d = dynamic_cast<TCustomFaktura *>(GridSelectedObject(grid));
-    if (d)
+    if (d && list)
         list->SetCurrent(d);
     m_panel->setVisible(on && d);
     if (d && on)

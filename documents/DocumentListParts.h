@@ -29,8 +29,9 @@ public:
     void Build(TvqxPanel *panel, bool withCurrency);
     void Show(const TCustomFaktura &document);
     // A click on the grid: the current row sized to its content, its
-    // document made the list's current item, and the panel shown with it
-    // exactly when asked (on) and a document is selected.
+    // document made the list's current item (no list: none made current),
+    // and the panel shown with it exactly when asked (on) and a document is
+    // selected.
     void GridClick(TVqxGrid *grid, tVqxList *list, bool on);
     // "mailto:" + the shown address when it is valid; nothing otherwise.
     void lbEmailClick();

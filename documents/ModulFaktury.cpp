@@ -379,7 +379,6 @@ namespace {
 constexpr size_t kFirstScreenRows = TSteppedListing::kFirstScreenRows;
 constexpr qint64 kFirstScreenNs = TSteppedListing::kFirstScreenNs;
 constexpr qint64 kReadSliceNs = 25'000'000;
-constexpr qint64 kFirstRowsSliceNs = 2'000'000;
 constexpr qint64 kRelistNs = 400'000'000;
 // The first slice of a listing's way down to the rows the view keeps, in the
 // event that begins it (the end of a read does more there); later slices.
@@ -387,18 +386,6 @@ constexpr qint64 kSeekSliceNs = 4'000'000;
 constexpr qint64 kSeekStepNs = TSteppedListing::kStepNs;
 constexpr int kReadPauseMs = 100;
 const QString kTotalsCountingText = QStringLiteral(u"liczę…");
-
-// The read in slices of the invoices file whose documents read so far a
-// listing shows; nullptr when the list is read (or is to be read at once).
-// A journal beside the file changes nothing here: what it appends comes at
-// the end of the read, and what it changes takes the place of the document
-// read, whose row the listing made then shows in its place (EndOfRead).
-std::shared_ptr<const void> ReadShownWhileUnderWay(const tVqxList *invoices)
-{
-    if (!invoices || !invoices->NotLoaded() || !invoices->SlicedLoadPending())
-        return nullptr;
-    return invoices->SlicedReadHold();
-}
 
 // Whether a listing with these filters lists document. A picked document
 // the filters leave out is not looked for: the way down to its place would
@@ -439,7 +426,6 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     texts.To = period.End;
     // The entries need no texts: the rows are written from the documents.
     tVqxList *invoices = InvoicesList();
-    std::shared_ptr<const void> read = ReadShownWhileUnderWay(invoices);
     // A new listing ends one made in steps; the sort one of them waited
     // with is this listing's.
     m_staged.Reset();
@@ -456,39 +442,13 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     m_sortAfterSteps = -1;
     const bool whole = std::exchange(m_collectWhole, false);
     std::vector<tVqxObject *> keep = std::exchange(m_keepListed, {});
-    if (read) {
-        if (read != m_readHold) {
-            m_readSoFar.clear();
-            m_readList.reset();
-        }
-        invoices->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
-        // A screen of rows at least, when the read has only begun: read in
-        // short slices until there is one (not for the whole budget, which
-        // reads ten screens in the click).
-        QElapsedTimer reading;
-        reading.start();
-        while (read && m_readSoFar.size() < kFirstScreenRows && reading.nsecsElapsed() < kFirstScreenNs) {
-            invoices->ContinueSlicedLoad(kFirstRowsSliceNs);
-            read = ReadShownWhileUnderWay(invoices);
-            if (read)
-                invoices->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
-        }
-    }
-    m_readHold = read;
-    if (read) {
-        // The documents read so far in the file's order, as a list the
-        // listing looks at as it looks at the list read whole; only what
-        // was read since the last listing is added.
-        if (!m_readList)
-            m_readList = tVqxList::CreateWorkList();
-        for (qsizetype i = m_readList->RawCount(); i < qsizetype(m_readSoFar.size()); ++i)
-            m_readList->AddRaw(m_readSoFar[size_t(i)]);
-    } else {
-        m_readSoFar = {};
-        m_readList.reset();
+    // A screen of rows at least, when the read has only begun: read in
+    // short slices until there is one (not for the whole budget, which
+    // reads ten screens in the click).
+    const bool read = m_read.Take(invoices, kFirstScreenRows, kFirstScreenNs);
+    if (!read)
         m_heldBack.clear();
-    }
-    tVqxList *source = read ? m_readList.get() : invoices;
+    tVqxList *source = read ? m_read.List() : invoices;
     // A title the user sorted by orders every row: while the file is read
     // that listing is made whole; of a list read whole, in steps that show
     // it at the last.
@@ -533,7 +493,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     std::unique_ptr<tVqxList> soFar;
     if (read) {
         soFar = tVqxList::CreateWorkList();
-        for (TVqxPersistent *document : m_readSoFar)
+        for (TVqxPersistent *document : m_read.SoFar())
             if (m_heldBack.empty() || !m_heldBack.count(document->AsObject()))
                 soFar->AddRaw(document);
     }
@@ -554,8 +514,8 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     if (!m_staged.Active() || m_readEndPending)
         return;
     // The list read whole, or while the file is still read the documents
-    // read so far (m_readList).
-    tVqxList *invoices = m_readHold ? m_readList.get() : InvoicesList();
+    // read so far (m_read).
+    tVqxList *invoices = m_read.Shown() ? m_read.List() : InvoicesList();
     // A listing of a list read again, or that lost an entry, is made anew
     // (ListingAlive asks for it).
     if (!IsShown() || !invoices || invoices != m_staged.List() || (!m_staged.Seeking() && !ListingAlive())) {
@@ -612,7 +572,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     m_staged.Finish();
     // While the file is read the footer counts on: the documents not read
     // yet are not summed.
-    if (m_readHold)
+    if (m_read.Shown())
         MarkTotalsCounting();
     else
         WriteTotals(m_staged.Sums());
@@ -624,7 +584,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     FitColumnsKeepingSeen(*sg, StretchColumn(), WrapRows());
     if (sg->Model().IsBodyRow(top) && sg->rowAt(0) != top)
         static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
-    if (m_readHold) {
+    if (m_read.Shown()) {
         // The next listing of what is read comes a while after this one.
         m_sinceListing.start();
         return;
@@ -639,7 +599,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
 void TeModulFaktury::CompleteListing()
 {
     // The listing at the end of the read first, when it is still to come.
-    if (m_readEndPending && m_readHold)
+    if (m_readEndPending && m_read.Shown())
         EndOfRead(m_readEndBefore);
     if (m_staged.Active())
         StageListing(-1);
@@ -648,7 +608,7 @@ void TeModulFaktury::CompleteListing()
 bool TeModulFaktury::TakeTitleSort(int col, bool ascending)
 {
     // While the file is read, a listing is made whole and sorted at once.
-    if (!m_staged.Active() || m_readHold || col < 0 || col >= sg->ColCount())
+    if (!m_staged.Active() || m_read.Shown() || col < 0 || col >= sg->ColCount())
         return false;
     // The rows shown stay until the listing is whole, then it is shown sorted.
     m_sortAfterSteps = col;
@@ -747,7 +707,7 @@ void TeModulFaktury::AfterFill()
     m_prepNext = 0;
     // While the file is still read, the listing is made again as documents
     // come: what a sort needs is prepared for the whole list only.
-    m_shownHold = m_readHold;
+    m_shownHold = m_read.Hold();
     if (m_staged.Active()) {
         // The first screen's rows summed now (the columns are sized by the
         // rows summed); the rest of the listing, a step at a time.
@@ -756,7 +716,7 @@ void TeModulFaktury::AfterFill()
         m_prepTimer->stop();
         m_stageTimer->start(0);
     }
-    if (m_readHold) {
+    if (m_read.Shown()) {
         m_sinceListing.start();
         m_prepTimer->stop();
         m_readTimer->start(0);
@@ -775,7 +735,7 @@ void TeModulFaktury::AfterFill()
     ShowGridColumns(cbDanePlatnosci->isChecked(), sg, 9, 10);
     ShowGridColumn(cbDataZamowienia->isChecked(), sg, 11);
     ShowGridColumn(cbDataDostawy->isChecked(), sg, 12);
-    if (m_readHold || m_staged.Active())
+    if (m_read.Shown() || m_staged.Active())
         MarkTotalsCounting();
     // Not at the place the grid's last listing had (its scroll bar kept as
     // far down as the first rows reach).
@@ -834,13 +794,8 @@ void TeModulFaktury::MarkTotalsCounting()
 
 void TeModulFaktury::ContinueRead()
 {
-    if (!m_readHold || !IsShown())
+    if (!m_read.ReadsOnNow(IsShown(), *m_readTimer, kReadPauseMs))
         return;
-    // Not under a dialog the user answers (a command waits for it).
-    if (QApplication::activeModalWidget()) {
-        m_readTimer->start(kReadPauseMs);
-        return;
-    }
     tVqxList *invoices = InvoicesList();
     if (m_readEndPending) {
         GuardedCall([this] { EndOfRead(m_readEndBefore); });
@@ -850,16 +805,12 @@ void TeModulFaktury::ContinueRead()
     // Taken while the rows still show the documents read: the end of the
     // read may put the journal's later images in the place of some.
     const TScreenRows before = FollowedRows();
-    bool ended = ReadShownWhileUnderWay(invoices) != m_readHold;
+    bool ended = m_read.Ended(invoices);
     if (!ended) {
         // A failure is told as a read's is; the list is then read as any
         // list is, by the listing made anew.
-        bool failed = true;
-        GuardedCall([&] {
-            invoices->ContinueSlicedLoad(kReadSliceNs);
-            failed = false;
-        });
-        ended = failed || ReadShownWhileUnderWay(invoices) != m_readHold;
+        bool failed = false;
+        ended = m_read.Slice(invoices, kReadSliceNs, &failed);
         // The slice that ended the read took the journal in and handed the
         // documents over: the listing of the whole list comes next.
         if (ended && !failed) {
@@ -893,7 +844,7 @@ void TeModulFaktury::ApplyFilters()
     // way down to its place is taken a step at a time, the grid showing the
     // last listing meanwhile, as at the end of a read.
     tVqxList *invoices = InvoicesList();
-    tVqxObject *current = IsShown() && !m_readHold && invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
+    tVqxObject *current = IsShown() && !m_read.Shown() && invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
     if (current) {
         RelistKeepingView(true, {{}, current});
         return;
@@ -903,7 +854,7 @@ void TeModulFaktury::ApplyFilters()
 
 void TeModulFaktury::ListMoreRead()
 {
-    if (!m_readHold)
+    if (!m_read.Shown())
         return;
     TScreenRows rows = FollowedRows();
     // The view the user left, once its documents are read (unless the user
@@ -911,9 +862,9 @@ void TeModulFaktury::ListMoreRead()
     if (m_leftView.Pending() && m_viewMoved)
         m_leftView = {};
     if (m_leftView.Pending()) {
-        InvoicesList()->SlicedReadSoFar(m_readSoFar, qsizetype(m_readSoFar.size()));
+        m_read.TakeMoreRead(InvoicesList());
         TScreenRows left;
-        if (FindLeftView([this](qsizetype i) { return m_readSoFar[size_t(i)]; }, qsizetype(m_readSoFar.size()),
+        if (FindLeftView([this](qsizetype i) { return m_read.SoFar()[size_t(i)]; }, qsizetype(m_read.SoFar().size()),
                          false, left)) {
             rows = std::move(left);
         }
@@ -962,13 +913,13 @@ void TeModulFaktury::EndOfRead(TScreenRows before)
 
 void TeModulFaktury::EndReadNow()
 {
-    if (!m_readHold)
+    if (!m_read.Shown())
         return;
     const TScreenRows before = ScreenRows();
     tVqxList *invoices = InvoicesList();
-    if (ReadShownWhileUnderWay(invoices) == m_readHold)
+    if (!m_read.Ended(invoices))
         invoices->Load();
-    if (ReadShownWhileUnderWay(invoices) != m_readHold)
+    if (m_read.Ended(invoices))
         EndOfRead(before);
     if (m_staged.Seeking())
         SeekStep(-1);
@@ -977,17 +928,17 @@ void TeModulFaktury::EndReadNow()
 void TeModulFaktury::TakeJournalImages(TScreenRows &rows) const
 {
     const tVqxList *invoices = InvoicesList();
-    if (!invoices || invoices->NotLoaded() || m_readSoFar.empty())
+    if (!invoices || invoices->NotLoaded() || m_read.SoFar().empty())
         return;
     // Each object the read gave stands at its place in the file, which is
     // its index in the list read whole. The list holds what this read made
     // unless it was read again meanwhile: then none of them is there.
-    const qsizetype places = std::min(qsizetype(m_readSoFar.size()), invoices->RawCount());
+    const qsizetype places = std::min(qsizetype(m_read.SoFar().size()), invoices->RawCount());
     bool ours = false;
     for (qsizetype i = 0; i < places && !ours; ++i) {
         const TVqxClass *cls = nullptr;
         quint8 first = 0;
-        ours = !invoices->WaitingEntry(i, cls, first) && invoices->RawItem(i) == m_readSoFar[size_t(i)];
+        ours = !invoices->WaitingEntry(i, cls, first) && invoices->RawItem(i) == m_read.SoFar()[size_t(i)];
     }
     if (!ours)
         return;
@@ -1000,7 +951,7 @@ void TeModulFaktury::TakeJournalImages(TScreenRows &rows) const
         placeOf.emplace(rows.Picked, -1);
     size_t found = 0;
     for (qsizetype i = 0; i < places && found < placeOf.size(); ++i)
-        if (const auto it = placeOf.find(m_readSoFar[size_t(i)]); it != placeOf.end()) {
+        if (const auto it = placeOf.find(m_read.SoFar()[size_t(i)]); it != placeOf.end()) {
             it->second = i;
             ++found;
         }
@@ -1112,7 +1063,7 @@ void TeModulFaktury::KeepView(bool readEnded, const std::vector<tVqxObject *> &s
     // A listing newest first (in steps: m_staged.List) lists the documents
     // read since above the rows on the screen, which it lists with a screen
     // under them: none waits.
-    if (!readEnded && m_readHold && !shown.empty() && !m_staged.List()) {
+    if (!readEnded && m_read.Shown() && !shown.empty() && !m_staged.List()) {
         // Documents read since that came between the rows on the screen, or
         // above them where the view cannot scroll them out of sight, wait.
         const std::vector<int> rows = GridRowsOf(*sg, shown);
@@ -1411,7 +1362,7 @@ void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)
 TCustomFaktura *TeModulFaktury::SelectedFaktura(const QString &waiting)
 {
     // Nothing picked: told at once, not after the read.
-    if (m_readHold && !GridSelectedObject(sg))
+    if (m_read.Shown() && !GridSelectedObject(sg))
         RaiseError(SelectionError());
     EndReadInSteps(waiting.isEmpty() ? QStringLiteral(u"Czekam na koniec odczytu faktur") : waiting);
     return SelectedAs<TCustomFaktura>();
@@ -1505,7 +1456,7 @@ void TeModulFaktury::sgClick()
     // Not while the file is still read: the list would be read whole first
     // (a key or a click waiting for the rest of the file); the document
     // becomes current once the read ends, or when a command acts on it.
-    if (d && !m_readHold)
+    if (d && !m_read.Shown())
         InvoicesList()->SetCurrent(d);
     pSzczegoly->setVisible(cbPanelSzczegoly->isChecked() && d);
     if (!pSzczegoly->isVisible() || !d)

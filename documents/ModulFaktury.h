@@ -4,6 +4,7 @@
 // salesperson, one row per document with its totals; new, clone, edit,
 // delete, payments, printouts and the move to the archive.
 #include "app/ModulListy.h"
+#include "app/ShownListRead.h"
 #include "app/SteppedListing.h"
 #include "data/SharedParty.h"
 #include "documents/BuyerNameOrder.h"
@@ -142,7 +143,7 @@ protected:
     // on a list read again keeps it.
     void hideEvent(QHideEvent *event) override;
     // A read under way read on, then the listing's steps made (StageListing).
-    bool ListingIsWhole() const override { return !m_readHold && !m_staged.Active(); }
+    bool ListingIsWhole() const override { return !m_read.Shown() && !m_staged.Active(); }
     bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress) override;
 
 private:
@@ -268,7 +269,7 @@ private:
     // The documents of rows listed during the read as the list read whole
     // holds them: where the journal's later image of a document took the
     // place of the object read, that image (found by the document's place in
-    // the file, its index in m_readSoFar and in the list). Nothing changes
+    // the file, its index in the documents read and in the list). Nothing changes
     // when the list was read again meanwhile.
     void TakeJournalImages(TScreenRows &rows) const;
     // The listing made again keeping the rows on the screen (ListMoreRead);
@@ -308,12 +309,10 @@ private:
     bool FindLeftView(const std::function<TVqxPersistent *(qsizetype)> &document, qsizetype count, bool atEnd,
                       TScreenRows &rows);
     QTimer *m_readTimer = nullptr;
-    std::shared_ptr<const void> m_readHold;  // the read the last collection showed
+    // The read the last collection showed, its documents read so far (the
+    // work list a listing in steps looks at).
+    TShownListRead m_read;
     std::shared_ptr<const void> m_shownHold; // that of the listing the grid shows
-    std::vector<TVqxPersistent *> m_readSoFar;
-    // The same documents as a work list a listing in steps looks at, added
-    // to as more is read; dropped with the read (m_readHold keeps them).
-    std::unique_ptr<tVqxList> m_readList;
     QElapsedTimer m_sinceListing;
     qint64 m_listingNs = 0; // what the last listing of a read under way cost
 

@@ -575,7 +575,7 @@ bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
     // the documents listed (a command on one waits for the read's end): the
     // lengths counted by the steps hold.
     if (TColumnLengths &steps = m_stepLengths; whole && col > 0 && col < 14 && steps.Counted[col] &&
-        steps.Listing == m_listings && (steps.Stamp == stamp || m_readHold) && steps.Mp == mp &&
+        steps.Listing == m_listings && (steps.Stamp == stamp || m_read.Shown()) && steps.Mp == mp &&
         steps.ByItem[col].size() == count) {
         lengthByItem.swap(steps.ByItem[col]);
         steps.ByItem[col].assign(lengthByItem.begin(), lengthByItem.end()); // asked again by the next fit

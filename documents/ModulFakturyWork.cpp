@@ -17,11 +17,7 @@
 bool TeModulFaktury::ReadStep(qint64 budgetNs, TStepProgress &progress, const QString &text)
 {
     tVqxList *invoices = InvoicesList();
-    const auto underWay = [invoices] {
-        return invoices && invoices->NotLoaded() && invoices->SlicedLoadPending() ? invoices->SlicedReadHold()
-                                                                                   : nullptr;
-    };
-    if (!m_readHold) {
+    if (!m_read.Shown()) {
         // The listing that keeps the view on its way down to the rows the
         // view keeps: the grid shows the picked row once it is shown.
         if (!m_staged.Seeking())
@@ -33,28 +29,22 @@ bool TeModulFaktury::ReadStep(qint64 budgetNs, TStepProgress &progress, const QS
     }
     // Taken while the rows still show the documents read (as ContinueRead).
     const TScreenRows before = ScreenRows();
-    bool ended = underWay() != m_readHold;
-    if (!ended) {
-        // A failure is told as the read's own is; the list is then read as
-        // any list is, by the listing made at the end.
-        GuardedCall([&] { invoices->ContinueSlicedLoad(budgetNs); });
-        ended = underWay() != m_readHold;
-    }
+    // A failure is told as the read's own is; the list is then read as any
+    // list is, by the listing made at the end.
+    const bool ended = m_read.Slice(invoices, budgetNs);
     if (ended) {
         m_readTimer->stop();
         EndOfRead(before);
         GuardedCall([] { RefillHelpPanel(); });
-        return !m_readHold && !m_staged.Seeking();
+        return !m_read.Shown() && !m_staged.Seeking();
     }
-    qint64 read = 0, count = 0;
-    invoices->SlicedReadProgress(read, count);
-    progress = {read, count, text};
+    TShownListRead::Progress(invoices, text, progress);
     return false;
 }
 
 void TeModulFaktury::EndReadInSteps(const QString &text)
 {
-    if (!m_readHold && !m_staged.Seeking())
+    if (!m_read.Shown() && !m_staged.Seeking())
         return;
     RunInStepsOrAbort([this, &text](qint64 budgetNs, TStepProgress &progress) {
         return ReadStep(budgetNs, progress, text);
@@ -63,7 +53,7 @@ void TeModulFaktury::EndReadInSteps(const QString &text)
 
 bool TeModulFaktury::ListingWholeStep(qint64 budgetNs, TStepProgress &progress)
 {
-    if (m_readHold)
+    if (m_read.Shown())
         return ReadStep(budgetNs, progress, QStringLiteral(u"Czekam na koniec odczytu faktur")) && !m_staged.Active();
     if (!m_staged.Active())
         return true;

@@ -131,17 +131,18 @@ qsizetype LineLengthBound(const QString &text)
 // width.
 std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> &cols,
                              const std::function<int(int row, int col)> &measure, int candidates = kCandidates,
-                             bool exactAllowed = true)
+                             bool exactAllowed = true, int from = -1, int to = -1)
 {
     const size_t count = cols.size();
     std::vector<int> widest(count, 0);
     const int rows = model.RowCount();
-    const int first = model.FirstBodyRow();
-    const int last = model.LastBodyRow();
+    // The body rows looked at (all but where a range is given).
+    const int first = from >= 0 ? std::max(from, model.FirstBodyRow()) : model.FirstBodyRow();
+    const int last = to >= 0 ? std::min(to, model.LastBodyRow()) : model.LastBodyRow();
     const bool exact =
         exactAllowed && last - first + 1 <= (model.HasRowSource() ? kExactPendingRows : kExactRows);
     for (int row = 0; row < rows; ++row)
-        if (exact || !model.IsBodyRow(row))
+        if (!model.IsBodyRow(row) || (exact && row >= first && row <= last))
             for (size_t i = 0; i < count; ++i)
                 widest[i] = std::max(widest[i], measure(row, cols[i]));
     if (exact)
@@ -169,7 +170,7 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
             const bool full = int(column.size()) >= candidates;
             int length = TVqxGridModel::kUnknownLineLength;
             if (!told[i].empty())
-                length = told[i][size_t(row - first)];
+                length = told[i][size_t(row - model.FirstBodyRow())];
             // A row not written yet: its source knows the length, so only
             // the candidates are written (to be measured).
             if (length != TVqxGridModel::kUnknownLineLength || model.SourceLineLength(row, cols[i], length)) {
@@ -704,6 +705,16 @@ int TVqxGrid::WidestLongestCellOf(int col, int candidates) const
         return 0;
     const auto measure = [this](int row, int c) { return MeasureCellWidth(row, c); };
     return WidestCells(*m_model, {col}, measure, std::max(1, candidates), false).front();
+}
+
+int TVqxGrid::WidestCellOf(int col, int from, int to) const
+{
+    if (col < 0 || col >= ColCount())
+        return 0;
+    if (to < from)
+        to = from - 1;
+    const auto measure = [this](int row, int c) { return MeasureCellWidth(row, c); };
+    return WidestCells(*m_model, {col}, measure, kCandidates, true, std::max(from, 0), std::max(to, 0)).front();
 }
 
 // ---- Rows --------------------------------------------------------------------

@@ -146,6 +146,8 @@ public:
     // longest lines have the most characters, however few the rows (and the
     // fixed and footer cells): a quick measure for a first fit.
     int WidestLongestCellOf(int col, int candidates) const;
+    // The same for the body rows from..to (and the fixed and footer rows).
+    int WidestCellOf(int col, int from, int to) const;
     void TakeMeasuredWidths(std::vector<int> widthByColumn) { m_measuredWidths = std::move(widthByColumn); }
 
     // ---- Rows ----

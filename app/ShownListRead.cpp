@@ -1,0 +1,108 @@
+#include "app/ShownListRead.h"
+
+#include "ui/SlotGuard.h"
+#include "ui/StepWork.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+// A short slice while the first screen of rows is awaited: the click shows
+// the first rows, not ten screens of them.
+constexpr qint64 kFirstRowsSliceNs = 2'000'000;
+
+} // namespace
+
+std::shared_ptr<const void> TShownListRead::UnderWay(const tVqxList *list)
+{
+    if (!list || !list->NotLoaded() || !list->SlicedLoadPending())
+        return nullptr;
+    return list->SlicedReadHold();
+}
+
+bool TShownListRead::Take(tVqxList *list, size_t firstRows, qint64 firstNs)
+{
+    std::shared_ptr<const void> read = UnderWay(list);
+    if (read) {
+        if (read != m_hold) {
+            m_soFar.clear();
+            m_list.reset();
+        }
+        list->SlicedReadSoFar(m_soFar, qsizetype(m_soFar.size()));
+        QElapsedTimer reading;
+        reading.start();
+        while (read && m_soFar.size() < firstRows && reading.nsecsElapsed() < firstNs) {
+            list->ContinueSlicedLoad(kFirstRowsSliceNs);
+            read = UnderWay(list);
+            if (read)
+                list->SlicedReadSoFar(m_soFar, qsizetype(m_soFar.size()));
+        }
+    }
+    m_hold = read;
+    if (!read) {
+        Drop();
+        return false;
+    }
+    // Only what was read since the last take is added.
+    if (!m_list)
+        m_list = tVqxList::CreateWorkList();
+    for (qsizetype i = m_list->RawCount(); i < qsizetype(m_soFar.size()); ++i)
+        m_list->AddRaw(m_soFar[size_t(i)]);
+    return true;
+}
+
+qsizetype TShownListRead::TakeMoreRead(const tVqxList *list)
+{
+    const qsizetype from = qsizetype(m_soFar.size());
+    if (m_hold && !Ended(list))
+        list->SlicedReadSoFar(m_soFar, from);
+    return from;
+}
+
+void TShownListRead::Drop()
+{
+    m_hold.reset();
+    m_soFar = {};
+    m_list.reset();
+}
+
+bool TShownListRead::Slice(tVqxList *list, qint64 budgetNs, bool *failed) const
+{
+    if (!m_hold) {
+        if (failed)
+            *failed = false;
+        return true;
+    }
+    bool raised = false;
+    if (!Ended(list)) {
+        raised = true;
+        GuardedCall([&] {
+            list->ContinueSlicedLoad(s_smallest ? 0 : budgetNs);
+            raised = false;
+        });
+    }
+    if (failed)
+        *failed = raised;
+    return raised || Ended(list);
+}
+
+void TShownListRead::Progress(const tVqxList *list, const QString &text, TStepProgress &progress)
+{
+    qint64 read = 0, count = 0;
+    if (list)
+        list->SlicedReadProgress(read, count);
+    progress = {read, count, text};
+}
+
+bool TShownListRead::ReadsOnNow(bool viewShown, QTimer &timer, int pauseMs) const
+{
+    if (!m_hold || !viewShown)
+        return false;
+    if (QApplication::activeModalWidget()) {
+        timer.start(pauseMs);
+        return false;
+    }
+    return true;
+}

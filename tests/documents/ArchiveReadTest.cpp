@@ -1,0 +1,244 @@
+// The invoice archive opened on a file not read yet reads it a slice at a
+// time while the window answers: the rows grow as the documents come, the
+// view follows the newest, and the listing at the end is the file's. A
+// command on the picked document waits for the rest with the progress strip;
+// Esc and leaving the module during the read leave the list whole or unread,
+// never half read.
+#include "documents/ListModuleTestSupport.h"
+
+#include "core/ErrorRoutines.h"
+#include "documents/ModulArchiwumFaktur.h"
+#include "app/ShownListRead.h"
+#include "support/EventWait.h"
+#include "support/ScriptedUiHooks.h"
+#include "ui/StepWork.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+struct ArchiveRead : ListModuleTest {
+    ArchiveRead()
+    {
+        UseSmallestStepWorkSlices(true);
+        TShownListRead::UseSmallestSlices(true);
+    }
+    ~ArchiveRead() override
+    {
+        UseSmallestStepWorkSlices(false);
+        TShownListRead::UseSmallestSlices(false);
+    }
+
+    // count documents saved to the archive's file, the i-th numbered
+    // FA/i/2007, then the archive given up: not read.
+    static void ArchiveOnDiskOnly(int count)
+    {
+        tVqxList *archive = InvoiceArchiveList();
+        for (int i = 0; i < count; ++i) {
+            auto *d = new TFaktura;
+            d->SetVatInvoice(true);
+            d->SetNumber(QStringLiteral("FA/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
+            d->SetIssueDate(Today());
+            d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
+            AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
+            archive->AddRaw(d);
+        }
+        ASSERT_TRUE(archive->Save());
+        archive->Unload();
+        FreeRetiredObjects();
+        ASSERT_TRUE(archive->NotLoaded());
+    }
+    // The opened module (every document issued today: its period lists all).
+    TeModulArchiwumFaktur *OpenAll() { return Open<TeModulArchiwumFaktur>(202); }
+    static int BodyRows(const TVqxGrid &sg) { return sg.Model().LastBodyRow() - sg.Model().FirstBodyRow() + 1; }
+    static QString NumberOf(const TVqxGrid &sg, int row)
+    {
+        const auto *d = dynamic_cast<const TCustomFaktura *>(sg.RowObject(row));
+        return d ? d->Number() : QString();
+    }
+    static QStringList GridNumbers(const TVqxGrid &sg)
+    {
+        QStringList numbers;
+        for (int row = sg.Model().FirstBodyRow(); row <= sg.Model().LastBodyRow(); ++row)
+            numbers << NumberOf(sg, row);
+        return numbers;
+    }
+    static QStringList ListNumbers(tVqxList &list)
+    {
+        QStringList numbers;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(list.GetItem(i)))
+                numbers << d->Number();
+        return numbers;
+    }
+};
+
+// The open reads a first screen only; the rest comes a slice at a time, the
+// event loop turning between slices and the rows growing, the newest row
+// picked and in view. At the end the list is read whole, the rows are its
+// entries in their order (the same objects), the footer counts them all, and
+// the file read again from scratch holds the same documents.
+TEST_F(ArchiveRead, OpenedUnreadItListsTheDocumentsAsTheyAreReadAndEndsAsTheFile)
+{
+    const int count = 2500;
+    ArchiveOnDiskOnly(count);
+    tVqxList *archive = InvoiceArchiveList();
+    auto *m = OpenAll();
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_TRUE(m->ReadUnderWay());
+    EXPECT_TRUE(archive->NotLoaded());
+    EXPECT_LT(BodyRows(sg), count);
+
+    // What each turn of the event loop sees while the read goes on.
+    std::vector<int> rowsSeen;
+    bool newestFollowed = true;
+    QTimer ping;
+    QObject::connect(&ping, &QTimer::timeout, [&] {
+        if (!m->ReadUnderWay())
+            return;
+        rowsSeen.push_back(BodyRows(sg));
+        const int last = sg.Model().LastBodyRow();
+        // The last body row picked, at the bottom of the view (over the footer).
+        const int bottom = sg.rowAt(sg.viewport()->height() - 1);
+        newestFollowed = newestFollowed && sg.Row() == last && bottom >= last - 1 && bottom < sg.RowCount();
+        EXPECT_TRUE(archive->NotLoaded());
+    });
+    ping.start(0);
+    ASSERT_TRUE(WaitInEventLoop([&] { return !m->ReadUnderWay(); }));
+    ping.stop();
+    ASSERT_GE(rowsSeen.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(rowsSeen.begin(), rowsSeen.end()));
+    EXPECT_GE(std::set<int>(rowsSeen.begin(), rowsSeen.end()).size(), 3u) << "the rows grew as the file was read";
+    EXPECT_LT(rowsSeen.front(), count);
+    EXPECT_TRUE(newestFollowed);
+
+    ASSERT_FALSE(archive->NotLoaded());
+    ASSERT_EQ(archive->RawCount(), count);
+    ASSERT_EQ(BodyRows(sg), count);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(sg.RowObject(sg.Model().FirstBodyRow() + i), archive->RawItem(i)) << "row " << i;
+    const int footer = sg.RowCount() - sg.FixedFooters();
+    EXPECT_EQ(Plain(sg.Cell(footer, 0)), QString::number(count));
+    Money net;
+    for (qsizetype i = 0; i < archive->RawCount(); ++i) {
+        Money n, v, g;
+        static_cast<TCustomFaktura *>(archive->RawItem(i))->GetTotals(n, v, g);
+        net += n;
+    }
+    EXPECT_EQ(Plain(sg.Cell(footer, 4)), Plain(MoneyToText(net)));
+    // No column but the stretched buyer's is narrower than its widest cell
+    // (the numbers and the footer grew since the first screen was fitted).
+    for (int col : {0, 1, 3, 4})
+        EXPECT_GE(sg.ColWidth(col), sg.WidestCellOf(col) + 4) << "column " << col;
+    // The newest picked, the list's current one.
+    EXPECT_EQ(sg.Row(), sg.Model().LastBodyRow());
+    EXPECT_EQ(archive->GetCurrent(), archive->RawItem(count - 1));
+    // A row written when shown is the document's.
+    const int top = sg.Model().FirstBodyRow();
+    EXPECT_TRUE(Plain(sg.Cell(top, 1)).startsWith(QStringLiteral("FA/0000/2007")));
+    EXPECT_TRUE(Plain(sg.Cell(top, 2)).startsWith(QStringLiteral(u"Nabywca 0")));
+
+    // The file read again whole from scratch: the same documents, in the
+    // order the grid shows them.
+    const QStringList shown = GridNumbers(sg);
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    archive->Unload();
+    FreeRetiredObjects();
+    archive->Load();
+    EXPECT_EQ(ListNumbers(*archive), shown);
+}
+
+// A command on the picked document during the read waits for the rest a
+// slice at a time, the strip saying so, and acts on that document as the
+// list read whole holds it; Esc stops the wait, not the read. Nothing picked
+// is told at once.
+TEST_F(ArchiveRead, ACommandDuringTheReadWaitsForItsEndInStepsWithThePickedDocument)
+{
+    const int count = 2500;
+    ArchiveOnDiskOnly(count);
+    tVqxList *archive = InvoiceArchiveList();
+    auto *m = OpenAll();
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_TRUE(m->ReadUnderWay());
+    const int pickedRow = sg.Model().FirstBodyRow() + 3;
+    sg.SelectRow(pickedRow);
+    sg.Click();
+    const QString picked = NumberOf(sg, pickedRow);
+    ASSERT_FALSE(picked.isEmpty());
+    EXPECT_TRUE(archive->NotLoaded()) << "a click reads nothing whole";
+
+    {
+        TScriptedUiHooks ui;
+        QApplication::postEvent(&sg, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        EXPECT_THROW(m->SelectedFaktura(), EVqxIntBreak);
+        EXPECT_TRUE(archive->NotLoaded());
+        EXPECT_TRUE(
+            ui.ProgressTexts.contains(QStringLiteral(u"Czekam na koniec odczytu archiwum faktur (Esc przerywa)")));
+    }
+    EXPECT_TRUE(m->ReadUnderWay());
+    EXPECT_TRUE(archive->SlicedLoadPending());
+
+    bool answeredDuringTheRead = false;
+    QTimer::singleShot(0, m, [&] { answeredDuringTheRead = archive->NotLoaded(); });
+    TScriptedUiHooks ui;
+    TCustomFaktura *d = m->SelectedFaktura();
+    EXPECT_TRUE(answeredDuringTheRead);
+    ASSERT_FALSE(archive->NotLoaded());
+    EXPECT_FALSE(m->ReadUnderWay());
+    EXPECT_EQ(archive->RawCount(), count);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Number(), picked);
+    EXPECT_EQ(d->OwnerList, archive);
+    EXPECT_GE(archive->IndexOf(d), 0);
+    EXPECT_EQ(NumberOf(sg, sg.Row()), picked) << "the picked row stays picked";
+    EXPECT_EQ(BodyRows(sg), count);
+}
+
+// Leaving the module during the read leaves the archive unread (its read
+// goes on at the next opening) and frees nothing a module still shows; the
+// program closing during the read (the lists destroyed with a module open)
+// likewise.
+TEST_F(ArchiveRead, LeavingDuringTheReadLeavesTheArchiveUnreadAndTheNextOpeningEndsIt)
+{
+    const int count = 2500;
+    ArchiveOnDiskOnly(count);
+    tVqxList *archive = InvoiceArchiveList();
+    auto *m = OpenAll();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(WaitInEventLoop([&] { return BodyRows(*m->sg) > 200 || !m->ReadUnderWay(); }));
+    ASSERT_TRUE(m->ReadUnderWay());
+
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(archive->NotLoaded());
+    EXPECT_FALSE(archive->Locked);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(archive->NotLoaded()) << "nothing reads on once the module is gone";
+
+    // Opened again: the rows of the read so far at once, the rest read on.
+    auto *again = OpenAll();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->ReadUnderWay());
+    ASSERT_TRUE(WaitInEventLoop([&] { return !again->ReadUnderWay(); }));
+    EXPECT_EQ(BodyRows(*again->sg), count);
+    EXPECT_EQ(archive->RawCount(), count);
+
+    // The program closes (the fixture's end) with the module open and a
+    // read under way.
+    CloseEmbeddedForm(host.get());
+    archive->Unload();
+    FreeRetiredObjects();
+    auto *third = OpenAll();
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->ReadUnderWay());
+}
+
+} // namespace

@@ -117,6 +117,9 @@ protected:
     // (the same list, no entry gone since: tVqxList::EntriesStamp); when not,
     // a refresh follows at the next turn of the event loop.
     bool ListingAlive();
+    // The grid lists the list as it is now (a listing shown without
+    // RefreshList, its rows found while the grid showed the last one).
+    void NoteListed();
 
     // The grid sorted by that column as a title click sorts it (none when
     // the column is not the grid's), the current object picked again and the

@@ -3,7 +3,7 @@
 // widths and every sort are those of the rows written all at once.
 #include "documents/ListModuleTestSupport.h"
 
-#include "app/AppServices.h"
+#include "app/CommandRegistry.h"
 #include "app/GridService.h"
 #include "documents/BuyerNameOrder.h"
 #include "data/ListJournal.h"

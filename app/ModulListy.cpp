@@ -68,8 +68,7 @@ void TeModulListy::RefreshList()
     // not read whole here for its current entry, which it has none of yet.
     const tVqxObject *current = list && !list->NotLoaded() ? list->GetCurrent() : nullptr;
     TGridLazyRows lazy;
-    m_listedFrom = list;
-    m_listedStamp = list ? list->EntriesStamp() : 0;
+    NoteListed();
     if (LazyRows(lazy)) {
         if (!lazy.Source.Alive)
             lazy.Source.Alive = [this] { return ListingAlive(); };
@@ -100,6 +99,13 @@ void TeModulListy::ShowSortedAndPicked(int column, bool ascending, const tVqxObj
     // The picked row in the middle of the view, not at its bottom edge.
     if (sg->currentIndex().isValid())
         static_cast<QAbstractItemView *>(sg)->scrollTo(sg->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void TeModulListy::NoteListed()
+{
+    const tVqxList *list = List();
+    m_listedFrom = list;
+    m_listedStamp = list ? list->EntriesStamp() : 0;
 }
 
 bool TeModulListy::ListingAlive()

@@ -121,6 +121,9 @@ protected:
     // way ended with the objects its rows show): ListingAlive answers for
     // the list as it now is, no refresh follows.
     void ListingIsTheListsOwn();
+    // The grid lists the list as it is now (a listing shown without
+    // RefreshList, its rows found while the grid showed the last one).
+    void NoteListed();
 
     // The grid sorted by that column as a title click sorts it (none when
     // the column is not the grid's), the current object picked again and the

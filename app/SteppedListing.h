@@ -61,6 +61,10 @@ public:
     // time, with nothing shown meanwhile). True once the first step is done.
     bool FirstStep(TStringsWithObjects &strings, const std::vector<tVqxObject *> &keep, qint64 budgetNs,
                    qint64 seekBudgetNs = -1);
+    // After Begin: the first step looks at every entry before it is done (a
+    // sorted listing orders every row before it shows one), its way down
+    // taken in steps as to the rows the view keeps.
+    void FirstStepFindsAll() { m_keepFrom = 0; }
     // The first step is not done yet (FirstStep stopped on its way down).
     bool Seeking() const { return m_seeking; }
     // A later step: the items listed summed (sum, in the listing's order),

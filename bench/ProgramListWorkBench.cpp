@@ -58,7 +58,11 @@
 //    invoices read whole by the start page, "Archiwum faktur" opened from
 //    the menu: until the archive is read whole and listed ("click": to the
 //    first turn of the event loop after the click; "rows": the rows listed;
-//    "archived": the documents in the archive).
+//    "archived": the documents in the archive);
+//  - MoveOlderToArchiveListed: the same move run as the module's command
+//    runs it, the newest invoice picked before: until the listing made again
+//    after it is whole ("kept": in how many runs that invoice was still
+//    picked).
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own); "freeze_per_S" and the others
@@ -299,6 +303,13 @@ void BM_OpenArchive(benchmark::State &state)
             return;
     }
     runs.Report(state);
+}
+
+// The same move as the module's command runs it, timed until the listing
+// made again after it is whole, the newest invoice picked before it.
+void BM_MoveOlderToArchiveListed(benchmark::State &state)
+{
+    Runs(state, "archivelisted", {"whole_ms", "moved"}, {"kept"});
 }
 
 // ---- the program's run (a child process) ----
@@ -617,6 +628,58 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                      .arg(archive->RawCount()));
             return;
         }
+        if (mode == "archivelisted") {
+            static qsizetype moved = -1;
+            if (stage == 3) {
+                if (!listedWhole())
+                    return;
+                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nmoved=%3\nkept=%4\n")
+                         .arg(probe.Stop(), 0, 'f', 3)
+                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
+                         .arg(moved)
+                         .arg(pickedObject && GridSelectedObject(module->sg) == pickedObject ? 1 : 0));
+                return;
+            }
+            if (stage == 0) {
+                if (!ReadWhole() || !clickFaktury())
+                    return;
+                stage = 1;
+                return;
+            }
+            if (stage != 1 || !listedWhole())
+                return;
+            stage = 2;
+            poll.stop();
+            QTimer::singleShot(0, main, [&] {
+                // The newest invoice picked (issued after the middle: it stays).
+                TVqxGrid *sg = module->sg;
+                sg->SelectRow(sg->Model().FirstBodyRow());
+                sg->Click();
+                pickedObject = GridSelectedObject(sg);
+                probe.Start();
+                start = Clock::now();
+                try {
+                    // As the module's command runs the move, its listing made again after it.
+                    module->RunKeepingListing([] {
+                        tVqxList *list = InvoicesList();
+                        std::vector<double> dates;
+                        dates.reserve(size_t(list->RawCount()));
+                        for (qsizetype i = 0; i < list->RawCount(); ++i)
+                            if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
+                                dates.push_back(d->IssueDate());
+                        std::nth_element(dates.begin(), dates.begin() + qsizetype(dates.size() / 2), dates.end());
+                        const double middle = dates.empty() ? 0 : dates[dates.size() / 2];
+                        moved = MoveInvoicesToArchive([middle](const TCustomFaktura &d) { return d.IssueDate() < middle; });
+                    });
+                } catch (...) {
+                    done(QStringLiteral("freeze_ms=-1\n"));
+                    return;
+                }
+                stage = 3;
+                poll.start(20);
+            });
+            return;
+        }
         if (mode == "sortpicked") {
             TVqxGrid *sg = module ? module->sg : nullptr;
             switch (stage) {
@@ -781,6 +844,7 @@ BENCHMARK(BM_SortByNumberPickedSorted)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_MoveOlderToArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_BackToStartPage)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_MoveOlderToArchiveListed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)
 {

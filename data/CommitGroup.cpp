@@ -961,20 +961,61 @@ bool TListFilesCommit::Make(QString &why)
 
 bool TListFilesCommit::Finish()
 {
+    if (!BeginFinish())
+        return false;
+    MakeFinish();
+    return EndFinish();
+}
+
+bool TListFilesCommit::BeginFinish()
+{
+    m_putting.clear();
+    m_allPut = false;
     if (!m_made)
         return false;
     groupStep("confirmed");
+    m_waitingNames.clear();
+    for (TListFileInSteps *file : std::as_const(m_files)) {
+        m_waitingNames << waitingNameOf(file->List().FileName);
+        if (file->PreparePut(false))
+            m_putting << file;
+    }
+    return true;
+}
+
+void TListFilesCommit::MakeFinish()
+{
     // Made: each file put in place by a rename (a kill meanwhile is
-    // finished at the next reading); one that cannot be is written whole.
-    bool all = true;
-    for (TListFileInSteps *file : std::as_const(m_files))
-        if (!file->PutFile() && !file->List().Save())
-            all = false;
+    // finished at the next reading).
+    bool all = m_putting.size() == m_files.size();
+    for (TListFileInSteps *file : std::as_const(m_putting))
+        all = file->MakePut() && all;
+    // Every list durable: nothing of the commit is left to finish.
+    m_allPut = all;
     if (all) {
+        for (const QString &name : std::as_const(m_waitingNames))
+            RemoveSideFile(name);
+        RemoveSideFile(groupNameIn(m_folder));
+    }
+}
+
+bool TListFilesCommit::EndFinish()
+{
+    if (!m_made)
+        return false;
+    // One that could not be put in place is written whole.
+    bool all = true;
+    for (TListFileInSteps *file : std::as_const(m_files)) {
+        const bool put = m_putting.contains(file) && file->FinishPut();
+        if (!put && !file->List().Save())
+            all = false;
+    }
+    if (all && !m_allPut) {
         for (TListFileInSteps *file : std::as_const(m_files))
             RemoveSideFile(waitingNameOf(file->List().FileName));
         RemoveSideFile(groupNameIn(m_folder));
     }
+    m_putting.clear();
     m_foldsHeld.reset();
     return all;
 }

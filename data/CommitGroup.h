@@ -8,6 +8,7 @@
 // whole.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,12 @@ bool SaveListFilesTogether(const QList<TListFileInSteps *> &files, QString *notM
 //     entries of its file: each file put in place by a rename (one that
 //     cannot be is written whole; step "confirmed" first), the record gone.
 //     True when every list is durable; false: the next read finishes it.
+//   Finish in three parts too, so that the renames wait for nobody:
+//     BeginFinish on the lists' thread (false: not made, nothing to do),
+//     MakeFinish on any thread (the lists left alone meanwhile: each file
+//     put in place as TListFileInSteps::MakePut puts it), EndFinish on the
+//     lists' thread (what the renames left taken in; a list whose file
+//     could not be put in place written whole; Finish's result).
 class TJournalFoldsHeld;
 class TListFilesCommit {
 public:
@@ -64,6 +71,9 @@ public:
     bool Make(QString &why);
     bool Made() const { return m_made; }
     bool Finish();
+    bool BeginFinish();
+    void MakeFinish();
+    bool EndFinish();
 
 private:
     struct TState;
@@ -71,6 +81,11 @@ private:
     QString m_folder;
     bool m_prepared = false;
     bool m_made = false;
+    // The files whose putting in place was prepared, and whether all took
+    // their names (the record and the waiting names then gone already).
+    QList<TListFileInSteps *> m_putting;
+    QStringList m_waitingNames;
+    bool m_allPut = false;
     std::unique_ptr<TState> m_state;
     std::unique_ptr<TJournalFoldsHeld> m_foldsHeld;
 };

@@ -241,6 +241,41 @@ bool PrepareJournalCopy(TJournalCopy &copy)
     return true;
 }
 
+bool PutJournalCopyBesideBackup(TJournalCopy &copy, bool made, const TFileStamp &known)
+{
+    if (!made) {
+        DropJournalCopy(copy);
+        return true;
+    }
+    if (copy.Handle < 0 && copy.Known.Exists)
+        PrepareJournalCopy(copy);
+    if (copy.Handle >= 0 && copy.Known == known && FileStampOf(copy.Journal) == copy.Known &&
+        ::rename(copy.TempName.constData(), QFile::encodeName(copy.Copy).constData()) == 0) {
+        // Made durable with the data file's rename, in the same folder.
+        ::close(copy.Handle);
+        copy.Handle = -1;
+        copy.TempName.clear();
+        return true;
+    }
+    const bool none = !copy.Known.Exists;
+    DropJournalCopy(copy);
+    removeJournal(copy.Copy, TJournalRemoval::BackupCopyReplaced);
+    return none;
+}
+
+TJournalPutPlan JournalPutPlanOf(const tVqxList &list)
+{
+    TJournalPutPlan plan;
+    plan.Copy = JournalCopyPlanOf(list);
+    const auto &states = journalStates();
+    const auto it = states.find(&list);
+    if (list.FileName.isEmpty() || it == states.end())
+        return plan;
+    plan.Known = it->second.Known;
+    plan.MayGo = it->second.Owner != TJournalOwner::KeptInPlace;
+    return plan;
+}
+
 void DropJournalCopy(TJournalCopy &copy)
 {
     if (copy.Handle >= 0) {

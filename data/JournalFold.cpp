@@ -5,6 +5,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/JournalInternal.h"
+#include "data/ListFileInSteps.h"
 #include "data/ListJournalHooks.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -193,32 +194,6 @@ private:
         m_done.notify_all();
     }
 
-    // The journal's copy, made ahead, beside the backup copy just made (the
-    // journal still the one copied); else none: a copy of an earlier backup
-    // copy's journal names no file now.
-    void PutJournalCopy(bool made, TFoldPut &put)
-    {
-        TJournalCopy &copy = m_journalCopy;
-        if (!made) {
-            DropJournalCopy(copy);
-            return;
-        }
-        if (copy.Handle < 0 && copy.Known.Exists)
-            PrepareJournalCopy(copy);
-        if (copy.Handle >= 0 && copy.Known == put.Journal && FileStampOf(copy.Journal) == copy.Known &&
-            ::rename(copy.TempName.constData(), QFile::encodeName(copy.Copy).constData()) == 0) {
-            // Made durable with the data file's rename, in the same folder.
-            ::close(copy.Handle);
-            copy.Handle = -1;
-            copy.TempName.clear();
-            return;
-        }
-        if (copy.Known.Exists)
-            put.BackupError = QStringLiteral(u"nie udało się zrobić kopii dziennika");
-        DropJournalCopy(copy);
-        JournalInternal::removeJournal(copy.Copy, JournalInternal::TJournalRemoval::BackupCopyReplaced);
-    }
-
     void PutInPlace(TFoldPut &put)
     {
         QElapsedTimer timer;
@@ -231,7 +206,10 @@ private:
         hooks.StillAsRead = [&] { return FileStampOf(journal) == put.Journal; };
         // The journal of the copy about to be replaced names no file then.
         hooks.BeforeBackup = [&] { RemoveJournalOfBackupCopy(put.FileName); };
-        hooks.AfterBackup = [&](bool made) { PutJournalCopy(made, put); };
+        hooks.AfterBackup = [&](bool made) {
+            if (!PutJournalCopyBesideBackup(m_journalCopy, made, put.Journal))
+                put.BackupError = QStringLiteral(u"nie udało się zrobić kopii dziennika");
+        };
         hooks.BeforeRename = [&] {
             if (put.Journal.Exists)
                 MarkJournalFolded(journal, put.Journal, put.Size, put.Sum, put.MarkError);
@@ -455,7 +433,9 @@ TFoldStep handPut(TFold &fold)
 
 } // namespace
 
-void SettleJournalFold(bool wait)
+namespace {
+
+void settleFold(bool wait)
 {
     if (std::this_thread::get_id() != foldThread().load(std::memory_order_relaxed) || inFoldCode())
         return;
@@ -464,6 +444,16 @@ void SettleJournalFold(bool wait)
         return;
     if (fold->Writer->PutEnded(wait))
         takePut();
+}
+
+} // namespace
+
+void SettleJournalFold(bool wait)
+{
+    // A list's own file put in place by another thread (a reordering, a
+    // commit's renames) first: the same holds of it.
+    SettleListFilePuts(wait);
+    settleFold(wait);
 }
 
 bool JournalFoldPutsInPlace(const tVqxList &list)
@@ -485,7 +475,9 @@ int &foldsHeld()
 
 TJournalFoldsHeld::TJournalFoldsHeld()
 {
-    SettleJournalFold(true);
+    // The fold's putting only: a list's file prepared to be put in place
+    // (which holds the folds too) is not made before its caller hands it on.
+    settleFold(true);
     ++foldsHeld();
 }
 

@@ -82,9 +82,31 @@ public:
     // journal folded in). True when the new file took the name: nothing of
     // the list waits to be saved then. False: nothing was put in place.
     bool PutFile();
+    // Either of the two in three parts, so that the file system's calls of
+    // the putting (the backup copy, the journal marked, the rename, the
+    // folder flushed, the journal removed) wait for nobody:
+    //   PreparePut, on the list's thread, once flushed: whether the list
+    //     holds exactly the entries written (reorder: in another order, as
+    //     given), what the putting needs of it taken (its file and journal
+    //     as it knows them, a second handle of its lock); no journal fold
+    //     touches its files until FinishPut (TJournalFoldsHeld). False:
+    //     nothing to put in place, nothing changed.
+    //   MakePut, on any thread: the file put in place as PutFile puts it,
+    //     the list's memory untouched (see SettleListFilePuts).
+    //   FinishPut, on the list's thread, after MakePut: only now is the
+    //     list given its new order (reorder) and what the putting left
+    //     taken in. The results of PutInPlace or PutFile.
+    bool PreparePut(bool reorder);
+    // True when the new file took the name.
+    bool MakePut();
+    bool FinishPut();
+    // Whether MakePut ended; with wait, waits for it.
+    bool PutEnded(bool wait) const;
 
 private:
+    bool TakeInPut();
     struct TState;
+    struct TPut;
     tVqxList &m_list;
     std::vector<TVqxPersistent *> m_entries;
     // The positions the entries had, when given so (else found at the put).
@@ -92,4 +114,16 @@ private:
     qsizetype m_next = 0;
     bool m_reordered = false;
     std::unique_ptr<TState> m_state;
+    std::unique_ptr<TPut> m_put;
+    bool m_putResult = false; // of the putting taken in
 };
+
+// While a putting prepared (PreparePut) is not taken in, the list's file
+// and journal change under its name by this copy's own doing: a look
+// whether the file changed on disk answers no for that list
+// (ListFilePutUnderWay), and anything that acts on the list's file or
+// journal settles it first (SettleJournalFold calls SettleListFilePuts on
+// the thread that prepared it): a putting that ended is taken in
+// (FinishPut); with wait, one under way is waited for first.
+bool ListFilePutUnderWay(const tVqxList &list);
+void SettleListFilePuts(bool wait);

@@ -109,6 +109,23 @@ struct TJournalCopy {
 TJournalCopy JournalCopyPlanOf(const tVqxList &list);
 bool PrepareJournalCopy(TJournalCopy &copy);
 void DropJournalCopy(TJournalCopy &copy);
+// Once the backup copy was made (made) or no copy was made: the copy made
+// ahead renamed beside it, when the journal is still the one copied and
+// known (the journal as the putting knows it); else none stands there (a
+// journal of an earlier backup copy names no file now). False when a
+// journal was known and its copy could not be put there.
+bool PutJournalCopyBesideBackup(TJournalCopy &copy, bool made, const TFileStamp &known);
+// What a file put in place by another thread needs of the list's journal
+// (TListFileInSteps), taken on the list's thread: the journal as this copy
+// knows it, whether the putting marks it as folded into the new bytes and
+// removes it after the rename (as JournalBeforeWrite and JournalAfterWrite
+// decide), and the plan of its copy beside the backup copy.
+struct TJournalPutPlan {
+    TFileStamp Known;
+    bool MayGo = false;
+    TJournalCopy Copy;
+};
+TJournalPutPlan JournalPutPlanOf(const tVqxList &list);
 // Whether the list's journal waits to be folded into its file: this copy's
 // own (taken over or written by it), as this copy knows it, and every change
 // of the list durable (JournalFold.h folds it in where no one waits).

@@ -15,6 +15,7 @@
 #include "data/DataLists.h"
 #include "data/DocumentNumbers.h"
 #include "data/JournalFold.h"
+#include "data/ListFileInSteps.h"
 #include "data/ListJournal.h"
 #include "data/ListJournalHooks.h"
 #include "data/VqxListInternal.h"
@@ -44,8 +45,9 @@ bool tVqxList::ChangedOnDisk() const
 {
     if (FileName.isEmpty() || FileDate == 0 || FileSize == 0)
         return false;
-    // The fold's own new file taking the name is no change by another copy.
-    if (JournalFoldPutsInPlace(*this))
+    // The fold's own new file taking the name is no change by another copy,
+    // nor one a reordering or a commit puts there.
+    if (JournalFoldPutsInPlace(*this) || ListFilePutUnderWay(*this))
         return false;
     const TFileStamp now = FileStampOf(FileName);
     const TFileStamp &read = m_file->Stamp;

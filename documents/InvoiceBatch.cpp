@@ -547,18 +547,46 @@ bool WriteFilesInSteps(const std::vector<TListFileInSteps *> &files, const QStri
     return false;
 }
 
+// Disk work that must not be left half done (a file put in place, a
+// commit's renames), on a thread of its own while the window answers, the
+// strip as given: Esc waits for it too. The lists it works for are left
+// alone meanwhile (the user's input is held off).
+void OnThreadInSteps(const TStepProgress &shown, const std::function<void()> &work)
+{
+    std::atomic<bool> ended{false};
+    TJoinedThreads thread;
+    thread.Threads.emplace_back([&] {
+        work();
+        ended = true;
+    });
+    const auto step = [&](qint64, TStepProgress &progress) {
+        progress = shown;
+        if (ended.load())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return false;
+    };
+    while (!RunInSteps(step)) {
+    }
+    thread.Join();
+}
+
 // The invoices list's file in its new order written so (WriteFilesInSteps),
-// then the list reordered where its entries stand and the file put in
-// place at once. False when it could not be written so: the list is then
-// reordered all the same, changed, for the ordinary save as it is let go
-// (or, changed meanwhile, left as it is, which is told).
+// then put in place on a thread of its own while the window answers, and
+// only then the list reordered where its entries stand. False when it
+// could not be written so: the list is then reordered all the same,
+// changed, for the ordinary save as it is let go (or, changed meanwhile,
+// left as it is, which is told).
 bool SaveInvoicesInSteps(tVqxList &list, const std::vector<qsizetype> &order, quint64 stamp)
 {
     TListFileInSteps file(list, order);
     QString error;
-    const bool put = file.Begin(error) &&
-                     WriteFilesInSteps({&file}, QStringLiteral(u"Zapisuję zmiany"), error) &&
-                     file.PutInPlace();
+    const QString text = QStringLiteral(u"Zapisuję zmiany");
+    bool put = file.Begin(error) && WriteFilesInSteps({&file}, text, error) && file.PreparePut(true);
+    if (put) {
+        OnThreadInSteps({0, 0, text}, [&file] { file.MakePut(); });
+        put = file.FinishPut();
+    }
     if (put)
         return true;
     if (!error.isEmpty())
@@ -636,7 +664,11 @@ bool MoveInvoicesSavedInSteps(const QList<TCustomFaktura *> &moving, tVqxList *f
     }
     from->MarkModified();
     to->MarkModified();
-    commit.Finish();
+    // The renames on a thread of their own while the window answers.
+    if (commit.BeginFinish()) {
+        OnThreadInSteps({0, 0, QStringLiteral(u"Zapisuję archiwum i listę faktur")}, [&commit] { commit.MakeFinish(); });
+        commit.EndFinish();
+    }
     return true;
 }
 

@@ -474,6 +474,17 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             },
             keep);
         strings.clear();
+        if (sortColumn >= 0 && m_seekFirst) {
+            // Made again keeping the view: every row found first, a step at
+            // a time, the grid showing the last listing meanwhile; then
+            // shown sorted (ShowRelisting), its rows summed in later steps.
+            m_staged.FirstStepFindsAll();
+            m_relisting.SortColumn = sortColumn;
+            m_relisting.SortAscending = sortAscending;
+            if (!m_staged.FirstStep(strings, keep, kFirstScreenNs, kSeekSliceNs))
+                m_seekKeep = std::move(keep);
+            return;
+        }
         if (sortColumn >= 0) {
             // Nothing shown before the last step: its steps find every row.
             m_sortAfterSteps = sortColumn;
@@ -513,6 +524,14 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     // The read's end makes the next listing (in the next event).
     if (!m_staged.Active() || m_readEndPending)
         return;
+    // A batch command changes the list under the listing: made again after it.
+    if (m_batchRunning) {
+        if (budgetNs >= 0)
+            m_stageTimer->start(kReadPauseMs);
+        else
+            m_staged.Finish();
+        return;
+    }
     // The list read whole, or while the file is still read the documents
     // read so far (m_read).
     tVqxList *invoices = m_read.Shown() ? m_read.List() : InvoicesList();
@@ -841,12 +860,12 @@ void TeModulFaktury::ContinueRead()
 void TeModulFaktury::ApplyFilters()
 {
     // The picked document of the list read whole stays picked: the listing's
-    // way down to its place is taken a step at a time, the grid showing the
-    // last listing meanwhile, as at the end of a read.
+    // way down to its place (a sorted listing's to its end) is taken a step
+    // at a time, the grid showing the last listing meanwhile, as at the end
+    // of a read.
     tVqxList *invoices = InvoicesList();
-    tVqxObject *current = IsShown() && !m_read.Shown() && invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
-    if (current) {
-        RelistKeepingView(true, {{}, current});
+    if (IsShown() && !m_read.Shown() && invoices && !invoices->NotLoaded()) {
+        RelistKeepingView(true, {{}, invoices->GetCurrent()});
         return;
     }
     RefreshList();
@@ -995,9 +1014,9 @@ void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen
     m_seekFirst = false;
     m_keepListed.clear();
     if (m_staged.Seeking()) {
+        // The footer stays the last listing's, as its rows do.
         m_seekStamp = InvoicesList() ? InvoicesList()->EntriesStamp() : 0;
         m_prepTimer->stop();
-        MarkTotalsCounting();
         m_stageTimer->start(0);
         return;
     }
@@ -1022,7 +1041,10 @@ void TeModulFaktury::SeekStep(qint64 budgetNs)
     ShowRelisting();
 }
 
-bool TeModulFaktury::ShownListingAlive() { return m_staged.Seeking() || m_readEndPending || ListingAlive(); }
+bool TeModulFaktury::ShownListingAlive()
+{
+    return m_batchRunning || m_staged.Seeking() || m_readEndPending || ListingAlive();
+}
 
 bool TeModulFaktury::MeasureColumnsForFit(qint64 budgetNs)
 {
@@ -1051,11 +1073,42 @@ bool TeModulFaktury::MeasureColumnsForFit(qint64 budgetNs)
 void TeModulFaktury::ShowRelisting()
 {
     const TRelisting relisting = std::exchange(m_relisting, {});
-    m_takeSought = true;
-    RefreshList();
-    m_takeSought = false;
+    if (relisting.SortColumn >= 0) {
+        ShowSortedRelisting(relisting.SortColumn, relisting.SortAscending);
+    } else {
+        m_takeSought = true;
+        RefreshList();
+        m_takeSought = false;
+    }
     m_sought = {};
     KeepView(relisting.ReadEnded, relisting.Shown, relisting.Picked);
+}
+
+void TeModulFaktury::ShowSortedRelisting(int col, bool ascending)
+{
+    tVqxList *invoices = InvoicesList();
+    tVqxObject *current = invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
+    m_items = std::move(m_sought);
+    m_sought = {};
+    // As RefreshList lists them, but the columns as the last listing had
+    // them until the later steps measured them for the fit (100,000 rows
+    // measured at once hold the window), as a sorted listing's last step.
+    QStringList titles;
+    for (int c = 0; c < sg->ColCount(); ++c)
+        titles.append(sg->Cell(0, c));
+    NoteListed();
+    TGridLazyRows lazy;
+    LazyRows(lazy);
+    FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c, titles.at(c));
+    AfterFill();
+    m_fitWidths.clear();
+    m_fitNext = 0;
+    // Found and summed whole in the first step (a short listing): fitted now.
+    if (!m_staged.Active())
+        FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    ShowSortedAndPicked(col, ascending, current);
 }
 
 void TeModulFaktury::KeepView(bool readEnded, const std::vector<tVqxObject *> &shown, tVqxObject *picked)

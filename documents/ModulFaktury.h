@@ -98,8 +98,11 @@ public:
     // the screen wait for a listing that has them elsewhere (the user
     // scrolled or sorted) or for the end of the read.
     void ListMoreRead();
-    // A filter changed (a box, Enter in a text, the period): the listing
-    // made again, the picked document kept picked (see RelistKeepingView).
+    // A filter changed (a box, Enter in a text, the period), or a batch
+    // command changed the list (a reordering, a move to the archive): the
+    // listing made again, the picked document kept picked, the grid showing
+    // the last listing until the new one's first screen is found (see
+    // RelistKeepingView).
     void ApplyFilters();
 
     // The batch commands over the listed documents. The quick action of that
@@ -115,6 +118,9 @@ public:
     void Przeniedoarchiwumfakturystarszeni1Click();
     void Posortujfakturywgnumeru1Click();
     void Posortujfakturywgdatywystawienia1Click();
+    // A batch command that changes the list, then the listing made again
+    // (ApplyFilters); the grid keeps the last listing meanwhile.
+    void RunKeepingListing(const std::function<void()> &command);
 
     QCheckBox *cbFAktury, *cbRachunki, *cbProFormy, *cbParagony, *cbKorekty, *cbFaWewnetrzne, *cbFaVATmarza,
         *cbFaUnijne;
@@ -208,13 +214,21 @@ private:
         bool ReadEnded = false;
         std::vector<tVqxObject *> Shown;
         tVqxObject *Picked = nullptr;
+        // A listing sorted by a title: every row found before it is shown
+        // (-1: not sorted so).
+        int SortColumn = -1;
+        bool SortAscending = true;
     } m_relisting;
     // One step of that way down (budgetNs negative: to its end), the
     // listing shown when it is done.
     void SeekStep(qint64 budgetNs);
     void ShowRelisting();
+    // The rows found shown sorted by that column, the picked one in view.
+    void ShowSortedRelisting(int col, bool ascending);
     // The rows of the listing shown still stand for their documents: also
-    // while the next listing seeks its way down (the grid shows this one).
+    // while the next listing seeks its way down (the grid shows this one),
+    // and while a batch command runs (RunKeepingListing).
+    bool m_batchRunning = false;
     bool ShownListingAlive();
     // The columns of a listing made whole in steps measured for its last
     // fit one at a time, each a pass over the listing's rows (a step's time

@@ -312,6 +312,10 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
 
 void TeModulFaktury::PrepareSorts()
 {
+    // A batch command changes the list: its listing made again after it
+    // prepares them anew.
+    if (m_batchRunning)
+        return;
     if (!IsShown() || !ListingAlive()) {
         m_buyerPrep.reset();
         return;

@@ -274,7 +274,13 @@ int reorder(const QString &folder, const QByteArray &stop, int occurrence)
     TListFileInSteps file(*list, reversed);
     if (const int failed = writeAhead(file))
         return failed;
-    say(file.PutInPlace() ? "REORDERED" : "NOT REORDERED");
+    // As the program puts it: on a thread of its own, the list reordered after.
+    bool put = file.PreparePut(true);
+    if (put) {
+        std::thread([&file] { file.MakePut(); }).join();
+        put = file.FinishPut();
+    }
+    say(put ? "REORDERED" : "NOT REORDERED");
     for (;;)
         ::pause();
 }
@@ -330,7 +336,13 @@ int moveAhead(const QString &folder, const QByteArray &stop, int occurrence)
     from->MoveEntriesTo(*to, positions);
     from->MarkModified();
     to->MarkModified();
-    say(commit.Finish() ? "MOVED" : "NOT MOVED");
+    // The renames on a thread of their own too.
+    bool finished = commit.BeginFinish();
+    if (finished) {
+        std::thread([&commit] { commit.MakeFinish(); }).join();
+        finished = commit.EndFinish();
+    }
+    say(finished ? "MOVED" : "NOT MOVED");
     for (;;)
         ::pause();
 }

@@ -15,6 +15,7 @@
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/GenericSlotAccess.h"
+#include "data/JournalFold.h"
 #include "data/ListFileInSteps.h"
 #include "data/ListJournal.h"
 #include "support/DataFixture.h"
@@ -239,9 +240,22 @@ TEST_F(ListFileInSteps, ReorderedWhereTheEntriesStandTheListIsItsFileReadFresh)
     const qsizetype retired = RetiredObjectCount();
     TListFileInSteps steps(*list, std::vector<qsizetype>{2, 0, 3, 1});
     ASSERT_TRUE(WriteWhole(steps));
-    ASSERT_TRUE(steps.PutInPlace());
+    // As the program puts it: on a thread of its own, the list given its
+    // new order only after the file is in place; no journal fold meanwhile.
+    const QByteArray fileBefore = TTempProgramFolder::ReadFile(list->FileName);
+    ASSERT_TRUE(steps.PreparePut(true));
+    std::thread([&steps] { steps.MakePut(); }).join();
+    EXPECT_NE(TTempProgramFolder::ReadFile(list->FileName), fileBefore);
+    EXPECT_FALSE(QFileInfo::exists(JournalNameOf(list->FileName)));
+    for (qsizetype i = 0; i < 4; ++i)
+        EXPECT_EQ(list->RawItem(i), before[size_t(i)]);
+    EXPECT_EQ(FoldJournalsStep(0, true), TFoldStep::Working);
+    ASSERT_TRUE(steps.FinishPut());
     const QStringList fresh = PlainNamesInFileAlone(list->FileName);
     EXPECT_EQ(fresh, (QStringList{"B", "Z", "C", "A"}));
+    EXPECT_TRUE(steps.Reordered());
+    EXPECT_TRUE(ListChangesDurable(*list));
+    EXPECT_TRUE(LockHoldsFile(list->LockHandle, list->FileName));
     EXPECT_EQ(PlainNames(*list), fresh);
     for (qsizetype i = 0; i < 4; ++i)
         EXPECT_EQ(list->RawItem(i), before[size_t(std::vector<qsizetype>{2, 0, 3, 1}[size_t(i)])]);
@@ -282,7 +296,20 @@ TEST_F(ListFileInSteps, AMoveCommittedOnAThreadThenMadeInMemoryEqualsTheFilesRea
     ASSERT_TRUE(from->MoveEntriesTo(*to, {1, 3}));
     from->MarkModified();
     to->MarkModified();
-    ASSERT_TRUE(commit.Finish());
+    // The renames on a thread of their own too: the files in place and the
+    // record gone before the lists take in what they left.
+    const QByteArray toBefore = TTempProgramFolder::ReadFile(to->FileName);
+    ASSERT_TRUE(commit.BeginFinish());
+    std::thread([&commit] { commit.MakeFinish(); }).join();
+    EXPECT_NE(TTempProgramFolder::ReadFile(to->FileName), toBefore);
+    EXPECT_EQ(QDir(CurrentIdentityFolder).entryList({QStringLiteral(u"*.grupa")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    // A list acted on meanwhile takes in what its renames left first: its
+    // new file is its own, not another copy's change to read again.
+    EXPECT_EQ(to->Count(), 3);
+    EXPECT_TRUE(ListChangesDurable(*to));
+    EXPECT_TRUE(LockHoldsFile(to->LockHandle, to->FileName));
+    ASSERT_TRUE(commit.EndFinish());
     EXPECT_EQ(PlainNames(*from), PlainNamesInFileAlone(from->FileName));
     EXPECT_EQ(PlainNames(*to), PlainNamesInFileAlone(to->FileName));
     EXPECT_EQ(PlainNames(*to), (QStringList{"X", "A", "C"}));

@@ -3,6 +3,7 @@
 // widths and every sort are those of the rows written all at once.
 #include "documents/ListModuleTestSupport.h"
 
+#include "app/CommandRegistry.h"
 #include "app/GridService.h"
 #include "documents/BuyerNameOrder.h"
 #include "data/ListJournal.h"
@@ -1089,6 +1090,156 @@ TEST_F(InvoicesGridRows, SortingTheListByNumberKeepsThePickedDocumentPickedAndIn
         CloseEmbeddedForm(host.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// After a batch command changed the list (the reordering by number, a move
+// of the older invoices to the archive) the listing is made again as a
+// filter's is: until its first screen is found the grid shows the last
+// listing as it was (its rows, its footer, its columns' widths), never an
+// empty row, a footer counting a part or columns shrunk to their titles;
+// then the new listing, the picked invoice still picked and in view, sorted
+// by the title the user sorted by (shown whole, its columns as they were).
+TEST_F(InvoicesGridRows, AfterABatchCommandTheGridShowsTheLastListingUntilTheNewOnesFirstScreen)
+{
+    const int count = 3000;
+    // Numbered out of order, issued up to nine days ago.
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(ReadFixtureNumber(i * 7 % count));
+        d->SetIssueDate(Today() - i % 10);
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
+        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
+        InvoicesList()->AddRaw(d);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+    std::vector<TVqxPersistent *> shuffled;
+    for (qsizetype i = 0; i < InvoicesList()->RawCount(); ++i)
+        shuffled.push_back(InvoicesList()->RawItem(i));
+    struct TSmallSteps {
+        TSmallSteps()
+        {
+            TeModulFaktury::LimitListingStep(300);
+            UseSmallestStepWorkSlices(true);
+        }
+        ~TSmallSteps()
+        {
+            TeModulFaktury::LimitListingStep(0);
+            UseSmallestStepWorkSlices(false);
+        }
+    } smallSteps;
+    ShellCommands().MakeBackup.Register([](bool, bool, bool, bool, bool) {});
+    const struct {
+        const char *Name;
+        int Column; // the title sorted by, -1: none
+        bool Move;  // the move to the archive (the last case: it empties the list of half)
+    } cases[] = {{"reordered, the list's order", -1, false},
+                 {"reordered, sorted by Lp", 0, false},
+                 {"reordered, sorted by Nabywca", 4, false},
+                 {"moved to the archive, sorted by Nabywca", 4, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        InvoicesList()->ClearQuiet();
+        for (TVqxPersistent *d : shuffled)
+            InvoicesList()->AddRaw(d);
+        ASSERT_TRUE(InvoicesList()->Save());
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        m->resize(900, 600);
+        TVqxGrid &sg = *m->sg;
+        const auto rows = [&sg] { return sg.RowCount() - 2; };
+        const auto footer = [&sg](int col) { return Plain(sg.Cell(sg.RowCount() - 1, col)); };
+        ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        if (c.Column >= 0) {
+            Q_EMIT sg.horizontalHeader()->sectionClicked(c.Column);
+            ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+        }
+        // Issued today (it stays in the list), numbered as placed: deep in
+        // the list before the reordering and after it.
+        tVqxObject *picked = AsFaktura(InvoicesList()->RawItem(500));
+        ASSERT_EQ(AsFaktura(picked)->Number(), ReadFixtureNumber(500));
+        sg.SelectRow(RowOf(sg, picked));
+        sg.Click();
+        ASSERT_EQ(GridSelectedObject(&sg), picked);
+        ASSERT_GT(sg.Row(), 500);
+        // The last listing as the user sees it.
+        std::vector<tVqxObject *> lastRows;
+        for (int row = sg.Model().FirstBodyRow(); row <= sg.Model().LastBodyRow(); ++row)
+            lastRows.push_back(sg.RowObject(row));
+        QStringList lastFooter;
+        std::vector<int> lastWidths;
+        for (int col = 0; col < sg.ColCount(); ++col) {
+            lastFooter << footer(col);
+            lastWidths.push_back(sg.IsHiddenColumn(col) ? -1 : sg.ColWidth(col));
+        }
+        ASSERT_EQ(lastFooter.at(0), QString::number(count));
+        const auto showsTheLast = [&] {
+            if (rows() != int(lastRows.size()))
+                return false;
+            for (int row = sg.Model().FirstBodyRow(); row <= sg.Model().LastBodyRow(); ++row)
+                if (sg.RowObject(row) != lastRows[size_t(row - sg.Model().FirstBodyRow())])
+                    return false;
+            return true;
+        };
+        if (c.Move) {
+            seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) {
+                result.OK = true;
+                result.Date = Today() - 5;
+            }, QStringLiteral(u"Jakie faktury przenieść?"));
+            seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż "));
+            seam.ExpectMessage(true, QStringLiteral(u"przeniosłem do archiwum 1500 faktur"));
+        }
+        auto *command = m->findChild<QAction *>(
+            QLatin1String(c.Move ? "Przeniedoarchiwumfakturystarszeni1" : "Posortujfakturywgnumeru1"));
+        ASSERT_NE(command, nullptr);
+        command->trigger();
+        ASSERT_TRUE(seam.AllAnswered());
+        // One turn of the event loop at a time until the listing is whole.
+        int lastTurns = 0;
+        bool newShown = false;
+        for (int turn = 0; turn < 100000 && (turn == 0 || m->ListingInSteps()); ++turn) {
+            SCOPED_TRACE(turn);
+            ASSERT_GT(rows(), 1);
+            if (!newShown && showsTheLast()) {
+                ++lastTurns;
+                for (int col = 0; col < sg.ColCount(); ++col) {
+                    ASSERT_EQ(footer(col), lastFooter.at(col)) << "footer " << col;
+                    ASSERT_EQ(sg.IsHiddenColumn(col) ? -1 : sg.ColWidth(col), lastWidths[size_t(col)]) << "column " << col;
+                }
+            } else {
+                newShown = true;
+                // Counted as far as it is listed, or whole.
+                EXPECT_TRUE(footer(0) == QString::number(rows()) || footer(0) == QString::number(rows()) + QStringLiteral(u"…"))
+                    << footer(0).toStdString() << " of " << rows();
+                EXPECT_EQ(GridSelectedObject(&sg), picked);
+                if (c.Column >= 0) {
+                    // Shown whole and sorted, the columns kept at least as wide.
+                    ASSERT_EQ(rows(), count - (c.Move ? 1500 : 0));
+                    EXPECT_EQ(sg.SortColumn(), c.Column);
+                    for (int col = 0; col < sg.ColCount(); ++col)
+                        if (lastWidths[size_t(col)] >= 0 && col != 4) {
+                            EXPECT_GE(sg.ColWidth(col), lastWidths[size_t(col)]) << "column " << col;
+                        }
+                }
+            }
+            QApplication::processEvents();
+        }
+        ASSERT_FALSE(m->ListingInSteps());
+        // The way to the new listing was taken in steps, the last one shown meanwhile.
+        EXPECT_GT(lastTurns, 1);
+        EXPECT_TRUE(newShown);
+        ASSERT_EQ(rows(), count - (c.Move ? 1500 : 0));
+        EXPECT_EQ(sg.SortColumn(), c.Column);
+        EXPECT_EQ(InvoicesList()->GetCurrent(), picked);
+        EXPECT_EQ(GridSelectedObject(&sg), picked);
+        const int at = sg.currentIndex().row();
+        EXPECT_EQ(sg.RowObject(at), picked);
+        EXPECT_GE(at, sg.rowAt(0));
+        EXPECT_LE(at, sg.rowAt(sg.viewport()->height() - 1));
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ResetShellCommands();
 }
 
 // A filter or a period that leaves the picked document out lists its first

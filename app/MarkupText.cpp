@@ -76,6 +76,9 @@ struct TSharedLayouts {
     // Layouts given up while a long table is laid out, freed a part at a
     // time (ForgetMeasuredTextsInStep) rather than a hundred thousand at once.
     std::vector<QHash<QString, std::vector<TSharedLayout>>> GivenUp;
+    // The texts' widths so, once the printout is laid out: a long table's
+    // are tens of thousands a font.
+    std::vector<QHash<QString, qreal>> GivenUpWidths;
 };
 
 TSharedLayouts &SharedLayouts()
@@ -108,6 +111,10 @@ bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
         shared.GivenUp.push_back(std::exchange(shared.ByMarkup, {}));
         shared.Count = 0;
     }
+    if (all)
+        for (auto &entry : MeasuresCache())
+            if (!entry->Widths.isEmpty())
+                shared.GivenUpWidths.push_back(std::exchange(entry->Widths, {}));
     while (!shared.GivenUp.empty()) {
         NoteBlocksFreedInSlices();
         auto &layouts = shared.GivenUp.back();
@@ -117,6 +124,16 @@ bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
                 return false;
         }
         shared.GivenUp.pop_back();
+    }
+    while (!shared.GivenUpWidths.empty()) {
+        NoteBlocksFreedInSlices();
+        auto &widths = shared.GivenUpWidths.back();
+        for (auto it = widths.begin(); it != widths.end();) {
+            it = widths.erase(it);
+            if (timer.nsecsElapsed() >= budgetNs)
+                return false;
+        }
+        shared.GivenUpWidths.pop_back();
     }
     return FileFreedBlocksInStep(left());
 }

@@ -24,6 +24,23 @@ namespace {
 // text built for every lookup. Entries stay where they are while the cache
 // lives, so a builder may hold on to one; the cache is emptied only when a
 // builder begins.
+// Widths given up (a font's full table while a long table is measured, all
+// of them once it is laid out), freed so too: tens of thousands at once
+// stand the window still. A few are kept at most; more go at once.
+std::vector<QHash<QString, qreal>> &GivenUpWidths()
+{
+    static std::vector<QHash<QString, qreal>> widths;
+    return widths;
+}
+
+void GiveUpWidths(QHash<QString, qreal> &widths)
+{
+    auto &givenUp = GivenUpWidths();
+    if (givenUp.size() >= 8)
+        givenUp.erase(givenUp.begin());
+    givenUp.push_back(std::exchange(widths, {}));
+}
+
 struct TFontMeasures {
     QFont Font;
     int Dpi = 96;
@@ -43,7 +60,7 @@ struct TFontMeasures {
         if (known != Widths.constEnd())
             return *known;
         if (Widths.size() > 20000)
-            Widths.clear();
+            GiveUpWidths(Widths);
         const qreal w = Metrics.horizontalAdvance(text);
         Widths.insert(text, w);
         return w;
@@ -76,9 +93,6 @@ struct TSharedLayouts {
     // Layouts given up while a long table is laid out, freed a part at a
     // time (ForgetMeasuredTextsInStep) rather than a hundred thousand at once.
     std::vector<QHash<QString, std::vector<TSharedLayout>>> GivenUp;
-    // The texts' widths so, once the printout is laid out: a long table's
-    // are tens of thousands a font.
-    std::vector<QHash<QString, qreal>> GivenUpWidths;
 };
 
 TSharedLayouts &SharedLayouts()
@@ -93,6 +107,7 @@ void ForgetMeasuredTexts()
 {
     for (auto &entry : MeasuresCache())
         entry->Widths.clear();
+    GivenUpWidths().clear();
     SharedLayouts() = TSharedLayouts();
 }
 
@@ -104,7 +119,7 @@ bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
     if (!FileFreedBlocksInStep(budgetNs))
         return false;
     TSharedLayouts &shared = SharedLayouts();
-    if (!all && shared.GivenUp.empty())
+    if (!all && shared.GivenUp.empty() && GivenUpWidths().empty())
         return true;
     const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
     if (all && shared.Count > 0) {
@@ -114,7 +129,7 @@ bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
     if (all)
         for (auto &entry : MeasuresCache())
             if (!entry->Widths.isEmpty())
-                shared.GivenUpWidths.push_back(std::exchange(entry->Widths, {}));
+                GivenUpWidths().push_back(std::exchange(entry->Widths, {}));
     while (!shared.GivenUp.empty()) {
         NoteBlocksFreedInSlices();
         auto &layouts = shared.GivenUp.back();
@@ -125,15 +140,16 @@ bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
         }
         shared.GivenUp.pop_back();
     }
-    while (!shared.GivenUpWidths.empty()) {
+    auto &givenUpWidths = GivenUpWidths();
+    while (!givenUpWidths.empty()) {
         NoteBlocksFreedInSlices();
-        auto &widths = shared.GivenUpWidths.back();
+        auto &widths = givenUpWidths.back();
         for (auto it = widths.begin(); it != widths.end();) {
             it = widths.erase(it);
             if (timer.nsecsElapsed() >= budgetNs)
                 return false;
         }
-        shared.GivenUpWidths.pop_back();
+        givenUpWidths.pop_back();
     }
     return FileFreedBlocksInStep(left());
 }

@@ -969,6 +969,8 @@ public:
             if (!ended)
                 RaiseError(QStringLiteral(u"Nie udało się przygotować wydruku dla drukarki %1.").arg(m_job.Queue));
             SubmitPrintJob(m_job, m_aside->fileName(), m_inSteps);
+            if (OnThread())
+                RemoveSentFileOnThread();
             return;
         }
         if (!m_aside)
@@ -991,9 +993,27 @@ private:
     enum class TReplayEnd { Ended, NotEnded, NotBegun, Stopped };
 
     // The pages go into the queue's file (StartQueueFile), not the printer.
-    bool Queued() const { return bool(m_queueFile); }
+    bool Queued() const { return m_queued; }
     QPrinter &Target() { return Queued() ? *m_queueFile : m_printer; }
     size_t Total() const { return m_pages.size() * size_t(m_replays); }
+
+    // The file the queue has taken goes on a thread of its own (removing
+    // tens of megabytes takes a while), waited for as the window answers.
+    void RemoveSentFileOnThread()
+    {
+        const QString name = m_aside->fileName();
+        m_aside->setAutoRemove(false);
+        m_aside.reset();
+        std::future<bool> removing = std::async(std::launch::async, [name] { return QFile::remove(name); });
+        const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
+            progress = {0, 0, QStringLiteral(u"Kończę drukowanie")};
+            return removing.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
+        };
+        // The job is the queue's already: Esc has nothing left to stop.
+        while (!RunInSteps(step)) {
+        }
+        removing.get();
+    }
 
     [[noreturn]] void NotBegun()
     {
@@ -1024,6 +1044,10 @@ private:
         if (const auto &ending = ReplayEndingHook())
             ending();
         const bool ended = painter.end();
+        // The file's printer goes here too: after a long job its engine
+        // lets go of what it kept for the pages (a tenth of a second).
+        if (Queued())
+            m_queueFile.reset();
         if (stop.load())
             return TReplayEnd::Stopped;
         return ended ? TReplayEnd::Ended : TReplayEnd::NotEnded;
@@ -1043,6 +1067,7 @@ private:
             RaiseError(QStringLiteral(u"Nie mogę utworzyć pliku tymczasowego wydruku: %1").arg(m_aside->errorString()));
         m_aside->close();
         m_queueFile = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_queued = true;
         QPrinter &file = *m_queueFile;
         file.setOutputFormat(QPrinter::PdfFormat);
         file.setResolution(m_printer.resolution());
@@ -1060,6 +1085,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_aside;
     TPrintJob m_job;
     std::unique_ptr<QPrinter> m_queueFile;
+    bool m_queued = false; // the pages go into the queue's file
     QPainter m_painter;
     int m_replays = 1;
     size_t m_sent = 0;

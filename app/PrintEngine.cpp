@@ -31,7 +31,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPointer>
 #include <QPrinterInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -263,6 +265,20 @@ std::function<void()> &ReplayEndingHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+// The thread that replays long printouts, kept between them: a thread that
+// drew text lets go of its fonts as it ends, which whoever joined it would
+// wait for (a tenth of a second after a long printout); this one ends on
+// its own once idle, or with the application.
+QThreadPool &ReplayThread()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return *pool;
 }
 
 std::shared_ptr<QPrinter> HeldCurrentPrinter()
@@ -924,8 +940,15 @@ public:
             std::atomic<qint64> Sent{0};
         };
         const auto shared = std::make_shared<TShared>();
-        std::future<TReplayEnd> replay =
-            std::async(std::launch::async, [this, shared] { return Replay(shared->Stop, shared->Sent); });
+        const auto promise = std::make_shared<std::promise<TReplayEnd>>();
+        std::future<TReplayEnd> replay = promise->get_future();
+        ReplayThread().start([this, shared, promise] {
+            try {
+                promise->set_value(Replay(shared->Stop, shared->Sent));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+        });
         // The thread is waited for whatever ends this routine.
         struct TWait {
             std::future<TReplayEnd> &Replay;

@@ -24,6 +24,23 @@ namespace {
 // text built for every lookup. Entries stay where they are while the cache
 // lives, so a builder may hold on to one; the cache is emptied only when a
 // builder begins.
+// Widths given up (a font's full table while a long table is measured, all
+// of them once it is laid out), freed so too: tens of thousands at once
+// stand the window still. A few are kept at most; more go at once.
+std::vector<QHash<QString, qreal>> &GivenUpWidths()
+{
+    static std::vector<QHash<QString, qreal>> widths;
+    return widths;
+}
+
+void GiveUpWidths(QHash<QString, qreal> &widths)
+{
+    auto &givenUp = GivenUpWidths();
+    if (givenUp.size() >= 8)
+        givenUp.erase(givenUp.begin());
+    givenUp.push_back(std::exchange(widths, {}));
+}
+
 struct TFontMeasures {
     QFont Font;
     int Dpi = 96;
@@ -43,7 +60,7 @@ struct TFontMeasures {
         if (known != Widths.constEnd())
             return *known;
         if (Widths.size() > 20000)
-            Widths.clear();
+            GiveUpWidths(Widths);
         const qreal w = Metrics.horizontalAdvance(text);
         Widths.insert(text, w);
         return w;
@@ -90,6 +107,7 @@ void ForgetMeasuredTexts()
 {
     for (auto &entry : MeasuresCache())
         entry->Widths.clear();
+    GivenUpWidths().clear();
     SharedLayouts() = TSharedLayouts();
 }
 
@@ -101,13 +119,17 @@ bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
     if (!FileFreedBlocksInStep(budgetNs))
         return false;
     TSharedLayouts &shared = SharedLayouts();
-    if (!all && shared.GivenUp.empty())
+    if (!all && shared.GivenUp.empty() && GivenUpWidths().empty())
         return true;
     const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
     if (all && shared.Count > 0) {
         shared.GivenUp.push_back(std::exchange(shared.ByMarkup, {}));
         shared.Count = 0;
     }
+    if (all)
+        for (auto &entry : MeasuresCache())
+            if (!entry->Widths.isEmpty())
+                GivenUpWidths().push_back(std::exchange(entry->Widths, {}));
     while (!shared.GivenUp.empty()) {
         NoteBlocksFreedInSlices();
         auto &layouts = shared.GivenUp.back();
@@ -117,6 +139,17 @@ bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
                 return false;
         }
         shared.GivenUp.pop_back();
+    }
+    auto &givenUpWidths = GivenUpWidths();
+    while (!givenUpWidths.empty()) {
+        NoteBlocksFreedInSlices();
+        auto &widths = givenUpWidths.back();
+        for (auto it = widths.begin(); it != widths.end();) {
+            it = widths.erase(it);
+            if (timer.nsecsElapsed() >= budgetNs)
+                return false;
+        }
+        givenUpWidths.pop_back();
     }
     return FileFreedBlocksInStep(left());
 }

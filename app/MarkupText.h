@@ -79,8 +79,8 @@ private:
 // measured once; a printout begins by forgetting those of the one before.
 void ForgetMeasuredTexts();
 // The same a part at a time while a long table is laid out in slices: the
-// layouts given up so far (all: every layout kept too) freed until budgetNs
-// is spent; true once they are all gone.
+// layouts given up so far (all: every layout and width kept too) freed
+// until budgetNs is spent; true once they are all gone.
 bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all);
 // The layout of the markup with these settings, shared with the same cell
 // laid out before in this printout.

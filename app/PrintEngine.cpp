@@ -31,11 +31,16 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPointer>
 #include <QPrinterInfo>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <limits>
 #include <utility>
 
@@ -52,6 +57,8 @@ struct TEngine {
     bool CursorSet = false;
     TPreviewRunner Preview = nullptr;
     TPrinterDialogRunner Dialog = nullptr;
+    // Pages being replayed on another thread (SendPagesToPrinterInSteps).
+    int SendsUnderWay = 0;
 };
 
 TEngine &Engine()
@@ -61,7 +68,8 @@ TEngine &Engine()
 }
 
 struct TPrinters {
-    std::unique_ptr<QPrinter> Printer;
+    // shared: a printer whose pages a thread replays is kept until it ends
+    std::shared_ptr<QPrinter> Printer;
     QString Name;
     bool Landscape = false;
 };
@@ -251,6 +259,46 @@ QStringList PrinterNames()
     return names;
 }
 
+namespace {
+
+std::function<void()> &ReplayEndingHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The thread that replays long printouts, kept between them: a thread that
+// drew text lets go of its fonts as it ends, which whoever joined it would
+// wait for (a tenth of a second after a long printout); this one ends on
+// its own once idle, or with the application.
+QThreadPool &ReplayThread()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return *pool;
+}
+
+std::shared_ptr<QPrinter> HeldCurrentPrinter()
+{
+    CurrentPrinter();
+    return Printers().Printer;
+}
+
+// While pages are replayed on another thread, no printout begins: the
+// pages and the printer it reads stay as they are.
+class TSendUnderWay {
+public:
+    TSendUnderWay() { ++Engine().SendsUnderWay; }
+    ~TSendUnderWay() { --Engine().SendsUnderWay; }
+    TSendUnderWay(const TSendUnderWay &) = delete;
+    TSendUnderWay &operator=(const TSendUnderWay &) = delete;
+};
+
+} // namespace
+
 QPrinter &CurrentPrinter()
 {
     TPrinters &p = Printers();
@@ -311,7 +359,7 @@ void ResetPrinters()
 
 bool CheckPrinterNotBusy()
 {
-    if (!PrintState().Open)
+    if (!PrintState().Open && Engine().SendsUnderWay == 0)
         return true;
     AbandonPrintDocument();
     RaiseError(QStringLiteral(u"Drukarka jest zajęta przygotowywaniem innego wydruku.\r\nOdczekaj chwilę i "
@@ -322,6 +370,9 @@ bool BeginPrintDocument(tVqxObject *item, TPrintKind kind, const QString &title)
 {
     TEngine &e = Engine();
     TPrintState &s = e.State;
+    // Pages being sent keep the state they are sent with.
+    if (e.SendsUnderWay > 0)
+        CheckPrinterNotBusy();
     s.Printed = false;
     s.Title = title;
     s.Kind = kind;
@@ -408,7 +459,8 @@ void AbandonPrintDocument()
 {
     TEngine &e = Engine();
     TPrintState &s = e.State;
-    if (!s.Open)
+    // A printout whose pages are being sent is not dropped under its sending.
+    if (!s.Open || e.SendsUnderWay > 0)
         return;
     ClearOpenState(s);
     s.Pages.clear();
@@ -768,20 +820,31 @@ bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString
 namespace {
 
 // Sends pages to the current printer as one job (its PDF file for "Plik
-// PDF"), a page at least in every Step: collated copies replayed when the
-// printer cannot make them itself. A PDF file sent in steps is written under
-// a temporary name beside it and put in place only when whole (Finish), so
-// that a stop leaves the file as it was. A CUPS printer's pages go into a
-// temporary PDF file made as the printer's own job would be (its
-// resolution, paper, orientation and colour), which Finish sends to the
-// printer's queue as one job once it is whole: a stop or a failure before
-// then sends nothing, and the file goes with this object.
+// PDF"), collated copies replayed when the printer cannot make them itself.
+// A PDF file sent in steps is written under a temporary name beside it and
+// put in place only when whole (Finish), so that a stop leaves the file as
+// it was. A CUPS printer's pages go into a temporary PDF file made as the
+// printer's own job would be (its resolution, paper, orientation and
+// colour), which Finish sends to the printer's queue as one job once it is
+// whole: a stop or a failure before then sends nothing, and the file goes
+// with this object.
+//
+// Into such a file of ours the pages are replayed on a thread of their own
+// (ReplayOnThread): the painter begins, draws and ends there, with fonts of
+// that thread (Qt paints on a PDF printer from any thread), while the
+// window answers; ending a long PDF alone (its fonts, its page tree) would
+// stand the window still for tens of milliseconds. The thread reads the
+// pages and the printer only; both outlive it (the routine waits for it on
+// every path, the printer is held, and no printout can begin meanwhile:
+// CheckPrinterNotBusy). Anything else (Qt's own file, the preview's tests
+// at once) replays here at once.
 class TPageSend {
 public:
     TPageSend(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies, const QString &pdfFile,
               bool aside, bool pagesChosen)
         : m_pages(pages)
-        , m_printer(CurrentPrinter())
+        , m_held(HeldCurrentPrinter())
+        , m_printer(*m_held)
         , m_pdfFile(pdfFile)
         , m_inSteps(aside)
     {
@@ -809,11 +872,10 @@ public:
                 m_replays = copies;
             }
         }
-        if (!m_painter.begin(&Target())) {
-            m_printer.setCopyCount(1);
-            RaiseError(QStringLiteral(u"Nie udało się rozpocząć wydruku na drukarce ") + CurrentPrinterName() +
-                       QLatin1Char('.'));
-        }
+        if (OnThread())
+            return; // the painter begins on the replay's thread
+        if (!m_painter.begin(&Target()))
+            NotBegun();
         ForgetShapedTexts();
     }
     ~TPageSend()
@@ -822,9 +884,9 @@ public:
             // Stopped or failed: the pages so far end in the file aside, which goes.
             m_painter.end();
             ForgetShapedTexts();
-            if (!Queued())
-                m_printer.setOutputFileName(m_pdfFile);
         }
+        if (m_aside && !Queued())
+            m_printer.setOutputFileName(m_pdfFile);
         m_printer.setCopyCount(1);
     }
 
@@ -836,11 +898,14 @@ public:
         return !CurrentPrinterIsPdf() && CurrentPrinter().outputFileName().isEmpty();
     }
 
+    // Whether the pages go into a file of ours on a thread of their own.
+    bool OnThread() const { return m_inSteps && m_aside; }
+
     bool Step(qint64 budgetNs, TStepProgress &progress)
     {
         QElapsedTimer timer;
         timer.start();
-        const size_t total = m_pages.size() * size_t(m_replays);
+        const size_t total = Total();
         const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
         progress = {qint64(m_sent), qint64(total) + 1, QStringLiteral(u"Drukuję")};
         // The texts shaped for the pages so far that a long printout gave
@@ -864,15 +929,71 @@ public:
         return !m_inSteps || ForgetShapedTextsInStep(left(), true);
     }
 
+    // The pages replayed and the painter ended on a thread of their own
+    // while the window answers, the strip counting the pages. Esc or a
+    // closed window is the silent abort once the thread has stopped:
+    // nothing sent, the file aside gone with this object.
+    void ReplayOnThread()
+    {
+        struct TShared {
+            std::atomic<bool> Stop{false};
+            std::atomic<qint64> Sent{0};
+        };
+        const auto shared = std::make_shared<TShared>();
+        const auto promise = std::make_shared<std::promise<TReplayEnd>>();
+        std::future<TReplayEnd> replay = promise->get_future();
+        ReplayThread().start([this, shared, promise] {
+            try {
+                promise->set_value(Replay(shared->Stop, shared->Sent));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+        });
+        // The thread is waited for whatever ends this routine.
+        struct TWait {
+            std::future<TReplayEnd> &Replay;
+            TShared &Shared;
+            ~TWait()
+            {
+                if (Replay.valid()) {
+                    Shared.Stop = true;
+                    Replay.wait();
+                }
+            }
+        } wait{replay, *shared};
+        const qint64 total = qint64(Total()) + 1;
+        const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
+            progress = {shared->Sent.load(), total,
+                        shared->Stop.load() ? QStringLiteral(u"Przerywam drukowanie") : QStringLiteral(u"Drukuję")};
+            return replay.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
+        };
+        bool stopped = false;
+        while (!RunInSteps(step)) {
+            shared->Stop = true;
+            stopped = true;
+        }
+        const TReplayEnd end = replay.get();
+        if (stopped || end == TReplayEnd::Stopped)
+            RaiseUserAbort();
+        if (end == TReplayEnd::NotBegun)
+            NotBegun();
+        m_ended = end == TReplayEnd::Ended;
+    }
+
     void Finish()
     {
-        ForgetShapedTexts();
-        const bool ended = m_painter.end();
+        bool ended = m_ended;
+        if (m_painter.isActive()) {
+            ForgetShapedTexts();
+            ended = m_painter.end();
+        }
         m_printer.setCopyCount(1);
         if (Queued()) {
             if (!ended)
                 RaiseError(QStringLiteral(u"Nie udało się przygotować wydruku dla drukarki %1.").arg(m_job.Queue));
             SubmitPrintJob(m_job, m_aside->fileName(), m_inSteps);
+            if (OnThread())
+                RemoveSentFileOnThread();
             return;
         }
         if (!m_aside)
@@ -892,9 +1013,68 @@ public:
     }
 
 private:
+    enum class TReplayEnd { Ended, NotEnded, NotBegun, Stopped };
+
     // The pages go into the queue's file (StartQueueFile), not the printer.
-    bool Queued() const { return bool(m_queueFile); }
+    bool Queued() const { return m_queued; }
     QPrinter &Target() { return Queued() ? *m_queueFile : m_printer; }
+    size_t Total() const { return m_pages.size() * size_t(m_replays); }
+
+    // The file the queue has taken goes on a thread of its own (removing
+    // tens of megabytes takes a while), waited for as the window answers.
+    void RemoveSentFileOnThread()
+    {
+        const QString name = m_aside->fileName();
+        m_aside->setAutoRemove(false);
+        m_aside.reset();
+        std::future<bool> removing = std::async(std::launch::async, [name] { return QFile::remove(name); });
+        const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
+            progress = {0, 0, QStringLiteral(u"Kończę drukowanie")};
+            return removing.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
+        };
+        // The job is the queue's already: Esc has nothing left to stop.
+        while (!RunInSteps(step)) {
+        }
+        removing.get();
+    }
+
+    [[noreturn]] void NotBegun()
+    {
+        m_printer.setCopyCount(1);
+        RaiseError(QStringLiteral(u"Nie udało się rozpocząć wydruku na drukarce ") + CurrentPrinterName() +
+                   QLatin1Char('.'));
+    }
+
+    // On the replay's thread: every page into the target, the painter begun
+    // and ended here, the runs shaped here forgotten here; stop is asked
+    // between the pages (a stopped file is ended too, to be dropped whole).
+    TReplayEnd Replay(const std::atomic<bool> &stop, std::atomic<qint64> &sent)
+    {
+        QPrinter &target = Target();
+        QPainter painter;
+        if (!painter.begin(&target))
+            return TReplayEnd::NotBegun;
+        ForgetShapedTexts();
+        const size_t total = Total();
+        const qreal dpi = target.logicalDpiX();
+        for (size_t i = 0; i < total && !stop.load(); ++i) {
+            if (i > 0)
+                target.newPage();
+            ReplayPage(painter, *m_pages[i % m_pages.size()], dpi);
+            sent = qint64(i + 1);
+        }
+        ForgetShapedTexts();
+        if (const auto &ending = ReplayEndingHook())
+            ending();
+        const bool ended = painter.end();
+        // The file's printer goes here too: after a long job its engine
+        // lets go of what it kept for the pages (a tenth of a second).
+        if (Queued())
+            m_queueFile.reset();
+        if (stop.load())
+            return TReplayEnd::Stopped;
+        return ended ? TReplayEnd::Ended : TReplayEnd::NotEnded;
+    }
 
     void StartQueueFile(const QString &jobTitle, int copies, bool pagesChosen)
     {
@@ -910,6 +1090,7 @@ private:
             RaiseError(QStringLiteral(u"Nie mogę utworzyć pliku tymczasowego wydruku: %1").arg(m_aside->errorString()));
         m_aside->close();
         m_queueFile = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_queued = true;
         QPrinter &file = *m_queueFile;
         file.setOutputFormat(QPrinter::PdfFormat);
         file.setResolution(m_printer.resolution());
@@ -920,18 +1101,23 @@ private:
     }
 
     std::vector<const TPrintPage *> m_pages;
+    std::shared_ptr<QPrinter> m_held; // the printer, kept while its pages are replayed
     QPrinter &m_printer;
     QString m_pdfFile;
     bool m_inSteps;
     std::unique_ptr<QTemporaryFile> m_aside;
     TPrintJob m_job;
     std::unique_ptr<QPrinter> m_queueFile;
+    bool m_queued = false; // the pages go into the queue's file
     QPainter m_painter;
     int m_replays = 1;
     size_t m_sent = 0;
+    bool m_ended = false; // the replay's thread ended the file
 };
 
 } // namespace
+
+void SetPrintReplayEndingHook(std::function<void()> hook) { ReplayEndingHook() = std::move(hook); }
 
 void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
                         const QString &pdfFile, bool pagesChosen)
@@ -951,7 +1137,12 @@ void SendPagesToPrinterInSteps(const std::vector<const TPrintPage *> &pages, con
         SendPagesToPrinter(pages, jobTitle, copies, pdfFile, pagesChosen);
         return;
     }
+    // No printout begins while the pages are read on another thread.
+    const TSendUnderWay underWay;
     TPageSend send(pages, jobTitle, copies, pdfFile, true, pagesChosen);
-    RunInStepsOrAbort([&send](qint64 budgetNs, TStepProgress &progress) { return send.Step(budgetNs, progress); });
+    if (send.OnThread())
+        send.ReplayOnThread();
+    else
+        RunInStepsOrAbort([&send](qint64 budgetNs, TStepProgress &progress) { return send.Step(budgetNs, progress); });
     send.Finish();
 }

@@ -16,7 +16,9 @@
 // switches cleared), so the next printout starts normally. Caller switches
 // are set through TPrintSwitches, which always clears them.
 //
-// Lengths given by callers are tenths of a millimetre. GUI thread only.
+// Lengths given by callers are tenths of a millimetre. GUI thread only (a
+// long printout's pages are replayed into their file on a thread of their
+// own, SendPagesToPrinterInSteps).
 #include "app/PrintKinds.h"
 #include "core/PrintFont.h"
 
@@ -27,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -107,16 +110,18 @@ bool NewPrintPage();
 // Ends the printout: preview, "nie drukuj", files or the printer. Raises the
 // silent abort when the preview was closed without printing or confirming.
 bool EndPrintDocument();
-// The same, the pages written a slice at a time while the window answers
-// (StepWork.h): those of the "Plik PDF" printer into its file, put in place
-// only when whole; those of a CUPS printer into a temporary PDF file sent
-// to its queue only when whole. Esc is the silent abort: the file as it
-// was, nothing printed.
+// The same while the window answers (StepWork.h): the pages of the "Plik
+// PDF" printer written into its file on a thread of their own, the file put
+// in place only when whole; those of a CUPS printer into a temporary PDF
+// file so, sent to its queue only when whole. Esc is the silent abort: the
+// file as it was, nothing printed.
 bool EndPrintDocumentInSteps();
 // Drops the open printout without sending anything and clears the caller
-// switches, the preview and "nie drukuj"; nothing when none is open.
+// switches, the preview and "nie drukuj"; nothing when none is open or
+// while its pages are being sent.
 void AbandonPrintDocument();
-// True when no printout is open; otherwise abandons it and raises the busy error.
+// True when no printout is open and no pages are being sent; otherwise
+// abandons the open one (not one being sent) and raises the busy error.
 bool CheckPrinterNotBusy();
 int GetPrintPageNumber();
 int GetRelativePageNumber();
@@ -242,11 +247,18 @@ QString UniqueFileName(const QString &folder, const QString &name, const QString
 // page range of Qt's dialog applies to them again.
 void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
                         const QString &pdfFile, bool pagesChosen = false);
-// The same a slice at a time while the window answers (EndPrintDocumentInSteps):
-// a CUPS printer's file is sent after the last slice, on a thread of its
-// own with the progress strip; Esc before CUPS takes the job sends nothing.
+// The same while the window answers (EndPrintDocumentInSteps): into a file
+// of ours (the "Plik PDF" printer's, a CUPS printer's) the pages are
+// replayed on a thread of their own, which the routine waits for on every
+// path (no printout begins meanwhile, CheckPrinterNotBusy); a CUPS
+// printer's file is then sent on a thread of its own with the progress
+// strip; Esc before CUPS takes the job sends nothing.
 void SendPagesToPrinterInSteps(const std::vector<const TPrintPage *> &pages, const QString &jobTitle, int copies,
                                const QString &pdfFile, bool pagesChosen = false);
+// Tests: called on the thread that replays a printout's pages into its file
+// (SendPagesToPrinterInSteps) after the last page, before the file is
+// ended; none by default.
+void SetPrintReplayEndingHook(std::function<void()> hook);
 // Replays the pages into a PDF file (A4-sized from the page sizes); false on failure.
 bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString &fileName, const QString &title);
 

@@ -393,9 +393,12 @@ bool IsSimpleText(const QString &text)
     return true;
 }
 
+// Each thread that replays pages keeps its own runs: a run's glyphs belong
+// to the font engines of the thread that shaped it (a long printout is
+// replayed into its file on a thread of its own, PrintEngine.cpp).
 std::vector<std::unique_ptr<TShapedFont>> &ShapedCache()
 {
-    static std::vector<std::unique_ptr<TShapedFont>> cache;
+    thread_local std::vector<std::unique_ptr<TShapedFont>> cache;
     return cache;
 }
 
@@ -403,7 +406,7 @@ std::vector<std::unique_ptr<TShapedFont>> &ShapedCache()
 // (ForgetShapedTextsInStep) rather than hundreds of thousands at once.
 std::vector<QHash<QString, TShapedRun>> &GivenUpShapedRuns()
 {
-    static std::vector<QHash<QString, TShapedRun>> runs;
+    thread_local std::vector<QHash<QString, TShapedRun>> runs;
     return runs;
 }
 

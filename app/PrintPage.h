@@ -11,7 +11,8 @@
 // fails half-way sends nothing.
 //
 // Fonts are recorded by pixel size, so a replay at another resolution keeps
-// their size on paper. GUI thread only.
+// their size on paper. Pages are recorded on the GUI thread; a finished page
+// nothing changes any more may be replayed on another thread.
 #include <QBrush>
 #include <QFont>
 #include <QImage>
@@ -198,7 +199,8 @@ private:
 // current transformation.
 // Into a PDF (a file or a printer's job) the runs of text are shaped once
 // per text and font while pages are replayed into one device; a replay into
-// another device begins by forgetting them.
+// another device begins by forgetting them. Each thread keeps and forgets
+// its own.
 void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi);
 void ForgetShapedTexts();
 // The same a part at a time while a long replay goes in slices: the runs

@@ -21,6 +21,14 @@
 //  - PrintListing: the invoices read whole and listed, the module's "Wykaz
 //    faktur" printed to the "Plik PDF" printer without its dialog: until
 //    the PDF file is written ("pages": the printout's);
+//  - PrintListingToQueue: the same printout to a CUPS printer ("Kolejka",
+//    a printer of Qt's own settings): until the queue has the whole file.
+//    This machine has no print system: in this benchmark's program alone a
+//    stand-in for the queue is registered in place of the one that talks
+//    to CUPS; it reads the file in the same 64 KB parts, on the same
+//    thread of its own, and takes it ("sent": its bytes). What is timed is
+//    the program's side of the road: the pages laid out, replayed into the
+//    file, the file handed over;
 //  - EditDuringRead: "Faktury" clicked as soon as the start page reads the
 //    file in slices, a row picked at once (the second), "Edytuj" 0.3 s after the click:
 //    until the listing is whole after the read ("edit": until the editor
@@ -79,6 +87,7 @@
 #include "core/ErrorLog.h"
 #include "core/UiHooks.h"
 #include "app/PrintEngine.h"
+#include "app/PrintJobSubmitter.h"
 #include "app/PrintPage.h"
 #include "data/VqxList.h"
 #include "documents/DocumentLists.h"
@@ -103,6 +112,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QAbstractItemView>
@@ -110,6 +120,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +231,11 @@ void BM_ExportTxt(benchmark::State &state) { Runs(state, "export", {"whole_ms", 
 
 void BM_PrintListing(benchmark::State &state) { Runs(state, "print", {"whole_ms", "pages"}, {}); }
 
+void BM_PrintListingToQueue(benchmark::State &state)
+{
+    Runs(state, "printqueue", {"whole_ms", "pages", "sent"}, {});
+}
+
 void BM_EditDuringRead(benchmark::State &state)
 {
     Runs(state, "edit", {"edit_ms", "whole_ms", "picked_at_s"}, {"same", "during_read"});
@@ -327,6 +343,47 @@ int OpeningsLogged()
         return 0;
     return int(log.readAll().count(QByteArray("OtwartoModu")));
 }
+
+// Stands in for the print system's queue in this benchmark's program (this
+// machine has none): the file read as the one that talks to CUPS reads it,
+// in 64 KB parts on the thread it is given, and taken.
+class TBenchQueue : public TPrintJobSubmitter {
+public:
+    static std::atomic<qint64> &Sent()
+    {
+        static std::atomic<qint64> sent{0};
+        return sent;
+    }
+    TPrintJobResult Submit(const TPrintJob &, const QString &pdfFile, const std::atomic<bool> &cancel,
+                           std::atomic<qint64> &sent) override
+    {
+        TPrintJobResult result;
+        QFile file(pdfFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.Error = file.errorString();
+            return result;
+        }
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            if (cancel.load()) {
+                result.Outcome = TPrintJobResult::Cancelled;
+                return result;
+            }
+            const qint64 read = file.read(buffer.data(), qint64(buffer.size()));
+            if (read < 0) {
+                result.Error = file.errorString();
+                return result;
+            }
+            if (read == 0)
+                break;
+            sent += read;
+        }
+        Sent() = sent.load();
+        result.Outcome = TPrintJobResult::Accepted;
+        result.JobId = 1;
+        return result;
+    }
+};
 
 // The export's file dialog answered with the file, its question to open it
 // with "Nie".
@@ -489,6 +546,27 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                     module->PrintListing(QStringLiteral("Wykaz faktur"));
                 },
                 [] { return QStringLiteral("pages=%1").arg(qulonglong(LastPrintoutPages().size())); });
+            return;
+        }
+        if (mode == "printqueue") {
+            // The printer made and the queue's stand-in registered before
+            // the command (the program's start registered the real one).
+            static bool ready = false;
+            if (!ready) {
+                UsePrinter(QStringLiteral("Kolejka"), std::make_unique<QPrinter>(QPrinter::HighResolution));
+                SetPrintJobSubmitter(std::make_shared<TBenchQueue>());
+                ready = true;
+            }
+            onWholeListing(
+                [&] {
+                    const TPrintSwitches silent(true, false);
+                    module->PrintListing(QStringLiteral("Wykaz faktur"));
+                },
+                [] {
+                    return QStringLiteral("pages=%1\nsent=%2")
+                        .arg(qulonglong(LastPrintoutPages().size()))
+                        .arg(TBenchQueue::Sent().load());
+                });
             return;
         }
         if (mode == "edit") {
@@ -837,6 +915,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
 BENCHMARK(BM_RereadAfterOtherCopysPayment)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ExportTxt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_PrintListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PrintListingToQueue)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_EditDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ViewMovedDuringRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();

@@ -1204,20 +1204,42 @@ TeModulFaktury::TSharedCell &TeModulFaktury::IssueDatesShared(double issued, dou
     return it.value();
 }
 
+TeModulFaktury::TSharedCell *TeModulFaktury::TAmountCells::Find(qint64 key)
+{
+    auto it = Current.find(key);
+    if (it != Current.end())
+        return &it.value();
+    auto older = Previous.find(key);
+    return older != Previous.end() ? &older.value() : nullptr;
+}
+
+TeModulFaktury::TSharedCell &TeModulFaktury::TAmountCells::Insert(qint64 key, TSharedCell cell)
+{
+    if (Current.size() >= kGeneration) {
+        Previous = std::exchange(Current, {});
+        Current.reserve(kGeneration); // never grown within a generation
+    }
+    return *Current.insert(key, std::move(cell));
+}
+
+void TeModulFaktury::TAmountCells::Clear()
+{
+    Current.clear();
+    Previous.clear();
+}
+
 TeModulFaktury::TSharedCell &TeModulFaktury::MoneyShared(Money amount)
 {
-    auto it = m_moneyCells.find(amount.Units());
-    if (it == m_moneyCells.end())
-        it = m_moneyCells.insert(amount.Units(), {MoneyCell(amount)});
-    return it.value();
+    if (TSharedCell *known = m_moneyCells.Find(amount.Units()))
+        return *known;
+    return m_moneyCells.Insert(amount.Units(), {MoneyCell(amount)});
 }
 
 TeModulFaktury::TSharedCell &TeModulFaktury::RemainingShared(Money amount)
 {
-    auto it = m_remainingCells.find(amount.Units());
-    if (it == m_remainingCells.end())
-        it = m_remainingCells.insert(amount.Units(), {kCellRight % u"<b>" % MoneyHtmlCell(amount)});
-    return it.value();
+    if (TSharedCell *known = m_remainingCells.Find(amount.Units()))
+        return *known;
+    return m_remainingCells.Insert(amount.Units(), {kCellRight % u"<b>" % MoneyHtmlCell(amount)});
 }
 
 static QString IdCell(const QString &id, const QString &email)
@@ -1242,8 +1264,8 @@ void TeModulFaktury::ForgetSharedCells()
     m_rightDateCells.clear();
     m_dueDateCells.clear();
     m_issueDateCells.clear();
-    m_moneyCells.clear();
-    m_remainingCells.clear();
+    m_moneyCells.Clear();
+    m_remainingCells.Clear();
     m_emptyIdCell = {};
     std::fill_n(&m_moneyLengths[0][0][0], sizeof m_moneyLengths / sizeof(int), 0);
     m_mailLinkLength = -1;

@@ -454,6 +454,18 @@ private:
     };
     // The cell's longest line as column sizing counts it; -2 for an empty one.
     static int SharedLineLength(TSharedCell &cell);
+    // The cells of amounts, mostly distinct (as many as the documents): one
+    // hash of them all would grow by moving every cell at once each time it
+    // doubles, tens of milliseconds in the event that reads a row (a
+    // printout's, an export's). Kept in two generations of a bounded size
+    // instead, the older dropped as a third begins.
+    struct TAmountCells {
+        static constexpr qsizetype kGeneration = 32768;
+        QHash<qint64, TSharedCell> Current, Previous;
+        TSharedCell *Find(qint64 key);
+        TSharedCell &Insert(qint64 key, TSharedCell cell);
+        void Clear();
+    };
     // The longest line of an amount's cell (remaining: the remaining amount's
     // bold one), counted without making the cell: its text is the amount
     // rounded to the grosz, so its length follows from the sign and the
@@ -483,8 +495,8 @@ private:
     QHash<double, TSharedCell> m_rightDateCells;
     QHash<double, TSharedCell> m_dueDateCells;
     QHash<QPair<double, double>, TSharedCell> m_issueDateCells;
-    QHash<qint64, TSharedCell> m_moneyCells;
-    QHash<qint64, TSharedCell> m_remainingCells;
+    TAmountCells m_moneyCells;
+    TAmountCells m_remainingCells;
     TSharedCell m_emptyIdCell;
     std::vector<TRowTotals> m_rowTotals; // of the listing the grid shows
     bool m_linesShown = false;           // the listing shows the lines column

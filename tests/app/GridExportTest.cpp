@@ -4,16 +4,26 @@
 #include "core/Exceptions.h"
 #include "app/GridExport.h"
 #include "app/GridService.h"
+#include "app/PrintoutCount.h"
 #include "app/TablePrint.h"
 #include "platform/SystemInfo.h"
 #include "ui/StepWork.h"
 #include "EscAtProgress.h"
+#include "ui/StatusSink.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -35,6 +45,76 @@ void FillGrid(TVqxGrid &grid)
         for (int c = 0; c < 4; ++c)
             grid.SetCell(r, c, rows[r][c]);
 }
+
+// A listing of a title row, that many body rows (some of two lines, so
+// that the pages break at different counts) and a footer.
+void FillListing(TVqxGrid &grid, int body)
+{
+    grid.SetColCount(3);
+    grid.SetRowCount(body + 2);
+    grid.SetFixedRows(1);
+    grid.SetFixedFooters(1);
+    grid.SetCell(0, 0, QStringLiteral("Lp"));
+    grid.SetCell(0, 1, QStringLiteral("Nabywca"));
+    grid.SetCell(0, 2, QStringLiteral("Kwota"));
+    for (int row = 1; row <= body; ++row) {
+        grid.SetCell(row, 0, QString::number(row));
+        grid.SetCell(row, 1, row % 7 ? QStringLiteral(u"Nabywca %1").arg(row)
+                                     : QStringLiteral(u"Nabywca %1<br>ul. Długa %1").arg(row));
+        grid.SetCell(row, 2, QStringLiteral("%1,00").arg(row * 3));
+    }
+    grid.SetCell(body + 1, 2, QStringLiteral("razem"));
+}
+
+// A PDF file's bytes without what differs from one writing to the next
+// (the time it was made, the document's identity).
+QByteArray WithoutStamps(const QByteArray &pdf)
+{
+    QString text = QString::fromLatin1(pdf);
+    text.replace(QRegularExpression(QStringLiteral("D:\\d{14}[^)]*")), QStringLiteral("D:"));
+    text.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT[0-9:.+Z-]+")), QStringLiteral("T"));
+    text.replace(QRegularExpression(QStringLiteral("uuid:[0-9a-fA-F-]+")), QStringLiteral("uuid:"));
+    text.replace(QRegularExpression(QStringLiteral("/ID \\[<[0-9a-fA-F]*> ?<[0-9a-fA-F]*>\\]")), QStringLiteral("/ID"));
+    return text.toLatin1();
+}
+
+// Stands in for the status strip: whether it has told that the printout stops.
+class TStopShown : public TStatusSink {
+public:
+    TStopShown() : m_previous(RegisterStatusSink(this)) {}
+    ~TStopShown() override { RegisterStatusSink(m_previous); }
+    TStopShown(const TStopShown &) = delete;
+    TStopShown &operator=(const TStopShown &) = delete;
+
+    std::atomic<bool> Shown{false};
+
+    void ShowStatusText(const QString &) override {}
+    void SetApplicationHint(const QString &) override {}
+    void ShowProgress(int, int, const QString &text) override { Seen(text); }
+    void SetProgressText(const QString &text) override { Seen(text); }
+    void ClearProgress() override {}
+    void RefreshStatusLine() override {}
+
+private:
+    void Seen(const QString &text)
+    {
+        if (text.startsWith(QStringLiteral(u"Przerywam drukowanie")))
+            Shown = true;
+    }
+    TStatusSink *m_previous;
+};
+
+// Waits on the replay's thread (at most a long while, never forever) for
+// what the window's thread does.
+void WaitFor(const std::atomic<bool> &state)
+{
+    for (int i = 0; i < 60000 && !state.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+struct TEndingHookGone {
+    ~TEndingHookGone() { SetPrintReplayEndingHook({}); }
+};
 
 } // namespace
 
@@ -141,29 +221,15 @@ TEST_F(GridExport, GridServicePrintsThroughTheTablePrinterAndExportsInTheCodePag
 }
 
 // A list's printout goes in slices: the rows read, the table laid out and
-// drawn page by page, the PDF file written. Run in the smallest slices it is
-// the printout of the same rows made whole, page for page and stroke for
-// stroke; Esc while the pages are laid out or while the file is written
-// leaves no file (nor a part of one) and no printout open.
+// drawn page by page, the PDF file written on a thread of its own. Run in
+// the smallest slices it is the printout of the same rows made whole, page
+// for page and stroke for stroke, and its file the same file; Esc while the
+// pages are laid out or while the file is written leaves no file (nor a
+// part of one) and no printout open.
 TEST_F(GridExport, AListsPrintoutInSlicesIsThePrintoutMadeWholeAndEscLeavesNoFile)
 {
     TVqxGrid grid;
-    const int body = 150;
-    grid.SetColCount(3);
-    grid.SetRowCount(body + 2);
-    grid.SetFixedRows(1);
-    grid.SetFixedFooters(1);
-    grid.SetCell(0, 0, QStringLiteral("Lp"));
-    grid.SetCell(0, 1, QStringLiteral("Nabywca"));
-    grid.SetCell(0, 2, QStringLiteral("Kwota"));
-    for (int row = 1; row <= body; ++row) {
-        grid.SetCell(row, 0, QString::number(row));
-        // Some rows of two lines: the pages break at different counts.
-        grid.SetCell(row, 1, row % 7 ? QStringLiteral(u"Nabywca %1").arg(row)
-                                     : QStringLiteral(u"Nabywca %1<br>ul. Długa %1").arg(row));
-        grid.SetCell(row, 2, QStringLiteral("%1,00").arg(row * 3));
-    }
-    grid.SetCell(body + 1, 2, QStringLiteral("razem"));
+    FillListing(grid, 150);
     TScriptedDialogSeam seam; // its hooks show the progress strip's texts
     const TPrintSwitches silent(true, false);
     const auto strokes = [](const TPrintPage &page) {
@@ -191,11 +257,16 @@ TEST_F(GridExport, AListsPrintoutInSlicesIsThePrintoutMadeWholeAndEscLeavesNoFil
     settings.Title = QStringLiteral("<titlefont>Wykaz");
     settings.TitleOnPage1 = true;
     settings.Footer = true;
+    const QDir desktop(DesktopFolder());
+    const auto files = [&desktop] { return desktop.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    // A PDF printer's engine writes a job's first page a little differently
+    // after a job of its own: the printout made whole is its second.
+    ASSERT_TRUE(PrintTable(nullptr, TPrintKind::Tabela, rows, QStringLiteral("Wykaz"), settings));
+    for (const QString &first : files())
+        QFile::remove(desktop.filePath(first));
     ASSERT_TRUE(PrintTable(nullptr, TPrintKind::Tabela, rows, QStringLiteral("Wykaz"), settings));
     const std::vector<QStringList> whole = printout();
     ASSERT_GE(whole.size(), 3u);
-    const QDir desktop(DesktopFolder());
-    const auto files = [&desktop] { return desktop.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
     const QStringList wholeFiles = files();
     ASSERT_EQ(wholeFiles.size(), 1);
 
@@ -210,6 +281,10 @@ TEST_F(GridExport, AListsPrintoutInSlicesIsThePrintoutMadeWholeAndEscLeavesNoFil
     const QString sliced = bothFiles[0] == wholeFiles[0] ? bothFiles[1] : bothFiles[0];
     EXPECT_EQ(PdfPageCount(desktop.filePath(sliced)), PdfPageCount(desktop.filePath(wholeFiles[0])));
     EXPECT_EQ(PdfPageCount(desktop.filePath(sliced)), int(whole.size()));
+    // the file written on its own thread is the file written at once
+    EXPECT_TRUE(WithoutStamps(TTempProgramFolder::ReadFile(desktop.filePath(sliced))) ==
+                WithoutStamps(TTempProgramFolder::ReadFile(desktop.filePath(wholeFiles[0]))));
+
 
     for (const QString &part : {QStringLiteral(u"Układam strony wydruku"), QStringLiteral(u"Drukuję")}) {
         // A printout given up clears its caller's switches: set again.
@@ -220,4 +295,69 @@ TEST_F(GridExport, AListsPrintoutInSlicesIsThePrintoutMadeWholeAndEscLeavesNoFil
         EXPECT_EQ(files(), bothFiles) << part.toStdString();
         EXPECT_FALSE(PrintState().Open);
     }
+}
+
+// Esc while the file is being ended on its thread (its last page written):
+// the window keeps answering, says it stops, and once the thread is done
+// nothing is left (neither the file nor the part aside), nothing printed.
+TEST_F(GridExport, EscWhileTheFileIsEndedOnItsThreadLeavesNoFile)
+{
+    TVqxGrid grid;
+    FillListing(grid, 150);
+    const TPrintSwitches silent(true, false);
+    const TEndingHookGone gone;
+    TScriptedDialogSeam seam; // its hooks show the progress strip's texts
+    TStopShown stop;
+    std::atomic<bool> ending{false};
+    SetPrintReplayEndingHook([&] {
+        ending = true;
+        QCoreApplication::postEvent(&grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        // the file is ended only once the window has taken the key
+        WaitFor(stop.Shown);
+    });
+    const int before = EndedPrintoutCount();
+    EXPECT_THROW(PrintGridTable(grid, QStringLiteral("Wykaz"), QString(), false, -1), EVqxIntBreak);
+    EXPECT_TRUE(ending);
+    EXPECT_TRUE(stop.Shown);
+    EXPECT_EQ(QDir(DesktopFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(PrintState().Open);
+    EXPECT_FALSE(PrintState().Printed);
+    EXPECT_EQ(EndedPrintoutCount(), before);
+}
+
+// A printout begun (from a timer: the user's input is held off) while
+// another's pages are written on their thread is refused as busy, and the
+// pages being written are not dropped under it: the file is whole.
+TEST_F(GridExport, APrintoutBegunWhileAnothersFileIsWrittenIsRefusedAndTheFileIsWhole)
+{
+    TVqxGrid grid;
+    FillListing(grid, 150);
+    const TPrintSwitches silent(true, false);
+    const TEndingHookGone gone;
+    std::atomic<bool> ending{false}, tried{false};
+    QString refusal;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, &grid, [&] {
+        if (!ending || tried)
+            return;
+        try {
+            BeginPrintDocument(nullptr, TPrintKind::Wydruk, QStringLiteral("Inny"));
+        } catch (const Exception &error) {
+            refusal = error.Message();
+        }
+        tried = true;
+    });
+    other.start(1);
+    SetPrintReplayEndingHook([&] {
+        ending = true;
+        WaitFor(tried);
+    });
+    ASSERT_TRUE(PrintGridTable(grid, QStringLiteral("Wykaz"), QString(), false, -1));
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(refusal.contains(QStringLiteral(u"Drukarka jest zajęta"))) << refusal.toStdString();
+    EXPECT_EQ(PrintState().Title, QStringLiteral("Wykaz"));
+    const QStringList files = QDir(DesktopFolder()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files, QStringList{QStringLiteral("Wykaz.pdf")});
+    ASSERT_GE(LastPrintoutPages().size(), 3u);
+    EXPECT_EQ(PdfPageCount(QDir(DesktopFolder()).filePath(files[0])), int(LastPrintoutPages().size()));
 }

@@ -161,6 +161,7 @@ public:
         int Pages = 0;
         bool Whole = false;
         QString PageSize; // pdfinfo's, when it is installed
+        QByteArray Bytes;
     };
 
     TPrintJobResult::TOutcome Answer = TPrintJobResult::Accepted;
@@ -176,6 +177,7 @@ public:
         call.Job = job;
         call.File = pdfFile;
         const QByteArray bytes = TTempProgramFolder::ReadFile(pdfFile);
+        call.Bytes = bytes;
         call.Whole = bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
         call.Pages = PdfPageCount(pdfFile);
         const QRegularExpressionMatch size =
@@ -347,9 +349,20 @@ TEST_F(PrintJob, TheJobCarriesWhatTheDialogsSetOnThePrinter)
 
 // The pages go into a file of the printer's paper and orientation, sent
 // once whole (every page, the file ended) and once only, with the copies
-// for CUPS to make; the file goes afterwards. Whole or in slices alike.
+// for CUPS to make; the file goes afterwards. Whole or in slices (the file
+// then written on a thread of its own) alike, the same file.
 TEST_F(PrintJob, APrintoutGoesToTheQueueAsOneWholeFileAfterItsLastPage)
 {
+    // What differs from one writing to the next: the time, the identity.
+    const auto withoutStamps = [](const QByteArray &pdf) {
+        QString text = QString::fromLatin1(pdf);
+        text.replace(QRegularExpression(QStringLiteral("D:\\d{14}[^)]*")), QStringLiteral("D:"));
+        text.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT[0-9:.+Z-]+")), QStringLiteral("T"));
+        text.replace(QRegularExpression(QStringLiteral("uuid:[0-9a-fA-F-]+")), QStringLiteral("uuid:"));
+        text.replace(QRegularExpression(QStringLiteral("/ID \\[<[0-9a-fA-F]*> ?<[0-9a-fA-F]*>\\]")), QStringLiteral("/ID"));
+        return text.toLatin1();
+    };
+    std::vector<QByteArray> files;
     for (const bool inSteps : {true, false}) {
         SCOPED_TRACE(inSteps ? "in slices" : "whole");
         UseQueue(QStringLiteral("Biuro"), QPageSize::A5, true);
@@ -371,10 +384,13 @@ TEST_F(PrintJob, APrintoutGoesToTheQueueAsOneWholeFileAfterItsLastPage)
         EXPECT_EQ(FilesLeft(), QStringList());
         EXPECT_TRUE(PrintState().Printed);
         EXPECT_EQ(EndedPrintoutCount(), before + 1);
+        files.push_back(withoutStamps(call.Bytes));
         ResetPrinters();
         SetPrintJobSubmitter(nullptr);
         SetPrintJobSubmitter(submitter = std::make_shared<TRecordingSubmitter>());
     }
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], files[1]);
 }
 
 // Esc while the pages are written sends nothing; Esc while the file is sent

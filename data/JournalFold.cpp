@@ -218,22 +218,7 @@ private:
             if (RemoveFoldedJournal(put.FileName, put.Journal, put.Journal.Exists))
                 put.Journal = {};
         };
-        int handle = put.LockHandle;
-        QString backupError;
-        put.Result = ReplaceDataFileWith(put.FileName, m_prepared, true, handle, put.Error, &backupError,
-                                         &put.Expected, &hooks);
-        if (!backupError.isEmpty())
-            put.BackupError = backupError;
-        if (put.Result == TReplaceResult::Written) {
-            // The second handle of the old lock went with it; the list's own
-            // is closed on its thread.
-            put.NewHandle = put.LockHandle >= 0 ? handle : -1;
-            put.File = handle >= 0 && put.LockHandle >= 0 ? FileStampOfOpenFile(handle) : FileStampOf(put.FileName);
-        } else if (put.LockHandle >= 0) {
-            // Only the second handle: the lock stays with the list's own.
-            ::close(put.LockHandle);
-            put.LockHandle = -1;
-        }
+        ReplaceListFileFor(put, m_prepared, hooks);
         put.Ns = timer.nsecsElapsed();
     }
 

@@ -5,12 +5,15 @@
 // The units of the journal (ListJournal.cpp, JournalReading.cpp,
 // JournalAppend.cpp, JournalAside.cpp) define them. Not a header for other folders.
 // Internal to its folder: data/ and tests/data/ only (the LayerOrder check).
+#include "data/DataFile.h"
 #include "data/ListJournal.h"
 #include "platform/AtomicFile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <unistd.h>
 
 class tVqxList;
 class tVqxStream;
@@ -115,6 +118,31 @@ void DropJournalCopy(TJournalCopy &copy);
 // journal of an earlier backup copy names no file now). False when a
 // journal was known and its copy could not be put there.
 bool PutJournalCopyBesideBackup(TJournalCopy &copy, bool made, const TFileStamp &known);
+// A list's file put in place off the list's thread (the idle fold's, a file
+// written in steps): the prepared bytes over the file with the putting's
+// hooks, then the handles as the list's thread takes them in. Put holds the
+// file's name, the second handle of its lock, the stamp expected and what
+// the replacement gives back (Result, Error, BackupError, NewHandle, File).
+template <class Put>
+void ReplaceListFileFor(Put &put, TPreparedDataFile &prepared, const TReplaceHooks &hooks)
+{
+    int handle = put.LockHandle;
+    QString backupError;
+    put.Result = ReplaceDataFileWith(put.FileName, prepared, true, handle, put.Error, &backupError, &put.Expected,
+                                     &hooks);
+    if (!backupError.isEmpty())
+        put.BackupError = backupError;
+    if (put.Result == TReplaceResult::Written) {
+        // The second handle of the old lock went with it; the list's own
+        // is closed on its thread.
+        put.NewHandle = put.LockHandle >= 0 ? handle : -1;
+        put.File = handle >= 0 && put.LockHandle >= 0 ? FileStampOfOpenFile(handle) : FileStampOf(put.FileName);
+    } else if (put.LockHandle >= 0) {
+        // Only the second handle: the lock stays with the list's own.
+        ::close(put.LockHandle);
+        put.LockHandle = -1;
+    }
+}
 // What a file put in place by another thread needs of the list's journal
 // (TListFileInSteps), taken on the list's thread: the journal as this copy
 // knows it, whether the putting marks it as folded into the new bytes and

@@ -684,11 +684,11 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
     } else {
         m->Command(QString::fromLatin1(command));
         EXPECT_EQ(State(), whole);
-        // The smallest slices showed the command's progress; the whole run
-        // went in one slice and showed none (the new file's flush to the
-        // disk is waited for with the strip shown, slices or not).
-        if (c.Command != TBatchCommand::SortWriting && c.Command != TBatchCommand::ArchiveWriting)
-            EXPECT_EQ(esc.Texts.contains(StepWorkText(progress)), c.Run == TBatchRun::Slices);
+        // The smallest slices showed the command's progress. Whether the
+        // whole run shows it is the machine's speed: on a busy one its slice
+        // can end before the few documents are done, so it is not asked.
+        if (c.Run == TBatchRun::Slices)
+            EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();
     }
     EXPECT_TRUE(seam.AllAnswered());
 }

@@ -115,12 +115,13 @@ bool ForgetMeasuredTextsInStep(qint64 budgetNs, bool all)
 {
     QElapsedTimer timer;
     timer.start();
-    // What the slices before freed is filed first (MemoryPolicy.h).
-    if (!FileFreedBlocksInStep(budgetNs))
-        return false;
+    // What the slices before freed is filed first (MemoryPolicy.h), within
+    // the budget; the freeing below still goes on by at least one entry, so
+    // a slow filing (a slow or busy machine) never stops the work's progress.
+    const bool filed = FileFreedBlocksInStep(budgetNs);
     TSharedLayouts &shared = SharedLayouts();
     if (!all && shared.GivenUp.empty() && GivenUpWidths().empty())
-        return true;
+        return filed;
     const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
     if (all && shared.Count > 0) {
         shared.GivenUp.push_back(std::exchange(shared.ByMarkup, {}));

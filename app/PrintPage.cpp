@@ -562,12 +562,13 @@ bool ForgetShapedTextsInStep(qint64 budgetNs, bool all)
 {
     QElapsedTimer timer;
     timer.start();
-    // What the slices before freed is filed first (MemoryPolicy.h).
-    if (!FileFreedBlocksInStep(budgetNs))
-        return false;
+    // What the slices before freed is filed first (MemoryPolicy.h), within
+    // the budget; the freeing below still goes on by at least one entry, so
+    // a slow filing (a slow or busy machine) never stops the work's progress.
+    const bool filed = FileFreedBlocksInStep(budgetNs);
     auto &givenUp = GivenUpShapedRuns();
     if (!all && givenUp.empty())
-        return true;
+        return filed;
     const auto left = [&] { return std::max<qint64>(0, budgetNs - timer.nsecsElapsed()); };
     if (all)
         for (auto &font : std::exchange(ShapedCache(), {}))

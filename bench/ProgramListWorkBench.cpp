@@ -438,6 +438,20 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
         return module != nullptr;
     };
     const auto listedWhole = [&] { return ReadWhole() && module && !module->ListingInSteps(); };
+    // "Faktury" clicked once the file is read whole (stage 1), then its
+    // listing whole: true once, as stage 2 begins and the poll stops.
+    const auto listedForCommand = [&] {
+        if (stage == 0) {
+            if (ReadWhole() && clickFaktury())
+                stage = 1;
+            return false;
+        }
+        if (stage != 1 || !listedWhole())
+            return false;
+        stage = 2;
+        poll.stop();
+        return true;
+    };
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         TeMain_Morwek *main = MainWindow();
         if (!main || !main->isVisible())
@@ -500,16 +514,8 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
         // return: the file it writes tells its size.
         const auto onWholeListing = [&](const std::function<void()> &command,
                                         const std::function<QString()> &size) {
-            if (stage == 0) {
-                if (!ReadWhole() || !clickFaktury())
-                    return;
-                stage = 1;
+            if (!listedForCommand())
                 return;
-            }
-            if (stage != 1 || !listedWhole())
-                return;
-            stage = 2;
-            poll.stop();
             QTimer::singleShot(0, main, [&, command, size] {
                 probe.Start();
                 start = Clock::now();
@@ -718,16 +724,8 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                          .arg(pickedObject && GridSelectedObject(module->sg) == pickedObject ? 1 : 0));
                 return;
             }
-            if (stage == 0) {
-                if (!ReadWhole() || !clickFaktury())
-                    return;
-                stage = 1;
+            if (!listedForCommand())
                 return;
-            }
-            if (stage != 1 || !listedWhole())
-                return;
-            stage = 2;
-            poll.stop();
             QTimer::singleShot(0, main, [&] {
                 // The newest invoice picked (issued after the middle: it stays).
                 TVqxGrid *sg = module->sg;

@@ -642,22 +642,14 @@ void TeModulFaktury::FinishSortedListing()
     const bool ascending = m_sortAscendingAfterSteps;
     tVqxList *invoices = InvoicesList();
     tVqxObject *current = invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
-    // The rows summed by the steps, written when shown; the fill clears the titles.
-    QStringList titles;
-    for (int c = 0; c < sg->ColCount(); ++c)
-        titles.append(sg->Cell(0, c));
+    // The rows summed by the steps, written when shown. The listing stays
+    // in steps until its columns are fitted: measured in the steps after
+    // this one (100,000 rows measured at once hold the window), the footer's
+    // sums written then.
     TGridLazyRows lazy;
     RowSources(lazy);
     lazy.Source.Alive = [this] { return ShownListingAlive(); };
-    FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
-    for (int c = 0; c < titles.size(); ++c)
-        sg->SetCell(0, c, titles.at(c));
-    // The listing stays in steps until its columns are fitted: measured in
-    // the steps after this one (100,000 rows measured at once hold the
-    // window), the footer's sums written then.
-    AfterFill();
-    m_fitWidths.clear();
-    m_fitNext = 0;
+    FillKeepingTitles(lazy, current);
     ShowSortedAndPicked(col, ascending, current);
 }
 
@@ -1084,6 +1076,19 @@ void TeModulFaktury::ShowRelisting()
     KeepView(relisting.ReadEnded, relisting.Shown, relisting.Picked);
 }
 
+void TeModulFaktury::FillKeepingTitles(const TGridLazyRows &lazy, tVqxObject *current)
+{
+    QStringList titles;
+    for (int c = 0; c < sg->ColCount(); ++c)
+        titles.append(sg->Cell(0, c));
+    FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c, titles.at(c));
+    AfterFill();
+    m_fitWidths.clear();
+    m_fitNext = 0;
+}
+
 void TeModulFaktury::ShowSortedRelisting(int col, bool ascending)
 {
     tVqxList *invoices = InvoicesList();
@@ -1093,18 +1098,10 @@ void TeModulFaktury::ShowSortedRelisting(int col, bool ascending)
     // As RefreshList lists them, but the columns as the last listing had
     // them until the later steps measured them for the fit (100,000 rows
     // measured at once hold the window), as a sorted listing's last step.
-    QStringList titles;
-    for (int c = 0; c < sg->ColCount(); ++c)
-        titles.append(sg->Cell(0, c));
     NoteListed();
     TGridLazyRows lazy;
     LazyRows(lazy);
-    FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
-    for (int c = 0; c < titles.size(); ++c)
-        sg->SetCell(0, c, titles.at(c));
-    AfterFill();
-    m_fitWidths.clear();
-    m_fitNext = 0;
+    FillKeepingTitles(lazy, current);
     // Found and summed whole in the first step (a short listing): fitted now.
     if (!m_staged.Active())
         FitGridColumns(sg, StretchColumn(), true, WrapRows());

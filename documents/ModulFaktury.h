@@ -225,6 +225,10 @@ private:
     void ShowRelisting();
     // The rows found shown sorted by that column, the picked one in view.
     void ShowSortedRelisting(int col, bool ascending);
+    // m_items filled into the grid through lazy, current picked, the titles
+    // kept (the fill clears them) and the columns left to be measured in
+    // the later steps for the fit.
+    void FillKeepingTitles(const TGridLazyRows &lazy, tVqxObject *current);
     // The rows of the listing shown still stand for their documents: also
     // while the next listing seeks its way down (the grid shows this one),
     // and while a batch command runs (RunKeepingListing).

@@ -727,24 +727,31 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
             if (!listedForCommand())
                 return;
             QTimer::singleShot(0, main, [&] {
-                // The newest invoice picked (issued after the middle: it stays).
+                // The documents issued before the middle of their dates move.
+                tVqxList *list = InvoicesList();
+                std::vector<double> dates;
+                dates.reserve(size_t(list->RawCount()));
+                for (qsizetype i = 0; i < list->RawCount(); ++i)
+                    if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
+                        dates.push_back(d->IssueDate());
+                std::nth_element(dates.begin(), dates.begin() + qsizetype(dates.size() / 2), dates.end());
+                const double middle = dates.empty() ? 0 : dates[dates.size() / 2];
+                // The topmost invoice that stays picked (the dates are drawn
+                // at random, so the newest entry need not be one).
                 TVqxGrid *sg = module->sg;
-                sg->SelectRow(sg->Model().FirstBodyRow());
+                for (int row = sg->Model().FirstBodyRow(); row <= sg->Model().LastBodyRow(); ++row) {
+                    sg->SelectRow(row);
+                    const auto *d = dynamic_cast<const TCustomFaktura *>(GridSelectedObject(sg));
+                    if (d && d->IssueDate() >= middle)
+                        break;
+                }
                 sg->Click();
                 pickedObject = GridSelectedObject(sg);
                 probe.Start();
                 start = Clock::now();
                 try {
                     // As the module's command runs the move, its listing made again after it.
-                    module->RunKeepingListing([] {
-                        tVqxList *list = InvoicesList();
-                        std::vector<double> dates;
-                        dates.reserve(size_t(list->RawCount()));
-                        for (qsizetype i = 0; i < list->RawCount(); ++i)
-                            if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
-                                dates.push_back(d->IssueDate());
-                        std::nth_element(dates.begin(), dates.begin() + qsizetype(dates.size() / 2), dates.end());
-                        const double middle = dates.empty() ? 0 : dates[dates.size() / 2];
+                    module->RunKeepingListing([middle] {
                         moved = MoveInvoicesToArchive([middle](const TCustomFaktura &d) { return d.IssueDate() < middle; });
                     });
                 } catch (...) {

@@ -5,11 +5,13 @@
 #include "core/Dates.h"
 #include "core/DateTimeFormat.h"
 #include "core/Format.h"
+#include "core/Options.h"
 #include "core/GridTextCompare.h"
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "data/CommonObject.h"
 #include "data/DataLists.h"
+#include "data/ListReread.h"
 #include "data/VqxList.h"
 #include "app/CommandRegistry.h"
 #include "app/GridService.h"
@@ -138,6 +140,13 @@ struct TeRaporcik_Dokumenty::TFillWork {
     size_t Width = 0; // 0 while the runs are sorted
     size_t At = 0;    // the next run, or the next pair of the pass
     // The length of the last date cell made (many rows share a date).
+    // What the rows are made of, taken as the work began (KeyValid: the
+    // digest may be kept), and the data change stamp as its last turn ended:
+    // the work's own turns read documents not read before, which counts as
+    // a change; what changes between its turns is another's.
+    TKey Key;
+    bool KeyValid = false;
+    quint64 DataAt = 0;
     // Described and sorted: the grid may be filled.
     bool Prepared = false;
     // The grid has room for the rows (taken in a turn before the fill's).
@@ -275,6 +284,82 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
     connect(cbCo, qOverload<int>(&QComboBox::activated), this, [this] { GuardedCall([this] { Refresh(); }); });
 }
 
+struct TeRaporcik_Dokumenty::TKept {
+    TKey Key;
+    std::vector<TDigestRow> Rows;
+    std::vector<quint32> Order;
+    bool DueDates = false;
+    double Today = 0;
+    Money Total;
+    std::vector<int> Widths;
+};
+
+std::unique_ptr<TeRaporcik_Dokumenty::TKept> &TeRaporcik_Dokumenty::Kept()
+{
+    static std::unique_ptr<TKept> kept;
+    return kept;
+}
+
+void TeRaporcik_Dokumenty::ForgetKeptDigest()
+{
+    if (std::unique_ptr<TKept> kept = std::move(Kept())) {
+        ReleaseLater(kept->Rows);
+        ReleaseLater(kept->Order);
+    }
+}
+
+TeRaporcik_Dokumenty::TKey TeRaporcik_Dokumenty::KeyNow(int choice, double start, double end, bool &valid)
+{
+    TKey key;
+    key.Choice = choice;
+    key.Start = start;
+    key.End = end;
+    key.Today = Today();
+    key.Stamps = digestListStamps();
+    key.Data = DataChangeStamp();
+    key.MpNames = Opcje().FakturyMP;
+    QList<int> kinds;
+    switch (choice) {
+    case 1: kinds = {KindPrzelewy}; break;
+    case 2: kinds = {KindKasa}; break;
+    case 3:
+    case 4: kinds = {KindFaktury}; break;
+    case 5:
+    case 6: kinds = {KindZamowienia}; break;
+    default: kinds = {KindFaktury, KindKasa, KindPrzelewy};
+    }
+    // Only what was made of lists read, as this copy holds them: a list
+    // another copy changed is read again by the fill, not shown as kept.
+    valid = true;
+    for (int kind : kinds) {
+        const tVqxList *list = ListOfKind(kind);
+        if (!list || list->NotLoaded() || StoredStateChangedByOthers(*list))
+            valid = false;
+    }
+    return key;
+}
+
+bool TeRaporcik_Dokumenty::TakeKept(const TKey &key)
+{
+    std::unique_ptr<TKept> &kept = Kept();
+    if (!kept || !(kept->Key == key))
+        return false;
+    const std::unique_ptr<TKept> taken = std::move(kept);
+    if (sg)
+        sg->Model().HandOffRows();
+    ReleaseLater(m_rows);
+    ReleaseLater(m_rowOrder);
+    m_rows = std::move(taken->Rows);
+    m_rowOrder = std::move(taken->Order);
+    m_rowsDueDates = taken->DueDates;
+    m_rowsToday = taken->Today;
+    m_rowsKey = key;
+    m_rowsKeyValid = true;
+    m_filledFromKept = true;
+    ShowRows(taken->Total, std::move(taken->Widths));
+    return true;
+}
+
 TeRaporcik_Dokumenty::~TeRaporcik_Dokumenty()
 {
     // The digest of 100,000 rows is freed while the next form shows, not in
@@ -282,6 +367,23 @@ TeRaporcik_Dokumenty::~TeRaporcik_Dokumenty()
     // row is then written from the rows handed off.
     if (sg)
         sg->Model().HandOffRows();
+    // The start page's digest, made of data nothing changed since, waits for
+    // the next page's (the rows handed off are read again only once the
+    // key still holds).
+    bool valid = false;
+    if (m_keptForNextPage && m_rowsKeyValid &&
+        KeyNow(m_rowsKey.Choice, m_rowsKey.Start, m_rowsKey.End, valid) == m_rowsKey && valid) {
+        auto kept = std::make_unique<TKept>();
+        kept->Key = m_rowsKey;
+        kept->Rows = std::move(m_rows);
+        kept->Order = std::move(m_rowOrder);
+        kept->DueDates = m_rowsDueDates;
+        kept->Today = m_rowsToday;
+        kept->Total = m_rowsTotal;
+        kept->Widths = std::move(m_rowsWidths);
+        ForgetKeptDigest();
+        Kept() = std::move(kept);
+    }
     ReleaseLater(m_rows);
     ReleaseLater(m_rowOrder);
 }
@@ -333,7 +435,10 @@ void TeRaporcik_Dokumenty::FormShow()
     // and the invoices alone may be tens of thousands: the page is shown
     // first, with the wait text, and the digest fills once the event loop
     // has drawn it.
-    if (!ListsToRead()) {
+    // The start page's digest is made (or its kept rows shown) in a turn
+    // after the page is drawn: the click that shows the page does not wait
+    // for it.
+    if (!ListsToRead() && !m_keptForNextPage) {
         Refresh();
         return;
     }
@@ -341,7 +446,7 @@ void TeRaporcik_Dokumenty::FormShow()
     if (m_refreshPosted)
         return;
     m_refreshPosted = true;
-    QTimer::singleShot(kDeferredFillMs, this, [this] { ReadNextListOrFill(); });
+    QTimer::singleShot(ListsToRead() ? kDeferredFillMs : 0, this, [this] { ReadNextListOrFill(); });
 }
 
 void TeRaporcik_Dokumenty::ReadNextListOrFill()
@@ -452,9 +557,15 @@ void TeRaporcik_Dokumenty::Refresh()
                           QString::fromUtf16(service) + QStringLiteral("."));
         return;
     }
-    lbIle->ShowWait(QStringLiteral(u"Wyszukuję dane..."));
     double start = 0, end = 0;
     belka->GetDates(start, end);
+    bool keyValid = false;
+    const TKey key = KeyNow(choice, start, end, keyValid);
+    m_rowsKeyValid = false;
+    m_filledFromKept = false;
+    if (m_keptForNextPage && keyValid && TakeKept(key))
+        return;
+    lbIle->ShowWait(QStringLiteral(u"Wyszukuję dane..."));
     // A long invoices list is looked through in parts, in turns of the event
     // loop like the describing that follows.
     if ((choice == 0 || choice == 3 || choice == 4) && src.InvoicesPart.IsRegistered()) {
@@ -467,6 +578,8 @@ void TeRaporcik_Dokumenty::Refresh()
         fill->PaymentFilter = choice == 4 ? 0x01 : 0;
         fill->CashAndTransfers = choice == 0;
         fill->Found = tVqxList::CreateWorkList();
+        fill->Key = key;
+        fill->KeyValid = keyValid;
         m_work = std::move(fill);
         ContinueFill(turn, false);
         return;
@@ -500,6 +613,8 @@ void TeRaporcik_Dokumenty::Refresh()
     auto fill = std::make_unique<TFillWork>();
     fill->DueDates = choice == 4;
     fill->Today = Today();
+    fill->Key = key;
+    fill->KeyValid = keyValid;
     fill->Objects.reserve(size_t(work.Count()));
     for (qsizetype i = 0; i < work.Count(); ++i)
         if (tVqxObject *object = work.GetItem(i))
@@ -708,6 +823,10 @@ void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
         Refresh();
         return;
     }
+    // Data changed between two turns (not by the work's own reading of what
+    // it describes): the rows may mix the two states, and are not kept.
+    if (later && m_work->DataAt != DataChangeStamp())
+        m_work->KeyValid = false;
     bool done = m_work->Prepared;
     if (!done) {
         try {
@@ -718,6 +837,7 @@ void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
         }
     }
     m_work->Stamps = digestListStamps();
+    m_work->DataAt = DataChangeStamp();
     // A fill that was not done at once (a long period, or one that took
     // turns) gets a turn of its own when this turn's slice has had its
     // share: the page answers between the two.
@@ -756,6 +876,22 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
     m_rowOrder = std::move(work.Order);
     m_rowsDueDates = work.DueDates;
     m_rowsToday = work.Today;
+    // Kept only when nothing changed between the work's turns; the key is
+    // the data as the work leaves it.
+    bool valid = false;
+    m_rowsKey = KeyNow(work.Key.Choice, work.Key.Start, work.Key.End, valid);
+    m_rowsKeyValid = work.KeyValid && valid && m_rowsKey.Today == work.Key.Today &&
+                     m_rowsKey.MpNames == work.Key.MpNames && m_rowsKey.Today == work.Today;
+    // These rows take the place of any kept before: one digest is held.
+    if (m_keptForNextPage && m_rowsKeyValid)
+        ForgetKeptDigest();
+    ShowRows(work.Total, {});
+}
+
+void TeRaporcik_Dokumenty::ShowRows(const Money &total, std::vector<int> keptWidths)
+{
+    m_rowsTotal = total;
+    m_rowsWidths.clear();
     const auto rowOf = [this](int item) -> const TDigestRow * {
         return item >= 0 && size_t(item) < m_rowOrder.size() ? &m_rows[m_rowOrder[size_t(item)]] : nullptr;
     };
@@ -784,11 +920,18 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
     const bool many = m_rowOrder.size() > TFillWork::kAtOnce;
     FillGridLazily(
         sg, int(m_rowOrder.size()), [rowOf](int item) { return rowOf(item)->Object; }, false, nullptr, lazy);
-    if (work.Total != Money())
-        sg->SetCell(sg->RowCount() - sg->FixedFooters(), 3, GridFooterCell(MoneyToText(work.Total)));
+    if (total != Money())
+        sg->SetCell(sg->RowCount() - sg->FixedFooters(), 3, GridFooterCell(MoneyToText(total)));
     SetTitles();
     ++m_fitRound;
-    if (many) {
+    m_fitting = false;
+    if (many && keptWidths.size() == size_t(sg->ColCount())) {
+        // The widths a fit of these very rows measured.
+        m_rowsWidths = keptWidths;
+        sg->TakeMeasuredWidths(std::move(keptWidths));
+        AutoSizeGridColumns(sg);
+        TakeContentWidths();
+    } else if (many) {
         m_fitting = true;
         m_fitNext = 0;
         m_fitWidths.assign(size_t(sg->ColCount()), -1);
@@ -819,6 +962,7 @@ void TeRaporcik_Dokumenty::MeasureNextColumn()
         return;
     }
     m_fitting = false;
+    m_rowsWidths = m_fitWidths;
     sg->TakeMeasuredWidths(std::exchange(m_fitWidths, {}));
     AutoSizeGridColumns(sg);
     TakeContentWidths();

@@ -60,13 +60,24 @@ public:
     TFormPlacement *fs;
 
     bool WasShown() const { return m_shown; }
+    // The start page's digest: when it goes, what it made is kept for the
+    // next page's digest, which shows it at once while nothing it shows has
+    // changed since (see TKept). Off for a digest made on its own.
+    void SetKeptForNextPage(bool kept) { m_keptForNextPage = kept; }
+    // Whether the last fill was the kept digest of an earlier page (not made anew).
+    bool FilledFromKept() const { return m_filledFromKept; }
+    // Forgets the kept digest (its rows freed later).
+    static void ForgetKeptDigest();
     // A read of the lists or the fill after a show waits for its turn of the
     // event loop (a page hidden meanwhile drops it when the turn comes).
     bool ReadPosted() const { return m_refreshPosted; }
     // A read, a search, a fill or a new digest after a list changed is still
     // to come in a later turn of the event loop: the grid is not yet what
     // the page will show.
-    bool Filling() const { return m_refreshPosted || m_work || m_fillPosted || m_refreshQueued || m_fitting; }
+    bool Filling() const
+    {
+        return m_refreshPosted || m_work || m_fillPosted || m_refreshQueued || m_fitting;
+    }
 
     // Fills the grid (see the header comment); a busy data file of the
     // invoices, the cash desk or the transfers shows only the warning with
@@ -154,6 +165,38 @@ private:
     void ContinueFill(const QElapsedTimer &turn, bool later);
     // Fills the grid from the work's sorted rows.
     void FillFromWork(TFillWork &work);
+    // Fills the grid from m_rows and m_rowOrder with the footer's sum; the
+    // columns measured (kept: the widths a fit of these rows measured).
+    void ShowRows(const Money &total, std::vector<int> keptWidths);
+    // What the grid's rows were made of, as TKept compares it.
+    struct TKey {
+        int Choice = -1;
+        double Start = 0, End = 0, Today = 0;
+        std::array<quint64, 4> Stamps{};
+        quint64 Data = 0;
+        bool MpNames = false;
+        bool operator==(const TKey &) const = default;
+    };
+    // The key of what a fill begun now would show; Valid false when such a
+    // fill is not kept (a list it reports is not there or not read).
+    static TKey KeyNow(int choice, double start, double end, bool &valid);
+    // The digest a start page left: its rows, their order, the footer's sum
+    // and the widths its fit measured (empty: not measured), made of the
+    // data as Key tells. The rows' objects are read only while the lists
+    // still give the stamps of the key: each is then still there, and no
+    // stored value of any of them changed (the data change stamp).
+    struct TKept;
+    static std::unique_ptr<TKept> &Kept();
+    // Takes the kept digest when it is that of key; true then.
+    bool TakeKept(const TKey &key);
+    bool m_keptForNextPage = false;
+    bool m_filledFromKept = false;
+    // The key of the rows shown (m_rowsKeyValid: they may be kept), the sum
+    // of their footer and the widths their fit measured.
+    TKey m_rowsKey;
+    bool m_rowsKeyValid = false;
+    Money m_rowsTotal;
+    std::vector<int> m_rowsWidths;
     std::unique_ptr<TFillWork> m_work;
     bool m_fillPosted = false;
     // The rows of the grid as last filled, and their order at the fill (the

@@ -209,6 +209,7 @@ void TeStart::RefillPaneleClick()
     // which menus and the help panel follow), and the digest locks no list.
     if (!m_digest) {
         m_digest = new TeRaporcik_Dokumenty();
+        m_digest->SetKeptForNextPage(true);
         m_digest->EmbedInto(pInplaceBottom);
     } else {
         m_digest->Refresh();

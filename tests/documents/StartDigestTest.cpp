@@ -8,6 +8,7 @@
 #include "app/GridService.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
+#include "data/SmallRows.h"
 #include "documents/DocumentsParts.h"
 #include "shell/RaporcikDokumenty.h"
 #include "ui/ClickableLabel.h"
@@ -17,6 +18,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSet>
+
+#include <functional>
+#include <memory>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace StartDigestTestFile {
@@ -305,6 +309,103 @@ TEST_F(StartDigest, ALongReportFitsItsColumnsAfterItsRowsAreShown)
         digest.FormatRow(digest.sg->RowObject(row), cells, sums);
     ASSERT_NE(sums[3], Money());
     EXPECT_EQ(digest.sg->Cell(footer, 3), GridFooterCell(MoneyToText(sums[3])));
+}
+
+// The start page's digest is left for the next page's: shown at once (in a
+// turn after the page's show) while nothing it shows changed since, made
+// anew after a new invoice, a payment or a buyer's change.
+TEST_F(StartDigest, TheNextPagesDigestIsTheLastOnesUntilWhatItShowsChanges)
+{
+    TeRaporcik_Dokumenty::ForgetKeptDigest();
+    // Longer than a period described at once: its columns are measured after.
+    constexpr int count = 700;
+    for (int i = 1; i <= count; ++i)
+        Invoice(QStringLiteral("Faktura/%1/2007").arg(i), QStringLiteral("Alfa"));
+    const auto page = [] {
+        auto digest = std::make_unique<TeRaporcik_Dokumenty>();
+        digest->SetKeptForNextPage(true);
+        digest->cbCo->SetItemIndex(4); // the unpaid invoices
+        digest->resize(900, 400);
+        digest->show();
+        // Neither made nor shown in the turn of the show.
+        EXPECT_TRUE(digest->Filling());
+        QElapsedTimer t;
+        t.start();
+        while (digest->Filling() && t.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(digest->Filling());
+        return digest;
+    };
+    const auto widths = [](const TeRaporcik_Dokumenty &digest) {
+        QList<int> all;
+        for (int c = 0; c < digest.sg->ColCount(); ++c)
+            all << digest.sg->ColWidth(c);
+        return all;
+    };
+    const auto cells = [](const TeRaporcik_Dokumenty &digest) {
+        QStringList all;
+        for (int row = 0; row < digest.sg->RowCount(); ++row)
+            for (int col = 1; col < digest.sg->ColCount(); ++col)
+                all << digest.sg->Cell(row, col);
+        return all;
+    };
+    auto first = page();
+    EXPECT_FALSE(first->FilledFromKept());
+    const QStringList made = cells(*first);
+    const QList<int> madeWidths = widths(*first);
+    first.reset();
+    auto again = page();
+    EXPECT_TRUE(again->FilledFromKept());
+    EXPECT_EQ(cells(*again), made);
+    // The measured columns (the last takes the width left over).
+    EXPECT_EQ(widths(*again).mid(0, 4), madeWidths.mid(0, 4));
+    again.reset();
+
+    const auto invoice = [](const QString &number) -> TFaktura * {
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            if (auto *d = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(i)); d && d->Number() == number)
+                return d;
+        return nullptr;
+    };
+    const struct {
+        const char *What;
+        std::function<void()> Change;
+        int Rows;
+        QString Shown, Gone;
+    } changes[] = {
+        {"a new invoice", [] { Invoice(QStringLiteral("Faktura/nowa/2007"), QStringLiteral("Gamma")); }, count + 1,
+         QStringLiteral("Faktura/nowa/2007"), QString()},
+        {"a payment",
+         [&] {
+             TFaktura *d = invoice(QStringLiteral("Faktura/nowa/2007"));
+             d->Wplaty().Add(NewWplata(QStringLiteral("w"), RoundMoney(d->GetGrossTotal()), Today(), true, false, false)
+                                 .release());
+             d->SetPaid(true);
+         },
+         count, QString(), QStringLiteral("Faktura/nowa/2007")},
+        {"a buyer's change",
+         [&] { invoice(QStringLiteral("Faktura/5/2007"))->DaneKontrahenta.Edit().Firma = QStringLiteral("Omega"); },
+         count, QStringLiteral("Omega"), QString()},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.What);
+        c.Change();
+        auto after = page();
+        EXPECT_FALSE(after->FilledFromKept());
+        EXPECT_EQ(after->sg->RowCount() - after->sg->FixedRows() - after->sg->FixedFooters(), c.Rows);
+        const QString all = cells(*after).join(u'|');
+        if (!c.Shown.isEmpty())
+            EXPECT_TRUE(all.contains(c.Shown));
+        if (!c.Gone.isEmpty())
+            EXPECT_FALSE(all.contains(c.Gone));
+        const QStringList madeAfter = cells(*after);
+        after.reset();
+        // Nothing changed since: the next page's is the same, kept.
+        auto kept = page();
+        EXPECT_TRUE(kept->FilledFromKept());
+        EXPECT_EQ(cells(*kept), madeAfter);
+    }
+    TeRaporcik_Dokumenty::ForgetKeptDigest();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "documents/ModulFaktury.h"
 
+#include "ui/ReleaseLater.h"
+
 #include "core/DateTimeFormat.h"
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
@@ -249,7 +251,12 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
             [this](const QPoint &at) { pmFaktury->popup(sg->mapToGlobal(at)); });
 }
 
-TeModulFaktury::~TeModulFaktury() = default;
+TeModulFaktury::~TeModulFaktury()
+{
+    // The cells kept for 100,000 rows hold their buyers' records: freed a
+    // part in each turn after the one that closes the module, on this thread.
+    ReleaseInTurns(m_keptCells);
+}
 
 tVqxList *TeModulFaktury::List() const { return InvoicesList(); }
 

@@ -1,5 +1,9 @@
 #include "ui/ReleaseLater.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -120,3 +124,66 @@ void WaitForReleases()
 }
 
 std::size_t PendingReleases() { return g_laterReleaserGone ? 0 : laterReleaser().Pending(); }
+
+namespace {
+
+// The hand-offs freed in turns of the event loop, a step of the first in
+// each turn.
+struct TTurnReleases {
+    std::deque<std::function<bool()>> Steps;
+    // The application a turn is posted to (none: nothing posted; another
+    // one: the turn went with the application it was posted to).
+    QPointer<QCoreApplication> PostedTo;
+};
+
+TTurnReleases &turnReleases()
+{
+    static TTurnReleases releases;
+    return releases;
+}
+
+void postTurnRelease();
+
+void runTurnRelease()
+{
+    TTurnReleases &r = turnReleases();
+    r.PostedTo = nullptr;
+    if (r.Steps.empty())
+        return;
+    bool done = true;
+    try {
+        done = r.Steps.front()();
+    } catch (...) {
+    }
+    if (done)
+        r.Steps.pop_front();
+    if (!r.Steps.empty())
+        postTurnRelease();
+}
+
+void postTurnRelease()
+{
+    TTurnReleases &r = turnReleases();
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || r.PostedTo == app)
+        return;
+    r.PostedTo = app;
+    QTimer::singleShot(0, app, runTurnRelease);
+}
+
+} // namespace
+
+void HandOffReleaseInTurns(std::function<bool()> step)
+{
+    if (!step)
+        return;
+    if (!QCoreApplication::instance()) {
+        while (!step()) {
+        }
+        return;
+    }
+    turnReleases().Steps.push_back(std::move(step));
+    postTurnRelease();
+}
+
+std::size_t PendingReleasesInTurns() { return turnReleases().Steps.size(); }

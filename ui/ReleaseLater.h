@@ -13,8 +13,10 @@
 // The freeing always finishes: WaitForReleases blocks until all that was
 // handed off is freed, and the end of the process waits for it too.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class TReleaseJob {
 public:
@@ -46,4 +48,34 @@ template <class T> void ReleaseLater(T &value)
     auto job = std::make_unique<TReleaseJobOf<T>>(std::move(value));
     value = T();
     HandOffRelease(std::move(job));
+}
+
+// Big data whose freeing must stay on the window's thread (it holds shared
+// parts of the program's objects, whose counts are not atomic): freed a part
+// in each turn of the event loop after the one that drops it, in the order
+// handed off. step frees a part and answers true once nothing is left.
+// Window's thread only; without an application it is freed at once, and
+// what is left at the end of the process is freed then.
+void HandOffReleaseInTurns(std::function<bool()> step);
+// How many hand-offs to HandOffReleaseInTurns are not freed whole yet.
+std::size_t PendingReleasesInTurns();
+
+// Hands the entries of value over to be freed perTurn at a time, in turns
+// after this one; value is left empty.
+template <class T> void ReleaseInTurns(std::vector<T> &value, std::size_t perTurn = 4096)
+{
+    if (value.empty()) {
+        std::vector<T>().swap(value);
+        return;
+    }
+    auto held = std::make_shared<std::vector<T>>(std::move(value));
+    value = std::vector<T>();
+    HandOffReleaseInTurns([held, perTurn] {
+        const std::size_t keep = held->size() > perTurn ? held->size() - perTurn : 0;
+        held->erase(held->begin() + std::ptrdiff_t(keep), held->end());
+        if (!held->empty())
+            return false;
+        std::vector<T>().swap(*held);
+        return true;
+    });
 }

@@ -147,6 +147,8 @@ struct TeRaporcik_Dokumenty::TFillWork {
     TKey Key;
     bool KeyValid = false;
     quint64 DataAt = 0;
+    // "Wypełniam tabelkę..." shown for a long fill, in the turn before it.
+    bool FillSaid = false;
     // Described and sorted: the grid may be filled.
     bool Prepared = false;
     // The grid has room for the rows (taken in a turn before the fill's).
@@ -442,7 +444,8 @@ void TeRaporcik_Dokumenty::FormShow()
         Refresh();
         return;
     }
-    lbIle->ShowWait(QStringLiteral(u"Wyszukuję dane..."));
+    // Painted with the page, after the show.
+    lbIle->MarkWait(QStringLiteral(u"Wyszukuję dane..."));
     if (m_refreshPosted)
         return;
     m_refreshPosted = true;
@@ -842,7 +845,13 @@ void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
     // turns) gets a turn of its own when this turn's slice has had its
     // share: the page answers between the two.
     const bool sliced = later || m_work->Objects.size() > TFillWork::kAtOnce;
-    if (!done || (sliced && turn.nsecsElapsed() >= kSliceNs / 4)) {
+    // A long fill says so, painted before the turn that fills.
+    const bool sayFill = sliced && done && !m_work->FillSaid;
+    if (sayFill) {
+        m_work->FillSaid = true;
+        lbIle->MarkWait(QStringLiteral(u"Wypełniam tabelkę..."));
+    }
+    if (!done || sayFill || (sliced && turn.nsecsElapsed() >= kSliceNs / 4)) {
         if (!m_fillPosted) {
             m_fillPosted = true;
             QTimer::singleShot(0, this, [this] {
@@ -866,7 +875,8 @@ void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
 
 void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
 {
-    lbIle->ShowWait(QStringLiteral(u"Wypełniam tabelkę..."));
+    if (!work.FillSaid)
+        lbIle->ShowWait(QStringLiteral(u"Wypełniam tabelkę..."));
     // The rows are written when the grid first reads them (drawn, sized,
     // exported, printed): from the descriptions made above, never describing
     // (and totalling) a document again. The grid's order is the sorted one.

@@ -452,6 +452,16 @@ void TvqxClickableLabel::ShowWait(const QString &text)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
+void TvqxClickableLabel::MarkWait(const QString &text)
+{
+    if (m_glyph != b_Wait3)
+        SaveState();
+    if (!text.isEmpty())
+        SetCaption(text);
+    SetGlyph(b_Wait3);
+    update();
+}
+
 void TvqxClickableLabel::ShowWarning(const QString &text)
 {
     ResetProgress();

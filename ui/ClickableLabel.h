@@ -178,6 +178,9 @@ public:
     // else: neither user input nor timers and posted calls, so a long
     // operation is never re-entered from the middle of its work).
     virtual void ShowWait(const QString &text);
+    // The same without painting at once: for work that goes on in a later
+    // turn of the event loop, which paints the text before it.
+    void MarkWait(const QString &text);
     virtual void ShowWarning(const QString &text);
     virtual void ShowInfo(const QString &text);
     virtual void ShowHelp(const QString &text);

@@ -288,6 +288,9 @@ TEST_F(StartDigest, ALongReportFitsItsColumnsAfterItsRowsAreShown)
     digest.cbCo->SetItemIndex(3);
     digest.resize(900, 400);
     digest.show();
+    // The fill is told in a turn of its own before the rows come.
+    ASSERT_TRUE(WaitForCount(digest, QStringLiteral(u"Wypełniam tabelkę..."))) << digest.lbIle->Caption().toStdString();
+    EXPECT_LT(digest.sg->RowCount(), count);
     ASSERT_TRUE(WaitForCount(digest, QStringLiteral(u"dokumentów: 3001"))) << digest.lbIle->Caption().toStdString();
     QElapsedTimer t;
     t.start();

@@ -288,8 +288,15 @@ TEST_F(StartDigest, ALongReportFitsItsColumnsAfterItsRowsAreShown)
     digest.cbCo->SetItemIndex(3);
     digest.resize(900, 400);
     digest.show();
-    // The fill is told in a turn of its own before the rows come.
-    ASSERT_TRUE(WaitForCount(digest, QStringLiteral(u"Wypełniam tabelkę..."))) << digest.lbIle->Caption().toStdString();
+    // The fill is told in a turn of its own before the rows come (one pass
+    // of the event loop at a time: what a turn posts runs in the next).
+    QElapsedTimer told;
+    told.start();
+    const auto caption = [&digest] { return digest.lbIle->Caption(); };
+    while (!caption().contains(QStringLiteral(u"Wypełniam tabelkę...")) &&
+           !caption().contains(QStringLiteral(u"Ilość wyświetlonych")) && told.elapsed() < 30000)
+        QApplication::processEvents();
+    EXPECT_TRUE(caption().contains(QStringLiteral(u"Wypełniam tabelkę..."))) << caption().toStdString();
     EXPECT_LT(digest.sg->RowCount(), count);
     ASSERT_TRUE(WaitForCount(digest, QStringLiteral(u"dokumentów: 3001"))) << digest.lbIle->Caption().toStdString();
     QElapsedTimer t;

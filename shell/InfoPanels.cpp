@@ -216,6 +216,10 @@ void TeVqxGornyPanel::ShowNotice(int notice)
         cbCheckBox->setFixedWidth(cbCheckBox->sizeHint().width() + 8);
         cbCheckBox->setVisible(!check.isEmpty());
         bButton->SetTextAndGlyph(button, buttonGlyph);
+        // The same for the button: a panel made anew with each start page
+        // is laid out before its button has grown to its caption, which
+        // then wraps onto three lines in a narrow window.
+        bButton->setFixedWidth(bButton->sizeHint().width());
         bButton->setVisible(!button.isEmpty());
     };
     switch (notice) {

@@ -2,12 +2,14 @@
 // errors of menu commands, the keyboard and closing.
 #include "ShellTestSupport.h"
 
+#include "app/StartPageServices.h"
 #include "core/ErrorRoutines.h"
 #include "core/PasswordHash.h"
 #include "core/ProgramInfo.h"
 #include "core/Settings.h"
 #include "data/PartyItem.h"
 #include "shell/HasloProgramu.h"
+#include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
 #include "shell/TeStart.h"
 #include "shell/VqxDm.h"
@@ -216,6 +218,37 @@ TEST_F(MainWindow, ClosingOnAModuleTabFirstReturnsToTheStartPage)
         EXPECT_EQ(PanelForm(form->pMain), nullptr);
     }
     EXPECT_EQ(closed.count(), 2);
+}
+
+// The start page is made anew at every return to it: the information
+// panel's button shows its caption on one line at each showing of a narrow
+// window, not only once later events have laid it out again.
+TEST_F(MainWindow, TheInfoPanelsButtonFitsItsCaptionAtEveryShowOfTheStartPage)
+{
+    // The page's information panel as the program's start places it.
+    StartPageHooks().CreateInfoPanel.Register([](QWidget *middle) {
+        QWidget *page = middle;
+        while (page && !qobject_cast<TeStart *>(page))
+            page = page->parentWidget();
+        AddInfoPanel(page ? page : middle->window());
+    });
+    Start();
+    RegisterModuleForm(236, FormClassOf<TTestModule>());
+    form->resize(900, 700);
+    for (int show = 1; show <= 3; ++show) {
+        SCOPED_TRACE(show);
+        if (show > 1) {
+            OpenModule(236);
+            ASSERT_GT(form->ts->TabIndex(), 0);
+            ShowStartPage();
+        }
+        QApplication::processEvents();
+        TeVqxGornyPanel *panel = InfoPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->bButton->isVisible());
+        EXPECT_GE(panel->bButton->width(), panel->bButton->sizeHint().width())
+            << panel->bButton->Caption().toStdString();
+    }
 }
 
 TEST_F(MainWindow, CtrlTabTurnsTheTabsRoundAndExitCloses)

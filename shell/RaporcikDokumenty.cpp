@@ -437,10 +437,12 @@ void TeRaporcik_Dokumenty::FormShow()
     // and the invoices alone may be tens of thousands: the page is shown
     // first, with the wait text, and the digest fills once the event loop
     // has drawn it.
-    // The start page's digest is made (or its kept rows shown) in a turn
-    // after the page is drawn: the click that shows the page does not wait
-    // for it.
-    if (!ListsToRead() && !m_keptForNextPage) {
+    // The start page's digest of a long list is made (or its kept rows
+    // shown) in a turn after the page is drawn: the click that shows the
+    // page does not wait for it. A short one is made at once, as ever.
+    const tVqxList *invoices = ListOfKind(KindFaktury);
+    const bool longList = invoices && invoices->RawCount() > qsizetype(TFillWork::kAtOnce);
+    if (!ListsToRead() && !(m_keptForNextPage && longList)) {
         Refresh();
         return;
     }

@@ -446,8 +446,12 @@ void TeRaporcik_Dokumenty::FormShow()
         Refresh();
         return;
     }
-    // Painted with the page, after the show.
-    lbIle->MarkWait(QStringLiteral(u"Wyszukuję dane..."));
+    // Painted with the page, after the show; while a list is still read,
+    // at once as before (the read's slices follow in the next turns).
+    if (ListsToRead())
+        lbIle->ShowWait(QStringLiteral(u"Wyszukuję dane..."));
+    else
+        lbIle->MarkWait(QStringLiteral(u"Wyszukuję dane..."));
     if (m_refreshPosted)
         return;
     m_refreshPosted = true;

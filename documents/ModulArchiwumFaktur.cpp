@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringBuilder>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -52,6 +53,9 @@ QString ArchiveListingText() { return QStringLiteral(u"Przygotowuję listę arch
 // The first slice of a listing's search for its rows, in the event that
 // begins it.
 constexpr qint64 kArchiveSeekSliceNs = 4'000'000;
+// The rows a listing's step widens the columns for at a time (each written:
+// about 15 µs a row; and the title and footer measured again each time).
+constexpr qsizetype kArchiveWidenRun = 512;
 
 } // namespace
 
@@ -462,16 +466,23 @@ void TeModulArchiwumFaktur::StageListing(qint64 budgetNs)
     // anew after this event (ListingAlive).
     if (!m_read.Shown() && !ListingAlive())
         return;
-    const qsizetype from = m_staged.Summed();
+    QElapsedTimer step;
+    step.start();
     const bool more = m_staged.Step(
-        m_items, budgetNs < 0 ? -1 : budgetNs / 2, [this](qsizetype item) { SumListed(item); }, [](qsizetype) {});
+        m_items, budgetNs < 0 ? -1 : budgetNs / 3, [this](qsizetype item) { SumListed(item); }, [](qsizetype) {});
     // The rows summed are written and their columns widened where a cell
-    // needs it, as the read's rows are (half the step: a column measured
-    // over 86,000 rows at once, each written for it, holds the window for
-    // a second); none is made narrower than the user saw it.
+    // needs it, as the read's rows are, a run of rows at a time for the
+    // rest of the step (a column measured over 86,000 rows at once, each
+    // written for it, holds the window for a second); none is made
+    // narrower than the user saw it.
     const int first = sg->Model().FirstBodyRow();
-    WidenGridColumnsFor(sg, first + int(from), first + int(m_staged.Summed()) - 1, StretchColumn(), m_longest);
-    if (more) {
+    while (m_widened < m_staged.Summed() && (budgetNs < 0 || TSteppedListing::StepLimited() ||
+                                             step.nsecsElapsed() < budgetNs)) {
+        const qsizetype to = std::min(m_staged.Summed(), m_widened + kArchiveWidenRun);
+        WidenGridColumnsFor(sg, first + int(m_widened), first + int(to) - 1, StretchColumn(), m_longest);
+        m_widened = to;
+    }
+    if (more || m_widened < m_staged.Summed()) {
         WriteFooter(true);
         m_stageTimer->start(0);
         return;
@@ -500,6 +511,7 @@ void TeModulArchiwumFaktur::ShowRelisting()
     m_dates.Start();
     m_widenFrom = -1;
     m_longest = {};
+    m_widened = 0;
     NoteListed();
     TGridLazyRows lazy;
     LazyRows(lazy);

@@ -123,6 +123,8 @@ private:
     tVqxObject *m_keepPicked = nullptr;
     // The read the listing the grid shows was made of (its objects kept).
     std::shared_ptr<const void> m_shownHold;
+    // The listing's items whose rows its steps widened the columns for.
+    qsizetype m_widened = 0;
     bool m_viewMoved = false; // by the user, while the read goes on
     int m_followedRow = -1;   // the row the view following the newest picked
     int m_widenFrom = -1;     // the first row appended and not measured yet

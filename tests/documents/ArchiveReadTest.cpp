@@ -423,4 +423,35 @@ TEST_F(ArchiveRead, AJournalsImageTakenInWhileTheListingIsMadeAgainIsListed)
     EXPECT_EQ(Footer(sg, 4), whole.Sum);
 }
 
+// A command on the picked document while a listing's rows are still found
+// (the grid shows the last listing) waits for them with the progress strip,
+// then acts on that document, picked in the new listing.
+TEST_F(ArchiveRead, ACommandWhileTheRowsAreFoundWaitsForThemWithTheStrip)
+{
+    const int count = 2500;
+    ArchiveOnDiskOnly(count);
+    tVqxList *archive = InvoiceArchiveList();
+    TSmallListingSteps smallSteps;
+    auto *m = OpenAll();
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_TRUE(WaitInEventLoop([&] { return !m->ReadUnderWay() && !m->ListingInSteps(); }));
+    // FA/2100: passes the filter below.
+    tVqxObject *picked = archive->RawItem(2100)->AsObject();
+    sg.SelectRow(RowOf(sg, picked));
+    sg.Click();
+    m->eNumer->setText(QStringLiteral("FA/2"));
+    Q_EMIT m->eNumer->returnPressed();
+    ASSERT_TRUE(m->ListingInSteps());
+    const std::vector<tVqxObject *> lastRows = GridObjects(sg);
+    ASSERT_EQ(int(lastRows.size()), count) << "the last listing shown meanwhile";
+
+    TScriptedUiHooks ui;
+    TCustomFaktura *d = m->SelectedFaktura();
+    EXPECT_TRUE(ui.ProgressTexts.contains(QStringLiteral(u"Przygotowuję listę archiwum faktur (Esc przerywa)")));
+    EXPECT_EQ(d, picked);
+    EXPECT_EQ(BodyRows(sg), 500) << "the new listing shown";
+    EXPECT_EQ(GridSelectedObject(&sg), picked);
+}
+
 } // namespace

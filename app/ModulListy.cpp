@@ -27,7 +27,7 @@ TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
     belka->SetAllowWszystko(true);
     belka->SetAllowInnaData(true);
     belka->setFixedHeight(28);
-    belka->SetOnChange([this](TVqxBelkaFiltrujaca *) { RefreshList(); });
+    belka->SetOnChange([this](TVqxBelkaFiltrujaca *) { ApplyFilters(); });
     sg = new TVqxGrid(this);
     sg->setObjectName(QStringLiteral("sg"));
     SetAlign(sg, alClient);
@@ -114,7 +114,7 @@ bool TeModulListy::ListingAlive()
     if (list == m_listedFrom && (!list || list->EntriesStamp() == m_listedStamp))
         return true;
     // Asked while the grid paints or sorts: the listing is made anew after it.
-    PostGuardedOnce(this, m_refreshQueued, [this] { RefreshList(); });
+    PostGuardedOnce(this, m_refreshQueued, [this] { RelistChangedList(); });
     return false;
 }
 
@@ -123,6 +123,33 @@ void TeModulListy::ListingIsTheListsOwn()
     const tVqxList *list = List();
     m_listedFrom = list;
     m_listedStamp = list ? list->EntriesStamp() : 0;
+}
+
+void TeModulListy::FillLazilyKeepingTitles(const TGridLazyRows &lazy, tVqxObject *current)
+{
+    QStringList titles;
+    for (int c = 0; c < sg->ColCount(); ++c)
+        titles.append(sg->Cell(0, c));
+    FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c, titles.at(c));
+    AfterFill();
+}
+
+void TeModulListy::RunKeepingListing(const std::function<void()> &command)
+{
+    // The documents of the rows shown stay (a reordering keeps them in the
+    // list, a move hands them to another, a list read again keeps them in
+    // the retire bin): the rows stay as they are while the command runs and
+    // until the listing made again after it is shown.
+    struct TKept {
+        bool &Running;
+        explicit TKept(bool &running) : Running(running) { Running = true; }
+        ~TKept() { Running = false; }
+    } kept(m_batchRunning);
+    command();
+    m_batchRunning = false;
+    ApplyFilters();
 }
 
 void TeModulListy::SetTitles(const QStringList &titles)

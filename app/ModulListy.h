@@ -64,6 +64,17 @@ public:
     // as they hold every row. Nothing for a listing made whole already.
     void MakeListingWhole();
 
+    // A filter changed (Enter in a text, a box, the period): the listing
+    // made again. A form that makes its listings in steps keeps the view
+    // (the rows on the screen, the pick) and shows the last listing until
+    // the new one is found; the default lists at once (RefreshList).
+    virtual void ApplyFilters() { RefreshList(); }
+    // A command that changes the list, then the listing made again
+    // (ApplyFilters); the grid keeps the last listing meanwhile (its rows'
+    // documents stay: one the command moved, deleted or replaced is kept
+    // by its new list or the retire bin), also when the command raises.
+    void RunKeepingListing(const std::function<void()> &command);
+
     // Exports and the listing of the grid.
     void ExportToTxt();
     void ExportToHtml();
@@ -124,6 +135,17 @@ protected:
     // The grid lists the list as it is now (a listing shown without
     // RefreshList, its rows found while the grid showed the last one).
     void NoteListed();
+
+    // A list the rows were listed from changed under them (an entry gone,
+    // the list read again): the listing made anew, after the event that
+    // found it (ListingAlive). The default: RefreshList.
+    virtual void RelistChangedList() { RefreshList(); }
+    // m_items filled into the grid through lazy, current picked, the titles
+    // kept (the fill clears them), then AfterFill; the columns as they are.
+    void FillLazilyKeepingTitles(const TGridLazyRows &lazy, tVqxObject *current);
+    // A command runs (RunKeepingListing): the rows shown stand for their
+    // documents meanwhile, the listing's steps wait.
+    bool m_batchRunning = false;
 
     // The grid sorted by that column as a title click sorts it (none when
     // the column is not the grid's), the current object picked again and the

@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace {
 
 // A short slice while the first screen of rows is awaited: the click shows
@@ -105,4 +108,46 @@ bool TShownListRead::ReadsOnNow(bool viewShown, QTimer &timer, int pauseMs) cons
         return false;
     }
     return true;
+}
+
+void TShownListRead::TakeListImages(const tVqxList *list, std::vector<tVqxObject *> &shown,
+                                    tVqxObject *&picked) const
+{
+    if (!list || list->NotLoaded() || m_soFar.empty())
+        return;
+    // Each object the read gave stands at its place in the file, which is
+    // its index in the list read whole. The list holds what this read made
+    // unless it was read again meanwhile: then none of them is there.
+    const qsizetype places = std::min(qsizetype(m_soFar.size()), list->RawCount());
+    bool ours = false;
+    for (qsizetype i = 0; i < places && !ours; ++i) {
+        const TVqxClass *cls = nullptr;
+        quint8 first = 0;
+        ours = !list->WaitingEntry(i, cls, first) && list->RawItem(i) == m_soFar[size_t(i)];
+    }
+    if (!ours)
+        return;
+    // The objects read are only compared: those the journal replaced are
+    // the list's no more.
+    std::unordered_map<const TVqxPersistent *, qsizetype> placeOf;
+    for (tVqxObject *object : shown)
+        placeOf.emplace(object, -1);
+    if (picked)
+        placeOf.emplace(picked, -1);
+    size_t found = 0;
+    for (qsizetype i = 0; i < places && found < placeOf.size(); ++i)
+        if (const auto it = placeOf.find(m_soFar[size_t(i)]); it != placeOf.end()) {
+            it->second = i;
+            ++found;
+        }
+    const auto now = [&](tVqxObject *object) {
+        const auto it = placeOf.find(object);
+        if (it == placeOf.end() || it->second < 0)
+            return object;
+        TVqxPersistent *entry = list->RawItem(it->second);
+        return entry && entry->AsObject() ? entry->AsObject() : object;
+    };
+    for (tVqxObject *&object : shown)
+        object = now(object);
+    picked = picked ? now(picked) : nullptr;
 }

@@ -47,6 +47,14 @@ public:
     // ended, or was dropped).
     bool Ended(const tVqxList *list) const { return UnderWay(list) != m_hold; }
 
+    // The objects of rows shown during the read as the list read whole
+    // holds them: where a journal's later image of a document took the
+    // place of the object read, that image (found by the document's place
+    // in the file, its index in the documents read and in the list).
+    // Nothing changes when the list was read again meanwhile (none of the
+    // objects read is its then), nor after Drop.
+    void TakeListImages(const tVqxList *list, std::vector<tVqxObject *> &shown, tVqxObject *&picked) const;
+
     // Reads on for about budgetNs; an error is told as a read's is (the
     // list is then read as any list is, when next used). Whether the read
     // the last take showed is over (ended, failed or dropped); failed, when

@@ -3,6 +3,7 @@
 #include "app/GridService.h"
 #include "ui/VqxGrid.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
@@ -239,3 +240,56 @@ qsizetype LowestPlaceOf(const tVqxList &list, const std::vector<tVqxObject *> &o
     }
     return lowest;
 }
+
+bool TColumnFitInSteps::Measure(TVqxGrid &sg, qint64 budgetNs)
+{
+    // Steps limited by entries (a test's) measure them in one.
+    if (TSteppedListing::StepLimited())
+        budgetNs = -1;
+    if (m_widths.size() != size_t(sg.ColCount())) {
+        m_widths.assign(size_t(sg.ColCount()), -1);
+        m_next = 0;
+        if (budgetNs >= 0)
+            return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (m_next < sg.ColCount()) {
+        const int col = m_next++;
+        if (!sg.IsHiddenColumn(col))
+            m_widths[size_t(col)] = sg.WidestCellOf(col);
+        if (budgetNs >= 0 && timer.nsecsElapsed() >= budgetNs && m_next < sg.ColCount())
+            return false;
+    }
+    return true;
+}
+
+void TColumnFitInSteps::Fit(TVqxGrid &sg, int stretchColumn, bool wordWrap)
+{
+    const int top = sg.rowAt(0);
+    sg.TakeMeasuredWidths(std::exchange(m_widths, {}));
+    m_next = 0;
+    FitColumnsKeepingSeen(sg, stretchColumn, wordWrap);
+    if (sg.Model().IsBodyRow(top) && sg.rowAt(0) != top)
+        static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(top, 0), QAbstractItemView::PositionAtTop);
+}
+
+void KeepGridView(TVqxGrid &sg, const std::vector<tVqxObject *> &shown, tVqxObject *picked)
+{
+    // The picked document stays picked, then the top row goes back on top.
+    if (picked) {
+        const int row = sg.RowOfObject(picked);
+        if (sg.Model().IsBodyRow(row)) {
+            sg.SelectRow(row);
+            sg.Click();
+        }
+    }
+    const int top = shown.empty() ? -1 : sg.RowOfObject(shown.front());
+    if (sg.Model().IsBodyRow(top)) {
+        // The scroll range of the new listing first.
+        sg.doItemsLayout();
+        static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(top, 0), QAbstractItemView::PositionAtTop);
+    }
+}
+
+QString ListingCountingText() { return QStringLiteral(u"liczę…"); }

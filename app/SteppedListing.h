@@ -12,6 +12,7 @@
 #include "data/RowWriter.h"
 #include "data/VqxList.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -110,6 +111,39 @@ private:
     int m_steps = 0;
     static inline qsizetype s_stepEntries = 0;
 };
+
+// The columns of a listing made whole in steps measured for its last fit
+// one at a time, each a pass over the listing's rows (100,000 rows measured
+// at once hold the window), then fitted as FitColumnsKeepingSeen fits them.
+class TColumnFitInSteps {
+public:
+    // A new listing: nothing measured.
+    void Forget()
+    {
+        m_widths.clear();
+        m_next = 0;
+    }
+    // Measures columns until budgetNs has passed (negative: all of them;
+    // steps limited by entries, a test's, measure all in one): true once
+    // every column is. Begun in the step after the one that listed the last
+    // rows (a first call with a budget only sets up).
+    bool Measure(TVqxGrid &sg, qint64 budgetNs);
+    // The columns fitted with the widths measured (FitColumnsKeepingSeen),
+    // the view's top row kept on top (sizing brings the picked row into
+    // view; the rows above it did not move meanwhile).
+    void Fit(TVqxGrid &sg, int stretchColumn, bool wordWrap);
+
+private:
+    std::vector<int> m_widths;
+    int m_next = 0;
+};
+
+// The view put back once a listing made again is shown: the picked object
+// picked again (its row clicked), then the row of the first of shown (the
+// top row on the screen before) on top again, when the listing has them.
+void KeepGridView(TVqxGrid &sg, const std::vector<tVqxObject *> &shown, tVqxObject *picked);
+// The footer's text for a sum still being counted.
+QString ListingCountingText();
 
 // Calls moved whenever the user moves the grid's view or its pick: a key or
 // a click on the grid, the wheel, the scroll bar. What code does to the view

@@ -67,6 +67,15 @@
 //    the menu: until the archive is read whole and listed ("click": to the
 //    first turn of the event loop after the click; "rows": the rows listed;
 //    "archived": the documents in the archive);
+//  - ArchiveFilter: the same archive opened, then listed again: /0 once
+//    read whole, its period made this quarter, then the year again; /1 once
+//    read whole, "FV/1" typed in its number filter and Enter, then the
+//    filter cleared and Enter; /2 while the file is still read, the quarter
+//    at 0.3 s after the click, "FV/1" and Enter at 0.6 s, the filter
+//    cleared and the year at 0.9 s ("during_read": in how many runs the
+//    file was still read at the first change): from the first change until
+//    the read is over and the listing whole ("filtered_rows": the rows of
+//    the first listing, "rows": of the last);
 //  - MoveOlderToArchiveListed: the same move run as the module's command
 //    runs it, the newest invoice picked before: until the listing made again
 //    after it is whole ("kept": in how many runs that invoice was still
@@ -102,6 +111,7 @@
 #include "shell/Startup.h"
 #include "ui/FlatTabSet.h"
 #include "ui/VqxApplication.h"
+#include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #include "app/GridService.h"
 #include "app/SteppedListing.h"
@@ -112,6 +122,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -315,6 +326,33 @@ void BM_OpenArchive(benchmark::State &state)
         const QByteArray out =
             RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"), home.Root,
                       QStringLiteral("openarchive"), home.KeptFile + QStringLiteral(".journal")});
+        if (!runs.Take(state, out))
+            return;
+    }
+    runs.Report(state);
+}
+
+// "Archiwum faktur" listed again for a period or a filter, after the read
+// (/0, /1) or during it (/2), timed until the listing is whole.
+void BM_ArchiveFilter(benchmark::State &state)
+{
+    const THome &home = Home();
+    const TArchivedHome &archived = ArchivedHome();
+    if (archived.Archive.isEmpty()) {
+        state.SkipWithError("the archive could not be made");
+        return;
+    }
+    const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
+    bench::TFreezeRuns runs({"whole_ms", "filtered_rows", "rows", "archived"}, {"during_read"},
+                            s.empty() ? 0 : bench::Median(s));
+    const QString mode = QStringLiteral("archivefilter%1").arg(state.range(0));
+    for (auto _ : state) {
+        if (!LinkAs(archived.KeptInvoices, archived.Invoices) || !LinkAs(archived.KeptArchive, archived.Archive)) {
+            state.SkipWithError("the files could not be put back");
+            return;
+        }
+        const QByteArray out = RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"),
+                                         home.Root, mode, home.KeptFile + QStringLiteral(".journal")});
         if (!runs.Take(state, out))
             return;
     }
@@ -712,6 +750,107 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                      .arg(archive->RawCount()));
             return;
         }
+        // "Archiwum faktur" opened, then its period and a filter changed:
+        // after the read (/0 the period: this quarter, then the year again;
+        // /1 a number typed and Enter, then cleared and Enter) or while the
+        // file is still read (/2: the quarter at 0.3 s after the click, the
+        // number and Enter at 0.6 s, cleared and the year at 0.9 s), timed
+        // from the first change until the listing is whole.
+        if (mode.startsWith("archivefilter")) {
+            const int variant = mode.back() - '0';
+            tVqxList *archive = InvoiceArchiveList();
+            auto *shown = main->findChild<TeModulArchiwumFaktur *>();
+            const auto whole = [&] {
+                return shown && archive && !archive->NotLoaded() && !archive->SlicedLoadPending() &&
+                       !shown->ReadUnderWay() && !shown->ListingInSteps();
+            };
+            const auto rowsOf = [&] {
+                return shown ? shown->sg->Model().LastBodyRow() - shown->sg->Model().FirstBodyRow() + 1 : -1;
+            };
+            static int filteredRows = -1;
+            static bool duringRead = false;
+            const auto period = [main](bool quarter) {
+                auto *m = main->findChild<TeModulArchiwumFaktur *>();
+                if (!m)
+                    return;
+                if (quarter)
+                    m->belka->SelectQuarter();
+                else
+                    m->belka->SelectYear();
+                m->belka->GoToday();
+            };
+            const auto number = [main](const QString &text) {
+                auto *m = main->findChild<TeModulArchiwumFaktur *>();
+                if (!m)
+                    return;
+                m->eNumer->setText(text);
+                Q_EMIT m->eNumer->returnPressed();
+            };
+            if (stage == 0) {
+                if (!ReadWhole() || !archive || !archive->NotLoaded())
+                    return;
+                auto *open = main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
+                if (!open) {
+                    done(QStringLiteral("freeze_ms=-1\n"));
+                    return;
+                }
+                stage = 1;
+                open->trigger();
+                if (variant == 2) {
+                    poll.stop();
+                    QTimer::singleShot(300, main, [&, archive, period] {
+                        duringRead = archive->NotLoaded();
+                        probe.Start();
+                        start = Clock::now();
+                        period(true);
+                        stage = 4;
+                        poll.start(20);
+                    });
+                    QTimer::singleShot(600, main, [number] { number(QStringLiteral("FV/1")); });
+                    QTimer::singleShot(900, main, [&, main, number, period] {
+                        auto *m = main->findChild<TeModulArchiwumFaktur *>();
+                        filteredRows = m ? m->sg->Model().LastBodyRow() - m->sg->Model().FirstBodyRow() + 1 : -1;
+                        number(QString());
+                        period(false);
+                        stage = 5;
+                    });
+                }
+                return;
+            }
+            if (stage == 1) {
+                if (!whole())
+                    return;
+                stage = 2;
+                probe.Start();
+                start = Clock::now();
+                if (variant == 0)
+                    period(true);
+                else
+                    number(QStringLiteral("FV/1"));
+                return;
+            }
+            if (stage == 2) {
+                if (!whole())
+                    return;
+                filteredRows = rowsOf();
+                stage = 5;
+                if (variant == 0)
+                    period(false);
+                else
+                    number(QString());
+                return;
+            }
+            if (stage != 5 || !whole())
+                return;
+            done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nfiltered_rows=%3\nrows=%4\narchived=%5\nduring_read=%6\n")
+                     .arg(probe.Stop(), 0, 'f', 3)
+                     .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
+                     .arg(filteredRows)
+                     .arg(rowsOf())
+                     .arg(archive->RawCount())
+                     .arg(duringRead ? 1 : 0));
+            return;
+        }
         if (mode == "archivelisted") {
             static qsizetype moved = -1;
             if (stage == 3) {
@@ -928,6 +1067,7 @@ BENCHMARK(BM_SortByNumberPickedSorted)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_MoveOlderToArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_BackToStartPage)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ArchiveFilter)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_MoveOlderToArchiveListed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)

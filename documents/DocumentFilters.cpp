@@ -228,6 +228,20 @@ qsizetype SelectDokumenty(tVqxList *source, TStringsWithObjects &target, int pay
                            TDocumentTexts{free, number, lines, contractor, ownFirm, from, to}, kindFlags);
 }
 
+namespace {
+
+// The archive's test: the issue date with its time inside the range when
+// either end is set, then the texts.
+bool ArchiveSelected(const TCustomFaktura &doc, const QString &number, const QString &contractor,
+                     const QString &lines, TDateTime from, TDateTime to)
+{
+    if ((from != 0 || to != 0) && (doc.IssueDate() < from || doc.IssueDate() > to))
+        return false;
+    return TextsPass(doc, number, contractor, lines, QString());
+}
+
+} // namespace
+
 qsizetype FilterArchiwum(tVqxList &target, const QString &number, const QString &contractor, const QString &lines,
                          TDateTime from, TDateTime to, tVqxList *source)
 {
@@ -237,14 +251,33 @@ qsizetype FilterArchiwum(tVqxList &target, const QString &number, const QString 
         return 0;
     qsizetype count = 0;
     ForEachDocument(*archive, false, [&](TCustomFaktura &doc) {
-        if ((from != 0 || to != 0) && (doc.IssueDate() < from || doc.IssueDate() > to))
-            return;
-        if (!TextsPass(doc, number, contractor, lines, QString()))
+        if (!ArchiveSelected(doc, number, contractor, lines, from, to))
             return;
         target.AddRaw(&doc);
         ++count;
     });
     return count;
+}
+
+qsizetype FilterArchiwumBack(tVqxList &source, TStringsWithObjects &target, const QString &number,
+                             const QString &contractor, const QString &lines, TDateTime from, TDateTime to,
+                             qsizetype end, qsizetype count)
+{
+    end = std::min(end, source.RawCount());
+    const qsizetype stop = std::max<qsizetype>(0, end - std::max<qsizetype>(0, count));
+    qsizetype at = end;
+    while (at > stop) {
+        --at;
+        auto *doc = AsFaktura(source.RawItem(at));
+        if (!doc)
+            continue;
+        try {
+            if (ArchiveSelected(*doc, number, contractor, lines, from, to))
+                target.append({doc->Number(), doc});
+        } catch (const Exception &) {
+        }
+    }
+    return std::max<qsizetype>(at, 0);
 }
 
 qsizetype FilterWarehouseDocs(tVqxList *source, TStringsWithObjects &target, bool wz, bool pz, bool stocktaking,

@@ -75,6 +75,13 @@ inline qsizetype SelectDokumentyToStrings(tVqxList *source, TStringsWithObjects 
 // far).
 qsizetype FilterArchiwum(tVqxList &target, const QString &number, const QString &contractor, const QString &lines,
                          TDateTime from, TDateTime to, tVqxList *source = nullptr);
+// The same test over a part of source, newest first, into strings (as
+// FilterDokumentyBack): appends every passing document (its number as the
+// text) among the count entries before position end, from end - 1 down;
+// returns the position of the last entry looked at (end when none was).
+qsizetype FilterArchiwumBack(tVqxList &source, TStringsWithObjects &target, const QString &number,
+                             const QString &contractor, const QString &lines, TDateTime from, TDateTime to,
+                             qsizetype end, qsizetype count);
 // Warehouse notes (source nullptr: the notes list) as list texts: the kind
 // flags (any given: WZ, PZ, stocktaking need theirs), open / taken over (by
 // the follow-up reference s[4]), the texts and the range (when the start is

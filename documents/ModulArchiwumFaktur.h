@@ -4,10 +4,15 @@
 // payments, moving a document back to the invoices list and deleting it.
 // Opened on an archive not read yet, it shows the documents as the file is
 // read a slice at a time, the newest followed at the bottom, and reads on
-// between the turns of the event loop.
+// between the turns of the event loop. A filter, the period, a command that
+// changed the archive or a journal's later image of a document make the
+// listing again in steps (TSteppedListing): its rows found while the grid
+// shows the last listing and its footer, then shown at once with the rows
+// on the screen and the pick kept, their sums counted in the steps after.
 #include "app/GridService.h"
 #include "app/ListModuleParts.h"
 #include "app/ShownListRead.h"
+#include "app/SteppedListing.h"
 #include "documents/DocumentListParts.h"
 #include "app/ModulListy.h"
 
@@ -30,6 +35,11 @@ public:
     TCustomFaktura *SelectedFaktura(const QString &waiting = QString());
     // Whether the file is still read (the listing grows as it is).
     bool ReadUnderWay() const { return m_read.Shown(); }
+    // Whether a listing is still being made in steps (its rows found, or
+    // their sums counted).
+    bool ListingInSteps() const { return m_staged.Active(); }
+    // The listing made again in steps, keeping the view (see the top).
+    void ApplyFilters() override;
 
     void sgClick();
     void bDrukujFaktureClick();
@@ -53,12 +63,29 @@ protected:
     // them and formats only what is read.
     bool LazyRows(TGridLazyRows &rows) override;
     void AfterFill() override;
-    bool ListingIsWhole() const override { return !m_read.Shown(); }
+    bool ListingIsWhole() const override { return !m_read.Shown() && !m_staged.Active(); }
     bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress) override;
+    void RelistChangedList() override { ApplyFilters(); }
 
 private:
     void WriteCells(tVqxObject *object, TRowWriter &row);
-    void SumRow(tVqxObject *object);
+    // The net total in złoty added to the footer's column of sums.
+    static void SumRow(tVqxObject *object, TGridSums &sums);
+    // The listing's item summed into the listing's sums (m_staged.Sums);
+    // a document that raises stays out.
+    void SumListed(qsizetype item);
+    // The listing made again keeping the rows shown (the first on top) and
+    // the picked one: of the documents read so far while the file is read.
+    void Relist(std::vector<tVqxObject *> shown, tVqxObject *picked);
+    // A step of that listing (budgetNs negative: to its end): its rows
+    // found, shown (ShowRelisting), then summed and their columns widened.
+    void StageListing(qint64 budgetNs);
+    void ShowRelisting();
+    // The rows shown stand for their documents (also while the next listing
+    // is found: the grid shows this one, its documents held).
+    bool ShownListingAlive();
+    // Whether the user moved the view or the pick while the read goes on.
+    bool ViewMoved() const;
     // A slice of the read, the rows of what it read appended (the view
     // following the newest unless the user moved it), or its end.
     void ContinueRead();
@@ -82,7 +109,22 @@ private:
     TShownListRead m_read;
     QTimer *m_readTimer = nullptr;
     TGridLazyRows m_rows;
-    TGridSums m_sums{};
+    // The listing's steps and sums (every listing's sums: one made at once
+    // is summed at once).
+    TSteppedListing m_staged;
+    QTimer *m_stageTimer = nullptr;
+    // The rows a listing made again finds, newest first, while the grid
+    // shows the last one; the entries of its list when it began.
+    TStringsWithObjects m_sought;
+    qsizetype m_soughtEnd = 0;
+    quint64 m_seekStamp = 0;
+    // The view it keeps.
+    std::vector<tVqxObject *> m_keepShown;
+    tVqxObject *m_keepPicked = nullptr;
+    // The read the listing the grid shows was made of (its objects kept).
+    std::shared_ptr<const void> m_shownHold;
+    // The listing's items whose rows its steps widened the columns for.
+    qsizetype m_widened = 0;
     bool m_viewMoved = false; // by the user, while the read goes on
     int m_followedRow = -1;   // the row the view following the newest picked
     int m_widenFrom = -1;     // the first row appended and not measured yet

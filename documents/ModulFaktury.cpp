@@ -82,9 +82,6 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     m_readTimer = new QTimer(this);
     m_readTimer->setSingleShot(true);
     connect(m_readTimer, &QTimer::timeout, this, [this] { ContinueRead(); });
-    // A new period is a filter changed: the picked invoice stays picked, the
-    // way down to it taken in steps.
-    belka->SetOnChange([this](TVqxBelkaFiltrujaca *) { ApplyFilters(); });
 
     auto *boxes = new QWidget(pFiltr);
     SetAlign(boxes, alTop);
@@ -392,7 +389,6 @@ constexpr qint64 kRelistNs = 400'000'000;
 constexpr qint64 kSeekSliceNs = 4'000'000;
 constexpr qint64 kSeekStepNs = TSteppedListing::kStepNs;
 constexpr int kReadPauseMs = 100;
-const QString kTotalsCountingText = QStringLiteral(u"liczę…");
 
 // Whether a listing with these filters lists document. A picked document
 // the filters leave out is not looked for: the way down to its place would
@@ -436,8 +432,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     // A new listing ends one made in steps; the sort one of them waited
     // with is this listing's.
     m_staged.Reset();
-    m_fitWidths.clear();
-    m_fitNext = 0;
+    m_fit.Forget();
     m_readEndPending = false;
     m_readEndBefore = {};
     int sortColumn = sg->SortColumn();
@@ -604,12 +599,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         WriteTotals(m_staged.Sums());
     // Sizing brings the picked row into view: the view stays where the user
     // has it (the rows above it did not move meanwhile).
-    const int top = sg->rowAt(0);
-    sg->TakeMeasuredWidths(std::exchange(m_fitWidths, {}));
-    m_fitNext = 0;
-    FitColumnsKeepingSeen(*sg, StretchColumn(), WrapRows());
-    if (sg->Model().IsBodyRow(top) && sg->rowAt(0) != top)
-        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
+    m_fit.Fit(*sg, StretchColumn(), WrapRows());
     if (m_read.Shown()) {
         // The next listing of what is read comes a while after this one.
         m_sinceListing.start();
@@ -807,7 +797,7 @@ void TeModulFaktury::MarkTotalsCounting()
     sg->SetCell(row, 0, GridFooterCell(QString::number(m_items.size()) + QStringLiteral(u"…")));
     // The columns AddToSums adds to.
     for (int col : {6, 8, 9})
-        sg->SetCell(row, col, GridFooterCell(kTotalsCountingText));
+        sg->SetCell(row, col, GridFooterCell(ListingCountingText()));
 }
 
 void TeModulFaktury::ContinueRead()
@@ -945,44 +935,7 @@ void TeModulFaktury::EndReadNow()
 
 void TeModulFaktury::TakeJournalImages(TScreenRows &rows) const
 {
-    const tVqxList *invoices = InvoicesList();
-    if (!invoices || invoices->NotLoaded() || m_read.SoFar().empty())
-        return;
-    // Each object the read gave stands at its place in the file, which is
-    // its index in the list read whole. The list holds what this read made
-    // unless it was read again meanwhile: then none of them is there.
-    const qsizetype places = std::min(qsizetype(m_read.SoFar().size()), invoices->RawCount());
-    bool ours = false;
-    for (qsizetype i = 0; i < places && !ours; ++i) {
-        const TVqxClass *cls = nullptr;
-        quint8 first = 0;
-        ours = !invoices->WaitingEntry(i, cls, first) && invoices->RawItem(i) == m_read.SoFar()[size_t(i)];
-    }
-    if (!ours)
-        return;
-    // The objects read are only compared: those the journal replaced are
-    // the list's no more.
-    std::unordered_map<const TVqxPersistent *, qsizetype> placeOf;
-    for (tVqxObject *object : rows.Shown)
-        placeOf.emplace(object, -1);
-    if (rows.Picked)
-        placeOf.emplace(rows.Picked, -1);
-    size_t found = 0;
-    for (qsizetype i = 0; i < places && found < placeOf.size(); ++i)
-        if (const auto it = placeOf.find(m_read.SoFar()[size_t(i)]); it != placeOf.end()) {
-            it->second = i;
-            ++found;
-        }
-    const auto now = [&](tVqxObject *object) {
-        const auto it = placeOf.find(object);
-        if (it == placeOf.end() || it->second < 0)
-            return object;
-        TVqxPersistent *entry = invoices->RawItem(it->second);
-        return entry && entry->AsObject() ? entry->AsObject() : object;
-    };
-    for (tVqxObject *&object : rows.Shown)
-        object = now(object);
-    rows.Picked = rows.Picked ? now(rows.Picked) : nullptr;
+    m_read.TakeListImages(InvoicesList(), rows.Shown, rows.Picked);
 }
 
 void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen)
@@ -1045,30 +998,6 @@ bool TeModulFaktury::ShownListingAlive()
     return m_batchRunning || m_staged.Seeking() || m_readEndPending || ListingAlive();
 }
 
-bool TeModulFaktury::MeasureColumnsForFit(qint64 budgetNs)
-{
-    // Steps limited by entries (a test's) measure them in one.
-    if (TSteppedListing::StepLimited())
-        budgetNs = -1;
-    // Begun in the step after the one that listed the last rows.
-    if (m_fitWidths.size() != size_t(sg->ColCount())) {
-        m_fitWidths.assign(size_t(sg->ColCount()), -1);
-        m_fitNext = 0;
-        if (budgetNs >= 0)
-            return false;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    while (m_fitNext < sg->ColCount()) {
-        const int col = m_fitNext++;
-        if (!sg->IsHiddenColumn(col))
-            m_fitWidths[size_t(col)] = sg->WidestCellOf(col);
-        if (budgetNs >= 0 && timer.nsecsElapsed() >= budgetNs && m_fitNext < sg->ColCount())
-            return false;
-    }
-    return true;
-}
-
 void TeModulFaktury::ShowRelisting()
 {
     const TRelisting relisting = std::exchange(m_relisting, {});
@@ -1085,15 +1014,8 @@ void TeModulFaktury::ShowRelisting()
 
 void TeModulFaktury::FillKeepingTitles(const TGridLazyRows &lazy, tVqxObject *current)
 {
-    QStringList titles;
-    for (int c = 0; c < sg->ColCount(); ++c)
-        titles.append(sg->Cell(0, c));
-    FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
-    for (int c = 0; c < titles.size(); ++c)
-        sg->SetCell(0, c, titles.at(c));
-    AfterFill();
-    m_fitWidths.clear();
-    m_fitNext = 0;
+    FillLazilyKeepingTitles(lazy, current);
+    m_fit.Forget();
 }
 
 void TeModulFaktury::ShowSortedRelisting(int col, bool ascending)
@@ -1138,20 +1060,7 @@ void TeModulFaktury::KeepView(bool readEnded, const std::vector<tVqxObject *> &s
                 RefreshList();
         }
     }
-    // The picked document stays picked, then the top row goes back on top.
-    if (picked) {
-        const int row = sg->RowOfObject(picked);
-        if (sg->Model().IsBodyRow(row)) {
-            sg->SelectRow(row);
-            sg->Click();
-        }
-    }
-    const int top = shown.empty() ? -1 : sg->RowOfObject(shown.front());
-    if (sg->Model().IsBodyRow(top)) {
-        // The scroll range of the new listing first.
-        sg->doItemsLayout();
-        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(top, 0), QAbstractItemView::PositionAtTop);
-    }
+    KeepGridView(*sg, shown, picked);
 }
 
 void TeModulFaktury::cbNazwaNabywcyClick()

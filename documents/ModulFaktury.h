@@ -103,7 +103,7 @@ public:
     // listing made again, the picked document kept picked, the grid showing
     // the last listing until the new one's first screen is found (see
     // RelistKeepingView).
-    void ApplyFilters();
+    void ApplyFilters() override;
 
     // The batch commands over the listed documents. The quick action of that
     // number (InvoiceBatch.h) and the address labels concern all listed
@@ -118,9 +118,6 @@ public:
     void Przeniedoarchiwumfakturystarszeni1Click();
     void Posortujfakturywgnumeru1Click();
     void Posortujfakturywgdatywystawienia1Click();
-    // A batch command that changes the list, then the listing made again
-    // (ApplyFilters); the grid keeps the last listing meanwhile.
-    void RunKeepingListing(const std::function<void()> &command);
 
     QCheckBox *cbFAktury, *cbRachunki, *cbProFormy, *cbParagony, *cbKorekty, *cbFaWewnetrzne, *cbFaVATmarza,
         *cbFaUnijne;
@@ -232,14 +229,12 @@ private:
     // The rows of the listing shown still stand for their documents: also
     // while the next listing seeks its way down (the grid shows this one),
     // and while a batch command runs (RunKeepingListing).
-    bool m_batchRunning = false;
     bool ShownListingAlive();
     // The columns of a listing made whole in steps measured for its last
     // fit one at a time, each a pass over the listing's rows (a step's time
-    // at most, then the next step): true once every one is (m_fitWidths).
-    bool MeasureColumnsForFit(qint64 budgetNs);
-    std::vector<int> m_fitWidths;
-    int m_fitNext = 0;
+    // at most, then the next step): true once every one is (m_fit).
+    bool MeasureColumnsForFit(qint64 budgetNs) { return m_fit.Measure(*sg, budgetNs); }
+    TColumnFitInSteps m_fit;
     QTimer *m_stageTimer = nullptr;
     // Before the fit of a listing's first step: the columns measured
     // quickly and handed to the grid for it (TVqxGrid::TakeMeasuredWidths).

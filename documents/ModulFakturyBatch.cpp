@@ -61,19 +61,3 @@ void TeModulFaktury::Posortujfakturywgdatywystawienia1Click()
 {
     RunKeepingListing([] { SortInvoicesList(false); });
 }
-
-void TeModulFaktury::RunKeepingListing(const std::function<void()> &command)
-{
-    // The documents of the rows shown stay (a reordering keeps them in the
-    // list, a move hands them to the archive, a list read again keeps them
-    // in the retire bin): the rows stay as they are while the command runs
-    // and until the listing made again after it is shown.
-    struct TKept {
-        bool &Running;
-        explicit TKept(bool &running) : Running(running) { Running = true; }
-        ~TKept() { Running = false; }
-    } kept(m_batchRunning);
-    command();
-    m_batchRunning = false;
-    ApplyFilters();
-}

@@ -9,12 +9,16 @@
 #include "core/ErrorRoutines.h"
 #include "documents/ModulArchiwumFaktur.h"
 #include "app/ShownListRead.h"
+#include "app/SteppedListing.h"
+#include "documents/DocumentFilters.h"
 #include "support/EventWait.h"
 #include "support/ScriptedUiHooks.h"
 #include "ui/StepWork.h"
+#include "ui/VqxBelkaFiltrujaca.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,15 +39,16 @@ struct ArchiveRead : ListModuleTest {
     }
 
     // count documents saved to the archive's file, the i-th numbered
-    // FA/i/2007, then the archive given up: not read.
-    static void ArchiveOnDiskOnly(int count)
+    // FA/i/2007 and issued i % days days ago, then the archive given up:
+    // not read.
+    static void ArchiveOnDiskOnly(int count, int days = 1)
     {
         tVqxList *archive = InvoiceArchiveList();
         for (int i = 0; i < count; ++i) {
             auto *d = new TFaktura;
             d->SetVatInvoice(true);
             d->SetNumber(QStringLiteral("FA/%1/2007").arg(i, 4, 10, QLatin1Char('0')));
-            d->SetIssueDate(Today());
+            d->SetIssueDate(Today() - i % days);
             d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
             AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), 22);
             archive->AddRaw(d);
@@ -68,6 +73,37 @@ struct ArchiveRead : ListModuleTest {
             numbers << NumberOf(sg, row);
         return numbers;
     }
+    // The rows, the count and the net sum the module's filters list from the
+    // archive read whole, made at once.
+    struct TWhole {
+        std::vector<tVqxObject *> Rows;
+        QString Sum;
+    };
+    static TWhole WholeListing(TeModulArchiwumFaktur &m)
+    {
+        const std::unique_ptr<tVqxList> found = tVqxList::CreateWorkList();
+        const TOkres period = m.belka->GetRange();
+        FilterArchiwum(*found, m.eNumer->text(), m.eNabywca->text(), m.eTowar->text(), period.Start, period.End);
+        TWhole whole;
+        Money net;
+        for (qsizetype i = 0; i < found->RawCount(); ++i) {
+            auto *d = static_cast<TCustomFaktura *>(found->RawItem(i));
+            whole.Rows.push_back(d);
+            Money n, v, g;
+            d->GetTotals(n, v, g);
+            net += n;
+        }
+        whole.Sum = Plain(MoneyToText(net));
+        return whole;
+    }
+    static std::vector<tVqxObject *> GridObjects(const TVqxGrid &sg)
+    {
+        std::vector<tVqxObject *> objects;
+        for (int row = sg.Model().FirstBodyRow(); row <= sg.Model().LastBodyRow(); ++row)
+            objects.push_back(sg.RowObject(row));
+        return objects;
+    }
+    static QString Footer(const TVqxGrid &sg, int col) { return Plain(sg.Cell(sg.RowCount() - sg.FixedFooters(), col)); }
     static QStringList ListNumbers(tVqxList &list)
     {
         QStringList numbers;
@@ -239,6 +275,183 @@ TEST_F(ArchiveRead, LeavingDuringTheReadLeavesTheArchiveUnreadAndTheNextOpeningE
     auto *third = OpenAll();
     ASSERT_NE(third, nullptr);
     EXPECT_TRUE(third->ReadUnderWay());
+}
+
+// Steps limited to a run of 300 entries each: a list of 2,500 is listed in
+// steps, each a turn of the event loop.
+struct TSmallListingSteps {
+    TSmallListingSteps() { TSteppedListing::LimitStep(300); }
+    ~TSmallListingSteps() { TSteppedListing::LimitStep(0); }
+};
+
+// A number or a buyer typed and Enter, or the period changed, after the read
+// or during it: the rows are found in steps while the grid shows the last
+// listing with its footer, then shown, their sum counted ("liczę…") in the
+// steps after; the end is the listing made whole at once, its rows in the
+// archive's order, its footer's count and net sum. After the read the
+// picked document stays picked; during the read the view follows the
+// newest, and the documents read meanwhile are listed too.
+TEST_F(ArchiveRead, AFilterOrThePeriodListedAgainInStepsEndsAsTheListingMadeWhole)
+{
+    const int count = 2500;
+    // Issued up to nine days ago.
+    ArchiveOnDiskOnly(count, 10);
+    tVqxList *archive = InvoiceArchiveList();
+    TSmallListingSteps smallSteps;
+    const auto number = [](TeModulArchiwumFaktur &m) {
+        m.eNumer->setText(QStringLiteral("FA/1"));
+        Q_EMIT m.eNumer->returnPressed();
+    };
+    const auto buyer = [](TeModulArchiwumFaktur &m) {
+        m.eNabywca->setText(QStringLiteral("Nabywca 1"));
+        Q_EMIT m.eNabywca->returnPressed();
+    };
+    // The week before this one (4 to 10 June 2007): issued four to nine days ago.
+    const auto week = [](TeModulArchiwumFaktur &m) {
+        m.belka->SelectWeek();
+        m.belka->GoPrevious();
+    };
+    const struct {
+        const char *Name;
+        bool DuringRead;
+        std::function<void(TeModulArchiwumFaktur &)> Apply;
+    } cases[] = {{"a number and Enter after the read", false, number},
+                 {"the week before after the read", false, week},
+                 {"a buyer and Enter during the read", true, buyer},
+                 {"the week before during the read", true, week}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto *m = OpenAll();
+        ASSERT_NE(m, nullptr);
+        TVqxGrid &sg = *m->sg;
+        // FA/1505: issued five days ago, passes every filter here.
+        tVqxObject *picked = nullptr;
+        if (c.DuringRead) {
+            ASSERT_TRUE(WaitInEventLoop([&] { return BodyRows(sg) > 600 || !m->ReadUnderWay(); }));
+            ASSERT_TRUE(m->ReadUnderWay());
+        } else {
+            ASSERT_TRUE(WaitInEventLoop([&] { return !m->ReadUnderWay() && !m->ListingInSteps(); }));
+            picked = archive->RawItem(1505)->AsObject();
+            sg.SelectRow(RowOf(sg, picked));
+            sg.Click();
+        }
+        const std::vector<tVqxObject *> lastRows = GridObjects(sg);
+        const QString lastCount = Footer(sg, 0), lastSum = Footer(sg, 4);
+        c.Apply(*m);
+        ASSERT_TRUE(m->ListingInSteps());
+        // One turn of the event loop at a time until the listing is whole.
+        int lastTurns = 0, turns = 0;
+        bool newShown = false;
+        for (; turns < 100000 && (m->ReadUnderWay() || m->ListingInSteps()); ++turns) {
+            if (!newShown && GridObjects(sg) == lastRows) {
+                ++lastTurns;
+                ASSERT_EQ(Footer(sg, 0), lastCount);
+                ASSERT_EQ(Footer(sg, 4), lastSum);
+            } else {
+                newShown = true;
+                // Counted as far as listed until the listing is whole.
+                ASSERT_EQ(Footer(sg, 4), ListingCountingText()) << turns;
+                if (picked)
+                    ASSERT_EQ(GridSelectedObject(&sg), picked);
+            }
+            QApplication::processEvents();
+        }
+        ASSERT_FALSE(m->ReadUnderWay());
+        ASSERT_FALSE(m->ListingInSteps());
+        EXPECT_GT(lastTurns, 1) << "the rows were found in steps, the last listing shown meanwhile";
+        EXPECT_TRUE(newShown);
+
+        ASSERT_EQ(archive->RawCount(), count);
+        const TWhole whole = WholeListing(*m);
+        ASSERT_GT(whole.Rows.size(), 200u);
+        ASSERT_LT(whole.Rows.size(), size_t(count));
+        EXPECT_TRUE(GridObjects(sg) == whole.Rows);
+        EXPECT_EQ(Footer(sg, 0), QString::number(whole.Rows.size()));
+        EXPECT_EQ(Footer(sg, 4), whole.Sum);
+        // The pick kept, or the newest followed.
+        EXPECT_EQ(GridSelectedObject(&sg), picked ? picked : whole.Rows.back());
+        const int at = sg.currentIndex().row();
+        EXPECT_GE(at, sg.rowAt(0));
+        EXPECT_LE(at, sg.rowAt(sg.viewport()->height() - 1));
+
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        archive->Unload();
+        FreeRetiredObjects();
+    }
+}
+
+// A journal's later image of a document taken in while the listing is made
+// again (the list's entry replaced, as the fold of another copy's change
+// replaces it), of a document the search has already found: the search goes
+// again and the listing ends with the image, its amount in the footer's sum.
+TEST_F(ArchiveRead, AJournalsImageTakenInWhileTheListingIsMadeAgainIsListed)
+{
+    const int count = 2500;
+    ArchiveOnDiskOnly(count);
+    tVqxList *archive = InvoiceArchiveList();
+    TSmallListingSteps smallSteps;
+    auto *m = OpenAll();
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_TRUE(WaitInEventLoop([&] { return !m->ReadUnderWay() && !m->ListingInSteps(); }));
+    const std::vector<tVqxObject *> lastRows = GridObjects(sg);
+    m->eNumer->setText(QStringLiteral("FA/2"));
+    Q_EMIT m->eNumer->returnPressed();
+    ASSERT_TRUE(m->ListingInSteps());
+    QApplication::processEvents();
+    ASSERT_TRUE(GridObjects(sg) == lastRows) << "the search goes on";
+
+    // The newest, looked at first: FA/2499 with a line of 1000,00.
+    const qsizetype newest = count - 1;
+    auto *old = static_cast<TCustomFaktura *>(archive->RawItem(newest));
+    auto *image = new TFaktura;
+    image->SetVatInvoice(true);
+    image->SetNumber(old->Number());
+    image->SetIssueDate(old->IssueDate());
+    image->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca zmieniony");
+    AddLine(*image, "1", "1000", 22);
+    RetireObject(archive->ReplaceRaw(newest, image));
+
+    ASSERT_TRUE(WaitInEventLoop([&] { return !m->ListingInSteps(); }));
+    const TWhole whole = WholeListing(*m);
+    ASSERT_EQ(whole.Rows.size(), 500u);
+    ASSERT_EQ(whole.Rows.back(), image);
+    EXPECT_TRUE(GridObjects(sg) == whole.Rows);
+    EXPECT_EQ(RowOf(sg, old), -1);
+    EXPECT_EQ(Footer(sg, 0), QStringLiteral("500"));
+    EXPECT_EQ(Footer(sg, 4), whole.Sum);
+}
+
+// A command on the picked document while a listing's rows are still found
+// (the grid shows the last listing) waits for them with the progress strip,
+// then acts on that document, picked in the new listing.
+TEST_F(ArchiveRead, ACommandWhileTheRowsAreFoundWaitsForThemWithTheStrip)
+{
+    const int count = 2500;
+    ArchiveOnDiskOnly(count);
+    tVqxList *archive = InvoiceArchiveList();
+    TSmallListingSteps smallSteps;
+    auto *m = OpenAll();
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_TRUE(WaitInEventLoop([&] { return !m->ReadUnderWay() && !m->ListingInSteps(); }));
+    // FA/2100: passes the filter below.
+    tVqxObject *picked = archive->RawItem(2100)->AsObject();
+    sg.SelectRow(RowOf(sg, picked));
+    sg.Click();
+    m->eNumer->setText(QStringLiteral("FA/2"));
+    Q_EMIT m->eNumer->returnPressed();
+    ASSERT_TRUE(m->ListingInSteps());
+    const std::vector<tVqxObject *> lastRows = GridObjects(sg);
+    ASSERT_EQ(int(lastRows.size()), count) << "the last listing shown meanwhile";
+
+    TScriptedUiHooks ui;
+    TCustomFaktura *d = m->SelectedFaktura();
+    EXPECT_TRUE(ui.ProgressTexts.contains(QStringLiteral(u"Przygotowuję listę archiwum faktur (Esc przerywa)")));
+    EXPECT_EQ(d, picked);
+    EXPECT_EQ(BodyRows(sg), 500) << "the new listing shown";
+    EXPECT_EQ(GridSelectedObject(&sg), picked);
 }
 
 } // namespace

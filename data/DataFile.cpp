@@ -293,8 +293,10 @@ bool WriteLockFile(const QString &fileName, QString *error)
     doc.SetValue(section, u"Id", QuoteIniValue(CurrentIdentityName));
     doc.SetValue(section, u"Path", QuoteIniValue(ExecutablePath()));
     // Like the lock itself, the lock file is best effort: a failed write is
-    // not an error of the lock.
-    WriteSideFile(lockFile, doc.ToBytes());
+    // not an error of the lock. It only names the holder to other copies
+    // (the lock is the data file's own), so it is not waited for on the
+    // disk: the window's thread writes it at each lock.
+    WriteSideFileUnflushed(lockFile, doc.ToBytes());
     return true;
 }
 

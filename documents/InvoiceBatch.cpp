@@ -38,7 +38,6 @@
 #include <iterator>
 #include <optional>
 #include <thread>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -606,7 +605,7 @@ bool SaveInvoicesInSteps(tVqxList &list, const std::vector<qsizetype> &order, qu
 // of its own, so that the move in memory (the entries handed from the one
 // list to the other where they stand) and the renames are all that is left
 // for the end. Where they cannot be written or used so, the move goes as
-// always.
+// always. The documents come in the list's order (InvoicesPicked).
 bool MoveInvoicesSavedInSteps(const QList<TCustomFaktura *> &moving, tVqxList *from, tVqxList *to)
 {
     to->Count();
@@ -615,7 +614,6 @@ bool MoveInvoicesSavedInSteps(const QList<TCustomFaktura *> &moving, tVqxList *f
         return MoveFakturySaved(moving, from, to); // which tells it
     // As the move in memory will leave them: the archive's entries, then
     // those moved in the invoices' order; the invoices without them.
-    const std::unordered_set<const TVqxPersistent *> moved(moving.begin(), moving.end());
     std::vector<TVqxPersistent *> toEntries, kept;
     std::vector<qsizetype> positions;
     toEntries.reserve(size_t(to->RawCount() + moving.size()));
@@ -630,18 +628,26 @@ bool MoveInvoicesSavedInSteps(const QList<TCustomFaktura *> &moving, tVqxList *f
     ForEachInSteps(
         toCount, QStringLiteral(u"Przygotowuję archiwum faktur"), [&](qsizetype i) { toEntries.push_back(to->RawItem(i)); },
         unchanged);
+    // The documents moved are met in the same order as the walk meets them:
+    // no set of 50,000 of them made at once (tens of milliseconds of the
+    // window's time).
+    qsizetype next = 0;
     ForEachInSteps(
         fromCount, QStringLiteral(u"Przygotowuję archiwum faktur"),
         [&](qsizetype i) {
             TVqxPersistent *item = from->RawItem(i);
-            if (moved.count(item)) {
+            if (next < moving.size() && item == moving.at(next)) {
                 toEntries.push_back(item);
                 positions.push_back(i);
+                ++next;
             } else {
                 kept.push_back(item);
             }
         },
         unchanged);
+    // Not in the list's order, or not all of the list: moved as always.
+    if (next != moving.size())
+        return MoveFakturySaved(moving, from, to);
     TListFileInSteps toFile(*to, std::move(toEntries)), fromFile(*from, std::move(kept));
     TListFilesCommit commit({&toFile, &fromFile});
     QString error;

@@ -71,7 +71,9 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
         try {
             PrepareSorts();
         } catch (...) {
-            m_buyerPrep.reset(); // a sort makes what it needs as it comes
+            // A sort makes what it needs as it comes.
+            m_buyerPrep.reset();
+            m_buyersGathered = {};
         }
     });
 
@@ -606,9 +608,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         return;
     }
     // What the first sorts need is made now for the whole listing.
-    m_buyerPrep.reset();
-    m_prepColumn = 4;
-    m_prepNext = 0;
+    ForgetSortsPrep();
     m_prepTimer->start(kPrepDelayMs);
 }
 
@@ -701,6 +701,7 @@ void TeModulFaktury::CollectFilteredDocuments()
     // The rows listed so far are the listing's: it is made whole first.
     CompleteListing();
     m_items.clear();
+    ForgetSortsPrep();
     m_collectWhole = true;
     CollectItems(m_items);
 }
@@ -710,9 +711,7 @@ void TeModulFaktury::AfterFill()
     // What sorting the listing by its buyer, number, gross amount and dates
     // needs is made while the user looks at the list (a sort that comes
     // first makes the rest of it itself).
-    m_buyerPrep.reset();
-    m_prepColumn = 4;
-    m_prepNext = 0;
+    ForgetSortsPrep();
     // While the file is still read, the listing is made again as documents
     // come: what a sort needs is prepared for the whole list only.
     m_shownHold = m_read.Hold();

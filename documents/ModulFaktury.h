@@ -88,6 +88,15 @@ public:
     // first one's included (0: as many as the step's time allows); a test
     // makes the steps small.
     static void LimitListingStep(qsizetype entries) { TSteppedListing::LimitStep(entries); }
+    // At most that many buyers taken in each slice of what the first sorts
+    // need (0: as many as the slice's time allows); a test makes them small.
+    static void LimitBuyersGatheredInSlice(qsizetype buyers) { s_gatherStepLimit = buyers; }
+    // How many of the listing's buyers were taken for it so far (-1: none
+    // is being taken).
+    qsizetype BuyersGatheredForSorts() const
+    {
+        return m_buyersGathered.Count < 0 ? -1 : qsizetype(m_buyersGathered.Parties.size());
+    }
     // The documents of the last collection (ConfirmBatchSize), in list order.
     QList<tVqxObject *> ListedDocuments() const;
     // While the file is still read (see ContinueRead): the listing made
@@ -353,9 +362,22 @@ private:
     // (TBuyerNamePrep), then the kept keys of the number, the gross amount,
     // the dates, the net amount and the VAT. The next slice waits for the events that came meanwhile.
     void PrepareSorts();
+    // The buyers of the listing taken a slice at a time for TBuyerNamePrep
+    // (100,000 of them take tens of milliseconds): true when all are taken.
+    // A listing made anew meanwhile starts them again (ForgetSortsPrep).
+    bool GatherBuyers(qint64 budgetNs);
+    // What was prepared for the last listing's sorts is dropped: a new one
+    // prepares from its first buyer.
+    void ForgetSortsPrep();
     static constexpr int kPrepDelayMs = 300;
     QTimer *m_prepTimer = nullptr;
     std::unique_ptr<TBuyerNamePrep> m_buyerPrep;
+    struct TBuyersGathered {
+        std::vector<TSharedDane> Parties; // held: their names stay as taken
+        qsizetype Count = -1; // the listing's items when the first was taken; -1: none taken
+        bool Unranked = false; // one of them is not placed in the order yet
+    } m_buyersGathered;
+    static inline qsizetype s_gatherStepLimit = 0;
     int m_prepColumn = 0; // the column being prepared; 0: none
     size_t m_prepNext = 0;
     int LineLength(tVqxObject *object, int item, int col);

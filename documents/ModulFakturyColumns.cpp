@@ -297,6 +297,7 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
         return false;
     // What was being prepared is not waited for: the sort places them now.
     m_buyerPrep.reset();
+    m_buyersGathered = {};
     const size_t count = size_t(m_items.size());
     std::vector<const TSharedDane *> parties(count);
     for (size_t i = 0; i < count; ++i) {
@@ -310,6 +311,49 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
     return TBuyerNameOrder::Instance().Rank(parties, rankByItem, ranks);
 }
 
+void TeModulFaktury::ForgetSortsPrep()
+{
+    m_buyerPrep.reset();
+    m_buyersGathered = {};
+    m_prepColumn = 4;
+    m_prepNext = 0;
+}
+
+bool TeModulFaktury::GatherBuyers(qint64 budgetNs)
+{
+    TBuyersGathered &g = m_buyersGathered;
+    // A listing of another length than the one begun is another listing
+    // (one made anew forgets the buyers taken: ForgetSortsPrep): begun again.
+    if (g.Count != m_items.size()) {
+        g = {};
+        g.Count = m_items.size();
+        g.Parties.reserve(size_t(g.Count));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+    constexpr size_t kBetweenLooks = 512; // buyers taken between looks at the clock
+    const size_t count = size_t(g.Count);
+    const size_t from = g.Parties.size();
+    const size_t limit = s_gatherStepLimit > 0 ? size_t(s_gatherStepLimit) : count;
+    for (size_t i = from; i < count; ++i) {
+        if (i - from >= limit ||
+            (budgetNs >= 0 && (i - from) % kBetweenLooks == kBetweenLooks - 1 && timer.nsecsElapsed() >= budgetNs))
+            return false;
+        if (i + 16 < count)
+            __builtin_prefetch(m_items.at(qsizetype(i) + 16).Object); // its class is read here
+        const TCustomFaktura *d = AsFaktura(m_items.at(qsizetype(i)).Object);
+        if (!d) {
+            // Not a listing of invoices: nothing to prepare (a sort tells).
+            g = {};
+            return false;
+        }
+        g.Parties.push_back(d->DaneKontrahenta);
+        g.Unranked = g.Unranked || order.RankOf(d->DaneKontrahenta) < 0;
+    }
+    return true;
+}
+
 void TeModulFaktury::PrepareSorts()
 {
     // A batch command changes the list: its listing made again after it
@@ -318,6 +362,7 @@ void TeModulFaktury::PrepareSorts()
         return;
     if (!IsShown() || !ListingAlive()) {
         m_buyerPrep.reset();
+        m_buyersGathered = {};
         return;
     }
     // A slice short enough that typing and clicks are not held up.
@@ -330,19 +375,19 @@ void TeModulFaktury::PrepareSorts()
             return;
         }
         if (!m_buyerPrep) {
-            const TBuyerNameOrder &order = TBuyerNameOrder::Instance();
-            std::vector<TSharedDane> parties;
-            parties.reserve(size_t(m_items.size()));
-            bool unranked = false;
-            for (const auto &item : m_items) {
-                const TCustomFaktura *d = AsFaktura(item.Object);
-                if (!d)
-                    return;
-                parties.push_back(d->DaneKontrahenta);
-                unranked = unranked || order.RankOf(d->DaneKontrahenta) < 0;
+            if (!GatherBuyers(kSliceNs)) {
+                if (m_buyersGathered.Count >= 0)
+                    m_prepTimer->start(0);
+                return;
             }
-            if (unranked)
-                m_buyerPrep = std::make_unique<TBuyerNamePrep>(std::move(parties));
+            TBuyersGathered gathered = std::exchange(m_buyersGathered, {});
+            if (gathered.Unranked)
+                m_buyerPrep = std::make_unique<TBuyerNamePrep>(std::move(gathered.Parties));
+            // The collation's first slice comes after the events that came meanwhile.
+            if (m_buyerPrep) {
+                m_prepTimer->start(0);
+                return;
+            }
         }
         if (m_buyerPrep && !m_buyerPrep->Step(kSliceNs)) {
             m_prepTimer->start(0);

@@ -119,15 +119,17 @@ QByteArray basePart(const QByteArray &path)
 }
 
 // Writes data to a new temporary file beside target, with the mode, flushed
-// and closed: 0 with its name in temp, or the errno of the failure (nothing
-// left behind then).
-int writeTemporary(const QByteArray &target, const QByteArray &data, mode_t mode, QByteArray &temp)
+// (unless told otherwise) and closed: 0 with its name in temp, or the errno
+// of the failure (nothing left behind then).
+int writeTemporary(const QByteArray &target, const QByteArray &data, mode_t mode, QByteArray &temp,
+                   bool flushed = true)
 {
     temp = folderPart(target) + "/." + basePart(target) + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteWhole(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteWhole(fd, data.constData(), data.size()) &&
+              (!flushed || ::fsync(fd) == 0);
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -150,10 +152,12 @@ void syncFolderOf(const QByteArray &target)
 
 // Replaces the file the target names (the name itself, never a file a link
 // there points to) with data in a file of the mode; false with error set.
-bool replaceWith(const QByteArray &target, const QByteArray &data, mode_t mode, const QString &path, QString *error)
+// Unflushed, neither the file nor the rename is waited for on the disk.
+bool replaceWith(const QByteArray &target, const QByteArray &data, mode_t mode, const QString &path, QString *error,
+                 bool flushed = true)
 {
     QByteArray temp;
-    int err = writeTemporary(target, data, mode, temp);
+    int err = writeTemporary(target, data, mode, temp, flushed);
     if (err == 0 && ::rename(temp.constData(), target.constData()) != 0) {
         err = errno;
         ::unlink(temp.constData());
@@ -162,7 +166,8 @@ bool replaceWith(const QByteArray &target, const QByteArray &data, mode_t mode, 
         setError(error, path + QStringLiteral(": ") + errnoText(err));
         return false;
     }
-    syncFolderOf(target);
+    if (flushed)
+        syncFolderOf(target);
     return true;
 }
 
@@ -276,7 +281,9 @@ TReadResult ReadSideFile(const QString &path, QByteArray &data, qint64 limit, QS
     return readToEnd(fd, limit, path, data, error);
 }
 
-bool WriteSideFile(const QString &path, const QByteArray &data, QString *error, int mode)
+namespace {
+
+bool writeSideFile(const QString &path, const QByteArray &data, QString *error, int mode, bool flushed)
 {
     const QByteArray target = QFile::encodeName(path);
     struct stat st;
@@ -289,7 +296,19 @@ bool WriteSideFile(const QString &path, const QByteArray &data, QString *error, 
         mode >= 0 ? mode : (exists ? int(st.st_mode & 07777) : PrivateFileMode(QFile::decodeName(folderPart(target)))));
     // The rename replaces the name itself: whatever was put there meanwhile,
     // nothing it points to is written.
-    return replaceWith(target, data, newMode, path, error);
+    return replaceWith(target, data, newMode, path, error, flushed);
+}
+
+} // namespace
+
+bool WriteSideFile(const QString &path, const QByteArray &data, QString *error, int mode)
+{
+    return writeSideFile(path, data, error, mode, true);
+}
+
+bool WriteSideFileUnflushed(const QString &path, const QByteArray &data, QString *error)
+{
+    return writeSideFile(path, data, error, -1, false);
 }
 
 bool CreateSideFile(const QString &path, const QByteArray &data, QString *error)

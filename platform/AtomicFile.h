@@ -78,6 +78,12 @@ TReadResult ReadSideFile(const QString &path, QByteArray &data, qint64 limit, QS
 // keeps its mode; a new one gets mode, or PrivateFileMode of its folder when
 // mode is -1. A name that holds anything but a regular file is refused.
 bool WriteSideFile(const QString &path, const QByteArray &data, QString *error = nullptr, int mode = -1);
+// The same, for a file that only tells something (a lock file names who
+// holds its data file): written and renamed in place with no wait for the
+// disk, which on a busy disk takes tens of milliseconds. While the system
+// runs it is replaced whole as WriteSideFile replaces it (nobody sees half of
+// it); after a power cut it may be missing, as it was before, or cut short.
+bool WriteSideFileUnflushed(const QString &path, const QByteArray &data, QString *error = nullptr);
 // Writes a new file under a name nobody uses (PrivateFileMode of its folder):
 // refused when anything, a link included, has that name already.
 bool CreateSideFile(const QString &path, const QByteArray &data, QString *error = nullptr);

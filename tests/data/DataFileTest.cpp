@@ -18,6 +18,7 @@
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
+#include "support/sync/DiskFlushes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -223,6 +224,18 @@ TEST_F(DataFileTest, LoadsOnFirstUseLocksAndSavesWithABackupCopy)
     EXPECT_FALSE(QFileInfo::exists(lockFile));
     EXPECT_FALSE(list->IsFileBusy());
     list->Unlock(); // nothing
+
+    // Each lock writes the lock file anew, with no wait for the disk: it
+    // only names the holder.
+    const long long flushes = DiskFlushesAsked();
+    list->Relock();
+    EXPECT_EQ(DiskFlushesAsked(), flushes);
+    EXPECT_TRUE(list->Locked);
+    EXPECT_EQ(IniReadSectionKeys(lockFile, u"Lock"), (QStringList{"Data", "Machine", "User", "App", "Id", "Path"}));
+    list->Relock();
+    EXPECT_EQ(ReadIniString(lockFile, QStringLiteral("Lock"), QStringLiteral("Id"), QString()), QStringLiteral("Firma"));
+    list->Unlock();
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
 
     // Relock of a file that was deleted only releases the lock.
     list->Lock();

@@ -31,6 +31,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <array>
@@ -446,6 +448,31 @@ TEST_F(InvoicesGridRows, WhatTheFirstSortsNeedIsMadeWhileTheListIsLookedAt)
     TDane first;
     first.Firma = first.Nazwa = QStringLiteral(u"Aaa pierwszy");
     docs.back()->DaneKontrahenta = first;
+    m->RefreshList();
+    EXPECT_TRUE(waitUntilPlaced());
+    EXPECT_EQ(sortedAsWrittenAtOnce(), 0);
+
+    // The buyers taken one a slice; every buyer renamed while they are
+    // taken and the listing made anew: the new listing's buyers are placed.
+    struct TSmallSlices {
+        TSmallSlices() { TeModulFaktury::LimitBuyersGatheredInSlice(1); }
+        ~TSmallSlices() { TeModulFaktury::LimitBuyersGatheredInSlice(0); }
+    } small;
+    m->RefreshList();
+    // An event at a time: a wait of some milliseconds would take them all.
+    QElapsedTimer waited;
+    waited.start();
+    while (m->BuyersGatheredForSorts() <= 0 && waited.elapsed() < 120000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_GT(m->BuyersGatheredForSorts(), 0);
+    ASSERT_LT(m->BuyersGatheredForSorts(), qsizetype(docs.size()));
+    for (size_t i = 0; i < docs.size(); ++i) {
+        TDane renamed;
+        renamed.Firma = renamed.Nazwa = QStringLiteral(u"Źródło %1").arg(i % 900);
+        docs[i]->DaneKontrahenta = std::move(renamed);
+    }
     m->RefreshList();
     EXPECT_TRUE(waitUntilPlaced());
     EXPECT_EQ(sortedAsWrittenAtOnce(), 0);

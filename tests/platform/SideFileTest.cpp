@@ -2,6 +2,7 @@
 // with a limit; and the modes of new private files and folders.
 #include "platform/AtomicFile.h"
 #include "support/TempFolder.h"
+#include "support/sync/DiskFlushes.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,9 +64,14 @@ TEST(SideFile, AnythingButARegularFileIsRefusedByNameAndLeftAsItIs)
         EXPECT_TRUE(error.startsWith(path + QStringLiteral(u": to nie jest zwykły plik"))) << error.toStdString();
         EXPECT_TRUE(data.isEmpty());
 
-        error.clear();
-        EXPECT_FALSE(WriteSideFile(path, "[Lock]\r\n", &error));
-        EXPECT_TRUE(error.startsWith(path + QStringLiteral(u": to nie jest zwykły plik"))) << error.toStdString();
+        // Written with or without waiting for the disk (a lock file).
+        for (const auto write : {&WriteSideFile, +[](const QString &p, const QByteArray &d, QString *e, int) {
+                                     return WriteSideFileUnflushed(p, d, e);
+                                 }}) {
+            error.clear();
+            EXPECT_FALSE(write(path, "[Lock]\r\n", &error, -1));
+            EXPECT_TRUE(error.startsWith(path + QStringLiteral(u": to nie jest zwykły plik"))) << error.toStdString();
+        }
 
         error.clear();
         EXPECT_FALSE(CreateSideFile(path, "x", &error));
@@ -108,6 +114,17 @@ TEST(SideFile, RegularFilesAreReadWithinTheLimitAndWrittenPrivately)
     ASSERT_TRUE(CreateSideFile(side, "zmiany"));
     EXPECT_EQ(ModeOf(side), 0600u);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary file left
+
+    // Not waited for on the disk, but replaced the same way.
+    const long long flushes = DiskFlushesAsked();
+    ASSERT_TRUE(WriteSideFileUnflushed(path, "[Lock]"));
+    EXPECT_EQ(DiskFlushesAsked(), flushes);
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(path), QByteArray("[Lock]"));
+    const QString unflushed = folder + QStringLiteral("/Kontrahenci.dat.ini");
+    ASSERT_TRUE(WriteSideFileUnflushed(unflushed, "[Lock]"));
+    EXPECT_EQ(ModeOf(unflushed), 0600u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
     // A folder its group may write is shared: the group keeps read and write.
     const QString shared = tmp.Root() + QStringLiteral("wspólny");

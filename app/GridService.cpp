@@ -34,7 +34,9 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <vector>
 
 namespace {
@@ -733,9 +735,28 @@ void SaveGridLines(TVqxGrid &grid, const QString &fileName, const QStringList &h
                        [&](const TVqxGrid &g, int row) { bytes.Add(rowLine(g, row, columns)); });
     for (const QString &line : tail)
         bytes.Add(line);
-    QString error;
-    if (!WriteFileAtomically(fileName, bytes.Finish(), &error))
-        throw Exception(QStringLiteral(u"Nie mogę zapisać pliku %1: %2").arg(fileName, error));
+    // The file written and flushed to the disk on a thread of its own while
+    // the window answers: tens of megabytes take a tenth of a second and
+    // more. The rows are gathered by then, and the file is replaced whole or
+    // not at all, so Esc has nothing left to stop; the bytes are freed on
+    // that thread too.
+    struct TWritten {
+        bool Ok = false;
+        QString Error;
+    };
+    std::future<TWritten> writing =
+        std::async(std::launch::async, [fileName, data = bytes.Finish()]() mutable {
+            TWritten written;
+            written.Ok = WriteFileAtomically(fileName, data, &written.Error);
+            data = QByteArray();
+            return written;
+        });
+    WaitInSteps(QStringLiteral(u"Zapisuję plik ") + QFileInfo(fileName).fileName(), [&](qint64 budgetNs) {
+        return writing.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
+    });
+    const TWritten written = writing.get();
+    if (!written.Ok)
+        throw Exception(QStringLiteral(u"Nie mogę zapisać pliku %1: %2").arg(fileName, written.Error));
 }
 
 void SaveHtmlPage(TVqxGrid &grid, const QString &fileName, const QString &title, const QString &subtitle)

@@ -1028,13 +1028,10 @@ private:
         m_aside->setAutoRemove(false);
         m_aside.reset();
         std::future<bool> removing = std::async(std::launch::async, [name] { return QFile::remove(name); });
-        const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
-            progress = {0, 0, QStringLiteral(u"Kończę drukowanie")};
-            return removing.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
-        };
         // The job is the queue's already: Esc has nothing left to stop.
-        while (!RunInSteps(step)) {
-        }
+        WaitInSteps(QStringLiteral(u"Kończę drukowanie"), [&](qint64 budgetNs) {
+            return removing.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
+        });
         removing.get();
     }
 

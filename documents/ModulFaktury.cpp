@@ -34,6 +34,7 @@
 #include "ui/DockLayout.h"
 #include "ui/LookupCombo.h"
 #include "ui/SlotGuard.h"
+#include "ui/StepWork.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
@@ -68,6 +69,13 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     m_prepTimer = new QTimer(this);
     m_prepTimer->setSingleShot(true);
     connect(m_prepTimer, &QTimer::timeout, this, [this] {
+        // While a command works in slices (a printout, an export), the time
+        // between its slices is the window's: the keys wait for its end
+        // rather than lengthen every pause the user would meet.
+        if (StepWorkRunning()) {
+            m_prepTimer->start(kPrepDelayMs);
+            return;
+        }
         try {
             PrepareSorts();
         } catch (...) {

@@ -153,6 +153,16 @@ void ForEachInSteps(qsizetype count, const QString &text, const std::function<vo
     });
 }
 
+void WaitInSteps(const QString &text, const std::function<bool(qint64 budgetNs)> &done)
+{
+    const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
+        progress = {0, 0, text};
+        return done(budgetNs);
+    };
+    while (!RunInSteps(step)) {
+    }
+}
+
 QString ListChangedText() { return QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano."); }
 
 void RunInStepsOrAbort(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step)

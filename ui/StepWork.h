@@ -38,6 +38,11 @@ void RunInStepsOrAbort(const std::function<bool(qint64 budgetNs, TStepProgress &
 // the error ListChangedText(). Nothing for a count of 0.
 void ForEachInSteps(qsizetype count, const QString &text, const std::function<void(qsizetype)> &each,
                     const std::function<bool()> &unchanged = {});
+// Waits for work on another thread that can no longer be stopped (a file
+// being written whole), a slice at a time while the window answers, the
+// strip showing the text: done is given each slice's time to wait and
+// answers whether the work has ended. Esc has nothing to stop then.
+void WaitInSteps(const QString &text, const std::function<bool(qint64 budgetNs)> &done);
 // "Lista zmieniła się w trakcie pracy; przerwano."
 QString ListChangedText();
 // Whether such work is under way (its input held off).

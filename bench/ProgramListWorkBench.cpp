@@ -67,6 +67,9 @@
 //    the menu: until the archive is read whole and listed ("click": to the
 //    first turn of the event loop after the click; "rows": the rows listed;
 //    "archived": the documents in the archive);
+//  - OpenArchiveAgain: the same open on an archive read whole before (as
+//    "Archiwum faktur" opened a second time meets it): until it is listed
+//    whole;
 //  - ArchiveFilter: the same archive opened, then listed again: /0 once
 //    read whole, its period made this quarter, then the year again; /1 once
 //    read whole, "FV/1" typed in its number filter and Enter, then the
@@ -308,7 +311,10 @@ const TArchivedHome &ArchivedHome()
     return home;
 }
 
-void BM_OpenArchive(benchmark::State &state)
+// Runs of the child in mode on the archive made once per process, its files
+// and the invoices' put back before each run.
+void ArchiveRuns(benchmark::State &state, const QString &mode, const std::vector<const char *> &figures,
+                 const std::vector<const char *> &counts)
 {
     const THome &home = Home();
     const TArchivedHome &archived = ArchivedHome();
@@ -317,35 +323,7 @@ void BM_OpenArchive(benchmark::State &state)
         return;
     }
     const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
-    bench::TFreezeRuns runs({"click_ms", "whole_ms", "rows", "archived"}, {}, s.empty() ? 0 : bench::Median(s));
-    for (auto _ : state) {
-        if (!LinkAs(archived.KeptInvoices, archived.Invoices) || !LinkAs(archived.KeptArchive, archived.Archive)) {
-            state.SkipWithError("the files could not be put back");
-            return;
-        }
-        const QByteArray out =
-            RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"), home.Root,
-                      QStringLiteral("openarchive"), home.KeptFile + QStringLiteral(".journal")});
-        if (!runs.Take(state, out))
-            return;
-    }
-    runs.Report(state);
-}
-
-// "Archiwum faktur" listed again for a period or a filter, after the read
-// (/0, /1) or during it (/2), timed until the listing is whole.
-void BM_ArchiveFilter(benchmark::State &state)
-{
-    const THome &home = Home();
-    const TArchivedHome &archived = ArchivedHome();
-    if (archived.Archive.isEmpty()) {
-        state.SkipWithError("the archive could not be made");
-        return;
-    }
-    const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
-    bench::TFreezeRuns runs({"whole_ms", "filtered_rows", "rows", "archived"}, {"during_read"},
-                            s.empty() ? 0 : bench::Median(s));
-    const QString mode = QStringLiteral("archivefilter%1").arg(state.range(0));
+    bench::TFreezeRuns runs(figures, counts, s.empty() ? 0 : bench::Median(s));
     for (auto _ : state) {
         if (!LinkAs(archived.KeptInvoices, archived.Invoices) || !LinkAs(archived.KeptArchive, archived.Archive)) {
             state.SkipWithError("the files could not be put back");
@@ -357,6 +335,25 @@ void BM_ArchiveFilter(benchmark::State &state)
             return;
     }
     runs.Report(state);
+}
+
+void BM_OpenArchive(benchmark::State &state)
+{
+    ArchiveRuns(state, QStringLiteral("openarchive"), {"click_ms", "whole_ms", "rows", "archived"}, {});
+}
+
+// The same open on an archive read before, as a second open meets it.
+void BM_OpenArchiveAgain(benchmark::State &state)
+{
+    ArchiveRuns(state, QStringLiteral("reopenarchive"), {"click_ms", "whole_ms", "rows", "archived"}, {});
+}
+
+// "Archiwum faktur" listed again for a period or a filter, after the read
+// (/0, /1) or during it (/2), timed until the listing is whole.
+void BM_ArchiveFilter(benchmark::State &state)
+{
+    ArchiveRuns(state, QStringLiteral("archivefilter%1").arg(state.range(0)),
+                {"whole_ms", "filtered_rows", "rows", "archived"}, {"during_read"});
 }
 
 // The same move as the module's command runs it, timed until the listing
@@ -713,11 +710,14 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 [] { return QStringLiteral("moved=%1").arg(moved); });
             return;
         }
-        if (mode == "openarchive") {
+        if (mode == "openarchive" || mode == "reopenarchive") {
             tVqxList *archive = InvoiceArchiveList();
             if (stage == 0) {
-                // The invoices read whole first: the archive's read alone.
+                // The invoices read whole first: the archive's read alone;
+                // opened again, the archive read whole before too.
                 if (!ReadWhole() || !archive || !archive->NotLoaded())
+                    return;
+                if (mode == "reopenarchive" && archive->Count() <= 0)
                     return;
                 auto *open = main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
                 if (!open) {
@@ -739,9 +739,10 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 });
                 return;
             }
-            if (stage != 2 || archive->NotLoaded() || archive->SlicedLoadPending())
+            auto *shown = main->findChild<TeModulArchiwumFaktur *>();
+            if (stage != 2 || archive->NotLoaded() || archive->SlicedLoadPending() || !shown ||
+                shown->ListingInSteps())
                 return;
-            auto *shown = qobject_cast<TeModulListy *>(main->findChild<TeModulArchiwumFaktur *>());
             const int rows = shown ? shown->sg->Model().LastBodyRow() - shown->sg->Model().FirstBodyRow() + 1 : -1;
             done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nrows=%3\narchived=%4\n")
                      .arg(probe.Stop(), 0, 'f', 3)
@@ -1067,6 +1068,7 @@ BENCHMARK(BM_SortByNumberPickedSorted)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_MoveOlderToArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_BackToStartPage)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_OpenArchiveAgain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ArchiveFilter)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_MoveOlderToArchiveListed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

@@ -15,6 +15,28 @@
 
 namespace {
 
+// Walks back from end (the newest first) over at most count entries, handing
+// each invoice to take; a document whose test throws is left out. Returns
+// where the walk stopped, the end of the next walk.
+template <typename Take>
+qsizetype WalkBack(tVqxList &source, qsizetype end, qsizetype count, Take take)
+{
+    end = std::min(end, source.RawCount());
+    const qsizetype stop = std::max<qsizetype>(0, end - std::max<qsizetype>(0, count));
+    qsizetype at = end;
+    while (at > stop) {
+        --at;
+        auto *doc = AsFaktura(source.RawItem(at));
+        if (!doc)
+            continue;
+        try {
+            take(*doc);
+        } catch (const Exception &) {
+        }
+    }
+    return std::max<qsizetype>(at, 0);
+}
+
 // Whether text contains the filter (an empty filter always passes).
 bool Passes(const QString &filter, const QString &text) { return filter.isEmpty() || TextContains(filter, text); }
 
@@ -157,21 +179,10 @@ qsizetype FilterDokumentyPart(tVqxList &source, tVqxList &target, int paymentFla
 qsizetype FilterDokumentyBack(tVqxList &source, TStringsWithObjects &target, int paymentFlags,
                               const TDocumentTexts &texts, int kindFlags, qsizetype end, qsizetype count)
 {
-    end = std::min(end, source.RawCount());
-    const qsizetype stop = std::max<qsizetype>(0, end - std::max<qsizetype>(0, count));
-    qsizetype at = end;
-    while (at > stop) {
-        --at;
-        auto *doc = AsFaktura(source.RawItem(at));
-        if (!doc)
-            continue;
-        try {
-            if (DocumentSelected(*doc, paymentFlags, texts, kindFlags))
-                target.append({QString(), doc});
-        } catch (const Exception &) {
-        }
-    }
-    return std::max<qsizetype>(at, 0);
+    return WalkBack(source, end, count, [&](TCustomFaktura &doc) {
+        if (DocumentSelected(doc, paymentFlags, texts, kindFlags))
+            target.append({QString(), &doc});
+    });
 }
 
 qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, bool reverse, Money *sum,
@@ -263,21 +274,10 @@ qsizetype FilterArchiwumBack(tVqxList &source, TStringsWithObjects &target, cons
                              const QString &contractor, const QString &lines, TDateTime from, TDateTime to,
                              qsizetype end, qsizetype count)
 {
-    end = std::min(end, source.RawCount());
-    const qsizetype stop = std::max<qsizetype>(0, end - std::max<qsizetype>(0, count));
-    qsizetype at = end;
-    while (at > stop) {
-        --at;
-        auto *doc = AsFaktura(source.RawItem(at));
-        if (!doc)
-            continue;
-        try {
-            if (ArchiveSelected(*doc, number, contractor, lines, from, to))
-                target.append({doc->Number(), doc});
-        } catch (const Exception &) {
-        }
-    }
-    return std::max<qsizetype>(at, 0);
+    return WalkBack(source, end, count, [&](TCustomFaktura &doc) {
+        if (ArchiveSelected(doc, number, contractor, lines, from, to))
+            target.append({doc.Number(), &doc});
+    });
 }
 
 qsizetype FilterWarehouseDocs(tVqxList *source, TStringsWithObjects &target, bool wz, bool pz, bool stocktaking,

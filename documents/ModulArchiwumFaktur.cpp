@@ -145,6 +145,14 @@ void TeModulArchiwumFaktur::CollectItems(TStringsWithObjects &strings)
     // While the file is read: the documents read so far, a screen of them
     // at least.
     const bool read = m_read.Take(InvoiceArchiveList(), kArchiveFirstRows, TSteppedListing::kFirstScreenNs);
+    // Opened on a long list read before (the archive opened again): found
+    // in steps as a filter finds it, not listed whole in the click.
+    tVqxList *archive = InvoiceArchiveList();
+    m_openRelist = !read && !m_opened && archive && !archive->NotLoaded() &&
+                   TSteppedListing::WorthSteps(archive->RawCount());
+    m_opened = true;
+    if (m_openRelist)
+        return;
     FilterArchiwum(*found, eNumer->text(), eNabywca->text(), eTowar->text(), period.Start, period.End,
                    read ? m_read.List() : nullptr);
     const qsizetype n = found->RawCount();
@@ -169,6 +177,11 @@ bool TeModulArchiwumFaktur::LazyRows(TGridLazyRows &rows)
 void TeModulArchiwumFaktur::AfterFill()
 {
     m_shownHold = m_read.Hold();
+    if (m_openRelist) {
+        WriteFooter(true);
+        QTimer::singleShot(0, this, [this] { GuardedCall([this] { StartOpenRelist(); }); });
+        return;
+    }
     // A listing made at once is summed at once.
     if (!m_staged.Active())
         m_staged.SumUpTo(m_items.size(), [this](qsizetype item) { SumListed(item); });
@@ -433,6 +446,14 @@ void TeModulArchiwumFaktur::Relist(std::vector<tVqxObject *> shown, tVqxObject *
     m_stageTimer->start(0);
 }
 
+void TeModulArchiwumFaktur::StartOpenRelist()
+{
+    if (!std::exchange(m_openRelist, false) || !IsShown())
+        return;
+    // Nothing shown yet: the view follows the newest.
+    Relist({}, nullptr);
+}
+
 void TeModulArchiwumFaktur::StageListing(qint64 budgetNs)
 {
     if (!m_staged.Active() || !IsShown())
@@ -588,6 +609,8 @@ void TeModulArchiwumFaktur::EndReadInSteps(const QString &text)
 
 bool TeModulArchiwumFaktur::ListingWholeStep(qint64 budgetNs, TStepProgress &progress)
 {
+    if (m_openRelist)
+        StartOpenRelist();
     if (m_read.Shown() || m_staged.Seeking())
         return ReadStep(budgetNs, progress, ArchiveWaitText()) && ListingIsWhole();
     if (!m_staged.Active())

@@ -37,7 +37,7 @@ public:
     bool ReadUnderWay() const { return m_read.Shown(); }
     // Whether a listing is still being made in steps (its rows found, or
     // their sums counted).
-    bool ListingInSteps() const { return m_staged.Active(); }
+    bool ListingInSteps() const { return m_staged.Active() || m_openRelist; }
     // The listing made again in steps, keeping the view (see the top).
     void ApplyFilters() override;
 
@@ -63,7 +63,7 @@ protected:
     // them and formats only what is read.
     bool LazyRows(TGridLazyRows &rows) override;
     void AfterFill() override;
-    bool ListingIsWhole() const override { return !m_read.Shown() && !m_staged.Active(); }
+    bool ListingIsWhole() const override { return !m_read.Shown() && !m_staged.Active() && !m_openRelist; }
     bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress) override;
     void RelistChangedList() override { ApplyFilters(); }
 
@@ -81,6 +81,7 @@ private:
     // found, shown (ShowRelisting), then summed and their columns widened.
     void StageListing(qint64 budgetNs);
     void ShowRelisting();
+    void StartOpenRelist();
     // The rows shown stand for their documents (also while the next listing
     // is found: the grid shows this one, its documents held).
     bool ShownListingAlive();
@@ -125,6 +126,10 @@ private:
     std::shared_ptr<const void> m_shownHold;
     // The listing's items whose rows its steps widened the columns for.
     qsizetype m_widened = 0;
+    // An open on a list read before: its listing is made in steps, begun in
+    // the turn after the open (StartOpenRelist).
+    bool m_openRelist = false;
+    bool m_opened = false; // the first listing made
     bool m_viewMoved = false; // by the user, while the read goes on
     int m_followedRow = -1;   // the row the view following the newest picked
     int m_widenFrom = -1;     // the first row appended and not measured yet

@@ -94,6 +94,20 @@ TVqxMenuItem *popupItem(QMenu *menu, const char *name, const QString &caption, s
     return item;
 }
 
+// The kinds of lists the digest of cbCo's choice is made of.
+QList<int> DigestKinds(int choice)
+{
+    switch (choice) {
+    case 1: return {KindPrzelewy};
+    case 2: return {KindKasa};
+    case 3:
+    case 4: return {KindFaktury};
+    case 5:
+    case 6: return {KindZamowienia};
+    default: return {KindFaktury, KindKasa, KindPrzelewy};
+    }
+}
+
 } // namespace
 
 // What describing and sorting a period has done so far.
@@ -320,16 +334,7 @@ TeRaporcik_Dokumenty::TKey TeRaporcik_Dokumenty::KeyNow(int choice, double start
     key.Stamps = digestListStamps();
     key.Data = DataChangeStamp();
     key.MpNames = Opcje().FakturyMP;
-    QList<int> kinds;
-    switch (choice) {
-    case 1: kinds = {KindPrzelewy}; break;
-    case 2: kinds = {KindKasa}; break;
-    case 3:
-    case 4: kinds = {KindFaktury}; break;
-    case 5:
-    case 6: kinds = {KindZamowienia}; break;
-    default: kinds = {KindFaktury, KindKasa, KindPrzelewy};
-    }
+    const QList<int> kinds = DigestKinds(choice);
     // Only what was made of lists read, as this copy holds them: a list
     // another copy changed is read again by the fill, not shown as kept.
     valid = true;
@@ -502,16 +507,9 @@ void TeRaporcik_Dokumenty::ReadNextListOrFill()
 
 tVqxList *TeRaporcik_Dokumenty::NextListToRead(int choice)
 {
-    QList<int> kinds;
-    switch (choice) {
-    case 1: kinds = {KindPrzelewy}; break;
-    case 2: kinds = {KindKasa}; break;
-    case 3:
-    case 4: kinds = {KindFaktury}; break;
-    case 5:
-    case 6: break;
-    default: kinds = {KindFaktury, KindKasa, KindPrzelewy};
-    }
+    // The orders list is left to the fill to read.
+    QList<int> kinds = DigestKinds(choice);
+    kinds.removeAll(KindZamowienia);
     for (int kind : kinds) {
         tVqxList *list = FindListByKind(kind);
         if (list && list->NotLoaded() && !list->FileName.isEmpty() && QFileInfo::exists(list->FileName))

@@ -381,6 +381,45 @@ TEST_F(ArchiveRead, AFilterOrThePeriodListedAgainInStepsEndsAsTheListingMadeWhol
     }
 }
 
+// The archive opened again once it is read (left and opened anew): its rows
+// are found in steps after the click, a turn of the event loop at a time,
+// the footer counting meanwhile; the end is the archive whole in its order,
+// its count and net sum, the newest picked.
+TEST_F(ArchiveRead, OpenedAgainOnceReadItIsListedInStepsAndEndsAsTheArchive)
+{
+    const int count = 2500;
+    ArchiveOnDiskOnly(count);
+    tVqxList *archive = InvoiceArchiveList();
+    TSmallListingSteps smallSteps;
+    auto *first = OpenAll();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(WaitInEventLoop([&] { return !first->ReadUnderWay() && !first->ListingInSteps(); }));
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(archive->NotLoaded());
+
+    auto *m = OpenAll();
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    EXPECT_FALSE(m->ReadUnderWay());
+    ASSERT_TRUE(m->ListingInSteps());
+    EXPECT_LT(BodyRows(sg), count) << "not listed whole in the click";
+    int turns = 0;
+    for (; turns < 100000 && m->ListingInSteps(); ++turns) {
+        if (BodyRows(sg) < count)
+            ASSERT_TRUE(Footer(sg, 0).endsWith(QStringLiteral(u"…"))) << turns;
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(m->ListingInSteps());
+    EXPECT_GT(turns, 2);
+    const TWhole whole = WholeListing(*m);
+    ASSERT_EQ(whole.Rows.size(), size_t(count));
+    EXPECT_TRUE(GridObjects(sg) == whole.Rows);
+    EXPECT_EQ(Footer(sg, 0), QString::number(count));
+    EXPECT_EQ(Footer(sg, 4), whole.Sum);
+    EXPECT_EQ(GridSelectedObject(&sg), whole.Rows.back());
+}
+
 // A journal's later image of a document taken in while the listing is made
 // again (the list's entry replaced, as the fold of another copy's change
 // replaces it), of a document the search has already found: the search goes

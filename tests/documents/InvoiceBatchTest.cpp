@@ -649,8 +649,9 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         whole = {QStringLiteral("F/1,F/2,F/3"), QString(), listed.join(u',')};
         break;
     }
-    if (c.Command == TBatchCommand::Labels || c.Command == TBatchCommand::Crm)
+    if (c.Command == TBatchCommand::Labels || c.Command == TBatchCommand::Crm) {
         ASSERT_EQ(listed.size(), 3);
+    }
 
     const bool toEnd = c.Run != TBatchRun::Esc;
     if (c.Command == TBatchCommand::Archive || c.Command == TBatchCommand::ArchiveWriting) {

@@ -404,10 +404,12 @@ TEST_F(StartDigest, TheNextPagesDigestIsTheLastOnesUntilWhatItShowsChanges)
         EXPECT_FALSE(after->FilledFromKept());
         EXPECT_EQ(after->sg->RowCount() - after->sg->FixedRows() - after->sg->FixedFooters(), c.Rows);
         const QString all = cells(*after).join(u'|');
-        if (!c.Shown.isEmpty())
+        if (!c.Shown.isEmpty()) {
             EXPECT_TRUE(all.contains(c.Shown));
-        if (!c.Gone.isEmpty())
+        }
+        if (!c.Gone.isEmpty()) {
             EXPECT_FALSE(all.contains(c.Gone));
+        }
         const QStringList madeAfter = cells(*after);
         after.reset();
         // Nothing changed since: the next page's is the same, kept.

@@ -545,6 +545,22 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 return;
             }
         }
+        // A command timed from its call, the stage after it polled until the
+        // listing made again is whole; a command that raises ends the run.
+        // Called in a later turn, it is taken there by value: this turn's
+        // locals are gone by then.
+        const auto timedCommand = [&](const std::function<void()> &command, int next) {
+            probe.Start();
+            start = Clock::now();
+            try {
+                command();
+            } catch (...) {
+                done(QStringLiteral("freeze_ms=-1\n"));
+                return;
+            }
+            stage = next;
+            poll.start(20);
+        };
         // A command over the whole listing, timed from its call to its
         // return: the file it writes tells its size.
         const auto onWholeListing = [&](const std::function<void()> &command,
@@ -866,7 +882,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
             }
             if (!listedForCommand())
                 return;
-            QTimer::singleShot(0, main, [&] {
+            QTimer::singleShot(0, main, [&, timedCommand] {
                 // The documents issued before the middle of their dates move.
                 tVqxList *list = InvoicesList();
                 std::vector<double> dates;
@@ -887,19 +903,15 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 }
                 sg->Click();
                 pickedObject = GridSelectedObject(sg);
-                probe.Start();
-                start = Clock::now();
-                try {
-                    // As the module's command runs the move, its listing made again after it.
-                    module->RunKeepingListing([middle] {
-                        moved = MoveInvoicesToArchive([middle](const TCustomFaktura &d) { return d.IssueDate() < middle; });
-                    });
-                } catch (...) {
-                    done(QStringLiteral("freeze_ms=-1\n"));
-                    return;
-                }
-                stage = 3;
-                poll.start(20);
+                // As the module's command runs the move, its listing made again after it.
+                timedCommand(
+                    [&, middle] {
+                        module->RunKeepingListing([middle] {
+                            moved = MoveInvoicesToArchive(
+                                [middle](const TCustomFaktura &d) { return d.IssueDate() < middle; });
+                        });
+                    },
+                    3);
             });
             return;
         }
@@ -926,20 +938,15 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
                 pickedObject = GridSelectedObject(sg);
                 stage = 3;
                 poll.stop();
-                QTimer::singleShot(0, main, [&] {
-                    probe.Start();
-                    start = Clock::now();
-                    try {
-                        auto *action = module->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
-                        if (!action)
-                            throw std::runtime_error("no sort command in the menu");
-                        action->trigger();
-                    } catch (...) {
-                        done(QStringLiteral("freeze_ms=-1\n"));
-                        return;
-                    }
-                    stage = 4;
-                    poll.start(20);
+                QTimer::singleShot(0, main, [&, timedCommand] {
+                    timedCommand(
+                        [&] {
+                            auto *action = module->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
+                            if (!action)
+                                throw std::runtime_error("no sort command in the menu");
+                            action->trigger();
+                        },
+                        4);
                 });
                 return;
             }

@@ -56,6 +56,7 @@
 //   d[7]  StockDate          stocktaking: date of the stock levels
 //   d[8]  KpirBookingDate    booking date for the book, as stored (GetKpirBookingDate)
 //   d[10] VatBookingDate     booking date for the VAT register, as stored (GetVatBookingDate)
+//   ExtraInt RegisterKey     the document's own key in the registers that take it in (0: none yet)
 //
 // Totals (Get...Total) rebuild the summary first; the six without
 // "InCurrency" are in złoty, each summary row converted at the document's
@@ -231,6 +232,21 @@ public:
     void SetKpirBookingDate(TDateTime value) { SetDate(8, value); }
     TDateTime VatBookingDate() const { return GetDate(10); }
     void SetVatBookingDate(TDateTime value) { SetDate(10, value); }
+    // The key by which a register that takes the document in (the VAT
+    // register's imported entries) knows it, whatever its number, parties,
+    // figures and dates become: 0 until an import first gives it one, kept
+    // in the generic record's spare 32-bit value. The generic copy
+    // (CopyDataFrom) never takes it over, so a document made from another
+    // one is a document of its own.
+    qint32 RegisterKey() const { return ExtraInt; }
+    // Sets it, noting the document changed.
+    void SetRegisterKey(qint32 key)
+    {
+        if (ExtraInt == key)
+            return;
+        ExtraInt = key;
+        Changed();
+    }
 
     // The parties, read through -> or as const TDane &, changed through
     // Edit(); equal parties of a list share one body (data/SharedParty.h).

@@ -28,7 +28,10 @@
 // imports), Number, Remarks, DocDate, Net, Rate (percent; -1 exempt, -2 not
 // subject, -3 margin), Vat, Gross, Automatic (made by an import),
 // StruckOut (struck out: kept, left out of every sum), FixedAsset
-// (fixed-asset purchase), Export, IntraCommunity.
+// (fixed-asset purchase), Export, IntraCommunity; of an imported entry also
+// DocumentKey (i[1], its document's own key) and ImportedPrint (i[2], the
+// check value of the entry as the import made it). Entries imported before
+// documents had keys, and entries typed by hand, hold 0 in both.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -146,6 +149,20 @@ public:
     void SetExport(bool exportSale) { SetBool(8, exportSale); }
     bool IntraCommunity() const { return GetBool(10); }
     void SetIntraCommunity(bool intraCommunity) { SetBool(10, intraCommunity); }
+    // The key of the document the entry was imported from
+    // (TCustomFaktura::RegisterKey): the entry belongs to that document
+    // whatever its number, parties, figures and dates become. 0: none.
+    qint32 DocumentKey() const { return GetInt(1); }
+    void SetDocumentKey(qint32 key) { SetInt(1, key); }
+    // ImportPrint of the entry as its import made it: a later import tells
+    // by it whether the document changed since, whatever was edited in the
+    // entry by hand meanwhile.
+    quint32 ImportedPrint() const { return quint32(GetInt(2)); }
+    void SetImportedPrint(quint32 print) { SetInt(2, qint32(print)); }
+    // The check value (CRC-32C) of what an import fills in: title, number,
+    // date, the amounts and the rate, the export and intra-Community flags
+    // and the contractor.
+    quint32 ImportPrint() const;
 
     bool IsSprzedaz() const; // a sale (fiscal turnover included)
     bool IsZakup() const;    // a purchase
@@ -208,9 +225,10 @@ public:
     TWpisVAT *InsertEntry(qsizetype index, std::unique_ptr<TWpisVAT> entry);
 
     // Whether the month holds an imported entry (Automatic) of the same class,
-    // not struck out, with the same number, title (both ignoring case), rate
-    // and contractor (DaneEqual). The imports keep an index of their own for
-    // the same test.
+    // not struck out, at the same rate, that stands for the same document:
+    // the same DocumentKey when both have one, else (an entry imported
+    // before documents had keys) the same number, title (both ignoring case)
+    // and contractor (DaneEqual). The imports find entries by the same rule.
     bool ContainsSame(const TWpisVAT &entry) const;
 };
 
@@ -241,9 +259,28 @@ tVqxList *RejestrVatList();
 // The imports into a month; each returns the number of entries it added
 // (0 for nullptr). A closed month stops with "Miesiąc jest już zamknięty!".
 // Sales: the documents of the invoices list booked in the month (pro-forma
-// skipped), one entry per summary row unless the month holds the same one.
+// skipped), one entry per summary row. Purchases: the same over the purchase
+// invoices of booking mode 2 or 4.
+//
+// An imported entry belongs to its document by the document's key (given to
+// a document without one as it is imported), so a month imported again
+// states each document once, as it is now:
+// - a row whose entry (same key and rate) was made from the same figures
+//   adds nothing, whatever was edited in that entry by hand;
+// - an entry whose document changed (figures, date, contractor, number), no
+//   longer has its rate, lies in another month now or is no longer taken in
+//   is struck out (kept, left out of every sum) and the document's row
+//   entered as it is; an entry of the document in another open month is
+//   struck out there, one in a closed month is left and named;
+// - an entry imported before documents had keys is taken for the document's
+//   row by its number, title, rate and contractor once and then carries the
+//   key; such an entry of the document's number and contractor at a rate it
+//   no longer has is struck out;
+// - documents under one number stay apart, and so do typed entries.
+// All that was struck out or left is told in one message; a document other
+// than a margin invoice with a line at "marża" (kept so by an earlier
+// version: it enters untaxed) is named in another, with what to do.
 int ImportSalesInvoices(TMiesiacVAT *month);
-// Purchases: the same over the purchase invoices of booking mode 2 or 4.
 int ImportPurchaseInvoices(TMiesiacVAT *month);
 // Fiscal-register reports of the month: one entry per rate at the top of
 // the month, recomputed from the reports on every import.

@@ -2,6 +2,7 @@
 
 #include "data/GenericSlotAccess.h"
 #include "data/VqxStream.h"
+#include "support/StoredCopy.h"
 
 #include <QFile>
 
@@ -168,9 +169,14 @@ TEST_F(RejestrVatTest, TheRegisterIsMadeOnceAndKeptOverARestart)
     TMiesiacVAT &june = *r.AddMonth(EncodeDate(2007, 6, 17));
     EXPECT_EQ(june.MonthStart(), EncodeDate(2007, 6, 1));
     EXPECT_EQ(june.Rejestr(), &r);
-    Sale("Faktura/1/2007", EncodeDate(2007, 6, 14), "100", "22");
+    TFaktura &sale = Sale("Faktura/1/2007", EncodeDate(2007, 6, 14), "100", "22");
     ASSERT_EQ(ImportSalesInvoices(&june), 1);
     EXPECT_TRUE(RejestrVatList()->IsModified());
+    const qint32 key = sale.RegisterKey();
+    const quint32 print = june.Entry(0)->ImportedPrint();
+    ASSERT_NE(key, 0);
+    EXPECT_EQ(june.Entry(0)->DocumentKey(), key);
+    EXPECT_TRUE(InvoicesList()->IsModified()) << "the document's key is stored with it";
 
     ASSERT_TRUE(RejestrVatList()->Save());
     FreeRejestrVatList();
@@ -182,7 +188,15 @@ TEST_F(RejestrVatTest, TheRegisterIsMadeOnceAndKeptOverARestart)
     ASSERT_EQ(again->EntryCount(), 1);
     EXPECT_EQ(again->Entry(0)->Dane.Nazwa, QStringLiteral("Odbiorca"));
     EXPECT_EQ(again->Entry(0)->Vat(), VatZl("22"));
+    EXPECT_EQ(again->Entry(0)->DocumentKey(), key);
+    EXPECT_EQ(again->Entry(0)->ImportedPrint(), print);
     EXPECT_EQ(ImportSalesInvoices(again), 0);
+    {
+        ASSERT_TRUE(InvoicesList()->Save());
+        const std::unique_ptr<tVqxList> stored = ReadStoredCopy(*InvoicesList());
+        ASSERT_EQ(stored->Count(), 1);
+        EXPECT_EQ(static_cast<const TCustomFaktura *>(stored->GetItem(0))->RegisterKey(), key);
+    }
 
     // an entry's edit marks the list for saving
     EXPECT_FALSE(RejestrVatList()->DataChanged);

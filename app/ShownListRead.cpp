@@ -79,7 +79,7 @@ bool TShownListRead::Slice(tVqxList *list, qint64 budgetNs, bool *failed) const
         return true;
     }
     bool raised = false;
-    if (!Ended(list)) {
+    if (!Ended(list) && !(s_held && s_held())) {
         raised = true;
         GuardedCall([&] {
             list->ContinueSlicedLoad(s_smallest ? 0 : budgetNs);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,11 @@ public:
     // A test makes every slice read the least a slice reads (each given no
     // time); false: as the program.
     static void UseSmallestSlices(bool smallest) { s_smallest = smallest; }
+    // A test holds every view's read where it is while held answers true:
+    // a slice then reads nothing (the read neither ends nor fails), so that
+    // what the test looks at "during the read" does not depend on how fast
+    // the machine reads. Empty: as the program.
+    static void HoldReadsWhile(std::function<bool()> held) { s_held = std::move(held); }
     // Whether the view reads on now: a read shown and the view shown, and no
     // dialog the user answers open (a command waits for it: the timer that
     // reads on is then started again after pauseMs).
@@ -75,4 +81,5 @@ private:
     std::vector<TVqxPersistent *> m_soFar;
     std::unique_ptr<tVqxList> m_list;
     static inline bool s_smallest = false;
+    static inline std::function<bool()> s_held;
 };

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -86,6 +87,14 @@ public:
     qsizetype Summed() const { return m_summed; }
     // The list's entries before it are still to be looked at.
     qsizetype Next() const { return m_next; }
+    // The first step's way down: the entries it looks at before it reaches
+    // the documents it keeps (every entry for one that finds all), and how
+    // many of those it has looked at so far.
+    qsizetype WayDown() const { return m_list ? std::max<qsizetype>(m_list->RawCount() - m_keepFrom, 0) : 0; }
+    qsizetype WayTaken() const
+    {
+        return m_list ? std::clamp<qsizetype>(m_list->RawCount() - m_next, 0, WayDown()) : 0;
+    }
     // The sums of the items summed.
     TGridSums &Sums() { return m_sums; }
     // The steps taken so far, the first one's included (0: none yet).

@@ -286,8 +286,16 @@ private:
     // much of the file is read; Esc: the silent abort, the read going on as
     // before.
     void EndReadInSteps(const QString &text);
-    // One slice of that: true once the read ended (EndOfRead done).
+    // One slice of that: true once the read ended (EndOfRead done). The
+    // strip counts the whole wait on one scale: the documents read, then the
+    // entries the listing at the read's end looks at on its way down to the
+    // rows the view keeps (WayAfterRead).
     bool ReadStep(qint64 budgetNs, TStepProgress &progress, const QString &text);
+    // The entries the listing at the end of a read of count documents looks
+    // at before it reaches the rows (as they lie among the documents read so
+    // far): every entry for a listing sorted by a title, none for a list
+    // listed at once.
+    qsizetype WayAfterRead(const TScreenRows &rows, qsizetype count) const;
     // The documents of rows listed during the read as the list read whole
     // holds them: where the journal's later image of a document took the
     // place of the object read, that image (found by the document's place in

@@ -23,8 +23,9 @@ bool TeModulFaktury::ReadStep(qint64 budgetNs, TStepProgress &progress, const QS
         if (!m_staged.Seeking())
             return true;
         StageListing(std::max<qint64>(budgetNs, 1'000'000));
-        const qsizetype all = m_staged.List() ? m_staged.List()->RawCount() : 0;
-        progress = {all - m_staged.Next(), all, text};
+        // After the read's end, on from where the read's part of the scale ended.
+        const qsizetype read = m_relisting.ReadEnded && m_staged.List() ? m_staged.List()->RawCount() : 0;
+        progress = {read + m_staged.WayTaken(), read + m_staged.WayDown(), text};
         return !m_staged.Seeking();
     }
     // Taken while the rows still show the documents read (as ContinueRead).
@@ -39,7 +40,25 @@ bool TeModulFaktury::ReadStep(qint64 budgetNs, TStepProgress &progress, const QS
         return !m_read.Shown() && !m_staged.Seeking();
     }
     TShownListRead::Progress(invoices, text, progress);
+    progress.Total += WayAfterRead(before, progress.Total);
     return false;
+}
+
+qsizetype TeModulFaktury::WayAfterRead(const TScreenRows &rows, qsizetype count) const
+{
+    // As CollectItems lists at the read's end (RelistKeepingView).
+    if (!TSteppedListing::WorthSteps(count))
+        return 0;
+    if (sg->SortColumn() >= 0 || m_sortAfterSteps >= 0)
+        return count;
+    const tVqxList *read = m_read.List();
+    if (!read)
+        return 0;
+    std::vector<tVqxObject *> keep = rows.Shown;
+    keep.push_back(rows.Picked);
+    // None of them among the documents read: no way down to take.
+    const qsizetype lowest = LowestPlaceOf(*read, keep);
+    return lowest < read->RawCount() ? count - lowest : 0;
 }
 
 void TeModulFaktury::EndReadInSteps(const QString &text)

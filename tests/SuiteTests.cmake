@@ -52,7 +52,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
     string(REGEX REPLACE "^DISABLED_" "" name "${suite}")
     set(name "${TEST_GROUP}/${name}")
     string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
-    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]")
+    set(timeout ${TEST_TIMEOUT})
+    list(FIND TEST_SLOW_SUITES "${name}" slow)
+    if(slow GREATER -1)
+      set(timeout ${TEST_SLOW_TIMEOUT})
+    endif()
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==] TIMEOUT ${timeout}")
     foreach(property IN LISTS TEST_PROPERTIES)
       string(APPEND script " [==[${property}]==]")
     endforeach()
@@ -64,6 +69,18 @@ if(CMAKE_SCRIPT_MODE_FILE)
   file(WRITE "${CTEST_FILE}" "${script}")
   return()
 endif()
+
+# Each suite has a timeout, so that a test that hangs ends the run's wait for
+# it rather than the run: MORWEK_SUITE_TIMEOUT seconds, or
+# MORWEK_SLOW_SUITE_TIMEOUT for the suites MORWEK_SLOW_SUITES names
+# ("<group>/<suite>"). Both are far longer than a suite takes on two busy
+# cores, so that only a hang meets them.
+set(MORWEK_SUITE_TIMEOUT 1200 CACHE STRING "Seconds a test suite may run before CTest ends it")
+set(MORWEK_SLOW_SUITE_TIMEOUT 3600 CACHE STRING "Seconds one of MORWEK_SLOW_SUITES may run")
+set(MORWEK_SLOW_SUITES
+    shell/CommandSweepRun documents/KilledWhileIssuing documents/KilledWhilePaying shell/HeldObjects
+    documents/DamagedFilesTest documents/BackupWhileIssuing documents/ArchiveMoveCut shell/HasloProgramu
+    CACHE STRING "Test suites given MORWEK_SLOW_SUITE_TIMEOUT")
 
 set(_MORWEK_SUITE_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
@@ -80,6 +97,9 @@ function(morwek_suite_tests target)
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "TEST_PROPERTIES=${_arg_PROPERTIES}"
             -D "TEST_DISCOVERY_TIMEOUT=60"
+            -D "TEST_TIMEOUT=${MORWEK_SUITE_TIMEOUT}"
+            -D "TEST_SLOW_TIMEOUT=${MORWEK_SLOW_SUITE_TIMEOUT}"
+            -D "TEST_SLOW_SUITES=${MORWEK_SLOW_SUITES}"
             -D "CTEST_FILE=${tests_file}"
             -P "${_MORWEK_SUITE_TESTS_SCRIPT}"
     VERBATIM)

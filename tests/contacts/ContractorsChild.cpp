@@ -120,5 +120,5 @@ void StartContractorsChild(QProcess &process, const QString &folder)
 {
     FlushForReal(process);
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--contractors-child"), folder});
-    process.waitForStarted();
+    process.waitForStarted(-1);
 }

@@ -430,22 +430,25 @@ void StartDataChild(QProcess &process, const QStringList &arguments)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FlushForReal(process);
     process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--data-child")} + arguments);
-    process.waitForStarted();
+    process.waitForStarted(-1);
 }
 
-bool WaitForChildLine(QProcess &process, const QString &prefix, int timeoutMs)
+bool WaitForChildLine(QProcess &process, const QString &prefix)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
+    TChildSilence silence;
+    qint64 heard = 0;
+    for (;;) {
+        // Taken before the lines are read: what a child that ended said is
+        // all there then.
+        const bool ended = process.state() == QProcess::NotRunning;
         while (process.canReadLine()) {
-            const QString line = QString::fromUtf8(process.readLine()).trimmed();
-            if (line.startsWith(prefix))
+            const QByteArray line = process.readLine();
+            heard += line.size();
+            if (QString::fromUtf8(line).trimmed().startsWith(prefix))
                 return true;
         }
-        if (process.state() == QProcess::NotRunning)
+        if (ended || silence.TooLong(heard + process.bytesAvailable()))
             return false;
         process.waitForReadyRead(200);
     }
-    return false;
 }

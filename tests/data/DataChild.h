@@ -56,6 +56,8 @@
 //       <name> and prints "ADDED"; on the input line "save" saves it and
 //       prints "SAVED" or "NOT SAVED". Every message shown to the user is
 //       printed first as "MSG " + its text on one line.
+#include "support/ChildSilence.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -65,7 +67,9 @@ int RunDataChild(int argc, char **argv);
 
 // The parent's side: starts the child with the arguments after "--data-child".
 void StartDataChild(QProcess &process, const QStringList &arguments);
-// Waits for a line of the child's output that starts with prefix; false on timeout.
-bool WaitForChildLine(QProcess &process, const QString &prefix, int timeoutMs = 20000);
+// Waits for a line of the child's output that starts with prefix, however
+// long the child takes: false when it ended without that line, or said
+// nothing for far longer than any of its steps takes (support/ChildSilence.h).
+bool WaitForChildLine(QProcess &process, const QString &prefix);
 // The objects the save child adds (deterministic).
 void AddChildObjects(class tVqxList &list, int count);

@@ -723,7 +723,7 @@ TEST_F(DataFileTest, AnotherProcessHoldingTheLock)
     EXPECT_EQ(list->Count(), 1);
     EXPECT_TRUE(list->Locked);
     child.closeWriteChannel();
-    child.waitForFinished();
+    EXPECT_TRUE(WaitForChildEnd(child));
 }
 
 TEST_F(DataFileTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOne)
@@ -738,7 +738,7 @@ TEST_F(DataFileTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOne)
         StartDataChild(child, {QStringLiteral("save"), CurrentIdentityFolder, QLatin1String(step), expected});
         ASSERT_TRUE(WaitForChildLine(child, QStringLiteral("AT ")));
         ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        child.waitForFinished(-1);
 
         const QByteArray now = Read(path);
         const QByteArray fresh = Read(expected);

@@ -188,7 +188,7 @@ TEST_F(ListSideFiles, ASaveRemovesWhatKilledSavesLeftButNotAFileARunningCopyWrit
                                m_home.Root() + QStringLiteral("expected.bin")});
         ASSERT_TRUE(WaitForChildLine(child, QStringLiteral("AT ")));
         ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        child.waitForFinished(-1);
         // Each killed save leaves its temporary file; the next save, here
         // by the next copy, removed the one before.
         EXPECT_EQ(Matching(temps).size(), 1) << step;
@@ -269,8 +269,8 @@ TEST_F(ListSideFiles, TwoCopiesAddingAContractorEachLoseNeither)
     ASSERT_TRUE(WaitForChildLine(second, QStringLiteral("NOT SAVED")));
     first.closeWriteChannel();
     second.closeWriteChannel();
-    first.waitForFinished();
-    second.waitForFinished();
+    ASSERT_TRUE(WaitForChildEnd(first));
+    ASSERT_TRUE(WaitForChildEnd(second));
 
     EXPECT_EQ(NamesInFile(path), (QStringList{QStringLiteral(u"Stały klient"), QStringLiteral("Kontrahent A")}));
     const QStringList aside = Matching(QStringLiteral(R"(Kontrahenci\.dat\.niezapisane-\d{8}_\d{6}(-\d+)?)"));
@@ -291,7 +291,7 @@ TEST_F(ListSideFiles, ARunThatRefusesAPartiallyReadFileEndsCleanly)
     child.setProcessEnvironment(environment);
     StartDataChild(child, {QStringLiteral("refuse"), CurrentIdentityFolder});
     ASSERT_TRUE(WaitForChildLine(child, QStringLiteral("READING")));
-    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_TRUE(WaitForChildEnd(child));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 1);
 }

@@ -301,7 +301,10 @@ TEST_F(BackupWhileSelling, EveryArchiveMadeWhileACopySellsAndIsKilledHoldsWholeC
         };
         for (int i = 0; i < lanesCount; ++i) {
             int steps = 0;
-            while (!linesOf(i, steps).contains("READY\n") && children[size_t(i)]->state() != QProcess::NotRunning)
+            // However long the start takes; a child silent far longer is stuck.
+            TChildSilence silence;
+            while (!linesOf(i, steps).contains("READY\n") && children[size_t(i)]->state() != QProcess::NotRunning &&
+                   !silence.TooLong(linesOf(i, steps).size()))
                 children[size_t(i)]->waitForFinished(20);
             ASSERT_TRUE(linesOf(i, steps).contains("READY\n")) << linesOf(i, steps).constData();
         }

@@ -384,5 +384,5 @@ void StartDocumentsChild(QProcess &process, const QStringList &arguments)
     FlushForReal(process);
     process.start(QCoreApplication::applicationFilePath(),
                   QStringList{QStringLiteral("--documents-child")} + arguments);
-    process.waitForStarted();
+    process.waitForStarted(-1);
 }

@@ -1356,6 +1356,8 @@ TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
     SaveReadFixture(count);
     for (const bool userClicks : {false, true}) {
         SCOPED_TRACE(userClicks ? "a row clicked" : "not moved");
+        // Read on by the test's slices alone until the read's end is awaited.
+        TReadHold hold;
         ASSERT_TRUE(StartPageBeginsTheRead());
         auto *m = Open<TeModulFaktury>(212);
         ASSERT_NE(m, nullptr);
@@ -1404,6 +1406,7 @@ TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
             else
                 EXPECT_EQ(GridSelectedObject(&sg), clicked);
         }
+        hold.Held = false;
         ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
         if (!userClicks) {
             std::vector<TVqxPersistent *> all;

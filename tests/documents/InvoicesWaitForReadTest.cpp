@@ -7,6 +7,7 @@
 #include "core/Cp1250.h"
 #include "core/ErrorRoutines.h"
 #include "data/SmallRows.h"
+#include "app/SteppedListing.h"
 #include "documents/ModulFaktury.h"
 #include "support/EventWait.h"
 #include "support/ScriptedUiHooks.h"
@@ -18,9 +19,13 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 struct InvoicesWaitForRead : ListModuleTest {
+    // The module's read stays where the test left it until the test lets
+    // it go on: "during the read" holds on a machine of any speed.
     InvoicesWaitForRead() { UseSmallestStepWorkSlices(true); }
     ~InvoicesWaitForRead() override { UseSmallestStepWorkSlices(false); }
 
@@ -54,6 +59,8 @@ struct InvoicesWaitForRead : ListModuleTest {
         const auto *d = dynamic_cast<const TCustomFaktura *>(sg.RowObject(row));
         return d ? d->Number() : QString();
     }
+
+    TReadHold read;
 };
 
 // A command on the picked document while the file is still read waits for
@@ -86,8 +93,12 @@ TEST_F(InvoicesWaitForRead, ACommandDuringTheReadWaitsForItsEndInStepsWithThePic
     }
     EXPECT_TRUE(InvoicesList()->SlicedLoadPending());
 
+    // The read goes on once the window has answered during the wait.
     bool answeredDuringTheRead = false;
-    QTimer::singleShot(0, m, [&] { answeredDuringTheRead = InvoicesList()->NotLoaded(); });
+    QTimer::singleShot(0, m, [&] {
+        answeredDuringTheRead = InvoicesList()->NotLoaded();
+        read.Held = false;
+    });
     TScriptedUiHooks ui;
     TCustomFaktura *d = m->SelectedFaktura(QStringLiteral(u"Czekam na koniec odczytu faktur, potem otworzę wybraną"));
     EXPECT_TRUE(answeredDuringTheRead);
@@ -100,6 +111,56 @@ TEST_F(InvoicesWaitForRead, ACommandDuringTheReadWaitsForItsEndInStepsWithThePic
     EXPECT_EQ(d->OwnerList, InvoicesList());
     EXPECT_EQ(InvoicesList()->IndexOf(d) >= 0, true);
     EXPECT_EQ(NumberOf(sg, sg.Row()), picked);
+}
+
+// The wait of a command during the read goes on past the read's end: the
+// listing of the whole list takes its way down to the picked row in steps.
+// The strip counts the whole wait on one scale, the read and then that way,
+// and never runs back.
+TEST_F(InvoicesWaitForRead, TheStripCountsTheWholeWaitOnOneScale)
+{
+    const int count = 3000;
+    SaveDocuments(count);
+    // Steps of a hundred entries, slices of the least the module reads: the
+    // read and the way down each take many.
+    struct TSmallSteps {
+        TSmallSteps()
+        {
+            TSteppedListing::LimitStep(100);
+            TShownListRead::UseSmallestSlices(true);
+        }
+        ~TSmallSteps()
+        {
+            TShownListRead::UseSmallestSlices(false);
+            TSteppedListing::LimitStep(0);
+        }
+    } small;
+    StartPageBeginsTheRead();
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    sg.SelectRow(3);
+    sg.Click();
+    const QString picked = NumberOf(sg, 3);
+    ASSERT_FALSE(picked.isEmpty());
+
+    read.Held = false;
+    TScriptedUiHooks ui;
+    TCustomFaktura *d = m->SelectedFaktura(QStringLiteral(u"Czekam na koniec odczytu faktur, potem otworzę wybraną"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Number(), picked);
+    const QList<QPair<int, int>> &shown = ui.ProgressShown;
+    ASSERT_FALSE(shown.isEmpty());
+    // Both parts shown: the documents read, then the entries looked at past
+    // the read's end.
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto &p) { return p.first < count; }));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto &p) { return p.first > count; }));
+    for (qsizetype i = 1; i < shown.size(); ++i) {
+        const auto &[was, wasOf] = shown.at(i - 1);
+        const auto &[now, nowOf] = shown.at(i);
+        EXPECT_LE(qint64(was) * nowOf, qint64(now) * wasOf)
+            << "step " << i << ": " << was << " of " << wasOf << ", then " << now << " of " << nowOf;
+    }
 }
 
 // Nothing picked while the file is read: told at once, nothing waited for.
@@ -147,6 +208,7 @@ TEST_F(InvoicesWaitForRead, AFileAnotherCopyChangedIsReadAgainInSlicesAtTheClick
     EXPECT_TRUE(InvoicesList()->NotLoaded());
     EXPECT_TRUE(InvoicesList()->SlicedLoadPending());
     EXPECT_GE(m->sg->RowCount() - 2, 100);
+    read.Held = false;
     WaitInEventLoop([] { return !InvoicesList()->NotLoaded(); });
     ASSERT_FALSE(InvoicesList()->NotLoaded());
     EXPECT_EQ(InvoicesList()->RawCount(), count);
@@ -166,6 +228,7 @@ TEST_F(InvoicesWaitForRead, AnExportDuringTheReadWritesTheWholeListing)
     ASSERT_NE(m, nullptr);
     const QString txt = m_home.Root() + QStringLiteral("faktury.txt");
     seam.ExpectSaveFile(txt).ExpectMessage(false, QStringLiteral(u"otworzyć ten plik?"));
+    read.Held = false;
     m->ExportToTxt();
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_FALSE(InvoicesList()->NotLoaded());

@@ -10,6 +10,7 @@
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
 #include "app/ModuleHost.h"
+#include "app/ShownListRead.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
@@ -18,6 +19,18 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+
+// Holds a module's read of its list where the test left it (a slice reads
+// nothing) until Held is false, so that what a test looks at "during the
+// read" does not depend on how fast the machine reads; the reads go on as
+// the program's at its end.
+struct TReadHold {
+    bool Held = true;
+    TReadHold() { TShownListRead::HoldReadsWhile([this] { return Held; }); }
+    ~TReadHold() { TShownListRead::HoldReadsWhile({}); }
+    TReadHold(const TReadHold &) = delete;
+    TReadHold &operator=(const TReadHold &) = delete;
+};
 
 class ListModuleTest : public DocumentTest {
 protected:

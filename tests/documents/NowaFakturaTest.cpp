@@ -785,7 +785,7 @@ TEST_F(ModulFaktury, APaymentReminderPrintsToThePdfPrinterWithTheDebtorAndTheAmo
         GTEST_SKIP() << "pdftotext is not installed";
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished());
+    ASSERT_TRUE(text.waitForFinished(-1));
     const QString letter = QString::fromUtf8(text.readAllStandardOutput());
     for (const char16_t *part : {u"Kupiec Nowak", u"Opole", u"12,20", u"F/7"})
         EXPECT_TRUE(letter.contains(QString::fromUtf16(part))) << QString::fromUtf16(part).toStdString() << "\n"

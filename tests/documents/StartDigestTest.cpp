@@ -11,6 +11,7 @@
 #include "data/SmallRows.h"
 #include "documents/DocumentsParts.h"
 #include "shell/RaporcikDokumenty.h"
+#include "support/EventWait.h"
 #include "ui/ClickableLabel.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/VqxGrid.h"
@@ -74,13 +75,8 @@ protected:
     static bool WaitForCount(TeRaporcik_Dokumenty &digest,
                              const QString &text = QStringLiteral(u"Ilość wyświetlonych dokumentów"))
     {
-        QElapsedTimer t;
-        t.start();
-        // Long enough for a machine busy with other tests: a count that
-        // comes returns at once.
-        while (!digest.lbIle->Caption().contains(text) && t.elapsed() < 30000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return digest.lbIle->Caption().contains(text);
+        // However long a busy machine takes: a count that comes returns at once.
+        return WaitInEventLoop([&] { return digest.lbIle->Caption().contains(text); });
     }
 
     static QStringList Numbers(const TVqxGrid &sg)
@@ -158,11 +154,7 @@ TEST_F(StartDigest, AReportHiddenBeforeItFillsGoesOnWhenShownAgain)
     // A module opened over the start page: when its turn comes, the report
     // neither reads nor fills.
     digest.hide();
-    QElapsedTimer t;
-    t.start();
-    while (digest.ReadPosted() && t.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(digest.ReadPosted());
+    ASSERT_TRUE(WaitInEventLoop([&] { return !digest.ReadPosted(); }));
     EXPECT_TRUE(InvoicesList()->NotLoaded());
     EXPECT_FALSE(digest.lbIle->Caption().contains(QStringLiteral(u"Ilość wyświetlonych dokumentów")));
     digest.show();
@@ -294,7 +286,7 @@ TEST_F(StartDigest, ALongReportFitsItsColumnsAfterItsRowsAreShown)
     told.start();
     const auto caption = [&digest] { return digest.lbIle->Caption(); };
     while (!caption().contains(QStringLiteral(u"Wypełniam tabelkę...")) &&
-           !caption().contains(QStringLiteral(u"Ilość wyświetlonych")) && told.elapsed() < 30000)
+           !caption().contains(QStringLiteral(u"Ilość wyświetlonych")) && told.elapsed() < kEventWaitBoundMs)
         QApplication::processEvents();
     EXPECT_TRUE(caption().contains(QStringLiteral(u"Wypełniam tabelkę..."))) << caption().toStdString();
     EXPECT_LT(digest.sg->RowCount(), count);
@@ -339,11 +331,7 @@ TEST_F(StartDigest, TheNextPagesDigestIsTheLastOnesUntilWhatItShowsChanges)
         digest->show();
         // Neither made nor shown in the turn of the show.
         EXPECT_TRUE(digest->Filling());
-        QElapsedTimer t;
-        t.start();
-        while (digest->Filling() && t.elapsed() < 30000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(digest->Filling());
+        EXPECT_TRUE(WaitInEventLoop([&] { return !digest->Filling(); }));
         return digest;
     };
     const auto widths = [](const TeRaporcik_Dokumenty &digest) {

@@ -6,6 +6,7 @@
 #include "core/FileHelpers.h"
 #include "net/CabFile.h"
 #include "net/CabPack.h"
+#include "support/ChildSilence.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -154,7 +155,7 @@ TEST_F(CabPack, AnotherReaderListsAndExtractsOurArchives)
 
     QProcess list;
     list.start(cabextract, {QStringLiteral("-l"), cabName});
-    ASSERT_TRUE(list.waitForFinished(30000));
+    ASSERT_TRUE(WaitForChildEnd(list));
     EXPECT_EQ(list.exitCode(), 0);
     const QString listing = QString::fromUtf8(list.readAllStandardOutput());
     EXPECT_TRUE(listing.contains(QStringLiteral(u"/pod/głęboki/Żółw ąęśćńłóźż.txt"))) << listing.toStdString();
@@ -162,7 +163,7 @@ TEST_F(CabPack, AnotherReaderListsAndExtractsOurArchives)
     const QString out = tmp.Root() + QStringLiteral("cabextract/");
     QProcess extract;
     extract.start(cabextract, {QStringLiteral("-q"), QStringLiteral("-d"), out, cabName});
-    ASSERT_TRUE(extract.waitForFinished(30000));
+    ASSERT_TRUE(WaitForChildEnd(extract));
     EXPECT_EQ(extract.exitCode(), 0) << extract.readAllStandardError().toStdString();
     EXPECT_EQ(Tree(out + FolderWithoutDrive(src + QStringLiteral("x"))), Tree(src));
 }

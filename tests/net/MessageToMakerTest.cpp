@@ -128,14 +128,18 @@ TEST_F(MessageToMakerTest, AFailedPostKeepsTheCopyWrittenBeforeAndNamesIt)
     failing.AnswerDelayMs = 200;
     web.SetRoute("/mail.php", failing);
     const QString copy = MessageCopyFileName();
+    // Looks once the post came (or the command ended without one), however
+    // long a busy machine takes.
     std::atomic<int> copyAtPost{-1};
+    std::atomic<bool> ended{false};
     std::thread watcher([&] {
-        for (int i = 0; i < 500 && web.RequestCount() == 0; ++i)
+        while (web.RequestCount() == 0 && !ended)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         copyAtPost = web.RequestCount() > 0 && QFileInfo::exists(copy) ? 1 : 0;
     });
     ExpectComposer(QStringLiteral("Problem"), QStringLiteral("Nie drukuje"), QStringLiteral("jan@firma.example"));
     const QString error = ErrorTextOf([] { ComposeMessageToMaker({}, {}, {}, {}); });
+    ended = true;
     watcher.join();
     EXPECT_EQ(copyAtPost, 1);
     EXPECT_TRUE(error.contains(QStringLiteral(u"Nie udało się wysłać maila on-line."))) << error.toStdString();

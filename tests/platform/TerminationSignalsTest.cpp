@@ -19,7 +19,9 @@ TEST(TerminationSignals, EachSignalReachesTheCallbackThroughTheEventLoop)
         EXPECT_EQ(calls, before);
         QElapsedTimer timer;
         timer.start();
-        while (calls == before && timer.elapsed() < 5000)
+        // However long a busy machine takes; the bound only ends a run
+        // whose signal never comes.
+        while (calls == before && timer.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_EQ(calls, before + 1) << "signal " << sig;
     }

@@ -18,6 +18,7 @@
 #include "shell/RaporcikDokumenty.h"
 #include "shell/TeStart.h"
 #include "support/DataFixture.h"
+#include "support/EventWait.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/ClickableLabel.h"
@@ -115,15 +116,11 @@ protected:
             if (m_entries.at(o.get()).Kind == kind)
                 into.Add(o.get());
     }
-    // Runs the event loop until the digest shows its count (at most 10 s).
+    // Runs the event loop until the digest shows its count.
     static bool WaitForCount(TeRaporcik_Dokumenty &digest)
     {
         static const QString counted = QStringLiteral(u"Ilość wyświetlonych dokumentów");
-        QElapsedTimer t;
-        t.start();
-        while (!digest.lbIle->Caption().contains(counted) && t.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return digest.lbIle->Caption().contains(counted);
+        return WaitInEventLoop([&] { return digest.lbIle->Caption().contains(counted); });
     }
     static QStringList Column(const TVqxGrid &sg, int col)
     {
@@ -479,11 +476,7 @@ TEST_F(StartPageTest, ALargeDigestFillsOverTurnsOfTheEventLoopAsAtOnce)
     ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
     EXPECT_EQ(digest.lbIle->Caption(), S(u"Ilość wyświetlonych dokumentów: 2600|menu"));
     // The columns are measured in the turns after the rows are shown.
-    QElapsedTimer fitting;
-    fitting.start();
-    while (digest.Filling() && fitting.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(digest.Filling());
+    ASSERT_TRUE(WaitInEventLoop([&] { return !digest.Filling(); }));
 
     // The rows, their order and the footer are those of describing,
     // sorting and writing every row at once.

@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+constexpr int kEventWaitBoundMs = 120000;
+
 template <class TDone>
-bool WaitInEventLoop(TDone done, int boundMs = 120000)
+bool WaitInEventLoop(TDone done, int boundMs = kEventWaitBoundMs)
 {
     QElapsedTimer waited;
     waited.start();

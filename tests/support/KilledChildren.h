@@ -13,6 +13,8 @@
 // the caller has those it needs; they stop with a failure only when the
 // children get nothing done at all.
 // Headers only.
+#include "support/ChildSilence.h"
+
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -33,10 +35,12 @@ struct TKillLane {
 };
 
 // Reads the child's output until it holds line: true then, false when the
-// child ended without printing it. It waits as long as the child runs, so a
-// slow machine only makes it wait longer.
+// child ended without printing it, or said nothing for far longer than any
+// of its steps takes (ChildSilence.h). It waits as long as the child says
+// something now and then, so a slow machine only makes it wait longer.
 inline bool ReadChildUntil(QProcess &child, QByteArray &out, const QByteArray &line)
 {
+    TChildSilence silence;
     for (;;) {
         out += child.readAllStandardOutput();
         if (out.contains(line))
@@ -45,6 +49,8 @@ inline bool ReadChildUntil(QProcess &child, QByteArray &out, const QByteArray &l
             out += child.readAllStandardOutput();
             return out.contains(line);
         }
+        if (silence.TooLong(out.size()))
+            return false;
         child.waitForReadyRead(100);
     }
 }
@@ -114,6 +120,7 @@ inline void RunKills(std::vector<TKillLane> &lanes, std::mt19937 &rng,
         int Seen = 0;        // step lines seen so far
         Clock::time_point LastLine;
         std::optional<Clock::time_point> KillAt;
+        TChildSilence Silence; // before "READY"
     };
     // The time a step takes: a running mean of the gaps between step lines.
     double stepUs = double(plan.Step.count());
@@ -151,8 +158,15 @@ inline void RunKills(std::vector<TKillLane> &lanes, std::mt19937 &rng,
                 const Clock::time_point now = Clock::now();
                 if (!p.Ready) {
                     // However long the start takes: only its end without the
-                    // line fails.
+                    // line fails, or a silence far longer than a start takes.
                     if (!l.Out.contains("READY\n")) {
+                        if (l.Child->state() != QProcess::NotRunning && p.Silence.TooLong(l.Out.size())) {
+                            ADD_FAILURE() << "a child said nothing for " << kChildSilenceMs / 1000
+                                          << " s before \"READY\" in " << l.Folder.toStdString() << ":\n"
+                                          << l.Out.constData();
+                            killAll();
+                            return;
+                        }
                         if (l.Child->state() != QProcess::NotRunning)
                             continue;
                         l.Out += l.Child->readAllStandardOutput();

@@ -25,7 +25,7 @@ inline int PdfPageCount(const QString &file)
     if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
         QProcess p;
         p.start(QStringLiteral("pdfinfo"), {file});
-        p.waitForFinished();
+        p.waitForFinished(-1);
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
@@ -41,7 +41,7 @@ inline QString PdfInfo(const QString &file)
         return QString();
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {file});
-    p.waitForFinished();
+    p.waitForFinished(-1);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -52,7 +52,7 @@ inline QString PdfText(const QString &file)
         return QString();
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished();
+    p.waitForFinished(-1);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -7,6 +7,7 @@
 #include "core/UiHooks.h"
 
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,7 @@ public:
     QStringList StatusTexts;
     QStringList Hints;
     QStringList ProgressTexts; // "text" of ShowProgress / SetProgressText
+    QList<QPair<int, int>> ProgressShown; // position and maximum of each ShowProgress
     int ClearProgressCount = 0;
     int BusyCursorCount = 0;
     int RestoreCursorCount = 0;
@@ -68,7 +70,11 @@ public:
     bool MessageDialog(const QString &text) override;
     void ShowStatusText(const QString &text) override { StatusTexts.append(text); }
     void SetApplicationHint(const QString &text) override { Hints.append(text); }
-    void ShowProgress(int, int, const QString &text) override { ProgressTexts.append(text); }
+    void ShowProgress(int position, int maximum, const QString &text) override
+    {
+        ProgressShown.append({position, maximum});
+        ProgressTexts.append(text);
+    }
     void SetProgressText(const QString &text) override { ProgressTexts.append(text); }
     void ClearProgress() override { ++ClearProgressCount; }
     void SetBusyCursor() override { ++BusyCursorCount; }

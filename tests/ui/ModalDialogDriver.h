@@ -4,6 +4,8 @@
 // and hands each new one to the next planned answer, typically a click on one
 // of its buttons by name. A dialog that does not come within the timeout fails
 // the test; a modal widget still up then is closed, so the test cannot hang.
+// The timeout only ends a wait that would never end: it is far longer than
+// a busy machine takes to bring a dialog up.
 // Answers not used by the end of the object's life fail the test.
 #include <QObject>
 #include <QPointer>
@@ -17,7 +19,7 @@
 class TModalDialogDriver : public QObject {
     Q_OBJECT
 public:
-    explicit TModalDialogDriver(int timeoutMs = 5000);
+    explicit TModalDialogDriver(int timeoutMs = 120000);
     ~TModalDialogDriver() override;
 
     // The answer to the next modal dialog.

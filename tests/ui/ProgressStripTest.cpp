@@ -1,6 +1,7 @@
 #include "ui/ProgressStrip.h"
 
 #include "core/Dates.h"
+#include "support/EventWait.h"
 #include "support/FixedClock.h"
 #include "ui/ClickableLabel.h"
 #include "ui/QtUiHooks.h"
@@ -146,5 +147,5 @@ TEST(SplashStrip, WithoutAStatusLabelTheStripShowsAndHidesAfterTheClear)
     EXPECT_EQ(strip->lbInfo->Caption(), u"<b>Rozpakowuję|  - wykonano 30%"_qs);
     ClearProgress();
     EXPECT_EQ(strip->lbInfo->Caption(), QString());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible(); }, 2000));
+    EXPECT_TRUE(WaitInEventLoop([&] { return !strip->isVisible(); }));
 }

@@ -2,8 +2,9 @@
 // the event loop after the one that drops it.
 #include "ui/ReleaseLater.h"
 
+#include "support/EventWait.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,11 +23,7 @@ TEST(ReleaseInTurns, NothingIsFreedInTheDroppingTurnAndAllIsFreedInTheTurnsAfter
     EXPECT_TRUE(second.empty());
     EXPECT_EQ(counted.use_count(), 10004);
     EXPECT_EQ(PendingReleasesInTurns(), 2u);
-    QElapsedTimer t;
-    t.start();
-    while (counted.use_count() > 1 && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(counted.use_count(), 1);
+    EXPECT_TRUE(WaitInEventLoop([&] { return counted.use_count() == 1; }));
     EXPECT_EQ(PendingReleasesInTurns(), 0u);
 }
 

@@ -2,6 +2,7 @@
 
 #include "TestTls.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutexLocker>
 #include <QSslSocket>
@@ -14,6 +15,12 @@
 namespace morwek::test {
 
 namespace {
+
+// How long the client of a connection may keep it waiting (a handshake, a
+// request, the reading of an answer) before the server gives the connection
+// up: far longer than a busy machine takes, so that only a client that
+// never goes on meets it.
+constexpr int kClientSilenceMs = 120000;
 
 // Keeps the descriptor of an accepted connection (encryption is started by hand).
 class TDescriptorServer : public QTcpServer {
@@ -35,6 +42,31 @@ struct TLoopbackHttpServer::TImpl : public QThread {
     QList<THttpRecorded> Recorded;
     QSemaphore Ready;
 
+    // Waits on the socket in short turns until turn answers true: false once
+    // the client is gone, the server stops, or the client kept it waiting
+    // for kClientSilenceMs.
+    template <class TTurn>
+    bool Await(QSslSocket &socket, TTurn turn) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!Stop && waited.elapsed() < kClientSilenceMs) {
+            if (turn(50))
+                return true;
+            if (socket.state() == QAbstractSocket::UnconnectedState)
+                return false;
+        }
+        return false;
+    }
+    bool AwaitReadable(QSslSocket &socket) const
+    {
+        return Await(socket, [&socket](int ms) { return socket.waitForReadyRead(ms); });
+    }
+    bool AwaitWritten(QSslSocket &socket) const
+    {
+        return Await(socket, [&socket](int ms) { return socket.waitForBytesWritten(ms); });
+    }
+
     void run() override
     {
         TDescriptorServer server;
@@ -51,7 +83,7 @@ struct TLoopbackHttpServer::TImpl : public QThread {
             if (Tls) {
                 socket.setSslConfiguration(LoopbackServerTls());
                 socket.startServerEncryption();
-                if (!socket.waitForEncrypted(5000)) {
+                if (!Await(socket, [&socket](int ms) { return socket.waitForEncrypted(ms); })) {
                     socket.abort();
                     continue;
                 }
@@ -65,7 +97,7 @@ struct TLoopbackHttpServer::TImpl : public QThread {
         QByteArray data;
         qsizetype headerEnd = -1;
         while ((headerEnd = data.indexOf("\r\n\r\n")) < 0) {
-            if (!socket.bytesAvailable() && !socket.waitForReadyRead(5000))
+            if (!socket.bytesAvailable() && !AwaitReadable(socket))
                 return false;
             data += socket.readAll();
         }
@@ -81,7 +113,7 @@ struct TLoopbackHttpServer::TImpl : public QThread {
             if (line.toLower().startsWith("content-length:"))
                 length = line.mid(15).trimmed().toLongLong();
         while (body.size() < length) {
-            if (!socket.bytesAvailable() && !socket.waitForReadyRead(5000))
+            if (!socket.bytesAvailable() && !AwaitReadable(socket))
                 break;
             body += socket.readAll();
         }
@@ -89,7 +121,7 @@ struct TLoopbackHttpServer::TImpl : public QThread {
         return true;
     }
 
-    static bool WriteAll(QSslSocket &socket, const char *data, qint64 size)
+    bool WriteAll(QSslSocket &socket, const char *data, qint64 size) const
     {
         qint64 done = 0;
         while (done < size) {
@@ -98,7 +130,7 @@ struct TLoopbackHttpServer::TImpl : public QThread {
                 return false;
             done += n;
             while (socket.bytesToWrite() > (4 << 20))
-                if (!socket.waitForBytesWritten(5000))
+                if (!AwaitWritten(socket))
                     return false;
         }
         return true;
@@ -170,11 +202,11 @@ struct TLoopbackHttpServer::TImpl : public QThread {
             Recorded.last().SentBytes = sent;
         }
         socket.flush();
-        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(2000)) {
+        while (socket.bytesToWrite() > 0 && AwaitWritten(socket)) {
         }
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(1000);
+            Await(socket, [&socket](int ms) { return socket.waitForDisconnected(ms); });
     }
 };
 

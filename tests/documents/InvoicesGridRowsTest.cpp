@@ -1728,6 +1728,8 @@ TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
     ASSERT_TRUE(QFile::remove(name));
     ASSERT_TRUE(QFile::rename(written, name));
     ASSERT_TRUE(StoredStateChangedByOthers(*InvoicesList()));
+    // Read on by the test's slices alone until the read's end is awaited.
+    TReadHold hold;
     m = Open<TeModulFaktury>(212);
     ASSERT_NE(m, nullptr);
     m->resize(900, 600);
@@ -1749,6 +1751,7 @@ TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
     EXPECT_EQ(onScreen(*sg), left);
     EXPECT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
 
+    hold.Held = false;
     ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
     QApplication::processEvents();
     EXPECT_EQ(onScreen(*sg), left);

@@ -168,9 +168,9 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
         static constexpr B::Slot kCarried[] = {B::YearRevenue,       B::YearCosts,   B::YearIncomeDeductions,
                                                B::YearZusDeductions, B::YearTaxBase, B::YearTaxDeductions,
                                                B::YearHealthDeduction};
+        if (TMiesiacKsiazka *source = month.OpeningStockSource())
+            v.Set(B::StockAtMonthStart, source->V(B::StockAtMonthEnd));
         if (previous) {
-            if (previous->Closed())
-                v.Set(B::StockAtMonthStart, previous->V(B::StockAtMonthEnd));
             for (B::Slot n : kCarried)
                 v.Set(n, previous->V(n));
             v.Set(B::AdvancesPaid,
@@ -219,10 +219,11 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
         v.Set(B::YearTaxDueRounded, RoundToWholeZloty(v[B::YearTaxDue]));
         v.Set(B::AdvanceDue,
               v[B::AdvancesPaid] >= v[B::YearTaxDue] ? Money() : v[B::YearTaxDue] - v[B::AdvancesPaid]);
-        const Money advance = v[B::AdvanceDue];
-        Money toPay = monthNumber == 11 ? advance + advance : monthNumber == 12 ? Money() : advance;
-        toPay = RoundAdvance(year, toPay);
-        v.Set(B::ToPay, toPay);
+        // Each advance is paid rounded. December's is paid with November's and
+        // in its amount, so November pays its rounded advance twice (618,40:
+        // 618 + 618), never the doubled advance rounded once (1 237).
+        const Money advance = RoundAdvance(year, v[B::AdvanceDue]);
+        v.Set(B::ToPay, monthNumber == 11 ? advance + advance : monthNumber == 12 ? Money() : advance);
 
         changed = v.Changed();
     }
@@ -354,6 +355,29 @@ void TMiesiacKsiazka::RenumberEntries()
     for (qsizetype i = 0; i < EntryCount(); ++i)
         if (TWpisKsiazki *entry = Entry(i))
             entry->SetOrdinalNumber(number++);
+}
+
+TMiesiacKsiazka *TMiesiacKsiazka::OpeningStockSource()
+{
+    TKsiazka *book = Ksiazka();
+    if (!book)
+        return nullptr;
+    TMiesiacKsiazka *previous = book->GetMonth(AddMonths(-1, MonthStart()), false, false);
+    if (!previous)
+        return nullptr;
+    if (previous->Closed())
+        return previous;
+    // Across the year's end an open December hands on the stocktaking it
+    // holds: the year's income was computed with it as the closing stock.
+    // A December without one (made by looking at it, say) leaves January's
+    // own opening stocktaking as the user typed it.
+    const bool january = Month() <= 1;
+    return january && previous->V(TBookMonthValue::StockAtMonthEnd) != Money() ? previous : nullptr;
+}
+
+Money TMiesiacKsiazka::YearCostsWithStock() const
+{
+    return V(BookValue::YearCosts) - (V(BookValue::StockAtMonthEnd) - V(BookValue::StockAtYearStart));
 }
 
 QString TMiesiacKsiazka::SettlementMarkup() const

@@ -146,6 +146,18 @@ void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previou
         SetColumnTotals(month, previous, MonthColumnSums(month));
 }
 
+// The change of stock an income counts: the month's closing stocktaking less
+// the one given (the month's opening or the year's). Only a month with a
+// closing stocktaking counts one: December always (the year's closing
+// stocktaking, 0 when nothing is left), another month when one was entered.
+// Without one a month's advance stands on revenue less costs, and the stock
+// the year opened with is not taken for sold.
+Money StockChange(const TMiesiacKsiazka &month, Money from)
+{
+    const Money closing = month.V(BookValue::StockAtMonthEnd);
+    return month.Month() == 12 || closing != Money() ? closing - from : Money();
+}
+
 // The income, tax and advance of one open month from its column sums,
 // continuing the year-to-date figures of the month before it (nullptr for
 // January).
@@ -193,7 +205,7 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
         v.Add(B::YearZusDeductions, v[B::ZusDeductions]);
 
         // The month's income counts the month's own change of stock.
-        const Money income = v[B::Revenue] - v[B::Costs] + (v[B::StockAtMonthEnd] - v[B::StockAtMonthStart]);
+        const Money income = v[B::Revenue] - v[B::Costs] + StockChange(month, v[B::StockAtMonthStart]);
         v.Set(B::Income, NotNegative(income));
         v.Set(B::Loss, income < Money() ? -income : Money());
         v.Set(B::NetIncome, NotNegative(flat ? v[B::Income] - v[B::ZusDeductions]
@@ -201,7 +213,7 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
 
         // The year's income counts the change of stock since the start of the year.
         const Money yearIncome =
-            v[B::YearRevenue] - v[B::YearCosts] + (v[B::StockAtMonthEnd] - v[B::StockAtYearStart]);
+            v[B::YearRevenue] - v[B::YearCosts] + StockChange(month, v[B::StockAtYearStart]);
         v.Set(B::YearIncome, NotNegative(yearIncome));
         v.Set(B::YearLoss, yearIncome < Money() ? -yearIncome : Money());
         v.Set(B::YearTaxBase,
@@ -377,7 +389,7 @@ TMiesiacKsiazka *TMiesiacKsiazka::OpeningStockSource()
 
 Money TMiesiacKsiazka::YearCostsWithStock() const
 {
-    return V(BookValue::YearCosts) - (V(BookValue::StockAtMonthEnd) - V(BookValue::StockAtYearStart));
+    return V(BookValue::YearCosts) - StockChange(*this, V(BookValue::StockAtYearStart));
 }
 
 QString TMiesiacKsiazka::SettlementMarkup() const

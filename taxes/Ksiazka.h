@@ -203,8 +203,9 @@ public:
     TMiesiacKsiazka *OpeningStockSource();
     // The costs from the start of the year as a return states them: adjusted
     // by the change of stock since the start of the year (V182 less V82 −
-    // V83), so that the revenue less them is the year's income, or its loss
-    // as a negative amount.
+    // V83, in a month that counts one: December, or a month with a closing
+    // stocktaking), so that the revenue less them is the year's income, or
+    // its loss as a negative amount.
     Money YearCostsWithStock() const;
 
     // The settlement page of the month in the print markup.
@@ -238,7 +239,9 @@ public:
     // depend on the entries only, never on which months were computed
     // before. Nothing for nullptr or a closed month. A scale month of a year
     // the scale lacks gets every figure but its tax, tax due and advance,
-    // which stay 0.
+    // which stay 0. The incomes count the change of stock in December and in
+    // a month with a closing stocktaking only; January opens with the
+    // closing stocktaking of the December before (OpeningStockSource).
     void ComputeMonth(TMiesiacKsiazka *month);
     // The column totals V21..V30 of every month of the month's year from
     // January up to it, creating missing months; sets each month's

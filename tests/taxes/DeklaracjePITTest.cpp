@@ -237,11 +237,13 @@ TEST_F(PitTest, NovemberPaysDecembersAdvanceAsItsOwnRounded)
 // The year's closing stocktaking: the annual returns state the costs adjusted
 // by the change of stock, so that revenue less costs is the income they
 // state, as the book's December computes it; the next January opens with
-// that stock, so a stock unchanged over January is no income, and the next
-// year counts only its own change. Flat rate: 2007 revenue 30 319,13 and
-// goods bought 15 355,58, closing with 8 494,52 (then 2008 closing with
-// 9 000,00) or without a stocktaking either year; January 2008 revenue
-// 1 000, goods bought 800, its stock counted as it opened.
+// that stock, so a stock unchanged over January is no income (nor is it
+// taken for sold in a January without a stocktaking), and the next year
+// counts only its own change. Flat rate: 2007 revenue 30 319,13 and goods
+// bought 15 355,58, closing with 8 494,52 (then 2008 closing with 9 000,00)
+// or without a stocktaking either year; January 2008 revenue 1 000, goods
+// bought 800, without a stocktaking, then with its stock counted as it
+// opened.
 TEST_F(PitTest, TheClosingStocktakingAdjustsTheYearsCostsAndOpensTheNextYear)
 {
     const struct {
@@ -278,11 +280,15 @@ TEST_F(PitTest, TheClosingStocktakingAdjustsTheYearsCostsAndOpensTheNextYear)
 
         TMiesiacKsiazka &january = BookMonth(2008, 1, true);
         Entry(january, "1000", "800");
-        january.SetV(BookValue::StockAtMonthEnd, Zl(c.closing2007));
-        GetKsiazka().ComputeMonth(&january);
-        EXPECT_EQ(MoneyToText(january.V(BookValue::StockAtMonthStart)), QString::fromUtf8(c.opening2008));
-        EXPECT_EQ(Fields(Pit5Data(january, tax), {"19", "20", "21"}),
-                  fields("1.000,00 zł", "800,00 zł", "200,00 zł", "19 20 21"));
+        for (const char *counted : {"0", c.closing2007}) {
+            SCOPED_TRACE(counted);
+            january.SetV(BookValue::StockAtMonthEnd, Zl(counted));
+            GetKsiazka().ComputeMonth(&january);
+            EXPECT_EQ(MoneyToText(january.V(BookValue::StockAtMonthStart)), QString::fromUtf8(c.opening2008));
+            EXPECT_EQ(MoneyToText(january.V(BookValue::Income)), QStringLiteral(u"200,00 zł"));
+            EXPECT_EQ(Fields(Pit5Data(january, tax), {"19", "20", "21"}),
+                      fields("1.000,00 zł", "800,00 zł", "200,00 zł", "19 20 21"));
+        }
 
         TMiesiacKsiazka &december2008 = WholeYear(2008, true);
         december2008.SetV(BookValue::StockAtMonthEnd, Zl(c.closing2008));

@@ -337,8 +337,7 @@ void TeNowaFakturaKorygujaca::Recalculate()
     k.SetVatPerLine(m_source->VatPerLine());
     k.SetDiscount(ceRabatProcent->Value());
     const bool withoutVat = k.WithoutVat();
-    // "marża" is a rate of a margin invoice's line only.
-    const TVatRateUse rates = m_source->IsFaVATmarza() ? TVatRateUse::MarginLine : TVatRateUse::DocumentLine;
+    const TVatRateUse rates = LineRates();
     for (int row = 0; row < sg->rowCount(); ++row) {
         TTowaryItem *line = LineOfRow(*sg, row);
         if (!line)
@@ -380,6 +379,12 @@ void TeNowaFakturaKorygujaca::bDodajClick()
     Recalculate();
 }
 
+TVatRateUse TeNowaFakturaKorygujaca::LineRates() const
+{
+    // "marża" is a rate of a margin invoice's line only.
+    return m_source && m_source->IsFaVATmarza() ? TVatRateUse::MarginLine : TVatRateUse::DocumentLine;
+}
+
 void TeNowaFakturaKorygujaca::RefuseUnreadableRows() const
 {
     RefuseUnreadableNumbers(const_cast<TeNowaFakturaKorygujaca *>(this));
@@ -387,6 +392,7 @@ void TeNowaFakturaKorygujaca::RefuseUnreadableRows() const
     // A cell the rule refuses is named with its row before anything is
     // taken from the rows: the total never stands on what a row held before.
     const bool withoutVat = m_source && m_source->WithoutVat();
+    const TVatRateUse rates = LineRates();
     for (int row = 0; row < sg->rowCount(); ++row) {
         if (!LineOfRow(*sg, row))
             continue;
@@ -397,7 +403,7 @@ void TeNowaFakturaKorygujaca::RefuseUnreadableRows() const
             RefuseDiscountOutOfRange(TypedNumberDef(CellText(*sg, row, colRabat), Money()),
                                      sg->horizontalHeaderItem(colRabat)->text());
             if (!withoutVat)
-                CheckedVatRateText(CellText(*sg, row, colVAT));
+                CheckedVatRateText(CellText(*sg, row, colVAT), rates);
         } catch (const EConvertError &e) {
             RaiseError(where + e.Message());
         }

@@ -28,6 +28,7 @@ class TvqxPanel;
 class TvqxRxCalcEdit;
 class TvqxTabSetFlat;
 class TNotebook;
+enum class TVatRateUse : unsigned;
 
 class TeNowaFakturaKorygujaca : public TeDocumentWizard {
     Q_OBJECT
@@ -74,6 +75,9 @@ private:
     // what the typed-number or rate rule refuses, or a discount above 100 %;
     // so does a number box of the wizard.
     void RefuseUnreadableRows() const;
+    // The rates the rows take: a margin invoice's line also "marża". The
+    // sums and the check read the rate cells by it alike.
+    TVatRateUse LineRates() const;
     void BuildKorekta();
     void AppendRow(TTowaryItem &line);
     void DropKorekta();

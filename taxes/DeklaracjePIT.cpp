@@ -66,6 +66,13 @@ public:
     void Text(int key, const QString &value) { d.Set(QString::number(key), value); }
     void Amount(int key, Money value) { d.SetAmount(QString::number(key), value); }
     void V(int key, TBookMonthValue::Slot value) { Amount(key, m.V(value)); }
+    // The year's costs adjusted by the change of stock, so that revenue less
+    // costs is the income (or the loss) the form states beside them.
+    void Costs(std::initializer_list<int> keys)
+    {
+        for (int key : keys)
+            Amount(key, m.YearCostsWithStock());
+    }
     void V(std::initializer_list<std::pair<int, TBookMonthValue::Slot>> keysAndValues)
     {
         for (const auto &[key, value] : keysAndValues)
@@ -162,9 +169,9 @@ TDaneDeklaracji Pit5Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     TDaneDeklaracji d(LetteredKeys(153, {}));
     TFill f(d, m);
     MonthlyHead(f, m, u);
-    f.V({{19, BookValue::YearRevenue}, {20, BookValue::YearCosts}, {21, BookValue::YearIncome},
-         {22, BookValue::YearLoss}, {27, BookValue::YearRevenue}, {28, BookValue::YearCosts},
-         {29, BookValue::YearIncome}, {30, BookValue::YearLoss}, {33, BookValue::YearIncome},
+    f.V({{19, BookValue::YearRevenue}, {21, BookValue::YearIncome}, {22, BookValue::YearLoss},
+         {27, BookValue::YearRevenue}, {29, BookValue::YearIncome}, {30, BookValue::YearLoss},
+         {33, BookValue::YearIncome},
          {34, BookValue::YearZusDeductions}, {35, BookValue::YearIncomeDeductions}, {42, BookValue::YearTaxBase}});
     f.Amount(44, RoundToWholeZloty(m.V(BookValue::YearTaxBase)));
     // The tax and the tax due as they are paid: rounded as the book rounds
@@ -181,8 +188,8 @@ TDaneDeklaracji Pit5Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     f.Amount(60, advance);
     f.Amount(62, advance);
     f.Texts(64, {u.NIP, u.REGON, u.Nazwapelna, u.ResString(1), QStringLiteral("100%")});
-    f.V({{69, BookValue::YearRevenue}, {70, BookValue::YearCosts}, {71, BookValue::YearIncome},
-         {72, BookValue::YearLoss}});
+    f.V({{69, BookValue::YearRevenue}, {71, BookValue::YearIncome}, {72, BookValue::YearLoss}});
+    f.Costs({20, 28, 70});
     return d;
 }
 
@@ -191,16 +198,16 @@ TDaneDeklaracji Pit5LData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     TDaneDeklaracji d(LetteredKeys(85, {}));
     TFill f(d, m);
     MonthlyHead(f, m, u);
-    f.V({{19, BookValue::YearRevenue}, {20, BookValue::YearCosts}, {21, BookValue::YearIncome},
-         {22, BookValue::YearLoss}, {24, BookValue::YearZusDeductions}, {25, BookValue::YearTaxBase}});
+    f.V({{19, BookValue::YearRevenue}, {21, BookValue::YearIncome}, {22, BookValue::YearLoss},
+         {24, BookValue::YearZusDeductions}, {25, BookValue::YearTaxBase}});
     f.Amount(27, RoundToWholeZloty(m.V(BookValue::YearTaxBase)));
     f.V({{28, BookValue::YearTax}, {29, BookValue::YearHealthDeduction}, {30, BookValue::YearTaxDue},
          {31, BookValue::AdvancesPaid}, {32, BookValue::ToPay}});
     f.Amount(33, m.V(BookValue::AdvancesPaid) + m.V(BookValue::ToPay));
     f.V({{39, BookValue::ToPay}, {41, BookValue::ToPay}});
     f.Texts(43, {u.NIP, u.REGON, u.Nazwapelna, u.ResString(1), QStringLiteral("100%")});
-    f.V({{48, BookValue::YearRevenue}, {49, BookValue::YearCosts}, {50, BookValue::YearIncome},
-         {51, BookValue::YearLoss}});
+    f.V({{48, BookValue::YearRevenue}, {50, BookValue::YearIncome}, {51, BookValue::YearLoss}});
+    f.Costs({20, 49});
     return d;
 }
 
@@ -210,11 +217,11 @@ TDaneDeklaracji PitBData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     TFill f(d, m);
     f.Texts(1, {u.NIP, QString::number(m.Year()), QStringLiteral("1"), u.Nazwisko, u.Imie,
                 FormatDateShort(u.DataUrodzenia), u.ResString(2), u.REGON, u.ResString(1)});
-    f.V({{10, BookValue::YearRevenue}, {11, BookValue::YearCosts}});
+    f.V(10, BookValue::YearRevenue);
     // The year's income, or its loss as a negative amount.
     f.Amount(12, m.V(BookValue::YearIncome) > Money() ? m.V(BookValue::YearIncome) : -m.V(BookValue::YearLoss));
-    f.V({{52, BookValue::YearRevenue}, {53, BookValue::YearCosts}, {54, BookValue::YearIncome},
-         {55, BookValue::YearLoss}});
+    f.V({{52, BookValue::YearRevenue}, {54, BookValue::YearIncome}, {55, BookValue::YearLoss}});
+    f.Costs({11, 53});
     return d;
 }
 
@@ -227,9 +234,9 @@ TDaneDeklaracji Pit36Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     f.Texts(5, {QString::number(m.Year()), QStringLiteral("X"), u.UrzadSkarbowy, QStringLiteral("X"), u.Nazwisko,
                 u.Imie, FormatDateShort(u.DataUrodzenia)});
     f.Texts(12, Address(u));
-    f.V({{47, BookValue::YearRevenue}, {48, BookValue::YearCosts}, {49, BookValue::YearIncome},
-         {50, BookValue::YearLoss}, {51, BookValue::AdvancesPaid}, {78, BookValue::YearRevenue},
-         {79, BookValue::YearCosts}, {80, BookValue::YearIncome}, {81, BookValue::AdvancesPaid},
+    f.V({{47, BookValue::YearRevenue}, {49, BookValue::YearIncome}, {50, BookValue::YearLoss},
+         {51, BookValue::AdvancesPaid}, {78, BookValue::YearRevenue}, {80, BookValue::YearIncome},
+         {81, BookValue::AdvancesPaid},
          {133, BookValue::YearZusDeductions}, {135, BookValue::YearTaxBase}, {159, BookValue::YearTaxBase},
          {162, BookValue::YearTaxBaseRounded}, {163, BookValue::YearTax}, {167, BookValue::YearTax},
          {168, BookValue::YearHealthDeduction}, {175, BookValue::YearTaxDue}, {178, BookValue::YearTaxDueRounded},
@@ -239,6 +246,7 @@ TDaneDeklaracji Pit36Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     f.V(184, BookValue::AdvancesPaid);
     f.Amount(189, ToPay(m));
     f.Amount(190, Overpaid(m));
+    f.Costs({48, 79});
     f.Text(193, QStringLiteral("1"));
     return d;
 }
@@ -251,8 +259,8 @@ TDaneDeklaracji Pit36LData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     f.Texts(4, {QString::number(m.Year()), u.UrzadSkarbowy, QStringLiteral("X"), u.Nazwisko, u.Imie,
                 FormatDateShort(u.DataUrodzenia)});
     f.Texts(10, Address(u));
-    f.V({{22, BookValue::YearRevenue}, {23, BookValue::YearCosts}, {24, BookValue::YearIncome},
-         {25, BookValue::YearLoss}, {26, BookValue::AdvancesPaid}, {28, BookValue::YearZusDeductions},
+    f.V({{22, BookValue::YearRevenue}, {24, BookValue::YearIncome}, {25, BookValue::YearLoss},
+         {26, BookValue::AdvancesPaid}, {28, BookValue::YearZusDeductions},
          {29, BookValue::YearTaxBase}, {33, BookValue::YearLoss}, {34, BookValue::YearTaxBase},
          {35, BookValue::YearTaxBaseRounded}, {36, BookValue::YearTax}, {39, BookValue::YearTax},
          {40, BookValue::YearHealthDeduction}, {41, BookValue::YearTaxDue}, {43, BookValue::YearTaxDueRounded},
@@ -263,11 +271,11 @@ TDaneDeklaracji Pit36LData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     f.Amount(50, ToPay(m));
     f.Amount(51, Overpaid(m));
     f.Texts(53, {u.ResString(2), u.REGON, u.ResString(1)});
-    f.V({{56, BookValue::YearRevenue}, {57, BookValue::YearCosts}});
+    f.V(56, BookValue::YearRevenue);
     // The year's loss as a negative amount, else the income.
     f.Amount(58, m.V(BookValue::YearLoss) != Money() ? -m.V(BookValue::YearLoss) : m.V(BookValue::YearIncome));
-    f.V({{98, BookValue::YearRevenue}, {99, BookValue::YearCosts}, {100, BookValue::YearIncome},
-         {101, BookValue::YearLoss}});
+    f.V({{98, BookValue::YearRevenue}, {100, BookValue::YearIncome}, {101, BookValue::YearLoss}});
+    f.Costs({23, 57, 99});
     f.Text(102, QStringLiteral("1"));
     return d;
 }

@@ -14,6 +14,10 @@
 // the writer unless completed (RequireCompleteTaxData). The annual forms need
 // every month of the year in the book ("Nie ma miesiąca dla tej daty! " and
 // the first missing month's first day). True when the file was written.
+//
+// Every form states the costs from the start of the year adjusted by the
+// change of stock since the year's start (YearCostsWithStock), so that its
+// revenue less its costs is the income or the loss it states.
 #include <QString>
 
 class TDaneDeklaracji;

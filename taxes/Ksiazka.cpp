@@ -146,6 +146,18 @@ void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previou
         SetColumnTotals(month, previous, MonthColumnSums(month));
 }
 
+// The change of stock an income counts: the month's closing stocktaking less
+// the one given (the month's opening or the year's). Only a month with a
+// closing stocktaking counts one: December always (the year's closing
+// stocktaking, 0 when nothing is left), another month when one was entered.
+// Without one a month's advance stands on revenue less costs, and the stock
+// the year opened with is not taken for sold.
+Money StockChange(const TMiesiacKsiazka &month, Money from)
+{
+    const Money closing = month.V(BookValue::StockAtMonthEnd);
+    return month.Month() == 12 || closing != Money() ? closing - from : Money();
+}
+
 // The income, tax and advance of one open month from its column sums,
 // continuing the year-to-date figures of the month before it (nullptr for
 // January).
@@ -168,9 +180,9 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
         static constexpr B::Slot kCarried[] = {B::YearRevenue,       B::YearCosts,   B::YearIncomeDeductions,
                                                B::YearZusDeductions, B::YearTaxBase, B::YearTaxDeductions,
                                                B::YearHealthDeduction};
+        if (TMiesiacKsiazka *source = month.OpeningStockSource())
+            v.Set(B::StockAtMonthStart, source->V(B::StockAtMonthEnd));
         if (previous) {
-            if (previous->Closed())
-                v.Set(B::StockAtMonthStart, previous->V(B::StockAtMonthEnd));
             for (B::Slot n : kCarried)
                 v.Set(n, previous->V(n));
             v.Set(B::AdvancesPaid,
@@ -193,7 +205,7 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
         v.Add(B::YearZusDeductions, v[B::ZusDeductions]);
 
         // The month's income counts the month's own change of stock.
-        const Money income = v[B::Revenue] - v[B::Costs] + (v[B::StockAtMonthEnd] - v[B::StockAtMonthStart]);
+        const Money income = v[B::Revenue] - v[B::Costs] + StockChange(month, v[B::StockAtMonthStart]);
         v.Set(B::Income, NotNegative(income));
         v.Set(B::Loss, income < Money() ? -income : Money());
         v.Set(B::NetIncome, NotNegative(flat ? v[B::Income] - v[B::ZusDeductions]
@@ -201,7 +213,7 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
 
         // The year's income counts the change of stock since the start of the year.
         const Money yearIncome =
-            v[B::YearRevenue] - v[B::YearCosts] + (v[B::StockAtMonthEnd] - v[B::StockAtYearStart]);
+            v[B::YearRevenue] - v[B::YearCosts] + StockChange(month, v[B::StockAtYearStart]);
         v.Set(B::YearIncome, NotNegative(yearIncome));
         v.Set(B::YearLoss, yearIncome < Money() ? -yearIncome : Money());
         v.Set(B::YearTaxBase,
@@ -219,10 +231,11 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
         v.Set(B::YearTaxDueRounded, RoundToWholeZloty(v[B::YearTaxDue]));
         v.Set(B::AdvanceDue,
               v[B::AdvancesPaid] >= v[B::YearTaxDue] ? Money() : v[B::YearTaxDue] - v[B::AdvancesPaid]);
-        const Money advance = v[B::AdvanceDue];
-        Money toPay = monthNumber == 11 ? advance + advance : monthNumber == 12 ? Money() : advance;
-        toPay = RoundAdvance(year, toPay);
-        v.Set(B::ToPay, toPay);
+        // Each advance is paid rounded. December's is paid with November's and
+        // in its amount, so November pays its rounded advance twice (618,40:
+        // 618 + 618), never the doubled advance rounded once (1 237).
+        const Money advance = RoundAdvance(year, v[B::AdvanceDue]);
+        v.Set(B::ToPay, monthNumber == 11 ? advance + advance : monthNumber == 12 ? Money() : advance);
 
         changed = v.Changed();
     }
@@ -354,6 +367,29 @@ void TMiesiacKsiazka::RenumberEntries()
     for (qsizetype i = 0; i < EntryCount(); ++i)
         if (TWpisKsiazki *entry = Entry(i))
             entry->SetOrdinalNumber(number++);
+}
+
+TMiesiacKsiazka *TMiesiacKsiazka::OpeningStockSource()
+{
+    TKsiazka *book = Ksiazka();
+    if (!book)
+        return nullptr;
+    TMiesiacKsiazka *previous = book->GetMonth(AddMonths(-1, MonthStart()), false, false);
+    if (!previous)
+        return nullptr;
+    if (previous->Closed())
+        return previous;
+    // Across the year's end an open December hands on the stocktaking it
+    // holds: the year's income was computed with it as the closing stock.
+    // A December without one (made by looking at it, say) leaves January's
+    // own opening stocktaking as the user typed it.
+    const bool january = Month() <= 1;
+    return january && previous->V(TBookMonthValue::StockAtMonthEnd) != Money() ? previous : nullptr;
+}
+
+Money TMiesiacKsiazka::YearCostsWithStock() const
+{
+    return V(BookValue::YearCosts) - StockChange(*this, V(BookValue::StockAtYearStart));
 }
 
 QString TMiesiacKsiazka::SettlementMarkup() const

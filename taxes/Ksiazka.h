@@ -85,7 +85,8 @@ struct TBookMonthValue {
         YearTaxDue = 192,                //   tax due
         AdvancesPaid = 195,              // advances of the earlier months of the year
         AdvanceDue = 196,                // advance due for the month
-        ToPay = 197,                     // amount to pay for the month (rounded)
+        ToPay = 197,                     // amount to pay for the month: the rounded advance, twice in
+                                         // November (December's paid with it), 0 in December
         YearTaxBaseRounded = 198,        // V185 in whole złoty
         YearTaxDueRounded = 199;         // V192 in whole złoty
     // V21..V30 in the order of the book's columns 7 to 15 and the "other" amount.
@@ -194,6 +195,19 @@ public:
     // FirstNumber in list order (a changed number marks the month changed).
     void RenumberEntries();
 
+    // The month whose closing stocktaking is this month's opening one: the
+    // previous month once closed; for January the December of the year
+    // before once closed or holding a closing stocktaking (a year opens
+    // with the stock the year before closed with). nullptr while the
+    // opening stocktaking is the user's own. Makes no month.
+    TMiesiacKsiazka *OpeningStockSource();
+    // The costs from the start of the year as a return states them: adjusted
+    // by the change of stock since the start of the year (V182 less V82 −
+    // V83, in a month that counts one: December, or a month with a closing
+    // stocktaking), so that the revenue less them is the year's income, or
+    // its loss as a negative amount.
+    Money YearCostsWithStock() const;
+
     // The settlement page of the month in the print markup.
     QString SettlementMarkup() const;
     // The settlement page "Rozliczenie PIT" to the print preview; the current
@@ -225,7 +239,9 @@ public:
     // depend on the entries only, never on which months were computed
     // before. Nothing for nullptr or a closed month. A scale month of a year
     // the scale lacks gets every figure but its tax, tax due and advance,
-    // which stay 0.
+    // which stay 0. The incomes count the change of stock in December and in
+    // a month with a closing stocktaking only; January opens with the
+    // closing stocktaking of the December before (OpeningStockSource).
     void ComputeMonth(TMiesiacKsiazka *month);
     // The column totals V21..V30 of every month of the month's year from
     // January up to it, creating missing months; sets each month's

@@ -567,6 +567,14 @@ void TeModulKsiega::EditStock(const QString &caption, TBookMonthValue::Slot fiel
 {
     RequireChange(TRight::Edit, Closed);
     TMiesiacKsiazka &month = MiesiacKsiazki();
+    // An opening stocktaking the computation takes from the month before
+    // would be replaced by it without a word: it is changed there.
+    if (field == BookValue::StockAtMonthStart)
+        if (const TMiesiacKsiazka *source = month.OpeningStockSource())
+            RaiseError(QStringLiteral(u"Inwentaryzacja na początek miesiąca to inwentaryzacja na koniec "
+                                      u"poprzedniego miesiąca (") +
+                       source->GetKrotkaNazwa() + QStringLiteral("): ") +
+                       MoneyToText(source->V(BookValue::StockAtMonthEnd)) + QLatin1Char('.'));
     TvqxInputBoxResult result;
     InputBoxMulti(caption, QString(), QString(), QString(), QString(), QString(), QString(), QString(), 0,
                   QStringLiteral(u"Wartość inwentaryzacji"), month.V(field), QString(), false, QString(), false,

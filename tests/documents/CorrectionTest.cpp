@@ -319,33 +319,46 @@ TEST_F(Correction, TheDueDateRunsFromTheCorrectionsOwnIssue)
 
 // A margin invoice is corrected in the margin scheme: the correction's VAT is
 // the change of the line's margin (1 220,00 over a purchase of 1 000,00 down
-// to 900,00: from 220,00 to nothing), not of its price.
+// to 900,00: from 220,00 to nothing), not of its price. A line at "marża"
+// (as a margin invoice's goods are kept) passes the lines' check and the
+// finish as the sums read it, and keeps its rate.
 TEST_F(Correction, AMarginInvoiceIsCorrectedOnItsMargin)
 {
-    auto *source = new TFaVATmarza;
-    source->SetVatInvoice(true);
-    source->SetGrossPrices(true);
-    source->SetNumber(QStringLiteral("FM/1/2007"));
-    source->SetIssueDate(EncodeDate(2007, 6, 1));
-    source->DaneKontrahenta.Edit().Firma = QStringLiteral("Nabywca");
-    AddLine(*source, "1", "1220", 22, QStringLiteral("Samochód"))->SetPurchasePrice(Zl("1000"));
-    InvoicesList()->Add(source);
-    seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
-        auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
-        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
-        Type(w, 0, TeNowaFakturaKorygujaca::colCena, QStringLiteral("900"));
-        EXPECT_EQ(w.ceSumaVAT->Value(), Zl("-39,67"));
-        EXPECT_EQ(w.ceSumaBrutto->Value(), Zl("-320"));
-        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
-        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
-    });
-    NowaKorekta(source);
-    ASSERT_TRUE(seam.AllAnswered());
-    TFaktura *k = Made();
-    ASSERT_NE(k, source);
-    EXPECT_TRUE(k->IsFaVATmarza());
-    EXPECT_EQ(k->GetKindName(), QStringLiteral(u"Faktura VAT marża korekta"));
-    EXPECT_EQ(k->GetVatTotal(), Zl("-39,67"));
+    const struct {
+        int rate;
+        const char16_t *shown;
+    } cases[] = {{22, u"22"}, {kVatMargin, u"marża"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        InvoicesList()->Clear();
+        auto *source = new TFaVATmarza;
+        source->SetVatInvoice(true);
+        source->SetGrossPrices(true);
+        source->SetNumber(QStringLiteral("FM/1/2007"));
+        source->SetIssueDate(EncodeDate(2007, 6, 1));
+        source->DaneKontrahenta.Edit().Firma = QStringLiteral("Nabywca");
+        AddLine(*source, "1", "1220", c.rate, QStringLiteral("Samochód"))->SetPurchasePrice(Zl("1000"));
+        InvoicesList()->Add(source);
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colVAT)->text(), QString::fromUtf16(c.shown));
+            Type(w, 0, TeNowaFakturaKorygujaca::colCena, QStringLiteral("900"));
+            EXPECT_EQ(w.ceSumaVAT->Value(), Zl("-39,67"));
+            EXPECT_EQ(w.ceSumaBrutto->Value(), Zl("-320"));
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        });
+        NowaKorekta(source);
+        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_EQ(InvoicesList()->Count(), 2);
+        TFaktura *k = Made();
+        ASSERT_NE(k, source);
+        EXPECT_TRUE(k->IsFaVATmarza());
+        EXPECT_EQ(k->GetKindName(), QStringLiteral(u"Faktura VAT marża korekta"));
+        EXPECT_EQ(k->GetVatTotal(), Zl("-39,67"));
+        EXPECT_EQ(k->Line(0)->VatRate(), Money::FromInteger(c.rate));
+    }
 }
 
 // A seam whose answer to the stock question fails, as a stock operation that

@@ -24,6 +24,24 @@ protected:
     {
         return ReadIniString(File(form), QStringLiteral("Dane"), key, QStringLiteral("<brak>"));
     }
+    // An entry of revenue (column 7) and costs (column 10, goods bought).
+    static void Entry(TMiesiacKsiazka &month, const char *revenue, const char *costs = "0")
+    {
+        auto entry = std::make_unique<TWpisKsiazki>();
+        entry->SetEntryDate(month.MonthStart());
+        entry->SetEventDate(month.MonthStart());
+        entry->SetAmount(kkSprzedazTowarow, Zl(revenue));
+        entry->SetAmount(kkZakupTowarow, Zl(costs));
+        month.AddEntry(std::move(entry));
+    }
+    // The form's value of each key, "key=value" joined by spaces.
+    static QString Fields(const TDaneDeklaracji &d, std::initializer_list<const char *> keys)
+    {
+        QStringList out;
+        for (const char *key : keys)
+            out << QLatin1String(key) + u'=' + d.Value(QLatin1String(key));
+        return out.join(u' ');
+    }
 };
 
 TEST_F(PitTest, AnnualFormsOutsideDecemberAndWithoutEveryMonthAreRefused)
@@ -163,6 +181,120 @@ TEST_F(PitTest, ThePit5TaxAndTaxDueAreRoundedAsTheBookPaysThem)
         EXPECT_EQ(d.Value(QStringLiteral("51")), QString::fromUtf8(c.Field51));
         EXPECT_EQ(d.Value(QStringLiteral("54")), QString::fromUtf8(c.Field54));
         EXPECT_EQ(d.Value(QStringLiteral("51")), d.Value(QStringLiteral("54"))) << "the tax due stated once";
+    }
+}
+
+// December's advance is paid with November's and in its amount: each is
+// rounded to the złoty, so November pays its rounded advance twice, and
+// December and the annual return count the advances so paid. Flat rate of
+// 2007: November's tax 760,00 less a health deduction that leaves the
+// advance with the grosze of the case; "nothing booked" leaves 0,46 of
+// October's advance (179,46 paid as 179) for November.
+TEST_F(PitTest, NovemberPaysDecembersAdvanceAsItsOwnRounded)
+{
+    const struct {
+        const char *advance, *november, *december;
+    } cases[] = {
+        {"618,00", "1.236,00 zł", "1.236,00 zł"}, {"618,01", "1.236,00 zł", "1.236,00 zł"},
+        {"618,25", "1.236,00 zł", "1.236,00 zł"}, {"618,40", "1.236,00 zł", "1.236,00 zł"},
+        {"618,49", "1.236,00 zł", "1.236,00 zł"}, {"618,50", "1.238,00 zł", "1.238,00 zł"},
+        {"618,74", "1.238,00 zł", "1.238,00 zł"}, {"618,75", "1.238,00 zł", "1.238,00 zł"},
+        {"618,99", "1.238,00 zł", "1.238,00 zł"}, {nullptr, "-", "179,00 zł"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.advance ? c.advance : "nothing booked in November");
+        KsiazkaList()->Clear();
+        TMiesiacKsiazka &december = WholeYear(2007, true);
+        TMiesiacKsiazka &november = BookMonth(2007, 11, true);
+        if (c.advance) {
+            Entry(november, "4000");
+            november.SetV(TZusMonthField::zmZdrowotnaOdl, Zl("760") - Zl(c.advance));
+        } else {
+            TMiesiacKsiazka &october = BookMonth(2007, 10, true);
+            Entry(october, "1000");
+            october.SetV(TZusMonthField::zmZdrowotnaOdl, Zl("10,54"));
+        }
+        GetKsiazka().ComputeMonth(&december);
+        EXPECT_EQ(november.V(BookValue::AdvanceDue), c.advance ? Zl(c.advance) : Zl("0,46"));
+        const TSkarboweDane &tax = User->Skarbowe.Value();
+        // the book's screen and printout, PIT-5L and the advances of December
+        EXPECT_EQ(MoneyTextOrDash(november.V(BookValue::ToPay)), QString::fromUtf8(c.november));
+        EXPECT_TRUE(november.SettlementMarkup().endsWith(
+            u"<b><p align=\"alRight\"></>"_qs + MoneyToText(november.V(BookValue::ToPay)) + u"\r\n</table>"_qs));
+        EXPECT_EQ(Pit5LData(november, tax).Value(QStringLiteral("32")), QString::fromUtf8(c.november));
+        EXPECT_EQ(MoneyTextOrDash(december.V(BookValue::AdvancesPaid)), QString::fromUtf8(c.december));
+        EXPECT_EQ(december.V(BookValue::ToPay), Money());
+        // the annual return: the advances paid, and the year's tax (the
+        // rounded advance) against them
+        const TDaneDeklaracji annual = Pit36LData(december, tax);
+        EXPECT_EQ(annual.Value(QStringLiteral("44")), QString::fromUtf8(c.december));
+        EXPECT_EQ(annual.Value(QStringLiteral("46")),
+                  MoneyTextOrDash(december.V(BookValue::AdvancesPaid) - december.V(BookValue::YearTaxDueRounded)));
+        EXPECT_EQ(annual.Value(QStringLiteral("45")), QStringLiteral("-"));
+    }
+}
+
+// The year's closing stocktaking: the annual returns state the costs adjusted
+// by the change of stock, so that revenue less costs is the income they
+// state, as the book's December computes it; the next January opens with
+// that stock, so a stock unchanged over January is no income (nor is it
+// taken for sold in a January without a stocktaking), and the next year
+// counts only its own change. Flat rate: 2007 revenue 30 319,13 and goods
+// bought 15 355,58, closing with 8 494,52 (then 2008 closing with 9 000,00)
+// or without a stocktaking either year; January 2008 revenue 1 000, goods
+// bought 800, without a stocktaking, then with its stock counted as it
+// opened.
+TEST_F(PitTest, TheClosingStocktakingAdjustsTheYearsCostsAndOpensTheNextYear)
+{
+    const struct {
+        const char *closing2007, *closing2008;
+        const char *costs2007, *income2007, *opening2008, *costs2008, *income2008;
+    } cases[] = {
+        {"8494,52", "9000", "6.861,06 zł", "23.458,07 zł", "8.494,52 zł", "294,52 zł", "705,48 zł"},
+        {"0", "0", "15.355,58 zł", "14.963,55 zł", "0,00 zł", "800,00 zł", "200,00 zł"},
+    };
+    const auto fields = [](const char *revenue, const char *costs, const char *income, const char *keys) {
+        const QStringList k = QString::fromLatin1(keys).split(u' ');
+        return k[0] + u'=' + QString::fromUtf8(revenue) + u' ' + k[1] + u'=' + QString::fromUtf8(costs) + u' ' + k[2] +
+               u'=' + QString::fromUtf8(income);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.closing2007);
+        KsiazkaList()->Clear();
+        TMiesiacKsiazka &december = WholeYear(2007, true);
+        Entry(BookMonth(2007, 3, true), "30319,13", "15355,58");
+        december.SetV(BookValue::StockAtMonthEnd, Zl(c.closing2007));
+        GetKsiazka().ComputeMonth(&december);
+        const TSkarboweDane &tax = User->Skarbowe.Value();
+        EXPECT_EQ(MoneyTextOrDash(december.V(BookValue::YearIncome)), QString::fromUtf8(c.income2007));
+        EXPECT_EQ(Fields(Pit36Data(december, tax), {"47", "48", "49", "78", "79", "80"}),
+                  fields("30.319,13 zł", c.costs2007, c.income2007, "47 48 49") + u' ' +
+                      fields("30.319,13 zł", c.costs2007, c.income2007, "78 79 80"));
+        EXPECT_EQ(Fields(Pit36LData(december, tax), {"22", "23", "24", "56", "57", "58", "98", "99", "100"}),
+                  fields("30.319,13 zł", c.costs2007, c.income2007, "22 23 24") + u' ' +
+                      fields("30.319,13 zł", c.costs2007, c.income2007, "56 57 58") + u' ' +
+                      fields("30.319,13 zł", c.costs2007, c.income2007, "98 99 100"));
+        EXPECT_EQ(Fields(PitBData(december, tax), {"10", "11", "12", "52", "53", "54"}),
+                  fields("30.319,13 zł", c.costs2007, c.income2007, "10 11 12") + u' ' +
+                      fields("30.319,13 zł", c.costs2007, c.income2007, "52 53 54"));
+
+        TMiesiacKsiazka &january = BookMonth(2008, 1, true);
+        Entry(january, "1000", "800");
+        for (const char *counted : {"0", c.closing2007}) {
+            SCOPED_TRACE(counted);
+            january.SetV(BookValue::StockAtMonthEnd, Zl(counted));
+            GetKsiazka().ComputeMonth(&january);
+            EXPECT_EQ(MoneyToText(january.V(BookValue::StockAtMonthStart)), QString::fromUtf8(c.opening2008));
+            EXPECT_EQ(MoneyToText(january.V(BookValue::Income)), QStringLiteral(u"200,00 zł"));
+            EXPECT_EQ(Fields(Pit5Data(january, tax), {"19", "20", "21"}),
+                      fields("1.000,00 zł", "800,00 zł", "200,00 zł", "19 20 21"));
+        }
+
+        TMiesiacKsiazka &december2008 = WholeYear(2008, true);
+        december2008.SetV(BookValue::StockAtMonthEnd, Zl(c.closing2008));
+        GetKsiazka().ComputeMonth(&december2008);
+        EXPECT_EQ(Fields(Pit36LData(december2008, tax), {"22", "23", "24"}),
+                  fields("1.000,00 zł", c.costs2008, c.income2008, "22 23 24"));
     }
 }
 

@@ -256,4 +256,38 @@ TEST_F(BookModule, StockValueAndAStableSortByDate)
     EXPECT_EQ(ErrorTextOf([&] { module.bNowyWpisClick(); }), QStringLiteral(u"Ten miesiąc jest już zamknięty!"));
 }
 
+// January opens with the closing stocktaking the December before holds:
+// shown as the opening one, and refused when typed over (the computation
+// would put it back without a word); January of a year whose December holds
+// none takes what the user types.
+TEST_F(BookModule, JanuaryOpensWithDecembersClosingStocktaking)
+{
+    BookMonth(2007, 12);
+    TeModulKsiega &module = Open(2007, 12);
+    m_seam.ExpectInputBox(
+        [](const TInputBoxRequest &, TInputBoxResult &result) {
+            result.OK = true;
+            result.Amount[0] = Zl("8494,52").Units();
+        },
+        QStringLiteral(u"Inwentaryzacja na koniec miesiąca"));
+    module.Wprowadinwentaryzacjpocztkow1Click();
+    module.bNastepnyClick();
+    EXPECT_EQ(Figure("lbRemanentPoczatek"), QStringLiteral(u"8.494,52 zł"));
+    EXPECT_EQ(ErrorTextOf([&] { module.Wprowadinwentaryzacjnapocztekmiesica1Click(); }),
+              QStringLiteral(u"Inwentaryzacja na początek miesiąca to inwentaryzacja na koniec poprzedniego "
+                             u"miesiąca (grudzień 2007): 8.494,52 zł."));
+    EXPECT_TRUE(m_seam.AllAnswered());
+
+    BookMonth(2008, 12);
+    Open(2009, 1);
+    m_seam.ExpectInputBox(
+        [](const TInputBoxRequest &, TInputBoxResult &result) {
+            result.OK = true;
+            result.Amount[0] = Zl("100").Units();
+        },
+        QStringLiteral(u"Inwentaryzacja na począte miesiąca"));
+    m->Wprowadinwentaryzacjnapocztekmiesica1Click();
+    EXPECT_EQ(Figure("lbRemanentPoczatek"), QStringLiteral(u"100,00 zł"));
+}
+
 } // namespace

@@ -11,13 +11,12 @@
 // rate typed in it is not the kept option.
 #include "SweepFixture.h"
 
-#include "support/StoredCopy.h"
-
 #include "app/GridService.h"
 #include "app/WyborKontrahenta.h"
 #include "contacts/EdycjaDanych.h"
 #include "contacts/WezwaniaDoZaplaty.h"
 #include "core/Options.h"
+#include "data/ListJournal.h"
 #include "data/VqxStream.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/TowaryItem.h"
@@ -39,6 +38,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -164,22 +164,31 @@ protected:
         }
         return images;
     }
+    // Each list as the next start reads it: its file and journal copied to a
+    // folder of their own and read there, the live files left untouched.
     static std::map<QString, QByteArray> NextRead()
     {
         std::map<QString, QByteArray> images;
         for (tVqxList *list : DataListRegister()) {
             if (list->NotLoaded() || !QFileInfo::exists(list->FileName))
                 continue;
-            std::unique_ptr<tVqxList> copy = ReadStoredCopy(*list);
+            QTemporaryDir folder;
+            const QString name = QFileInfo(list->FileName).fileName();
+            for (const QString &file : {list->FileName, JournalNameOf(list->FileName)})
+                if (QFileInfo::exists(file))
+                    EXPECT_TRUE(QFile::copy(file, folder.filePath(QFileInfo(file).fileName())));
+            tVqxList copy;
+            copy.FileName = folder.filePath(name);
+            copy.Kind = list->Kind;
+            copy.Unloaded = 1;
+            copy.Count();
+            copy.FileName.clear();
             tVqxStream image;
-            copy->SaveDataImage(image);
+            copy.SaveDataImage(image);
             images[list->FileName] = image.TakeBytes();
         }
         return images;
     }
-
-    // The data files of the identity's folder and the journals beside them,
-    // as the next start reads them (the lock files left out).
     static std::map<QString, QByteArray> DataFiles()
     {
         std::map<QString, QByteArray> files;
@@ -464,11 +473,9 @@ TEST_F(NestedForms, AFormLeftWithoutOkLeavesEverythingAsBefore)
             SCOPED_TRACE(std::string(row.Name) + (leave == TLeave::Anuluj ? ", Anuluj" : leave == TLeave::Esc ? ", Esc" : ", zamknięcie okna"));
             ++tried;
             ASSERT_TRUE(CommitChangedData());
-            // Read first: the read through the files' links may note in a
-            // journal how far it is folded in.
-            const auto nextRead = NextRead();
             const auto files = DataFiles();
             const auto memory = Memory();
+            const auto nextRead = NextRead();
             const Money rate = Opcje().StawkaOdsetek;
             const qsizetype shownBefore = seam.Messages().size();
             seam.ExpectForm(QString::fromLatin1(row.Outer), [&](TVqxForm &form) {

@@ -347,8 +347,9 @@ bool TVqxForm::DataChanged() const
     if (!m_stateTaken)
         return false;
     // A list changed since the form was shown (a form opened from it
-    // confirmed a change in place) and not on disk: leaving drops it too.
-    if (DataChangesCount() != property(changesAtMarkProperty).toULongLong() && AnyListLeftUnsaved())
+    // confirmed a change in place) and not on disk: leaving a step drops it
+    // too (a module shown modally, no step, keeps what is done in it).
+    if (m_isStep && DataChangesCount() != property(changesAtMarkProperty).toULongLong() && AnyListLeftUnsaved())
         return true;
     for (const auto &[widget, value] : m_state) {
         QString now;

@@ -468,7 +468,8 @@ TEST_F(NestedForms, AFormLeftWithoutOkLeavesEverythingAsBefore)
         }
     enum class TLeave { Anuluj, Esc, Close };
     int tried = 0, told = 0, lost = 0;
-    for (const TLeftRow &row : rows)
+    for (const TLeftRow &row : rows) {
+        const int triedBefore = tried, toldBefore = told, lostBefore = lost;
         for (const TLeave leave : {TLeave::Anuluj, TLeave::Esc, TLeave::Close}) {
             SCOPED_TRACE(std::string(row.Name) + (leave == TLeave::Anuluj ? ", Anuluj" : leave == TLeave::Esc ? ", Esc" : ", zamknięcie okna"));
             ++tried;
@@ -514,6 +515,9 @@ TEST_F(NestedForms, AFormLeftWithoutOkLeavesEverythingAsBefore)
             EXPECT_TRUE(rateKept) << Opcje().StawkaOdsetek.Units();
             lost += filesKept && memoryKept && readKept && rateKept ? 0 : 1;
         }
+        std::cout << row.Name << ": tried " << tried - triedBefore << ", told " << told - toldBefore << ", lost "
+                  << lost - lostBefore << std::endl;
+    }
     std::cout << "tried " << tried << ", told " << told << ", lost " << lost << std::endl;
     EXPECT_EQ(lost, 0);
 }

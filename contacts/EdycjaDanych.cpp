@@ -661,11 +661,10 @@ void TeEdycjaDanych::bDaneSkarboweClick()
     // corrected included), not from the party as stored before.
     TDane shown = m_dane;
     StoreDaneInto(shown);
-    TSkarboweDane record = m_item->Skarbowe.Value();
-    if (ShowTaxDataDialog(record, shown)) {
-        m_item->Skarbowe = std::move(record);
-        m_item->Changed();
-    }
+    // The editor's copy: the party takes it with the editor's OK.
+    TSkarboweDane record = m_skarbowe ? *m_skarbowe : m_item->Skarbowe.Value();
+    if (ShowTaxDataDialog(record, shown))
+        m_skarbowe = std::move(record);
 }
 
 void TeEdycjaDanych::bWstawClick()
@@ -721,6 +720,8 @@ void TeEdycjaDanych::StoreItem()
     i.SetSalesperson(ePracownik->currentText());
     i.SetPhotoFile(ePlikFoto->text());
     i.SetOtherAccount(cbJestInneKonto->isChecked() ? eInneKonto->text() : QString());
+    if (m_skarbowe)
+        i.Skarbowe = *m_skarbowe;
     i.Changed();
 }
 

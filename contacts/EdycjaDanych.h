@@ -4,7 +4,10 @@
 // terms. Nothing entered is refused: invalid identifiers are only marked
 // (a yellow field and a warning mark).
 #include "core/Dane.h"
+#include "data/TaxData.h"
 #include "ui/VqxForm.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -97,6 +100,9 @@ private:
 
     TDane m_dane;
     tVqxItem *m_item;
+    // Tax data confirmed in their dialog: the party's with the editor's OK
+    // (none: the party's own stay).
+    std::optional<TSkarboweDane> m_skarbowe;
     bool m_shown = false;
 };
 

@@ -418,11 +418,11 @@ bool EditPartyTaxData(tVqxItem *item)
     if (!item)
         return false;
     TSkarboweDane record = item->Skarbowe.Value();
-    const bool ok = ShowTaxDataDialog(record, item->Dane);
-    if (ok)
-        item->Skarbowe = std::move(record);
+    if (!ShowTaxDataDialog(record, item->Dane))
+        return false;
+    item->Skarbowe = std::move(record);
     item->Changed();
-    return ok;
+    return true;
 }
 
 void RegisterEdycjaDanychSkarbowych()

@@ -74,8 +74,8 @@ private:
 // The editor on the record with the party's data for the standard fill;
 // on OK the edited record is copied back. True on OK.
 bool ShowTaxDataDialog(TSkarboweDane &record, const TDane &dane);
-// ShowTaxDataDialog on the item's tax record and party; the item is marked
-// changed afterwards, also after Cancel. False for no item.
+// ShowTaxDataDialog on the item's tax record and party; on OK the item takes
+// the record and is marked changed. False for no item or Cancel.
 bool EditPartyTaxData(tVqxItem *item);
 
 // Fills ContactsServices().EditPartyTaxData.

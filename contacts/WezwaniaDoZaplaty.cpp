@@ -334,12 +334,10 @@ void TeNoweWezwanieDozaplaty::FormShow()
     WezwanierDoZaplatyOdswiez();
 }
 
-void TeNoweWezwanieDozaplaty::WezwanierDoZaplatyOdswiez(QObject *sender)
+void TeNoweWezwanieDozaplaty::WezwanierDoZaplatyOdswiez(QObject *)
 {
-    if (!m_filling && sender == ceStopaOdsetek && focusWidget() == ceStopaOdsetek) {
-        Opcje().StawkaOdsetek = ceStopaOdsetek->Value();
-        m_rateChanged = true;
-    }
+    // A rate typed counts here at once; it becomes the kept option only with
+    // the printout (bDrukujClick), as the box shows it.
     const TDateTime due = deTErminPlatnosci->Date();
     lbKiedy->setText(due != 0 ? EscapeMarkup(RelativeDateText(due)) : QString());
     const Money main = ceKwotaGlowna->Value();
@@ -404,10 +402,25 @@ void TeNoweWezwanieDozaplaty::bDrukujClick()
     bottom.replace(u'\n', kCrLfText);
     w.TopText = top;
     w.BottomText = bottom;
-    if (!PrintWezwanieFromTemplate(w, mail))
+    // The printout computes the interest from the kept rate: the rate of the
+    // box (refused by name when it is no number) is the kept one for it, and
+    // stays so only when the demand is made.
+    const Money rate = ceStopaOdsetek->CheckedValue();
+    const Money kept = Opcje().StawkaOdsetek;
+    Opcje().StawkaOdsetek = rate;
+    bool made = false;
+    try {
+        made = PrintWezwanieFromTemplate(w, mail);
+    } catch (...) {
+        Opcje().StawkaOdsetek = kept;
+        throw;
+    }
+    if (!made) {
+        Opcje().StawkaOdsetek = kept;
         return;
+    }
     SaveDialogSettings(*this, StoredControls());
-    if (m_rateChanged)
+    if (rate != kept)
         SaveOptions();
     SetModalResult(mrOk);
 }

@@ -11,7 +11,7 @@
 // letter (printing/LetterPrint). Nothing is stored but the dialogs' own
 // settings (header, footer, clauses, accounts) in the executable's settings
 // file, section = the dialog's class, and a changed contractual rate in the
-// option "StawkaOdsetek".
+// option "StawkaOdsetek" (as its box shows it, when the reminder is made).
 #include "core/Dane.h"
 #include "core/Dates.h"
 #include "core/Money.h"
@@ -78,7 +78,6 @@ private:
 
     TePanelKontrahent *m_panel = nullptr;
     bool m_restore = true;   // the settings of earlier runs are restored at the show
-    bool m_rateChanged = false; // the user typed a rate: the options are saved after the printout
     bool m_filling = false;  // the dialog's own writes change no option
 };
 

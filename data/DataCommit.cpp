@@ -1,5 +1,6 @@
 #include "data/CommitGroup.h"
 #include "data/DataCommit.h"
+#include "data/StepDiscard.h"
 
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
@@ -125,6 +126,14 @@ int &wholeStepsUnderWay()
     return depth;
 }
 
+// How many times this run a commit set out to write changed lists: a step
+// during which this moved may have numbered something on disk.
+quint64 &listWritesBegun()
+{
+    static quint64 count = 0;
+    return count;
+}
+
 // What was told, while a step was under way, of a commit of several lists
 // not made: the commit that ends the step (a command that saved every list,
 // a form whose OK asked for it) finds the same and tells it no second time.
@@ -218,6 +227,7 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
     changed.removeIf(SavedOrGone);
     if (changed.isEmpty())
         return true;
+    ++listWritesBegun();
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
     // A message shown by this commit may commit again as it closes (the
@@ -356,6 +366,7 @@ bool CommitHeldListChanges(tVqxList &list)
     if (leftByACommitNotMade().contains(&list))
         return CommitListsChanges(leftByACommitNotMade(), nullptr) && ListChangesDurable(list);
     const quint64 setAside = UnsavedChangesSetAsideCount();
+    ++listWritesBegun();
     list.SaveIfNeeded();
     return ListChangesDurable(list) && UnsavedChangesSetAsideCount() == setAside;
 }
@@ -367,6 +378,25 @@ bool CommitChangedData(QString *notSaved)
         SaveOptions();
     return saved;
 }
+
+namespace {
+
+// Every numbering counter of the options record, as it stands.
+QList<QPair<TNumerFaktury *, TNumerFaktury>> CountersNow()
+{
+    QList<QPair<TNumerFaktury *, TNumerFaktury>> counters;
+    TOpcje &o = Opcje();
+    const auto note = [&counters](auto &field) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, TNumerFaktury>)
+            counters << qMakePair(&field, field);
+    };
+#define MORWEK_NOTE_COUNTER(type, name, def) note(o.name);
+    MORWEK_TOPCJE_FIELDS(MORWEK_NOTE_COUNTER)
+#undef MORWEK_NOTE_COUNTER
+    return counters;
+}
+
+} // namespace
 
 TStepTakeBack::TStepTakeBack() : m_setAside(UnsavedChangesSetAsideCount())
 {
@@ -388,15 +418,7 @@ TStepTakeBack::TStepTakeBack() : m_setAside(UnsavedChangesSetAsideCount())
                      QLatin1Char('\t') + (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
         }
     }
-    // Every numbering counter of the options record, as it stands.
-    TOpcje &o = Opcje();
-    const auto note = [this](auto &field) {
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, TNumerFaktury>)
-            m_counters << qMakePair(&field, field);
-    };
-#define MORWEK_NOTE_COUNTER(type, name, def) note(o.name);
-    MORWEK_TOPCJE_FIELDS(MORWEK_NOTE_COUNTER)
-#undef MORWEK_NOTE_COUNTER
+    m_counters = CountersNow();
 }
 
 bool TStepTakeBack::TakeBack() { return TakeBackTelling(nullptr); }
@@ -580,4 +602,20 @@ void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
         CommitListsChanges({&list}, nullptr);
     if (raised)
         std::rethrow_exception(raised);
+}
+
+quint64 ListWritesBegunCount() { return listWritesBegun(); }
+
+bool DiscardStep(TStepTakeBack &takeBack, quint64 writesBegun)
+{
+    if (listWritesBegun() == writesBegun)
+        return takeBack.TakeBack();
+    // A commit set out to write lists during the step: a document it made
+    // durable keeps the number it took (put back, the next document would
+    // take it again). The counters stay as they are now.
+    const QList<QPair<TNumerFaktury *, TNumerFaktury>> counters = CountersNow();
+    const bool taken = takeBack.TakeBack();
+    for (const auto &[counter, now] : std::as_const(counters))
+        *counter = now;
+    return taken;
 }

@@ -401,8 +401,7 @@ bool EditTowar(TTowaryItem *towar)
 {
     if (!towar)
         return false;
+    // Its OK marks the goods changed; left otherwise, nothing of them changed.
     std::unique_ptr<TeEdycjaDanychTowaru> form(CreateForm<TeEdycjaDanychTowaru>(towar, nullptr));
-    const bool ok = form->ShowModal() == mrOk;
-    towar->Changed();
-    return ok;
+    return form->ShowModal() == mrOk;
 }

@@ -63,7 +63,7 @@ private:
 // A new record by the editor, added to the list (nullptr: warehouse 1) when
 // add is set; nullptr on Cancel.
 TTowaryItem *NewTowar(bool add, tVqxList *list);
-// Edits the record; true on OK. The record is marked changed either way.
+// Edits the record; true on OK, which marks it changed; Cancel changes nothing.
 bool EditTowar(TTowaryItem *towar);
 
 // The texts of a goods record offered from what was typed before, in the goods

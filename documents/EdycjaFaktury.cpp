@@ -10,6 +10,7 @@
 #include "core/UiHooks.h"
 #include "core/VatRates.h"
 #include "data/DataCommit.h"
+#include "data/StepDiscard.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
@@ -1047,16 +1048,19 @@ bool EdytujFakture(TCustomFaktura *document)
         return false;
     // The editor is one step: its line commands change the stored lines and
     // the stock at once (the stock put back, the line edited, the stock taken
-    // again), and all it changed goes to disk once, whole, as it ends, also
-    // when it ends without OK (the lines stay changed). Nothing inside it
-    // commits on its own: not the line editor's OK, nor a line command. A
-    // stored document edited outside any other step is committed here, with
-    // its take-back; a document not stored yet, or one edited within another
-    // step, is that step's to commit.
+    // again), and all it changed goes to disk once, whole, as it ends with
+    // OK; left otherwise (Anuluj, Esc, its window's close, after the
+    // question) it puts back the document, its lines and the stock they
+    // moved as they were when it opened. Nothing inside it commits on its
+    // own: not the line editor's OK, nor a line command. A stored document
+    // edited outside any other step is committed or put back here, with its
+    // take-back; a document not stored yet, or one edited within another
+    // step, is that step's to commit or discard.
     tVqxList *list = document->OwnerList;
     const bool ownCommit =
         list && DataListRegister().contains(list) && !TVqxForm::StepFormRunning() && !WholeStepUnderWay();
     std::optional<TStepTakeBack> takeBack;
+    const quint64 writesBegun = ListWritesBegunCount();
     if (ownCommit)
         takeBack.emplace();
     const QString number = document->Number();
@@ -1066,10 +1070,13 @@ bool EdytujFakture(TCustomFaktura *document)
         std::unique_ptr<TeEdycjaFaktury> form(CreateForm<TeEdycjaFaktury>(document));
         result = form->ShowModal();
     }
-    if (ownCommit && (result == mrOk || takeBack->ChangedAList()) &&
-        !takeBack->CommitIssuedOrTakeBack(number, list, false))
+    if (!ownCommit)
+        return result == mrOk;
+    if (result != mrOk) {
+        DiscardStep(*takeBack, writesBegun);
         return false;
-    return result == mrOk;
+    }
+    return takeBack->CommitIssuedOrTakeBack(number, list, false);
 }
 
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line)

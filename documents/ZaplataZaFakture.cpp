@@ -68,6 +68,9 @@ TeZaplataZaFakture::TeZaplataZaFakture(TCustomFaktura *document, QWidget *parent
     setObjectName(QStringLiteral("TeZaplataZaFakture"));
     setWindowTitle(QStringLiteral(u"Zaliczki i wpłaty"));
     resize(640, 420);
+    // The payments added, changed or removed here stay whatever the dialog
+    // ends with: leaving it discards none of them, and asks nothing.
+    SetAsksBeforeDiscard(false);
 
     auto *pGora = new TvqxPanel(this, alTop);
     auto *form = new QFormLayout;

@@ -10,6 +10,7 @@
 #include "core/RelativeDates.h"
 #include "core/TextMarkup.h"
 #include "core/TaxTables.h"
+#include "core/UiHooks.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -98,6 +100,7 @@ TeKalkulatorOdsetkowy::TeKalkulatorOdsetkowy(QWidget *parent) : TVqxForm(parent)
     grid->addWidget(lbIleDni, row++, 1);
     ceStopaOdsetek = new TvqxRxCalcEdit(pDane);
     ceStopaOdsetek->setObjectName(QStringLiteral("ceStopaOdsetek"));
+    ceStopaOdsetek->SetFieldName(QStringLiteral("Stopa roczna"));
     ceStopaOdsetek->SetDisplayFormat(QStringLiteral("0.00## %"));
     ceStopaOdsetek->setMaximumWidth(140);
     lbStopa = new QLabel(QStringLiteral(u"Stopa roczna:"), pDane);
@@ -153,6 +156,15 @@ void TeKalkulatorOdsetkowy::hideEvent(QHideEvent *event)
         SaveOptions();
         m_rateChanged = false;
     }
+    // One that could not be kept is told, with the rate that stays.
+    if (!m_rateNotKept.isEmpty()) {
+        const QString why = std::exchange(m_rateNotKept, QString());
+        GuardedCall([&why] {
+            UiHooks().MessageDialog(QStringLiteral("!") + why + QStringLiteral(u"\r\nZapamiętana stopa roczna zostaje: ") +
+                                    TvqxNumberEdit::FormatValue(Opcje().StawkaOdsetek, QStringLiteral("0.00## %")) +
+                                    QLatin1Char('.'));
+        });
+    }
     TVqxForm::hideEvent(event);
 }
 
@@ -160,8 +172,19 @@ void TeKalkulatorOdsetkowy::StopaChange()
 {
     if (m_filling)
         return;
-    Opcje().StawkaOdsetek = ceStopaOdsetek->Value();
-    m_rateChanged = true;
+    // The option takes the rate as the box shows it, and holds hundredths of
+    // a per cent: a text that is no number, or a rate finer than that, is
+    // not kept (nor taken as 0 or cut), and is told as the calculator closes.
+    m_rateNotKept = ceStopaOdsetek->Refusal();
+    const Money rate = ceStopaOdsetek->Value();
+    if (m_rateNotKept.isEmpty() && rate.Units() % 100 != 0)
+        m_rateNotKept = QStringLiteral(u"„%1” w polu „%2” ma więcej niż dwa miejsca po przecinku: stopę zapamiętuję "
+                                       u"z dokładnością do 0,01 %.")
+                            .arg(ceStopaOdsetek->text().trimmed(), ceStopaOdsetek->FieldName());
+    if (m_rateNotKept.isEmpty()) {
+        Opcje().StawkaOdsetek = rate;
+        m_rateChanged = true;
+    }
     bPrzeliczClick();
 }
 

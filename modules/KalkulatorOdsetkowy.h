@@ -2,7 +2,8 @@
 // The interest calculator: late-payment interest on an amount between a due
 // date and the day interest runs to, by the tax-arrears table, the statutory
 // table or a rate of one's own (the option "StawkaOdsetek", written back when
-// the user edits it and saved when the calculator closes).
+// the user edits it, as the box shows it and in hundredths of a per cent,
+// and saved when the calculator closes).
 #include "ui/VqxForm.h"
 
 class QLabel;
@@ -46,6 +47,8 @@ private:
     void StopaChange();
     bool m_filling = false;
     bool m_rateChanged = false;
+    // Why the rate typed last is not the kept option (empty: it is).
+    QString m_rateNotKept;
 };
 
 // Creates, shows modally and frees the calculator; true when closed with OK.

@@ -357,6 +357,10 @@ void TeEdycjaUmowy::bOKClick()
     c.SetPayDescription(pay.Description);
     c.SetPayRate(pay.Rate);
     c.SetRateDescription(pay.RateText);
+    if (m_taxData) {
+        c.DaneSkarbowe = *m_taxData;
+        c.SetHasTaxData(true);
+    }
     c.Changed();
     SetModalResult(mrOk);
 }
@@ -367,9 +371,10 @@ void TeEdycjaUmowy::bEdytujDaneSkarboweClick()
         return;
     TDane contractor;
     gridWykonawca->GetDane(contractor);
-    ShowTaxDataDialog(m_contract->DaneSkarbowe, contractor);
-    m_contract->SetHasTaxData(true);
-    m_contract->Changed();
+    // The form's copy: the contract takes it with the editor's OK.
+    TSkarboweDane record = m_taxData ? *m_taxData : m_contract->DaneSkarbowe;
+    if (ShowTaxDataDialog(record, contractor))
+        m_taxData = std::move(record);
 }
 
 void TeEdycjaUmowy::bWstawClick()
@@ -379,18 +384,16 @@ void TeEdycjaUmowy::bWstawClick()
     tVqxItem *chosen = SelectContractor();
     if (!chosen)
         return;
+    // Fetched into the form only: the party and his tax data reach the
+    // contract together, with the editor's OK.
     gridWykonawca->ShowDane(chosen->Dane);
-    m_contract->DaneSkarbowe = chosen->Skarbowe.Value();
-    m_contract->SetHasTaxData(true);
-    m_contract->Changed();
+    m_taxData = chosen->Skarbowe.Value();
 }
 
 bool EditContract(TUmowa &contract)
 {
     std::unique_ptr<TeEdycjaUmowy> form(CreateForm<TeEdycjaUmowy>(&contract));
-    const bool ok = form->ShowModal() == mrOk;
-    contract.Changed();
-    return ok;
+    return form->ShowModal() == mrOk;
 }
 
 bool CopyContract(const TUmowa &source, bool oneMonthLater)

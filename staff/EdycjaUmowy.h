@@ -5,9 +5,11 @@
 // new contract from another, with or without a shift of one month.
 #include "core/Dates.h"
 #include "core/Money.h"
+#include "data/TaxData.h"
 #include "ui/VqxForm.h"
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -83,10 +85,12 @@ private:
 
     TUmowa *m_contract;
     bool m_shown = false;
+    // Tax data confirmed in their dialog or fetched with a contractor: the
+    // contract's with the editor's OK (none: the contract's own stay).
+    std::optional<TSkarboweDane> m_taxData;
 };
 
-// The editor shown modally; the contract is marked changed whatever the
-// result. True on OK.
+// The editor shown modally; the contract changes only with its OK. True on OK.
 bool EditContract(TUmowa &contract);
 // A new contract from the source (indexed fields and parties), with its
 // dates (drawn up, term, done, first payment) moved one month forward when

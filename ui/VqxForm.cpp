@@ -6,6 +6,8 @@
 #include "core/UiHooks.h"
 #include "core/OptionsSaveGate.h"
 #include "data/DataCommit.h"
+#include "data/StepDiscard.h"
+#include "data/VqxList.h"
 #include "ui/DialogSeam.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
@@ -27,6 +29,7 @@
 #include <QTimer>
 #include <QPushButton>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -34,6 +37,10 @@ namespace {
 const char *const cancelProperty = "Cancel";
 const char *const modalResultProperty = "ModalResult";
 const char *const chooserProperty = "Chooser";
+// The count of data changes (DataChangesCount) as the unchanged state was taken.
+const char *const changesAtMarkProperty = "ChangesAtMark";
+// ListWritesBegunCount (data/StepDiscard.h) then.
+const char *const writesAtMarkProperty = "WritesAtMark";
 
 // Controls in which Enter moves on to the next control; an edit marked
 // "KeepsEnter" (a filter that Enter runs) gets its Enter itself, and so does
@@ -251,6 +258,16 @@ int TVqxForm::ShowModal()
     const bool outerStep = m_isStep && stepFormsRunning() == 0;
     if (outerStep)
         commitWaitsForTheStep() = false;
+    // A form that asks before its changes are discarded can be left without
+    // them: what the lists hold as it opens is noted, so that leaving it
+    // without OK (Anuluj, Esc, its window's close) puts back what changed in
+    // it, its inner forms' OK included. One that does not ask (a pick, a
+    // question, a list to work in, a dialog whose records stay whatever it
+    // ends with) keeps what its inner forms confirmed.
+    std::optional<TStepTakeBack> takeBack;
+    const quint64 writesBegun = ListWritesBegunCount();
+    if (outerStep && !inner && m_asksBeforeDiscard)
+        takeBack.emplace();
     {
         // The counters a dialog takes wait for its end (TCommitStepScope).
         TCommitStepScope step;
@@ -273,6 +290,13 @@ int TVqxForm::ShowModal()
     }
     // The step's end: also what a form inside it confirmed.
     const bool waited = std::exchange(commitWaitsForTheStep(), false);
+    if (result != mrOk && takeBack) {
+        // Left without OK: nothing of the step stays, in memory or on disk.
+        DiscardStep(*takeBack, writesBegun);
+        if (OptionsSaveHeldBack())
+            CommitChangedData();
+        return result;
+    }
     if (toCommit || waited)
         CommitChangedData();
     return result;
@@ -322,6 +346,11 @@ bool TVqxForm::DataChanged() const
 {
     if (!m_stateTaken)
         return false;
+    // A list changed since the form was shown (a form opened from it
+    // confirmed a change in place) and not on disk: leaving a step drops it
+    // too (a module shown modally, no step, keeps what is done in it).
+    if (m_isStep && DataChangesCount() != property(changesAtMarkProperty).toULongLong() && AnyListLeftUnsaved())
+        return true;
     for (const auto &[widget, value] : m_state) {
         QString now;
         if (widget && dataStateOf(widget, now) && now != value)
@@ -333,6 +362,8 @@ bool TVqxForm::DataChanged() const
 void TVqxForm::MarkDataUnchanged()
 {
     m_state = DataState();
+    setProperty(changesAtMarkProperty, QVariant::fromValue<qulonglong>(DataChangesCount()));
+    setProperty(writesAtMarkProperty, QVariant::fromValue<qulonglong>(ListWritesBegunCount()));
     m_stateTaken = true;
     m_discardConfirmed = false;
 }
@@ -354,7 +385,13 @@ bool TVqxForm::ConfirmDiscard()
     m_asking = true;
     bool discard = false;
     try {
-        discard = AskDefaultNo(QStringLiteral(u"Porzucić zmiany?\r\nDane zmienione w tym oknie nie zostaną zapisane."));
+        // What a form opened from this one saved on its own (a new party
+        // typed in its editor) stays saved: the question says so.
+        const bool savedWithin = ListWritesBegunCount() != property(writesAtMarkProperty).toULongLong();
+        discard = AskDefaultNo(
+            savedWithin ? QStringLiteral(u"Porzucić zmiany?\r\nDane zmienione w tym oknie nie zostaną zapisane. To, "
+                                         u"co zapisano w oknach otwartych z niego, zostaje zapisane.")
+                        : QStringLiteral(u"Porzucić zmiany?\r\nDane zmienione w tym oknie nie zostaną zapisane."));
     } catch (...) {
         m_asking = false;
         throw;

@@ -107,7 +107,13 @@ public:
     // A form shown modally is one step of the user, committed once, at its
     // end: a form it opens (shown modally within it) commits nothing of it
     // when that form ends; what the inner form confirmed is committed when
-    // the step ends, whatever the step's own result. A module shown modally
+    // the step ends with OK. A step whose form asks before discarding
+    // (AsksBeforeDiscard) and ends otherwise (Anuluj, Esc, its window's
+    // close) leaves the lists as they were when it began, what its inner
+    // forms confirmed included (DiscardStep of data/StepDiscard.h); one
+    // that does not ask (a pick, a question, a dialog whose records stay
+    // whatever it ends with) commits what its inner forms confirmed
+    // whatever its result. A module shown modally
     // is no step (SetIsStep(false)): what is done inside it commits as it is
     // done, as in a module shown in the main window.
     void SetIsStep(bool step) { m_isStep = step; }
@@ -124,7 +130,8 @@ public:
     bool AsksBeforeDiscard() const { return m_asksBeforeDiscard; }
     void SetAsksBeforeDiscard(bool on) { m_asksBeforeDiscard = on; }
     // Whether the data controls differ from what they held when the form was
-    // shown (false before it was shown modally).
+    // shown, or a list changed since then holds changes not on disk (false
+    // before it was shown modally).
     bool DataChanged() const;
     // Takes what the data controls hold now as the unchanged state.
     void MarkDataUnchanged();
@@ -132,9 +139,10 @@ public:
     // pick a button adds as a line) holds none of the form's data: its changes
     // are no changes of the form. Kept in the control's property "Chooser".
     static void MarkChooser(QWidget *control);
-    // Asks "Porzucić zmiany?" when the data changed: true when the form may
-    // close without saving (nothing changed, the question is off, or the user
-    // answered "Tak").
+    // Asks "Porzucić zmiany?" when the data changed (DataChanged; the
+    // question adds that what a form opened from it saved on its own stays
+    // saved, when one did): true when the form may close without saving
+    // (nothing changed, the question is off, or the user answered "Tak").
     bool ConfirmDiscard();
 
     // ---- Embedding ----

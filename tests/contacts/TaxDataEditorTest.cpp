@@ -166,7 +166,7 @@ TEST_F(TaxDataEditor, TheOfficeFillsItsAddressAndPitAccountOnly)
     EXPECT_FALSE(EditPartyTaxData(again));
 }
 
-TEST_F(TaxDataEditor, CancelKeepsTheRecordButMarksTheItem)
+TEST_F(TaxDataEditor, CancelKeepsTheRecordAndLeavesTheItemUnchanged)
 {
     tVqxItem *user = AddUser(QStringLiteral("Alfa"));
     user->Skarbowe->Nazwisko = QStringLiteral("Nowak");
@@ -181,7 +181,7 @@ TEST_F(TaxDataEditor, CancelKeepsTheRecordButMarksTheItem)
     });
     EXPECT_FALSE(EditPartyTaxData(user));
     EXPECT_EQ(user->Skarbowe.Value(), before);
-    EXPECT_TRUE(UsersList()->NeedsSave());
+    EXPECT_FALSE(UsersList()->NeedsSave());
     EXPECT_FALSE(EditPartyTaxData(nullptr));
 }
 
@@ -266,12 +266,16 @@ TEST_F(TaxDataEditor, ThePartyEditorOpensTheItemsTaxData)
 {
     tVqxItem *user = AddUser(QStringLiteral("Alfa"));
     std::unique_ptr<TeEdycjaDanych> f(CreateForm<TeEdycjaDanych>(user->Dane, user));
+    f->show();
     seam.ExpectForm(QStringLiteral("TeEdycjaDanychSkarbowych"), [](TVqxForm &form) {
         auto &t = static_cast<TeEdycjaDanychSkarbowych &>(form);
         t.eNazwisko->setText(QStringLiteral("Nowak"));
         PressButton(form, QStringLiteral("bZastosuj"));
     });
     f->bDaneSkarboweClick();
+    // Held by the editor: the item takes it with the editor's OK.
+    EXPECT_EQ(user->Skarbowe->Nazwisko, QString());
+    f->bZastosujClick();
     EXPECT_EQ(user->Skarbowe->Nazwisko, QStringLiteral("Nowak"));
 }
 
@@ -292,8 +296,10 @@ TEST_F(TaxDataEditor, TheStandardDataAreWhatThePartyEditorShowsNow)
         PressButton(form, QStringLiteral("bZastosuj"));
     });
     f->bDaneSkarboweClick();
+    EXPECT_EQ(user->Skarbowe->NIP, QString()) << "held by the editor until its OK";
+    f->bZastosujClick();
     EXPECT_EQ(user->Skarbowe->NIP, kNip);
-    // The party itself is saved only by the editor's own OK.
+    // The party itself is taken by the caller of the editor's OK.
     EXPECT_EQ(user->Dane.NIP, QStringLiteral("123-456-32-19"));
 }
 

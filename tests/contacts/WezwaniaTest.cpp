@@ -136,13 +136,14 @@ TEST_F(Wezwania, ReminderFiguresFollowTheKindOfInterest)
     }
     EXPECT_EQ(Opcje().StawkaOdsetek, Zl("24")) << "the dialog's own writes change no option";
 
-    // A rate typed by the user lands in the option and counts at once.
+    // A rate typed by the user counts at once; the kept option takes it only
+    // with the printout.
     f->cbRodzajOdsetek->setCurrentIndex(0);
     f->cbTylkoOdsetki->setChecked(false);
     f->cbDoliczOdsetki->setChecked(true);
     f->ceStopaOdsetek->setFocus();
     f->ceStopaOdsetek->setText(QStringLiteral("12"));
-    EXPECT_EQ(Opcje().StawkaOdsetek, Zl("12"));
+    EXPECT_EQ(Opcje().StawkaOdsetek, Zl("24"));
     EXPECT_EQ(f->ceKwotaOdsetek->Value(), Zl("8,68"));
     EXPECT_TRUE(f->lbSumaSlownie->text().contains(QStringLiteral(u"sześćset osiem")))
         << f->lbSumaSlownie->text().toStdString();

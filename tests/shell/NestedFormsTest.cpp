@@ -5,9 +5,22 @@
 // nothing of it until the outer form's OK; that OK commits the whole. When
 // its commit is not made, the user is told once, and nothing is lost: what
 // the step did waits in the program, marked, and the next commit writes it.
+// A form left without its OK (Anuluj, Esc, its window's close, after the
+// question) leaves the files, what the next start reads and the lists in
+// memory as they were before it opened, its inner forms' OK included, and a
+// rate typed in it is not the kept option.
 #include "SweepFixture.h"
 
+#include "app/GridService.h"
+#include "app/WyborKontrahenta.h"
 #include "contacts/EdycjaDanych.h"
+#include "contacts/WezwaniaDoZaplaty.h"
+#include "core/Options.h"
+#include "data/ListJournal.h"
+#include "data/VqxStream.h"
+#include "documents/EdycjaFaktury.h"
+#include "documents/TowaryItem.h"
+#include "modules/KalkulatorOdsetkowy.h"
 #include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
@@ -18,15 +31,18 @@
 #include "staff/Umowa.h"
 #include "support/TempFolder.h"
 #include "ui/ClickableLabel.h"
+#include "ui/CurrencyEdit.h"
 #include "ui/LookupCombo.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <iostream>
 #include <map>
 
 namespace {
@@ -48,6 +64,9 @@ struct TNestedRow {
     const char *OuterOk;
     // Whether what the step did is held in memory (round: which one).
     std::function<bool(int round)> Held;
+    // Whether the outer form holds what the inner form confirmed in its own
+    // copy until its OK (the stored record does not have it before).
+    bool InForm;
 };
 
 class NestedForms : public TSweepFixture {
@@ -70,11 +89,106 @@ protected:
             ContractsList()->Add(c);
             WorkshopCarsList()->Count();
             WorkshopOrdersList()->Count();
+            // The contractor a contract may take from the base, with tax data.
+            TSkarboweDane tax;
+            tax.Nazwapelna = QStringLiteral("Klient Handel Sp. z o.o.");
+            Contractor()->Skarbowe = tax;
+            // Flour and sugar in the warehouse; an invoice took 2 kg of flour
+            // off (8 left), a PZ put 2 kg of sugar on (12 there).
+            Opcje().StanyMagazynowe = true;
+            Opcje().PytajoMagazyn = false;
+            SaveOptions();
+            Goods(QStringLiteral("Mąka"), QStringLiteral("MAKA"), 8);
+            Goods(QStringLiteral("Cukier"), QStringLiteral("CUKIER"), 12);
+            StockDocument<TFaktura>(InvoicesList(), kInvoice, QStringLiteral("Mąka"), QStringLiteral("MAKA"));
+            StockDocument<TPZtka>(WarehouseNotesList(), kPz, QStringLiteral("Cukier"), QStringLiteral("CUKIER"));
+            ASSERT_TRUE(CommitChangedData());
         });
     }
 
-    // The data files of the identity's folder and the journals beside them,
-    // as the next start reads them (the lock files left out).
+    static inline const QString kInvoice = QStringLiteral("FV/1/2007");
+    static inline const QString kPz = QStringLiteral("PZ/1/2007");
+
+    static void Goods(const QString &name, const QString &code, int stock)
+    {
+        auto *goods = new TTowaryItem;
+        goods->SetName(name);
+        goods->SetCode(code);
+        goods->SetUnit(QStringLiteral("kg"));
+        goods->SetPrice(Money::FromInteger(3));
+        goods->SetVatRate(Money::FromInteger(22));
+        goods->SetQuantity(Money::FromInteger(stock));
+        WarehouseList(1)->Add(goods);
+    }
+    // A stored document of one line of 2 kg of the goods, its stock settled.
+    template <class T> static void StockDocument(tVqxList *list, const QString &number, const QString &name,
+                                                 const QString &code)
+    {
+        auto *d = new T;
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today() - 1);
+        d->SetSaleDate(Today() - 1);
+        d->SetDueDate(Today() + 13);
+        d->DaneFirmy = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+        d->DaneKontrahenta = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+        TPozycjaFields f;
+        f.Name = name;
+        f.Code = code;
+        f.Unit = QStringLiteral("kg");
+        f.Quantity = Money::FromInteger(2);
+        f.Price = Money::FromInteger(3);
+        f.VatRate = Money::FromInteger(22);
+        d->AddPozycja(f);
+        d->SetStockSettled(true);
+        list->Add(d);
+    }
+    static TCustomFaktura *StoredDocument(tVqxList *list, const QString &number)
+    {
+        for (qsizetype i = 0; i < list->Count(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i)); d && d->Number() == number)
+                return d;
+        return nullptr;
+    }
+
+    // What every loaded list holds in memory, and as the next start reads it.
+    static std::map<QString, QByteArray> Memory()
+    {
+        std::map<QString, QByteArray> images;
+        for (tVqxList *list : DataListRegister()) {
+            if (list->NotLoaded() || list->FileName.isEmpty())
+                continue;
+            tVqxStream image;
+            list->SaveDataImage(image);
+            images[list->FileName] = image.TakeBytes();
+        }
+        return images;
+    }
+    // Each list as the next start reads it: its file and journal copied to a
+    // folder of their own and read there, the live files left untouched.
+    static std::map<QString, QByteArray> NextRead()
+    {
+        std::map<QString, QByteArray> images;
+        for (tVqxList *list : DataListRegister()) {
+            if (list->NotLoaded() || !QFileInfo::exists(list->FileName))
+                continue;
+            QTemporaryDir folder;
+            const QString name = QFileInfo(list->FileName).fileName();
+            for (const QString &file : {list->FileName, JournalNameOf(list->FileName)})
+                if (QFileInfo::exists(file))
+                    EXPECT_TRUE(QFile::copy(file, folder.filePath(QFileInfo(file).fileName())));
+            tVqxList copy;
+            copy.FileName = folder.filePath(name);
+            copy.Kind = list->Kind;
+            copy.Unloaded = 1;
+            copy.Count();
+            copy.FileName.clear();
+            tVqxStream image;
+            copy.SaveDataImage(image);
+            images[list->FileName] = image.TakeBytes();
+        }
+        return images;
+    }
     static std::map<QString, QByteArray> DataFiles()
     {
         std::map<QString, QByteArray> files;
@@ -132,7 +246,7 @@ TEST_F(NestedForms, WhatAnInnerFormConfirmedIsOnDiskOnlyWithTheOuterFormsOk)
          },
          "TeEdycjaDanych", "bDaneSkarbowe", "TeEdycjaDanychSkarbowych",
          [&round](TVqxForm &form) { FillTaxData(form, round); }, "bZastosuj",
-         [](int r) { return Contractor()->Skarbowe.Value().Nazwapelna == FullName(r); }},
+         [](int r) { return Contractor()->Skarbowe.Value().Nazwapelna == FullName(r); }, true},
         {"edytor umowy: dane skarbowe wykonawcy",
          [] {
              bool ok = false;
@@ -141,7 +255,7 @@ TEST_F(NestedForms, WhatAnInnerFormConfirmedIsOnDiskOnlyWithTheOuterFormsOk)
          },
          "TeEdycjaUmowy", "bEdytujDaneSkarbowe", "TeEdycjaDanychSkarbowych",
          [&round](TVqxForm &form) { FillTaxData(form, round); }, "bOK",
-         [](int r) { return Contract()->DaneSkarbowe.Nazwapelna == FullName(r); }},
+         [](int r) { return Contract()->DaneSkarbowe.Nazwapelna == FullName(r); }, true},
         {"zlecenie warsztatowe: nowy samochód",
          [] {
              bool ok = false;
@@ -162,7 +276,8 @@ TEST_F(NestedForms, WhatAnInnerFormConfirmedIsOnDiskOnlyWithTheOuterFormsOk)
                      car && car->RegistrationNumber() == Plate(r))
                      return true;
              return false;
-         }},
+         },
+         false},
     };
     int tried = 0, told = 0, lost = 0;
     for (const TNestedRow &row : rows)
@@ -183,7 +298,7 @@ TEST_F(NestedForms, WhatAnInnerFormConfirmedIsOnDiskOnlyWithTheOuterFormsOk)
                 Press(outer, row.OpenInner);
                 // Read as the next start reads them: nothing of the step.
                 afterInner = DataFiles();
-                EXPECT_TRUE(row.Held(round)) << "the inner form's OK is held by the step";
+                EXPECT_EQ(row.Held(round), !row.InForm) << "the inner form's OK is held by the step";
                 if (!made) {
                     SetCommitRefusalHook([] { return kRefused; });
                     seam.ExpectMessage(true, kRefused);
@@ -216,6 +331,195 @@ TEST_F(NestedForms, WhatAnInnerFormConfirmedIsOnDiskOnlyWithTheOuterFormsOk)
         }
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(told, tried / 2);
+}
+
+
+// One road of a form left without its OK.
+struct TLeftRow {
+    const char *Name;
+    // Opens the outer form as the user's command does.
+    std::function<void()> Open;
+    const char *Outer;
+    // What the user does in it (inner forms expected and driven here).
+    std::function<void(TVqxForm &)> Work;
+    // Its button that leaves without OK.
+    const char *Cancel;
+    // Whether leaving must ask first (a change of the lists is held).
+    bool MustAsk;
+    // A message told after the form has gone (the rate not kept).
+    const char *ToldAfter;
+};
+
+TEST_F(NestedForms, AFormLeftWithoutOkLeavesEverythingAsBefore)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    const auto command = [](std::function<void()> open) { return [open] { RunCommand(open); }; };
+    // The line editor on the selected line of the document editor.
+    const auto editLine = [this](tVqxList *(*list)(), QString number, const char *quantity) {
+        return [this, list, number, quantity](TVqxForm &form) {
+            auto &editor = static_cast<TeEdycjaFaktury &>(form);
+            ASSERT_TRUE(SelectGridObject(editor.sg, StoredDocument(list(), number)->Line(0)));
+            seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [quantity](TVqxForm &line) {
+                static_cast<TeEdycjaPozycjiFaktury &>(line).ceIlosc->setText(QString::fromLatin1(quantity));
+                PressButton(line, QStringLiteral("bOK"));
+            });
+            // The lines page's "Edytuj", as the button runs it.
+            RunCommand([&editor] { editor.bEdytujClick(); });
+        };
+    };
+    const auto editDocument = [&command](tVqxList *(*list)(), QString number) {
+        return command([list, number] { StoredDocument(list(), number)->Edytuj(); });
+    };
+    const auto typeRate = [](const char *rate) {
+        return [rate](TVqxForm &form) {
+            auto *box = form.findChild<TvqxNumberEdit *>(QStringLiteral("ceStopaOdsetek"));
+            box->setFocus();
+            box->setText(QString::fromUtf8(rate));
+        };
+    };
+    const auto demand = [&command] {
+        return command([] {
+            NoweWezwanieDoZaplaty(Party(QStringLiteral("Klient"), QStringLiteral("Nysa")), QStringLiteral("FV/1/2007"),
+                                  true, Money::FromInteger(1000), Money(), false, Today() - 30);
+        });
+    };
+    const TLeftRow rows[] = {
+        {"faktura: pozycja 2 -> 5 kg", editDocument(&InvoicesList, kInvoice), "TeEdycjaFaktury", editLine(&InvoicesList, kInvoice, "5"),
+         "bAnuluj", true, nullptr},
+        {"faktura: dodana usługa", editDocument(&InvoicesList, kInvoice), "TeEdycjaFaktury",
+         [this](TVqxForm &form) {
+             seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &line) {
+                 auto &p = static_cast<TeEdycjaPozycjiFaktury &>(line);
+                 p.rbUsluga->setChecked(true);
+                 p.eTowarNazwa->setCurrentText(QStringLiteral("Transport"));
+                 p.eTowarEan->setCurrentText(QStringLiteral("TRANSPORT"));
+                 p.eTowarJm->setCurrentText(QStringLiteral("usł."));
+                 p.eCena->setText(QStringLiteral("50"));
+                 p.ceIlosc->setText(QStringLiteral("1"));
+                 p.eStawkaVAT->setCurrentText(QStringLiteral("22%"));
+                 PressButton(line, QStringLiteral("bOK"));
+             });
+             RunCommand([&form] { static_cast<TeEdycjaFaktury &>(form).bDodajClick(); });
+         },
+         "bAnuluj", true, nullptr},
+        {"PZ: pozycja 2 -> 5 kg", editDocument(&WarehouseNotesList, kPz), "TeEdycjaFaktury", editLine(&WarehouseNotesList, kPz, "5"), "bAnuluj",
+         true, nullptr},
+        {"zlecenie warsztatowe: nowy samochód zapisany", command([] { NewWorkshopOrder(); }),
+         "TeNoweZlecenieWarsztatowe",
+         [this](TVqxForm &form) {
+             seam.ExpectForm(QStringLiteral("TeNowySamochodWarsztatowy"), [](TVqxForm &car) {
+                 car.findChild<TvqxLuCombo *>(QStringLiteral("eNumerRej"))->setCurrentText(QStringLiteral("OP 777"));
+                 car.findChild<TvqxLuCombo *>(QStringLiteral("eMarka"))->setCurrentText(QStringLiteral("Fiat"));
+                 car.findChild<TvqxLuCombo *>(QStringLiteral("eModel"))->setCurrentText(QStringLiteral("Panda"));
+                 PressButton(car, QStringLiteral("bZapisz"));
+             });
+             Press(form, "bNowySamochod");
+         },
+         "bAnuluj", true, nullptr},
+        {"edytor kontrahenta: firma zmieniona, dane skarbowe ze standardowych",
+         command([] { EditDaneItemForm(Contractor()); }), "TeEdycjaDanych",
+         [this](TVqxForm &form) {
+             auto *firm = form.findChild<QLineEdit *>(QStringLiteral("eFirma"));
+             firm->setText(firm->text() + QStringLiteral(" i Syn"));
+             seam.ExpectForm(QStringLiteral("TeEdycjaDanychSkarbowych"), [this](TVqxForm &tax) {
+                 seam.ExpectMessage(true, QStringLiteral(u"Czy wstawić ze standardowych danych?"));
+                 Press(tax, "vqxClickableLabel1");
+                 PressButton(tax, QStringLiteral("bZastosuj"));
+             });
+             Press(form, "bDaneSkarbowe");
+         },
+         "bAnuluj", true, nullptr},
+        {"umowa: wykonawca wstawiony z bazy", command([] { EditContract(*Contract()); }), "TeEdycjaUmowy",
+         [this](TVqxForm &form) {
+             seam.ExpectForm(QStringLiteral("TeWyborKontrahenta"), [](TVqxForm &chooser) {
+                 auto &f = static_cast<TeWyborKontrahenta &>(chooser);
+                 ASSERT_TRUE(SelectGridObject(f.sg, Contractor()));
+                 f.Wybierzjakoaktywnego1Click();
+             });
+             Press(form, "bWstaw");
+         },
+         "bAnuluj", false, nullptr},
+        {"umowa: dane skarbowe anulowane", command([] { EditContract(*Contract()); }), "TeEdycjaUmowy",
+         [this](TVqxForm &form) {
+             seam.ExpectForm(QStringLiteral("TeEdycjaDanychSkarbowych"),
+                             [](TVqxForm &tax) { PressButton(tax, QStringLiteral("bAnuluj")); });
+             Press(form, "bEdytujDaneSkarbowe");
+         },
+         "bAnuluj", false, nullptr},
+        {"wezwanie do zapłaty: stopa nieczytelna", demand(), "TeNoweWezwanieDozaplaty", typeRate("1,234.5"),
+         "bAnuluj", false, nullptr},
+        {"wezwanie do zapłaty: stopa 13", demand(), "TeNoweWezwanieDozaplaty", typeRate("13"), "bAnuluj", false,
+         nullptr},
+        {"kalkulator odsetek: stopa nieczytelna", command([] { ShowInterestCalculator(); }), "TeKalkulatorOdsetkowy",
+         typeRate("1,234.5"), "bZamknij", false, "Stopa roczna"},
+        {"kalkulator odsetek: stopa 12,345", command([] { ShowInterestCalculator(); }), "TeKalkulatorOdsetkowy",
+         typeRate("12,345"), "bZamknij", false, "Stopa roczna"},
+    };
+    // The lists as a start reads them: records made here in memory take on
+    // reading what a read gives them (a party's identifier), so that what
+    // is put back by reading the files again is compared with the same.
+    for (tVqxList *list : DataListRegister())
+        if (!list->NotLoaded() && QFileInfo::exists(list->FileName)) {
+            const bool locked = list->Locked;
+            list->Unload();
+            list->Load();
+            if (!locked)
+                list->Unlock();
+        }
+    enum class TLeave { Anuluj, Esc, Close };
+    int tried = 0, told = 0, lost = 0;
+    for (const TLeftRow &row : rows) {
+        const int triedBefore = tried, toldBefore = told, lostBefore = lost;
+        for (const TLeave leave : {TLeave::Anuluj, TLeave::Esc, TLeave::Close}) {
+            SCOPED_TRACE(std::string(row.Name) + (leave == TLeave::Anuluj ? ", Anuluj" : leave == TLeave::Esc ? ", Esc" : ", zamknięcie okna"));
+            ++tried;
+            ASSERT_TRUE(CommitChangedData());
+            const auto files = DataFiles();
+            const auto memory = Memory();
+            const auto nextRead = NextRead();
+            const Money rate = Opcje().StawkaOdsetek;
+            const qsizetype shownBefore = seam.Messages().size();
+            seam.ExpectForm(QString::fromLatin1(row.Outer), [&](TVqxForm &form) {
+                row.Work(form);
+                const bool asks = form.AsksBeforeDiscard() && form.DataChanged();
+                if (row.MustAsk) {
+                    EXPECT_TRUE(asks) << "what an inner form confirmed is dropped without a question";
+                }
+                if (asks)
+                    seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                if (row.ToldAfter)
+                    seam.ExpectMessage(true, QString::fromUtf8(row.ToldAfter));
+                if (leave == TLeave::Anuluj)
+                    Press(form, row.Cancel);
+                else if (leave == TLeave::Esc)
+                    QTest::keyClick(&form, Qt::Key_Escape);
+                else
+                    form.close();
+                EXPECT_NE(form.ModalResult(), int(mrOk));
+            });
+            row.Open();
+            EXPECT_TRUE(seam.AllAnswered());
+            told += int(seam.Messages().size() - shownBefore);
+            // What any later OK writes: the lists' changes and the options.
+            ASSERT_TRUE(CommitChangedData());
+            SaveOptions();
+            const bool filesKept = DataFiles() == files;
+            const bool memoryKept = Memory() == memory;
+            const bool readKept = NextRead() == nextRead;
+            ResetOpcjeToDefaults();
+            LoadOptions();
+            const bool rateKept = Opcje().StawkaOdsetek == rate;
+            EXPECT_TRUE(filesKept) << "written: " << Differ(files, DataFiles());
+            EXPECT_TRUE(memoryKept) << "in memory: " << Differ(memory, Memory());
+            EXPECT_TRUE(readKept);
+            EXPECT_TRUE(rateKept) << Opcje().StawkaOdsetek.Units();
+            lost += filesKept && memoryKept && readKept && rateKept ? 0 : 1;
+        }
+        std::cout << row.Name << ": tried " << tried - triedBefore << ", told " << told - toldBefore << ", lost "
+                  << lost - lostBefore << std::endl;
+    }
+    std::cout << "tried " << tried << ", told " << told << ", lost " << lost << std::endl;
+    EXPECT_EQ(lost, 0);
 }
 
 } // namespace

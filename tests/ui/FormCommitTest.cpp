@@ -1,6 +1,6 @@
 // The form base saves what a modal form changed when it closes with OK, so
-// that every dialog inherits it; a cancelled form leaves the data as they
-// were in memory, still marked for saving.
+// that every dialog inherits it; a form left otherwise, after the question,
+// leaves the data as they were before it opened, in memory and on disk.
 #include "ScriptedDialogSeam.h"
 
 #include "core/Options.h"
@@ -77,19 +77,23 @@ TEST_F(FormCommit, WhatAModalFormChangedIsOnDiskWhenItClosesWithOk)
             auto *item = new TvqxGenericItem;
             NumberedSlots(*item).SetStr(0, QStringLiteral("Kontrahent"));
             m_list->Add(item);
+            // Left with the entry added: asked first ("Tak").
+            if (button == QStringLiteral("bAnuluj"))
+                m_seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, button);
         });
         return dialog.ShowModal();
     };
 
-    // Cancelled: nothing written, the entry still marked for saving.
+    // Cancelled: asked first, then nothing written and nothing kept.
     EXPECT_EQ(run(QStringLiteral("bAnuluj")), int(mrCancel));
     EXPECT_EQ(CountOnDisk(), 0);
-    EXPECT_TRUE(m_list->DataChanged);
+    EXPECT_EQ(m_list->RawCount(), 0);
+    EXPECT_FALSE(m_list->DataChanged);
 
     // OK: everything the list holds is on disk when ShowModal returns.
     EXPECT_EQ(run(QStringLiteral("bOK")), int(mrOk));
-    EXPECT_EQ(CountOnDisk(), 2);
+    EXPECT_EQ(CountOnDisk(), 1);
     EXPECT_FALSE(m_list->DataChanged);
     EXPECT_TRUE(m_seam.AllAnswered());
 }
@@ -98,7 +102,9 @@ TEST_F(FormCommit, WhatAModalFormChangedIsOnDiskWhenItClosesWithOk)
 // committed whole at its end) commits nothing of it as it ends, nor does a
 // command given in it or in the form around it: what the
 // inner form confirmed, with what the step changed before it, is on disk
-// only when the step ends, whatever the step's result; a module shown
+// only when the step ends with OK, or in any way when its form does not ask
+// before discarding (a pick); a form that asks and is left otherwise puts
+// it all back; a module shown
 // modally is no step, and a form inside it commits at its own end; within a
 // whole step neither a form's end, a command's nor a list let go writes
 // anything: the step commits once, itself.
@@ -113,20 +119,24 @@ TEST_F(FormCommit, AFormInsideAStepCommitsNothingOfIt)
         const char *Name;
         bool OuterIsStep;
         bool Whole;
+        bool Asks;
         const char *OuterButton;
-        // On disk when the inner form has ended, and when the outer has.
-        qsizetype AfterInner, AfterOuter;
+        // On disk when the inner form has ended, when the outer has, and
+        // kept in the end.
+        qsizetype AfterInner, AfterOuter, Kept;
     } rows[] = {
-        {"a dialog closed with OK", true, false, "bOK", 0, 2},
-        {"a dialog cancelled after its inner form's OK", true, false, "bAnuluj", 0, 2},
-        {"a module shown modally", false, false, "bAnuluj", 2, 2},
-        {"a whole step", true, true, "bOK", 0, 0},
+        {"a dialog closed with OK", true, false, true, "bOK", 0, 2, 2},
+        {"a dialog cancelled after its inner form's OK", true, false, true, "bAnuluj", 0, 0, 0},
+        {"a pick cancelled after its inner form's OK", true, false, false, "bAnuluj", 0, 2, 2},
+        {"a module shown modally", false, false, false, "bAnuluj", 2, 2, 2},
+        {"a whole step", true, true, true, "bOK", 0, 0, 2},
     };
     qsizetype stored = 0;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
         TAddDialog outer;
         outer.SetIsStep(row.OuterIsStep);
+        outer.SetAsksBeforeDiscard(row.Asks);
         m_seam.ExpectForm(QStringLiteral("TAddDialog"), [&](TVqxForm &form) {
             // The step's own change, made by a command given in the form
             // (which commits nothing of a step), then a form inside it.
@@ -147,8 +157,8 @@ TEST_F(FormCommit, AFormInsideAStepCommitsNothingOfIt)
                 m_list->SaveAndUnlock();
                 EXPECT_EQ(CountOnDisk(), stored) << "after a command";
             }
-            if (QByteArray(row.OuterButton) == "bAnuluj")
-                form.SetAsksBeforeDiscard(false);
+            if (row.Asks && QByteArray(row.OuterButton) == "bAnuluj")
+                m_seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, QString::fromLatin1(row.OuterButton));
         });
         {
@@ -163,8 +173,9 @@ TEST_F(FormCommit, AFormInsideAStepCommitsNothingOfIt)
         if (row.Whole) {
             EXPECT_TRUE(CommitChangedData());
         }
-        stored += 2;
+        stored += row.Kept;
         EXPECT_EQ(CountOnDisk(), stored);
+        EXPECT_EQ(m_list->RawCount(), stored) << "in memory";
     }
 }
 

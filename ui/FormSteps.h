@@ -2,10 +2,6 @@
 // The steps of the forms shown modally (TVqxForm::ShowModal of VqxForm.h):
 // a form shown inside another form's step commits nothing of it as it ends.
 
-// Whether a form shown modally as a step runs inside another such form: a
-// command given in it (a button's, a link's: CommitCommandChanges of
-// SlotGuard.h) commits nothing either; what it changed is noted
-// (NoteCommitWaitsForTheStep) and committed when the outermost step ends,
-// whatever that step's result.
-bool InnerStepFormRunning();
+// Notes that a command given inside a step (CommitCommandChanges of
+// SlotGuard.h) left changes for the outermost step's end to commit.
 void NoteCommitWaitsForTheStep();

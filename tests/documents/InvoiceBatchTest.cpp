@@ -688,8 +688,9 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         // The smallest slices showed the command's progress. Whether the
         // whole run shows it is the machine's speed: on a busy one its slice
         // can end before the few documents are done, so it is not asked.
-        if (c.Run == TBatchRun::Slices)
+        if (c.Run == TBatchRun::Slices) {
             EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();
+        }
     }
     EXPECT_TRUE(seam.AllAnswered());
 }

@@ -476,8 +476,9 @@ TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothi
             for (int row = m->sg->FixedRows(); row < m->sg->RowCount(); ++row)
                 EXPECT_TRUE(lines.at(row).contains(Plain(m->sg->Cell(row, 6)))) << lines.at(row).toStdString();
         }
-        if (c.Run == TTransfersRun::Slices)
+        if (c.Run == TTransfersRun::Slices) {
             EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();
+        }
     }
     EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(u'|').toStdString();
 }

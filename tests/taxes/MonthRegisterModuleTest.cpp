@@ -286,8 +286,9 @@ TEST_P(SelectedEntriesInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesEver
     } else {
         command();
         EXPECT_EQ(state(), whole);
-        if (c.Run == TSelectedRun::Slices)
+        if (c.Run == TSelectedRun::Slices) {
             EXPECT_TRUE(esc.Texts.contains(progress)) << esc.Texts.join(u'|').toStdString();
+        }
     }
     EXPECT_TRUE(seam.AllAnswered());
 }

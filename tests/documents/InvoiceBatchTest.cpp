@@ -467,7 +467,7 @@ TEST_F(InvoiceBatch, OlderThanADateMovesOnlyThePaidOnesWhenAsked)
         result.Date = request.Date;
         result.Bool[0] = true;
     }, QStringLiteral(u"Jakie faktury przenieść?"));
-    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż "));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum faktury wystawione do 30-04-2007 włącznie ("));
     seam.ExpectMessage(true, QStringLiteral(u"przeniosłem do archiwum 1 faktur."));
     MoveOlderInvoicesToArchive();
     EXPECT_EQ(Numbers(InvoiceArchiveList()), QStringList{QStringLiteral("F/1")});

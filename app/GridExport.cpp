@@ -3,6 +3,7 @@
 #include "core/ProgramInfo.h"
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
+#include "core/TextSearch.h"
 #include "app/PrintEngine.h"
 #include "app/PrintMarkup.h"
 #include "app/TablePrint.h"
@@ -145,11 +146,23 @@ void GridToPipeRows(const TVqxGrid &grid, QStringList &lines)
 
 QString GridTabTextRow(const TVqxGrid &grid, int row, const std::vector<int> &columns)
 {
-    QString line = GridPipeRow(grid, row, columns);
-    line.replace(QStringLiteral("<br>"), QStringLiteral("\t"), Qt::CaseInsensitive);
-    line = HtmlToText(line);
-    line.replace(u'|', u'\t');
-    return line;
+    // Cell by cell: each "<br>" of a cell's markup starts a further field,
+    // and each field's plain text is written as a reader of tab-separated
+    // files takes it (SeparatedField), so a tab, a quote or a line break
+    // of the data (a bar too, which stays a bar) never moves a field.
+    QStringList fields;
+    for (int col : columns) {
+        const QString cell = grid.Cell(row, col);
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype br = cell.indexOf(QStringLiteral("<br>"), from, Qt::CaseInsensitive);
+            fields << SeparatedField(HtmlToText(cell.mid(from, br < 0 ? -1 : br - from)), u'\t');
+            if (br < 0)
+                break;
+            from = br + 4;
+        }
+    }
+    return fields.join(u'\t');
 }
 
 void ControlToTabText(const TVqxGrid &grid, QStringList *lines)

@@ -744,10 +744,13 @@ void SaveGridLines(TVqxGrid &grid, const QString &fileName, const QStringList &h
         bool Ok = false;
         QString Error;
     };
+    // What a killed export left in the folder goes first; this one's own
+    // temporary file is told by its name and lock if it is killed too.
+    PrepareUserFileFolder(fileName);
     std::future<TWritten> writing =
         std::async(std::launch::async, [fileName, data = bytes.Finish()]() mutable {
             TWritten written;
-            written.Ok = WriteFileAtomically(fileName, data, &written.Error);
+            written.Ok = WriteUserFileAtomically(fileName, data, &written.Error);
             data = QByteArray();
             return written;
         });

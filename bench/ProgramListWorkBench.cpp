@@ -428,6 +428,734 @@ struct TExportHooks : THeadlessUiHooks {
     bool MessageDialog(const QString &) override { return false; }
 };
 
+// What a run of the program keeps between the turns of its poll: the stage
+// its row is at, the times it takes, the module and what was picked, and
+// the probe that times the freeze. Each row's stages are small functions of
+// it (kRows below).
+struct TRun {
+    TVqxApplication &App;
+    TExportHooks &Hooks;
+    QByteArray Mode;
+    QString JournalBytes;
+    QTimer Poll;
+    int Stage = 0;
+    Clock::time_point Start, At;
+    TeModulFaktury *Module = nullptr;
+    QString Picked;
+    tVqxObject *PickedObject = nullptr;
+    // The main window shown, of the poll's turn.
+    TeMain_Morwek *Main = nullptr;
+    // Pinging from the command on (FreezeProbe.h).
+    std::unique_ptr<bench::TFreezeProbe> Probing;
+
+    TRun(TVqxApplication &app, TExportHooks &hooks, const QByteArray &mode, const QString &journalBytes)
+        : App(app), Hooks(hooks), Mode(mode), JournalBytes(journalBytes)
+    {
+    }
+
+    void StartProbe() { Probing = std::make_unique<bench::TFreezeProbe>(); }
+    double StopProbe()
+    {
+        if (!Probing)
+            return -1;
+        Probing->Stop();
+        return Probing->LongestMs();
+    }
+    // The figures printed, the start page shown again and the program ended.
+    void Done(const QString &figures)
+    {
+        Poll.stop();
+        std::printf("%s", qPrintable(figures));
+        std::fflush(stdout);
+        if (TeMain_Morwek *main = MainWindow())
+            main->ts->SetTabIndex(0);
+        App.RequestQuit();
+    }
+    // The freeze and the time since Start, as most rows end, then the
+    // row's own figures (worked out once the times are taken).
+    void DoneTimed(const std::function<QString()> &more = {})
+    {
+        const double freeze = StopProbe();
+        const double whole = bench::Seconds(Start) * 1e3;
+        Done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\n").arg(freeze, 0, 'f', 3).arg(whole, 0, 'f', 3) +
+             (more ? more() : QString()));
+    }
+    bool ClickFaktury()
+    {
+        TeMain_Morwek *main = MainWindow();
+        const int tab = main ? TabOf(*main, QStringLiteral("Faktury")) : -1;
+        if (tab < 0)
+            return false;
+        main->ts->SetTabIndex(tab);
+        Module = main->findChild<TeModulFaktury *>();
+        return Module != nullptr;
+    }
+    bool ListedWhole() const { return ReadWhole() && Module && !Module->ListingInSteps(); }
+    // "Faktury" clicked once the file is read whole (stage 1), then its
+    // listing whole: true once, as stage 2 begins and the poll stops.
+    bool ListedForCommand()
+    {
+        if (Stage == 0) {
+            if (ReadWhole() && ClickFaktury())
+                Stage = 1;
+            return false;
+        }
+        if (Stage != 1 || !ListedWhole())
+            return false;
+        Stage = 2;
+        Poll.stop();
+        return true;
+    }
+    // A command timed from its call, the stage after it polled until the
+    // listing made again is whole; a command that raises ends the run.
+    void TimedCommand(const std::function<void()> &command, int next)
+    {
+        StartProbe();
+        Start = Clock::now();
+        try {
+            command();
+        } catch (...) {
+            Done(QStringLiteral("freeze_ms=-1\n"));
+            return;
+        }
+        Stage = next;
+        Poll.start(20);
+    }
+    // A command over the whole listing, timed from its call to its return:
+    // the file it writes tells its size.
+    void OnWholeListing(const std::function<void()> &command, const std::function<QString()> &size)
+    {
+        if (!ListedForCommand())
+            return;
+        QTimer::singleShot(0, Main, [this, command, size] {
+            StartProbe();
+            Start = Clock::now();
+            try {
+                command();
+            } catch (...) {
+                Done(QStringLiteral("freeze_ms=-1\n"));
+                return;
+            }
+            const double whole = bench::Seconds(Start) * 1e3;
+            const double freeze = StopProbe();
+            Done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\n%3\n").arg(freeze, 0, 'f', 3).arg(whole, 0, 'f', 3).arg(size()));
+        });
+    }
+};
+
+using TStage = void (*)(TRun &);
+
+// The first opening of "Faktury", once the start page read the file.
+void OpenWhenRead(TRun &r)
+{
+    if (!ReadWhole() || !r.ClickFaktury())
+        return;
+    r.Stage = 1;
+}
+
+// "Faktury" clicked as soon as the start page reads the file in slices.
+void OpenDuringRead(TRun &r)
+{
+    if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !r.ClickFaktury())
+        return;
+    r.Stage = 1;
+}
+
+// ---- reread: "Faktury" again after another copy's payment ----
+
+void RereadLeaveListed(TRun &r)
+{
+    if (!r.ListedWhole())
+        return;
+    r.Main->ts->SetTabIndex(0);
+    r.At = Clock::now();
+    r.Stage = 2;
+}
+
+// Another copy records a payment (its journal put beside the file), then
+// "Faktury" is clicked again.
+void RereadAfterPayment(TRun &r)
+{
+    if (bench::Seconds(r.At) < 0.5)
+        return;
+    QFile from(r.JournalBytes);
+    QFile to(InvoicesList()->FileName + QStringLiteral(".dopisane"));
+    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        to.write(from.readAll()) < 0 || !to.flush()) {
+        r.Done(QStringLiteral("freeze_ms=-1\n"));
+        return;
+    }
+    to.close();
+    const int logged = OpeningsLogged();
+    r.StartProbe();
+    r.Start = Clock::now();
+    if (!r.ClickFaktury()) {
+        r.Done(QStringLiteral("freeze_ms=-1\n"));
+        return;
+    }
+    const bool sliced = !ReadWhole();
+    QTimer::singleShot(0, r.Main, [&r, logged, sliced] {
+        std::printf("click_ms=%.3f\nreread_in_slices=%d\n", bench::Seconds(r.Start) * 1e3, sliced ? 1 : 0);
+        std::fflush(stdout);
+        r.Stage = 3;
+        r.Poll.setProperty("logged", logged);
+    });
+    r.Stage = 4;
+}
+
+void RereadListed(TRun &r)
+{
+    if (!r.ListedWhole())
+        return;
+    r.DoneTimed([&r] {
+        return QStringLiteral("logged=%1\n").arg(OpeningsLogged() > r.Poll.property("logged").toInt() ? 1 : 0);
+    });
+}
+
+// ---- the commands over the whole listing ----
+
+void ExportListed(TRun &r)
+{
+    r.OnWholeListing([&r] { r.Module->ExportToTxt(); },
+                     [&r] {
+                         QFile file(r.Hooks.File);
+                         int rows = 0;
+                         if (file.open(QIODevice::ReadOnly))
+                             rows = int(file.readAll().count("\r\n"));
+                         return QStringLiteral("rows=%1").arg(rows);
+                     });
+}
+
+void PrintListed(TRun &r)
+{
+    r.OnWholeListing(
+        [&r] {
+            SetCurrentPrinter(PdfPrinterName());
+            const TPrintSwitches silent(true, false);
+            r.Module->PrintListing(QStringLiteral("Wykaz faktur"));
+        },
+        [] { return QStringLiteral("pages=%1").arg(qulonglong(LastPrintoutPages().size())); });
+}
+
+// The printer made and the queue's stand-in registered before the command
+// (the program's start registered the real one).
+void PrintQueueReady(TRun &r)
+{
+    static bool ready = false;
+    if (!ready) {
+        UsePrinter(QStringLiteral("Kolejka"), std::make_unique<QPrinter>(QPrinter::HighResolution));
+        SetPrintJobSubmitter(std::make_shared<TBenchQueue>());
+        ready = true;
+    }
+    OpenWhenRead(r);
+}
+
+void PrintQueueListed(TRun &r)
+{
+    r.OnWholeListing(
+        [&r] {
+            const TPrintSwitches silent(true, false);
+            r.Module->PrintListing(QStringLiteral("Wykaz faktur"));
+        },
+        [] {
+            return QStringLiteral("pages=%1\nsent=%2")
+                .arg(qulonglong(LastPrintoutPages().size()))
+                .arg(TBenchQueue::Sent().load());
+        });
+}
+
+// The file's identity before the sort: the sort writes a new one.
+ino_t &InodeBeforeSort()
+{
+    static ino_t before = 0;
+    return before;
+}
+
+void SortListed(TRun &r)
+{
+    r.OnWholeListing(
+        [&r] {
+            struct stat st{};
+            if (::stat(QFile::encodeName(InvoicesList()->FileName).constData(), &st) == 0)
+                InodeBeforeSort() = st.st_ino;
+            auto *action = r.Module->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
+            if (!action)
+                throw std::runtime_error("no sort command in the menu");
+            action->trigger();
+        },
+        [] {
+            struct stat st{};
+            const bool replaced = ::stat(QFile::encodeName(InvoicesList()->FileName).constData(), &st) == 0 &&
+                                  st.st_ino != InodeBeforeSort();
+            return QStringLiteral("written=%1").arg(replaced && !InvoicesList()->IsModified() ? 1 : 0);
+        });
+}
+
+// The issue dates' point below which a share of the documents lies.
+double IssueDateBelow(double share)
+{
+    tVqxList *list = InvoicesList();
+    std::vector<double> dates;
+    dates.reserve(size_t(list->RawCount()));
+    for (qsizetype i = 0; i < list->RawCount(); ++i)
+        if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
+            dates.push_back(d->IssueDate());
+    const size_t at = size_t(double(dates.size()) * share);
+    std::nth_element(dates.begin(), dates.begin() + qsizetype(at), dates.end());
+    return at < dates.size() ? dates[at] : 0;
+}
+
+qsizetype &Moved()
+{
+    static qsizetype moved = -1;
+    return moved;
+}
+
+// The move into the archive of the documents issued before a point of
+// their dates: the middle (about half of them go), or for the archive the
+// opening row reads, the 86.7th percentile.
+void ArchiveListed(TRun &r)
+{
+    const double share = r.Mode == "archive" ? 0.5 : 0.867;
+    r.OnWholeListing(
+        [share] {
+            const double bound = IssueDateBelow(share);
+            Moved() = MoveInvoicesToArchive([bound](const TCustomFaktura &d) { return d.IssueDate() < bound; });
+        },
+        [] { return QStringLiteral("moved=%1").arg(Moved()); });
+}
+
+// ---- edit: "Edytuj" during the read ----
+
+void EditStarted(TRun &r)
+{
+    OpenDuringRead(r);
+    if (r.Stage == 1)
+        r.At = Clock::now();
+}
+
+// A row picked as soon as there is one: the second (the first is the one
+// the listing picks; a view whose pick the user never moved follows the
+// newest document).
+void EditPick(TRun &r)
+{
+    if (!r.Module || r.Module->sg->RowCount() < 4)
+        return;
+    r.Module->sg->SelectRow(2);
+    r.Module->sg->Click();
+    if (auto *d = dynamic_cast<TCustomFaktura *>(r.Module->sg->RowObject(2)))
+        r.Picked = d->Number();
+    std::printf("picked_at_s=%.3f\nread_whole_when_picked=%d\n", bench::Seconds(r.At), ReadWhole() ? 1 : 0);
+    r.Stage = 2;
+}
+
+void EditCommand(TRun &r)
+{
+    if (bench::Seconds(r.At) < 0.3)
+        return;
+    r.Stage = 3;
+    r.Poll.stop();
+    QTimer::singleShot(0, r.Main, [&r] {
+        const bool during = !ReadWhole();
+        r.StartProbe();
+        r.Start = Clock::now();
+        TCustomFaktura *d = nullptr;
+        try {
+            d = r.Module->SelectedFaktura(QStringLiteral(u"Czekam na koniec odczytu faktur, potem otworzę wybraną"));
+        } catch (...) {
+        }
+        if (!d) {
+            r.Done(QStringLiteral("freeze_ms=-1\n"));
+            return;
+        }
+        std::printf("edit_ms=%.3f\nsame=%d\nduring_read=%d\n", bench::Seconds(r.Start) * 1e3,
+                    d->Number() == r.Picked && d->OwnerList == InvoicesList() ? 1 : 0, during ? 1 : 0);
+        std::fflush(stdout);
+        // On until the listing after the read is whole.
+        r.Stage = 4;
+        r.Poll.start(20);
+    });
+}
+
+void DoneWhenListed(TRun &r)
+{
+    if (r.ListedWhole())
+        r.DoneTimed();
+}
+
+// ---- the archive opened ----
+
+void OpenArchive(TRun &r)
+{
+    // The invoices read whole first: the archive's read alone; opened
+    // again, the archive read whole before too.
+    tVqxList *archive = InvoiceArchiveList();
+    if (!ReadWhole() || !archive || !archive->NotLoaded())
+        return;
+    if (r.Mode == "reopenarchive" && archive->Count() <= 0)
+        return;
+    auto *open = r.Main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
+    if (!open) {
+        r.Done(QStringLiteral("freeze_ms=-1\n"));
+        return;
+    }
+    r.Stage = 1;
+    r.Poll.stop();
+    QTimer::singleShot(0, r.Main, [&r, open, main = r.Main] {
+        r.StartProbe();
+        r.Start = Clock::now();
+        open->trigger();
+        QTimer::singleShot(0, main, [&r] {
+            std::printf("click_ms=%.3f\n", bench::Seconds(r.Start) * 1e3);
+            std::fflush(stdout);
+            r.Stage = 2;
+            r.Poll.start(20);
+        });
+    });
+}
+
+void ArchiveOpened(TRun &r)
+{
+    tVqxList *archive = InvoiceArchiveList();
+    auto *shown = r.Main->findChild<TeModulArchiwumFaktur *>();
+    if (archive->NotLoaded() || archive->SlicedLoadPending() || !shown || shown->ListingInSteps())
+        return;
+    const int rows = shown ? shown->sg->Model().LastBodyRow() - shown->sg->Model().FirstBodyRow() + 1 : -1;
+    r.DoneTimed([rows, archive] { return QStringLiteral("rows=%1\narchived=%2\n").arg(rows).arg(archive->RawCount()); });
+}
+
+// ---- the archive listed again for a period or a filter ----
+// After the read (/0 the period: this quarter, then the year again; /1 a
+// number typed and Enter, then cleared and Enter) or while the file is
+// still read (/2: the quarter at 0.3 s after the click, the number and
+// Enter at 0.6 s, cleared and the year at 0.9 s), timed from the first
+// change until the listing is whole.
+
+int FilterVariant(const TRun &r) { return r.Mode.back() - '0'; }
+
+struct TArchiveFilter {
+    int FilteredRows = -1;
+    bool DuringRead = false;
+};
+
+TArchiveFilter &ArchiveFilter()
+{
+    static TArchiveFilter filter;
+    return filter;
+}
+
+TeModulArchiwumFaktur *ShownArchive(TRun &r) { return r.Main->findChild<TeModulArchiwumFaktur *>(); }
+
+bool ArchiveListedWhole(TRun &r)
+{
+    tVqxList *archive = InvoiceArchiveList();
+    auto *shown = ShownArchive(r);
+    return shown && archive && !archive->NotLoaded() && !archive->SlicedLoadPending() && !shown->ReadUnderWay() &&
+           !shown->ListingInSteps();
+}
+
+int ArchiveRows(TRun &r)
+{
+    auto *shown = ShownArchive(r);
+    return shown ? shown->sg->Model().LastBodyRow() - shown->sg->Model().FirstBodyRow() + 1 : -1;
+}
+
+void ArchivePeriod(TeMain_Morwek *main, bool quarter)
+{
+    auto *m = main->findChild<TeModulArchiwumFaktur *>();
+    if (!m)
+        return;
+    if (quarter)
+        m->belka->SelectQuarter();
+    else
+        m->belka->SelectYear();
+    m->belka->GoToday();
+}
+
+void ArchiveNumber(TeMain_Morwek *main, const QString &text)
+{
+    auto *m = main->findChild<TeModulArchiwumFaktur *>();
+    if (!m)
+        return;
+    m->eNumer->setText(text);
+    Q_EMIT m->eNumer->returnPressed();
+}
+
+void FilterOpen(TRun &r)
+{
+    tVqxList *archive = InvoiceArchiveList();
+    if (!ReadWhole() || !archive || !archive->NotLoaded())
+        return;
+    auto *open = r.Main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
+    if (!open) {
+        r.Done(QStringLiteral("freeze_ms=-1\n"));
+        return;
+    }
+    r.Stage = 1;
+    open->trigger();
+    if (FilterVariant(r) != 2)
+        return;
+    r.Poll.stop();
+    TeMain_Morwek *main = r.Main;
+    QTimer::singleShot(300, main, [&r, archive, main] {
+        ArchiveFilter().DuringRead = archive->NotLoaded();
+        r.StartProbe();
+        r.Start = Clock::now();
+        ArchivePeriod(main, true);
+        r.Stage = 4;
+        r.Poll.start(20);
+    });
+    QTimer::singleShot(600, main, [main] { ArchiveNumber(main, QStringLiteral("FV/1")); });
+    QTimer::singleShot(900, main, [&r, main] {
+        auto *m = main->findChild<TeModulArchiwumFaktur *>();
+        ArchiveFilter().FilteredRows = m ? m->sg->Model().LastBodyRow() - m->sg->Model().FirstBodyRow() + 1 : -1;
+        ArchiveNumber(main, QString());
+        ArchivePeriod(main, false);
+        r.Stage = 5;
+    });
+}
+
+void FilterFirstChange(TRun &r)
+{
+    if (!ArchiveListedWhole(r))
+        return;
+    r.Stage = 2;
+    r.StartProbe();
+    r.Start = Clock::now();
+    if (FilterVariant(r) == 0)
+        ArchivePeriod(r.Main, true);
+    else
+        ArchiveNumber(r.Main, QStringLiteral("FV/1"));
+}
+
+void FilterUndone(TRun &r)
+{
+    if (!ArchiveListedWhole(r))
+        return;
+    ArchiveFilter().FilteredRows = ArchiveRows(r);
+    r.Stage = 5;
+    if (FilterVariant(r) == 0)
+        ArchivePeriod(r.Main, false);
+    else
+        ArchiveNumber(r.Main, QString());
+}
+
+void FilterDone(TRun &r)
+{
+    if (!ArchiveListedWhole(r))
+        return;
+    r.DoneTimed([&r] {
+        return QStringLiteral("filtered_rows=%1\nrows=%2\narchived=%3\nduring_read=%4\n")
+            .arg(ArchiveFilter().FilteredRows)
+            .arg(ArchiveRows(r))
+            .arg(InvoiceArchiveList()->RawCount())
+            .arg(ArchiveFilter().DuringRead ? 1 : 0);
+    });
+}
+
+// ---- archivelisted: the move as the module's command runs it ----
+
+void MoveListedCommand(TRun &r)
+{
+    if (!r.ListedForCommand())
+        return;
+    QTimer::singleShot(0, r.Main, [&r] {
+        // The documents issued before the middle of their dates move.
+        const double middle = IssueDateBelow(0.5);
+        // The topmost invoice that stays picked (the dates are drawn at
+        // random, so the newest entry need not be one).
+        TVqxGrid *sg = r.Module->sg;
+        for (int row = sg->Model().FirstBodyRow(); row <= sg->Model().LastBodyRow(); ++row) {
+            sg->SelectRow(row);
+            const auto *d = dynamic_cast<const TCustomFaktura *>(GridSelectedObject(sg));
+            if (d && d->IssueDate() >= middle)
+                break;
+        }
+        sg->Click();
+        r.PickedObject = GridSelectedObject(sg);
+        // As the module's command runs the move, its listing made again after it.
+        r.TimedCommand(
+            [&r, middle] {
+                r.Module->RunKeepingListing([middle] {
+                    Moved() =
+                        MoveInvoicesToArchive([middle](const TCustomFaktura &d) { return d.IssueDate() < middle; });
+                });
+            },
+            3);
+    });
+}
+
+void MoveListedDone(TRun &r)
+{
+    if (!r.ListedWhole())
+        return;
+    r.DoneTimed([&r] {
+        return QStringLiteral("moved=%1\nkept=%2\n")
+            .arg(Moved())
+            .arg(r.PickedObject && GridSelectedObject(r.Module->sg) == r.PickedObject ? 1 : 0);
+    });
+}
+
+// ---- sortpicked: the sort with a row deep in the list picked ----
+
+// The "Lp" title clicked once the listing is whole.
+void SortPickedByLp(TRun &r)
+{
+    if (!r.ListedWhole())
+        return;
+    Q_EMIT r.Module->sg->horizontalHeader()->sectionClicked(0);
+    r.Stage = 2;
+}
+
+// A row deep in the list picked, then the command.
+void SortPickedCommand(TRun &r)
+{
+    if (!r.ListedWhole() || r.Module->sg->SortColumn() != 0)
+        return;
+    TVqxGrid *sg = r.Module->sg;
+    const int row = std::min(sg->Model().FirstBodyRow() + 17500, sg->Model().LastBodyRow());
+    sg->SelectRow(row);
+    sg->Click();
+    r.PickedObject = GridSelectedObject(sg);
+    r.Stage = 3;
+    r.Poll.stop();
+    QTimer::singleShot(0, r.Main, [&r] {
+        r.TimedCommand(
+            [&r] {
+                auto *action = r.Module->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
+                if (!action)
+                    throw std::runtime_error("no sort command in the menu");
+                action->trigger();
+            },
+            4);
+    });
+}
+
+void SortPickedDone(TRun &r)
+{
+    if (!r.ListedWhole())
+        return;
+    TVqxGrid *sg = r.Module->sg;
+    const std::vector<tVqxObject *> onScreen = ObjectsOnGridScreen(*sg);
+    const bool kept = r.PickedObject && GridSelectedObject(sg) == r.PickedObject &&
+                      InvoicesList()->GetCurrent() == r.PickedObject &&
+                      std::find(onScreen.begin(), onScreen.end(), r.PickedObject) != onScreen.end();
+    r.DoneTimed([kept] { return QStringLiteral("kept=%1\n").arg(kept ? 1 : 0); });
+}
+
+// ---- back, backread: the tab "Start" after "Faktury" ----
+
+// The start page shown, its digest made (of the whole list).
+bool DigestMade()
+{
+    auto *page = qobject_cast<TeStart *>(EmbeddedForm());
+    return page && page->isVisible() && page->Digest() && page->Digest()->isVisible() && !page->Digest()->Filling() &&
+           ReadWhole();
+}
+
+void BackOpen(TRun &r)
+{
+    if (r.Mode == "back" ? !DigestMade() : !InvoicesList() || !InvoicesList()->SlicedLoadPending())
+        return;
+    if (!r.ClickFaktury())
+        return;
+    r.Stage = 1;
+}
+
+void BackToStart(TRun &r)
+{
+    if (r.Mode == "back" && !r.ListedWhole())
+        return;
+    if (r.Mode == "backread") {
+        qint64 read = 0, count = 0;
+        if (!ReadWhole() && InvoicesList()->SlicedLoadPending())
+            InvoicesList()->SlicedReadProgress(read, count);
+        if (!ReadWhole() && (count <= 0 || 2 * read < count))
+            return;
+    }
+    r.Stage = 2;
+    r.Poll.stop();
+    QTimer::singleShot(0, r.Main, [&r, main = r.Main] {
+        const bool during = !ReadWhole();
+        const double atS = SecondsSinceProcessStart();
+        r.StartProbe();
+        r.Start = Clock::now();
+        main->ts->SetTabIndex(0);
+        r.Module = nullptr; // closed with its tab
+        QTimer::singleShot(0, main, [&r, during, atS] {
+            std::printf("back_ms=%.3f\nduring_read=%d\nback_at_s=%.3f\n", bench::Seconds(r.Start) * 1e3, during ? 1 : 0,
+                        atS);
+            std::fflush(stdout);
+        });
+        r.Stage = 3;
+        r.Poll.start(5);
+    });
+}
+
+void BackDone(TRun &r)
+{
+    if (DigestMade())
+        r.DoneTimed();
+}
+
+// ---- moved: the view moved during the read ----
+
+// The view moved to the last row listed, that row picked.
+void MovedView(TRun &r)
+{
+    if (!r.Module || r.Module->sg->RowCount() < 3)
+        return;
+    r.StartProbe();
+    r.Start = Clock::now();
+    TVqxGrid &sg = *r.Module->sg;
+    const int last = sg.Model().LastBodyRow();
+    sg.SelectRow(last);
+    sg.Click();
+    static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(last, 0), QAbstractItemView::PositionAtBottom);
+    r.PickedObject = GridSelectedObject(&sg);
+    r.Stage = 2;
+}
+
+void MovedDone(TRun &r)
+{
+    if (!r.ListedWhole())
+        return;
+    TVqxGrid &sg = *r.Module->sg;
+    const std::vector<tVqxObject *> onScreen = ObjectsOnGridScreen(sg);
+    const bool kept = r.PickedObject && GridSelectedObject(&sg) &&
+                      std::find(onScreen.begin(), onScreen.end(), GridSelectedObject(&sg)) != onScreen.end();
+    r.DoneTimed([kept] { return QStringLiteral("kept=%1\n").arg(kept ? 1 : 0); });
+}
+
+// A row of the benchmark as the run does it: its mode and its stages, the
+// stage the run is at polled every 20 ms (none: waiting for a turn of the
+// loop that moves it on). A new row is one line here and its functions.
+struct TRow {
+    const char *Mode;
+    std::vector<TStage> Stages;
+};
+
+const std::vector<TRow> kRows = {
+    {"reread", {OpenWhenRead, RereadLeaveListed, RereadAfterPayment, RereadListed, nullptr}},
+    {"export", {OpenWhenRead, ExportListed}},
+    {"print", {OpenWhenRead, PrintListed}},
+    {"printqueue", {PrintQueueReady, PrintQueueListed}},
+    {"edit", {EditStarted, EditPick, EditCommand, nullptr, DoneWhenListed}},
+    {"sort", {OpenWhenRead, SortListed}},
+    {"archive", {OpenWhenRead, ArchiveListed}},
+    {"makearchive", {OpenWhenRead, ArchiveListed}},
+    {"openarchive", {OpenArchive, nullptr, ArchiveOpened}},
+    {"reopenarchive", {OpenArchive, nullptr, ArchiveOpened}},
+    {"archivefilter0", {FilterOpen, FilterFirstChange, FilterUndone, nullptr, nullptr, FilterDone}},
+    {"archivefilter1", {FilterOpen, FilterFirstChange, FilterUndone, nullptr, nullptr, FilterDone}},
+    {"archivefilter2", {FilterOpen, FilterFirstChange, FilterUndone, nullptr, nullptr, FilterDone}},
+    {"archivelisted", {OpenWhenRead, MoveListedCommand, nullptr, MoveListedDone}},
+    {"sortpicked", {OpenWhenRead, SortPickedByLp, SortPickedCommand, nullptr, SortPickedDone}},
+    {"back", {BackOpen, BackToStart, nullptr, BackDone}},
+    {"backread", {BackOpen, BackToStart, nullptr, BackDone}},
+    {"moved", {OpenDuringRead, MovedView, MovedDone}},
+};
+
 int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mode, const QString &journalBytes)
 {
     bench::UseHome(root);
@@ -436,629 +1164,18 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
     static TExportHooks hooks;
     hooks.File = root + QStringLiteral("home/lista.txt");
     InstallUiHooks(&hooks);
-    // Pinging from the command on (FreezeProbe.h).
-    std::unique_ptr<bench::TFreezeProbe> probing;
-    struct {
-        std::unique_ptr<bench::TFreezeProbe> *Probing;
-        void Start() { *Probing = std::make_unique<bench::TFreezeProbe>(); }
-        double Stop()
-        {
-            if (!*Probing)
-                return -1;
-            (*Probing)->Stop();
-            return (*Probing)->LongestMs();
-        }
-    } probe{&probing};
-    QTimer poll;
-    int stage = 0;
-    Clock::time_point start, at;
-    TeModulFaktury *module = nullptr;
-    QString picked;
-    tVqxObject *pickedObject = nullptr;
-    const auto done = [&](const QString &figures) {
-        poll.stop();
-        std::printf("%s", qPrintable(figures));
-        std::fflush(stdout);
-        if (TeMain_Morwek *main = MainWindow())
-            main->ts->SetTabIndex(0);
-        app.RequestQuit();
-    };
-    const auto clickFaktury = [&]() -> bool {
+    const auto row = std::find_if(kRows.begin(), kRows.end(), [&mode](const TRow &r) { return mode == r.Mode; });
+    TRun run(app, hooks, mode, journalBytes);
+    QObject::connect(&run.Poll, &QTimer::timeout, &app, [&run, &row] {
         TeMain_Morwek *main = MainWindow();
-        const int tab = main ? TabOf(*main, QStringLiteral("Faktury")) : -1;
-        if (tab < 0)
-            return false;
-        main->ts->SetTabIndex(tab);
-        module = main->findChild<TeModulFaktury *>();
-        return module != nullptr;
-    };
-    const auto listedWhole = [&] { return ReadWhole() && module && !module->ListingInSteps(); };
-    // "Faktury" clicked once the file is read whole (stage 1), then its
-    // listing whole: true once, as stage 2 begins and the poll stops.
-    const auto listedForCommand = [&] {
-        if (stage == 0) {
-            if (ReadWhole() && clickFaktury())
-                stage = 1;
-            return false;
-        }
-        if (stage != 1 || !listedWhole())
-            return false;
-        stage = 2;
-        poll.stop();
-        return true;
-    };
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        TeMain_Morwek *main = MainWindow();
-        if (!main || !main->isVisible())
+        if (!main || !main->isVisible() || row == kRows.end())
             return;
-        if (mode == "reread") {
-            switch (stage) {
-            case 0: // the first opening, once the start page read the file
-                if (!ReadWhole() || !clickFaktury())
-                    return;
-                stage = 1;
-                return;
-            case 1:
-                if (!listedWhole())
-                    return;
-                main->ts->SetTabIndex(0);
-                at = Clock::now();
-                stage = 2;
-                return;
-            case 2: { // another copy records a payment
-                if (bench::Seconds(at) < 0.5)
-                    return;
-                QFile from(journalBytes);
-                QFile to(InvoicesList()->FileName + QStringLiteral(".dopisane"));
-                if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                    to.write(from.readAll()) < 0 || !to.flush()) {
-                    done(QStringLiteral("freeze_ms=-1\n"));
-                    return;
-                }
-                to.close();
-                const int logged = OpeningsLogged();
-                probe.Start();
-                start = Clock::now();
-                if (!clickFaktury()) {
-                    done(QStringLiteral("freeze_ms=-1\n"));
-                    return;
-                }
-                const bool sliced = !ReadWhole();
-                QTimer::singleShot(0, main, [&, logged, sliced] {
-                    std::printf("click_ms=%.3f\nreread_in_slices=%d\n", bench::Seconds(start) * 1e3, sliced ? 1 : 0);
-                    std::fflush(stdout);
-                    stage = 3;
-                    poll.setProperty("logged", logged);
-                });
-                stage = 4;
-                return;
-            }
-            case 3:
-                if (!listedWhole())
-                    return;
-                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nlogged=%3\n")
-                         .arg(probe.Stop(), 0, 'f', 3)
-                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
-                         .arg(OpeningsLogged() > poll.property("logged").toInt() ? 1 : 0));
-                return;
-            default:
-                return;
-            }
-        }
-        // A command timed from its call, the stage after it polled until the
-        // listing made again is whole; a command that raises ends the run.
-        // Called in a later turn, it is taken there by value: this turn's
-        // locals are gone by then.
-        const auto timedCommand = [&](const std::function<void()> &command, int next) {
-            probe.Start();
-            start = Clock::now();
-            try {
-                command();
-            } catch (...) {
-                done(QStringLiteral("freeze_ms=-1\n"));
-                return;
-            }
-            stage = next;
-            poll.start(20);
-        };
-        // A command over the whole listing, timed from its call to its
-        // return: the file it writes tells its size.
-        const auto onWholeListing = [&](const std::function<void()> &command,
-                                        const std::function<QString()> &size) {
-            if (!listedForCommand())
-                return;
-            QTimer::singleShot(0, main, [&, command, size] {
-                probe.Start();
-                start = Clock::now();
-                try {
-                    command();
-                } catch (...) {
-                    done(QStringLiteral("freeze_ms=-1\n"));
-                    return;
-                }
-                const double whole = bench::Seconds(start) * 1e3;
-                const double freeze = probe.Stop();
-                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\n%3\n")
-                         .arg(freeze, 0, 'f', 3)
-                         .arg(whole, 0, 'f', 3)
-                         .arg(size()));
-            });
-        };
-        if (mode == "export") {
-            onWholeListing([&] { module->ExportToTxt(); },
-                           [&] {
-                               QFile file(hooks.File);
-                               int rows = 0;
-                               if (file.open(QIODevice::ReadOnly))
-                                   rows = int(file.readAll().count("\r\n"));
-                               return QStringLiteral("rows=%1").arg(rows);
-                           });
-            return;
-        }
-        if (mode == "print") {
-            onWholeListing(
-                [&] {
-                    SetCurrentPrinter(PdfPrinterName());
-                    const TPrintSwitches silent(true, false);
-                    module->PrintListing(QStringLiteral("Wykaz faktur"));
-                },
-                [] { return QStringLiteral("pages=%1").arg(qulonglong(LastPrintoutPages().size())); });
-            return;
-        }
-        if (mode == "printqueue") {
-            // The printer made and the queue's stand-in registered before
-            // the command (the program's start registered the real one).
-            static bool ready = false;
-            if (!ready) {
-                UsePrinter(QStringLiteral("Kolejka"), std::make_unique<QPrinter>(QPrinter::HighResolution));
-                SetPrintJobSubmitter(std::make_shared<TBenchQueue>());
-                ready = true;
-            }
-            onWholeListing(
-                [&] {
-                    const TPrintSwitches silent(true, false);
-                    module->PrintListing(QStringLiteral("Wykaz faktur"));
-                },
-                [] {
-                    return QStringLiteral("pages=%1\nsent=%2")
-                        .arg(qulonglong(LastPrintoutPages().size()))
-                        .arg(TBenchQueue::Sent().load());
-                });
-            return;
-        }
-        if (mode == "edit") {
-            if (stage == 4) {
-                if (!listedWhole())
-                    return;
-                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\n")
-                         .arg(probe.Stop(), 0, 'f', 3)
-                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3));
-                return;
-            }
-            if (stage == 0) {
-                // As soon as the start page reads the file in slices.
-                if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !clickFaktury())
-                    return;
-                at = Clock::now();
-                stage = 1;
-                return;
-            }
-            if (stage == 1) {
-                // A row picked as soon as there is one: the second (the
-                // first is the one the listing picks; a view whose pick the
-                // user never moved follows the newest document).
-                if (!module || module->sg->RowCount() < 4)
-                    return;
-                module->sg->SelectRow(2);
-                module->sg->Click();
-                if (auto *d = dynamic_cast<TCustomFaktura *>(module->sg->RowObject(2)))
-                    picked = d->Number();
-                std::printf("picked_at_s=%.3f\nread_whole_when_picked=%d\n", bench::Seconds(at), ReadWhole() ? 1 : 0);
-                stage = 2;
-                return;
-            }
-            if (stage != 2 || bench::Seconds(at) < 0.3)
-                return;
-            stage = 3;
-            poll.stop();
-            QTimer::singleShot(0, main, [&] {
-                const bool during = !ReadWhole();
-                probe.Start();
-                start = Clock::now();
-                TCustomFaktura *d = nullptr;
-                try {
-                    d = module->SelectedFaktura(QStringLiteral(u"Czekam na koniec odczytu faktur, potem otworzę wybraną"));
-                } catch (...) {
-                }
-                if (!d) {
-                    done(QStringLiteral("freeze_ms=-1\n"));
-                    return;
-                }
-                std::printf("edit_ms=%.3f\nsame=%d\nduring_read=%d\n", bench::Seconds(start) * 1e3,
-                            d->Number() == picked && d->OwnerList == InvoicesList() ? 1 : 0, during ? 1 : 0);
-                std::fflush(stdout);
-                // On until the listing after the read is whole.
-                stage = 4;
-                poll.start(20);
-            });
-            return;
-        }
-        if (mode == "sort") {
-            // The file's identity before: the sort writes a new one.
-            static ino_t before = 0;
-            onWholeListing(
-                [&] {
-                    struct stat st{};
-                    if (::stat(QFile::encodeName(InvoicesList()->FileName).constData(), &st) == 0)
-                        before = st.st_ino;
-                    auto *action = module->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
-                    if (!action)
-                        throw std::runtime_error("no sort command in the menu");
-                    action->trigger();
-                },
-                [] {
-                    struct stat st{};
-                    const bool replaced = ::stat(QFile::encodeName(InvoicesList()->FileName).constData(), &st) == 0 &&
-                                          st.st_ino != before;
-                    return QStringLiteral("written=%1").arg(replaced && !InvoicesList()->IsModified() ? 1 : 0);
-                });
-            return;
-        }
-        // The move into the archive of the documents issued before a point
-        // of their dates: the middle (about half of them go), or for the
-        // archive the opening row reads, the 86.7th percentile.
-        if (mode == "archive" || mode == "makearchive") {
-            static qsizetype moved = -1;
-            const double share = mode == "archive" ? 0.5 : 0.867;
-            onWholeListing(
-                [&, share] {
-                    tVqxList *list = InvoicesList();
-                    std::vector<double> dates;
-                    dates.reserve(size_t(list->RawCount()));
-                    for (qsizetype i = 0; i < list->RawCount(); ++i)
-                        if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
-                            dates.push_back(d->IssueDate());
-                    const size_t at = size_t(double(dates.size()) * share);
-                    std::nth_element(dates.begin(), dates.begin() + qsizetype(at), dates.end());
-                    const double bound = at < dates.size() ? dates[at] : 0;
-                    moved = MoveInvoicesToArchive([bound](const TCustomFaktura &d) { return d.IssueDate() < bound; });
-                },
-                [] { return QStringLiteral("moved=%1").arg(moved); });
-            return;
-        }
-        if (mode == "openarchive" || mode == "reopenarchive") {
-            tVqxList *archive = InvoiceArchiveList();
-            if (stage == 0) {
-                // The invoices read whole first: the archive's read alone;
-                // opened again, the archive read whole before too.
-                if (!ReadWhole() || !archive || !archive->NotLoaded())
-                    return;
-                if (mode == "reopenarchive" && archive->Count() <= 0)
-                    return;
-                auto *open = main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
-                if (!open) {
-                    done(QStringLiteral("freeze_ms=-1\n"));
-                    return;
-                }
-                stage = 1;
-                poll.stop();
-                QTimer::singleShot(0, main, [&, open, main] {
-                    probe.Start();
-                    start = Clock::now();
-                    open->trigger();
-                    QTimer::singleShot(0, main, [&] {
-                        std::printf("click_ms=%.3f\n", bench::Seconds(start) * 1e3);
-                        std::fflush(stdout);
-                        stage = 2;
-                        poll.start(20);
-                    });
-                });
-                return;
-            }
-            auto *shown = main->findChild<TeModulArchiwumFaktur *>();
-            if (stage != 2 || archive->NotLoaded() || archive->SlicedLoadPending() || !shown ||
-                shown->ListingInSteps())
-                return;
-            const int rows = shown ? shown->sg->Model().LastBodyRow() - shown->sg->Model().FirstBodyRow() + 1 : -1;
-            done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nrows=%3\narchived=%4\n")
-                     .arg(probe.Stop(), 0, 'f', 3)
-                     .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
-                     .arg(rows)
-                     .arg(archive->RawCount()));
-            return;
-        }
-        // "Archiwum faktur" opened, then its period and a filter changed:
-        // after the read (/0 the period: this quarter, then the year again;
-        // /1 a number typed and Enter, then cleared and Enter) or while the
-        // file is still read (/2: the quarter at 0.3 s after the click, the
-        // number and Enter at 0.6 s, cleared and the year at 0.9 s), timed
-        // from the first change until the listing is whole.
-        if (mode.startsWith("archivefilter")) {
-            const int variant = mode.back() - '0';
-            tVqxList *archive = InvoiceArchiveList();
-            auto *shown = main->findChild<TeModulArchiwumFaktur *>();
-            const auto whole = [&] {
-                return shown && archive && !archive->NotLoaded() && !archive->SlicedLoadPending() &&
-                       !shown->ReadUnderWay() && !shown->ListingInSteps();
-            };
-            const auto rowsOf = [&] {
-                return shown ? shown->sg->Model().LastBodyRow() - shown->sg->Model().FirstBodyRow() + 1 : -1;
-            };
-            static int filteredRows = -1;
-            static bool duringRead = false;
-            const auto period = [main](bool quarter) {
-                auto *m = main->findChild<TeModulArchiwumFaktur *>();
-                if (!m)
-                    return;
-                if (quarter)
-                    m->belka->SelectQuarter();
-                else
-                    m->belka->SelectYear();
-                m->belka->GoToday();
-            };
-            const auto number = [main](const QString &text) {
-                auto *m = main->findChild<TeModulArchiwumFaktur *>();
-                if (!m)
-                    return;
-                m->eNumer->setText(text);
-                Q_EMIT m->eNumer->returnPressed();
-            };
-            if (stage == 0) {
-                if (!ReadWhole() || !archive || !archive->NotLoaded())
-                    return;
-                auto *open = main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
-                if (!open) {
-                    done(QStringLiteral("freeze_ms=-1\n"));
-                    return;
-                }
-                stage = 1;
-                open->trigger();
-                if (variant == 2) {
-                    poll.stop();
-                    QTimer::singleShot(300, main, [&, archive, period] {
-                        duringRead = archive->NotLoaded();
-                        probe.Start();
-                        start = Clock::now();
-                        period(true);
-                        stage = 4;
-                        poll.start(20);
-                    });
-                    QTimer::singleShot(600, main, [number] { number(QStringLiteral("FV/1")); });
-                    QTimer::singleShot(900, main, [&, main, number, period] {
-                        auto *m = main->findChild<TeModulArchiwumFaktur *>();
-                        filteredRows = m ? m->sg->Model().LastBodyRow() - m->sg->Model().FirstBodyRow() + 1 : -1;
-                        number(QString());
-                        period(false);
-                        stage = 5;
-                    });
-                }
-                return;
-            }
-            if (stage == 1) {
-                if (!whole())
-                    return;
-                stage = 2;
-                probe.Start();
-                start = Clock::now();
-                if (variant == 0)
-                    period(true);
-                else
-                    number(QStringLiteral("FV/1"));
-                return;
-            }
-            if (stage == 2) {
-                if (!whole())
-                    return;
-                filteredRows = rowsOf();
-                stage = 5;
-                if (variant == 0)
-                    period(false);
-                else
-                    number(QString());
-                return;
-            }
-            if (stage != 5 || !whole())
-                return;
-            done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nfiltered_rows=%3\nrows=%4\narchived=%5\nduring_read=%6\n")
-                     .arg(probe.Stop(), 0, 'f', 3)
-                     .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
-                     .arg(filteredRows)
-                     .arg(rowsOf())
-                     .arg(archive->RawCount())
-                     .arg(duringRead ? 1 : 0));
-            return;
-        }
-        if (mode == "archivelisted") {
-            static qsizetype moved = -1;
-            if (stage == 3) {
-                if (!listedWhole())
-                    return;
-                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nmoved=%3\nkept=%4\n")
-                         .arg(probe.Stop(), 0, 'f', 3)
-                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
-                         .arg(moved)
-                         .arg(pickedObject && GridSelectedObject(module->sg) == pickedObject ? 1 : 0));
-                return;
-            }
-            if (!listedForCommand())
-                return;
-            QTimer::singleShot(0, main, [&, timedCommand] {
-                // The documents issued before the middle of their dates move.
-                tVqxList *list = InvoicesList();
-                std::vector<double> dates;
-                dates.reserve(size_t(list->RawCount()));
-                for (qsizetype i = 0; i < list->RawCount(); ++i)
-                    if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
-                        dates.push_back(d->IssueDate());
-                std::nth_element(dates.begin(), dates.begin() + qsizetype(dates.size() / 2), dates.end());
-                const double middle = dates.empty() ? 0 : dates[dates.size() / 2];
-                // The topmost invoice that stays picked (the dates are drawn
-                // at random, so the newest entry need not be one).
-                TVqxGrid *sg = module->sg;
-                for (int row = sg->Model().FirstBodyRow(); row <= sg->Model().LastBodyRow(); ++row) {
-                    sg->SelectRow(row);
-                    const auto *d = dynamic_cast<const TCustomFaktura *>(GridSelectedObject(sg));
-                    if (d && d->IssueDate() >= middle)
-                        break;
-                }
-                sg->Click();
-                pickedObject = GridSelectedObject(sg);
-                // As the module's command runs the move, its listing made again after it.
-                timedCommand(
-                    [&, middle] {
-                        module->RunKeepingListing([middle] {
-                            moved = MoveInvoicesToArchive(
-                                [middle](const TCustomFaktura &d) { return d.IssueDate() < middle; });
-                        });
-                    },
-                    3);
-            });
-            return;
-        }
-        if (mode == "sortpicked") {
-            TVqxGrid *sg = module ? module->sg : nullptr;
-            switch (stage) {
-            case 0:
-                if (!ReadWhole() || !clickFaktury())
-                    return;
-                stage = 1;
-                return;
-            case 1: // the "Lp" title clicked once the listing is whole
-                if (!listedWhole())
-                    return;
-                Q_EMIT sg->horizontalHeader()->sectionClicked(0);
-                stage = 2;
-                return;
-            case 2: { // a row deep in the list picked, then the command
-                if (!listedWhole() || sg->SortColumn() != 0)
-                    return;
-                const int row = std::min(sg->Model().FirstBodyRow() + 17500, sg->Model().LastBodyRow());
-                sg->SelectRow(row);
-                sg->Click();
-                pickedObject = GridSelectedObject(sg);
-                stage = 3;
-                poll.stop();
-                QTimer::singleShot(0, main, [&, timedCommand] {
-                    timedCommand(
-                        [&] {
-                            auto *action = module->findChild<QAction *>(QStringLiteral("Posortujfakturywgnumeru1"));
-                            if (!action)
-                                throw std::runtime_error("no sort command in the menu");
-                            action->trigger();
-                        },
-                        4);
-                });
-                return;
-            }
-            case 4: {
-                if (!listedWhole())
-                    return;
-                const std::vector<tVqxObject *> onScreen = ObjectsOnGridScreen(*sg);
-                const bool kept = pickedObject && GridSelectedObject(sg) == pickedObject &&
-                                  InvoicesList()->GetCurrent() == pickedObject &&
-                                  std::find(onScreen.begin(), onScreen.end(), pickedObject) != onScreen.end();
-                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nkept=%3\n")
-                         .arg(probe.Stop(), 0, 'f', 3)
-                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
-                         .arg(kept ? 1 : 0));
-                return;
-            }
-            default:
-                return;
-            }
-        }
-        if (mode == "back" || mode == "backread") {
-            // The start page shown, its digest made (of the whole list).
-            const auto digestMade = [main] {
-                auto *page = qobject_cast<TeStart *>(EmbeddedForm());
-                return page && page->isVisible() && page->Digest() && page->Digest()->isVisible() &&
-                       !page->Digest()->Filling() && ReadWhole();
-            };
-            switch (stage) {
-            case 0:
-                if (mode == "back" ? !digestMade() : !InvoicesList() || !InvoicesList()->SlicedLoadPending())
-                    return;
-                if (!clickFaktury())
-                    return;
-                stage = 1;
-                return;
-            case 1: {
-                if (mode == "back" && !listedWhole())
-                    return;
-                if (mode == "backread") {
-                    qint64 read = 0, count = 0;
-                    if (!ReadWhole() && InvoicesList()->SlicedLoadPending())
-                        InvoicesList()->SlicedReadProgress(read, count);
-                    if (!ReadWhole() && (count <= 0 || 2 * read < count))
-                        return;
-                }
-                stage = 2;
-                poll.stop();
-                QTimer::singleShot(0, main, [&, main] {
-                    const bool during = !ReadWhole();
-                    const double atS = SecondsSinceProcessStart();
-                    probe.Start();
-                    start = Clock::now();
-                    main->ts->SetTabIndex(0);
-                    module = nullptr; // closed with its tab
-                    QTimer::singleShot(0, main, [&, during, atS] {
-                        std::printf("back_ms=%.3f\nduring_read=%d\nback_at_s=%.3f\n", bench::Seconds(start) * 1e3,
-                                    during ? 1 : 0, atS);
-                        std::fflush(stdout);
-                    });
-                    stage = 3;
-                    poll.start(5);
-                });
-                return;
-            }
-            case 3:
-                if (!digestMade())
-                    return;
-                done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\n")
-                         .arg(probe.Stop(), 0, 'f', 3)
-                         .arg(bench::Seconds(start) * 1e3, 0, 'f', 3));
-                return;
-            default:
-                return;
-            }
-        }
-        if (mode == "moved") {
-            if (stage == 0) {
-                if (!InvoicesList() || !InvoicesList()->SlicedLoadPending() || !clickFaktury())
-                    return;
-                stage = 1;
-                return;
-            }
-            if (stage == 1) {
-                // The view moved to the last row listed, that row picked.
-                if (!module || module->sg->RowCount() < 3)
-                    return;
-                probe.Start();
-                start = Clock::now();
-                TVqxGrid &sg = *module->sg;
-                const int last = sg.Model().LastBodyRow();
-                sg.SelectRow(last);
-                sg.Click();
-                static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(last, 0),
-                                                              QAbstractItemView::PositionAtBottom);
-                pickedObject = GridSelectedObject(&sg);
-                stage = 2;
-                return;
-            }
-            if (stage != 2 || !listedWhole())
-                return;
-            TVqxGrid &sg = *module->sg;
-            const std::vector<tVqxObject *> onScreen = ObjectsOnGridScreen(sg);
-            const bool kept = pickedObject && GridSelectedObject(&sg) &&
-                              std::find(onScreen.begin(), onScreen.end(), GridSelectedObject(&sg)) != onScreen.end();
-            done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\nkept=%3\n")
-                     .arg(probe.Stop(), 0, 'f', 3)
-                     .arg(bench::Seconds(start) * 1e3, 0, 'f', 3)
-                     .arg(kept ? 1 : 0));
-            return;
-        }
+        run.Main = main;
+        if (run.Stage >= 0 && size_t(run.Stage) < row->Stages.size())
+            if (const TStage stage = row->Stages[size_t(run.Stage)])
+                stage(run);
     });
-    poll.start(20);
+    run.Poll.start(20);
     return RunMorwek(app);
 }
 

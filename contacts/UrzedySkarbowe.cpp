@@ -7,6 +7,7 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "core/TextSearch.h"
 #include "core/Validators.h"
 #include "data/ClassRegistry.h"
 #include "data/PartyTexts.h"
@@ -120,8 +121,10 @@ void TUrzadSkarbowy::SaveToStream(tVqxStream &stream) const
 
 QString TUrzadSkarbowy::ExportRow(QChar separator) const
 {
-    const QStringList fields = {Nazwa, Adres, Kod, Miasto, Konto, NIP1, NIP2, ListaNIP, WlasciwoscPIT, WlasciwoscVAT,
-                                Wojewodztwo};
+    QStringList fields = {Nazwa, Adres, Kod, Miasto, Konto, NIP1, NIP2, ListaNIP, WlasciwoscPIT, WlasciwoscVAT,
+                          Wojewodztwo};
+    for (QString &field : fields)
+        field = SeparatedField(field, separator);
     return fields.join(separator);
 }
 

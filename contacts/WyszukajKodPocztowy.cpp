@@ -10,6 +10,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/TextLists.h"
+#include "net/DeploymentValues.h"
 #include "data/VqxList.h"
 #include "app/CommandRegistry.h"
 #include "app/GridService.h"
@@ -289,12 +290,38 @@ TeWyszukajKodPocztowy::TeWyszukajKodPocztowy(QWidget *parent) : TPostalSearchFor
     bPokazPilotPL->setObjectName(QStringLiteral("bPokazPilotPL"));
     bPokazPilotPL->SetCaptionGlyph(QStringLiteral("Mapa"), b_None);
     SetAlign(bPokazPilotPL, alLeft);
+    iStronaProgramu = new TvqxClickableLabel(pDol);
+    iStronaProgramu->setObjectName(QStringLiteral("iStronaProgramu"));
+    iStronaProgramu->SetGlyph(b_WWW);
+    iStronaProgramu->setToolTip(QStringLiteral(u"Strona programu kodów pocztowych"));
+    SetAlign(iStronaProgramu, alRight);
+    bStronaProgramu = new TvqxColorButton(pDol);
+    bStronaProgramu->setObjectName(QStringLiteral("bStronaProgramu"));
+    bStronaProgramu->SetCaptionGlyph(QStringLiteral("Strona programu"), b_WWW_Open);
+    SetAlign(bStronaProgramu, alRight);
     for (QWidget *w : {static_cast<QWidget *>(lbWarning), static_cast<QWidget *>(lbInfo)})
         SetAlign(w, alTop);
     SetAlign(sg, alClient);
     bSzukaj->SetOnClick([this] { bSzukajClick(); });
     bPokazViaMichelin->SetOnClick([this] { ShowOnMap(true); });
     bPokazPilotPL->SetOnClick([this] { ShowOnMap(false); });
+    bStronaProgramu->SetOnClick([this] { bStronaProgramuClick(); });
+    iStronaProgramu->SetOnClick([this] { iStronaProgramuClick(); });
+}
+
+void TeWyszukajKodPocztowy::bStronaProgramuClick()
+{
+    // The address is a setting: whatever it names, only a web page is
+    // handed to the desktop.
+    const QString address = DeploymentValue(TDeployment::PostalCodesSite);
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        RaiseError(QStringLiteral(u"Adres strony programu kodów pocztowych „%1” (ustawienie %2 w sekcji [Serwery] "
+                                  u"pliku ustawień programu) nie jest adresem strony http ani https.")
+                       .arg(address, DeploymentKey(TDeployment::PostalCodesSite)));
+    if (!OpenUrl(address))
+        RaiseError(QStringLiteral(u"Nie udało się otworzyć strony %1 w przeglądarce.").arg(address));
 }
 
 void TeWyszukajKodPocztowy::bSzukajClick()

@@ -59,8 +59,15 @@ class TeWyszukajKodPocztowy : public TPostalSearchForm {
 public:
     explicit TeWyszukajKodPocztowy(QWidget *parent = nullptr);
     void bSzukajClick();
+    // The web site of the separate postal-code program (the deployment value
+    // "StronaKodowPocztowych") in the browser; only an http or https address
+    // is handed to the desktop.
+    void bStronaProgramuClick();
+    void iStronaProgramuClick() { bStronaProgramuClick(); }
 
-    TvqxColorButton *bSzukaj, *bPokazViaMichelin, *bPokazPilotPL;
+    TvqxColorButton *bSzukaj, *bPokazViaMichelin, *bPokazPilotPL, *bStronaProgramu;
+    // The program's mark beside the button; a click opens the same site.
+    TvqxClickableLabel *iStronaProgramu;
 };
 
 class TeModulPelnaBazaKodow : public TPostalSearchForm {

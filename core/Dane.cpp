@@ -10,7 +10,7 @@ bool DaneIsEmpty(const TDane &dane)
     return true;
 }
 
-QString DaneExportRow(const TDane &dane, const QString &separator)
+QString DaneExportRow(const TDane &dane, const QString &separator, bool quoted)
 {
     const QString *columns[] = {
         &dane.ID,       &dane.Nazwa,        &dane.Imie,       &dane.Nazwisko,      &dane.Firma,
@@ -20,9 +20,11 @@ QString DaneExportRow(const TDane &dane, const QString &separator)
         &dane.KodWysylki, &dane.MiastoWysylki, &dane.WWW,     &dane.Samochod,      &dane.DowodWystawca,
         &dane.DowodDataW, &dane.DodatkoweDane,
     };
+    // A separator of one character parts the fields of an export: a field
+    // holding it is written as readers of such files take it.
     QString row;
     for (const QString *column : columns) {
-        row += *column;
+        row += quoted && separator.size() == 1 ? SeparatedField(*column, separator.at(0)) : *column;
         row += separator;
     }
     return row;

@@ -77,5 +77,7 @@ bool DaneIsEmpty(const TDane &dane);
 // Nazwisko, Firma, Adres, Kod, Miasto, SWIFT (the column "Bank"), Konto, NIP,
 // Regon, PESEL, Paszport, Dowod, Email, Telefon, Faks, Komorka, AdresWysylki,
 // KodWysylki, MiastoWysylki, WWW, Samochod, DowodWystawca, DowodDataW,
-// DodatkoweDane.
-QString DaneExportRow(const TDane &dane, const QString &separator);
+// DodatkoweDane. In an export (quoted) a field holding a one-character
+// separator, a quote or a line break is written as SeparatedField writes it
+// (core/TextSearch.h); unquoted, each as it is.
+QString DaneExportRow(const TDane &dane, const QString &separator, bool quoted = true);

@@ -181,7 +181,7 @@ void AddJournalEntry(const QString &what, const TvqxStdDane &data)
         addValue(QStringLiteral("Co"), what);
         addValue(QStringLiteral("Typ"), data.Dokument);
         if (!DaneIsEmpty(data.Dane))
-            addValue(QStringLiteral("Klient"), DaneExportRow(data.Dane, QStringLiteral("|")));
+            addValue(QStringLiteral("Klient"), DaneExportRow(data.Dane, QStringLiteral("|"), false));
         addValue(QStringLiteral(u"Tytuł"), data.Tytul);
         addValue(QStringLiteral("Numer"), data.Numer);
         if (data.Kwota != Money())

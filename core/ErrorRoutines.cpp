@@ -16,7 +16,9 @@ void RaiseError(const QString &message)
     if (text.size() >= 2 && !text.startsWith(QLatin1Char('%')))
         text.prepend(QLatin1Char('%'));
     if (!ui.HasMainForm() && !ui.HasCommandLineParameters()) {
-        // Before the main window the program cannot go on: it says so.
+        // Before the main window the program cannot go on: it says so, and
+        // the log keeps why it ended, as for every other stop of the start.
+        LogError(QStringLiteral("HALT ERR: ") + text.mid(1));
         ui.MessageDialog(QStringLiteral(u"%Teraz nastąpi zamknięcie programu!\r\n") + text.mid(1));
         ui.Halt();
     }

@@ -317,9 +317,48 @@ bool SaveTextFile(const QString &fileName, const QString &text)
     if (!t.endsWith(QStringLiteral("\r\n")))
         t += QStringLiteral("\r\n");
     QString error;
-    if (!WriteFileAtomically(fileName, EncodeCp1250(t), &error))
+    PrepareUserFileFolder(fileName);
+    if (!WriteUserFileAtomically(fileName, EncodeCp1250(t), &error))
         throw Exception(QStringLiteral(u"Nie mogę zapisać pliku %1: %2").arg(fileName, error));
     return true;
+}
+
+namespace {
+
+// Where the folders written to are remembered: the last few, newest first.
+const QString kWrittenFoldersKey = QStringLiteral(u"Software\\VQX\\Zapisane pliki");
+const QString kWrittenFoldersName = QStringLiteral("Foldery");
+constexpr qsizetype kWrittenFoldersKept = 16;
+
+QStringList writtenFolders()
+{
+    return RegReadString(1, kWrittenFoldersKey, kWrittenFoldersName, QString()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void PrepareUserFileFolder(const QString &fileName)
+{
+    try {
+        const QString folder = QFileInfo(fileName).absolutePath();
+        RemoveLeftUserFileTemporaries(folder);
+        QStringList folders = writtenFolders();
+        if (folders.value(0) == folder)
+            return;
+        folders.removeAll(folder);
+        folders.prepend(folder);
+        RegWriteString(1, kWrittenFoldersKey, kWrittenFoldersName, folders.mid(0, kWrittenFoldersKept).join(u'\n'));
+    } catch (...) {
+    }
+}
+
+void RemoveLeftUserFileWrites()
+{
+    try {
+        for (const QString &folder : writtenFolders())
+            RemoveLeftUserFileTemporaries(folder);
+    } catch (...) {
+    }
 }
 
 // ---- File properties ------------------------------------------------------------

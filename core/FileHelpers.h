@@ -101,6 +101,15 @@ QString LoadTextFileIfExists(const QString &fileName);
 // same folder, renamed over it) with the text, its line ends written as CR LF,
 // and one CR LF after it; true. A failed write raises the base exception.
 bool SaveTextFile(const QString &fileName, const QString &text);
+// Before a file the user asked for (SaveTextFile, an export written on a
+// thread with WriteUserFileAtomically) is written into its folder: what
+// killed writes of this program left there goes, and the folder is
+// remembered for the start (RemoveLeftUserFileWrites). Nothing raises.
+void PrepareUserFileFolder(const QString &fileName);
+// At the start: what killed writes of an earlier run left in the folders
+// written to (the last ones remembered) goes. Only the temporary files of
+// those writes, by their name (AtomicFile.h), none a write under way holds.
+void RemoveLeftUserFileWrites();
 
 // ---- File properties ------------------------------------------------------------
 

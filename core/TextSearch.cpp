@@ -252,6 +252,14 @@ QString ExtractField(QChar separator, int n, QStringView text)
     return (end < 0 ? text.mid(start) : text.mid(start, end - start)).toString();
 }
 
+QString SeparatedField(const QString &text, QChar separator)
+{
+    for (const QChar ch : text)
+        if (ch == separator || ch == u'"' || ch == u'\r' || ch == u'\n')
+            return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return text;
+}
+
 void RemovePrefixInPlace(QStringView prefix, QString &text)
 {
     if (TextStartsWith(prefix, text))

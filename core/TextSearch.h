@@ -56,6 +56,11 @@ void ReplaceTextPattern(QStringView search, QStringView replacement, QString &te
 // The n-th field (n from 1) between separator characters; empty when n < 1 or
 // the text has fewer than n - 1 separators.
 QString ExtractField(QChar separator, int n, QStringView text);
+// One field of a line of a file whose fields the separator parts (an export
+// read by a spreadsheet or another program), written as such a reader takes
+// it: a field holding the separator, a '"' or a line break goes between
+// quotes, its quotes doubled; any other field as it is.
+QString SeparatedField(const QString &text, QChar separator);
 // The prefix removed once from the start when TextStartsWith.
 void RemovePrefixInPlace(QStringView prefix, QString &text);
 QString TextWithoutPrefix(QStringView prefix, QStringView text);

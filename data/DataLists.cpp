@@ -240,7 +240,7 @@ bool ExportListToText(tVqxList *list, const QString &fileName, QChar separator)
                 lines << row;
             }
         SaveTextFile(fileName, lines.join(QStringLiteral("\r\n")));
-        ui.MessageDialog(QStringLiteral(u"Wyeksportowałem bazę danych do pliku:\r\n") + fileName +
+        ui.MessageDialog(QStringLiteral(u"%Wyeksportowałem bazę danych do pliku:\r\n") + fileName +
                          QStringLiteral(u"\r\nrozmiar pliku wynikowego: ") + SizeToText(FileSizeOf(fileName)) +
                          QStringLiteral("\r\n") + list->Describe());
         return true;

@@ -2,6 +2,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "core/TextCase.h"
+#include "core/TextSearch.h"
 #include "data/VqxStream.h"
 
 #include <QFileInfo>
@@ -301,9 +302,11 @@ template <int N> void WriteValueBlock(tVqxStream &stream, const TvqxValueBlock<N
 
 // --- export fields ---
 
+// A field holding the separator, a quote or a line break is quoted
+// (SeparatedField): it never moves the fields after it.
 void AddField(QString &row, const QString &text, QChar separator)
 {
-    row += text;
+    row += SeparatedField(text, separator);
     row += separator;
 }
 

@@ -459,6 +459,19 @@ tVqxItem *GetCurrentContractor() { return CurrentPartyOf(ContractorsList()); }
 
 namespace {
 
+bool NewPartyBeingTyped(const tVqxList *list);
+
+// The first party of a list asked for from within its own editor (its tax
+// data copied "from the user" while the firm is still typed): the editor
+// already open is where it comes from, so neither a second editor nor a stop
+// of the one open, only a word on what to finish first.
+void RefuseWhileFirstPartyTyped(const tVqxList *list, const QString &whose)
+{
+    if (NewPartyBeingTyped(list))
+        RaiseError(whose + QStringLiteral(u" nie są jeszcze zapisane. Dokończ ich wpisywanie w otwartym oknie i "
+                                         u"zatwierdź je przyciskiem OK."));
+}
+
 // The current user, else the first one made; none made stops the caller's
 // operation, or at the start gives nullptr.
 tVqxItem *CurrentUserOrFirst(bool atStart)
@@ -468,6 +481,7 @@ tVqxItem *CurrentUserOrFirst(bool atStart)
     tVqxList *list = UsersList();
     if (!list)
         RaiseError(QStringLiteral(u"Lista użytkowników nie została jeszcze utworzona."));
+    RefuseWhileFirstPartyTyped(list, QStringLiteral(u"Dane Twojej firmy"));
     TUiHooks &ui = UiHooks();
 
     TDane stored;
@@ -531,6 +545,7 @@ tVqxItem *RequireCurrentContractor()
     if (tVqxItem *contractor = GetCurrentContractor())
         return contractor;
     tVqxList *list = ContractorsList();
+    RefuseWhileFirstPartyTyped(list, QStringLiteral(u"Dane pierwszego kontrahenta"));
     if (list && UiHooks().MessageDialog(QStringLiteral(u"Nie podałeś jeszcze danych żadnego kontrahenta! Czy chcesz "
                                                        u"teraz wprowadzić pierwszego kontrahenta?\r\nDane te są "
                                                        u"niezbędne do drukowania większości dokumentów.")))
@@ -582,6 +597,8 @@ namespace {
 // The item EditDaneItemFor edits and the list it is to join.
 const tVqxItem *joiningItem = nullptr;
 tVqxList *joiningList = nullptr;
+
+bool NewPartyBeingTyped(const tVqxList *list) { return list && joiningList == list; }
 } // namespace
 
 bool EditDaneItemFor(tVqxList &list, tVqxItem *item)

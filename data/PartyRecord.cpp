@@ -584,11 +584,11 @@ QString DaneToTabRow(const TDane &dane)
 
 bool DaneEqual(const TDane &a, const TDane &b) { return TextEquals(DaneToTabRow(a), DaneToTabRow(b)); }
 
-QString DaneToTextRow(const TDane &dane)
+QString DaneToTextRow(const TDane &dane, bool quoted)
 {
     QStringList fields;
     for (QString TDane::*field : kTextRowFields)
-        fields.append(dane.*field);
+        fields.append(quoted ? SeparatedField(dane.*field, kTab) : dane.*field);
     return fields.join(kTab);
 }
 

@@ -65,8 +65,9 @@ bool DaneEqual(const TDane &a, const TDane &b);
 
 // The exchange row: ID, Nazwa, Imie, Nazwisko, Firma, Adres, Kod, Miasto,
 // SWIFT, Konto, NIP, Regon, PESEL, Paszport, Dowod, Email, Telefon, Faks,
-// Komorka, AdresWysylki, KodWysylki, MiastoWysylki, WWW joined by TAB.
-QString DaneToTextRow(const TDane &dane);
+// Komorka, AdresWysylki, KodWysylki, MiastoWysylki, WWW joined by TAB;
+// quoted (for a file others read), each field as SeparatedField writes it.
+QString DaneToTextRow(const TDane &dane, bool quoted = false);
 // Takes field n of the row for the n-th field of the exchange row (a missing
 // one gives an empty field); the other fields of the record stay.
 void DaneFromTextRow(const QString &row, TDane &dane);

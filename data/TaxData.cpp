@@ -1,6 +1,7 @@
 #include "data/TaxData.h"
 
 #include "core/Dane.h"
+#include "core/TextSearch.h"
 #include "data/Services.h"
 #include "data/VqxStream.h"
 
@@ -116,11 +117,15 @@ QString SkarboweDaneExportHeader(const QString &separator)
 
 QString SkarboweDaneExportRow(const TSkarboweDane &record, const QString &separator)
 {
+    // Each field as an export's reader takes it (SeparatedField).
+    const auto field = [&separator](const QString &text) {
+        return separator.size() == 1 ? SeparatedField(text, separator.at(0)) : text;
+    };
     QString row;
     for (const TColumn &column : kExportColumns)
-        row += record.*column.Field + separator;
+        row += field(record.*column.Field) + separator;
     for (int n = 1; n <= 20; ++n)
-        row += separator + record.ResString(n);
+        row += separator + field(record.ResString(n));
     return row;
 }
 

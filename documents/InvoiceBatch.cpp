@@ -753,8 +753,9 @@ void MoveOlderInvoicesToArchive()
         return;
     const TDateTime limit = answer.Date;
     const bool paidOnly = answer.Bool[0];
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż ") +
-                                 RelativeDateText(limit) + QStringLiteral("?") + kCrLfText + MoveSentences + kCrLfText +
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść do archiwum faktury wystawione do ") +
+                                 FormatDateShort(limit) + QStringLiteral(u" włącznie (") + RelativeDateText(limit) +
+                                 QStringLiteral(")?") + kCrLfText + MoveSentences + kCrLfText +
                                  QStringLiteral(u"Czy kontynuować?")))
         return;
     BackupBeforeMove(true);

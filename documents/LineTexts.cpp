@@ -261,7 +261,7 @@ QString TCustomFaktura::ExportRow(QChar separator) const
 {
     const QString sep(separator);
     QString row = TvqxGenericItem::ExportRow(separator) + DaneExportRow(DaneFirmy, sep) + sep +
-                  DaneExportRow(DaneKontrahenta, sep) + sep + GetLinesText() + sep;
+                  DaneExportRow(DaneKontrahenta, sep) + sep + SeparatedField(GetLinesText(), separator) + sep;
     for (Money m : {GetNetTotal(), GetGrossTotal(), GetVatTotal()})
         row += AmountTextOf(*this, m) + sep;
     return row;

@@ -414,6 +414,7 @@ private:
             m_party.reset();
             m_party.emplace(party);
         }
+        void Release() { m_party.reset(); }
         bool Is(const TSharedDane &party) const { return m_party && m_party->SharesBodyWith(party); }
 
     private:

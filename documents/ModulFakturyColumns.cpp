@@ -559,27 +559,34 @@ TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item
         cells.Stamp = stamp;
         return &cells;
     }
-    TKeptCells fresh;
-    fresh.Document = object;
-    fresh.Stamp = stamp;
-    fresh.Mp = mp;
-    fresh.Number = std::max(GridPlainLongestLineLength(d->Number()), GridPlainLongestLineLength(d->GetKindName()));
-    fresh.Paid = d->Paid();
-    fresh.PartyKept = !d->DaneKontrahenta.IsEdited();
-    if (fresh.PartyKept && same && cells.PartyKept && cells.Buyer.Is(d->DaneKontrahenta)) {
-        // The document changed but its buyer is the body they were counted
-        // from (held here, so never changed in place): they still hold.
-        fresh.Buyer = cells.Buyer;
-        fresh.Id = cells.Id;
-        fresh.Party = cells.Party;
-    } else if (fresh.PartyKept) {
-        fresh.Buyer.Hold(d->DaneKontrahenta);
-        fresh.Party = PartyLineLength(*d); // the ID's when its column asks
+    // Worked out in place (the buyer held is kept where it still holds,
+    // never copied): until the last line the cells name no document, so a
+    // read that raises leaves nothing kept.
+    const bool partyKept = !d->DaneKontrahenta.IsEdited();
+    const bool buyerHolds = partyKept && same && cells.PartyKept && cells.Buyer.Is(d->DaneKontrahenta);
+    cells.Document = nullptr;
+    cells.Stamp = stamp;
+    cells.Mp = mp;
+    cells.Number = std::max(GridPlainLongestLineLength(d->Number()), GridPlainLongestLineLength(d->GetKindName()));
+    cells.Paid = d->Paid();
+    cells.PartyKept = partyKept;
+    // Where the document changed but its buyer is the body they were
+    // counted from (held here, so never changed in place), the buyer's two
+    // still hold.
+    if (!buyerHolds) {
+        cells.Id = TKeptCells::kNotCounted;
+        cells.Party = 0;
+        if (partyKept) {
+            cells.Buyer.Hold(d->DaneKontrahenta);
+            cells.Party = PartyLineLength(*d); // the ID's when its column asks
+        } else {
+            cells.Buyer.Release();
+        }
     }
-    fresh.Issued = d->IssueDate();
-    fresh.Sold = d->SaleDate();
-    fresh.Due = d->DueDate();
-    cells = fresh;
+    cells.Issued = d->IssueDate();
+    cells.Sold = d->SaleDate();
+    cells.Due = d->DueDate();
+    cells.Document = object;
     return &cells;
 }
 

@@ -4,6 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/FileHelpers.h"
 #include "core/TextMarkup.h"
+#include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
 #include "data/PartyTexts.h"
@@ -87,6 +88,8 @@ QString CellLineText(QStringView part)
 // One grid row as TAB-separated cells (columns in display order, hidden
 // ones left out); cleaned: every "<br>" starts a further field and the
 // markup is removed, so no field carries a tab or a line break of its own.
+// A field still holding a tab, a quote or a line break is written as a
+// reader of such files takes it (SeparatedField).
 QString TabRow(const TVqxGrid &grid, int row, const std::vector<int> &columns, bool clean)
 {
     QString line;
@@ -95,7 +98,7 @@ QString TabRow(const TVqxGrid &grid, int row, const std::vector<int> &columns, b
         if (!first)
             line += u'\t';
         first = false;
-        line += field;
+        line += SeparatedField(field, u'\t');
     };
     for (int col : columns) {
         const QString cell = grid.Cell(row, col);

@@ -10,6 +10,7 @@
 #include "core/UiHooks.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"
+#include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "modules/ModulesParts.h"
 #include "documents/DocumentLists.h"
@@ -485,7 +486,7 @@ void TeModulAbonamenty::doplikutekstowego1Click()
         return;
     QStringList rows;
     for (const auto &party : Subscribers())
-        rows.append(GetTextRow(*party));
+        rows.append(DaneToTextRow(party->Dane, true));
     SaveTextFile(fileName, rows.join(kCrLfText));
 }
 

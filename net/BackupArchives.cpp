@@ -26,6 +26,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -279,6 +281,20 @@ bool PackStoredFilesToCab(const QStringList &files, const QString &cabFile, bool
     return PackFilesToCab(packed, cabFile, storeFolders, storedAs);
 }
 
+namespace {
+
+// What a backup of the files takes at most: the archive packs them, so it is
+// never larger than they are together (its own few bytes aside).
+QString BackupSizeText(const QStringList &files)
+{
+    qint64 total = 0;
+    for (const QString &file : files)
+        total += std::max<qint64>(FileSizeOf(file), 0);
+    return SizeToText(total);
+}
+
+} // namespace
+
 bool MakeBackup(bool askFirst, bool choosePlace, bool includeExe, bool includeDictionaries, bool includeArchives)
 {
     SaveAllLists();
@@ -288,9 +304,10 @@ bool MakeBackup(bool askFirst, bool choosePlace, bool includeExe, bool includeDi
     if (askFirst &&
         !UiHooks().MessageDialog(
             QStringLiteral(u"Pora wykonać kopię zapasową. Czy mam ją zrobić teraz?\r\n"
-                           u"Kopia zapasowa zajmuje od 250kB do 1.5MB  i będzie zawierać wszystkie pliki danych, "
+                           u"Kopia zapasowa zajmie nie więcej niż %1 i będzie zawierać wszystkie pliki danych, "
                            u"używane przez nasze programy. Zalecamy zrobienie takiej kopii. Zawsze będziesz mógł ją "
-                           u"usunąć..."))) {
+                           u"usunąć...")
+                .arg(BackupSizeText(BackupFileList(includeExe, includeDictionaries, includeArchives))))) {
         StoreTodayAsLastBackup();
         return false;
     }
@@ -335,7 +352,8 @@ bool MakeBackup(bool askFirst, bool choosePlace, bool includeExe, bool includeDi
     LogError((reason.isEmpty() ? text : text + QStringLiteral(" - ") + reason) + left);
     // A backup that failed, or holds not all the data, is always told.
     if (choosePlace || !whole) {
-        QString shown = (whole ? QString() : QStringLiteral("!")) + text + QStringLiteral("\r\n") + archive;
+        // Good news only: OK, no Cancel.
+        QString shown = (whole ? QStringLiteral("%") : QStringLiteral("!")) + text + QStringLiteral("\r\n") + archive;
         if (ok)
             shown += QStringLiteral("\r\n- zajmuje: ") + SizeToText(FileSizeOf(archive));
         if (!reason.isEmpty())

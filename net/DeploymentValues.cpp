@@ -26,6 +26,7 @@ const TDeploymentRow kRows[] = {
     {TDeployment::QuoteHost, u"SerwerNotowan", u"https://notowania.morwek.example", false},
     {TDeployment::ProductShortCode, u"KodProduktu", u"MRW07", false},
     {TDeployment::CaFile, u"PlikCA", u"", false},
+    {TDeployment::PostalCodesSite, u"StronaKodowPocztowych", u"https://kody.morwek.example", false},
 };
 
 const TDeploymentRow &rowOf(TDeployment which)

@@ -19,6 +19,7 @@ enum class TDeployment {
     QuoteHost,           // "SerwerNotowan": the financial data server (daily quote files)
     ProductShortCode,    // "KodProduktu": names this program to the makers' service
     CaFile,              // "PlikCA": extra authorities for HTTPS (empty: the system's only)
+    PostalCodesSite,     // "StronaKodowPocztowych": the web site of the separate postal-code program
 };
 
 // The value in force (override or default), without a trailing '/' on hosts.

@@ -532,7 +532,8 @@ void TeModulPrzelewy::PrzeniesStarszeClick()
     const TDateTime limit = r.Data;
     const bool confirmedOnly = r.Bool1;
     if (!UiHooks().MessageDialog(
-            QStringLiteral("Czy przenieść do archiwum przelewy starsze niż ") % RelativeDateText(limit) % u'?' % kCrLfText %
+            QStringLiteral("Czy przenieść do archiwum przelewy z datą do ") % FormatDateShort(limit) %
+                QStringLiteral(u" włącznie (") % RelativeDateText(limit) % QStringLiteral(")?") % kCrLfText %
             QStringLiteral("Operacja pozwoli zaoszczędzić miejsce i przyspieszy pracę programu. "
                            "Archiwalnych przelewów nie można edytować, ale będziesz mógł wydrukować "
                            "duplikaty i zobaczyć podsumowania.") %

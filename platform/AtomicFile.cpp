@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -215,6 +218,112 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *e
                                                                       : PrivateFileMode(QFile::decodeName(folderPart(target))));
     return replaceWith(target, data, mode, path, error);
 }
+
+namespace {
+
+std::atomic<void (*)(const QString &)> userFileWriteHook{nullptr};
+
+// The OFD lock of a user file's temporary file: held by the open file, so
+// another thread of this process is kept out as another process is.
+bool lockTemporary(int fd, bool wait)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0;
+}
+
+bool isUserTemporaryName(const QByteArray &entry)
+{
+    const QByteArray suffix(UserFileTemporarySuffix);
+    // "." + at least one character of a name + "." + six + the suffix
+    if (!entry.startsWith('.') || !entry.endsWith(suffix) || entry.size() < 1 + 1 + 7 + suffix.size())
+        return false;
+    const QByteArray six = entry.mid(entry.size() - suffix.size() - 6, 6);
+    return entry.at(entry.size() - suffix.size() - 7) == '.' &&
+           std::all_of(six.begin(), six.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+} // namespace
+
+bool WriteUserFileAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    QByteArray target = QFile::encodeName(path);
+    if (target.isEmpty()) {
+        setError(error, QStringLiteral("No file name"));
+        return false;
+    }
+    char resolved[PATH_MAX];
+    if (::realpath(target.constData(), resolved))
+        target = QByteArray(resolved);
+    struct stat st;
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        setError(error, path + QStringLiteral(": not a regular file"));
+        return false;
+    }
+    if (exists && ::access(target.constData(), W_OK) != 0) {
+        setError(error, path + QStringLiteral(": ") + errnoText(errno));
+        return false;
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : mode_t(PrivateFileMode(QFile::decodeName(folderPart(target))));
+    const qsizetype suffix = qsizetype(std::strlen(UserFileTemporarySuffix));
+    QByteArray temp = folderPart(target) + "/." + basePart(target) + ".XXXXXX" + UserFileTemporarySuffix;
+    const int fd = ::mkostemps(temp.data(), int(suffix), O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, path + QStringLiteral(": ") + errnoText(errno));
+        return false;
+    }
+    // Locked from its making until it has the file's name (or is gone).
+    lockTemporary(fd, false);
+    bool ok = ::fchmod(fd, mode) == 0 && WriteWhole(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (ok)
+        if (auto *hook = userFileWriteHook.load())
+            hook(QFile::decodeName(temp));
+    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok)
+        ::unlink(temp.constData());
+    ::close(fd);
+    if (!ok) {
+        setError(error, path + QStringLiteral(": ") + errnoText(err));
+        return false;
+    }
+    syncFolderOf(target);
+    return true;
+}
+
+int RemoveLeftUserFileTemporaries(const QString &folder)
+{
+    const QByteArray dirName = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    DIR *dir = ::opendir(dirName.constData());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const struct dirent *e = ::readdir(dir)) {
+        const QByteArray entry(e->d_name);
+        if (!isUserTemporaryName(entry))
+            continue;
+        const QByteArray name = dirName + "/" + entry;
+        const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lockTemporary(fd, false) && ::unlink(name.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+void SetUserFileWriteHook(void (*hook)(const QString &temporary)) { userFileWriteHook = hook; }
 
 bool PreparePrivateFile(const QString &path)
 {

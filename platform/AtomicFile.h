@@ -44,6 +44,23 @@ TReadResult ReadWholeFile(const QString &path, QByteArray &data, QString *error 
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr,
                          int newFileMode = -1);
 
+// The same for a file the user asked for (an export, a saved listing, a
+// text written where the user chose): its temporary file is named "." +
+// the file's name + "." + six letters or digits + UserFileTemporarySuffix
+// and held locked while it is written and renamed, so that what a killed
+// write left is told from the user's own files by its name, and from a
+// write a running copy is making by its lock (RemoveLeftUserFileTemporaries).
+// A new file gets PrivateFileMode of its folder.
+bool WriteUserFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+inline constexpr char UserFileTemporarySuffix[] = ".morwek-zapis";
+// Removes from the folder what killed writes of user files left: regular
+// files of the temporary files' names that no write holds locked (nothing
+// else, a link neither). The number removed.
+int RemoveLeftUserFileTemporaries(const QString &folder);
+// For tests: called on the writing thread once the temporary file holds the
+// data, before it takes the file's name (nullptr: none).
+void SetUserFileWriteHook(void (*hook)(const QString &temporary));
+
 // Modes of new private files and folders. Every file the program creates
 // holds its user's or his firm's data, or may (data files and the files
 // beside them, backups and packs, declarations' data, exports, reports and

@@ -275,7 +275,7 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
             ? QString()
             : QStringLiteral(u"\r\nNie ma w niej plików danych, których nie udało się odczytać w całości:\r\n") +
                   stored.NotTaken.join(QStringLiteral("\r\n"));
-    UiHooks().MessageDialog((left.isEmpty() ? QString() : QStringLiteral("!")) +
+    UiHooks().MessageDialog((left.isEmpty() ? QStringLiteral("%") : QStringLiteral("!")) +
                             QStringLiteral(u"Wykonałem kopię zapasową.\r\n") + FileInfoText(archive) +
                             QStringLiteral("\r\n") +
                             Format(u"Kompresja z %s w %s, %s",

@@ -32,6 +32,7 @@
 #include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
+#include "core/FileHelpers.h"
 #include "core/Exceptions.h"
 #include "core/ExchangeRates.h"
 #include "core/Options.h"
@@ -249,6 +250,9 @@ bool StartProgramUnits()
     // a data file's own password).
     if (!programPasswordBeforeData())
         return endStart();
+    // What exports of an earlier run, killed while they wrote, left beside
+    // the user's files.
+    RemoveLeftUserFileWrites();
 
     InitExchangeRates();
     ModuleRegistry();

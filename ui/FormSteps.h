@@ -2,11 +2,9 @@
 // The steps of the forms shown modally (TVqxForm::ShowModal of VqxForm.h):
 // a form shown inside another form's step commits nothing of it as it ends.
 
-// Whether a form shown modally as a step runs inside another such form: a
-// command given in it (a button's, a link's: CommitCommandChanges of
-// SlotGuard.h) commits nothing either; what it changed is noted
-// (NoteCommitWaitsForTheStep) and committed when the outermost step ends
-// with OK, or ends in any way when it is a form that does not ask before
-// discarding; one that asks and is left without OK puts it back instead.
-bool InnerStepFormRunning();
+// Notes that a command given inside a step (a button's, a link's:
+// CommitCommandChanges of SlotGuard.h) left changes for the outermost step's
+// end: committed when that step ends with OK, or ends in any way when it is a
+// form that does not ask before discarding; one that asks and is left without
+// OK puts them back instead.
 void NoteCommitWaitsForTheStep();

@@ -244,7 +244,6 @@ bool &commitWaitsForTheStep()
 } // namespace
 
 bool TVqxForm::StepFormRunning() { return stepFormsRunning() > 0; }
-bool InnerStepFormRunning() { return stepFormsRunning() > 1; }
 void NoteCommitWaitsForTheStep() { commitWaitsForTheStep() = true; }
 
 int TVqxForm::ShowModal()

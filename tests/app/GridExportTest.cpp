@@ -145,7 +145,8 @@ TEST_F(GridExport, TextAndMarkupRows)
     QStringList text;
     ControlToTabText(grid, &text);
     EXPECT_EQ(text.at(2), QStringLiteral("2\tDruga\tlinia\t\t"));
-    EXPECT_EQ(text.at(1).count(u'\t'), 4); // the bar of a cell became a tab
+    EXPECT_EQ(text.at(1).count(u'\t'), 3); // the bar of a cell stays in its field
+    EXPECT_TRUE(text.at(1).endsWith(QStringLiteral("\ta|b")));
 
     grid.SetCell(1, 2, QStringLiteral("<p align=\"alRight\"></>10,00"));
     grid.SetCellColorHook([](int row, int col, bool, TGridCellStyle &style) {

@@ -15,6 +15,7 @@
 #include "app/AppServices.h"
 #include "app/GridExport.h"
 #include "app/GridService.h"
+#include "support/SeparatedText.h"
 #include "support/TempFolder.h"
 #include "ui/StepWork.h"
 #include "ui/VqxGrid.h"
@@ -388,7 +389,8 @@ TEST_F(GridService, TextExportSavesTabbedLinesAndOpensOnlyTextOrHtmlFiles)
     const QByteArray bytes = TTempProgramFolder::ReadFile(txt);
     const QStringList lines = DecodeCp1250(bytes).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.at(0), QStringLiteral("\tNazwa\t\t"));
-    EXPECT_EQ(lines.at(1), QStringLiteral(u"1\tŻuraw\t") + MoneyToText(Zl(10)) + QStringLiteral("\ta\tb\tc"));
+    // "<br>" starts a further field; a bar is the cell's own text.
+    EXPECT_EQ(lines.at(1), QStringLiteral(u"1\tŻuraw\t") + MoneyToText(Zl(10)) + QStringLiteral("\ta|b\tc"));
     EXPECT_EQ(lines.at(4).left(2), QStringLiteral("3\t"));
     ASSERT_EQ(launcher.Opened.size(), 1);
     EXPECT_TRUE(launcher.Opened.at(0).contains(QStringLiteral("wykaz")));
@@ -455,6 +457,36 @@ TEST_F(GridService, AnExportInStepsIsTheTextSavedWholeAndAStopLeavesTheFileAsItW
     }
     EXPECT_EQ(bytes(mine), before);
     EXPECT_EQ(filesThere(), files);
+}
+
+// A cell's text holding a tab, a quote or a line break (and a bar) stays one
+// field of its row, read back as a spreadsheet reads a tab-separated file;
+// a "<br>" of the cell's markup starts a further field, as it always did.
+TEST_F(GridService, ATextExportKeepsEachCellInItsFieldWhateverItHolds)
+{
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.SetFixedRows(1);
+    const QString cells[3][3] = {
+        {QStringLiteral("Lp"), QStringLiteral("Nabywca"), QStringLiteral("Kwota")},
+        {QStringLiteral("1"), QStringLiteral(u"Firma\toddział 2"), QStringLiteral("10,00")},
+        {QStringLiteral("2"), QStringLiteral(u"Biuro \"Max\" | wiersz\ndrugi<br>ul. Długa 1"), QStringLiteral("20,00")},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.SetCell(r, c, cells[r][c]);
+    const QString file = tmp.Root() + QStringLiteral("lista.txt");
+    SaveGridAsTxt(grid, file);
+    QList<QStringList> rows = ReadSeparatedRecords(DecodeCp1250(TTempProgramFolder::ReadFile(file)), u'\t');
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Lp"), QStringLiteral("Nabywca"), QStringLiteral("Kwota")}));
+    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("1"), QStringLiteral(u"Firma\toddział 2"), QStringLiteral("10,00")}));
+    ASSERT_EQ(rows[2].size(), 4);
+    EXPECT_EQ(rows[2][0], QStringLiteral("2"));
+    EXPECT_EQ(QString(rows[2][1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+              QStringLiteral(u"Biuro \"Max\" | wiersz\ndrugi"));
+    EXPECT_EQ(rows[2][2], QStringLiteral(u"ul. Długa 1"));
+    EXPECT_EQ(rows[2][3], QStringLiteral("20,00"));
 }
 
 TEST_F(GridService, HtmlExportEscapesTheDataAndCutsTheDefaultName)

@@ -15,6 +15,9 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "support/DataFixture.h"
+#include "support/RecordingLauncher.h"
+#include "core/Settings.h"
+#include "ui/ColorButton.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -225,6 +228,36 @@ TEST_F(PostalCodes, SearchForms)
 
     seam.ExpectForm(QStringLiteral("TeWyszukajKodPocztowy"), [](TVqxForm &form) { form.SetModalResult(mrCancel); });
     ShellCommands().FindPostalCode();
+}
+
+// "Strona programu" and the mark beside it open the separate postal-code
+// program's site, its address a setting ([Serwery] of the program's settings
+// file); only an http or https address goes to the desktop.
+TEST_F(PostalCodes, TheQuickSearchOpensThePostalProgramsSiteAsSetAndNothingElse)
+{
+    TRecordingLauncher launcher;
+    std::unique_ptr<TeWyszukajKodPocztowy> quick(CreateForm<TeWyszukajKodPocztowy>());
+    quick->show();
+    ASSERT_TRUE(quick->bStronaProgramu->isVisible());
+    EXPECT_EQ(quick->bStronaProgramu->parentWidget(), quick->bPokazPilotPL->parentWidget()); // beside the map buttons
+    quick->bStronaProgramuClick();
+    EXPECT_EQ(launcher.Opened, QStringList{QStringLiteral("https://kody.morwek.example")});
+
+    const auto setSite = [](const QString &address) {
+        WriteExeIniString(QStringLiteral("Serwery"), QStringLiteral("StronaKodowPocztowych"), address);
+    };
+    setSite(QStringLiteral("http://kody.example.org/program"));
+    QTest::mouseClick(quick->iStronaProgramu, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_EQ(launcher.Opened.value(1), QStringLiteral("http://kody.example.org/program"));
+
+    for (const char *refused : {"file:///etc/passwd", "mailto:biuro@example.org", "javascript:alert(1)",
+                                "smb://serwer/kody", "kody.example.org"}) {
+        setSite(QString::fromLatin1(refused));
+        EXPECT_TRUE(ErrorTextOf([&] { quick->bStronaProgramuClick(); })
+                        .contains(QStringLiteral(u"nie jest adresem strony http ani https")))
+            << refused;
+    }
+    EXPECT_EQ(launcher.Opened.size(), 2);
 }
 
 TEST_F(PostalCodes, TheFullBaseShowsItsLogoUntilADoubleClickHidesIt)

@@ -1,4 +1,5 @@
 #include "core/Dane.h"
+#include "support/SeparatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,25 @@ TEST(Dane, ExportRowHasTheColumnsInOrderEachFollowedByTheSeparator)
                              u"jan@example.com|221234567|227654321|601000000|Leśna 2|01-001|Łódź|"
                              u"www.example.com|WA 12345|Prezydent|1-01-2000|uwagi|"));
     EXPECT_EQ(DaneExportRow(TDane(), QStringLiteral("\t")), QString(27, QLatin1Char('\t')));
+}
+
+// In an export a field holding the separator, a quote or a line break is
+// quoted, so a spreadsheet reads every later field in its own column; the
+// journal's row (unquoted) keeps the texts as they are.
+TEST(Dane, AnExportRowKeepsEachFieldInItsColumn)
+{
+    TDane d;
+    d.ID = QStringLiteral("K1");
+    d.Nazwa = QStringLiteral(u"Kowal i Syn; oddział 2");
+    d.Adres = QStringLiteral(u"ul. \"Pod Lipą\" 3");
+    d.DodatkoweDane = QStringLiteral(u"pierwsza\ndruga");
+    d.NIP = QStringLiteral("5260001246");
+    const QList<QStringList> rows = ReadSeparatedRecords(DaneExportRow(d, QStringLiteral(";")), u';');
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(rows[0].size(), 28); // 27 fields, each followed by the separator
+    EXPECT_EQ(rows[0][1], d.Nazwa);
+    EXPECT_EQ(rows[0][5], d.Adres);
+    EXPECT_EQ(rows[0][10], d.NIP);
+    EXPECT_EQ(rows[0][26], d.DodatkoweDane);
+    EXPECT_TRUE(DaneExportRow(d, QStringLiteral(";"), false).contains(QStringLiteral(u";ul. \"Pod Lipą\" 3;")));
 }

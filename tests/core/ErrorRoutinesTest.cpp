@@ -30,6 +30,20 @@ TEST(ErrorRoutines, RaiseErrorPutsOnePercentInFront)
     EXPECT_EQ(messageOf([] { RaiseError(QStringLiteral("x")); }), QStringLiteral("x"));
 }
 
+TEST(ErrorRoutines, AnErrorBeforeTheMainWindowEndsTheProgramAndIsLogged)
+{
+    TTempProgramFolder tmp;
+    ScopedFixedClock clock(2007, 6, 14);
+    TScriptedUiHooks ui;
+    ui.MainForm = false;
+    ui.CommandLineParameters = false;
+    ui.ExpectMessage(true, QStringLiteral(u"%Teraz nastąpi zamknięcie programu!\r\nFolder danych leży na dysku"));
+    EXPECT_THROW(RaiseError(QStringLiteral(u"Folder danych leży na dysku dostępnym tylko do odczytu.")), Exception);
+    EXPECT_EQ(ui.HaltCount, 1);
+    EXPECT_TRUE(DecodeCp1250(TTempProgramFolder::ReadFile(ErrorLogFileName()))
+                    .contains(QStringLiteral(u"HALT ERR: Folder danych leży na dysku dostępnym tylko do odczytu.")));
+}
+
 TEST(ErrorRoutines, UserAbortIsSilentOnceTheMainWindowExists)
 {
     try {

@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
 #include "support/FixedClock.h"
+#include "support/HeldUserFileWrite.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 
@@ -467,4 +468,32 @@ TEST_F(FileHelpers, ChooseTemplateFile)
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), QStringLiteral(u"%Nie znalazłem pliku wzorca.\r\n") + folder + QStringLiteral("brak*.vqx"));
     }
+}
+
+// What a write of a user's file killed midway left beside it goes with the
+// next such write into that folder, or with the next start (the folders
+// written to are remembered), whichever comes first.
+TEST_F(FileHelpers, AKilledWritesLeftoverGoesWithTheNextWriteThereOrTheNextStart)
+{
+    const QString first = tmp.Root() + QStringLiteral("pulpit/"), second = tmp.Root() + QStringLiteral("dokumenty/");
+    const auto leftovers = [](const QString &folder) {
+        return QDir(folder).entryList({QStringLiteral(".*.morwek-zapis")}, QDir::Files | QDir::Hidden).size();
+    };
+    for (const QString &folder : {first, second}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(SaveTextFile(folder + QStringLiteral("lista.txt"), QStringLiteral("stara")));
+        THeldUserFileWrite killed(folder + QStringLiteral("lista.txt"), QByteArray(50000, 'n'));
+        ASSERT_TRUE(killed.Held());
+    }
+    EXPECT_EQ(leftovers(first), 1);
+    EXPECT_EQ(leftovers(second), 1);
+
+    ASSERT_TRUE(SaveTextFile(first + QStringLiteral("inna.txt"), QStringLiteral("inna")));
+    EXPECT_EQ(leftovers(first), 0);
+    EXPECT_EQ(leftovers(second), 1);
+
+    RemoveLeftUserFileWrites(); // as the program starts
+    EXPECT_EQ(leftovers(second), 0);
+    for (const QString &folder : {first, second})
+        EXPECT_EQ(ReadTextFile(folder + QStringLiteral("lista.txt")), QStringLiteral("stara\r\n"));
 }

@@ -17,14 +17,17 @@
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
+#include "support/SeparatedText.h"
 #include "support/TempFolder.h"
 #include "support/sync/DiskFlushes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
+#include <iterator>
 #include <sys/stat.h>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
@@ -793,6 +796,35 @@ TEST_F(DataFileTest, DescribeAndExport)
     // An existing file is replaced only when the user agrees.
     m_ui.ExpectMessage(false, QStringLiteral(u"Plik już istnieje."));
     EXPECT_FALSE(ExportListToText(list.get(), out, QLatin1Char(';')));
+}
+
+// A field holding the separator, a quote or a line break is written as a
+// spreadsheet reads it: every row read back has the header's columns and
+// each field its own text (a CR LF of a field made one blank, as always).
+TEST_F(DataFileTest, AnExportedFieldHoldingTheSeparatorAQuoteOrALineBreakKeepsItsRow)
+{
+    const QString names[] = {QStringLiteral(u"Firma; oddział 2"), QStringLiteral(u"Biuro \"Max\" s.c."),
+                             QStringLiteral(u"Pierwsza linia\ndruga"), QStringLiteral(u"Tab\tw nazwie"),
+                             QStringLiteral(u"Wiersz\r\nz końcem"), QStringLiteral(u"Zwykła")};
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
+    for (const QString &name : names)
+        list->Add(NewItem(name));
+    for (const QChar separator : {QLatin1Char(';'), QLatin1Char('\t'), QLatin1Char(',')}) {
+        SCOPED_TRACE(QString(separator).toStdString());
+        const QString out = m_home.Root() + QStringLiteral("eksport.txt");
+        QFile::remove(out);
+        m_ui.ExpectMessage(true, QStringLiteral(u"Wyeksportowałem bazę danych do pliku:"));
+        ASSERT_TRUE(ExportListToText(list.get(), out, separator));
+        const QList<QStringList> rows = ReadSeparatedRecords(ReadText(out), separator);
+        ASSERT_EQ(rows.size(), 1 + qsizetype(std::size(names)));
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].size(), rows[0].size()) << i;
+            QString expected = names[i - 1];
+            expected.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            EXPECT_EQ(QString(rows[i].value(0)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), expected);
+            EXPECT_EQ(rows[i].value(1), QStringLiteral(u"ul. Długa 1, 00-950 Warszawa"));
+        }
+    }
 }
 
 TEST_F(DataFileTest, SavingIntoAMissingFolder)

@@ -543,6 +543,54 @@ TEST_F(PartyItemTest, RequireCurrentContractorAsksForTheFirstOne)
     EXPECT_EQ(CurrentContractorDane(), &contractor->Dane);
 }
 
+// The first firm (or contractor) is still typed in its editor when a button
+// there asks for "the user" (the tax data copied from it): the editor open is
+// where that party comes from, so no second editor opens, nothing is asked,
+// and the editor is not stopped with "Przerwano!": the user is told to finish.
+TEST_F(PartyItemTest, TheFirstPartyAskedForWhileItIsTypedIsNeitherAskedAgainNorAborted)
+{
+    StartDataLayer(); // empty lists
+    struct {
+        const char16_t *Name;
+        std::function<tVqxItem *()> Ask;
+        const char16_t *Question;
+        const char16_t *Told;
+    } const cases[] = {
+        {u"użytkownik", [] { return GetOrCreateCurrentUser(); }, u"Nie ma jeszcze danych użytkownika",
+         u"Dane Twojej firmy nie są jeszcze zapisane."},
+        {u"kontrahent", [] { return RequireCurrentContractor(); }, u"Nie podałeś jeszcze danych żadnego kontrahenta!",
+         u"Dane pierwszego kontrahenta nie są jeszcze zapisane."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Name).toStdString());
+        QString told;
+        int asked = 0;
+        Services().EditDane.Register([&](TDane &dane) {
+            ++m_editorCalls;
+            try {
+                c.Ask();
+            } catch (const EVqxIntBreak &) {
+                told = S(u"(przerwane bez słowa)");
+            } catch (const Exception &e) {
+                told = e.Message();
+            }
+            ++asked;
+            dane = Party(S(u"Pierwsza Firma"));
+            return true;
+        });
+        m_ui.ExpectMessage(true, QString::fromUtf16(c.Question));
+        tVqxItem *made = c.Ask();
+        EXPECT_TRUE(m_ui.AllAnswered()); // one question only, before the editor
+        EXPECT_EQ(asked, 1);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Dane.Nazwa, S(u"Pierwsza Firma"));
+        EXPECT_TRUE(told.contains(QString::fromUtf16(c.Told))) << told.toStdString();
+        EXPECT_FALSE(told.contains(S(u"Przerwano"))) << told.toStdString();
+    }
+    EXPECT_EQ(UsersList()->Count(), 1);
+    EXPECT_EQ(ContractorsList()->Count(), 1);
+}
+
 TEST_F(PartyItemTest, EditingGoesThroughThePartyEditorService)
 {
     tVqxItem item;

@@ -351,8 +351,9 @@ TEST_F(ArchiveRead, AFilterOrThePeriodListedAgainInStepsEndsAsTheListingMadeWhol
                 newShown = true;
                 // Counted as far as listed until the listing is whole.
                 ASSERT_EQ(Footer(sg, 4), ListingCountingText()) << turns;
-                if (picked)
+                if (picked) {
                     ASSERT_EQ(GridSelectedObject(&sg), picked);
+                }
             }
             QApplication::processEvents();
         }
@@ -406,8 +407,9 @@ TEST_F(ArchiveRead, OpenedAgainOnceReadItIsListedInStepsAndEndsAsTheArchive)
     EXPECT_LT(BodyRows(sg), count) << "not listed whole in the click";
     int turns = 0;
     for (; turns < 100000 && m->ListingInSteps(); ++turns) {
-        if (BodyRows(sg) < count)
+        if (BodyRows(sg) < count) {
             ASSERT_TRUE(Footer(sg, 0).endsWith(QStringLiteral(u"…"))) << turns;
+        }
         QApplication::processEvents();
     }
     ASSERT_FALSE(m->ListingInSteps());

@@ -467,7 +467,7 @@ TEST_F(InvoiceBatch, OlderThanADateMovesOnlyThePaidOnesWhenAsked)
         result.Date = request.Date;
         result.Bool[0] = true;
     }, QStringLiteral(u"Jakie faktury przenieść?"));
-    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż "));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum faktury wystawione do 30-04-2007 włącznie ("));
     seam.ExpectMessage(true, QStringLiteral(u"przeniosłem do archiwum 1 faktur."));
     MoveOlderInvoicesToArchive();
     EXPECT_EQ(Numbers(InvoiceArchiveList()), QStringList{QStringLiteral("F/1")});
@@ -688,8 +688,9 @@ TEST_P(BatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothingOfIt)
         // The smallest slices showed the command's progress. Whether the
         // whole run shows it is the machine's speed: on a busy one its slice
         // can end before the few documents are done, so it is not asked.
-        if (c.Run == TBatchRun::Slices)
+        if (c.Run == TBatchRun::Slices) {
             EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();
+        }
     }
     EXPECT_TRUE(seam.AllAnswered());
 }

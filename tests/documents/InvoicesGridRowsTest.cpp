@@ -1213,7 +1213,7 @@ TEST_F(InvoicesGridRows, AfterABatchCommandTheGridShowsTheLastListingUntilTheNew
                 result.OK = true;
                 result.Date = Today() - 5;
             }, QStringLiteral(u"Jakie faktury przenieść?"));
-            seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż "));
+            seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum faktury wystawione do "));
             seam.ExpectMessage(true, QStringLiteral(u"przeniosłem do archiwum 1500 faktur"));
         }
         auto *command = m->findChild<QAction *>(

@@ -26,8 +26,10 @@
 #include "core/Exceptions.h"
 #include "ui/StepWork.h"
 #include "EscAtProgress.h"
+#include "support/SeparatedText.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QMenu>
 
@@ -186,9 +188,13 @@ TEST_F(Rejestry, SalesRegisterExportsByTheFileName)
     m->SaveRegisterToFile(folder + QStringLiteral("rejestr.xls"));
     EXPECT_TRUE(Read(folder + QStringLiteral("rejestr.xls")).contains(QStringLiteral("<table"), Qt::CaseInsensitive));
     m->SaveRegisterToFile(folder + QStringLiteral("rejestr.txt.csv"));
-    const QString csv = Read(folder + QStringLiteral("rejestr.txt.csv"));
-    EXPECT_TRUE(csv.contains(QStringLiteral("<p align=\"alRight\"></>")));
-    EXPECT_EQ(csv.trimmed().split(QStringLiteral("\r\n")).size(), m->sg->RowCount());
+    // The cells as they are, each read back whole (its quotes doubled inside
+    // the quotes a spreadsheet takes it in).
+    const QList<QStringList> csv = ReadSeparatedRecords(Read(folder + QStringLiteral("rejestr.txt.csv")), u'\t');
+    EXPECT_EQ(csv.size(), m->sg->RowCount());
+    EXPECT_TRUE(std::any_of(csv.begin(), csv.end(), [](const QStringList &fields) {
+        return fields.join(u'\t').contains(QStringLiteral("<p align=\"alRight\"></>"));
+    }));
 
     // The rows read in the smallest slices give the same files; Esc at the
     // progress leaves the file there before as it was.

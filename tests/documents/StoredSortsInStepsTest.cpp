@@ -123,8 +123,9 @@ TEST_P(StoredSortsInSteps, ASlicedRunGivesTheWholeRunsOrderAndEscLeavesTheList)
         command();
         EXPECT_EQ(Order(list), sorted);
         EXPECT_FALSE(list->NeedsSave()); // written at once
-        if (c.Run == TSortRun::Slices)
+        if (c.Run == TSortRun::Slices) {
             EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();
+        }
     }
     EXPECT_TRUE(seam.AllAnswered());
 }

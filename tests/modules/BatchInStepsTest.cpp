@@ -191,8 +191,9 @@ TEST_P(ModulesBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothing
         command();
         EXPECT_EQ(state(), whole);
         EXPECT_FALSE(list->NeedsSave()); // written at once
-        if (c.Run == TModulesRun::Slices)
+        if (c.Run == TModulesRun::Slices) {
             EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();
+        }
     }
     EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(u'|').toStdString();
 }

@@ -3,11 +3,14 @@
 
 #include "core/Dates.h"
 #include "core/Exceptions.h"
+#include "core/FileHelpers.h"
+#include "core/UiHooks.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "net/BackupArchives.h"
 #include "app/CommandRegistry.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <memory>
@@ -55,6 +58,8 @@ TEST_F(BackupArchives, TheBackupHoldsTheDataFilesFlatWithoutArchivesOrDictionari
                                  QStringLiteral("kopia.cab\r\n- zajmuje: "));
     ASSERT_TRUE(MakeBackup(false, true, false, false, false));
     EXPECT_TRUE(seam.AllAnswered());
+    // It only reports: OK, no Cancel.
+    EXPECT_FALSE(ParseMessageText(seam.Messages().value(0)).ShowCancel);
     EXPECT_EQ(ArchiveNames(tmp.Root() + QStringLiteral("kopia.cab")),
               (QStringList{QStringLiteral("Faktury.dat"), QStringLiteral("Faktury.dat.dopisane"),
                            QStringLiteral("Kontrahenci.dat"), QStringLiteral("vqx.ini")}));
@@ -102,6 +107,14 @@ TEST_F(BackupArchives, ARefusedFirstQuestionStillCountsAsTodaysBackupAndACancell
         TScriptedDialogSeam seam;
         seam.ExpectMessage(false, QStringLiteral(u"Pora wykonać kopię zapasową. Czy mam ją zrobić teraz?"));
         EXPECT_FALSE(MakeBackup(true, true, false, false, true));
+        // The question names what the files it packs take, at most.
+        qint64 files = 0;
+        for (const QString &file : BackupFileList(false, false, true))
+            files += QFileInfo(file).size();
+        ASSERT_GT(files, 0);
+        EXPECT_TRUE(seam.Messages().value(0).contains(QStringLiteral(u"zajmie nie więcej niż ") + SizeToText(files) +
+                                                      QStringLiteral(u" i będzie")))
+            << seam.Messages().value(0).toStdString();
         EXPECT_EQ(LastBackupDate(), int(Today()));
         EXPECT_EQ(LastBackupFile(), last);
     }

@@ -228,7 +228,7 @@ TEST_F(ModulPrzelewyTest, MovingOlderTransfersWritesBothFilesAndReportsTheCounts
             EXPECT_EQ(request.BoolCaption[0], QStringLiteral("Tylko potwierdzone"));
         },
         QStringLiteral("Jakie przelewy przenieść?"));
-    seam.ExpectMessage(true, QStringLiteral("Czy przenieść do archiwum przelewy starsze niż "));
+    seam.ExpectMessage(true, QStringLiteral("Czy przenieść do archiwum przelewy z datą do "));
     seam.ExpectMessage(false, QStringLiteral("Pora wykonać kopię zapasową"));
     seam.ExpectMessage(true, QStringLiteral("Operacja wykonana pomyślnie, przeniosłem do archiwum 2 przelewów.\r\n"
                                             "W archiwum masz teraz 2 przelewów, a na liście przelewów zostało 1 "
@@ -412,7 +412,7 @@ TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothi
     case TTransfersCommand::Archive:
         // Up to the last day of the month two months back, as offered.
         seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {}, QStringLiteral("Jakie przelewy"));
-        seam.ExpectMessage(true, QStringLiteral("Czy przenieść do archiwum przelewy starsze niż "));
+        seam.ExpectMessage(true, QStringLiteral("Czy przenieść do archiwum przelewy z datą do "));
         seam.ExpectMessage(false, QStringLiteral("Pora wykonać kopię zapasową"));
         if (toEnd)
             seam.ExpectMessage(true, QStringLiteral("przeniosłem do archiwum 2 przelewów."));
@@ -476,8 +476,9 @@ TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothi
             for (int row = m->sg->FixedRows(); row < m->sg->RowCount(); ++row)
                 EXPECT_TRUE(lines.at(row).contains(Plain(m->sg->Cell(row, 6)))) << lines.at(row).toStdString();
         }
-        if (c.Run == TTransfersRun::Slices)
+        if (c.Run == TTransfersRun::Slices) {
             EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();
+        }
     }
     EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(u'|').toStdString();
 }

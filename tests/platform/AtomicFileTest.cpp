@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "support/HeldUserFileWrite.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -61,4 +62,55 @@ TEST(AtomicFile, UpdateLockKeepsOutAnotherProcessUntilReleased)
         EXPECT_FALSE(childCanLock());
     }
     EXPECT_TRUE(childCanLock());
+}
+
+// A write of a user's file killed after its temporary file took the data
+// leaves that file beside the user's: the sweep of the folder takes it, and
+// only it: not the user's files, however their names look, nor a write a
+// running copy is still making.
+TEST(AtomicFile, WhatAKilledUserFileWriteLeftGoesButNothingElse)
+{
+    TTempProgramFolder tmp;
+    const QString folder = tmp.Root() + QStringLiteral("eksport/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList users = {QStringLiteral("lista.txt"), QStringLiteral(".lista.txt.abc123"),
+                               QStringLiteral(".lista.txt.abc123.bak"), QStringLiteral("lista.txt.ABC123.morwek-zapis"),
+                               QStringLiteral(".lista.txt.abc12.morwek-zapis"), QStringLiteral(".notatki.morwek-zapis")};
+    for (const QString &name : users)
+        tmp.WriteFile(QStringLiteral("eksport/") + name, "moje");
+    // A link of the pattern to a file elsewhere: neither it nor its file goes.
+    const QString elsewhere = tmp.WriteFile(QStringLiteral("inny.txt"), "cudzy");
+    ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral(".link.txt.qwerty.morwek-zapis")));
+    const auto leftovers = [&folder] {
+        return QDir(folder).entryList({QStringLiteral(".*.morwek-zapis")}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    const QStringList before = leftovers();
+
+    THeldUserFileWrite killed(folder + QStringLiteral("lista.txt"), QByteArray(100000, 'k'));
+    ASSERT_TRUE(killed.Held());
+    killed.Kill();
+    THeldUserFileWrite running(folder + QStringLiteral("raport.txt"), "raport");
+    ASSERT_TRUE(running.Held());
+    ASSERT_EQ(leftovers().size(), before.size() + 2);
+
+    EXPECT_EQ(RemoveLeftUserFileTemporaries(folder), 1);
+    QStringList left = leftovers();
+    ASSERT_EQ(left.size(), before.size() + 1); // the running write's
+    for (const QString &name : before)
+        left.removeOne(name);
+    EXPECT_TRUE(left.value(0).startsWith(QStringLiteral(".raport.txt."))) << left.value(0).toStdString();
+    for (const QString &name : users)
+        EXPECT_EQ(TTempProgramFolder::ReadFile(folder + name), QByteArray("moje")) << name.toStdString();
+    EXPECT_EQ(TTempProgramFolder::ReadFile(elsewhere), QByteArray("cudzy"));
+
+    // Once that copy is gone, its file is a leftover too.
+    running.Kill();
+    EXPECT_EQ(RemoveLeftUserFileTemporaries(folder), 1);
+    EXPECT_EQ(leftovers(), before);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(folder + QStringLiteral("lista.txt")), QByteArray("moje"));
+
+    // A write that ends leaves nothing of its own.
+    ASSERT_TRUE(WriteUserFileAtomically(folder + QStringLiteral("lista.txt"), "nowa"));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(folder + QStringLiteral("lista.txt")), QByteArray("nowa"));
+    EXPECT_EQ(leftovers(), before);
 }

@@ -2388,12 +2388,13 @@ protected:
     }
 
     // What the sweep sees of the program between two pulls: the mails the
-    // server took, the files under the sweep's folder (each with its size
+    // server took, the addresses handed to the desktop, the files under the sweep's folder (each with its size
     // and time), the charts shown (what each draws), the objects of each
     // data list, and a command's own proof. The printouts are told as they
     // end (printed).
     struct TState {
         qsizetype Mails = 0;
+        qsizetype Urls = 0;
         QHash<QString, QPair<qint64, qint64>> Files;
         QStringList Charts;
         QMap<QString, qsizetype> Lists;
@@ -2405,6 +2406,7 @@ protected:
         spent.start();
         TState t;
         t.Mails = smtp.Mails().size();
+        t.Urls = launcher.Urls.size();
         const QDir root(tmp.Root());
         // Each file's size and time of change to the millisecond, from one
         // stat: a time of QFileInfo comes in local time, and each conversion
@@ -2458,6 +2460,8 @@ protected:
         const QList<morwek::test::SmtpLoopbackServer::Mail> mails = smtp.Mails();
         for (qsizetype i = before.Mails; i < mails.size(); ++i)
             note(efMail, MailSubject(mails[i].Data));
+        for (qsizetype i = before.Urls; i < launcher.Urls.size(); ++i)
+            note(efAddress, launcher.Urls[i]);
         for (auto it = after.Files.cbegin(); it != after.Files.cend(); ++it)
             if (before.Files.value(it.key(), {-1, -1}) != it.value())
                 note(FileKind(it.key(), after), it.key());

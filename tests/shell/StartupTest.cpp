@@ -560,10 +560,11 @@ TEST(StartupParts, TheShellsOwnCommandsAreRegistered)
     ResetShellCommands();
 }
 
-// The first start: the firm's form asked for, and within it a question
-// about the user's data (a copy of the tax data from the user, while that
-// very user is being entered) answered No: no empty user is stored beside
-// the firm. After a restart nothing is asked and the firm issues.
+// The first start: the firm's form asked for, and within it the user's data
+// asked for (a copy of the tax data from the user, while that very user is
+// being entered): neither the question again nor "Przerwano!", only what to
+// finish; no empty user is stored beside the firm. After a restart nothing
+// is asked and the firm issues.
 TEST_F(Startup, ANoWithinTheFirstFirmsFormStoresNoEmptyUserAndTheFirmIssuesAfterARestart)
 {
     for (int start = 0; start < 2; ++start) {
@@ -573,8 +574,8 @@ TEST_F(Startup, ANoWithinTheFirstFirmsFormStoresNoEmptyUserAndTheFirmIssuesAfter
         ASSERT_TRUE(StartProgramUnits());
         if (start == 0) {
             Services().EditDane.Register([this](TDane &dane) {
-                seam.ExpectMessage(false, kNoUser);
-                seam.ExpectMessage(true, QStringLiteral(u"Nie możesz kontynuować bez podania danych użytkownika"));
+                seam.ExpectMessage(true, QStringLiteral(u"Dane Twojej firmy nie są jeszcze zapisane. Dokończ ich "
+                                                        u"wpisywanie w otwartym oknie"));
                 GuardedCall([] { GetOrCreateCurrentUser(); });
                 dane.Firma = dane.Nazwa = QStringLiteral("Moja Firma");
                 dane.Adres = QStringLiteral("Polna 1");

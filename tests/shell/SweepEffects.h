@@ -23,7 +23,9 @@
 // - a list change: the data list (or the module's grid, "siatka ...") whose
 //   objects the routine adds or deletes: a new document, a copy, a deletion,
 //   a move to an archive, an import;
-// - figures changed: the command's own proof (see kOwnProofs).
+// - figures changed: the command's own proof (see kOwnProofs);
+// - an address opened: the web page the routine hands to the desktop's
+//   browser (a map, the site of a separate program).
 // Where what the effect holds is a value (a chart's points, prices, stock
 // moved, the party a printout is made out to, the fields a form stored), the
 // row names the value too (TValue), and each time the effect is had the
@@ -42,12 +44,12 @@ namespace CommandSweepTestFile {
 // What a command did that the sweep sees, by kind: a printout ended (by its
 // title), a mail sent (its subject), a file written (its name), an archive
 // packed, a declaration's data or page written, a chart drawn anew (its
-// title), objects added to or taken from a data list (the list's name), and
-// a command's own proof changed. Each pull of a command notes every effect
+// title), objects added to or taken from a data list (the list's name), a
+// command's own proof changed, and an address handed to the desktop. Each pull of a command notes every effect
 // of every kind it had.
-enum TEffect { efPrintout, efMail, efFile, efArchive, efDeclaration, efChart, efList, efProof };
-inline const char *const kEffectNames[] = {"wydruk",     "poczta", "plik",  "archiwum",
-                                           "deklaracja", "wykres", "lista", "dowód"};
+enum TEffect { efPrintout, efMail, efFile, efArchive, efDeclaration, efChart, efList, efProof, efAddress };
+inline const char *const kEffectNames[] = {"wydruk", "poczta", "plik",  "archiwum", "deklaracja",
+                                           "wykres", "lista",  "dowód", "adres"};
 
 inline QString EffectName(TEffect effect) { return QString::fromUtf8(kEffectNames[effect]); }
 
@@ -140,6 +142,9 @@ inline const TExpectedEffect kEffects[] = {
     {u"204 Baza banków / bDrukujTransakcje", efPrintout, u"^Baza banków$"},
     {u"204 Baza banków / bZapiszTXT", efFile, u"lista\\.txt$"},
     {u"204 Baza banków / bZapiszWWW", efFile, u"lista_Bazabanków\\.htm$"},
+    {u"205 Baza kodów pocztowych / Szukajwpilotpl1", efAddress, u"^https://mapa\\.pilot\\.pl/\\?zoom=6&m=."},
+    {u"205 Baza kodów pocztowych / Szukajwviamichelincom1", efAddress, u"^https://www\\.viamichelin\\.pl/web/mapPerformPage\\?.*strLocation=."},
+    {u"205 Baza kodów pocztowych / Znajdkodpocztowywgadresu1", efAddress, u"^https://kody\\.morwek\\.example/?$"},
     {u"205 Baza kodów pocztowych / bDrukujWykaz", efPrintout, u"^Wykaz kodów pocztowych$"},
     {u"205 Baza kodów pocztowych / bZapiszTXT", efFile, u"lista\\.txt$"},
     {u"205 Baza kodów pocztowych / bZapiszWWW", efFile, u"lista_Wykazkodówpocztowych\\.htm$"},
@@ -1011,6 +1016,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"okno główne / Wylijmailem1", efMail, u"^Faktura VAT \\S*/\\d+(/\\d+)* z dnia \\d+ grudnia \\d+$"},
     {u"okno główne / Wylijmailem1", efPrintout, u"^Wpłata KP/\\d+/\\d+$"},
     {u"okno główne / Zapiszdoplikutekstowego1", efFile, u"lista\\.txt$"},
+    {u"okno główne / Znajdkodpocztowy1", efAddress, u"^https://kody\\.morwek\\.example/?$"},
     {u"okno główne / Zrób kopię całego folderu VQX...", efArchive, u"Spakowane_VQX_\\d+_\\d+\\.cab$"},
     {u"okno główne / bCurrent", efList, u"^siatka sg$"},
     {u"okno główne / bDrukuj", efPrintout, u"^Faktura VAT \\S*/\\d+(/\\d+)*$"},
@@ -1061,6 +1067,7 @@ inline const TExpectedEffect kEffects[] = {
     {u"okno główne / „Kalkulator RRSP”", efFile, u"kredyt\\.txt$"},
     {u"okno główne / „Kalkulator RRSP”", efPrintout, u"^Harmonogram spłat$"},
     {u"okno główne / „Koperta”", efPrintout, u"^Koperta$"},
+    {u"okno główne / „Kody pocztowe”", efAddress, u"^https://kody\\.morwek\\.example/?$"},
     {u"okno główne / „Korespondencja”", efList, u"^Dziennik Korespondencji$"},
     {u"okno główne / „List”", efFile, u"list\\.txt$"},
     {u"okno główne / „List”", efPrintout, u"^Strona List$"},
@@ -1104,13 +1111,16 @@ inline const TExpectedEffect kEffects[] = {
 // journal, settings and lock files, the print templates and style sheets the
 // program puts into its folder where they are missing (on its start or before
 // a printout that needs them), a printout's file where the print went to a
-// PDF file, and the printout of the contractor chooser's list, which its
-// dialog prints.
+// PDF file, the printout of the contractor chooser's list, which its
+// dialog prints, and the addresses many forms offer beside their work: a
+// file just written opened when the user agrees, a mail begun in the mail
+// program, the makers' own pages (help, forms, the program's site).
 inline bool IsIncidental(const QString &effect)
 {
     static const QRegularExpression incidental(
         QStringLiteral(u"^plik\t(program/dane/|program/[^/]*\\.(log|ini|vqx|css)$|config/|.*\\.pdf$|.*\\.lock$)|"
-                       u"^wydruk\tWybierz kontrahenta$"));
+                       u"^wydruk\tWybierz kontrahenta$|"
+                       u"^adres\t(file:|mailto:|https://www\\.morwek\\.example/)"));
     return effect.contains(incidental);
 }
 

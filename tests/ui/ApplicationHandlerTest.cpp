@@ -109,7 +109,7 @@ TEST_F(ApplicationHandler, AnInternalErrorIsLoggedAndShownThenEndsSilently)
 TEST_F(ApplicationHandler, HaltAndTheFatalStopAreRecordedByTheTestSeam)
 {
     // Before the main window exists and without parameters an error ends the
-    // program, which says so.
+    // program, which says so and writes why to the log.
     seam.MainForm = false;
     seam.CommandLineParameters = false;
     seam.ExpectMessage(true, QStringLiteral(u"%Teraz nastąpi zamknięcie programu!\r\nBrak pliku"));
@@ -119,7 +119,7 @@ TEST_F(ApplicationHandler, HaltAndTheFatalStopAreRecordedByTheTestSeam)
     seam.ExpectMessage(true, QStringLiteral(u"Teraz nastąpi zamknięcie programu!\r\nPrzerwano"));
     FatalHalt(QStringLiteral("Przerwano"));
     EXPECT_EQ(seam.TerminateCount, 1);
-    EXPECT_EQ(LogLines(), QStringList({QStringLiteral("HALT ERR: Przerwano")}));
+    EXPECT_EQ(LogLines(), QStringList({QStringLiteral("HALT ERR: Brak pliku"), QStringLiteral("HALT ERR: Przerwano")}));
 }
 
 TEST_F(ApplicationHandler, MenuCommandsRunInsideTheGuardAndRunTimeItemsCanBeRemoved)

@@ -181,6 +181,17 @@ protected:
         return RetiredObjectCount();
     }
 
+    // The objects of the bin the three work lists still refer to (they wait
+    // while referred to).
+    static qsizetype RetiredInWorkLists()
+    {
+        qsizetype n = 0;
+        for (int i = 0; i < 3; ++i)
+            for (qsizetype at = 0; at < VqxWorkList(i).RawCount(); ++at)
+                n += ObjectRetired(VqxWorkList(i).RawItem(at)) ? 1 : 0;
+        return n;
+    }
+
     // The forms alive beside the main window and the shown module (what keeps
     // the bin waiting), for a failure's message.
     QString FormsAlive() const
@@ -355,8 +366,10 @@ TEST_F(HeldObjects, EveryModuleWorksOnWhatItHoldsAfterItsListsWereReadAgainAndTh
             }
             const qsizetype given = ReadAgain(c.road);
             EXPECT_GT(given, 0) << "the lists gave their objects up";
-            EXPECT_EQ(TicksUntilFreed(), 0) << "what the lists gave up is freed during the run; alive: "
-                                            << FormsAlive().toStdString();
+            const qsizetype left = TicksUntilFreed();
+            EXPECT_EQ(left, RetiredInWorkLists())
+                << "what the lists gave up is freed during the run, but what a work list refers to; alive: "
+                << FormsAlive().toStdString();
             if (c.where == TWhere::Hidden)
                 form = Show(id);
             else

@@ -1,4 +1,5 @@
 #include "app/ModuleHost.h"
+#include "app/HeldListObjects.h"
 
 #include "core/ErrorLog.h"
 
@@ -179,6 +180,9 @@ public:
 
     QPointer<TVqxForm> Form;
     tVqxList *List = nullptr;
+    // What the form was placed as: its class and kind, to open it anew.
+    TFormClass Class;
+    int Kind = 0;
     TMenuMerge Merge;
     // The body shown instead of a form that could not be opened.
     QPointer<QWidget> Failure;
@@ -428,10 +432,13 @@ TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind
         if (!form) {
             form = NewForm(formClass);
             form->setProperty(EmbeddableProperty, true);
+            NoteFormMade(form);
         }
         form->SetHelpContext(kind + 9000);
         state->Form = form;
         state->List = list;
+        state->Class = formClass;
+        state->Kind = kind;
 
         QMenuBar *formBar = FindMainMenu(form);
         QMenuBar *mainBar = host().Window.MainMenu;
@@ -533,6 +540,16 @@ TVqxForm *EmbedForm(const TFormClass &formClass, QWidget *panel, int kind)
         hook(form);
     LogFirstOpening(formClass, form, kind, opening);
     return form;
+}
+
+bool OpenPanelFormAgain(QWidget *panel)
+{
+    const TPanelState *state = StateOf(panel);
+    if (!state || !state->Form || state->Class.IsNull())
+        return false;
+    const TFormClass formClass = state->Class;
+    const int kind = state->Kind;
+    return EmbedForm(formClass, panel, kind) != nullptr;
 }
 
 void ShowFormForKind(const TFormClass &formClass, QWidget *panel, int kind)

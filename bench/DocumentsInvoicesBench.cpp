@@ -30,13 +30,16 @@
 //    what the read list holds, against the file's size (the sorts' keys and
 //    ranks are most of it); it runs first, so nothing a sort of another
 //    benchmark kept serves;
-//  - HeldAfterReadsAgain: the invoices file read again three times during a
-//    run (as after another copy's change or a step taken back), in a process
-//    of its own whose list was just read: what stays resident against the
-//    file ("held_per_file") and how far the peak rose ("peak_per_file"). No
-//    read's objects are freed before the program's end (a module, a dialog
-//    or another list may still hold them), so each read again holds about
-//    one more list's worth;
+//  - HeldAfterReadsAgain: the invoices file read again thirty times during
+//    a run (as after another copy's change or a step taken back), in a
+//    process of its own whose list was just read, each read followed by the
+//    idle tick's rest point (FreeRetiredAtRest: no form holds anything here,
+//    so what the list gave up is freed): the process's resident memory after
+//    the first and after the thirtieth read again ("rss_1_MB", "rss_30_MB",
+//    their ratio "rss_30_per_1", goal at most 1.2), what stays resident
+//    against the file ("held_per_file") and how far the peak rose over the
+//    thirty ("peak_per_file", the fresh read's bound: 1.5; S is
+//    FreshReadFromSqlite of the same count);
 //  - Easy*: the module opened and refreshed with the easier data of whole
 //    prices of 500 kinds, one rate and one date, made in memory (beside the
 //    above, it shows what distinct values cost);
@@ -86,6 +89,7 @@
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
+#include "app/HeldListObjects.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #ifdef MORWEK_BENCH_SQLITE
@@ -441,28 +445,42 @@ void BM_PeakInUse(benchmark::State &state)
     state.counters["file_MB"] = fileSize / 1e6;
 }
 
-// In a child process whose invoices were just read: the file read again three
-// times, each read giving the list's objects up to the retire bin.
+// In a child process whose invoices were just read: the file read again
+// thirty times, each read giving the list's objects up to the retire bin and
+// the rest point after it freeing them. The child's one figure carries both
+// resident sizes in kB: after the first read again in the high 32 bits,
+// after the last in the low ones. Another child, the list read and nothing
+// more, gives the resident size the rise is measured from.
 void BM_HeldAfterReadsAgain(benchmark::State &state)
 {
     TBenchData data;
     const int count = int(state.range(0));
+    constexpr int kReads = 30;
     const double fileSize = double(QFileInfo(bench::RealInvoicesFile(count)).size());
-    bench::TChildRun run;
-    for (auto _ : state)
+    bench::TChildRun run, start;
+    for (auto _ : state) {
+        start = bench::RunInChild([count] { ReadInvoices(count); }, [] { return bench::StatusBytes("VmRSS:") / 1024; });
         run = bench::RunInChild([count] { ReadInvoices(count); }, [count] {
-            const qint64 before = bench::StatusBytes("VmRSS:");
-            for (int i = 0; i < 3; ++i) {
+            qint64 first = 0;
+            for (int i = 0; i < kReads; ++i) {
                 InvoicesList()->Clear();
                 InvoicesList()->LoadFromFile(bench::RealInvoicesFile(count), false);
+                FreeRetiredAtRest();
+                if (i == 0)
+                    first = bench::StatusBytes("VmRSS:") / 1024;
             }
-            return bench::StatusBytes("VmRSS:") - before;
+            return (first << 32) | (bench::StatusBytes("VmRSS:") / 1024);
         });
-    if (run.PeakRise < 0 || run.Result < 0) {
+    }
+    if (run.PeakRise < 0 || run.Result < 0 || start.Result < 0) {
         state.SkipWithError("the child process measured nothing");
         return;
     }
-    state.counters["held_per_file"] = double(run.Result) / fileSize;
+    const double first = double(run.Result >> 32) * 1024, last = double(run.Result & 0xffffffff) * 1024;
+    state.counters["rss_1_MB"] = first / 1e6;
+    state.counters["rss_30_MB"] = last / 1e6;
+    state.counters["rss_30_per_1"] = last / first;
+    state.counters["held_per_file"] = (last - double(start.Result) * 1024) / fileSize;
     state.counters["peak_per_file"] = double(run.PeakRise) / fileSize;
     state.counters["file_MB"] = fileSize / 1e6;
 }
@@ -948,7 +966,7 @@ int RunFreshStep(int argc, char **argv)
 } // namespace
 
 BENCHMARK(BM_PeakInUse)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
-BENCHMARK(BM_HeldAfterReadsAgain)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1);
+BENCHMARK(BM_HeldAfterReadsAgain)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(100000)->Iterations(1);
 BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_OpenedDuringStartRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_EasyOpened)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
@@ -977,9 +995,9 @@ BENCHMARK(BM_SortReplayByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->It
 BENCHMARK(BM_SortReplayByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_NewInvoiceDialogShown)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(20000)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_OkIntoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FreshReadFromFile)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_FreshReadFromFile)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(100000)->Iterations(1)->UseManualTime();
 #ifdef MORWEK_BENCH_SQLITE
-BENCHMARK(BM_FreshReadFromSqlite)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_FreshReadFromSqlite)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(100000)->Iterations(1)->UseManualTime();
 #endif
 BENCHMARK(BM_FreshReadFromFileVaried)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1)->UseManualTime();
 #ifdef MORWEK_BENCH_SQLITE

@@ -12,6 +12,7 @@
 #include "data/PartyTexts.h"
 #include "data/TextLists.h"
 #include "data/VqxList.h"
+#include "data/RetiredObjects.h"
 #include "printing/DeklaracjeHtml.h"
 #include "documents/LetterPrint.h"
 #include "app/TablePrint.h"
@@ -43,6 +44,12 @@ TKorespondencja *&current()
     static TKorespondencja *item = nullptr;
     return item;
 }
+
+// The current letter is kept for the run: one its list gave up is let go of.
+[[maybe_unused]] const bool letterHolderRegistered = [] {
+    LetGoWhenRetired(current());
+    return true;
+}();
 
 QString Esc(const QString &text) { return EscapeMarkup(text); }
 

@@ -254,7 +254,7 @@ void MoveItemUpDown(tVqxList *list, tVqxObject *item, bool up);
 // list's bare file name and, on yes, removes it (marking the list); true when
 // removed. An item not in the list stops the operation with an error. The
 // removed object is the caller's: it goes to removed when given, else to the
-// retire bin (kept to the program's end, as a grid may still show it).
+// retire bin (as a grid may still show it; freed once nothing holds it).
 bool ConfirmAndRemove(tVqxList &list, tVqxObject *item, std::unique_ptr<TVqxPersistent> *removed = nullptr);
 
 // Edits the new object (Edytuj) and adds it to the list (which takes it)

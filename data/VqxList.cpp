@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <vector>
 #include <atomic>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -75,8 +76,59 @@ namespace {
 
 int g_lastChangedKind = 0;
 
+// The lists that hold an entry another list owns (work lists, lists of
+// picked entries): what they refer to is not freed while they do. The last
+// one noted is remembered, so that a work list filled with many entries is
+// looked up once. Never freed: a list destroyed at the program's end still
+// leaves it.
+std::unordered_set<const tVqxList *> &ReferringLists()
+{
+    static auto *lists = new std::unordered_set<const tVqxList *>;
+    return *lists;
+}
+const tVqxList *g_lastReferring = nullptr;
+
+void NoteReferringList(const tVqxList *list)
+{
+    if (list != g_lastReferring) {
+        ReferringLists().insert(list);
+        g_lastReferring = list;
+    }
+}
+
+void ForgetReferringList(const tVqxList *list)
+{
+    if (g_lastReferring == list)
+        g_lastReferring = nullptr;
+    ReferringLists().erase(list);
+}
+
+// The object (or list) at the top of what holds p: up through each object's
+// owning list and each list's owner. An object a list gave up is its own top.
+const TVqxPersistent *TopHolderOf(const TVqxPersistent *p)
+{
+    for (int depth = 0; p && depth < 64; ++depth) {
+        const TVqxPersistent *up = nullptr;
+        if (const tVqxObject *o = p->AsObject())
+            up = o->OwnerList;
+        else if (const tVqxList *l = p->AsList())
+            up = l->Owner;
+        if (!up)
+            return p;
+        p = up;
+    }
+    return p;
+}
+
+std::vector<std::function<void(const TRetiredTest &)>> &RetiredHolders()
+{
+    static auto *holders = new std::vector<std::function<void(const TRetiredTest &)>>;
+    return *holders;
+}
+
 struct TRetireBin {
-    std::unordered_set<TVqxPersistent *> Objects;
+    // Objects given up one at a time, with the generation of their giving up.
+    std::unordered_map<TVqxPersistent *, quint64> Objects;
     // A list's entries given up together (100,000 of them in the click that
     // reads a list again): kept as one block, not each put in the set. A
     // list that takes one back (Adopt) marks it gone from its block; the
@@ -84,6 +136,7 @@ struct TRetireBin {
     struct TBatch {
         std::vector<TVqxPersistent *> Objects;
         std::vector<bool> Gone;
+        quint64 Generation = 0;
         bool Sorted = false;
         std::vector<TVqxPersistent *>::const_iterator Find(const TVqxPersistent *object)
         {
@@ -96,14 +149,19 @@ struct TRetireBin {
         }
     };
     std::vector<TBatch> Batches;
+    // Each giving up takes the next number.
+    quint64 Generation = 0;
     ~TRetireBin() { Free(); }
     bool Empty() const { return Objects.empty() && Batches.empty(); }
-    bool Holds(const TVqxPersistent *object)
+    bool Holds(const TVqxPersistent *object) { return HoldsUpTo(object, ~quint64(0)); }
+    // Whether object waits here, given up at or before upTo.
+    bool HoldsUpTo(const TVqxPersistent *object, quint64 upTo)
     {
-        if (!Objects.empty() && Objects.count(const_cast<TVqxPersistent *>(object)) > 0)
-            return true;
+        if (!Objects.empty())
+            if (const auto it = Objects.find(const_cast<TVqxPersistent *>(object)); it != Objects.end())
+                return it->second <= upTo;
         for (TBatch &batch : Batches)
-            if (batch.Find(object) != batch.Objects.cend())
+            if (batch.Generation <= upTo && batch.Find(object) != batch.Objects.cend())
                 return true;
         return false;
     }
@@ -122,15 +180,78 @@ struct TRetireBin {
             count += qsizetype(std::count(batch.Gone.begin(), batch.Gone.end(), false));
         return count;
     }
+    // Frees what was given up at or before upTo, except what a referring
+    // list still refers to (it waits on, one at a time); the registered
+    // holders let go first. The number freed.
+    void LetGo(quint64 upTo)
+    {
+        const auto retired = [this, upTo](const tVqxObject *object) {
+            return object && HoldsUpTo(TopHolderOf(object), upTo);
+        };
+        for (const auto &letGo : RetiredHolders())
+            letGo(retired);
+    }
+    qsizetype FreeUpTo(quint64 upTo)
+    {
+        LetGo(upTo);
+        // What a list still refers to, by the object at its top. A work
+        // list is a scratch target refilled before each use: what it holds
+        // is taken as it is (it may still name an object freed long ago,
+        // which is not to be read); another list's entries are followed up
+        // to the object they are part of.
+        std::unordered_set<const TVqxPersistent *> referred;
+        for (const tVqxList *list : ReferringLists())
+            for (qsizetype i = 0, n = list->RawCount(); i < n; ++i) {
+                const TVqxClass *cls = nullptr;
+                quint8 firstByte = 0;
+                if (list->WaitingEntry(i, cls, firstByte))
+                    continue; // a record not made yet is the list's own
+                if (const TVqxPersistent *item = list->RawItem(i)) {
+                    const TVqxPersistent *top = list->IsWorkList() ? item : TopHolderOf(item);
+                    if (HoldsUpTo(top, upTo))
+                        referred.insert(top);
+                }
+            }
+        std::vector<TVqxPersistent *> freed;
+        for (auto it = Objects.begin(); it != Objects.end();)
+            if (it->second <= upTo && !referred.count(it->first)) {
+                freed.push_back(it->first);
+                it = Objects.erase(it);
+            } else {
+                ++it;
+            }
+        std::vector<TBatch> kept;
+        for (TBatch &batch : Batches) {
+            if (batch.Generation > upTo) {
+                kept.push_back(std::move(batch));
+                continue;
+            }
+            for (size_t i = 0; i < batch.Objects.size(); ++i) {
+                if (batch.Gone[i])
+                    continue;
+                TVqxPersistent *o = batch.Objects[i];
+                if (referred.count(o))
+                    Objects.emplace(o, batch.Generation);
+                else
+                    freed.push_back(o);
+            }
+        }
+        Batches.swap(kept);
+        // Destructors may give further objects up: those wait for a later
+        // round (a newer generation).
+        for (TVqxPersistent *o : freed)
+            delete o;
+        return qsizetype(freed.size());
+    }
     void Free()
     {
         // Destructors may retire further objects: take the bin over first.
         while (!Empty()) {
-            std::unordered_set<TVqxPersistent *> single;
+            std::unordered_map<TVqxPersistent *, quint64> single;
             single.swap(Objects);
             std::vector<TBatch> batches;
             batches.swap(Batches);
-            for (TVqxPersistent *o : single)
+            for (const auto &[o, generation] : single)
                 delete o;
             for (const TBatch &batch : batches)
                 for (size_t i = 0; i < batch.Objects.size(); ++i)
@@ -172,8 +293,10 @@ tVqxList &VqxWorkList(int index)
 
 void RetireObject(std::unique_ptr<TVqxPersistent> object)
 {
-    if (object)
-        RetireBin().Objects.insert(object.release());
+    if (object) {
+        TRetireBin &bin = RetireBin();
+        bin.Objects.emplace(object.release(), ++bin.Generation);
+    }
 }
 
 void FreeRetiredObjects() { RetireBin().Free(); }
@@ -181,6 +304,20 @@ void FreeRetiredObjects() { RetireBin().Free(); }
 qsizetype RetiredObjectCount() { return RetireBin().Count(); }
 
 bool ObjectRetired(const TVqxPersistent *object) { return RetireBin().Holds(object); }
+
+quint64 RetireGeneration() { return RetireBin().Generation; }
+
+bool RetiredObjectsWait() { return !RetireBin().Empty(); }
+
+void AddRetiredObjectsHolder(std::function<void(const TRetiredTest &)> letGo)
+{
+    if (letGo)
+        RetiredHolders().push_back(std::move(letGo));
+}
+
+void LetGoOfRetired(quint64 upTo) { RetireBin().LetGo(upTo); }
+
+qsizetype FreeRetiredUpTo(quint64 upTo) { return RetireBin().FreeUpTo(upTo); }
 
 // ---------------------------------------------------------------------------
 // tVqxObject
@@ -323,6 +460,7 @@ tVqxList::~tVqxList()
     } catch (...) {
     }
     LeaveListRegisters(this);
+    ForgetReferringList(this);
     FreeOwnedEntries();
     if (Kind != 0)
         JournalForget(*this);
@@ -330,10 +468,13 @@ tVqxList::~tVqxList()
 
 bool tVqxList::Adopt(TVqxPersistent *object)
 {
-    if (m_workList)
+    if (m_workList) {
+        NoteReferringList(this);
         return false;
+    }
     if (tVqxObject *o = object->AsObject()) {
         if (o->OwnerList) {
+            NoteReferringList(this);
             // Another list's object: its changes are told that way, not to
             // whoever owns this list.
             if (o->OwnerList != this)
@@ -388,7 +529,9 @@ void tVqxList::GiveUpEntries()
     if (batch.Objects.empty())
         return;
     batch.Gone.assign(batch.Objects.size(), false);
-    RetireBin().Batches.push_back(std::move(batch));
+    TRetireBin &bin = RetireBin();
+    batch.Generation = ++bin.Generation;
+    bin.Batches.push_back(std::move(batch));
 }
 
 void tVqxList::CheckIndex(qsizetype index, qsizetype limit) const

@@ -18,10 +18,10 @@
 // belongs to another list is only referred to. Delete and Remove hand an
 // adopted object back to the caller (as a unique_ptr; empty when the list did
 // not own it). Clear and ClearQuiet give the adopted objects up: they go to
-// the retire bin, kept to the program's end (FreeRetiredObjects): grids,
-// choice boxes, modules' members, dialogs or other lists may still point to
-// them or to objects inside them; one added to an owning list again leaves
-// the bin. A list keeps its current item only while that item is in it.
+// the retire bin, freed once nothing holds them (RetiredObjects.h): grids,
+// choice boxes, modules' members, dialogs or other lists may point to them or
+// to objects inside them; one added to an owning list again leaves the bin.
+// A list keeps its current item only while that item is in it.
 //
 // Positions are 0-based. Null objects are never entries: adding nullptr does
 // nothing and answers -1.
@@ -825,7 +825,7 @@ quint64 DataChangesCount();
 // The three work lists (index 0..2), scratch targets of filters and pickers.
 tVqxList &VqxWorkList(int index);
 
-// Objects given up by lists wait here: nothing knows who still holds them.
+// Objects given up by lists wait here until nothing holds them (RetiredObjects.h).
 void RetireObject(std::unique_ptr<TVqxPersistent> object);
 // Frees every retired object. Only where nothing may point to them: at the
 // program's end, every module and list gone (a test: between its cases).

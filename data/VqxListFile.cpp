@@ -202,7 +202,7 @@ void tVqxList::Unload()
     DropSlicedLoad();
     Unlock();
     // Grids, selections and modules may still point to the objects: they
-    // wait in the retire bin to the program's end.
+    // wait in the retire bin until those let them go.
     GiveUpEntries();
     Unloaded = 1;
 }

@@ -13,6 +13,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
+#include "data/RetiredObjects.h"
 #include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
 #include "documents/NowyCRM.h"
@@ -44,6 +45,12 @@ TCRM *&currentEntry()
     static TCRM *entry = nullptr;
     return entry;
 }
+
+// The current entry is kept for the run: one its list gave up is let go of.
+[[maybe_unused]] const bool crmHolderRegistered = [] {
+    LetGoWhenRetired(currentEntry());
+    return true;
+}();
 
 // The kinds of the lists a dossier searches: transfers and their archive,
 // invoices and their archive, customer orders, RR invoices, warehouse notes,

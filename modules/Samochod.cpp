@@ -11,6 +11,7 @@
 #include "data/ReservedBytesStream.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
+#include "data/RetiredObjects.h"
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/PickDialog.h"
 
@@ -396,6 +397,18 @@ TStalaTrasa *&LastFixedRoute()
     static TStalaTrasa *route = nullptr;
     return route;
 }
+
+namespace {
+// The current car and the last route picked are kept for the run: when the
+// cars' list is read again the car is found again by its registration
+// number and name, and the route let go of.
+QString CarKey(const TSamochod &car) { return car.RegistrationNumber() + QChar(u'\n') + car.Name(); }
+[[maybe_unused]] const bool carHoldersRegistered = [] {
+    FindAgainWhenRetired(CurrentCar(), &CarsList, &CarKey);
+    LetGoWhenRetired(LastFixedRoute());
+    return true;
+}();
+} // namespace
 
 tVqxList *CarsList() { return cars().get(); }
 tVqxList *FixedRoutesList() { return fixedRoutes().get(); }

@@ -319,6 +319,12 @@ void TeModulKasa::FindChoosersAgain(bool relist)
         sg->setCurrentIndex({});
 }
 
+bool TeModulKasa::FindHeldObjectsAgain()
+{
+    FindChoosersAgain(true);
+    return true;
+}
+
 void TeModulKasa::ShowDeskState()
 {
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());

@@ -9,6 +9,7 @@
 // and the exports of the grid. The commands that change entries act only
 // while the chosen report is the desk's current one (pWpisy shown); printing
 // and exports serve archived reports too.
+#include "app/HeldListObjects.h"
 #include "app/ModulListy.h"
 #include "documents/DocumentListParts.h"
 
@@ -23,11 +24,15 @@ class TvqxClickableLabel;
 class TvqxHTMLComboBox;
 class TvqxPanel;
 
-class TeModulKasa : public TeModulListy {
+class TeModulKasa : public TeModulListy, public THoldsListObjects {
     Q_OBJECT
 public:
     explicit TeModulKasa(QWidget *parent = nullptr);
     ~TeModulKasa() override;
+
+    // The desks' file read again: the choosers and the grid find the desk,
+    // report and picked entry again (FindChoosersAgain).
+    bool FindHeldObjectsAgain() override;
 
     void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums) override;
 

@@ -11,6 +11,7 @@
 #include "data/VqxList.h"
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
+#include "app/HeldListObjects.h"
 #include "ui/ClickableLabel.h"
 #include "ui/HtmlListBox.h"
 #include "ui/SlotGuard.h"
@@ -191,6 +192,7 @@ void AddHelpPanel(QWidget *hostPanel)
     holder->setVisible(!Opcje().UkryjHelpPanel);
     helpHost() = holder;
     helpPanel() = qobject_cast<TeVqxHelpPanel *>(EmbedForm(FormClassOf<TeVqxHelpPanel>(), holder, 0));
+    MarkHoldsNoListObjects(helpPanel());
 }
 
 void FillHelpPanel(TVqxForm *form, int kind)

@@ -10,6 +10,7 @@
 #include "data/DataLists.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
+#include "app/HeldListObjects.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
 #include "ui/SlotGuard.h"
@@ -178,6 +179,7 @@ TeVqxToolbar *AddToolbar(QWidget *startPage, QWidget *panel)
     auto *holder = new TvqxPanel(panel, alTop);
     holder->setObjectName(QStringLiteral("pToolbarHost"));
     auto *toolbar = qobject_cast<TeVqxToolbar *>(EmbedForm(FormClassOf<TeVqxToolbar>(), holder, 0));
+    MarkHoldsNoListObjects(toolbar);
     if (toolbar)
         holder->setFixedHeight(toolbar->pToolbar->height());
     return toolbar;

@@ -6,6 +6,7 @@
 #include "core/UiHooks.h"
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
+#include "app/HeldListObjects.h"
 #include "shell/HelpPanel.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
@@ -171,6 +172,7 @@ void AddTopPanel(QWidget *hostPanel)
     holder->setFixedHeight(45);
     holder->SetColor(quint32(Paleta().Toolbar));
     TVqxForm *embedded = EmbedForm(FormClassOf<TeTopPanel>(), holder, 0);
+    MarkHoldsNoListObjects(embedded);
     auto *panel = qobject_cast<TeTopPanel *>(embedded);
     if (!panel)
         return;

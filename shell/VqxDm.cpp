@@ -32,6 +32,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
 #include "app/CommandRegistry.h"
+#include "app/HeldListObjects.h"
 #include "app/UserLabelBinding.h"
 #include "shell/HasloProgramu.h"
 #include "app/ModuleHost.h"
@@ -808,10 +809,10 @@ void TqVqx_dm::Timer1Timer()
     if (!ApplicationIdle())
         return;
     try {
-        // Nothing a list gave up is freed here: a module, a dialog, a combo
-        // box, a member or another list may still hold it (or an object
-        // inside it), long after the grids showed it last. The retire bin is
-        // emptied at the program's end (FinishProgramUnits).
+        // What lists gave up is freed once nothing holds it: the shown
+        // module finds its objects again or is opened anew first, and any
+        // other form alive keeps it waiting (HeldListObjects.h).
+        FreeRetiredAtRest();
         RefreshStatusLine();
         TShellCommands &commands = ShellCommands();
         if (commands.RefreshTopPanel.IsRegistered()) {

@@ -13,6 +13,7 @@
 #include "data/PartyTexts.h"
 #include "data/TextLists.h"
 #include "data/VqxStream.h"
+#include "data/RetiredObjects.h"
 #include "app/NewDocRegistry.h"
 #include "ui/PickDialog.h"
 #include "documents/DocumentsParts.h"
@@ -419,6 +420,14 @@ TDelegacja *&CurrentTrip()
     static TDelegacja *trip = nullptr;
     return trip;
 }
+
+namespace {
+// The current trip is kept for the run: one its list gave up is let go of.
+[[maybe_unused]] const bool tripHolderRegistered = [] {
+    LetGoWhenRetired(CurrentTrip());
+    return true;
+}();
+} // namespace
 
 TVqxStringList *TripTextList(int index)
 {

@@ -16,6 +16,7 @@
 #include "documents/DocumentsParts.h"
 #include "data/TextLists.h"
 #include "data/VqxStream.h"
+#include "data/RetiredObjects.h"
 #include "staff/StaffSlots.h"
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/PickDialog.h"
@@ -506,6 +507,16 @@ TUmowa *&CurrentContract()
     static TUmowa *contract = nullptr;
     return contract;
 }
+
+namespace {
+// The current contract is kept for the run: when the contracts' list is read
+// again it is found again by its number.
+QString ContractKey(const TUmowa &contract) { return contract.Number(); }
+[[maybe_unused]] const bool contractHolderRegistered = [] {
+    FindAgainWhenRetired(CurrentContract(), &ContractsList, &ContractKey);
+    return true;
+}();
+} // namespace
 
 TVqxStringList *ContractTextList(int index)
 {

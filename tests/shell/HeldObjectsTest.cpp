@@ -2,10 +2,12 @@
 // list boxes, its members: the desk and report of the cash desk, the month of
 // a register, the invoices read so far) while its lists are read again: by the
 // take-back of a step whose commit was not made, and as after another
-// program's change of the file. The old objects wait in the retire bin; the
-// idle tick frees none of them; the module's commands then work on what it
-// holds. Run under AddressSanitizer by scripts/check-asan.sh, where a read of
-// a freed object stops the run.
+// program's change of the file. The old objects wait in the retire bin until
+// the idle tick's rest point has the shown module find its objects again or
+// opens it anew, and then are freed; the module's commands then work on what
+// it holds. What a dialog, a work list or a kept current record holds waits
+// while they hold it. Run under AddressSanitizer by scripts/check-asan.sh,
+// where a read of a freed object stops the run.
 #include "RecordingSeam.h"
 #include "SweepFixture.h"
 
@@ -14,6 +16,7 @@
 #include "data/DataLists.h"
 #include "data/RetiredObjects.h"
 #include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
 #include "documents/GoodsLookup.h"
 #include "documents/MojCennik.h"
 #include "documents/TowaryItem.h"
@@ -160,6 +163,44 @@ protected:
         QApplication::processEvents();
         dm->Timer1Timer();
         dm->Timer1Timer();
+    }
+
+    // Idle ticks, each followed by the event loop's turn (a form opened anew
+    // lets the old one go there), until the bin holds no more than left or
+    // a round frees nothing more. What the bin holds then.
+    qsizetype TicksUntilFreed(qsizetype left = 0)
+    {
+        qsizetype before = -1;
+        for (int round = 0; round < 6 && RetiredObjectCount() > left && RetiredObjectCount() != before; ++round) {
+            before = RetiredObjectCount();
+            IdleTick();
+            Settle();
+            IdleTick();
+            Settle();
+        }
+        return RetiredObjectCount();
+    }
+
+    // The objects of the bin the three work lists still refer to (they wait
+    // while referred to).
+    static qsizetype RetiredInWorkLists()
+    {
+        qsizetype n = 0;
+        for (int i = 0; i < 3; ++i)
+            for (qsizetype at = 0; at < VqxWorkList(i).RawCount(); ++at)
+                n += ObjectRetired(VqxWorkList(i).RawItem(at)) ? 1 : 0;
+        return n;
+    }
+
+    // The forms alive beside the main window and the shown module (what keeps
+    // the bin waiting), for a failure's message.
+    QString FormsAlive() const
+    {
+        QStringList names;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *f = qobject_cast<TVqxForm *>(w); f && f != form.get() && f != EmbeddedForm())
+                names << QString::fromLatin1(f->metaObject()->className()) + (f->isVisible() ? "+" : "-");
+        return names.join(u' ');
     }
 
     static void Settle()
@@ -325,9 +366,10 @@ TEST_F(HeldObjects, EveryModuleWorksOnWhatItHoldsAfterItsListsWereReadAgainAndTh
             }
             const qsizetype given = ReadAgain(c.road);
             EXPECT_GT(given, 0) << "the lists gave their objects up";
-            const qsizetype retired = RetiredObjectCount();
-            IdleTick();
-            EXPECT_EQ(RetiredObjectCount(), retired) << "the idle tick freed what the module may hold";
+            const qsizetype left = TicksUntilFreed();
+            EXPECT_EQ(left, RetiredInWorkLists())
+                << "what the lists gave up is freed during the run, but what a work list refers to; alive: "
+                << FormsAlive().toStdString();
             if (c.where == TWhere::Hidden)
                 form = Show(id);
             else
@@ -347,8 +389,8 @@ TEST_F(HeldObjects, EveryModuleWorksOnWhatItHoldsAfterItsListsWereReadAgainAndTh
 // commit was not made (taken back: the desks' file read again), the idle
 // tick, KP/1/2007 picked and "Edytuj wpis". The module lets the desk it held
 // go and works on the desk as the file holds it: the receipt not recorded is
-// not listed, the entry edited is the list's; the desk it held before waits
-// in the retire bin.
+// not listed, the entry edited is the list's; the desk it held before is
+// freed at the idle tick, the module staying as it was.
 TEST_F(HeldObjects, TheCashDeskAfterAReceiptTakenBackWorksOnTheDeskAsTheFileHoldsIt)
 {
     auto *kasa = qobject_cast<TeModulKasa *>(Show(214));
@@ -376,11 +418,9 @@ TEST_F(HeldObjects, TheCashDeskAfterAReceiptTakenBackWorksOnTheDeskAsTheFileHold
         SetCommitRefusalHook({});
     }
     ASSERT_TRUE(ObjectRetired(before));
-    const qsizetype retired = RetiredObjectCount();
-    IdleTick();
-    EXPECT_EQ(RetiredObjectCount(), retired);
-    ASSERT_TRUE(ObjectRetired(before)) << "not freed under the module";
-    Settle();
+    EXPECT_EQ(TicksUntilFreed(), 0) << FormsAlive().toStdString();
+    EXPECT_FALSE(ObjectRetired(before)) << "freed once the module found its desk again";
+    ASSERT_EQ(EmbeddedForm(), kasa) << "the module found its desk again, it was not opened anew";
     EXPECT_LT(entryRow(u"KP/2/2007"), 0) << "the receipt not recorded is not listed";
     TKasa *now = kasa->SelectedKasa();
     EXPECT_NE(now, before);
@@ -414,10 +454,9 @@ TEST_F(HeldObjects, TheOwnPriceListWorksOnItsGoodsAfterTheyWereReadAgain)
         ASSERT_GT(ReadAgain(road), 0);
         const qsizetype retired = RetiredObjectCount();
         // A dialog beside the main window: the tick that finds it closed
-        // frees nothing either.
+        // frees nothing either while it lives.
         prices.hide();
-        IdleTick();
-        EXPECT_EQ(RetiredObjectCount(), retired);
+        EXPECT_EQ(TicksUntilFreed(), retired);
         prices.show();
         GuardedCall([&prices] { prices.lbTowaryClick(); });
         GuardedCall([&prices] { prices.eTowarChange(); });
@@ -429,3 +468,44 @@ TEST_F(HeldObjects, TheOwnPriceListWorksOnItsGoodsAfterTheyWereReadAgain)
         prices.hide();
     }
 }
+
+// What keeps the objects a list gave up waiting, and what lets them go, with
+// the invoices module shown: a dialog alive beside the window keeps all of
+// them, a work list the one it refers to, and the current contract kept for
+// printouts is found again by its number; once those let go the bin is
+// empty.
+TEST_F(HeldObjects, WhatAListGaveUpIsFreedOnceNothingHoldsIt)
+{
+    ASSERT_NE(Show(212), nullptr);
+    GuardedCall([] { SaveAllData(); });
+    ASSERT_EQ(TicksUntilFreed(), 0) << FormsAlive().toStdString();
+    tVqxList *contracts = ContractsList();
+    ASSERT_NE(contracts, nullptr);
+    auto *contract = dynamic_cast<TUmowa *>(contracts->GetItem(0));
+    ASSERT_NE(contract, nullptr);
+    CurrentContract() = contract;
+    tVqxObject *invoice = InvoicesList()->GetItem(0);
+    ASSERT_NE(invoice, nullptr);
+    tVqxList &work = VqxWorkList(0);
+    work.ClearQuiet();
+    work.AddRaw(invoice);
+
+    auto dialog = std::make_unique<TVqxForm>();
+    dialog->show();
+    ASSERT_GT(ReadAgain(TRoad::AnotherProgram), 0);
+    ASSERT_TRUE(ObjectRetired(contract));
+    ASSERT_TRUE(ObjectRetired(invoice));
+    const qsizetype retired = RetiredObjectCount();
+    EXPECT_EQ(TicksUntilFreed(), retired) << "a dialog alive keeps everything waiting";
+    dialog.reset();
+    EXPECT_EQ(TicksUntilFreed(1), 1) << "the work list's invoice alone waits; alive: " << FormsAlive().toStdString();
+    EXPECT_TRUE(ObjectRetired(invoice));
+    ASSERT_NE(CurrentContract(), nullptr);
+    EXPECT_GE(contracts->IndexOf(CurrentContract()), 0) << "the current contract is the list's";
+    EXPECT_EQ(CurrentContract()->Number(), QStringLiteral("UM/1/2007"));
+    EXPECT_EQ(work.RawItem(0), invoice);
+    EXPECT_FALSE(static_cast<TFaktura *>(work.RawItem(0))->Number().isEmpty()) << "what a list refers to is alive";
+    work.ClearQuiet();
+    EXPECT_EQ(TicksUntilFreed(), 0);
+}
+

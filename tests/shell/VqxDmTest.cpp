@@ -504,12 +504,13 @@ TEST_F(VqxDm, OwnsTheGridServiceWhosePopupServesTheGrids)
     EXPECT_EQ(grid.PopupMenu(), TGridService::Instance()->stdSgPopupMenu());
 }
 
-// The objects a command's lists gave up are never freed by the idle tick:
-// whatever may hold one (a form, a grid's row, any of the three work lists,
-// a module's member, an object inside it) is not all known, so the idle
-// program, with nothing open and no step under way, keeps them; the
-// program's end frees them, once every module and list is gone.
-TEST_F(VqxDm, TheIdleTickFreesNoGivenUpObjectTheEndFreesThem)
+// The objects a command's lists gave up are freed by the idle tick once
+// nothing holds them: while a form other than the main window lives (its
+// grids, boxes and members may point to them), while a work list refers to
+// one, or while a step runs (its event loop ticking), they wait and stay
+// readable; once that lets go the next tick frees them. The program's end
+// frees what still waits.
+TEST_F(VqxDm, TheIdleTickFreesGivenUpObjectsOnceNothingHoldsThem)
 {
     ASSERT_TRUE(started);
     struct TCase {
@@ -523,14 +524,15 @@ TEST_F(VqxDm, TheIdleTickFreesNoGivenUpObjectTheEndFreesThem)
          [](tVqxObject *) {
              auto form = std::make_shared<TVqxForm>();
              form->show();
-             return std::function<void()>([form] { form->hide(); });
+             return std::function<void()>([form]() mutable { form.reset(); });
          }},
-        {"a grid's row shows it",
+        {"a hidden form's grid shows it",
          [](tVqxObject *given) {
-             auto grid = std::make_shared<TVqxGrid>();
+             auto form = std::make_shared<TVqxForm>();
+             auto *grid = new TVqxGrid(form.get());
              grid->SetRowCount(3);
              grid->SetRowObject(2, given);
-             return std::function<void()>([grid] { grid->Model().Clear(); });
+             return std::function<void()>([form]() mutable { form.reset(); });
          }},
         {"the first work list refers to it",
          [](tVqxObject *given) {
@@ -543,8 +545,9 @@ TEST_F(VqxDm, TheIdleTickFreesNoGivenUpObjectTheEndFreesThem)
              return std::function<void()>([] { VqxWorkList(2).Clear(); });
          }},
     };
-    std::vector<tVqxItem *> given;
-    for (const TCase &c : cases) {
+    const bool nothingHolds[] = {true, false, false, false, false};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase &c = cases[i];
         SCOPED_TRACE(c.name);
         for (const char *name : {"Alfa", "Beta"}) {
             TDane dane;
@@ -559,23 +562,41 @@ TEST_F(VqxDm, TheIdleTickFreesNoGivenUpObjectTheEndFreesThem)
         RunCommand([] { ContractorsList()->Unload(); });
         ASSERT_TRUE(ObjectRetired(first));
         const std::function<void()> letGo = c.hold(first);
-        const qsizetype retired = RetiredObjectCount();
         dm->Timer1Timer();
-        letGo();
-        // Nothing the program can see holds it now: a member of a module
-        // that kept the pointer would still read it.
-        dm->Timer1Timer();
-        EXPECT_EQ(RetiredObjectCount(), retired);
-        EXPECT_TRUE(ObjectRetired(first));
-        EXPECT_EQ(first->Dane.Nazwa, name); // read as a module would: freed, a sanitizer build says so
-        // A step under way, with its event loop ticking, frees nothing either.
-        RunCommand([&] { dm->Timer1Timer(); });
-        EXPECT_EQ(RetiredObjectCount(), retired);
-        given.push_back(first);
+        if (nothingHolds[i]) {
+            EXPECT_FALSE(ObjectRetired(first)) << "freed at the first tick";
+        } else {
+            EXPECT_TRUE(ObjectRetired(first)) << "kept while held";
+            EXPECT_EQ(first->Dane.Nazwa, name); // freed, a sanitizer build says so
+            letGo();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            dm->Timer1Timer();
+            EXPECT_FALSE(ObjectRetired(first)) << "freed once let go";
+        }
+        EXPECT_EQ(RetiredObjectCount(), 0);
         // The next case's contractors are read anew.
         ContractorsList()->Relock();
     }
-    ASSERT_GE(RetiredObjectCount(), qsizetype(given.size()));
+    // A step under way, its own event loop ticking, frees nothing.
+    auto *held = static_cast<tVqxItem *>(ContractorsList()->GetItem(0));
+    ASSERT_NE(held, nullptr);
+    RunCommand([this, held] {
+        ContractorsList()->Unload();
+        dm->Timer1Timer();
+        EXPECT_TRUE(ObjectRetired(held)) << "kept while the step runs";
+        EXPECT_FALSE(held->Dane.Nazwa.isEmpty());
+    });
+    dm->Timer1Timer();
+    EXPECT_FALSE(ObjectRetired(held)) << "freed once the step ended";
+    ContractorsList()->Relock();
+    // What still waits at the end (a form alive) is freed by the program's end.
+    auto form = std::make_unique<TVqxForm>();
+    auto *waiting = static_cast<tVqxItem *>(ContractorsList()->GetItem(0));
+    ASSERT_NE(waiting, nullptr);
+    RunCommand([] { ContractorsList()->Unload(); });
+    dm->Timer1Timer();
+    ASSERT_TRUE(ObjectRetired(waiting));
+    form.reset();
     FinishProgramUnits();
     EXPECT_EQ(RetiredObjectCount(), 0) << "the program's end frees what waited";
 }

@@ -1,0 +1,48 @@
+#pragma once
+// What forms hold of the lists' objects, and the rest point that frees what
+// lists gave up (data/RetiredObjects.h) once nothing holds it.
+//
+// A list read again (a step taken back, another program's change of its
+// file) gives its objects to the retire bin; a module's grids, choosers and
+// members, a dialog's boxes may still point to them. At the rest point (the
+// idle tick with no dialog, menu, step or work in slices running and no form
+// but the main window's) the form shown in the host panel lets go of them:
+// one that finds its objects again by key (THoldsListObjects) does so at
+// once, any other is opened anew once (its lists as they are now). What was
+// given up before the shown form was made, or before it found its objects
+// again, is then freed. Any other form alive (a dialog beside the window, a
+// form kept hidden, one still to be deleted) keeps everything waiting; the
+// forms of the main window's own panels (title, help, tools) and the
+// progress strip hold no object of a list.
+#include <QtGlobal>
+
+class QWidget;
+
+// A form that lets go of the objects lists gave up and finds its own again.
+class THoldsListObjects {
+public:
+    virtual ~THoldsListObjects() = default;
+    // Lets go of every object a list gave up since the form took it and finds
+    // its objects again, by key, in the lists as they are now; true when the
+    // form holds nothing of the retire bin any more, false when it cannot
+    // now (the bin then waits for the form).
+    virtual bool FindHeldObjectsAgain() = 0;
+};
+
+// A form just made: what it holds was taken after everything given up so far
+// (the holders outside forms let go of that first).
+void NoteFormMade(QWidget *form);
+// A form that holds no object of a list (the main window's own panels).
+void MarkHoldsNoListObjects(QWidget *form);
+// Whether the program is at rest: nothing on the way that may hold objects a
+// list gave up (no dialog or menu, no step, no work in slices, no event loop
+// of a command's own).
+bool ProgramAtRest();
+// The host panel's form closed and a new one of its class placed on its kind,
+// as EmbedForm places it (app/ModuleHost.cpp); false when the panel shows no
+// form placed there. Errors pass on as EmbedForm's do.
+bool OpenPanelFormAgain(QWidget *panel);
+// The rest point's work (the idle tick): at rest, the shown form lets go or
+// is opened anew, and what nothing holds any more is freed. The number of
+// objects freed (0 when not at rest or when everything still waits).
+qsizetype FreeRetiredAtRest();

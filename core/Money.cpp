@@ -573,16 +573,11 @@ QString VatRateText(Money code)
 
 std::optional<Money> ReadVatRateText(QStringView text)
 {
-    const QString t = LowerText(text.trimmed());
+    // A named rate is read whole, its words as the table spells them (blanks
+    // between them as typed); a lone "-" is the margin scheme.
+    const QString t = LowerText(text.toString().simplified());
     if (const std::optional<Money> named = namedVatRate(t))
         return named;
-    // The words a user writes for the named rates: any text holding "zw" is
-    // exempt ("zwolniony", "zwolnione"), any holding "nie" not subject
-    // ("niepodlegający"); a lone "-" is the margin scheme.
-    if (t.contains(QStringLiteral("zw")))
-        return Money::FromInteger(kVatExempt);
-    if (t.contains(QStringLiteral("nie")))
-        return Money::FromInteger(kVatNotSubject);
     if (t == QStringLiteral("-"))
         return Money::FromInteger(kVatMargin);
     static const QRegularExpression number(QStringLiteral("^(-?[0-9]{1,3}(?:[.,][0-9]{1,4})?)\\s*%?$"));
@@ -845,11 +840,37 @@ namespace {
 
 bool isTypedDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
-// Whether the text holds a number and nothing but what a number is written
-// with between its first and its last digit: digits, ',', '.' and blanks. A
-// unit or a currency may stand before or after the number, but a letter or
-// a '/' between digits makes no number of them ("1e3", "1/2", "1 zł 50").
-bool isOneNumber(QStringView text)
+bool isNumberSeparator(QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('.'); }
+
+// Whether the unit text standing before or after a number holds a dash other
+// than a word's own hyphen ("m-c"): such a dash ("5-", "- zł -5") is no unit.
+bool strayDash(QStringView unit)
+{
+    for (qsizetype i = 0; i < unit.size(); ++i)
+        if (IsTypedMinusSign(unit[i]) &&
+            !(i > 0 && unit[i - 1].isLetter() && i + 1 < unit.size() && unit[i + 1].isLetter()))
+            return true;
+    return false;
+}
+
+// The whole part of a number with a decimal comma may be grouped by dots
+// only into thousands: "1.234", "12.345.678", never "1.23" or "0.123".
+bool groupsThousands(QStringView whole)
+{
+    static const QRegularExpression grouped(QStringLiteral("^[1-9][0-9]{0,2}(?:\\.[0-9]{3})+$"));
+    return !whole.contains(QLatin1Char('.')) || grouped.match(whole.toString()).hasMatch();
+}
+
+// The text ReadTypedNumber gives the money reader: the sign, the number
+// ungrouped, then the letters of its unit (for the money reader's grosze).
+// The number runs from its first digit to its last, with a separator against
+// either end (",5", "5,", "0.234,"); a separator before it after a word
+// ("szt.5") and anything beyond a blank ("szt. 5", "1.5 zł,") is its unit's.
+// The dash nearest before the number, blanks between, is its minus ("–5",
+// "- 5 zł"); a '?' there stands for a character the code page could not hold
+// (a minus sign pasted into a grid cell) and makes no number. Nothing for a
+// text of no number's shape.
+std::optional<QString> typedNumberShape(QStringView text)
 {
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -859,41 +880,60 @@ bool isOneNumber(QStringView text)
             last = i;
         }
     if (first < 0)
-        return false;
+        return std::nullopt;
+    // A letter or a '/' between digits makes no number of them ("1e3", "1/2",
+    // "1 zł 50"): only digits, separators and blanks stand there.
     for (qsizetype i = first; i <= last; ++i) {
         const QChar c = text[i];
-        if (!isTypedDigit(c) && c != QLatin1Char(',') && c != QLatin1Char('.') && c != QLatin1Char(' ') &&
-            c != QChar(0xA0))
-            return false;
+        if (!isTypedDigit(c) && !isNumberSeparator(c) && c != QLatin1Char(' ') && c != QChar(0xA0))
+            return std::nullopt;
     }
-    return true;
-}
+    qsizetype begin = first, end = last + 1;
+    if (begin > 0 && isNumberSeparator(text[begin - 1]) && (begin == 1 || !text[begin - 2].isLetter()))
+        --begin;
+    if (end < text.size() && isNumberSeparator(text[end]))
+        ++end;
+    QStringView before = text.left(begin).trimmed();
+    const QStringView after = text.mid(end);
+    bool negative = false;
+    if (!before.isEmpty() && IsTypedMinusSign(before.back())) {
+        negative = true;
+        before.chop(1);
+    } else if (!before.isEmpty() && before.back() == QLatin1Char('+')) {
+        before.chop(1);
+    } else if (!before.isEmpty() && before.back() == QLatin1Char('?')) {
+        return std::nullopt;
+    }
+    if (strayDash(before) || strayDash(after) || before.contains(QLatin1Char('+')))
+        return std::nullopt;
 
-// The text ReadTypedNumber gives the money reader: the thousands of a text
-// without a comma ungrouped. Nothing for a text of no number's shape.
-std::optional<QString> typedNumberShape(QStringView text)
-{
-    if (text.trimmed().isEmpty() || !isOneNumber(text))
-        return std::nullopt;
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    QString number = text.mid(begin, end - begin).toString();
+    number.remove(QLatin1Char(' '));
+    number.remove(QChar(0xA0));
+    const qsizetype comma = number.indexOf(QLatin1Char(','));
     if (comma >= 0) {
-        if (text.indexOf(QLatin1Char('.'), comma) >= 0)
+        if (number.indexOf(QLatin1Char('.'), comma) >= 0)
             return std::nullopt; // "1,234.5": the other convention, read no way
-        return text.toString();
+        // Before a comma dots only group thousands: "1.23,4" is no number.
+        if (!groupsThousands(QStringView(number).left(comma)))
+            return std::nullopt;
+        number.remove(QLatin1Char('.'));
+    } else if (groupsThousands(number)) {
+        // Without a comma: dots that group thousands are thousands
+        // separators ("4.012", "12.345.678").
+        number.remove(QLatin1Char('.'));
+    } else if (number.count(QLatin1Char('.')) > 1) {
+        return std::nullopt; // "1.23.4": dots that group nothing
     }
-    // Without a comma: dots that group thousands are thousands separators.
-    static const QRegularExpression grouped(QStringLiteral("^(\\D*?-?)([1-9][0-9]{0,2}(?:\\.[0-9]{3})+)(?![0-9.])"));
-    QString compact = text.toString();
-    compact.remove(QLatin1Char(' '));
-    compact.remove(QChar(0xA0));
-    if (const QRegularExpressionMatch m = grouped.match(compact); m.hasMatch()) {
-        QString whole = m.captured(2);
-        whole.remove(QLatin1Char('.'));
-        return QString(m.captured(1) + whole + compact.mid(m.capturedEnd(0)));
-    }
-    if (text.count(QLatin1Char('.')) > 1)
-        return std::nullopt;
-    return text.toString();
+    // else a lone dot that cannot group thousands is the decimal comma.
+
+    // The unit's letters only: its dots and commas are no part of the number.
+    QString unit;
+    for (const QStringView part : {before, after})
+        for (const QChar c : part)
+            if (c.isLetter() || c.isSpace())
+                unit += c;
+    return QString((negative ? QStringLiteral("-") : QString()) + number + QLatin1Char(' ') + unit);
 }
 
 // Whether a text of a number's shape has more whole złoty than money holds.
@@ -911,6 +951,24 @@ bool beyondMoneyRange(QStringView shaped)
 }
 
 } // namespace
+
+bool IsTypedMinusSign(QChar c)
+{
+    switch (c.unicode()) {
+    case u'-':
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2212:
+    case 0xFE63:
+    case 0xFF0D:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::optional<Money> ReadTypedNumber(QStringView text)
 {

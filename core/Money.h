@@ -316,10 +316,20 @@ bool IsMoneyText(QStringView text, Money *value = nullptr);
 // dots that neither group thousands nor stand alone ("1.23.4"), is no number;
 // so is a text with a letter or a '/' between its digits ("1e3", "1/2", "1 zł
 // 50"): a unit or a currency stands only before or after the number, and
-// blanks may group its digits. A number beyond the money range is none.
-// Otherwise as StrToMoney. Nothing for an empty text or a text that is no
-// number.
+// blanks may group its digits. Before a comma dots only group thousands
+// ("1.23,4", "0.123,5" and "0.234," are no numbers). A unit's dot or comma is
+// never the number's ("szt. 5" is 5, "1.5 zł," is 1,5), nor is a word's
+// hyphen its minus ("m-c 2" is 2); the dash nearest before the number is its
+// minus, whichever dash it is typed with ("–5", "−5" and "- 5" are -5), and a
+// dash elsewhere ("5-") or a '?' standing for a character the code page could
+// not hold right before it makes no number. A number beyond the money range
+// is none. Otherwise as StrToMoney. Nothing for an empty text or a text that
+// is no number.
 std::optional<Money> ReadTypedNumber(QStringView text);
+// Whether a character is a dash a minus is typed with: the hyphen-minus, the
+// en dash the Polish keyboard gives for AltGr+'-', the minus sign and their
+// kin. Before a number (blanks between) each is its minus: "–5" is -5.
+bool IsTypedMinusSign(QChar c);
 // Why the rule refuses a typed text, naming it (and the field, when given):
 // "„1,234.5” w polu „Ilość” nie jest liczbą!", or for a number of more whole
 // złoty than money holds "„999999999999999” … jest poza zakresem liczb (od

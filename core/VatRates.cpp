@@ -20,6 +20,14 @@ constexpr unsigned kLines = kLine | kMarginLine;
 // of a month's amounts).
 constexpr int kRegisterExempt = 0, kRegister0 = 3, kRegister3 = 4, kRegister7 = 5, kRegister22 = 9;
 
+// The whole words a user writes for the named rates besides their names:
+// a text is read as a rate only when it is one of them, never because it
+// holds "zw" or "nie" ("zwykła", "niezwolniony" and "nie 22" are no rates).
+constexpr const char16_t *kExemptWords = u"zwol.|zwoln.|zwolniony|zwolniona|zwolnione|zwolnienie|zwolniony z vat";
+constexpr const char16_t *kNotSubjectWords =
+    u"n.p.|nie podl|nie podlega|niepodlega|nie podlega vat|nie podlegający|niepodlegający|nie podlegajacy|"
+    u"niepodlegajacy|nie podlegające|niepodlegające|nie podlegajace|niepodlegajace";
+
 // clang-format off
 constexpr std::array kRates{
     //           code                    name           short     other spellings              offered in                      fiscal  register         basic
@@ -27,8 +35,8 @@ constexpr std::array kRates{
     TVatRateRow{Percent(7),              nullptr,       nullptr,  nullptr,                     kLines | kGoods | kCommission,  1,      kRegister7,      false},
     TVatRateRow{Percent(3),              nullptr,       nullptr,  nullptr,                     kLines | kGoods | kCommission,  2,      kRegister3,      false},
     TVatRateRow{Percent(0),              nullptr,       nullptr,  u"%",                        kLines | kGoods | kCommission,  3,      kRegister0,      false},
-    TVatRateRow{Percent(kVatExempt),     u"zw.",        u"zw",    nullptr,                     kLines | kGoods | kCommission,  4,      kRegisterExempt, false},
-    TVatRateRow{Percent(kVatNotSubject), u"nie podl.",  u"np",    u"nie podlega",              kLines | kGoods,                5,      kRegisterExempt, false},
+    TVatRateRow{Percent(kVatExempt),     u"zw.",        u"zw",    kExemptWords,                kLines | kGoods | kCommission,  4,      kRegisterExempt, false},
+    TVatRateRow{Percent(kVatNotSubject), u"nie podl.",  u"np",    kNotSubjectWords,            kLines | kGoods,                5,      kRegisterExempt, false},
     TVatRateRow{Percent(kVatMargin),     u"marża",      nullptr,  u"marza",                    kMarginLine,                    -1,     kRegisterExempt, false},
     TVatRateRow{Percent(5),              nullptr,       nullptr,  nullptr,                     kFarmerRefund,                  -1,     -1,              false},
 };

@@ -212,14 +212,18 @@ TeImportCennikaDostawcy::TeImportCennikaDostawcy(QWidget *parent) : TVqxForm(par
     eMarza = new TvqxCurrencyEdit(p1);
     eMarza->setObjectName(QStringLiteral("eMarza"));
     eMarza->SetValue(Money::FromInteger(25));
+    eMarza->SetFieldName(QStringLiteral(u"Marża %"));
     form->addRow(cbCenaJakoMarza, eMarza);
     cbZaokraglij999 = check("cbZaokraglij999", QStringLiteral(u"Zaokrąglij cenę w górę do dziesiątek i dodaj"));
     eZaokraglijDo = new TvqxCurrencyEdit(p1);
     eZaokraglijDo->setObjectName(QStringLiteral("eZaokraglijDo"));
     eZaokraglijDo->SetValue(-Money::FromUnits(100));
+    eZaokraglijDo->SetFieldName(QStringLiteral(u"Dodaj do ceny"));
     form->addRow(cbZaokraglij999, eZaokraglijDo);
     for (TvqxCurrencyEdit *e : {eMarza, eZaokraglijDo})
-        connect(e, &QLineEdit::editingFinished, this, [this] { GuardedCall([this] { PokazGotowe(); }); });
+        // As typed: a text still unreadable (that never finishes editing)
+        // must not leave the prices of the last readable one on show.
+        connect(e, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { PokazGotowe(); }); });
     cbWygenerujPoleOpis = check("cbWygenerujPoleOpis", QStringLiteral(u"Opis towaru z całego wiersza cennika"));
     form->addRow(cbWygenerujPoleOpis);
     cbDostawca = NewDictionaryCombo(p1, "cbDostawca", u"Towary-Producenci.dat");
@@ -325,13 +329,17 @@ void TeImportCennikaDostawcy::PokazGotowe()
     if (m_lines.isEmpty())
         return;
     const TPriceListSettings s = Settings();
+    // Prices worked out of a margin or a rounding the rule refuses are not
+    // shown (they would be those of 0): "Dalej" names the box.
+    const bool salesRead = !(s.CenaJakoMarza && !eMarza->Refusal().isEmpty()) &&
+                           !(s.Zaokraglij && !eZaokraglijDo->Refusal().isEmpty());
     QString names, indices, purchase, sales;
     for (int i = 1; i < qMin<qsizetype>(6, m_lines.size()); ++i) {
         const TWierszRecord r = ParseWiersz(m_lines.at(i), s);
         names += r.Nazwa + kCrLfText;
         indices += r.Indeks + kCrLfText;
         purchase += MoneyToText(r.CenaZakupu) + kCrLfText;
-        sales += MoneyToText(r.CenaSprzedazy) + kCrLfText;
+        sales += (salesRead ? MoneyToText(r.CenaSprzedazy) : QString()) + kCrLfText;
     }
     lbEfektNazwa->SetCaption(names);
     lbEfektIndeks->SetCaption(indices);
@@ -341,6 +349,8 @@ void TeImportCennikaDostawcy::PokazGotowe()
 
 void TeImportCennikaDostawcy::Import()
 {
+    // The margin and the rounding are read by the rule before any question.
+    RefuseUnreadableNumbers(this);
     const qsizetype items = m_lines.size() - 1;
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy dokonać importu wg wybranych ustawień?\r\nIlość pozycji do "
                                                 u"importu: ") +

@@ -64,6 +64,7 @@ void TQuickGoodsEdits::Create(QWidget *parent, QFormLayout *rows, bool withVat)
     rows->addRow(QStringLiteral("Jednostka miary:"), cbJM);
     eCena = new TvqxCurrencyEdit(parent);
     eCena->setObjectName(QStringLiteral("eCena"));
+    eCena->SetFieldName(QStringLiteral("Cena"));
     rows->addRow(QStringLiteral("Cena:"), eCena);
     if (withVat) {
         cbVAT = EditableCombo(parent, "cbVAT");
@@ -112,7 +113,8 @@ TTowaryItem *TQuickGoodsEdits::Store()
 {
     const QString name = eTowar->currentText().trimmed();
     const QString unit = cbJM->currentText().trimmed();
-    const Money price = eCena->Value();
+    // A price typed but unreadable is named as such, not as missing.
+    const Money price = eCena->CheckedValue();
     if (name.isEmpty() || unit.isEmpty() || price == Money())
         RaiseError(QStringLiteral(u"Podaj przynajmniej nazwę, jednostkę miary i cenę towaru!"));
     // A rate no rule reads stops here, naming it, before a record is made.

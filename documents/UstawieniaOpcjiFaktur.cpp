@@ -228,11 +228,17 @@ TvqxNumberEdit *IntegerEdit(QWidget *parent, const QString &name)
     return SettingsNumberEdit(parent, name, QStringLiteral("0"), 90);
 }
 
-// The scheme from its three edits.
+// The numbers a scheme counts: the next document takes the number after it,
+// which must still be a number of the scheme.
+constexpr int kLastSchemeNumber = std::numeric_limits<int>::max() - 1;
+
+// The scheme from its three edits; a number that is none, or beyond the
+// scheme's range, stops with the field and the range named (never wrapped
+// into another number).
 TNumerFaktury NumerFakturyFromEdits(const TvqxNumberEdit *numer, const QLineEdit *przed, const QLineEdit *po)
 {
     TNumerFaktury result;
-    SetNumerFaktury(przed->text(), int(numer->Value().Units() / 10000), po->text(), result);
+    SetNumerFaktury(przed->text(), numer->CheckedInteger(0, kLastSchemeNumber), po->text(), result);
     return result;
 }
 
@@ -285,6 +291,7 @@ void TeUstawieniaOpcjiFaktur::BuildPages()
             c.Przed = new QLineEdit(content);
             c.Przed->setObjectName(u"eNumer"_s + name + (def.LowerCase ? u"przed"_s : u"Przed"_s));
             c.Numer = IntegerEdit(content, u"eNumer"_s + name);
+            c.Numer->SetFieldName(QString::fromUtf16(def.Caption));
             c.Po = new QLineEdit(content);
             c.Po->setObjectName(u"eNumer"_s + name + (def.LowerCase ? u"po"_s : u"Po"_s));
             c.Podglad = new QLabel(content);
@@ -484,8 +491,13 @@ void TeUstawieniaOpcjiFaktur::ShowOptions()
 void TeUstawieniaOpcjiFaktur::eNumerFaPrzedChange()
 {
     const TPrefiksScope scope(m_switches.value(u"cbNiePrzetwarzajPrefiksu"_s)->isChecked());
-    for (const TSchemeControls &c : std::as_const(m_schemes))
-        c.Podglad->setText(NumerFakturyToText(NumerFakturyFromEdits(c.Numer, c.Przed, c.Po)));
+    for (const TSchemeControls &c : std::as_const(m_schemes)) {
+        // A number the scheme cannot take previews as none (OK names it).
+        const Money number = c.Numer->Value();
+        const bool taken = c.Numer->Refusal().isEmpty() && number >= Money() &&
+                           number <= Money::FromInteger(kLastSchemeNumber);
+        c.Podglad->setText(taken ? NumerFakturyToText(NumerFakturyFromEdits(c.Numer, c.Przed, c.Po)) : QString());
+    }
 }
 
 void TeUstawieniaOpcjiFaktur::rbPlatnoscDomyslnieClick()

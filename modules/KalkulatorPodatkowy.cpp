@@ -89,12 +89,15 @@ TeKalkulatorPodatkowy::TeKalkulatorPodatkowy(QWidget *parent) : TVqxForm(parent)
     grid->addWidget(lbRodzajRyczaltu, row, 0);
     grid->addWidget(cbRodzajRyczaltu, row++, 1, 1, 3);
     eWynagrodzenie = number("eWynagrodzenie", kwota);
+    eWynagrodzenie->SetFieldName(QStringLiteral(u"Wynagrodzenie miesięczne"));
     grid->addWidget(new QLabel(QStringLiteral(u"Wynagrodzenie miesięczne:"), pDane), row, 0);
     grid->addWidget(eWynagrodzenie, row++, 1);
     eBrutto = number("eBrutto", kwota);
+    eBrutto->SetFieldName(QStringLiteral(u"Przychód roczny brutto"));
     grid->addWidget(new QLabel(QStringLiteral(u"Przychód roczny brutto:"), pDane), row, 0);
     grid->addWidget(eBrutto, row++, 1);
     eKosztyUzyskania = number("eKosztyUzyskania", kwota);
+    eKosztyUzyskania->SetFieldName(QStringLiteral(u"Koszty uzyskania przychodu"));
     grid->addWidget(new QLabel(QStringLiteral(u"Koszty uzyskania przychodu:"), pDane), row, 0);
     grid->addWidget(eKosztyUzyskania, row++, 1);
     grid->addWidget(new QLabel(QStringLiteral(u"Składka (%)"), pDane), row, 1);
@@ -104,6 +107,9 @@ TeKalkulatorPodatkowy::TeKalkulatorPodatkowy(QWidget *parent) : TVqxForm(parent)
         pctEdit = number(pctName, procent);
         pctEdit->setText(QString::fromUtf16(pct));
         amountEdit = number(amountName, kwota);
+        const QString field = caption.chopped(1); // without its ':'
+        pctEdit->SetFieldName(field + QStringLiteral(" (%)"));
+        amountEdit->SetFieldName(field);
         grid->addWidget(new QLabel(caption, pDane), row, 0);
         grid->addWidget(pctEdit, row, 1);
         grid->addWidget(amountEdit, row++, 2);
@@ -182,6 +188,14 @@ void TeKalkulatorPodatkowy::deChange(QObject *changed)
 {
     if (m_filling)
         return;
+    // No figures for a text the rule refuses (they would be those of 0): the
+    // tax's place names the box and the text instead.
+    if (const TvqxNumberEdit *box = FirstUnreadableNumber(this)) {
+        for (QLabel *figure : {lbDochod, lbZUS, lbNetto})
+            figure->clear();
+        lbPodatek->setText(box->Refusal());
+        return;
+    }
     m_filling = true;
     const int formula = cbFormula->currentIndex();
     if ((changed == nullptr || changed == eWynagrodzenie) && eWynagrodzenie->Value() > Money())

@@ -110,7 +110,9 @@ TeKalkulatorStopyRzeczywistej::TeKalkulatorStopyRzeczywistej(QWidget *parent) : 
         lbProwizja = NewLabel(page, "lbProwizja");
         int row = 0;
         auto add = [&](const QString &caption, QWidget *edit, QWidget *readOut = nullptr, QWidget *more = nullptr) {
-            grid->addWidget(new QLabel(caption, page), row, 0);
+            auto *label = new QLabel(caption, page);
+            label->setBuddy(edit); // the box's field, as a refusal names it
+            grid->addWidget(label, row, 0);
             edit->setMaximumWidth(140);
             grid->addWidget(edit, row, 1);
             if (readOut)
@@ -283,6 +285,13 @@ void TeKalkulatorStopyRzeczywistej::InputsChange()
 {
     if (m_loading)
         return;
+    // No figures for a text the rule refuses (they would be those of 0);
+    // "Dalej" names the box and the text.
+    if (FirstUnreadableNumber(nb->widget(kPageWejscie))) {
+        for (TvqxClickableLabel *figure : {lbKredytProcEf, lbKredytProcMc, lbKredytIloscRat, lbProwizja})
+            figure->SetCaption(QString());
+        return;
+    }
     ReadInputs();
     lbKredytProcEf->SetCaption(Kredyt.ProcEfektywnyText());
     lbKredytProcMc->SetCaption(Kredyt.MonthlyRateText());

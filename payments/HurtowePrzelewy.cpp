@@ -194,9 +194,52 @@ bool TeDrukowaniePrzelewow::IsCellValid(int row, int col) const
 QString TeDrukowaniePrzelewow::CellHint(int row, int col) const
 {
     QString hint = Format(u"%d z %d: ", {row, sg->RowCount() - 1});
-    if (!IsCellValid(row, col))
+    // An amount the rule refuses is filled in, but with no number.
+    const QString refusal = AmountColumns().contains(col) && row >= 1
+                                ? TypedNumberRefusal(cleanCell(sg->Cell(row, col)), sg->Cell(0, col))
+                                : QString();
+    if (!refusal.isEmpty())
+        hint += refusal;
+    else if (!IsCellValid(row, col))
         hint += kFill;
     return hint;
+}
+
+void TeDrukowaniePrzelewow::CheckAmounts(int last)
+{
+    const QList<int> columns = AmountColumns();
+    const auto refuse = [&](int row, int col, const QString &message) {
+        sg->SetCurrentCell(row, col);
+        sgClick();
+        RaiseError(Format(u"Wiersz %d: ", {row}) + message);
+    };
+    const auto belowOne = [&](int row, int col) {
+        const QString text = cleanCell(sg->Cell(row, col)), field = sg->Cell(0, col);
+        refuse(row, col,
+               text.isEmpty() ? Format(u"pole „%s” jest puste! Kwota przelewu musi być większa od zera.", {field})
+                              : Format(u"„%s” w polu „%s”: kwota przelewu musi być większa od zera!", {text, field}));
+    };
+    for (int r = 1; r <= last; ++r) {
+        Money sum;
+        for (const int c : columns) {
+            const QString text = cleanCell(sg->Cell(r, c));
+            if (const QString refusal = TypedNumberRefusal(text, sg->Cell(0, c)); !refusal.isEmpty())
+                refuse(r, c, refusal);
+            const Money amount = TypedNumberDef(text, Money());
+            if (amount < Money())
+                belowOne(r, c);
+            sum += amount;
+        }
+        if (sum > Money() || columns.isEmpty())
+            continue;
+        if (columns.size() == 1)
+            belowOne(r, columns.first());
+        QStringList fields;
+        for (const int c : columns)
+            fields << Format(u"„%s”", {sg->Cell(0, c)});
+        refuse(r, columns.first(),
+               Format(u"suma pól %s musi być większa od zera!", {fields.join(QStringLiteral(", "))}));
+    }
 }
 
 void TeDrukowaniePrzelewow::sgClick()
@@ -233,9 +276,13 @@ void TeDrukowaniePrzelewow::Odczytajlistzpliku1Click()
 void TeDrukowaniePrzelewow::bWydrukujClick()
 {
     CheckChoices();
+    const int last = LastPrintedRow();
+    // Every amount read by the rule before anything is recorded or printed:
+    // a transfer of no amount, of less than nothing or of an unreadable text
+    // is named, never made (not even after "Kontynuować mimo wszystko?").
+    CheckAmounts(last);
     tVqxItem *firmItem = GetOrCreateCurrentUser();
     const TDane firm = firmItem ? firmItem->Dane : TDane();
-    const int last = LastPrintedRow();
     for (int r = 1; r <= last; ++r)
         for (int c = 1; c < sg->ColCount(); ++c) {
             if (IsCellValid(r, c))

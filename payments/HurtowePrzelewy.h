@@ -53,6 +53,11 @@ protected:
     virtual void FillRow(int row, tVqxItem *party) = 0;
     // Raises before anything when the dialog's choices are incomplete.
     virtual void CheckChoices() {}
+    // The columns of a row's amounts, whose sum the transfer is for.
+    virtual QList<int> AmountColumns() const = 0;
+    // Raises naming the row, the field and the text for an amount the rule
+    // refuses or below zero, or a row whose amounts come to no more than 0.
+    void CheckAmounts(int last);
     // Makes the row's transfer in the transfers list.
     virtual TCustomPrzelew *MakeTransfer(int row, const TDane &firm) = 0;
     // Whether the run goes on after a row that did not print.
@@ -82,6 +87,7 @@ public:
 protected:
     QStringList Titles() const override;
     QList<int> EditableColumns() const override { return {6, 7}; }
+    QList<int> AmountColumns() const override { return {6}; }
     void FillRow(int row, tVqxItem *party) override;
     TCustomPrzelew *MakeTransfer(int row, const TDane &firm) override;
 };
@@ -103,6 +109,7 @@ protected:
     QStringList Titles() const override;
     bool SpareRow() const override { return false; }
     QList<int> EditableColumns() const override { return {7}; }
+    QList<int> AmountColumns() const override { return {7}; }
     void FillRow(int row, tVqxItem *party) override;
     void FillOffice(int row);
     void CheckChoices() override;
@@ -124,6 +131,7 @@ public:
 protected:
     QStringList Titles() const override;
     QList<int> EditableColumns() const override { return {9, 10, 11}; }
+    QList<int> AmountColumns() const override { return {9, 10, 11}; }
     void FillRow(int row, tVqxItem *party) override;
     TCustomPrzelew *MakeTransfer(int row, const TDane &firm) override;
     bool GoesOnAfterError() const override { return true; }

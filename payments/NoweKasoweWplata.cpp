@@ -77,6 +77,8 @@ TeNoweKasoweWplata::TeNoweKasoweWplata(bool payment, QWidget *parent) : TVqxForm
         eKwota[i] = new TvqxCurrencyEdit(pSrodek);
         eKwota[i]->setObjectName(QStringLiteral("eKwota%1").arg(i + 1));
         eKwota[i]->setFixedWidth(120);
+        // Named by its line, as a refusal of its text names it.
+        eKwota[i]->SetFieldName(QStringLiteral("Kwota %1").arg(i + 1));
         grid->addWidget(eKwota[i], i + 1, 1);
         ConnectGuarded(eKwota[i], &QLineEdit::textChanged, this, [this] { KwotaChange(); });
     }
@@ -166,7 +168,7 @@ void TeNoweKasoweWplata::Zapisz(bool print)
         total = total + amounts[i];
     }
     if (total == Money())
-        RaiseError(QStringLiteral(u"Musisz podać kwotę wypłaty!"));
+        RaiseError(m_payment ? QStringLiteral(u"Musisz podać kwotę wypłaty!") : QStringLiteral(u"Musisz podać kwotę wpłaty!"));
     if (eTytulem[0]->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać tytuł płatności!\r\nMoże to być numer faktury, określenie "
                                   u"zobowiązania itd."));

@@ -77,7 +77,7 @@ QString numberPartOf(const QString &text, const TPattern &p)
 bool isNumberBlank(QChar c) { return c == QLatin1Char(' ') || c == QChar(0xA0); }
 
 // Whether the text holds only what a number of the box is written with: a
-// '-' first, digits, a decimal comma, '.' and blanks; and a digit.
+// minus first (any dash it is typed with), digits, a decimal comma, '.' and blanks; and a digit.
 bool isNumberBody(QStringView t)
 {
     bool digit = false;
@@ -88,7 +88,7 @@ bool isNumberBody(QStringView t)
             digit = true;
         else if (c == QLatin1Char(','))
             ++commas;
-        else if (!(c == QLatin1Char('-') && i == 0) && c != QLatin1Char('.') && !isNumberBlank(c))
+        else if (!(IsTypedMinusSign(c) && i == 0) && c != QLatin1Char('.') && !isNumberBlank(c))
             return false;
     }
     return digit && commas <= 1;
@@ -117,6 +117,11 @@ public:
 
     State validate(QString &input, int &pos) const override
     {
+        // A minus typed as a dash (AltGr+'-' gives the en dash) or pasted as
+        // the minus sign is the box's minus, never folded away into a '?'.
+        for (QChar &c : input)
+            if (IsTypedMinusSign(c))
+                c = QLatin1Char('-');
         const QString folded = FoldToCp1250(input);
         if (folded != input) {
             pos = int(FoldToCp1250(QStringView(input).left(qBound(0, pos, int(input.size())))).size());
@@ -264,12 +269,20 @@ QString TvqxNumberEdit::FieldName() const
                 return clean(label->text());
     return clean(accessibleName());
 }
-int TvqxNumberEdit::CheckedInteger() const
+int TvqxNumberEdit::CheckedInteger(int min, int max) const
 {
     // A whole number typed here is a count, not an amount: halves go up.
     const qint64 whole = RoundHalfUp(static_cast<long double>(CheckedValue().Units()) / 10000.0L);
-    if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
-        RaiseError(Format(u"%s nie jest poprawną liczbą całkowitą!", {text().trimmed()}));
+    if (whole < min || whole > max) {
+        // Never wrapped into another number: the box is named with its range.
+        const auto grouped = [](qint64 n) {
+            return (n < 0 ? QStringLiteral("-") : QString()) + GroupThousands(QString::number(n < 0 ? -n : n));
+        };
+        const QString field = FieldName();
+        const QString where = field.isEmpty() ? QString() : Format(u" w polu „%s”", {field});
+        RaiseError(Format(u"„%s”%s jest poza zakresem (od %s do %s)!",
+                          {text().trimmed(), where, grouped(min), grouped(max)}));
+    }
     return int(whole);
 }
 
@@ -354,22 +367,26 @@ bool HiddenIn(const QWidget *box, const QWidget *area)
 }
 } // namespace
 
-void RefuseUnreadableNumbers(QWidget *area)
+TvqxNumberEdit *FirstUnreadableNumber(QWidget *area)
 {
     if (!area)
+        return nullptr;
+    for (TvqxNumberEdit *box : area->findChildren<TvqxNumberEdit *>())
+        if (box->isEnabled() && !box->isReadOnly() && !HiddenIn(box, area) && !box->Refusal().isEmpty())
+            return box;
+    return nullptr;
+}
+
+void RefuseUnreadableNumbers(QWidget *area)
+{
+    TvqxNumberEdit *box = FirstUnreadableNumber(area);
+    if (!box)
         return;
-    for (TvqxNumberEdit *box : area->findChildren<TvqxNumberEdit *>()) {
-        if (!box->isEnabled() || box->isReadOnly() || HiddenIn(box, area))
-            continue;
-        const QString refusal = box->Refusal();
-        if (refusal.isEmpty())
-            continue;
-        // The page the box lies on is shown, so the user sees what is named.
-        for (QWidget *w = box; w && w != area; w = w->parentWidget())
-            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
-                stack->setCurrentWidget(w);
-        box->setFocus(Qt::OtherFocusReason);
-        box->selectAll();
-        RaiseError(refusal);
-    }
+    // The page the box lies on is shown, so the user sees what is named.
+    for (QWidget *w = box; w && w != area; w = w->parentWidget())
+        if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+            stack->setCurrentWidget(w);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    RaiseError(box->Refusal());
 }

@@ -42,6 +42,7 @@
 
 #include <QLineEdit>
 
+#include <limits>
 #include <optional>
 
 class TvqxNumberEdit : public QLineEdit {
@@ -76,8 +77,9 @@ public:
     QString FieldName() const;
     void SetFieldName(const QString &name) { m_fieldName = name; }
     // The value as a whole number; a text that is no number, or a number
-    // outside the 32-bit range, stops the operation with an error.
-    int CheckedInteger() const;
+    // outside the range (by default the 32-bit one), stops the operation with
+    // an error naming the text, the field and the range.
+    int CheckedInteger(int min = std::numeric_limits<int>::min(), int max = std::numeric_limits<int>::max()) const;
     // Writes the value in the display format (rounded to its decimals).
     void SetValue(Money value);
     void SetInteger(int value) { SetValue(Money::FromInteger(value)); }
@@ -114,6 +116,10 @@ private:
 // that confirms a form (the default one, or one whose modal result is OK or
 // "Tak") calls it for its form before its own click handler runs.
 void RefuseUnreadableNumbers(QWidget *area);
+// The first box RefuseUnreadableNumbers would name, without a word: what a
+// form works out while the user types (a calculator's figures) is not shown
+// for a text the rule refuses. Null when every box reads.
+TvqxNumberEdit *FirstUnreadableNumber(QWidget *area);
 
 // The calculator edit of amounts, percentages and whole numbers: two decimals
 // ("0.00") unless a form sets another format.

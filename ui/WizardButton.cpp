@@ -105,6 +105,19 @@ QWidget *TvqxDalejWsteczButton::WizardControl() const
     return tabSets.isEmpty() ? nullptr : tabSets.last();
 }
 
+QWidget *TvqxDalejWsteczButton::CurrentPage() const
+{
+    QWidget *control = WizardControl();
+    TNotebook *notebook = nullptr;
+    if (auto *flat = qobject_cast<TvqxTabSetFlat *>(control))
+        notebook = flat->Notebook();
+    else if (auto *tabSet = qobject_cast<TvqxTabSet *>(control))
+        notebook = tabSet->Notebook();
+    if (notebook && notebook->currentWidget())
+        return notebook->currentWidget();
+    return ParentForm(const_cast<TvqxDalejWsteczButton *>(this));
+}
+
 TvqxWizardState TvqxDalejWsteczButton::GetWizardState() const
 {
     TvqxWizardState state;
@@ -226,6 +239,10 @@ void TvqxDalejWsteczButton::Step()
     } else {
         if (!state.AtLast) {
             int target = state.Page;
+            // A page's numbers are acted on as the wizard leaves it (a margin
+            // computed into prices, a calculator's figures): a text the rule
+            // refuses is named before that, and the page stays.
+            RefuseUnreadableNumbers(CurrentPage());
             if (m_onDalej)
                 m_onDalej(state.Page, m_rodzaj, allow);
             if (allow) {

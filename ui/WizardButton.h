@@ -82,6 +82,8 @@ public:
     virtual void GoToPage(int page);
     // The page control (a TvqxTabSetFlat or a TvqxTabSet), null when none.
     QWidget *WizardControl() const;
+    // The page shown (of the page control's notebook), else the whole form.
+    QWidget *CurrentPage() const;
 
     void Loaded() override;
 

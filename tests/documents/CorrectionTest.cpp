@@ -119,7 +119,8 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
 TEST_F(Correction, ATypedQuantityIsTakenAsShownOrRefusedByName)
 {
     TFaktura *source = Invoice("5", "10");
-    for (const TTypedNumber &n : TypedNumbers()) {
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Cell);
         const QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
         const qsizetype before = InvoicesList()->Count();
@@ -138,7 +139,7 @@ TEST_F(Correction, ATypedQuantityIsTakenAsShownOrRefusedByName)
                 return;
             }
             EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->text(),
-                      TypedNumberCellText(TypedNumberValue(n)))
+                      text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : TypedNumberShown(n))
                 << "the value taken is shown";
             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));

@@ -826,7 +826,8 @@ TEST_F(Editors, TheLineEditorStoresWhatItsBoxShowsOrRefusesItByName)
     };
     for (const auto &b : boxes) {
         const QString field = QString::fromUtf8(b.Field);
-        for (const TTypedNumber &n : TypedNumbers()) {
+        for (const TTypedNumber &row : TypedNumbers()) {
+            const TTypedNumber n = row.On(TTypedRoad::Box);
             const QString text = QString::fromUtf16(n.Text);
             SCOPED_TRACE(field.toStdString() + " " + text.toStdString());
             line->SetQuantity(Zl("1"));
@@ -864,7 +865,8 @@ TEST_F(Editors, TheLineEditorStoresWhatItsBoxShowsOrRefusesItByName)
 TEST_F(Editors, TheDocumentsDiscountIsStoredAsShownOrRefusedByName)
 {
     TFaktura *d = Invoice("10");
-    for (const TTypedNumber &n : TypedNumbers()) {
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Box);
         const QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
         d->SetDiscount(Money());

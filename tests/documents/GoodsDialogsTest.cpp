@@ -312,7 +312,8 @@ TEST_F(GoodsDialogs, ATypedStockIsStoredAsTheBoxShowsItOrRefusedByName)
 {
     Opcje().StanyMagazynowe = true;
     int opened = 0;
-    for (const TTypedNumber &n : TypedNumbers()) {
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Box);
         const QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
         TTowaryItem *t = Goods(1, QStringLiteral("S%1").arg(++opened));

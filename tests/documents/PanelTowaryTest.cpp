@@ -312,7 +312,8 @@ TEST_F(PanelTowary, ATypedNumberIsReadAsEveryBoxReadsItAndShownSo)
 TEST_F(PanelTowary, ATypedQuantityOrDiscountIsTakenAsShownOrRefusedByName)
 {
     for (const bool discount : {false, true}) {
-        for (const TTypedNumber &n : TypedNumbers()) {
+        for (const TTypedNumber &row : TypedNumbers()) {
+            const TTypedNumber n = row.On(TTypedRoad::Cell);
             const QString text = QString::fromUtf16(n.Text);
             SCOPED_TRACE(std::string(discount ? "rabat " : "ilość ") + text.toStdString());
             TTestDialog d(0, true);

@@ -2,11 +2,13 @@
 // into warehouse 1 and the wizard's pages.
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Cp1250.h"
 #include "documents/GoodsLookup.h"
 #include "documents/ImportCennikaDostawcy.h"
+#include "ui/Notebook.h"
 #include "app/CommandRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
@@ -213,4 +215,48 @@ TEST_F(PriceListImport, TheWizardReadsPreviewsAndImports)
     EXPECT_FALSE(WarehouseList(1)->NeedsSave());
 }
 
+// The margin typed as the table types it, then "Dalej": the goods are priced
+// by the margin read, or the box is named with its text before any question,
+// nothing is imported and the preview shows no price worked out of it (never
+// that of the last margin read, nor the purchase price of a margin of 0).
+TEST_F(PriceListImport, TheMarginIsReadByTheRuleOrNamedBeforeAnythingIsImported)
+{
+    const QString file = WriteFile(QStringLiteral("cennik.txt"), FiveItems().join(QStringLiteral("\n")).toUtf8());
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Box);
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        std::unique_ptr<TeImportCennikaDostawcy> f(CreateForm<TeImportCennikaDostawcy>());
+        f->ePlik->SetFileName(file);
+        PressButton(*f, QStringLiteral("bDalej"));
+        ASSERT_EQ(f->nb->PageIndex(), 1);
+        f->cbPoleCenaSprzedazy->setCurrentIndex(4);
+        f->cbCenaJakoMarza->setChecked(true);
+        f->rbZastapTowar->setChecked(true);
+        EXPECT_TRUE(f->lbEfektCenaSprzedazy->Caption().startsWith(QStringLiteral(u"3,13 zł\r\n"))) << "a margin of 25 %";
+        f->eMarza->setText(text);
+        const int before = backups;
+        if (!n.Value) {
+            EXPECT_TRUE(f->lbEfektCenaSprzedazy->Caption().startsWith(QStringLiteral("\r\n\r\n")))
+                << f->lbEfektCenaSprzedazy->Caption().toStdString();
+            seam.ExpectMessage(true, TypedNumberRefusalPart(n, QStringLiteral(u"Marża %")));
+            PressButton(*f, QStringLiteral("bDalej"));
+            ASSERT_TRUE(seam.AllAnswered());
+            EXPECT_EQ(f->nb->PageIndex(), 1) << "the settings stay on the screen";
+            EXPECT_EQ(backups, before) << "no question, no backup";
+            continue;
+        }
+        const Money price = GrossFromNet(Zl("2,50"), TypedNumberValue(n));
+        EXPECT_TRUE(f->lbEfektCenaSprzedazy->Caption().startsWith(MoneyToText(price) + QStringLiteral("\r\n")));
+        seam.ExpectMessage(true, QStringLiteral(u"Ilość pozycji do importu: 5"));
+        seam.ExpectMessage(true, QStringLiteral(u"Zakończyłem import."));
+        PressButton(*f, QStringLiteral("bDalej"));
+        ASSERT_TRUE(seam.AllAnswered());
+        TTowaryItem *goods = FindGoodsByCode(WarehouseList(1), QStringLiteral("A1"), false);
+        ASSERT_TRUE(goods);
+        EXPECT_EQ(goods->Price(), price);
+    }
+}
+
 } // namespace
+

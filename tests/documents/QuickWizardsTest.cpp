@@ -4,6 +4,7 @@
 #include "documents/WizardTestSupport.h"
 
 #include "support/SellerData.h"
+#include "support/TypedNumbers.h"
 #include "support/TypedVatRates.h"
 
 #include "core/TextMarkup.h"
@@ -226,6 +227,37 @@ TEST_F(QuickWizards, FieldMarksColourAndNeverBlock)
     EXPECT_EQ(w->eJaMiasto->text(), QStringLiteral("Nysa"));
     seam.ExpectMessage(true, QStringLiteral(u"Podany numer NIP jest nieprawidłowy!"));
     w->iZlyNIPClick();
+}
+
+// A price the rule refuses, typed with a name and a unit, is named as
+// unreadable by "Dodaj" of the quick invoice and of the price list (never
+// called missing), and no goods are added.
+TEST_F(QuickWizards, AnUnreadablePriceIsNamedAtDodajNotCalledMissing)
+{
+    std::unique_ptr<TeMojaNowaFaktura> w(CreateForm<TeMojaNowaFaktura>());
+    const auto fill = [](TQuickGoodsEdits &goods, const QString &price) {
+        goods.eTowar->setEditText(QStringLiteral(u"Śruba stalowa"));
+        goods.cbJM->setEditText(QStringLiteral("szt."));
+        goods.eCena->setText(price);
+    };
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Box);
+        if (n.Value)
+            continue;
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        fill(w->goods, text);
+        EXPECT_EQ(ErrorTextOf([&] { w->bDodaj1Click(); }), TypedNumberRefusalPart(n, QStringLiteral("Cena")));
+        seam.ExpectForm(QStringLiteral("TeMojCennik"), [&](TVqxForm &form) {
+            fill(static_cast<TeMojCennik &>(form).edits, text);
+            seam.ExpectMessage(true, TypedNumberRefusalPart(n, QStringLiteral("Cena")));
+            PressButton(form, QStringLiteral("bDodaj"));
+            PressButton(form, QStringLiteral("bZamknij"));
+        });
+        MojCennik();
+        ASSERT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(WarehouseList(1)->Count(), 0);
+    }
 }
 
 TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)

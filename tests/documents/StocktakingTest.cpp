@@ -193,7 +193,8 @@ TEST_F(Stocktaking, ACountTypedIsTakenAsShownOrRefusedByName)
             edit->setText(text);
             delegate->setModelData(edit, &f.sg->Model(), counted);
         };
-        for (const TTypedNumber &n : TypedNumbers()) {
+        for (const TTypedNumber &row : TypedNumbers()) {
+            const TTypedNumber n = row.On(TTypedRoad::Cell);
             const QString text = QString::fromUtf16(n.Text);
             SCOPED_TRACE(text.toStdString());
             type(QStringLiteral("9"));

@@ -3,6 +3,7 @@
 // test mail through the SMTP service.
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Settings.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+
+#include <vector>
 
 namespace {
 
@@ -108,6 +111,49 @@ TEST_F(UstawieniaOpcjiFaktur, OptionsGoThroughTheSettingsFileUnderTheirKeys)
     EXPECT_FALSE(o.EmailSimpleMAPI);
     EXPECT_EQ(o.EmailSerwer, QStringLiteral("poczta.example.com"));
     EXPECT_EQ(o.EmailHaslo, QStringLiteral("tajne-haslo"));
+}
+
+// The next number of a scheme typed beyond what a number of the scheme can
+// be (the next document takes the one after it), or as a text the rule
+// refuses: OK names the field, the text and the range, and nothing is stored
+// (never the number wrapped into another one); the preview shows no number.
+TEST_F(UstawieniaOpcjiFaktur, ANextNumberBeyondItsRangeIsRefusedWithTheRange)
+{
+    Opcje().NumerFa.Numer = 41;
+    struct TCase {
+        const char16_t *Text;
+        QString Message;
+    };
+    std::vector<TCase> cases;
+    for (const char16_t *text : {u"99999999999", u"4294967296", u"2147483648", u"2147483647", u"-1", u"\u20135"})
+        cases.push_back({text, QStringLiteral(u"„") + TypedNumberShown(TTypedNumber{text, nullptr}.On(TTypedRoad::Box)) +
+                                   QStringLiteral(u"” w polu „Faktura VAT” jest poza zakresem (od 0 do 2.147.483.646)!")});
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Box);
+        if (!n.Value)
+            cases.push_back({n.Text, TypedNumberRefusalPart(n, QStringLiteral("Faktura VAT"))});
+    }
+    for (const TCase &c : cases) {
+        const QString text = QString::fromUtf16(c.Text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(Open([&](TeUstawieniaOpcjiFaktur &f) {
+            FindControl<TvqxNumberEdit>(f, QStringLiteral("eNumerFa"))->setText(text);
+            EXPECT_EQ(FindControl<QLabel>(f, QStringLiteral("lbNumerFa"))->text(), QString());
+            seam.ExpectMessage(true, c.Message);
+            PressButton(f, QStringLiteral("bOK"));
+            EXPECT_EQ(f.ModalResult(), mrNone);
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+            PressButton(f, QStringLiteral("bAnuluj"));
+        }));
+        EXPECT_EQ(Opcje().NumerFa.Numer, 41);
+        EXPECT_EQ(SharedValue(QStringLiteral("OstatniNumerFa")), QStringLiteral("?")) << "nothing saved";
+    }
+    EXPECT_TRUE(Open([&](TeUstawieniaOpcjiFaktur &f) {
+        FindControl<TvqxNumberEdit>(f, QStringLiteral("eNumerFa"))->setText(QStringLiteral("2147483646"));
+        EXPECT_EQ(FindControl<QLabel>(f, QStringLiteral("lbNumerFa"))->text(), QStringLiteral("Faktura/2147483646/2007"));
+        PressButton(f, QStringLiteral("bOK"));
+    }));
+    EXPECT_EQ(Opcje().NumerFa.Numer, 2147483646);
 }
 
 TEST_F(UstawieniaOpcjiFaktur, CancelAfterFactorySettingsChangesNothing)

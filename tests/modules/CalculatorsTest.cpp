@@ -3,6 +3,7 @@
 // printouts and the text file of a schedule, and the shell's entries.
 #include "support/PrintTestSupport.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 
 #include "core/Cp1250.h"
 #include "core/Dates.h"
@@ -279,6 +280,33 @@ TEST_F(Calculators, TaxOfAnEmployeeAndOfALumpSum)
     EXPECT_EQ(f->lbPodatek->text(), Txt("2994,90"));
     EXPECT_EQ(f->lbNetto->text(), Txt("51457,74"));
     EXPECT_EQ(f->lbZUS->text(), Txt("6722,30"));
+}
+
+// The gross typed as the table types it: the figures are those of the value
+// read, or, for a text the rule refuses, none at all (never the figures of a
+// gross of 0): the tax's place names the box and the text.
+TEST_F(Calculators, TheTaxCalculatorShowsNoFiguresForAGrossItCannotRead)
+{
+    std::unique_ptr<TeKalkulatorPodatkowy> f(CreateForm<TeKalkulatorPodatkowy>());
+    f->show();
+    f->cbFormula->setCurrentIndex(2);
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Box);
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        f->eBrutto->setText(text);
+        if (!n.Value) {
+            for (const QLabel *figure : {f->lbDochod, f->lbZUS, f->lbNetto})
+                EXPECT_EQ(figure->text(), QString()) << figure->objectName().toStdString();
+            EXPECT_EQ(f->lbPodatek->text(), TypedNumberRefusalPart(n, U("Przychód roczny brutto")));
+            continue;
+        }
+        const QString income = f->lbDochod->text(), tax = f->lbPodatek->text();
+        f->eBrutto->SetValue(TypedNumberValue(n));
+        EXPECT_EQ(f->lbDochod->text(), income);
+        EXPECT_EQ(f->lbPodatek->text(), tax);
+        EXPECT_NE(income, QString());
+    }
 }
 
 TEST_F(Calculators, TaxInAYearOutsideTheScaleShowsTheScalesMessage)

@@ -9,6 +9,7 @@
 #include "app/NewDocRegistry.h"
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -314,6 +315,36 @@ TEST_F(RealRateTest, TheShellSlotAndTheNewDocumentEntryAreFilled)
     EXPECT_TRUE(IsNewDocumentFormRegistered(22));
     UnregisterNewDocumentForms();
     ShellCommands().RealRateCalculator.Register({});
+}
+
+// The commission typed as the table types it: "Dalej" computes the loan with
+// the value read, or names the box and the text and stays on the page; the
+// page's figures are never those of a commission of 0.
+TEST_F(RealRateTest, ACommissionTheRuleRefusesIsNamedAtDalejAndShowsNoFigures)
+{
+    TScriptedUiHooks ui;
+    TeKalkulatorStopyRzeczywistej f;
+    f.show();
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Box);
+        const QString text = QString::fromUtf16(n.Text);
+        SCOPED_TRACE(text.toStdString());
+        Fill(f, 12, QStringLiteral("15-02-2007"));
+        f.ceProwizja->setText(text);
+        if (n.Value) {
+            EXPECT_EQ(f.lbProwizja->Caption(), MoneyToText(MoneyAtRate(Zl("10000"), TypedNumberValue(n), 100, kStepGrosz)));
+            continue;
+        }
+        for (const TvqxClickableLabel *figure : {f.lbProwizja, f.lbKredytProcEf, f.lbKredytProcMc})
+            EXPECT_EQ(figure->Caption(), QString()) << figure->objectName().toStdString();
+        ui.ExpectMessage(true, TypedNumberRefusalPart(n, QStringLiteral("Prowizja (%)")));
+        QTest::mouseClick(f.bDalej, Qt::LeftButton);
+        EXPECT_EQ(f.ts->TabIndex(), 0);
+        ASSERT_TRUE(ui.AllAnswered());
+    }
+    // Read again, the figures are back: 2 % of 10 000 zł.
+    Fill(f, 12, QStringLiteral("15-02-2007"));
+    EXPECT_EQ(f.lbProwizja->Caption(), QStringLiteral(u"200,00 zł"));
 }
 
 TEST_F(RealRateTest, TheWizardSkipsThePrincipalPageOfEqualInstalmentsAndStopsOnBadInputs)

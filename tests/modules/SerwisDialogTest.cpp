@@ -366,7 +366,8 @@ TEST_F(ServiceUi, APartsQuantityIsReadAlikeEverywhereAndARefusedSaveLeavesNoOrde
 {
     AddClient();
     int saved = 0;
-    for (const TTypedNumber &n : TypedNumbers()) {
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::NumberCell);
         const QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
         seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [&](TVqxForm &form) {
@@ -377,7 +378,7 @@ TEST_F(ServiceUi, APartsQuantityIsReadAlikeEverywhereAndARefusedSaveLeavesNoOrde
             if (n.Value) {
                 const Money net = MoneyProduct(TypedNumberValue(n), Zl("10"), kStepGrosz);
                 EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TQuantity),
-                          text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : text);
+                          text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : TypedNumberShown(n));
                 EXPECT_TRUE(f.lbPodsumowanie->text().startsWith(QStringLiteral(u"Wartość netto: <b>") + MoneyToText(net)))
                     << f.lbPodsumowanie->text().toStdString();
                 PressButton(form, QStringLiteral("bZapiszZlecenie"));

@@ -347,7 +347,8 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
 TEST_F(WarsztatRoad, APartsQuantityIsReadAlikeEverywhereOrRefusedByName)
 {
     qsizetype saved = 0;
-    for (const TTypedNumber &n : TypedNumbers()) {
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::NumberCell);
         const QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
         seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [&](TVqxForm &form) {
@@ -358,7 +359,7 @@ TEST_F(WarsztatRoad, APartsQuantityIsReadAlikeEverywhereOrRefusedByName)
             if (n.Value) {
                 const Money net = MoneyProduct(TypedNumberValue(n), Zl("10"), kStepGrosz);
                 EXPECT_EQ(f.sgTowary->Text(1, 2),
-                          text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : text);
+                          text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : TypedNumberShown(n));
                 EXPECT_TRUE(f.lbPodsumowanie->text().startsWith(QStringLiteral(u"Wartość netto: <b>") + MoneyToText(net)))
                     << f.lbPodsumowanie->text().toStdString();
                 PressButton(form, QStringLiteral("bZapiszZlecenie"));

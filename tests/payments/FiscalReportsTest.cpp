@@ -125,7 +125,8 @@ TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)
 // the rule refuses that stands in a cell all the same stops the OK.
 TEST_F(FiscalReports, ATypedAmountIsStoredAsShownOrRefusedByName)
 {
-    for (const TTypedNumber &n : TypedNumbers()) {
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::NumberCell);
         const QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
         auto report = std::make_unique<TRaportFiskalny>();
@@ -135,7 +136,7 @@ TEST_F(FiscalReports, ATypedAmountIsStoredAsShownOrRefusedByName)
             const QString error = ErrorTextOf([&] { sg.TypeCell(1, 1, text); });
             if (n.Value) {
                 EXPECT_EQ(error, QString());
-                EXPECT_EQ(sg.Text(1, 1), text.contains(QLatin1Char('.')) ? MoneyToText(TypedNumberValue(n)) : text)
+                EXPECT_EQ(sg.Text(1, 1), text.contains(QLatin1Char('.')) ? MoneyToText(TypedNumberValue(n)) : TypedNumberShown(n))
                     << "a dotted number shows the value taken";
             } else {
                 EXPECT_EQ(error, TypedNumberRefusalPart(n, QStringLiteral("Netto 22%")));

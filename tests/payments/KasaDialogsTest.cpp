@@ -4,6 +4,7 @@
 #include "PrzelewyTestSupport.h"
 
 #include "ScriptedDialogSeam.h"
+#include "support/TypedNumbers.h"
 #include "core/Dates.h"
 #include "core/Options.h"
 #include "data/DataCommit.h"
@@ -31,6 +32,8 @@
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,43 @@ TEST_F(KasaDialogsTest, APrefilledReceiptIsNumberedPrintedAndRecorded)
     UsunWpis(*kp);
     FreeRetiredObjects();
     EXPECT_EQ(LastKP(), nullptr);
+}
+
+// An amount the rule refuses, on a receipt and on a payment ("٣", an Arabic
+// three, among them): "Zapisz" names the line's field and the text, records
+// nothing; a receipt with no amount asks for the amount of a receipt.
+TEST_F(KasaDialogsTest, AnUnreadableAmountIsNamedWithItsFieldAndNothingIsRecorded)
+{
+    std::vector<TTypedNumber> rows(TypedNumbers().begin(), TypedNumbers().end());
+    rows.push_back({u"\u0663", nullptr});
+    for (const bool payment : {false, true})
+        for (const TTypedNumber &row : rows) {
+            const TTypedNumber n = row.On(TTypedRoad::Box);
+            if (n.Value)
+                continue;
+            const QString text = QString::fromUtf16(n.Text);
+            SCOPED_TRACE(text.toStdString());
+            seam.ExpectForm(payment ? QStringLiteral("TeNoweKasoweWyplata") : QStringLiteral("TeNoweKasoweWplata"),
+                            [&](TVqxForm &form) {
+                                Fill(form, "Zaliczka", {"10"});
+                                Wizard(form).eKwota[1]->setText(text);
+                                seam.ExpectMessage(true, TypedNumberRefusalPart(n, QStringLiteral("Kwota 2")));
+                                PressButton(form, QStringLiteral("bZapisz"));
+                                EXPECT_EQ(form.ModalResult(), mrNone);
+                                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                                PressButton(form, QStringLiteral("bAnuluj"));
+                            });
+            EXPECT_FALSE(payment ? ShowNewKW() : ShowNewKP());
+            ASSERT_TRUE(seam.AllAnswered());
+            EXPECT_EQ(Report().Wpisy().RawCount(), 0);
+        }
+    seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [&](TVqxForm &form) {
+        seam.ExpectMessage(true, QStringLiteral("Musisz podać kwotę wpłaty!"));
+        PressButton(form, QStringLiteral("bZapisz"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(ShowNewKP());
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(KasaDialogsTest, RefusalsKeepTheWizardOpenAndCancelRecordsNothing)

@@ -240,7 +240,8 @@ TEST_F(NowePrzelewy, AReturnPaymentSwapsThePartiesAndTheContractorsOwnAccountIsT
 // left, or the box is named with its text and no transfer is made.
 TEST_F(NowePrzelewy, TheAmountTypedIsTransferredAsShownOrRefusedByName)
 {
-    for (const TTypedNumber &n : TypedNumbers()) {
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Box);
         const QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
         const qsizetype before = Count();

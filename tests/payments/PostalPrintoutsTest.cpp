@@ -143,7 +143,7 @@ TCustomPrzelew *Transfer(qsizetype i) { return dynamic_cast<TCustomPrzelew *>(Pr
 
 } // namespace
 
-TEST_F(PostalPrintouts, ABatchAsksAboutAZeroAmountBeforePrinting)
+TEST_F(PostalPrintouts, ABatchRefusesAZeroAmountBeforePrinting)
 {
     TScriptedDialogSeam seam;
     std::unique_ptr<TeDrukowaniePrzelewowStandardowych> form(CreateForm<TeDrukowaniePrzelewowStandardowych>());
@@ -160,8 +160,9 @@ TEST_F(PostalPrintouts, ABatchAsksAboutAZeroAmountBeforePrinting)
     form->sgClick();
     EXPECT_EQ(form->lbBiezacy->text(), S(u"1 z 2: To pole musi być wypełnione!"));
 
-    seam.ExpectMessage(false, S(u"Wszystkie pola powinny być wypełnione."));
-    form->bWydrukujClick();
+    // Named before any question: "Tak" to it would record a transfer of 0,00 zł.
+    EXPECT_EQ(ErrorTextOf([&] { form->bWydrukujClick(); }),
+              S(u"Wiersz 1: „0,00” w polu „Kwota”: kwota przelewu musi być większa od zera!"));
     EXPECT_EQ(PrzelewyList()->Count(), 0);
     EXPECT_NE(form->ModalResult(), mrOk);
 }

@@ -5,17 +5,74 @@
 // anything is stored: the other convention ("1,234.5"), dots that group
 // nothing ("1.23.4"), a letter or a '/' between digits ("1e3", "1/2") and a
 // number beyond the range of money.
+#include "core/Cp1250.h"
 #include "core/Money.h"
 
 #include <QString>
 
+#include <deque>
 #include <span>
+
+// Where a text is typed: a number box (its validator writes a dash typed
+// for the minus as '-', and it takes no unit but its own), a grid cell
+// (folded into Windows-1250 as it enters: a pasted minus sign becomes '?'),
+// or a grid cell edited in a number box (folded, then the dash written as
+// '-').
+enum class TTypedRoad { Box, Cell, NumberCell };
 
 struct TTypedNumber {
     const char16_t *Text;
     const char *Value;  // the value taken, as a plain text ("4012", "10,5"); nullptr: refused
     bool Range = false; // refused as beyond the range (named with it), not as no number
+    bool Unit = false;  // a unit's word stands beside the number: a box, which takes only its own, refuses it
+    const char16_t *Shown = nullptr; // the text as the road holds it, when not as typed
+
+    // The row as a road sees it: the text it holds and what it takes.
+    TTypedNumber On(TTypedRoad road) const
+    {
+        TTypedNumber row = *this;
+        const auto minusWritten = [](QString text) {
+            for (QChar &c : text)
+                if (IsTypedMinusSign(c))
+                    c = QLatin1Char('-');
+            return text;
+        };
+        const QString typed = QString::fromUtf16(Text);
+        QString held = typed;
+        if (road == TTypedRoad::Box) {
+            held = minusWritten(typed);
+            if (Unit)
+                row.Value = nullptr;
+        } else {
+            // The cell is given the text as it enters it, folded: a
+            // character the code page lacks stands as '?', no number.
+            const QString folded = FoldToCp1250(typed);
+            if (folded != typed) {
+                row.Value = nullptr;
+                row.Text = Kept(folded);
+            }
+            held = road == TTypedRoad::NumberCell ? minusWritten(folded) : folded;
+        }
+        if (held != QString::fromUtf16(row.Text))
+            row.Shown = Kept(held);
+        return row;
+    }
+
+private:
+    // A text kept for as long as the tests run (rows hold plain pointers).
+    static const char16_t *Kept(const QString &text)
+    {
+        static std::deque<QString> kept;
+        kept.push_back(text);
+        return reinterpret_cast<const char16_t *>(kept.back().utf16());
+    }
 };
+
+// The text as the road holds it (and names it when refused).
+inline QString TypedNumberShown(const TTypedNumber &number)
+{
+    return QString::fromUtf16(number.Shown ? number.Shown : number.Text);
+}
 
 inline std::span<const TTypedNumber> TypedNumbers()
 {
@@ -23,6 +80,13 @@ inline std::span<const TTypedNumber> TypedNumbers()
         {u"4.012", "4012"},  {u"1.234,5", "1234,5"}, {u"10.50", "10,5"},   {u"3", "3"},
         {u"1,234.5", nullptr}, {u"1.23.4", nullptr}, {u"1e3", nullptr},    {u"1/2", nullptr},
         {u"999999999999999", nullptr, true},
+        // A minus typed with AltGr+'-' (the en dash) or pasted as the minus sign.
+        {u"\u20135", "-5"}, {u"\u22125", "-5"},
+        // A unit's dot or comma is no part of the number, nor a word's hyphen its minus.
+        {u"szt. 5", "5", false, true}, {u"godz. 3", "3", false, true}, {u"ok. 1.234", "1234", false, true},
+        {u"m-c 2", "2", false, true}, {u"1.5 zł,", "1,5", false, true},
+        // Dots before a comma that group no thousands.
+        {u"1.23,4", nullptr}, {u"12.34,5", nullptr}, {u"0.123,5", nullptr}, {u"0.234,", nullptr},
     };
     return numbers;
 }
@@ -33,7 +97,7 @@ inline Money TypedNumberValue(const TTypedNumber &number) { return StrToMoney(QS
 // (the field left out when empty), then what is wrong with it.
 inline QString TypedNumberRefusalPart(const TTypedNumber &number, const QString &field = QString())
 {
-    return QStringLiteral(u"„") + QString::fromUtf16(number.Text) + QStringLiteral(u"”") +
+    return QStringLiteral(u"„") + TypedNumberShown(number) + QStringLiteral(u"”") +
            (field.isEmpty() ? QString() : QStringLiteral(u" w polu „") + field + QStringLiteral(u"”")) +
            (number.Range ? QStringLiteral(u" jest poza zakresem liczb (od -922.337.203.685.477 do 922.337.203.685.477)!")
                          : QStringLiteral(u" nie jest liczbą!"));

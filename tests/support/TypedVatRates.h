@@ -1,8 +1,9 @@
 #pragma once
 // The rates a user types in a rate box and what each must become, for every
-// box that reads a typed rate: the words of the named rates ("zwolniony"
-// holds "zw", "niepodlegający" holds "nie"), whole numbers, the empty text,
-// and texts no rule reads, which are refused by name and never taken for
+// box that reads a typed rate: the words of the named rates, read whole
+// ("zwolniony", "niepodlegający"; never a text merely holding "zw" or "nie",
+// as "zwykła" or "nie 22"), whole numbers, the empty text, and texts no rule
+// reads, which are refused by name and never taken for
 // the basic rate. A named rate a place does not offer ("marża" anywhere but
 // on a margin invoice's line, "nie podl." on the consignment card) is
 // refused there by name too.
@@ -31,6 +32,12 @@ inline std::span<const TTypedVatRate> TypedVatRates()
         {u"3 %", 3, false},                 {u"", 22, false},
         {u"7 proc.", 0, true},              {u"abc", 0, true},
         {u"101", 0, true},
+        // A named rate is read whole: a word merely holding "zw" or "nie" is none.
+        {u"zw", kVatExempt, false},         {u"zw.", kVatExempt, false},
+        {u"nie  podl.", kVatNotSubject, false},
+        {u"niezwolniony", 0, true},         {u"nie zwolniony", 0, true},
+        {u"zwykła", 0, true},               {u"zwrot", 0, true},
+        {u"22 zw", 0, true},                {u"nie 22", 0, true},
     };
     return rates;
 }

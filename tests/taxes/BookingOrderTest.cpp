@@ -169,7 +169,8 @@ TEST_F(BookingDocuments, ATypedAmountIsShownAsTakenOrRefusedByName)
     std::unique_ptr<TeNowePolecenieKsiegowania> form(CreateForm<TeNowePolecenieKsiegowania>());
     TeNowePolecenieKsiegowania &f = *form;
     f.show();
-    for (const TTypedNumber &n : TypedNumbers()) {
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Cell);
         const QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
         f.sg->TypeCell(1, 5, QStringLiteral("20"));

@@ -159,7 +159,8 @@ TEST(NumberEdit, TheValidatorTheCheckAndTheValueReadOneRule)
     price->SetFieldName(QStringLiteral(u"Cena przed korektą"));
     EXPECT_EQ(price->FieldName(), QStringLiteral(u"Cena przed korektą"));
 
-    for (const TTypedNumber &n : TypedNumbers()) {
+    for (const TTypedNumber &row : TypedNumbers()) {
+        const TTypedNumber n = row.On(TTypedRoad::Box);
         QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
         int pos = int(text.size());

@@ -216,9 +216,9 @@ TEST_F(Wizard, TheEndsFinishOrCancelAModalWizard)
 }
 
 // A number box of the wizard left holding a text the typed-number rule
-// refuses stops the finish, named, before the last step stores anything;
-// the pages on the way are not held up by it.
-TEST_F(Wizard, TheFinishNamesANumberBoxThatHoldsNoNumber)
+// refuses stops "Dalej" on its page and the finish, named, before the step
+// acts on it; the page stays.
+TEST_F(Wizard, DalejAndTheFinishNameANumberBoxThatHoldsNoNumber)
 {
     auto *amount = new TvqxCurrencyEdit(w->nb->widget(1));
     amount->SetFieldName(u"Kwota"_qs);
@@ -227,8 +227,14 @@ TEST_F(Wizard, TheFinishNamesANumberBoxThatHoldsNoNumber)
     w->bDalej->SetOnAfterFastEnd([&] { ++fastEnds; });
     w->BeginScriptedModal();
     Next();
+    EXPECT_EQ(Page(), 1);
+    ui.ExpectMessage(true, u"„1.23.4” w polu „Kwota” nie jest liczbą!"_qs);
+    Next();
+    EXPECT_EQ(Page(), 1) << "the page stays";
+    amount->setText(u"1.234"_qs);
     Next();
     EXPECT_EQ(Page(), 2);
+    amount->setText(u"1.23.4"_qs);
     ui.ExpectMessage(true, u"„1.23.4” w polu „Kwota” nie jest liczbą!"_qs);
     Next();
     EXPECT_EQ(fastEnds, 0);

@@ -669,6 +669,9 @@ const TTypedField kTypedFields[] = {
     // A CRM entry: its subject and date.
     {"TeNowyCRM", "eNazwa", u"Rozmowa o ofercie"},
     {"TeNowyCRM", "eData", u""},
+    // Bulk transfers: an amount for every contractor chosen (a transfer of
+    // nothing is refused), in each amount column of the grid.
+    {"TeDrukowaniePrzelewow", "sg", u"100,00"},
 };
 
 // Types the values of kTypedFields into the form's empty fields; number is
@@ -690,6 +693,18 @@ void TypeRequiredFields(TVqxForm &form, int number)
         } else if (auto *amount = qobject_cast<TvqxNumberEdit *>(field)) {
             if (amount->Value() == Money())
                 GuardedCall([amount, value] { amount->setText(value); });
+        } else if (auto *grid = qobject_cast<TVqxGrid *>(field)) {
+            // The amount cells of the rows that hold a party, empty or nought.
+            const auto nought = [](const QString &text) {
+                return std::none_of(text.begin(), text.end(), [](QChar ch) { return ch >= u'1' && ch <= u'9'; });
+            };
+            for (int c = 0; c < grid->ColCount(); ++c) {
+                if (!grid->Cell(0, c).startsWith(QStringLiteral("Kwota")))
+                    continue;
+                for (int r = 1; r < grid->RowCount(); ++r)
+                    if (grid->RowObject(r) && nought(grid->Cell(r, c)))
+                        GuardedCall([grid, r, c, value] { grid->SetCell(r, c, value); });
+            }
         } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
             if (line->text().trimmed().isEmpty())
                 GuardedCall([line, value] { line->setText(value); });

@@ -40,6 +40,23 @@ TEST(PasswordHash, Pbkdf2GivesTheKnownAnswers)
     EXPECT_TRUE(Pbkdf2Sha256("a", "b", 0, 32).isEmpty());
 }
 
+// A stored form written by an earlier version of the program (its own
+// PBKDF2 code, the default iterations): a password stored then keeps
+// working, byte for byte.
+TEST(PasswordHash, AFormStoredByTheEarlierCodeStillVerifies)
+{
+    const QString password = QStringLiteral(u"Zażółć gęślą jaźń 123");
+    const QString stored = QStringLiteral(
+        "pbkdf2-sha256$310000$OvloLJwlfBu7ud3sVJzubQ==$hBAYkM2oEUID2h6LQvkpuX//87EPnTwP5Eo5e+eJIxY=");
+    ASSERT_EQ(stored.section(QLatin1Char('$'), 1, 1).toInt(), DefaultPasswordHashIterations);
+    EXPECT_EQ(Pbkdf2Sha256(password.toUtf8(), QByteArray::fromBase64("OvloLJwlfBu7ud3sVJzubQ=="),
+                           DefaultPasswordHashIterations, 32)
+                  .toBase64(),
+              QByteArray("hBAYkM2oEUID2h6LQvkpuX//87EPnTwP5Eo5e+eJIxY="));
+    EXPECT_TRUE(VerifyPasswordHash(password, stored));
+    EXPECT_FALSE(VerifyPasswordHash(QStringLiteral(u"Zażółć gęślą jaźń 124"), stored));
+}
+
 TEST(PasswordHash, TheStoredFormVerifiesOnlyTheSamePasswordAndNeverHoldsIt)
 {
     const QString password = QStringLiteral(u"Zażółć gęślą jaźń");

@@ -45,8 +45,11 @@
 //  - FirstSortByBuyerFreshProcess: the first click on the buyer's title in
 //    a program started afresh (a process of its own reads the file, draws
 //    a window of text as the start page does, opens the module and clicks
-//    at once: what the program works out after the read and is not done yet
-//    is waited for within the click); *Varied: on invoices as varied as a
+//    the title at once: what the program works out after the read and is
+//    not done yet is waited for within the click, the window answering);
+//    timed until the rows show sorted, "freeze_ms" (the median) and
+//    "freeze_max_ms" the longest the window stood still meanwhile
+//    (bench/FreezeProbe.h); *Varied: on invoices as varied as a
 //    user's (bench/BenchInvoices.h: nearly every buyer a name of its own,
 //    long names, legal forms, quotes, Polish letters; one to seven lines);
 //  - FreshReadFromFile: the invoices list read from its data file in a

@@ -48,8 +48,11 @@
 //  - FirstSortByBuyerFreshProcess: the first click on the buyer's title in
 //    a program started afresh (a process of its own reads the file, draws
 //    a window of text as the start page does, opens the module and clicks
-//    at once: what the program works out after the read and is not done yet
-//    is waited for within the click); *Varied: on invoices as varied as a
+//    the title at once: what the program works out after the read and is
+//    not done yet is waited for within the click, the window answering);
+//    timed until the rows show sorted, "freeze_ms" (the median) and
+//    "freeze_max_ms" the longest the window stood still meanwhile
+//    (bench/FreezeProbe.h); *Varied: on invoices as varied as a
 //    user's (bench/BenchInvoices.h: nearly every buyer a name of its own,
 //    long names, legal forms, quotes, Polish letters; one to seven lines);
 //  - FreshReadFromFile: the invoices list read from its data file in a
@@ -71,6 +74,7 @@
 #include "BenchDocumentLists.h"
 #include "BenchFileLoad.h"
 #include "BenchInvoices.h"
+#include "FreezeProbe.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
 #include "core/Options.h"
@@ -100,6 +104,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -888,6 +893,7 @@ void FirstSortByBuyerFreshProcess(benchmark::State &state, const QString &file)
 {
     TSteps steps;
     double rows = 0;
+    std::vector<double> freezes;
     for (auto _ : state) {
         const QByteArray out = bench::RunChild({QStringLiteral("--fresh"), QStringLiteral("buyer"), file});
         const double ms = bench::Figure(out, "click_ms");
@@ -897,10 +903,13 @@ void FirstSortByBuyerFreshProcess(benchmark::State &state, const QString &file)
         }
         state.SetIterationTime(ms / 1e3);
         steps.Add(ms);
+        freezes.push_back(bench::Figure(out, "freeze_ms"));
         rows = bench::Figure(out, "rows");
     }
     steps.Report(state);
     state.counters["rows"] = rows;
+    state.counters["freeze_ms"] = bench::Median(freezes);
+    state.counters["freeze_max_ms"] = freezes.empty() ? 0 : *std::max_element(freezes.begin(), freezes.end());
 }
 
 void BM_FirstSortByBuyerFreshProcess(benchmark::State &state)
@@ -937,10 +946,23 @@ int RunFreshStep(int argc, char **argv)
         InvoicesList()->LoadFromFile(source, false);
         DrawStartWindow();
         std::unique_ptr<TeModulFaktury> module = OpenModule();
+        // The title clicked as the user clicks it (a sort the module takes
+        // over waits as the click does), the window pinged meanwhile.
+        bench::TFreezeProbe probe;
         const auto start = std::chrono::steady_clock::now();
-        Click(*module, 4, true);
+        Q_EMIT module->sg->horizontalHeader()->sectionClicked(4);
+        if (!module->sg->HasOnClickSort())
+            stdClickSort(module->sg);
+        // Until the rows show sorted (a listing still made in steps is
+        // shown sorted once whole).
+        while (module->ListingInSteps() || module->sg->SortColumn() != 4)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
         const double ms = bench::Seconds(start) * 1e3;
-        std::printf("click_ms=%.3f\nrows=%d\n", ms, module->sg->RowCount() - 2);
+        const double freeze = probe.Stop();
+        const bool sorted = module->sg->SortColumn() == 4;
+        std::printf("click_ms=%.3f\nfreeze_ms=%.3f\nrows=%d\n", sorted ? ms : -1.0, freeze,
+                    module->sg->RowCount() - 2);
     } else {
         bench::ResetPeak();
         const qint64 before = bench::StatusBytes("VmRSS:");

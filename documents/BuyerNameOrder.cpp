@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 
 namespace {
 
@@ -26,7 +27,14 @@ constexpr size_t kAheadParty = 32, kAheadBody = 16, kAheadTexts = 8, kAheadName 
 // text's characters.
 constexpr size_t kAheadSlot = 8, kAheadPlace = 4, kAheadText = 2;
 
+std::atomic<bool> g_holdAhead{false};
+std::atomic<int> g_aheadWaitsWhole{0};
+
 } // namespace
+
+void TBuyerNameOrder::HoldAheadForTests(bool hold) { g_holdAhead.store(hold, std::memory_order_release); }
+
+int TBuyerNameOrder::AheadWaitsWhole() { return g_aheadWaitsWhole.load(std::memory_order_acquire); }
 
 QString BuyerSortText(const TSharedDane &party) { return EscapeMarkupOrShare(DaneDisplayName(party)); }
 
@@ -72,6 +80,8 @@ void TBuyerNameOrder::CollateAhead(std::vector<TSharedDane> parties)
     m_ahead = std::move(job);
     m_aheadThread = std::thread([work] {
         CollateAheadWork(*work);
+        while (g_holdAhead.load(std::memory_order_acquire) && !work->Stop.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         work->Done.store(true, std::memory_order_release);
     });
     // Taken in from the event loop soon after the thread is done (the
@@ -93,8 +103,12 @@ bool TBuyerNameOrder::TakeAhead(bool wait)
 {
     if (!m_ahead)
         return true;
-    if (!wait && !m_ahead->Done.load(std::memory_order_acquire))
-        return false;
+    if (!m_ahead->Done.load(std::memory_order_acquire)) {
+        if (!wait)
+            return false;
+        g_aheadWaitsWhole.fetch_add(1, std::memory_order_acq_rel);
+        g_holdAhead.store(false, std::memory_order_release);
+    }
     m_aheadThread.join();
     const std::unique_ptr<TAheadJob> job = std::move(m_ahead);
     // Names placed meanwhile (none can be: a placing takes these in first)

@@ -45,6 +45,12 @@ public:
     // for it with wait); a sort does this first. True when none wait any
     // more.
     bool TakeAhead(bool wait);
+    // A test holds the names being collated ahead unfinished (the thread
+    // done but for its end) until it lets them go with false; a wait for
+    // them whole (TakeAhead(true)) lets them go itself and is counted
+    // (AheadWaitsWhole: waits that found the thread still at work).
+    static void HoldAheadForTests(bool hold);
+    static int AheadWaitsWhole();
 
     // A name collated, not placed yet.
     struct TName {

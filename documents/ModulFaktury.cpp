@@ -52,7 +52,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -631,6 +633,12 @@ void TeModulFaktury::CompleteListing()
 
 bool TeModulFaktury::TakeTitleSort(int col, bool ascending)
 {
+    // The buyers' names of a file just read are still being collated on
+    // their own thread: the sort by buyer would wait for the whole of it in
+    // one event. It is waited for a slice at a time while the window answers
+    // (the rows shown stay as they are); Esc drops the click.
+    if (col == kBuyerColumn && !WaitForBuyersCollatedAhead())
+        return true;
     // While the file is read, a listing is made whole and sorted at once.
     if (!m_staged.Active() || m_read.Shown() || col < 0 || col >= sg->ColCount())
         return false;
@@ -639,6 +647,25 @@ bool TeModulFaktury::TakeTitleSort(int col, bool ascending)
     m_sortAscendingAfterSteps = ascending;
     MarkTotalsCounting();
     return true;
+}
+
+bool TeModulFaktury::WaitForBuyersCollatedAhead()
+{
+    TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+    if (order.TakeAhead(false))
+        return true;
+    return RunInSteps([&order](qint64 budgetNs, TStepProgress &progress) {
+        progress = {0, 0, QStringLiteral(u"Porządkowanie nabywców…")};
+        QElapsedTimer timer;
+        timer.start();
+        constexpr auto kLookEvery = std::chrono::milliseconds(1);
+        while (!order.TakeAhead(false)) {
+            if (timer.nsecsElapsed() >= budgetNs)
+                return false;
+            std::this_thread::sleep_for(kLookEvery);
+        }
+        return true;
+    });
 }
 
 void TeModulFaktury::FinishSortedListing()

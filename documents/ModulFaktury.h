@@ -189,6 +189,12 @@ private:
     int m_sortAfterSteps = -1;
     bool m_sortAscendingAfterSteps = true;
     bool TakeTitleSort(int col, bool ascending);
+    // Waits, a slice at a time while the window answers, for the buyers'
+    // names still being collated on their own thread (TBuyerNameOrder::
+    // CollateAhead), so that a sort by buyer finds them placed; false when
+    // the user stopped the wait (Esc).
+    bool WaitForBuyersCollatedAhead();
+    static constexpr int kBuyerColumn = 4;
     // The step of a sorted listing that found its last rows: the rows shown
     // sorted, the picked one in view, the columns as they were until the
     // steps after it measured them for the fit (MeasureColumnsForFit).

@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -648,6 +649,82 @@ TEST_F(InvoicesGridRows, BuyersOfAFileJustReadAreCollatedAheadInPolishOrder)
     QStringList listed, shown;
     const QStringList numbersListed = rows(listed);
     sg.SortByColumn(4, true);
+    EXPECT_EQ(rows(shown), numbersListed);
+    EXPECT_EQ(shown, expected);
+}
+
+// The buyer's title clicked in a program started afresh while the buyers'
+// names are still being collated on their own thread (held here until the
+// test lets them go): the click waits for them a slice at a time with the
+// window answering and the rows as they were, never for the whole at once,
+// and then shows the rows in the same order as a sort of the whole.
+TEST_F(InvoicesGridRows, ABuyerSortClickedBeforeTheNamesAreCollatedWaitsWithTheWindowAnswering)
+{
+    if (RanInAFreshCopy(TBuyerNameOrder::Instance().Ranks() == 0 && !TBuyerNameOrder::Instance().AheadPending()))
+        return;
+    const QStringList names{u"Żuk"_qs, u"Łąka"_qs, u"Zet"_qs,  u"śruba"_qs, u"Łąka"_qs, u"Lama"_qs,
+                            u"Ąb"_qs,  u"Ab"_qs,   u"Szewc"_qs, u"Łąka"_qs, u"ab"_qs,   u"Śruba"_qs};
+    const QStringList expected{u"ab"_qs,    u"Ab"_qs,    u"Ąb"_qs,    u"Lama"_qs, u"Łąka"_qs, u"Łąka"_qs,
+                               u"Łąka"_qs,  u"Szewc"_qs, u"śruba"_qs, u"Śruba"_qs, u"Zet"_qs,  u"Żuk"_qs};
+    for (int i = 0; i < names.size(); ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(QStringLiteral("FV/%1/2007").arg(i + 1));
+        d->SetIssueDate(Today());
+        TDane buyer;
+        buyer.Firma = buyer.Nazwa = names[i];
+        d->DaneKontrahenta = std::move(buyer);
+        AddLine(*d, "1", "10", 22);
+        InvoicesList()->AddRaw(d);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+    InvoicesList()->Unload();
+    FreeRetiredObjects();
+    TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+    TBuyerNameOrder::HoldAheadForTests(true);
+    struct TLetGo {
+        ~TLetGo() { TBuyerNameOrder::HoldAheadForTests(false); }
+    } letGo;
+    // The start page's read, in slices: its buyers are collated ahead.
+    ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
+    while (!InvoicesList()->ContinueSlicedLoad(0)) {
+    }
+    WaitInEventLoop([&order] { return order.AheadPending(); }); // begun from the event loop
+    ASSERT_TRUE(order.AheadPending()) << "nothing collated ahead";
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    WaitInEventLoop([m] { return !m->ListingInSteps(); });
+    const auto rows = [&sg](QStringList &shown) {
+        QStringList numbers;
+        for (int row = 1; row < sg.RowCount() - 1; ++row) {
+            const TCustomFaktura *d = AsFaktura(sg.RowObject(row));
+            shown << d->DaneKontrahenta->Firma;
+            if (d->DaneKontrahenta->Firma == QStringView(u"Łąka"))
+                numbers << d->Number();
+        }
+        return numbers;
+    };
+    QStringList listed;
+    const QStringList numbersListed = rows(listed);
+    ASSERT_TRUE(order.AheadPending()) << "the names were taken in before the click";
+    const int waitsWhole = TBuyerNameOrder::AheadWaitsWhole();
+    // What the window answers while the click waits: the names still held,
+    // the rows as listed, the wait under way; then the names are let go.
+    bool answeredDuringTheWait = false;
+    QTimer::singleShot(0, m, [&] {
+        QStringList during;
+        rows(during);
+        answeredDuringTheWait =
+            StepWorkRunning() && order.AheadPending() && sg.SortColumn() != 4 && during == listed;
+        TBuyerNameOrder::HoldAheadForTests(false);
+    });
+    Q_EMIT sg.horizontalHeader()->sectionClicked(4);
+    EXPECT_TRUE(answeredDuringTheWait) << "the window did not answer while the click waited";
+    EXPECT_EQ(TBuyerNameOrder::AheadWaitsWhole(), waitsWhole) << "the click waited for the whole collation at once";
+    EXPECT_FALSE(order.AheadPending());
+    EXPECT_EQ(sg.SortColumn(), 4);
+    QStringList shown;
     EXPECT_EQ(rows(shown), numbersListed);
     EXPECT_EQ(shown, expected);
 }

@@ -202,7 +202,7 @@ TEST_F(Rejestry, SalesRegisterExportsByTheFileName)
     struct TSlicesBack {
         ~TSlicesBack() { UseSmallestStepWorkSlices(false); }
     } slicesBack;
-    for (const QString name : {QStringLiteral("rejestr.txt"), QStringLiteral("rejestr.HTM")}) {
+    for (const QString &name : {QStringLiteral("rejestr.txt"), QStringLiteral("rejestr.HTM")}) {
         const QByteArray whole = TTempProgramFolder::ReadFile(folder + name);
         m->SaveRegisterToFile(folder + name);
         EXPECT_EQ(TTempProgramFolder::ReadFile(folder + name), whole) << name.toStdString();

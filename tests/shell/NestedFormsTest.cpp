@@ -174,9 +174,11 @@ protected:
                 continue;
             QTemporaryDir folder;
             const QString name = QFileInfo(list->FileName).fileName();
-            for (const QString &file : {list->FileName, JournalNameOf(list->FileName)})
-                if (QFileInfo::exists(file))
+            for (const QString &file : {list->FileName, JournalNameOf(list->FileName)}) {
+                if (QFileInfo::exists(file)) {
                     EXPECT_TRUE(QFile::copy(file, folder.filePath(QFileInfo(file).fileName())));
+                }
+            }
             tVqxList copy;
             copy.FileName = folder.filePath(name);
             copy.Kind = list->Kind;

@@ -155,7 +155,7 @@ void OnUserMovesGridView(TVqxGrid &sg, std::function<void()> moved)
     QObject::connect(sg.verticalScrollBar(), &QAbstractSlider::actionTriggered, watch, [moved] { moved(); });
 }
 
-void FitColumnsKeepingSeen(TVqxGrid &sg, int stretchColumn, bool wordWrap)
+void FitColumnsKeepingSeen(TVqxGrid &sg, int stretchColumn, bool wordWrap, int stretchContent)
 {
     const int columns = sg.ColCount();
     std::vector<int> seen(size_t(std::max(columns, 0)), 0);
@@ -181,7 +181,14 @@ void FitColumnsKeepingSeen(TVqxGrid &sg, int stretchColumn, bool wordWrap)
         return;
     const QString title = sg.Cell(0, stretchColumn);
     const int titleWidth = sg.fontMetrics().horizontalAdvance(title) + 12;
-    const int rest = std::max(room - others, titleWidth);
+    // The stretch column gives way only down to a width its cells can still
+    // be read in (names cut to a few letters cannot): then the grid scrolls
+    // sideways instead.
+    constexpr int kReadableChars = 24;
+    int readable = std::min(seen[size_t(stretchColumn)], sg.fontMetrics().averageCharWidth() * kReadableChars + 12);
+    if (stretchContent >= 0)
+        readable = std::min(readable, stretchContent);
+    const int rest = std::max({room - others, titleWidth, readable});
     if (sg.ColWidth(stretchColumn) != rest && (sg.ColWidth(stretchColumn) > rest || room - others > 100))
         sg.SetColWidth(stretchColumn, rest);
 }
@@ -267,9 +274,11 @@ bool TColumnFitInSteps::Measure(TVqxGrid &sg, qint64 budgetNs)
 void TColumnFitInSteps::Fit(TVqxGrid &sg, int stretchColumn, bool wordWrap)
 {
     const int top = sg.rowAt(0);
+    const int stretchContent =
+        stretchColumn >= 0 && size_t(stretchColumn) < m_widths.size() ? m_widths[size_t(stretchColumn)] : -1;
     sg.TakeMeasuredWidths(std::exchange(m_widths, {}));
     m_next = 0;
-    FitColumnsKeepingSeen(sg, stretchColumn, wordWrap);
+    FitColumnsKeepingSeen(sg, stretchColumn, wordWrap, stretchContent);
     if (sg.Model().IsBodyRow(top) && sg.rowAt(0) != top)
         static_cast<QAbstractItemView &>(sg).scrollTo(sg.Model().index(top, 0), QAbstractItemView::PositionAtTop);
 }

@@ -162,8 +162,11 @@ void OnUserMovesGridView(TVqxGrid &sg, std::function<void()> moved);
 // it: FitGridColumns, but a column the user sees keeps at least the width it
 // had (its title and cells are never cut narrower than the user saw them),
 // and a grid that needed no horizontal scroll bar needs none after: the
-// stretch column gives way (down to its title's width).
-void FitColumnsKeepingSeen(TVqxGrid &sg, int stretchColumn, bool wordWrap);
+// stretch column gives way, down to its title's width but never below a
+// readable width (24 average characters, or the width it had, or its
+// widest cell stretchContent when given, whichever is less); past that the
+// grid scrolls sideways.
+void FitColumnsKeepingSeen(TVqxGrid &sg, int stretchColumn, bool wordWrap, int stretchContent = -1);
 // The body rows on the grid's screen, top to bottom, by their objects.
 std::vector<tVqxObject *> ObjectsOnGridScreen(const TVqxGrid &sg);
 // The rows of the objects in the grid (-1 for one not listed), in one pass.

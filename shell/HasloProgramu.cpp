@@ -14,11 +14,13 @@
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
 #include "ui/SlotGuard.h"
+#include "ui/StepWork.h"
 #include "ui/VqxPanel.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <memory>
 #include <utility>
@@ -100,6 +102,20 @@ QString storedProgramPassword()
 {
     requireReadableSettingsFile();
     return ReadExeIniString(ProgramName(), pwdKey(), QString());
+}
+
+// A password's hash is made, and an entry checked against a stored hash, on
+// a thread of its own (hundreds of thousands of rounds on purpose) while the
+// window answers.
+bool verifyOffTheWindow(const QString &entry, const QString &stored)
+{
+    return RunOnThreadInSteps<bool>(QStringLiteral(u"Sprawdzam hasło"),
+                                    [entry, stored] { return VerifyPasswordHash(entry, stored); });
+}
+
+QString hashOffTheWindow(const QString &password)
+{
+    return RunOnThreadInSteps<QString>(QStringLiteral(u"Zapisuję hasło"), [password] { return HashPassword(password); });
 }
 
 bool &acceptedAtStart()
@@ -224,7 +240,25 @@ void TeHaslo::bOKClick()
 {
     const QString entry = FoldToCp1250(eHaslo->text());
     if (!IsSetMode()) {
-        if (!m_isCorrect || !m_isCorrect(entry)) {
+        bool correct = false;
+        if (m_isCorrect) {
+            // A check against a stored hash takes a moment while the window
+            // answers: the form shows that it checks, and takes no entry
+            // meanwhile.
+            const QString caption = lbHaslo->Caption();
+            lbHaslo->SetCaption(QStringLiteral(u"Sprawdzam hasło..."));
+            eHaslo->setReadOnly(true);
+            bOK->setEnabled(false);
+            bAnuluj->setEnabled(false);
+            const auto restore = qScopeGuard([&] {
+                lbHaslo->SetCaption(caption);
+                eHaslo->setReadOnly(false);
+                bOK->setEnabled(true);
+                bAnuluj->setEnabled(true);
+            });
+            correct = m_isCorrect(entry);
+        }
+        if (!correct) {
             eHaslo->selectAll();
             eHaslo->setFocus();
             // Raised inside the button's guard: shown, and the form stays
@@ -295,7 +329,7 @@ bool AskPasswordAtStart()
     bool accepted = false;
     if (IsPasswordHash(stored)) {
         accepted = DialogSeam().AskPassword(
-            QString(), [&stored](const QString &entry) { return VerifyPasswordHash(entry, stored); });
+            QString(), [&stored](const QString &entry) { return verifyOffTheWindow(entry, stored); });
     } else {
         // A value of an older version: the scrambled password itself.
         const QString expected = UnscrambleText(stored);
@@ -305,7 +339,7 @@ bool AskPasswordAtStart()
         // Once it was entered, only its hash is kept. Should the file not
         // take it, the old value stays and is replaced next time.
         if (accepted)
-            writeProgramPassword(HashPassword(expected));
+            writeProgramPassword(hashOffTheWindow(expected));
     }
     if (accepted)
         acceptedInThisRun() = true;
@@ -325,7 +359,7 @@ bool SetProgramPassword()
     QString value;
     if (!SetPassword(value, QString()))
         return false;
-    const QString stored = value.isEmpty() ? QString() : HashPassword(value);
+    const QString stored = value.isEmpty() ? QString() : hashOffTheWindow(value);
     if (!writeProgramPassword(stored))
         RaiseError(QStringLiteral(u"Nie udało się zapisać hasła programu w pliku ustawień:\r\n") + ExeIniFileName);
     if (!value.isEmpty())

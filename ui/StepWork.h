@@ -11,7 +11,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 // What a slice of the work reports: Done of Total (Total 0: the text alone).
 struct TStepProgress {
@@ -43,6 +45,20 @@ void ForEachInSteps(qsizetype count, const QString &text, const std::function<vo
 // strip showing the text: done is given each slice's time to wait and
 // answers whether the work has ended. Esc has nothing to stop then.
 void WaitInSteps(const QString &text, const std::function<bool(qint64 budgetNs)> &done);
+// Runs work on a thread of its own while the window answers (WaitInSteps,
+// the strip showing the text) and gives its result; an error it raised
+// passes on here. work must touch nothing that belongs to the window's
+// thread (widgets, lists, the UI hooks): it is a computation on what it was
+// given (a password's hash).
+template <typename T>
+T RunOnThreadInSteps(const QString &text, std::function<T()> work)
+{
+    std::future<T> running = std::async(std::launch::async, std::move(work));
+    WaitInSteps(text, [&](qint64 budgetNs) {
+        return running.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
+    });
+    return running.get();
+}
 // "Lista zmieniła się w trakcie pracy; przerwano."
 QString ListChangedText();
 // Whether such work is under way (its input held off).

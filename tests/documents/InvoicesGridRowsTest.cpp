@@ -1553,6 +1553,41 @@ TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
     }
 }
 
+// In a window too narrow for the grown amounts, the buyer's column gives way
+// only down to a width its names can be read in; the grid scrolls sideways
+// past that, rather than cut the names to a few letters.
+TEST_F(InvoicesGridRows, TheLastStepLeavesTheBuyersColumnReadable)
+{
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(ReadFixtureNumber(i));
+        d->SetIssueDate(Today());
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Biuro Rachunkowe „Bilans” nr %1").arg(i % 40);
+        AddLine(*d, "1", i >= count - 400 ? "1" : "9876543", 22);
+        InvoicesList()->AddRaw(d);
+    }
+    struct TSmallSteps {
+        TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
+        ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
+    } smallSteps;
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    m->resize(900, 600);
+    QApplication::processEvents();
+    ASSERT_TRUE(m->ListingInSteps());
+    FitGridColumns(&sg, 4, true, false);
+    const int seen = sg.ColWidth(4);
+    const int readable = std::min(seen, sg.fontMetrics().averageCharWidth() * 24 + 12);
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    ASSERT_EQ(sg.RowCount() - 2, count);
+    EXPECT_GE(sg.ColWidth(4), readable);
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The lowest place of the documents a listing keeps, for every way they
 // lie in the list (none, one, several, one twice, one not in the list).
 TEST_F(InvoicesGridRows, TheLowestPlaceOfTheDocumentsKept)

@@ -1,6 +1,7 @@
 #include "ModalDialogDriver.h"
 #include "ScriptedDialogSeam.h"
 
+#include "core/Exceptions.h"
 #include "core/PasswordHash.h"
 #include "core/ProgramInfo.h"
 #include "core/Scrambler.h"
@@ -10,7 +11,9 @@
 #include "support/TempFolder.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DialogSeam.h"
+#include "ui/ColorButton.h"
 #include "ui/QtUiHooks.h"
+#include "ui/StepWork.h"
 #include "ui/VqxPanel.h"
 
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 
 #include <sys/stat.h>
@@ -356,4 +360,41 @@ TEST_F(HasloProgramu, OneEnterInTheOneFieldConfirmsThePassword)
     });
     EXPECT_TRUE(AskPasswordInForm(QString(), [](const QString &entry) { return entry == QStringLiteral("tajne"); }));
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+// The check of an entry (a stored hash takes hundreds of thousands of
+// rounds) runs while the window answers: meanwhile the form says that it
+// checks and takes no entry; after it, right or wrong, the form is as it was.
+TEST_F(HasloProgramu, TheFormShowsThatItChecksWhileTheWindowAnswers)
+{
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right);
+        std::unique_ptr<TeHaslo> form(CreateForm<TeHaslo>());
+        // The check ends only once the window's thread ran an event.
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        form->SetAskMode(QString(), [opened](const QString &entry) {
+            return RunOnThreadInSteps<bool>(QStringLiteral(u"Sprawdzam hasło"), [opened, entry] {
+                opened.wait();
+                return entry == QStringLiteral("dobre");
+            });
+        });
+        const QString caption = form->lbHaslo->Caption();
+        form->eHaslo->setText(right ? QStringLiteral("dobre") : QStringLiteral("złe"));
+        bool checking = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            checking = form->lbHaslo->Caption() == QStringLiteral(u"Sprawdzam hasło...") &&
+                       form->eHaslo->isReadOnly() && !form->bOK->isEnabled() && !form->bAnuluj->isEnabled();
+            gate.set_value();
+        });
+        if (right)
+            form->bOKClick();
+        else
+            EXPECT_THROW(form->bOKClick(), Exception);
+        EXPECT_TRUE(checking);
+        EXPECT_EQ(form->lbHaslo->Caption(), caption);
+        EXPECT_FALSE(form->eHaslo->isReadOnly());
+        EXPECT_TRUE(form->bOK->isEnabled() && form->bAnuluj->isEnabled());
+        EXPECT_EQ(form->Password(), right ? QStringLiteral("dobre") : QString());
+    }
 }

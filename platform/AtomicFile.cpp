@@ -186,19 +186,28 @@ bool isGroupShared(const QByteArray &folder)
     return ::stat(folder.constData(), &st) == 0 && (st.st_mode & S_IWGRP);
 }
 
-} // namespace
-
-bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error, int newFileMode)
+// The file a path names, a symbolic link followed to the file it names;
+// empty, with the error set, for no name.
+QByteArray fileToReplace(const QString &path, QString *error)
 {
     QByteArray target = QFile::encodeName(path);
     if (target.isEmpty()) {
         setError(error, QStringLiteral("No file name"));
-        return false;
+        return {};
     }
-    // Follow a symbolic link to the file it names.
     char resolved[PATH_MAX];
     if (::realpath(target.constData(), resolved))
         target = QByteArray(resolved);
+    return target;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error, int newFileMode)
+{
+    const QByteArray target = fileToReplace(path, error);
+    if (target.isEmpty())
+        return false;
 
     struct stat st;
     const bool exists = ::stat(target.constData(), &st) == 0;
@@ -251,14 +260,9 @@ bool isUserTemporaryName(const QByteArray &entry)
 
 bool WriteUserFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
-    QByteArray target = QFile::encodeName(path);
-    if (target.isEmpty()) {
-        setError(error, QStringLiteral("No file name"));
+    const QByteArray target = fileToReplace(path, error);
+    if (target.isEmpty())
         return false;
-    }
-    char resolved[PATH_MAX];
-    if (::realpath(target.constData(), resolved))
-        target = QByteArray(resolved);
     struct stat st;
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {

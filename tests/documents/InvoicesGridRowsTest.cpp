@@ -1499,6 +1499,25 @@ TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
     }
 }
 
+namespace {
+
+// Invoices whose newest screens hold small amounts and the older ones
+// millions, to forty buyers named by the pattern (%1: the buyer's number).
+void AddInvoicesOfGrowingAmounts(int count, const QString &buyer)
+{
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(ReadFixtureNumber(i));
+        d->SetIssueDate(Today());
+        d->DaneKontrahenta.Edit().Firma = buyer.arg(i % 40);
+        AddLine(*d, "1", i >= count - 400 ? "1" : "9876543", 22);
+        InvoicesList()->AddRaw(d);
+    }
+}
+
+} // namespace
+
 // The columns the user sees while a listing is made in steps keep their
 // widths at its last step (no title cut narrower than it was shown), and a
 // grid that fitted its window gets no horizontal scroll bar there, though the
@@ -1508,16 +1527,7 @@ TEST_F(InvoicesGridRows, AViewTheUserHasNotMovedFollowsTheNewest)
 TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
 {
     const int count = 3000;
-    for (int i = 0; i < count; ++i) {
-        auto *d = new TFaktura;
-        d->SetVatInvoice(true);
-        d->SetNumber(ReadFixtureNumber(i));
-        d->SetIssueDate(Today());
-        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca %1").arg(i % 40);
-        // The newest screens: small amounts; the older ones: millions.
-        AddLine(*d, "1", i >= count - 400 ? "1" : "9876543", 22);
-        InvoicesList()->AddRaw(d);
-    }
+    AddInvoicesOfGrowingAmounts(count, QStringLiteral(u"Nabywca %1"));
     struct TSmallSteps {
         TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
         ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }
@@ -1559,15 +1569,7 @@ TEST_F(InvoicesGridRows, TheLastStepKeepsTheColumnsTheUserSees)
 TEST_F(InvoicesGridRows, TheLastStepLeavesTheBuyersColumnReadable)
 {
     const int count = 3000;
-    for (int i = 0; i < count; ++i) {
-        auto *d = new TFaktura;
-        d->SetVatInvoice(true);
-        d->SetNumber(ReadFixtureNumber(i));
-        d->SetIssueDate(Today());
-        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Biuro Rachunkowe „Bilans” nr %1").arg(i % 40);
-        AddLine(*d, "1", i >= count - 400 ? "1" : "9876543", 22);
-        InvoicesList()->AddRaw(d);
-    }
+    AddInvoicesOfGrowingAmounts(count, QStringLiteral(u"Biuro Rachunkowe „Bilans” nr %1"));
     struct TSmallSteps {
         TSmallSteps() { TeModulFaktury::LimitListingStep(300); }
         ~TSmallSteps() { TeModulFaktury::LimitListingStep(0); }

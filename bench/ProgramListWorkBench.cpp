@@ -545,6 +545,16 @@ struct TRun {
 
 using TStage = void (*)(TRun &);
 
+// The menu's command that opens the invoice archive; none ends the row
+// with no figure.
+QAction *ArchiveOpenAction(TRun &r)
+{
+    auto *open = r.Main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
+    if (!open)
+        r.Done(QStringLiteral("freeze_ms=-1\n"));
+    return open;
+}
+
 // The first opening of "Faktury", once the start page read the file.
 void OpenWhenRead(TRun &r)
 {
@@ -794,11 +804,9 @@ void OpenArchive(TRun &r)
         return;
     if (r.Mode == "reopenarchive" && archive->Count() <= 0)
         return;
-    auto *open = r.Main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
-    if (!open) {
-        r.Done(QStringLiteral("freeze_ms=-1\n"));
+    QAction *open = ArchiveOpenAction(r);
+    if (!open)
         return;
-    }
     r.Stage = 1;
     r.Poll.stop();
     QTimer::singleShot(0, r.Main, [&r, open, main = r.Main] {
@@ -886,11 +894,9 @@ void FilterOpen(TRun &r)
     tVqxList *archive = InvoiceArchiveList();
     if (!ReadWhole() || !archive || !archive->NotLoaded())
         return;
-    auto *open = r.Main->findChild<QAction *>(QStringLiteral("Archiwumfaktur1"));
-    if (!open) {
-        r.Done(QStringLiteral("freeze_ms=-1\n"));
+    QAction *open = ArchiveOpenAction(r);
+    if (!open)
         return;
-    }
     r.Stage = 1;
     open->trigger();
     if (FilterVariant(r) != 2)

@@ -8,6 +8,8 @@
 #include "payments/Przelewy.h"
 #include "ui/VqxGrid.h"
 
+#include <QLabel>
+
 #include <vector>
 
 namespace {
@@ -58,6 +60,9 @@ TEST_F(HurtowePrzelewy, AnAmountOfNoNumberOrOfNoMoreThanZeroIsNamedBeforeAnythin
         ASSERT_TRUE(seam.AllAnswered());
         EXPECT_EQ(PrzelewyList()->Count(), 0) << "no transfer recorded";
         EXPECT_EQ(f->ModalResult(), mrNone);
+        // The line below the grid names the cell as the message does, never
+        // a filled cell as empty.
+        EXPECT_EQ(f->lbBiezacy->text(), QStringLiteral("1 z 2: ") + c.Message);
     }
 }
 

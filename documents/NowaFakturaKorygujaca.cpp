@@ -18,6 +18,7 @@
 #include "documents/TowaryItem.h"
 #include "app/WizardForms.h"
 #include "app/Permissions.h"
+#include "ui/Cp1250Input.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
@@ -195,12 +196,18 @@ TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget
     vqxDalejWsteczButton2->SetOnAfterFastEnd([this] { bDrukujKorekte(); });
 
     ConnectGuarded(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (m_filling)
+        if (m_filling || !item)
             return;
+        // What is typed into a cell is kept to the characters the data files
+        // store, a pasted minus sign as a minus.
+        if (const QString kept = FoldCellText(item->text()); kept != item->text()) {
+            const QSignalBlocker block(sg);
+            item->setText(kept);
+        }
         // A number typed with a '.' ("4.012", "10.50") is written again as
         // the value read, as the lines of a new document are, so the user
         // sees which reading was taken.
-        if (item && (item->column() == colIlosc || item->column() == colCena || item->column() == colRabat) &&
+        if ((item->column() == colIlosc || item->column() == colCena || item->column() == colRabat) &&
             TypedNumberHasDot(item->text())) {
             const QSignalBlocker block(sg);
             item->setText(TypedNumberCellText(TypedNumber(item->text())));

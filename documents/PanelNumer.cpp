@@ -1,6 +1,7 @@
 #include "documents/PanelNumer.h"
 
 #include "core/ErrorRoutines.h"
+#include "core/Format.h"
 #include "core/NumberPatterns.h"
 #include "core/NumerFaktury.h"
 #include "core/Options.h"
@@ -9,6 +10,7 @@
 #include "data/DocumentNumbers.h"
 #include "data/GenericItems.h"
 #include "documents/Faktura.h"
+#include "documents/SchemeNumbers.h"
 #include "documents/WizardPanels.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
@@ -47,6 +49,7 @@ TePanelNumer::TePanelNumer(QWidget *parent) : TVqxForm(parent)
     eNumer->setObjectName(QStringLiteral("eNumer"));
     eNumer->SetDisplayFormat(QStringLiteral("0"));
     eNumer->setFixedWidth(70);
+    eNumer->SetFieldName(QStringLiteral("Numer dokumentu"));
     SetAlign(eNumer, alLeft);
     lbNumer = new TvqxClickableLabel(this);
     lbNumer->setObjectName(QStringLiteral("lbNumer"));
@@ -70,15 +73,31 @@ void TePanelNumer::eNumerChange()
 {
     if (!m_scheme)
         return;
+    // A number the scheme cannot take composes no number (OK names it with
+    // the range), never one wrapped into another.
+    const std::optional<int> entered = SchemeNumberOf(*eNumer);
+    if (!entered) {
+        lbNumer->SetCaption(QString());
+        lbNumer->SetGlyph(b_Uwaga);
+        const QString refusal = eNumer->Refusal();
+        lbNumer->setToolTip(!refusal.isEmpty() ? refusal
+                                               : Format(u"Numer dokumentu może wynosić od %s do %s",
+                                                        {GroupThousands(QString::number(kFirstSchemeNumber)),
+                                                         GroupThousands(QString::number(kLastSchemeNumber))}));
+        return;
+    }
     TNumerFaktury number = *m_scheme;
-    number.Numer = eNumer->Value().Units() / 10000;
+    number.Numer = *entered;
     lbNumer->SetCaption(NumerFakturyToText(number));
     lbNumer->SetGlyph(b_Help);
     lbNumer->setToolTip(QStringLiteral(u"Kliknij aby sprawdzić dostępność tego numeru"));
 }
 
+int TePanelNumer::CheckedNumber() const { return CheckedSchemeNumber(*eNumer); }
+
 void TePanelNumer::Sprawdz()
 {
+    CheckedNumber();
     TvqxGenericItem *found = FindByNumber(m_owner, Number());
     if (!found)
         return;
@@ -108,6 +127,7 @@ bool TePanelNumer::UstawPierwszyWolnyNumer()
 
 void TePanelNumer::lbNumerClick()
 {
+    CheckedNumber();
     if (TvqxGenericItem *found = FindByNumber(m_owner, Number())) {
         lbNumer->SetGlyph(b_Uwaga);
         lbNumer->setToolTip(QStringLiteral(u"Dokument o tym numerze już istnieje!\r\n") + found->OpisHtmlDoListy());
@@ -122,7 +142,7 @@ void TePanelNumer::Commit()
 {
     if (!m_scheme)
         return;
-    m_scheme->Numer = eNumer->CheckedInteger();
+    m_scheme->Numer = CheckedNumber();
     SaveOptions();
 }
 
@@ -149,8 +169,10 @@ void PanelNumerSprawdz()
 
 void PanelNumerGetNumer(QString &text)
 {
-    if (TePanelNumer *p = CurrentNumer())
+    if (TePanelNumer *p = CurrentNumer()) {
+        p->CheckedNumber();
         text = p->Number();
+    }
 }
 
 void PanelNumerCommit()

@@ -16,8 +16,13 @@ public:
     explicit TePanelNumer(QWidget *parent = nullptr);
 
     void SetScheme(TNumerFaktury *scheme, tVqxList *owner);
-    // The composed number.
+    // The composed number; empty while the box holds no number the scheme
+    // takes.
     QString Number() const;
+    // The number entered; a text that is no number, or a number the scheme
+    // cannot count (beyond kLastSchemeNumber), stops with the field and the
+    // range named.
+    int CheckedNumber() const;
     void eNumerChange();
     // Raises "Dokument o tym numerze już istnieje!" when the number is taken
     // and no free one is accepted.
@@ -37,6 +42,7 @@ private:
 TePanelNumer *PanelNumerCreate(QWidget *host, TNumerFaktury *scheme, tVqxList *owner);
 void PanelNumerSetScheme(TNumerFaktury *scheme, tVqxList *owner);
 void PanelNumerSprawdz();
+// The composed number; refused as CheckedNumber refuses the number entered.
 void PanelNumerGetNumer(QString &text);
 // The scheme's last number := the number entered; the options saved.
 void PanelNumerCommit();

@@ -19,6 +19,7 @@
 #include "documents/VatSummary.h"
 #include "documents/WizardPanels.h"
 #include "documents/WybierzTowary.h"
+#include "ui/Cp1250Input.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"
@@ -327,8 +328,8 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
         // store, and a number typed stands right like the numbers filled in.
         if (QTableWidgetItem *item = sg->item(row, col)) {
             const QSignalBlocker block(sg);
-            if (FoldToCp1250(item->text()) != item->text())
-                item->setText(FoldToCp1250(item->text()));
+            if (const QString kept = FoldCellText(item->text()); kept != item->text())
+                item->setText(kept);
             // A number typed with a '.' ("4.012", "10.50") is written again
             // as the value read, so the user sees which reading was taken.
             if ((col == colIlosc || col == colCena || col == colCenaZakupu || col == colRabat) &&

@@ -10,6 +10,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
+#include "documents/SchemeNumbers.h"
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
 #include "ui/ClickableLabel.h"
@@ -228,17 +229,13 @@ TvqxNumberEdit *IntegerEdit(QWidget *parent, const QString &name)
     return SettingsNumberEdit(parent, name, QStringLiteral("0"), 90);
 }
 
-// The numbers a scheme counts: the next document takes the number after it,
-// which must still be a number of the scheme.
-constexpr int kLastSchemeNumber = std::numeric_limits<int>::max() - 1;
-
 // The scheme from its three edits; a number that is none, or beyond the
 // scheme's range, stops with the field and the range named (never wrapped
 // into another number).
 TNumerFaktury NumerFakturyFromEdits(const TvqxNumberEdit *numer, const QLineEdit *przed, const QLineEdit *po)
 {
     TNumerFaktury result;
-    SetNumerFaktury(przed->text(), numer->CheckedInteger(0, kLastSchemeNumber), po->text(), result);
+    SetNumerFaktury(przed->text(), CheckedSchemeNumber(*numer), po->text(), result);
     return result;
 }
 
@@ -493,9 +490,7 @@ void TeUstawieniaOpcjiFaktur::eNumerFaPrzedChange()
     const TPrefiksScope scope(m_switches.value(u"cbNiePrzetwarzajPrefiksu"_s)->isChecked());
     for (const TSchemeControls &c : std::as_const(m_schemes)) {
         // A number the scheme cannot take previews as none (OK names it).
-        const Money number = c.Numer->Value();
-        const bool taken = c.Numer->Refusal().isEmpty() && number >= Money() &&
-                           number <= Money::FromInteger(kLastSchemeNumber);
+        const bool taken = SchemeNumberOf(*c.Numer).has_value();
         c.Podglad->setText(taken ? NumerFakturyToText(NumerFakturyFromEdits(c.Numer, c.Przed, c.Po)) : QString());
     }
 }

@@ -57,6 +57,13 @@ Money amountOf(const QString &text) { return TypedNumberDef(text.trimmed(), Mone
 
 QString cleanCell(const QString &text) { return text.trimmed(); }
 
+// Why an amount of the field is no transfer's: none typed, or one of 0 or less.
+QString notAboveZero(const QString &text, const QString &field)
+{
+    return text.isEmpty() ? Format(u"pole „%s” jest puste! Kwota przelewu musi być większa od zera.", {field})
+                          : Format(u"„%s” w polu „%s”: kwota przelewu musi być większa od zera!", {text, field});
+}
+
 // A plain widget filling a docking panel, for a layout of its own.
 QWidget *PanelContent(QWidget *panel)
 {
@@ -198,10 +205,13 @@ QString TeDrukowaniePrzelewow::CellHint(int row, int col) const
     const QString refusal = AmountColumns().contains(col) && row >= 1
                                 ? TypedNumberRefusal(cleanCell(sg->Cell(row, col)), sg->Cell(0, col))
                                 : QString();
+    const QString text = cleanCell(sg->Cell(row, col));
     if (!refusal.isEmpty())
         hint += refusal;
     else if (!IsCellValid(row, col))
-        hint += kFill;
+        // An amount of 0 or less is named as typed (a filled one never as
+        // missing), as the print refuses it.
+        hint += AmountColumns().contains(col) ? notAboveZero(text, sg->Cell(0, col)) : kFill;
     return hint;
 }
 
@@ -214,10 +224,7 @@ void TeDrukowaniePrzelewow::CheckAmounts(int last)
         RaiseError(Format(u"Wiersz %d: ", {row}) + message);
     };
     const auto belowOne = [&](int row, int col) {
-        const QString text = cleanCell(sg->Cell(row, col)), field = sg->Cell(0, col);
-        refuse(row, col,
-               text.isEmpty() ? Format(u"pole „%s” jest puste! Kwota przelewu musi być większa od zera.", {field})
-                              : Format(u"„%s” w polu „%s”: kwota przelewu musi być większa od zera!", {text, field}));
+        refuse(row, col, notAboveZero(cleanCell(sg->Cell(row, col)), sg->Cell(0, col)));
     };
     for (int r = 1; r <= last; ++r) {
         Money sum;

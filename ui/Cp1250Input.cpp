@@ -1,6 +1,7 @@
 #include "ui/Cp1250Input.h"
 
 #include "core/Cp1250.h"
+#include "core/Money.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -14,6 +15,15 @@ QValidator::State TCp1250Validator::validate(QString &input, int &pos) const
         input = folded;
     }
     return Acceptable;
+}
+
+QString FoldCellText(QStringView text)
+{
+    QString typed = text.toString();
+    for (QChar &c : typed)
+        if (IsTypedMinusSign(c) && !IsCp1250Char(c))
+            c = QLatin1Char('-');
+    return FoldToCp1250(typed);
 }
 
 void TCp1250Validator::fixup(QString &input) const { input = FoldToCp1250(input); }

@@ -1,6 +1,7 @@
 #include "ui/EditGrid.h"
 
 #include "core/TextMarkup.h"
+#include "ui/Cp1250Input.h"
 #include "ui/SlotGuard.h"
 
 #include <QLineEdit>
@@ -89,7 +90,9 @@ void TVqxEditGrid::SetText(int row, int col, const QString &text)
 
 bool TVqxEditGrid::TypeCell(int row, int col, const QString &text)
 {
-    QString entry = text;
+    // The cell keeps what the data files store, a pasted minus sign as a
+    // minus, and the check reads the text as the cell will show it.
+    QString entry = FoldCellText(text);
     if (ValidateCell && !ValidateCell(row, col, entry))
         return false;
     SetText(row, col, entry);

@@ -29,8 +29,8 @@ public:
     QString Text(int row, int col) const;
     // Writes the text with the column's alignment mark (no check).
     void SetText(int row, int col, const QString &text);
-    // An entry of the user: the check, the cell written, CellEdited. True
-    // when accepted.
+    // An entry of the user: folded as a cell keeps it (FoldCellText), the
+    // check, the cell written, CellEdited. True when accepted.
     bool TypeCell(int row, int col, const QString &text);
     Qt::Alignment ColumnAlignment(int col) const;
     // The mark that aligns a cell of the column ("<p align=...></>"; empty

@@ -2,6 +2,7 @@
 
 #include "core/Cp1250.h"
 #include "core/GridTextCompare.h"
+#include "ui/Cp1250Input.h"
 #include "ui/ReleaseLater.h"
 
 #include <QHash>
@@ -787,7 +788,7 @@ bool TVqxGridModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (role != Qt::EditRole || !Valid(index.row(), index.column()))
         return false;
-    SetCell(index.row(), index.column(), FoldToCp1250(value.toString()));
+    SetCell(index.row(), index.column(), FoldCellText(value.toString()));
     return true;
 }
 

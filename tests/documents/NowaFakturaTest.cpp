@@ -4,6 +4,7 @@
 #include "ScriptedDialogSeam.h"
 #include "support/SellerData.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "contacts/ContactsParts.h"
@@ -323,6 +324,50 @@ TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
     InvoicesList()->Add(bill);
     EXPECT_EQ(ErrorTextOf([bill] { NowaFakturaVATFromSource(bill); }),
               QStringLiteral(u"Dokument źródłowy nie jest fakturą VAT!"));
+}
+
+// The number of the new invoice typed beyond what the scheme counts (the
+// number after it must still be one): the panel composes no number (never
+// one wrapped into another) and OK names the field and the range before
+// anything is issued or the counter moved; a number within it is taken.
+TEST_F(NowaFaktura, ANumberBeyondTheSchemesRangeIsRefusedWithTheRange)
+{
+    auto *user = new tVqxItem;
+    user->Dane.Firma = QStringLiteral("Moja Firma");
+    CompleteSellerData(user->Dane);
+    UsersList()->Add(user);
+    AddBuyer();
+    Opcje().NumerFa.Numer = 41;
+    Opcje().PoFakturzeKPjesliGotowka = false;
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [this](TVqxForm &form) {
+        TePanelTowary &t = Goods(form);
+        TypeLine(t, 1, QStringLiteral("Usługa"), QStringLiteral("1"), QStringLiteral("szt."), QStringLiteral("100"),
+                 QStringLiteral("22"));
+        t.Recalculate();
+        TePanelNumer &numer = *form.findChild<TePanelNumer *>();
+        for (const char16_t *typed : SchemeNumbersBeyondRange()) {
+            const QString text = QString::fromUtf16(typed);
+            SCOPED_TRACE(text.toStdString());
+            numer.eNumer->setText(text);
+            EXPECT_EQ(numer.Number(), QString()) << "no number composed";
+            seam.ExpectMessage(true, SchemeNumberRefusal(typed, QStringLiteral("Numer dokumentu")));
+            PressButton(form, QStringLiteral("bOK"));
+            ASSERT_TRUE(seam.AllAnswered());
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            EXPECT_EQ(InvoicesList()->Count(), 0) << "nothing issued";
+            EXPECT_EQ(Opcje().NumerFa.Numer, 41) << "the counter kept";
+        }
+        numer.eNumer->setText(QStringLiteral("2147483646"));
+        EXPECT_TRUE(numer.Number().startsWith(QStringLiteral("Faktura/2147483646/"))) << numer.Number().toStdString();
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(NowaFakturaVATDialog());
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    auto *made = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->Number().startsWith(QStringLiteral("Faktura/2147483646/"))) << made->Number().toStdString();
+    EXPECT_EQ(Opcje().NumerFa.Numer, 2147483646);
 }
 
 // A seam whose answer to the stock question fails, as a stock operation that

@@ -338,7 +338,7 @@ TEST_F(PanelTowary, ATypedQuantityOrDiscountIsTakenAsShownOrRefusedByName)
                 continue;
             }
             EXPECT_EQ(error, QString());
-            EXPECT_EQ(p.Cell(1, col), text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : text);
+            EXPECT_EQ(p.Cell(1, col), text.contains(QLatin1Char('.')) ? TypedNumberCellText(TypedNumberValue(n)) : TypedNumberShown(n));
             ASSERT_EQ(doc.LineCount(), 1);
             if (discount)
                 EXPECT_EQ(Money::FromValue(doc.Line(0)->Discount()), TypedNumberValue(n));

@@ -2,6 +2,7 @@
 // the wizard protocol.
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Currencies.h"
@@ -351,6 +352,26 @@ TEST_F(Panels, PricesConvertOnlyAtAKnownRate)
     EXPECT_EQ(d.daty->lbWaluta->text(), QStringLiteral(u"100 HUF = 1,25 zł"));
     d.daty->SelectCurrency(eur);
     EXPECT_EQ(d.towary->Cell(1, TePanelTowary::colCena), QStringLiteral("0,3125"));
+}
+
+// Every routine of the panel that takes its number refuses one the scheme
+// cannot count, naming the field and the range; the counter keeps its number.
+TEST_F(Panels, ANumberBeyondTheSchemesRangeIsTakenByNoRoutine)
+{
+    Opcje().NumerFa.Numer = 41;
+    TWizardDialog d;
+    for (const char16_t *typed : SchemeNumbersBeyondRange()) {
+        SCOPED_TRACE(QString::fromUtf16(typed).toStdString());
+        d.numer->eNumer->setText(QString::fromUtf16(typed));
+        const QString refusal = SchemeNumberRefusal(typed, QStringLiteral("Numer dokumentu"));
+        QString number = QStringLiteral("?");
+        EXPECT_EQ(ErrorTextOf([] { PanelNumerSprawdz(); }), refusal);
+        EXPECT_EQ(ErrorTextOf([&] { PanelNumerGetNumer(number); }), refusal);
+        EXPECT_EQ(number, QStringLiteral("?"));
+        EXPECT_EQ(ErrorTextOf([] { PanelNumerCommit(); }), refusal);
+        EXPECT_EQ(Opcje().NumerFa.Numer, 41);
+        EXPECT_EQ(d.numer->lbNumer->Caption(), QString()) << "no number composed";
+    }
 }
 
 TEST_F(Panels, NumberIsCheckedAgainstTheList)

@@ -125,9 +125,8 @@ TEST_F(UstawieniaOpcjiFaktur, ANextNumberBeyondItsRangeIsRefusedWithTheRange)
         QString Message;
     };
     std::vector<TCase> cases;
-    for (const char16_t *text : {u"99999999999", u"4294967296", u"2147483648", u"2147483647", u"-1", u"\u20135"})
-        cases.push_back({text, QStringLiteral(u"„") + TypedNumberShown(TTypedNumber{text, nullptr}.On(TTypedRoad::Box)) +
-                                   QStringLiteral(u"” w polu „Faktura VAT” jest poza zakresem (od 0 do 2.147.483.646)!")});
+    for (const char16_t *text : SchemeNumbersBeyondRange())
+        cases.push_back({text, SchemeNumberRefusal(text, QStringLiteral("Faktura VAT"))});
     for (const TTypedNumber &row : TypedNumbers()) {
         const TTypedNumber n = row.On(TTypedRoad::Box);
         if (!n.Value)

@@ -8,6 +8,8 @@
 #include "payments/Przelewy.h"
 #include "ui/VqxGrid.h"
 
+#include <QLabel>
+
 #include <vector>
 
 namespace {
@@ -29,10 +31,11 @@ TEST_F(HurtowePrzelewy, AnAmountOfNoNumberOrOfNoMoreThanZeroIsNamedBeforeAnythin
     std::vector<TCase> cases;
     for (const TTypedNumber &row : TypedNumbers()) {
         const TTypedNumber n = row.On(TTypedRoad::Cell);
+        const QString typed = QString::fromUtf16(n.Text);
         if (!n.Value)
-            cases.push_back({TypedNumberShown(n), TypedNumberRefusalPart(n, QStringLiteral("Kwota"))});
+            cases.push_back({typed, TypedNumberRefusalPart(n, QStringLiteral("Kwota"))});
         else if (TypedNumberValue(n) < Money())
-            cases.push_back({TypedNumberShown(n),
+            cases.push_back({typed,
                              QStringLiteral(u"„") + TypedNumberShown(n) +
                                  QStringLiteral(u"” w polu „Kwota”: kwota przelewu musi być większa od zera!")});
     }
@@ -50,12 +53,16 @@ TEST_F(HurtowePrzelewy, AnAmountOfNoNumberOrOfNoMoreThanZeroIsNamedBeforeAnythin
     f->sg->SetCell(1, 7, QStringLiteral("Faktura 7"));
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text.toStdString());
-        f->sg->SetCell(1, 6, c.Text);
+        // Typed as the cell's editor hands it over.
+        f->sg->Model().setData(f->sg->Model().index(1, 6), c.Text);
         seam.ExpectMessage(true, QStringLiteral("Wiersz 1: ") + c.Message);
         PressButton(*f, QStringLiteral("bWydrukuj"));
         ASSERT_TRUE(seam.AllAnswered());
         EXPECT_EQ(PrzelewyList()->Count(), 0) << "no transfer recorded";
         EXPECT_EQ(f->ModalResult(), mrNone);
+        // The line below the grid names the cell as the message does, never
+        // a filled cell as empty.
+        EXPECT_EQ(f->lbBiezacy->text(), QStringLiteral("1 z 2: ") + c.Message);
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F(PostalPrintouts, ABatchRefusesAZeroAmountBeforePrinting)
     sg.SetCell(1, 7, QStringLiteral("Zwrot"));
     sg.SetCurrentCell(1, 6);
     form->sgClick();
-    EXPECT_EQ(form->lbBiezacy->text(), S(u"1 z 2: To pole musi być wypełnione!"));
+    EXPECT_EQ(form->lbBiezacy->text(), S(u"1 z 2: „0,00” w polu „Kwota”: kwota przelewu musi być większa od zera!"));
 
     // Named before any question: "Tak" to it would record a transfer of 0,00 zł.
     EXPECT_EQ(ErrorTextOf([&] { form->bWydrukujClick(); }),

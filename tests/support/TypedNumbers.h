@@ -15,9 +15,9 @@
 
 // Where a text is typed: a number box (its validator writes a dash typed
 // for the minus as '-', and it takes no unit but its own), a grid cell
-// (folded into Windows-1250 as it enters: a pasted minus sign becomes '?'),
-// or a grid cell edited in a number box (folded, then the dash written as
-// '-').
+// (folded into Windows-1250 as it enters, a minus sign the code page lacks
+// written as '-' first: a pasted "−5" is minus five, never "?5"), or a grid
+// cell edited in a number box (folded, then the dash written as '-').
 enum class TTypedRoad { Box, Cell, NumberCell };
 
 struct TTypedNumber {
@@ -44,13 +44,16 @@ struct TTypedNumber {
             if (Unit)
                 row.Value = nullptr;
         } else {
-            // The cell is given the text as it enters it, folded: a
-            // character the code page lacks stands as '?', no number.
-            const QString folded = FoldToCp1250(typed);
-            if (folded != typed) {
+            // The cell keeps what the code page holds: a dash it lacks is
+            // the minus, written as '-'; any other character it lacks stands
+            // as '?', no number.
+            QString kept = typed;
+            for (QChar &c : kept)
+                if (IsTypedMinusSign(c) && !IsCp1250Char(c))
+                    c = QLatin1Char('-');
+            const QString folded = FoldToCp1250(kept);
+            if (folded != kept)
                 row.Value = nullptr;
-                row.Text = Kept(folded);
-            }
             held = road == TTypedRoad::NumberCell ? minusWritten(folded) : folded;
         }
         if (held != QString::fromUtf16(row.Text))
@@ -80,8 +83,10 @@ inline std::span<const TTypedNumber> TypedNumbers()
         {u"4.012", "4012"},  {u"1.234,5", "1234,5"}, {u"10.50", "10,5"},   {u"3", "3"},
         {u"1,234.5", nullptr}, {u"1.23.4", nullptr}, {u"1e3", nullptr},    {u"1/2", nullptr},
         {u"999999999999999", nullptr, true},
-        // A minus typed with AltGr+'-' (the en dash) or pasted as the minus sign.
-        {u"\u20135", "-5"}, {u"\u22125", "-5"},
+        // A minus typed with AltGr+'-' (the en dash) or pasted as the minus
+        // sign, a fullwidth or a figure dash, in a cell as in a box.
+        {u"\u20135", "-5"}, {u"\u22125", "-5"}, {u"\u2212 1.234,5", "-1234,5"}, {u"\uFF0D5", "-5"},
+        {u"\u20127", "-7"},
         // A unit's dot or comma is no part of the number, nor a word's hyphen its minus.
         {u"szt. 5", "5", false, true}, {u"godz. 3", "3", false, true}, {u"ok. 1.234", "1234", false, true},
         {u"m-c 2", "2", false, true}, {u"1.5 zł,", "1,5", false, true},
@@ -89,6 +94,24 @@ inline std::span<const TTypedNumber> TypedNumbers()
         {u"1.23,4", nullptr}, {u"12.34,5", nullptr}, {u"0.123,5", nullptr}, {u"0.234,", nullptr},
     };
     return numbers;
+}
+
+// Whole numbers no numbering scheme counts (0 to 2.147.483.646: the
+// next document takes the number after it): the next number of a document
+// kind in the options, the number of a new document in its dialog. Each is
+// refused naming the field and the range, never wrapped into another.
+inline std::span<const char16_t *const> SchemeNumbersBeyondRange()
+{
+    static constexpr const char16_t *numbers[] = {u"99999999999", u"4294967296", u"2147483648", u"2147483647",
+                                                  u"-1", u"\u20135"};
+    return numbers;
+}
+
+// The refusal of such a number typed in a box of the field.
+inline QString SchemeNumberRefusal(const char16_t *text, const QString &field)
+{
+    return QStringLiteral(u"„") + TypedNumberShown(TTypedNumber{text, nullptr}.On(TTypedRoad::Box)) +
+           QStringLiteral(u"” w polu „") + field + QStringLiteral(u"” jest poza zakresem (od 0 do 2.147.483.646)!");
 }
 
 inline Money TypedNumberValue(const TTypedNumber &number) { return StrToMoney(QString::fromLatin1(number.Value)); }

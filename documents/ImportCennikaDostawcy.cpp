@@ -185,9 +185,11 @@ TeImportCennikaDostawcy::TeImportCennikaDostawcy(QWidget *parent) : TVqxForm(par
     l0->addStretch(1);
 
     QWidget *p1 = nb->AddPage(QStringLiteral(u"Ustawienia|Kolumny cennika i ceny"));
-    auto *l1 = new QHBoxLayout(p1);
+    // The preview goes below the settings: beside them, in a window of the
+    // default size, it squeezed the check boxes' captions until they were cut.
+    auto *l1 = new QVBoxLayout(p1);
     auto *form = new QFormLayout;
-    l1->addLayout(form, 3);
+    l1->addLayout(form);
     const auto field = [&](const char *name, const QString &caption) {
         auto *c = new TvqxLuCombo(p1);
         c->setObjectName(QString::fromLatin1(name));
@@ -238,7 +240,7 @@ TeImportCennikaDostawcy::TeImportCennikaDostawcy(QWidget *parent) : TVqxForm(par
     form->addRow(rbPominTowar);
     form->addRow(rbZastapTowar);
     auto *preview = new QVBoxLayout;
-    l1->addLayout(preview, 4);
+    l1->addLayout(preview, 1);
     preview->addWidget(new QLabel(QStringLiteral(u"Pierwsze pozycje po imporcie:"), p1));
     auto *previewRow = new QHBoxLayout;
     preview->addLayout(previewRow);

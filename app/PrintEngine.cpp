@@ -963,8 +963,10 @@ public:
         } wait{replay, *shared};
         const qint64 total = qint64(Total()) + 1;
         const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
+            // Once stopped, the stop is under way: Esc has nothing more to stop.
+            const bool stopping = shared->Stop.load();
             progress = {shared->Sent.load(), total,
-                        shared->Stop.load() ? QStringLiteral(u"Przerywam drukowanie") : QStringLiteral(u"Drukuję")};
+                        stopping ? QStringLiteral(u"Przerywam drukowanie") : QStringLiteral(u"Drukuję"), !stopping};
             return replay.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
         };
         bool stopped = false;

@@ -236,7 +236,8 @@ void SubmitPrintJob(const TPrintJob &job, const QString &pdfFile, bool inSteps)
             const bool stopping = shared->Cancel.load();
             progress = {std::min(shared->Sent.load(), size - 1), size,
                         stopping ? QStringLiteral(u"Przerywam wysyłanie wydruku")
-                                 : QStringLiteral(u"Wysyłam wydruk do drukarki %1").arg(job.Queue)};
+                                 : QStringLiteral(u"Wysyłam wydruk do drukarki %1").arg(job.Queue),
+                        !stopping};
             return sending.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
         };
         // Esc or a closed window: the job is dropped unless CUPS has it

@@ -4,10 +4,12 @@
 #include "core/ErrorRoutines.h"
 #include "core/UiHooks.h"
 #include "data/PrintFields.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "app/PrintEngine.h"
 #include "app/PrintMarkup.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,17 +107,32 @@ QStringList ProgramTemplateNames()
     return names;
 }
 
-void InstallProgramTemplate(const QString &resource, const QString &name)
+void InstallProgramTemplate(const QString &resource, const QString &name, const QStringList &superseded)
 {
     const QString target = ProgramFolder() + name;
-    if (QFile::exists(target))
-        return;
+    bool replace = false;
+    if (QFile::exists(target)) {
+        QFile present(target);
+        if (superseded.isEmpty() || !present.open(QIODevice::ReadOnly))
+            return;
+        const QString hash =
+            QString::fromLatin1(QCryptographicHash::hash(present.readAll(), QCryptographicHash::Sha256).toHex());
+        if (!superseded.contains(hash))
+            return;
+        replace = true;
+    }
     QFile source(QStringLiteral(":/templates/") + resource);
     if (!source.open(QIODevice::ReadOnly))
         return;
+    const QByteArray text = EncodeCp1250(QString::fromUtf8(source.readAll()));
+    if (replace) {
+        // Whole or not at all: the older one stays should the write fail.
+        WriteFileAtomically(target, text);
+        return;
+    }
     QFile out(target);
     if (out.open(QIODevice::WriteOnly))
-        out.write(EncodeCp1250(QString::fromUtf8(source.readAll())));
+        out.write(text);
 }
 
 void InstallProgramTemplates()

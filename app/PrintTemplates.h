@@ -25,5 +25,7 @@ void InstallProgramTemplates();
 QStringList ProgramTemplateNames();
 // One template authored in the resources (":/templates/" + resource, UTF-8)
 // written into the program folder as name in Windows-1250 when no file of
-// that name is there.
-void InstallProgramTemplate(const QString &resource, const QString &name);
+// that name is there, or when the file there is one an older version
+// delivered and nobody changed since: its SHA-256 (lower-case hex) is one of
+// superseded. A file the user changed is never replaced.
+void InstallProgramTemplate(const QString &resource, const QString &name, const QStringList &superseded = {});

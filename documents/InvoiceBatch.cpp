@@ -482,7 +482,8 @@ bool WriteFilesInSteps(const std::vector<TListFileInSteps *> &files, const QStri
         return written;
     };
     const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
-        progress = {done(), total, text};
+        // A commit being made is waited for: Esc no longer stops anything.
+        progress = {done(), total, text, state.load() != kCommitting};
         switch (state.load()) {
         case kWriting: {
             bool whole = false;
@@ -527,7 +528,7 @@ bool WriteFilesInSteps(const std::vector<TListFileInSteps *> &files, const QStri
     // Stopped while the commit is made: waited for all the same.
     while (!whole && state.load() == kCommitting)
         whole = RunInSteps([&](qint64, TStepProgress &progress) {
-            progress = {done(), total, text};
+            progress = {done(), total, text, false};
             if (state.load() == kCommitting) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 return false;
@@ -548,7 +549,7 @@ bool WriteFilesInSteps(const std::vector<TListFileInSteps *> &files, const QStri
 
 // Disk work that must not be left half done (a file put in place, a
 // commit's renames), on a thread of its own while the window answers, the
-// strip as given: Esc waits for it too. The lists it works for are left
+// strip as given but without Esc (it has nothing to stop). The lists it works for are left
 // alone meanwhile (the user's input is held off).
 void OnThreadInSteps(const TStepProgress &shown, const std::function<void()> &work)
 {
@@ -560,13 +561,13 @@ void OnThreadInSteps(const TStepProgress &shown, const std::function<void()> &wo
     });
     const auto step = [&](qint64, TStepProgress &progress) {
         progress = shown;
+        progress.EscStops = false;
         if (ended.load())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return false;
     };
-    while (!RunInSteps(step)) {
-    }
+    RunInSteps(step);
     thread.Join();
 }
 

@@ -106,11 +106,12 @@ QString storedProgramPassword()
 
 // A password's hash is made, and an entry checked against a stored hash, on
 // a thread of its own (hundreds of thousands of rounds on purpose) while the
-// window answers.
+// window answers. The check runs inside the password form, which says
+// itself that it checks: no strip over it (at the start it would float over
+// the form, there being no main window yet).
 bool verifyOffTheWindow(const QString &entry, const QString &stored)
 {
-    return RunOnThreadInSteps<bool>(QStringLiteral(u"Sprawdzam hasło"),
-                                    [entry, stored] { return VerifyPasswordHash(entry, stored); });
+    return RunOnThreadInSteps<bool>(QString(), [entry, stored] { return VerifyPasswordHash(entry, stored); });
 }
 
 QString hashOffTheWindow(const QString &password)

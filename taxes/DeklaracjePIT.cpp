@@ -25,20 +25,24 @@ using TBuilder = TDaneDeklaracji (*)(const TMiesiacKsiazka &, const TSkarboweDan
 
 struct TPitForm {
     const char *Name;              // the form's name given to the renderer
+    const char *Superseded;        // SHA-256 of the template an older version delivered
     const char16_t *DecemberError; // annual forms: the refusal outside December
     bool NeedsScale;               // refused for a year the scale lacks
     bool NeedsYear;                // every month of the year must be in the book
     TBuilder Build;
 };
 
-const TPitForm Pit5{"pit_5", nullptr, true, false, Pit5Data};
-const TPitForm Pit5L{"pit_5L", nullptr, false, false, Pit5LData};
-const TPitForm PitB{"pit_B", u"PIT-B drukuje się tylko do rozliczenia rocznego, czyli za grudzień!", false, false,
-                   PitBData};
-const TPitForm Pit36{"pit_36", u"PIT-36 drukuje się tylko do rozliczenia rocznego, czyli za grudzień!", true,
-                     true, Pit36Data};
-const TPitForm Pit36L{"pit_36L", u"PIT-36L drukuje się tylko do rozliczenia rocznego, czyli za grudzień!", false,
-                      true, Pit36LData};
+const TPitForm Pit5{"pit_5", "5173f594bd5357e6190b70c1926c91706cd9f9878384f14f53912ca33abf949a", nullptr, true,
+                    false, Pit5Data};
+const TPitForm Pit5L{"pit_5L", "e21cec6f146d7247d36b437a200502dcf789316ecb5bd06bf77e195d9a5322bd", nullptr, false,
+                     false, Pit5LData};
+const TPitForm PitB{"pit_B", "69e2d9c4f39b79b6e7af2694c415d32989649e3d8f206254f3168b537bc0911a",
+                    u"PIT-B drukuje się tylko do rozliczenia rocznego, czyli za grudzień!", false, false, PitBData};
+const TPitForm Pit36{"pit_36", "205d50b735f9641a396855e64d6b9a34a7ee57a8d77c78ced52acf51226a0276",
+                     u"PIT-36 drukuje się tylko do rozliczenia rocznego, czyli za grudzień!", true, true, Pit36Data};
+const TPitForm Pit36L{"pit_36L", "76a4cb9248e52d717307b7e8e9493b69ceffd320fac5535d9738c453211905ad",
+                      u"PIT-36L drukuje się tylko do rozliczenia rocznego, czyli za grudzień!", false, true,
+                      Pit36LData};
 
 QString DataFileOf(const TPitForm &form)
 {
@@ -302,6 +306,8 @@ void InstallPitTemplates()
 {
     for (const TPitForm *form : {&Pit5, &Pit5L, &PitB, &Pit36, &Pit36L}) {
         const QString name = QLatin1String(form->Name) + QStringLiteral(".vqx");
-        InstallProgramTemplate(name, name);
+        // The older templates laid rows of several positions into the
+        // columns of the two-column rows, squeezing them to a letter a line.
+        InstallProgramTemplate(name, name, {QLatin1String(form->Superseded)});
     }
 }

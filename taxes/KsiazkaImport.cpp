@@ -99,7 +99,8 @@ bool StartImport(bool quiet, TMiesiacKsiazka *month, const QString &progress)
 }
 
 // The end of an import: the progress cleared and, unless quiet, the summary
-// with the count. The count.
+// with the count. The count. The imports' reports only tell what was done:
+// they lead with '%', which shows them with OK alone.
 int FinishImport(bool quiet, const QString &summary, int added)
 {
     UiHooks().ClearProgress();
@@ -301,7 +302,7 @@ int DeleteAutomaticEntries(TMiesiacKsiazka &month, bool quiet)
         }
     }
     if (removed > 0 && !quiet)
-        UiHooks().MessageDialog(QStringLiteral(u"*Usunąłem wpisy automatyczne z tego miesiąca.\r\nIlość usuniętych "
+        UiHooks().MessageDialog(QStringLiteral(u"%Usunąłem wpisy automatyczne z tego miesiąca.\r\nIlość usuniętych "
                                                u"wpisów: ") +
                                 QString::number(removed) + QStringLiteral(u", pozostało: ") +
                                 QString::number(month.EntryCount()));
@@ -320,14 +321,14 @@ int ImportSales(bool quiet, TMiesiacKsiazka *month)
     return ImportDocuments(
         quiet, month, InvoicesList(),
         [](const TCustomFaktura &d) { return (!d.ProForma() || d.IsParagon()) && !d.AdvanceInvoice(); },
-        QStringLiteral(u"*Zassałem sprzedaż.\r\nIlość nowych wpisów: "));
+        QStringLiteral(u"%Zassałem sprzedaż.\r\nIlość nowych wpisów: "));
 }
 
 int ImportPurchases(bool quiet, TMiesiacKsiazka *month)
 {
     return ImportDocuments(
         quiet, month, PurchasesList(), [](const TCustomFaktura &d) { return d.PurchaseVatKind() != kzNieKsieguj; },
-        QStringLiteral(u"*Zassałem zakupy.\r\nIlość nowych wpisów: "));
+        QStringLiteral(u"%Zassałem zakupy.\r\nIlość nowych wpisów: "));
 }
 
 int ImportContractWages(bool quiet, TMiesiacKsiazka *month)
@@ -354,7 +355,7 @@ int ImportContractWages(bool quiet, TMiesiacKsiazka *month)
             }
         });
     });
-    return FinishImport(quiet, QStringLiteral(u"*Zassałem wynagrodzenia.\r\nIlość nowych wpisów: "), added);
+    return FinishImport(quiet, QStringLiteral(u"%Zassałem wynagrodzenia.\r\nIlość nowych wpisów: "), added);
 }
 
 int ImportMileageCosts(bool quiet, TMiesiacKsiazka *month)
@@ -383,7 +384,7 @@ int ImportMileageCosts(bool quiet, TMiesiacKsiazka *month)
             added += entries.Add(std::move(candidate)) ? 1 : 0;
         });
     });
-    return FinishImport(quiet, QStringLiteral(u"*Zassałem kilometrówkę.\r\nIlość nowych wpisów: "), added);
+    return FinishImport(quiet, QStringLiteral(u"%Zassałem kilometrówkę.\r\nIlość nowych wpisów: "), added);
 }
 
 // ---------------------------------------------------------------------------
@@ -448,7 +449,7 @@ void ImportCombined(TDateTime date, const std::function<void()> &refresh)
         WriteOptionBool(QString::fromUtf16(kSources[i].Option), ticked(i));
 
     UiHooks().MessageDialog(
-        QStringLiteral(u"*Zakończyłem zasysanie. Wynik: ") + QString::number(added - deleted) + kCrLf +
+        QStringLiteral(u"%Zakończyłem zasysanie. Wynik: ") + QString::number(added - deleted) + kCrLf +
         QStringLiteral(u"Ilość usuniętych starych wpisów: ") + QString::number(deleted) + kCrLf +
         QStringLiteral(u"Ilość dodanych nowych wpisów: ") + QString::number(added) + kCrLf +
         QStringLiteral(u"- w tym:") + kCrLf + QStringLiteral(u"  - przychody ze sprzedaży: ") + counts[0] + kCrLf +

@@ -675,36 +675,63 @@ void TeModulKsiega::RefuseDecember()
                                   u"roczne."));
 }
 
+void TeModulKsiega::RunTaxForm(const std::function<void()> &form)
+{
+    try {
+        form();
+    } catch (...) {
+        RefreshList();
+        throw;
+    }
+    RefreshList();
+}
+
 void TeModulKsiega::bDrukujPIT5Click()
 {
     RefuseDecember();
-    WriteAndGeneratePit5(&MiesiacKsiazki());
+    RunTaxForm([this] { WriteAndGeneratePit5(&MiesiacKsiazki()); });
 }
 
 void TeModulKsiega::bDrukujPIT5LClick()
 {
     RefuseDecember();
-    WriteAndGeneratePit5L(&MiesiacKsiazki());
+    RunTaxForm([this] { WriteAndGeneratePit5L(&MiesiacKsiazki()); });
 }
 
-void TeModulKsiega::bPITBClick() { WriteAndGeneratePitB(&MiesiacKsiazki()); }
+void TeModulKsiega::bPITBClick()
+{
+    RunTaxForm([this] { WriteAndGeneratePitB(&MiesiacKsiazki()); });
+}
 
-void TeModulKsiega::bPIT36Click() { WriteAndGeneratePit36(&MiesiacKsiazki()); }
+void TeModulKsiega::bPIT36Click()
+{
+    RunTaxForm([this] { WriteAndGeneratePit36(&MiesiacKsiazki()); });
+}
 
-void TeModulKsiega::bPIT36LClick() { WriteAndGeneratePit36L(&MiesiacKsiazki()); }
+void TeModulKsiega::bPIT36LClick()
+{
+    RunTaxForm([this] { WriteAndGeneratePit36L(&MiesiacKsiazki()); });
+}
 
-void TeModulKsiega::ZapiszdanePIT5dopliku1Click() { WritePit5Data(&MiesiacKsiazki(), QString()); }
+void TeModulKsiega::ZapiszdanePIT5dopliku1Click()
+{
+    RunTaxForm([this] { WritePit5Data(&MiesiacKsiazki(), QString()); });
+}
 
 void TeModulKsiega::WygenerujPIT5zdanychzpliku1Click() { GeneratePit5(QString()); }
 
-void TeModulKsiega::ZapiszdanePIT5Ldopliku1Click() { WritePit5LData(&MiesiacKsiazki(), QString()); }
+void TeModulKsiega::ZapiszdanePIT5Ldopliku1Click()
+{
+    RunTaxForm([this] { WritePit5LData(&MiesiacKsiazki(), QString()); });
+}
 
 void TeModulKsiega::WygenerujPIT5Lzdanychzpliku1Click() { GeneratePit5L(QString()); }
 
 void TeModulKsiega::lbNumeracjaDblClick()
 {
+    // It only tells what comes next: OK alone.
     UiHooks().MessageDialog(QStringLiteral(
-        u"Możesz teraz zmienić opcję numeracji miesiąca w ustawieniach programu.\r\nNie zapomnij użyć opcji "
+        u"%Możesz teraz zmienić opcję numeracji miesiąca w ustawieniach programu.\r\nNie zapomnij użyć opcji "
         u"PRZENUMERUJ MIESIĄC dla każdego z otwartych miesięcy, pamiętaj także o zgodności z dokumentami "
         u"papierowymi."));
     DocumentsServices().ShowPrintSettings();

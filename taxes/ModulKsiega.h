@@ -99,6 +99,10 @@ private:
     void RunImport(const std::function<void(TMiesiacKsiazka *)> &import);
     // The advance forms are not printed for December.
     void RefuseDecember();
+    // A tax form's command, then the refresh, however it ended: a form asks
+    // for the user's missing tax data first, and the warning under the
+    // figures follows what that dialog stored.
+    void RunTaxForm(const std::function<void()> &form);
     void SetShown(const char *name, bool shown);
     // The scale's message (empty: none) in the tax's place.
     void ShowScaleMessage(const QString &message);

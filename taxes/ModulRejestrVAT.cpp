@@ -380,7 +380,7 @@ void TeModulRejestrVAT::bZassijClick()
     const int sales = answer.State[0] ? ImportSalesInvoices(&month) : 0;
     const int purchases = answer.State[1] ? ImportPurchaseInvoices(&month) : 0;
     const int fiscal = answer.State[2] ? ImportFiscalReports(&month) : 0;
-    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem zasysanie.") % kCrLfText %
+    UiHooks().MessageDialog(QStringLiteral(u"%Zakończyłem zasysanie.") % kCrLfText %
                             QStringLiteral(u"Ilość dodanych nowych wpisów: ") % QString::number(sales + purchases) %
                             kCrLfText % QStringLiteral("- w tym:") % kCrLfText %
                             QStringLiteral(u"  - VAT należny (ze sprzedaży): ") % QString::number(sales) % kCrLfText %

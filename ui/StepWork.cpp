@@ -17,6 +17,8 @@ namespace {
 class TInputHold : public QObject {
 public:
     bool Stopped = false;
+    // Whether the work under way can still be stopped (as its last slice said).
+    bool EscStops = true;
     // Only while the events run between the slices: a slice's own dialog
     // (a printout's preview, a question) takes the user's input as always.
     bool Between = false;
@@ -28,14 +30,14 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && EscStops)
                 Stopped = true;
             return true;
         case QEvent::Close:
             // Only a window's own close: a close the program asks for (a
             // widget closed from code) is not the user's.
             if (watched->isWidgetType() && event->spontaneous()) {
-                Stopped = true;
+                Stopped = Stopped || EscStops;
                 event->ignore();
                 return true;
             }
@@ -110,20 +112,23 @@ bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progres
     TStepProgress progress;
     QString shown;
     qint64 shownDone = -1;
+    bool shownEscStops = true;
     for (;;) {
         if (hold.Stopped)
             return false;
         if (step(g_smallest ? 0 : StepWorkSliceNs, progress))
             return true;
-        if (progress.Text != shown || progress.Done != shownDone) {
+        hold.EscStops = progress.EscStops;
+        if (progress.Text != shown || progress.Done != shownDone || progress.EscStops != shownEscStops) {
             shown = progress.Text;
             shownDone = progress.Done;
+            shownEscStops = progress.EscStops;
             TUiHooks &ui = UiHooks();
+            const QString text = progress.EscStops ? StepWorkText(progress.Text) : progress.Text;
             if (progress.Total > 0 && progress.Done < progress.Total)
-                ui.ShowProgress(Scaled(progress.Done, progress.Total), Scaled(progress.Total, progress.Total),
-                                StepWorkText(progress.Text));
-            else
-                ui.SetProgressText(StepWorkText(progress.Text));
+                ui.ShowProgress(Scaled(progress.Done, progress.Total), Scaled(progress.Total, progress.Total), text);
+            else if (!progress.Text.isEmpty())
+                ui.SetProgressText(text);
         }
         // The window answers between the slices.
         if (app) {
@@ -156,11 +161,11 @@ void ForEachInSteps(qsizetype count, const QString &text, const std::function<vo
 void WaitInSteps(const QString &text, const std::function<bool(qint64 budgetNs)> &done)
 {
     const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
-        progress = {0, 0, text};
+        progress = {0, 0, text, false};
         return done(budgetNs);
     };
-    while (!RunInSteps(step)) {
-    }
+    // Nothing stops it: the work runs to its end.
+    RunInSteps(step);
 }
 
 QString ListChangedText() { return QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano."); }

@@ -15,11 +15,16 @@
 #include <functional>
 #include <future>
 
-// What a slice of the work reports: Done of Total (Total 0: the text alone).
+// What a slice of the work reports: Done of Total (Total 0: the text alone;
+// no text either: nothing shown, the caller's own form tells what it waits
+// for). EscStops false: what runs now can no longer be stopped (a file put
+// in place, a stop already under way), so Esc and a window's close are
+// ignored and the strip does not offer Esc.
 struct TStepProgress {
     qint64 Done = 0;
     qint64 Total = 0;
     QString Text;
+    bool EscStops = true;
 };
 
 // The time a slice may take.
@@ -43,10 +48,12 @@ void ForEachInSteps(qsizetype count, const QString &text, const std::function<vo
 // Waits for work on another thread that can no longer be stopped (a file
 // being written whole), a slice at a time while the window answers, the
 // strip showing the text: done is given each slice's time to wait and
-// answers whether the work has ended. Esc has nothing to stop then.
+// answers whether the work has ended. Esc has nothing to stop then, and the
+// strip does not offer it; an empty text shows no strip at all (the form
+// that waits says so itself).
 void WaitInSteps(const QString &text, const std::function<bool(qint64 budgetNs)> &done);
 // Runs work on a thread of its own while the window answers (WaitInSteps,
-// the strip showing the text) and gives its result; an error it raised
+// the strip showing the text, none for an empty one) and gives its result; an error it raised
 // passes on here. work must touch nothing that belongs to the window's
 // thread (widgets, lists, the UI hooks): it is a computation on what it was
 // given (a password's hash).
@@ -63,7 +70,7 @@ T RunOnThreadInSteps(const QString &text, std::function<T()> work)
 QString ListChangedText();
 // Whether such work is under way (its input held off).
 bool StepWorkRunning();
-// The strip's text of a work: the text with how it is stopped.
+// The strip's text of a work that Esc stops: the text with how it is stopped.
 QString StepWorkText(const QString &text);
 // A test makes every slice the smallest its work knows (each given no
 // time: a work still makes some progress in each); false: as the program.

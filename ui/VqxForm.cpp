@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <optional>
 #include <utility>
@@ -68,9 +69,31 @@ void dropAutoDefault(QObject *watched)
         button->setAutoDefault(false);
 }
 
+// The form's default button when only buttons lie from the button from on
+// to it in the tab order (the buttons' row after the last field, whatever
+// order its buttons were made in); null when a field comes first.
+QPushButton *defaultButtonFrom(QPushButton *from, const TVqxForm *form)
+{
+    QWidget *w = from;
+    do {
+        const bool takesFocus = (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+                                w->window() == form->window();
+        if (takesFocus) {
+            auto *button = qobject_cast<QPushButton *>(w);
+            if (button && button->isDefault() && ParentForm(button) == form)
+                return button;
+            if (!button && !qobject_cast<const QToolButton *>(w))
+                return nullptr;
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != from);
+    return nullptr;
+}
+
 // Watches every key press of the application for Enter in the controls above
-// before the control sees it: the control never gets that Enter. When the
-// next control is the form's default button, that Enter presses it.
+// before the control sees it: the control never gets that Enter. When it
+// moves on to the form's buttons (the field was the last), that Enter
+// presses the default button, even when Anuluj comes first in the tab order.
 class TEnterKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -97,8 +120,10 @@ protected:
             return false;
         form->FocusNextControl();
         auto *next = qobject_cast<QPushButton *>(w->window()->focusWidget());
-        if (next && next->isDefault() && next->isEnabled() && ParentForm(next) == form)
-            next->click();
+        if (QPushButton *confirm = next ? defaultButtonFrom(next, form) : nullptr) {
+            confirm->setFocus();
+            confirm->click();
+        }
         return true;
     }
 };

@@ -11,6 +11,7 @@
 #include "ui/TabSet.h"
 #include "ui/VqxApplication.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -46,8 +47,16 @@ protected:
         const Qt::KeyboardModifiers mods = key->modifiers();
         if (mods & (Qt::AltModifier | Qt::MetaModifier))
             return false;
-        TVqxForm *form = ParentForm(static_cast<QWidget *>(watched));
+        auto *w = static_cast<QWidget *>(watched);
+        TVqxForm *form = ParentForm(w);
         if (ButtonsOf(form).isEmpty())
+            return false;
+        // A grid's cell editor takes its Tab: the cell is finished (its
+        // value taken, the sums under it counted) and the next cell of the
+        // grid edited, as in a grid anywhere; the focus stays in the grid.
+        const QWidget *viewport = w->parentWidget();
+        if (!(mods & Qt::ControlModifier) && viewport &&
+            qobject_cast<const QAbstractItemView *>(viewport->parentWidget()))
             return false;
         if (mods & Qt::ControlModifier) {
             const bool back = key->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
@@ -149,6 +158,8 @@ void TvqxDalejWsteczButton::SetRodzaj(TvqxDAlejWstecz rodzaj)
 {
     m_rodzaj = rodzaj;
     const TvqxWizardState state = GetWizardState();
+    // Next is the wizard's default button: Enter on a page presses it.
+    setDefault(rodzaj == dwDalej);
     if (rodzaj == dwDalej) {
         if (state.AtFirst)
             SetCaptionGlyph(QStringLiteral("&Start >"), b_Dalej);

@@ -28,8 +28,10 @@
 // stays on its page with its captions.
 //
 // Keyboard of a page wizard (a form holding one of these buttons): Tab and
-// Shift+Tab are swallowed; Ctrl+Tab turns to the next page and Ctrl+Shift+Tab
-// to the previous one (wrapping around), and the buttons caption themselves.
+// Shift+Tab are swallowed, except in a grid's cell editor, which they finish
+// and leave for the next cell; Ctrl+Tab turns to the next page and
+// Ctrl+Shift+Tab to the previous one (wrapping around), and the buttons
+// caption themselves. Next is the form's default button: Enter presses it.
 #include "ui/ColorButton.h"
 #include "ui/VqxForm.h"
 

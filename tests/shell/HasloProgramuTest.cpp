@@ -1,7 +1,9 @@
+#include "EscAtProgress.h"
 #include "ModalDialogDriver.h"
 #include "ScriptedDialogSeam.h"
 
 #include "core/Exceptions.h"
+#include "core/IniFile.h"
 #include "core/PasswordHash.h"
 #include "core/ProgramInfo.h"
 #include "core/Scrambler.h"
@@ -397,4 +399,18 @@ TEST_F(HasloProgramu, TheFormShowsThatItChecksWhileTheWindowAnswers)
         EXPECT_TRUE(form->bOK->isEnabled() && form->bAnuluj->isEnabled());
         EXPECT_EQ(form->Password(), right ? QStringLiteral("dobre") : QString());
     }
+}
+
+// The start's check of the password runs inside the form, which says that
+// it checks: no strip comes over it (there is no main window to lay one on
+// yet), and none offers an Esc that would stop nothing.
+TEST_F(HasloProgramu, TheCheckAtTheStartShowsNoStripOverTheForm)
+{
+    ASSERT_TRUE(IniWriteValue(ExeIniFileName, ProgramName(), QStringLiteral("Pwd"),
+                              QuoteIniValue(HashPassword(QStringLiteral("Tajne")))));
+    TScriptedDialogSeam seam;
+    TEscAtProgress strip(QStringLiteral(u"hasło"), nullptr);
+    seam.ExpectPassword({QStringLiteral("złe"), QStringLiteral("Tajne")});
+    EXPECT_TRUE(AskPasswordAtStart());
+    EXPECT_EQ(strip.Texts, QStringList());
 }

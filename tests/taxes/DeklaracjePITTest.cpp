@@ -376,6 +376,52 @@ TEST_F(PitTest, TheTemplatesNameEveryKeyAndAreSeededOnlyWhereMissing)
     m_home.WriteFile(QStringLiteral("program/pit_5L.vqx"), "moja");
     InstallPitTemplates();
     EXPECT_EQ(TTempProgramFolder::ReadFile(ProgramFolder() + QStringLiteral("pit_5L.vqx")), QByteArray("moja"));
+
+    // A template an older version delivered, unchanged since, is brought up
+    // to date; one byte changed by the user, and it is his.
+    const QByteArray older = EncodeCp1250(
+        QString::fromUtf8(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TESTS_DIR "/taxes/data/pit_36_older.vqx"))));
+    const QString pit36 = ProgramFolder() + QStringLiteral("pit_36.vqx");
+    const QByteArray current = TTempProgramFolder::ReadFile(pit36);
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        const QByteArray present = changed ? older + ' ' : older;
+        m_home.WriteFile(QStringLiteral("program/pit_36.vqx"), present);
+        InstallPitTemplates();
+        EXPECT_EQ(TTempProgramFolder::ReadFile(pit36), changed ? present : current);
+    }
+}
+
+// Each table of a form's template holds rows of one layout: the cells of a
+// row are the first columns of the table's widest row, each as wide. A row
+// of six positions in a table of label-and-value rows would be squeezed
+// into the value's column, a letter a line.
+TEST_F(PitTest, EachTableOfATemplateKeepsItsColumns)
+{
+    for (const char *name : {"pit_5.vqx", "pit_5L.vqx", "pit_B.vqx", "pit_36.vqx", "pit_36L.vqx"}) {
+        SCOPED_TRACE(name);
+        const QStringList lines = ReadTextFile(ProgramFolder() + QString::fromLatin1(name)).split(u'\n');
+        QList<QList<QStringList>> tables; // each table's rows, each row its cells' widths
+        for (const QString &raw : lines) {
+            const QString line = raw.trimmed();
+            if (line.compare(u"<table1>", Qt::CaseInsensitive) == 0)
+                tables.append(QList<QStringList>());
+            else if (line.startsWith(u"row=") && !tables.isEmpty())
+                tables.last().append(QStringList());
+            else if (line.startsWith(u"col=") && !tables.isEmpty() && !tables.last().isEmpty())
+                tables.last().last().append(line.mid(4).section(u',', 0, 0));
+        }
+        ASSERT_FALSE(tables.isEmpty());
+        for (const QList<QStringList> &rows : std::as_const(tables)) {
+            QStringList widest;
+            for (const QStringList &row : rows)
+                if (row.size() > widest.size())
+                    widest = row;
+            for (const QStringList &row : rows)
+                EXPECT_EQ(row, widest.mid(0, row.size())) << row.join(u' ').toStdString() << " | "
+                                                          << widest.join(u' ').toStdString();
+        }
+    }
 }
 
 } // namespace

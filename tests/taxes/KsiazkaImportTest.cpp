@@ -472,6 +472,43 @@ TEST_F(KsiazkaImport, DeletingRemovesTheAutomaticEntriesOfAnOpenMonthOnly)
     EXPECT_EQ(DeleteAutomaticEntries(june, false), 0); // nothing to say
 }
 
+// An import's report only tells what was done: OK alone, no "Anuluj" whose
+// answer nothing would read.
+TEST_F(KsiazkaImport, EveryReportOfTheImportsHasOKAlone)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
+    Line(Purchase("FZ/1", kJune14), "Towar", "5", 1);
+    ZrodlaKsiazki().Umowy.Register([](const std::function<void(const TUmowaDoKsiazki &)> &) {});
+    ZrodlaKsiazki().Pojazdy.Register([](const std::function<void(const TPojazdDoKsiazki &)> &) {});
+    const struct {
+        const char *Name;
+        bool AsksFirst; // a dialog of its own before the report
+        std::function<void()> Run;
+    } reports[] = {
+        {"sales", false, [&] { ImportSales(false, &june); }},
+        {"purchases", false, [&] { ImportPurchases(false, &june); }},
+        {"wages", false, [&] { ImportContractWages(false, &june); }},
+        {"mileage", false, [&] { ImportMileageCosts(false, &june); }},
+        {"automatic entries deleted", false, [&] { DeleteAutomaticEntries(june, false); }},
+        {"combined", true, [&] {
+             seam.ExpectCheckBox([](const TCheckBoxRequest &, TCheckBoxResult &result) { result.State[2] = false; })
+                 .ExpectMessage(true);
+             ImportCombined(kJune14, nullptr);
+         }},
+    };
+    for (const auto &report : reports) {
+        SCOPED_TRACE(report.Name);
+        if (!report.AsksFirst)
+            seam.ExpectMessage(true);
+        report.Run();
+        ASSERT_FALSE(seam.Messages().isEmpty());
+        const QString shown = seam.Messages().last();
+        EXPECT_FALSE(ParseMessageText(shown).ShowCancel) << shown.toStdString();
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+}
+
 // ---- Contract bills and mileage through their slots -----------------------------------
 
 TEST_F(KsiazkaImport, BothSourcesReadTheirListsAndWithoutTheirSlotsAreNotAvailable)

@@ -4,9 +4,11 @@
 #include "BookTestSupport.h"
 #include "ScriptedDialogSeam.h"
 
+#include "contacts/ContactsParts.h"
 #include "core/DateTimeFormat.h"
 #include "taxes/ModulKsiega.h"
 #include "ui/ClickableLabel.h"
+#include "ui/SlotGuard.h"
 #include "payments/PaymentsParts.h"
 
 #include <QCheckBox>
@@ -151,6 +153,40 @@ TEST_F(BookModule, TheFormsShownFollowTheMonthAndTheMethod)
     }
     EXPECT_EQ(ErrorTextOf([&] { m->bDrukujPIT5LClick(); }),
               QStringLiteral(u"Za grudzień nie drukuje się PIT-5.\r\nWydrukuj PIT-B, a następnie rozliczenie roczne."));
+}
+
+// A tax form asks for the user's missing tax data first: once they are
+// completed there, the warning under the figures goes at once, whether the
+// form was then printed or left.
+TEST_F(BookModule, TheMissingTaxDataWarningGoesOnceAFormCompletedThem)
+{
+    const struct {
+        const char *Name;
+        std::function<void(TeModulKsiega &)> Command;
+    } forms[] = {
+        {"PIT-B", [](TeModulKsiega &book) { book.bPITBClick(); }},
+        {"PIT-36", [](TeModulKsiega &book) { book.bPIT36Click(); }},
+    };
+    ContactsServices().EditPartyTaxData.Register([this](tVqxItem *item) {
+        item->Skarbowe = FirmTaxData();
+        return true;
+    });
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.Name);
+        for (int month = 1; month <= 12; ++month)
+            BookMonth(2006, month, false);
+        TSkarboweDane incomplete = FirmTaxData();
+        incomplete.NIP.clear();
+        User->Skarbowe = incomplete;
+        Open(2006, 12, false);
+        ASSERT_TRUE(Shown("lbBrakPelnychDanych"));
+        m_seam.ExpectMessage(true, QStringLiteral(u"Nie ma pełnych danych skarbowych użytkownika!"))
+            .ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &f) { f.SetModalResult(mrCancel); })
+            .ExpectMessage(true, QStringLiteral(u"Plik nie został wydrukowany"));
+        GuardedCall([&] { form.Command(*m); });
+        EXPECT_TRUE(m_seam.AllAnswered());
+        EXPECT_FALSE(Shown("lbBrakPelnychDanych"));
+    }
 }
 
 TEST_F(BookModule, PaymentDayTaxAndZusTransfers)

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A test writes under its own program folder only: what a refused entry
@@ -81,6 +83,63 @@ TEST_F(InputBox, ShowsOnlyTheFieldsWithACaption)
     InputBoxText(QStringLiteral("Nazwa"), QString(), QString(), value);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+// Enter in the last field confirms the box at once (its Anuluj, made first
+// to stand at the right, does not take it); Enter in a field before the
+// last moves on to the next; Esc cancels.
+TEST_F(InputBox, EnterInTheLastFieldConfirmsAndEscCancels)
+{
+    struct TCase {
+        const char *Name;
+        QString TextPrompt; // empty: the amount alone, as the stocktaking asks
+        std::vector<int> Keys; // pressed in the field that has the focus, the text field first
+        bool OK;
+    };
+    const TCase cases[] = {
+        {"the amount alone, Enter", QString(), {Qt::Key_Return}, true},
+        {"the amount alone, keypad Enter", QString(), {Qt::Key_Enter}, true},
+        {"the amount alone, Esc", QString(), {Qt::Key_Escape}, false},
+        {"a text, then the amount", QStringLiteral("Opis"), {Qt::Key_Return, Qt::Key_Return}, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFormSeam seam;
+        seam.ExpectForm(inputBox, [&](TVqxForm &form) {
+            RetypeText(edit(form, "eKwota1"), QStringLiteral("1494,52"));
+            QLineEdit *field = edit(form, c.TextPrompt.isEmpty() ? "eKwota1" : "eInput1");
+            field->setFocus();
+            for (size_t i = 0; i < c.Keys.size(); ++i) {
+                EXPECT_EQ(form.ModalResult(), mrNone) << "closed before key " << i;
+                QTest::keyClick(form.focusWidget(), Qt::Key(c.Keys[i]),
+                                c.Keys[i] == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            }
+            EXPECT_EQ(form.ModalResult(), c.OK ? mrOk : mrCancel);
+        });
+        TvqxInputBoxResult result;
+        InputBoxMulti(QStringLiteral(u"Inwentaryzacja na koniec miesiąca"), c.TextPrompt, QString(), QString(),
+                      QString(), QString(), QString(), QString(), 0, QStringLiteral(u"Wartość inwentaryzacji"),
+                      Money(), QString(), false, QString(), false, QString(), false, result);
+        EXPECT_EQ(result.OK, c.OK);
+        EXPECT_EQ(result.Kwota1, c.OK ? zl("1494,52") : Money());
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+
+    // The multi-field box likewise: Enter in its amount, the last field.
+    TFormSeam seam;
+    seam.ExpectForm(megaBox, [](TVqxForm &form) {
+        FindControl<QPlainTextEdit>(form, QStringLiteral("mInput"))->setPlainText(QStringLiteral("opis"));
+        QLineEdit *amount = edit(form, "deKwota");
+        RetypeText(amount, QStringLiteral("12,50"));
+        amount->setFocus();
+        QTest::keyClick(amount, Qt::Key_Return);
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    TvqxMegaInputBoxResult result;
+    MegaInputBoxEx(QStringLiteral("Zadanie"), QString(), QStringLiteral("Opis"), QString(), QString(), QString(),
+                   QString(), QString(), QString(), QString(), false, false, false, QString(), 0,
+                   QStringLiteral("Kwota"), Money(), result);
+    EXPECT_EQ(result.Kwota, zl("12,50"));
 }
 
 TEST_F(InputBox, CaptionMarkersMaskTheTextAndChooseTheNumberFormat)

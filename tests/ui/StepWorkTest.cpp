@@ -96,6 +96,68 @@ TEST_F(StepWork, EscStopsTheWorkAtTheNextSlice)
     EXPECT_EQ(slices, 3);
 }
 
+// The strip offers Esc only where Esc stops the work: a work that can be
+// stopped says so and Esc ends it at its next slice; what can no longer be
+// stopped (a stop under way, a file being put in place) shows its text
+// alone and runs to its end whatever the user presses; a wait whose own
+// form says what it waits for shows no strip at all.
+TEST_F(StepWork, TheStripOffersEscOnlyWhereEscStopsTheWork)
+{
+    // Each run is given the slice routine that posts Esc at the third slice
+    // and ends the work at the tenth.
+    using TSlice = std::function<bool()>;
+    struct TCase {
+        const char *Name;
+        std::function<bool(const TSlice &)> Run;
+        QStringList Shown;
+        int Slices;
+    };
+    const TCase cases[] = {
+        {"work that Esc stops",
+         [](const TSlice &slice) {
+             return RunInSteps([&](qint64, TStepProgress &progress) {
+                 progress = {0, 0, QStringLiteral(u"Zapisuję plik lista.txt")};
+                 return slice();
+             });
+         },
+         {QStringLiteral(u"Zapisuję plik lista.txt (Esc przerywa)")}, 3},
+        {"a stop under way",
+         [](const TSlice &slice) {
+             return RunInSteps([&](qint64, TStepProgress &progress) {
+                 progress = {4, 10, QStringLiteral(u"Przerywam drukowanie"), false};
+                 return slice();
+             });
+         },
+         {QStringLiteral(u"Przerywam drukowanie")}, 10},
+        {"a wait with its text",
+         [](const TSlice &slice) {
+             WaitInSteps(QStringLiteral(u"Kończę drukowanie"), [&](qint64) { return slice(); });
+             return true;
+         },
+         {QStringLiteral(u"Kończę drukowanie")}, 10},
+        {"a wait its form tells",
+         [](const TSlice &slice) {
+             WaitInSteps(QString(), [&](qint64) { return slice(); });
+             return true;
+         },
+         {}, 10},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ui.ProgressTexts.clear();
+        int slices = 0;
+        const bool whole = c.Run([&] {
+            if (++slices == 3)
+                PostKey(&window, Qt::Key_Escape);
+            return slices == 10;
+        });
+        EXPECT_EQ(slices, c.Slices);
+        EXPECT_EQ(whole, c.Slices == 10);
+        EXPECT_EQ(ui.ProgressTexts, c.Shown);
+        EXPECT_FALSE(StepWorkRunning());
+    }
+}
+
 // A dialog a slice opens itself (a question, a preview) takes the user's
 // keys as always: only the events between the slices are held off.
 TEST_F(StepWork, ASlicesOwnWindowTakesTheUsersInput)

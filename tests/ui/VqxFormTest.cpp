@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -416,6 +417,55 @@ TEST_F(VqxForm, OnlyTheDeclaredDefaultButtonTakesEnterAndTheLastFieldPressesIt)
     auto *late = new QPushButton(QStringLiteral("Dodaj"), &form);
     late->show();
     EXPECT_FALSE(late->autoDefault());
+}
+
+// Enter in the last field confirms the form whatever order its buttons'
+// row was made in (Anuluj first or last); a field still ahead, or OK
+// disabled, and Enter only moves on.
+TEST_F(VqxForm, EnterInTheLastFieldPressesTheDefaultButtonWhateverOrderTheButtonsAreIn)
+{
+    struct TCase {
+        const char *Name;
+        std::vector<const char *> TabOrder; // after the edit the Enter is pressed in
+        bool OkEnabled;
+        int Confirmed;
+        const char *FocusAfter; // where the focus stays when nothing was pressed
+    };
+    const TCase cases[] = {
+        {"OK first", {"bOK", "bAnuluj"}, true, 1, nullptr},
+        {"Anuluj first", {"bAnuluj", "bOK"}, true, 1, nullptr},
+        {"a button between the fields", {"bSzukaj", "eDrugie", "bAnuluj", "bOK"}, true, 0, "bSzukaj"},
+        {"OK disabled", {"bAnuluj", "bOK"}, false, 0, "bAnuluj"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVqxForm form;
+        auto *edit = named(new QLineEdit(&form), "eKwota");
+        named(new QLineEdit(&form), "eDrugie");
+        auto *buttons = named(new QWidget(&form), "pDolny");
+        auto *bAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), buttons), "bAnuluj");
+        auto *bOK = named(new QPushButton(QStringLiteral("OK"), buttons), "bOK");
+        named(new QPushButton(QStringLiteral("Szukaj"), &form), "bSzukaj");
+        bOK->setDefault(true);
+        bOK->setEnabled(c.OkEnabled);
+        QWidget *previous = edit;
+        for (const char *name : c.TabOrder) {
+            auto *next = form.findChild<QWidget *>(QString::fromLatin1(name));
+            QWidget::setTabOrder(previous, next);
+            previous = next;
+        }
+        form.FinishConstruction();
+        activate(form);
+        QSignalSpy confirmed(bOK, &QPushButton::clicked);
+        QSignalSpy cancelled(bAnuluj, &QPushButton::clicked);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(confirmed.count(), c.Confirmed);
+        EXPECT_EQ(cancelled.count(), 0);
+        if (c.FocusAfter) {
+            EXPECT_EQ(form.focusWidget()->objectName(), QString::fromLatin1(c.FocusAfter));
+        }
+    }
 }
 
 TEST_F(VqxForm, LeavingChangedDataAsksWithNieAsTheDefaultAndNieKeepsTheData)

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -346,6 +347,37 @@ TEST_F(Wizard, TheKeyboardSwallowsTabAndTurnsPagesWithCtrlTab)
     QTest::keyClick(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Page(), 2);
     EXPECT_EQ(w->tree->ItemIndex(), 2);
+}
+
+// Enter presses Next (the first page's "Start >" too, and with the focus on
+// Back); Tab in a grid's cell editor finishes the cell, its value taken at
+// once, and the focus stays in the grid.
+TEST_F(Wizard, EnterPressesNextAndTabFinishesAGridCell)
+{
+    auto *grid = new QTableWidget(1, 2, w->nb->Page(1));
+    grid->setObjectName(u"sg"_qs);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->bDalej->setFocus();
+    QTest::keyClick(w->bDalej, Qt::Key_Return);
+    EXPECT_EQ(Page(), 1);
+
+    grid->setItem(0, 0, new QTableWidgetItem);
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    grid->editItem(grid->item(0, 0));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    TypeText(qobject_cast<QLineEdit *>(editor), u"500"_qs);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(grid->item(0, 0)->text(), u"500"_qs);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
+
+    w->bWstecz->setFocus();
+    QTest::keyClick(w->bWstecz, Qt::Key_Return);
+    EXPECT_EQ(Page(), 2);
 }
 
 TEST(WizardKeyboard, AFormWithoutWizardButtonsKeepsItsTabKey)

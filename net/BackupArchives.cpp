@@ -18,6 +18,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "app/CommandRegistry.h"
+#include "ui/StepWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,17 +174,56 @@ namespace {
 // The file's copies in a folder of their own in the working folder, so that
 // two files of one name stay two (and meet in an archive without folders
 // as two, which it refuses).
+// Writes the copies (false, with error, when one cannot be written).
+bool WriteStoredStateCopy(const QString &folder, const QString &copy, const TStoredState &state, QString &error)
+{
+    if (!QDir().mkdir(folder)) {
+        error = folder;
+        return false;
+    }
+    return WriteStagedFile(copy, state.File, state.FileStamp.ModifiedNs, error) &&
+           (!state.HasJournal || WriteStagedFile(JournalNameOf(copy), state.Journal, 0, error));
+}
+
 QStringList StageStoredState(const QString &work, int index, const QString &file, const TStoredState &state)
 {
     QString error;
     const QString folder = work + QLatin1Char('/') + QString::number(index);
     const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
-    if (!QDir().mkdir(folder) || !WriteStagedFile(copy, state.File, state.FileStamp.ModifiedNs, error) ||
-        (state.HasJournal && !WriteStagedFile(JournalNameOf(copy), state.Journal, 0, error)))
+    if (!WriteStoredStateCopy(folder, copy, state, error))
         RaiseError(QStringLiteral(u"Nie mogę przygotować pliku do kopii zapasowej.\r\n") + error);
     QStringList packed{copy};
     if (state.HasJournal)
         packed.append(JournalNameOf(copy));
+    return packed;
+}
+
+// The same for the data files taken together: their copies (tens of
+// megabytes) written on a thread of their own while the window answers.
+// What is packed for each, in order.
+QList<QStringList> StageStoredStates(const QString &work, int &index, const QList<const TStoredFileState *> &states)
+{
+    QList<QStringList> packed;
+    QStringList folders, copies;
+    for (const TStoredFileState *one : states) {
+        const QString folder = work + QLatin1Char('/') + QString::number(index++);
+        const QString copy = folder + QLatin1Char('/') + QFileInfo(one->FileName).fileName();
+        folders << folder;
+        copies << copy;
+        packed << QStringList{copy};
+        if (one->State.HasJournal)
+            packed.last().append(JournalNameOf(copy));
+    }
+    const QString error = RunOnThreadInSteps<QString>(
+        QStringLiteral(u"Przygotowuję pliki do kopii zapasowej"), [&states, &folders, &copies] {
+            QString failure;
+            for (qsizetype i = 0; i < states.size(); ++i)
+                if (!WriteStoredStateCopy(folders.at(i), copies.at(i), states.at(i)->State, failure))
+                    return failure.isEmpty() ? folders.at(i) : failure;
+            return QString();
+        });
+    if (!error.isEmpty())
+        RaiseError(QStringLiteral(u"Nie mogę przygotować pliku do kopii zapasowej.\r\n") + error);
     return packed;
 }
 
@@ -217,6 +257,8 @@ void TStoredFiles::TakeTogether(const QStringList &files)
             d->Taken.insert(key, {});
         return;
     }
+    QList<const TStoredFileState *> toStage;
+    QStringList stagedKeys;
     for (int i = 0; i < taken.size(); ++i) {
         const TStoredFileState &one = taken.at(i);
         switch (one.Result) {
@@ -230,10 +272,16 @@ void TStoredFiles::TakeTogether(const QStringList &files)
             d->Taken.insert(keys.at(i), {});
             break;
         case TStoredStateResult::Taken:
-            d->Taken.insert(keys.at(i), StageStoredState(d->Work.path(), d->Staged++, one.FileName, one.State));
+            toStage << &one;
+            stagedKeys << keys.at(i);
             break;
         }
     }
+    if (toStage.isEmpty())
+        return;
+    const QList<QStringList> packed = StageStoredStates(d->Work.path(), d->Staged, toStage);
+    for (qsizetype i = 0; i < packed.size(); ++i)
+        d->Taken.insert(stagedKeys.at(i), packed.at(i));
 }
 
 QStringList TStoredFiles::Take(const QString &file)

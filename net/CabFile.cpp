@@ -1,8 +1,11 @@
 #include "net/CabFile.h"
 
 #include "core/Cp1250.h"
+#include "core/ErrorRoutines.h"
+#include "core/FileHelpers.h"
 #include "core/TextCase.h"
 #include "platform/AtomicFile.h"
+#include "ui/StepWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +17,14 @@
 
 #include <libgcab.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <exception>
+#include <future>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -446,14 +454,24 @@ gboolean OnExtractFile(GCabFile *file, gpointer data)
 
 // ---- Writing ---------------------------------------------------------------------------
 
+// The writing thread's state, read by the calling thread between its slices.
 struct TCompressState {
-    TCABFile *Self = nullptr;
-    GCancellable *Cancel = nullptr;
-    GCabFile *Current = nullptr;
-    qint64 Done = 0;
-    qint64 Total = 0;
-    QString CurrentPath;
-    std::exception_ptr Error;
+    GCabFile *Current = nullptr; // the writing thread's own
+    std::atomic<qint64> Done{0}; // the bytes of the files handed over before the current one
+    mutable std::mutex Mutex;
+    QString CurrentPath; // under Mutex
+    QString Temporary;   // under Mutex: the file being written, once made
+
+    QString Path(QString TCompressState::*which) const
+    {
+        std::lock_guard lock(Mutex);
+        return this->*which;
+    }
+    void SetPath(QString TCompressState::*which, const QString &path)
+    {
+        std::lock_guard lock(Mutex);
+        this->*which = path;
+    }
 };
 
 gboolean OnWriteFile(GCabFile *file, gpointer data)
@@ -464,16 +482,8 @@ gboolean OnWriteFile(GCabFile *file, gpointer data)
     state.Current = file;
     if (GFile *source = gcab_file_get_file(file)) {
         char *path = g_file_get_path(source);
-        state.CurrentPath = QFile::decodeName(path);
+        state.SetPath(&TCompressState::CurrentPath, QFile::decodeName(path));
         g_free(path);
-    }
-    if (state.Self->OnCompressProgress && !state.Error) {
-        try {
-            state.Self->OnCompressProgress(state.Self, state.Done, state.Total);
-        } catch (...) {
-            state.Error = std::current_exception();
-            g_cancellable_cancel(state.Cancel);
-        }
     }
     return TRUE;
 }
@@ -497,6 +507,23 @@ TGObject<GFileOutputStream> CreateTemporary(const QString &folder, QString &path
 }
 
 } // namespace
+
+// ---- The writing's test seam ---------------------------------------------------------------
+
+namespace {
+
+std::function<void(const std::function<bool()> &)> &cabWritingHook()
+{
+    static std::function<void(const std::function<bool()> &)> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)> hook)
+{
+    cabWritingHook() = std::move(hook);
+}
 
 // ---- TCABFileContents -------------------------------------------------------------------
 
@@ -588,55 +615,99 @@ bool TCABFile::Compress()
         RaiseCabError(8, error.Code(), error.Text());
 
     // Written beside the archive under a temporary name and renamed when
-    // complete, so a failure never leaves a cut archive under the real name.
+    // complete, so a failure or a stop never leaves a cut archive under the
+    // real name. The writing (tens of megabytes compressed take seconds) runs
+    // on a thread of its own while this thread waits a slice at a time: the
+    // window answers, the strip shows how far it is, and Esc stops it.
     const QString target = QFileInfo(CABFile).absoluteFilePath();
-    QString temporary;
-    TGObject<GFileOutputStream> out = CreateTemporary(QFileInfo(target).absolutePath(), temporary, error);
-    if (!out)
-        RaiseCabError(6, error.Code(), WithReason(QStringLiteral("Archiwum: ") + target, error));
-    struct TRemoveTemporary {
-        QString Path;
-        ~TRemoveTemporary()
-        {
-            if (!Path.isEmpty())
-                QFile::remove(Path);
-        }
-    } removeTemporary{temporary};
-
     TGObject<GCancellable> cancel(g_cancellable_new());
     TCompressState state;
-    state.Self = this;
-    state.Cancel = cancel.get();
-    state.Total = m_totalSize;
-    const bool written = gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(out.get()), OnWriteFile, &state,
-                                                   cancel.get(), error.Out());
-    if (state.Error) {
-        g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
-        std::rethrow_exception(state.Error);
+    const auto write = [&]() -> qint64 {
+        TGError failure; // this thread's own
+        QString temporary;
+        TGObject<GFileOutputStream> out = CreateTemporary(QFileInfo(target).absolutePath(), temporary, failure);
+        if (!out)
+            RaiseCabError(6, failure.Code(), WithReason(QStringLiteral("Archiwum: ") + target, failure));
+        state.SetPath(&TCompressState::Temporary, temporary);
+        if (cabWritingHook())
+            cabWritingHook()([&] { return bool(g_cancellable_is_cancelled(cancel.get())); });
+        const bool written = gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(out.get()), OnWriteFile,
+                                                       &state, cancel.get(), failure.Out());
+        if (!written) {
+            g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
+            const QString current = state.Path(&TCompressState::CurrentPath);
+            RaiseCabError(8, failure.Code(),
+                          WithReason(current.isEmpty() ? QStringLiteral("Archiwum: ") + target
+                                                       : QStringLiteral("Plik: ") + current,
+                                     failure));
+        }
+        if (!g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, failure.Out()))
+            RaiseCabError(6, failure.Code(), WithReason(QStringLiteral("Archiwum: ") + target, failure));
+        // The entries record each file's size when it was added and the
+        // library reads each file to its end: a file that changed its size
+        // meanwhile (a log being written) would shift every later file of
+        // the archive.
+        for (size_t i = 0; i < sources.size(); ++i) {
+            struct stat now {};
+            if (::stat(LocalPath(sources[i].Path).constData(), &now) != 0 || now.st_size != packedSizes[i])
+                RaiseCabError(2, 0, QStringLiteral(u"Plik zmienił się w czasie pakowania: ") + sources[i].Path);
+        }
+        const qint64 size = QFileInfo(temporary).size();
+        if (size > kMaxCabinetSize)
+            RaiseCabError(8, 0, QStringLiteral(u"Archiwum byłoby większe niż 2 GB."));
+        return size;
+    };
+    // Whatever ends the writing, a file it began is gone unless it was put
+    // in place.
+    struct TRemoveTemporary {
+        const TCompressState &State;
+        bool Kept = false;
+        ~TRemoveTemporary()
+        {
+            const QString path = State.Path(&TCompressState::Temporary);
+            if (!Kept && !path.isEmpty())
+                QFile::remove(path);
+        }
+    } removeTemporary{state};
+    std::future<qint64> writing = std::async(std::launch::async, write);
+    // Left another way than whole (an error of this thread): the writing
+    // stops at its next block instead of being waited for to its end.
+    struct TCancelUnlessWhole {
+        GCancellable *Cancel;
+        bool Whole = false;
+        ~TCancelUnlessWhole()
+        {
+            if (!Whole)
+                g_cancellable_cancel(Cancel);
+        }
+    } cancelUnlessWhole{cancel.get()};
+    const QString text =
+        ProgressText.isEmpty() ? QStringLiteral(u"Pakuję ") + QFileInfo(target).fileName() : ProgressText;
+    const bool whole = RunInSteps([&](qint64 budgetNs, TStepProgress &progress) {
+        const bool ended =
+            writing.wait_for(std::chrono::nanoseconds(std::max<qint64>(budgetNs, 0))) == std::future_status::ready;
+        // The files handed over so far, and the archive's bytes written.
+        const qint64 done = state.Done;
+        const QString temporary = state.Path(&TCompressState::Temporary);
+        const qint64 written = temporary.isEmpty() ? 0 : QFileInfo(temporary).size();
+        progress = {done, m_totalSize,
+                    text + QStringLiteral(u" - zapisano ") + SizeToText(written)};
+        if (OnCompressProgress)
+            OnCompressProgress(this, done, m_totalSize);
+        return ended;
+    });
+    if (!whole) {
+        // Stopped by the user: the thread ends at its next block.
+        g_cancellable_cancel(cancel.get());
+        writing.wait();
+        RaiseUserAbort();
     }
-    if (!written) {
-        g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
-        RaiseCabError(8, error.Code(),
-                      WithReason(state.CurrentPath.isEmpty() ? QStringLiteral("Archiwum: ") + target
-                                                             : QStringLiteral("Plik: ") + state.CurrentPath,
-                                 error));
-    }
-    if (!g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, error.Out()))
-        RaiseCabError(6, error.Code(), WithReason(QStringLiteral("Archiwum: ") + target, error));
-    // The entries record each file's size when it was added and the library
-    // reads each file to its end: a file that changed its size meanwhile (a
-    // log being written) would shift every later file of the archive.
-    for (size_t i = 0; i < sources.size(); ++i) {
-        struct stat now {};
-        if (::stat(LocalPath(sources[i].Path).constData(), &now) != 0 || now.st_size != packedSizes[i])
-            RaiseCabError(2, 0, QStringLiteral(u"Plik zmienił się w czasie pakowania: ") + sources[i].Path);
-    }
-    m_compressedSize = QFileInfo(temporary).size();
-    if (m_compressedSize > kMaxCabinetSize)
-        RaiseCabError(8, 0, QStringLiteral(u"Archiwum byłoby większe niż 2 GB."));
+    m_compressedSize = writing.get();
+    cancelUnlessWhole.Whole = true;
+    const QString temporary = state.Path(&TCompressState::Temporary);
     if (::rename(LocalPath(temporary).constData(), LocalPath(target).constData()) != 0)
         RaiseCabError(6, errno, QStringLiteral("Archiwum: ") + target);
-    removeTemporary.Path.clear();
+    removeTemporary.Kept = true;
 
     if (OnCompressProgress)
         OnCompressProgress(this, m_totalSize, m_totalSize);

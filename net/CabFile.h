@@ -82,10 +82,17 @@ private:
     std::vector<std::unique_ptr<TCABFileEntry>> m_entries;
 };
 
+// Test seam: called on the thread that writes an archive (TCABFile::Compress)
+// before it writes, with what tells whether the writing was stopped, so that
+// a test can stop or break the writing at a point of its choosing whatever
+// the machine's speed. Empty by default.
+void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)> hook);
+
 class TCABFile : public QObject {
 public:
-    // After each file handed to the compressor: the bytes taken so far and
-    // the total size of the files.
+    // While the archive is written (on the calling thread, between the
+    // slices of its wait): the bytes of the files handed to the compressor
+    // before the current one, and the total size of the files.
     using TCompressProgressEvent = std::function<void(TCABFile *sender, qint64 done, qint64 total)>;
     // While extracting: the file's name, its size and the bytes written (0
     // when it starts, its size when it is in place).
@@ -118,6 +125,9 @@ public:
     // library's (0666 less the umask).
     int FileMode = -1;
 
+    // The strip's text while the archive is written; empty: "Pakuję " and
+    // the archive's name.
+    QString ProgressText;
     TCompressProgressEvent OnCompressProgress;
     TDecompressProgressEvent OnDecompressProgress;
     TOverWriteFileEvent OnOverWriteFile;
@@ -136,7 +146,11 @@ public:
     // written; then nothing is left under CABFile's name (an archive there
     // before stays as it was). True on success (an existing CABFile is
     // replaced); false, writing nothing, for an empty list (a cabinet without
-    // files is not valid).
+    // files is not valid). The archive is written on a thread of its own
+    // while the calling thread (the window's) waits for it a slice at a time
+    // (RunInSteps, ui/StepWork.h): the window answers, the strip shows
+    // ProgressText and the bytes written, and Esc stops the writing; then
+    // nothing is left either, and the command's silent abort is raised.
     bool Compress();
     // After Compress: the total size of the files and the archive's size.
     qint64 TotalSize() const { return m_totalSize; }

@@ -81,9 +81,7 @@ bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool store
     const QString progressText = QStringLiteral(u"Wykonuję ") + QFileInfo(cabFile).fileName();
     TCABFile cab;
     cab.CABFile = cabFile;
-    cab.OnCompressProgress = [progressText](TCABFile *, qint64 done, qint64 total) {
-        ShowBytes(done, total, progressText);
-    };
+    cab.ProgressText = progressText;
 
     if (QFileInfo(cabFile).exists() || QFileInfo(cabFile).isSymLink())
         RaiseError(QStringLiteral(u"Nie mogę utworzyć archiwum - plik istnieje.\r\n") + cabFile);

@@ -255,10 +255,7 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
         cab.CompressionType = typNone;
 
     UiHooks().SetProgressText(QStringLiteral(u"Kompresuję pliki..."));
-    cab.OnCompressProgress = [](TCABFile *, qint64 done, qint64 total) {
-        if (total > 0)
-            UiHooks().ShowProgress(int(done * 1000 / total), 1000, QStringLiteral(u"Kompresuję pliki..."));
-    };
+    cab.ProgressText = QStringLiteral(u"Kompresuję pliki...");
     bool ok = false;
     try {
         ok = cab.Compress();

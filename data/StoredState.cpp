@@ -121,7 +121,7 @@ TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state,
 }
 
 TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<TStoredFileState> &taken,
-                                            QString &error, int waitMs)
+                                            QString &error, int waitMs, const TStoredStateReads &runReads)
 {
     QElapsedTimer timer;
     timer.start();
@@ -137,43 +137,54 @@ TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<
                 return true;
         return false;
     };
+    bool first = true;
     for (;;) {
         // A commit cut short is finished first (one another copy is making
-        // now is left to it).
+        // now is left to it), by the caller's thread: it may tell of it.
         for (const QString &folder : folders)
             finishGroupIn(folder, nullptr);
-        // Taken once, then looked at again: when nothing changed between the
-        // two and no commit was under way at the start of either, every file
-        // lay as taken at the moment the first taking ended, and any commit
-        // made in between was whole on disk before each of its files was
-        // taken (its record goes only after its last part).
-        const bool before = anyRecord();
-        taken.clear();
-        for (const QString &file : fileNames) {
-            TStoredFileState one;
-            one.FileName = file;
-            one.Result = TakeStoredState(file, one.State, one.Error,
-                                         int(qMax<qint64>(0, waitMs - timer.elapsed())));
-            taken << one;
-        }
-        // A file not taken (each says why) goes into no copy.
-        bool same = !before && !anyRecord();
-        for (const TStoredFileState &one : std::as_const(taken)) {
-            if (!same)
-                break;
-            if (one.Result == TStoredStateResult::Busy || one.Result == TStoredStateResult::Failed)
-                continue;
-            const TFileStamp now = FileStampOf(one.FileName);
-            if (one.Result == TStoredStateResult::Missing) {
-                same = !now.Exists;
-                continue;
+        bool same = false;
+        const auto reads = [&] {
+            if (!first)
+                QThread::msleep(20);
+            // Taken once, then looked at again: when nothing changed between
+            // the two and no commit was under way at the start of either,
+            // every file lay as taken at the moment the first taking ended,
+            // and any commit made in between was whole on disk before each of
+            // its files was taken (its record goes only after its last part).
+            const bool before = anyRecord();
+            taken.clear();
+            for (const QString &file : fileNames) {
+                TStoredFileState one;
+                one.FileName = file;
+                one.Result = TakeStoredState(file, one.State, one.Error,
+                                             int(qMax<qint64>(0, waitMs - timer.elapsed())));
+                taken << one;
             }
-            QByteArray journal;
-            const TReadResult read = ReadSideFile(JournalNameOf(one.FileName), journal, -1);
-            same = now == one.State.FileStamp &&
-                   (one.State.HasJournal ? read == TReadResult::Read && journal == one.State.Journal
-                                         : read == TReadResult::Missing);
-        }
+            // A file not taken (each says why) goes into no copy.
+            same = !before && !anyRecord();
+            for (const TStoredFileState &one : std::as_const(taken)) {
+                if (!same)
+                    break;
+                if (one.Result == TStoredStateResult::Busy || one.Result == TStoredStateResult::Failed)
+                    continue;
+                const TFileStamp now = FileStampOf(one.FileName);
+                if (one.Result == TStoredStateResult::Missing) {
+                    same = !now.Exists;
+                    continue;
+                }
+                QByteArray journal;
+                const TReadResult read = ReadSideFile(JournalNameOf(one.FileName), journal, -1);
+                same = now == one.State.FileStamp &&
+                       (one.State.HasJournal ? read == TReadResult::Read && journal == one.State.Journal
+                                             : read == TReadResult::Missing);
+            }
+        };
+        if (runReads)
+            runReads(reads);
+        else
+            reads();
+        first = false;
         if (same)
             return TStoredStateResult::Taken;
         if (timer.elapsed() > waitMs) {
@@ -191,6 +202,5 @@ TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<
                     (held.isEmpty() ? QString() : QStringLiteral("\r\n") + LockInfoText(held));
             return TStoredStateResult::Busy;
         }
-        QThread::msleep(20);
     }
 }

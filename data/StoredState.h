@@ -58,5 +58,11 @@ struct TStoredFileState {
     TStoredState State;
     QString Error;
 };
+// runReads, when given, runs each round of the reads (each file taken under
+// its lock, then looked at again; no message, no list touched): on a thread
+// of its own while the window answers. The finishing of a commit cut short
+// stays on the caller's thread.
+using TStoredStateReads = std::function<void(const std::function<void()> &reads)>;
 TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<TStoredFileState> &taken,
-                                            QString &error, int waitMs = 30000);
+                                            QString &error, int waitMs = 30000,
+                                            const TStoredStateReads &runReads = {});

@@ -245,7 +245,15 @@ void TStoredFiles::TakeTogether(const QStringList &files)
         return;
     QList<TStoredFileState> taken;
     QString error;
-    if (TakeStoredStatesTogether(data, taken, error) != TStoredStateResult::Taken) {
+    // The files (tens of megabytes) read under their locks on a thread of
+    // their own while the window answers.
+    const TStoredStateReads onThread = [](const std::function<void()> &reads) {
+        RunOnThreadInSteps<bool>(QStringLiteral(u"Odczytuję pliki do kopii zapasowej"), [&reads] {
+            reads();
+            return true;
+        });
+    };
+    if (TakeStoredStatesTogether(data, taken, error, 30000, onThread) != TStoredStateResult::Taken) {
         // One reason for all of them: named once, after their names.
         QStringList names;
         for (const QString &file : std::as_const(data)) {

@@ -7,6 +7,7 @@
 #include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
+#include "data/JournalInternal.h"
 #include "data/ListJournal.h"
 #include "data/StoredState.h"
 #include "support/DataFixture.h"
@@ -16,6 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +141,48 @@ TEST_F(StoredState, WhileAnotherCopyHoldsTheFileADamagedJournalIsTakenAsItLiesAn
     EXPECT_TRUE(error.contains(QStringLiteral(u"nie jest dostępny"))) << error.toStdString();
     EXPECT_TRUE(state.File.isEmpty());
     list->Unlock();
+}
+
+
+// The reads of several files taken together may run elsewhere (a thread,
+// while the window answers): a commit record waiting in the folder is dealt
+// with first, on the caller's thread, where its message may be shown, and
+// the files are then taken under their locks by the runner given.
+TEST_F(StoredState, TakenTogetherTheWaitingCommitIsDealtWithByTheCallerBeforeTheReadsRunElsewhere)
+{
+    auto list = Open();
+    const QString file = list->FileName;
+    Add(*list, QStringLiteral("A"));
+    ASSERT_TRUE(CommitChangedData());
+    list->Unlock();
+    const QString group = JournalInternal::groupNameIn(QFileInfo(file).absolutePath());
+    Write(group, QByteArray("VQXZATWIERDZ uszkodzony"));
+    m_ui.ExpectMessage(true, QStringLiteral("jest uszkodzony"));
+
+    bool recordLeftForTheReads = true;
+    bool toldBeforeTheReads = false;
+    bool readElsewhere = false;
+    const TStoredStateReads runner = [&](const std::function<void()> &reads) {
+        recordLeftForTheReads = NameTaken(group);
+        toldBeforeTheReads = m_ui.AllAnswered();
+        const std::thread::id caller = std::this_thread::get_id();
+        std::async(std::launch::async, [&] {
+            readElsewhere = std::this_thread::get_id() != caller;
+            reads();
+        }).get();
+    };
+    QList<TStoredFileState> taken;
+    QString error;
+    ASSERT_EQ(TakeStoredStatesTogether({file}, taken, error, 30000, runner), TStoredStateResult::Taken)
+        << error.toStdString();
+    EXPECT_TRUE(readElsewhere);
+    EXPECT_FALSE(recordLeftForTheReads);
+    EXPECT_TRUE(toldBeforeTheReads);
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(taken.first().Result, TStoredStateResult::Taken);
+    EXPECT_EQ(taken.first().State.File, Read(file));
+    EXPECT_EQ(taken.first().State.Journal, Read(JournalNameOf(file)));
+    EXPECT_FALSE(IsDataFileBusy(file));
 }
 
 } // namespace StoredStateTestFile

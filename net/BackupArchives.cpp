@@ -169,6 +169,12 @@ TStoredFiles::TStoredFiles(const QString &cabFile)
 
 TStoredFiles::~TStoredFiles() = default;
 
+void TStoredFiles::RemoveCopies()
+{
+    RunOnThreadInSteps<bool>(QStringLiteral(u"Usuwam pliki robocze kopii zapasowej"),
+                             [this] { return d->Work.remove(); });
+}
+
 namespace {
 
 // The file's copies in a folder of their own in the working folder, so that
@@ -199,9 +205,10 @@ QStringList StageStoredState(const QString &work, int index, const QString &file
 }
 
 // The same for the data files taken together: their copies (tens of
-// megabytes) written on a thread of their own while the window answers.
-// What is packed for each, in order.
-QList<QStringList> StageStoredStates(const QString &work, int &index, const QList<const TStoredFileState *> &states)
+// megabytes) written on a thread of their own while the window answers,
+// which also lets go of the bytes read (freeing them takes time too). What
+// is packed for each, in order.
+QList<QStringList> StageStoredStates(const QString &work, int &index, const QList<TStoredFileState *> &states)
 {
     QList<QStringList> packed;
     QStringList folders, copies;
@@ -217,10 +224,14 @@ QList<QStringList> StageStoredStates(const QString &work, int &index, const QLis
     const QString error = RunOnThreadInSteps<QString>(
         QStringLiteral(u"Przygotowuję pliki do kopii zapasowej"), [&states, &folders, &copies] {
             QString failure;
-            for (qsizetype i = 0; i < states.size(); ++i)
-                if (!WriteStoredStateCopy(folders.at(i), copies.at(i), states.at(i)->State, failure))
-                    return failure.isEmpty() ? folders.at(i) : failure;
-            return QString();
+            QString result;
+            for (qsizetype i = 0; i < states.size(); ++i) {
+                if (result.isEmpty() &&
+                    !WriteStoredStateCopy(folders.at(i), copies.at(i), states.at(i)->State, failure))
+                    result = failure.isEmpty() ? folders.at(i) : failure;
+                states.at(i)->State = TStoredState();
+            }
+            return result;
         });
     if (!error.isEmpty())
         RaiseError(QStringLiteral(u"Nie mogę przygotować pliku do kopii zapasowej.\r\n") + error);
@@ -265,10 +276,10 @@ void TStoredFiles::TakeTogether(const QStringList &files)
             d->Taken.insert(key, {});
         return;
     }
-    QList<const TStoredFileState *> toStage;
+    QList<TStoredFileState *> toStage;
     QStringList stagedKeys;
     for (int i = 0; i < taken.size(); ++i) {
-        const TStoredFileState &one = taken.at(i);
+        TStoredFileState &one = taken[i];
         switch (one.Result) {
         case TStoredStateResult::Missing:
             d->Taken.insert(keys.at(i), {});
@@ -334,7 +345,9 @@ bool PackStoredFilesToCab(const QStringList &files, const QString &cabFile, bool
         }
     }
     notTaken = stored.NotTaken;
-    return PackFilesToCab(packed, cabFile, storeFolders, storedAs);
+    const bool packedWhole = PackFilesToCab(packed, cabFile, storeFolders, storedAs);
+    stored.RemoveCopies();
+    return packedWhole;
 }
 
 namespace {

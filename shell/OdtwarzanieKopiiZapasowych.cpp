@@ -263,6 +263,7 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
         UiHooks().ClearProgress();
         throw;
     }
+    stored.RemoveCopies();
     UiHooks().ClearProgress();
     if (!ok)
         RaiseError(QStringLiteral(u"Nie udało się wykonać kopii zapasowej!\r\n") + archive);

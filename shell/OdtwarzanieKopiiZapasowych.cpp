@@ -205,6 +205,11 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
         const QFileInfo fi(f);
         if (fi.absoluteFilePath() == target)
             continue;
+        // Nor a temporary file of a data file's write (a journal fold of
+        // this very program writes one on a thread of its own, and renames
+        // or removes it at any moment): it holds no state of the data.
+        if (IsDataFileTemporary(f))
+            continue;
         if (relativeFolder(folder, f).isEmpty() && SameTextIgnoringCase(fi.fileName(), QFileInfo(info).fileName()))
             continue;
         files.append(f);
@@ -238,7 +243,9 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
     for (int i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
         UiHooks().ShowProgress(i + 1, int(files.size()), file);
-        if (journals.contains(file))
+        // A file gone since the folder was listed (the window answered
+        // meanwhile) is no longer the folder's, as a data file gone is not.
+        if (journals.contains(file) || !QFileInfo::exists(file))
             continue;
         for (const QString &packed : stored.Take(file)) {
             TCABFileEntry &entry = cab.CABFileContents().AddEntry();

@@ -4,6 +4,7 @@
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
 #include "core/Exceptions.h"
+#include "data/DataFile.h"
 #include "platform/ProgramFolder.h"
 #include "net/BackupArchives.h"
 #include "app/CommandRegistry.h"
@@ -453,6 +454,36 @@ TEST_F(Odtwarzanie, EachIdentityBackupCarriesTheInformationFileWithAllItsSection
     ArchiveBackupInfoFile();
     EXPECT_FALSE(QFileInfo::exists(BackupInfoFileName()));
     EXPECT_TRUE(QFileInfo::exists(BackupInfoFileName() + QStringLiteral("_070614_1200_.log")));
+}
+
+// What comes and goes in the folder while the backup runs: a data file's
+// write under way (a journal fold's prepared file, written by a thread of its
+// own and renamed at any moment) is no file of the data set and is not
+// packed; a file removed while the backup asks its questions is left out,
+// and the backup is made all the same.
+TEST_F(Odtwarzanie, AnIdentityBackupLeavesOutWhatComesAndGoesWhileItRuns)
+{
+    const QString archive = tmp.Root() + QStringLiteral("kopia.cab");
+    const QString note = WriteData(QStringLiteral("Firma/wzory/notatka.txt"), QByteArray("notatka"));
+    TPreparedDataFile prepared;
+    QString error;
+    ASSERT_TRUE(BeginPreparedDataFile(CurrentIdentityFolder + QStringLiteral("Faktury.dat"), prepared, error))
+        << error.toStdString();
+    const QByteArray part(500, 'p');
+    ASSERT_TRUE(AppendPreparedDataFile(prepared, part.constData(), part.size(), error));
+    TScriptedDialogSeam seam;
+    seam.ExpectMessage(true, QStringLiteral(u"do spakowania w sumie 6 plików."))
+        .ExpectInputBox([&](const TInputBoxRequest &, TInputBoxResult &) { QFile::remove(note); })
+        .ExpectMessage(false, QStringLiteral("Mocna kompresja?"))
+        .ExpectMessage(true, QStringLiteral(u"Kompresować w ogóle?"))
+        .ExpectMessage(true, QStringLiteral(u"Wykonałem kopię zapasową."));
+    EXPECT_TRUE(BackupIdentity(CurrentIdentityFolder, archive));
+    EXPECT_TRUE(seam.AllAnswered());
+    DropPreparedDataFile(prepared);
+    EXPECT_EQ(ArchiveNames(archive),
+              (QStringList{QStringLiteral("!!kopia.vqx"), QStringLiteral("Archiwum Faktur.dat"),
+                           QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat"),
+                           QStringLiteral(u"tożsamość.dat"), QStringLiteral("vqx.ini")}));
 }
 
 TEST_F(Odtwarzanie, AnIdentityBackupOfAMissingFolderIsRefused)

@@ -345,6 +345,8 @@ struct TJob {
     QDateTime Stamp;
 };
 
+// What the extraction will take, decided on the calling thread before the
+// library writes anything (the questions are asked there).
 struct TExtractState {
     TCABFile *Self = nullptr;
     bool All = false;
@@ -352,19 +354,19 @@ struct TExtractState {
     QString Root;
     QString Staging;
     std::vector<TJob> Jobs;
+    QHash<const GCabFile *, size_t> JobOf; // the entries taken: their job
     QSet<QString> Claimed;
     // The archive's entries (upper case), and the answer given for each
     // entry whose partner asked already.
     QSet<QString> Names;
     QHash<QString, bool> PairAnswers;
-    QSet<const GCabFile *> Offered; // every entry the library reached
     QStringList Refused;
     QStringList Failed;
     bool Matched = false;
-    std::exception_ptr Error;
 };
 
-gboolean TakeFile(GCabFile *file, TExtractState &state)
+// Decides whether the entry is taken and where it goes; true when taken.
+bool TakeFile(GCabFile *file, TExtractState &state)
 {
     const QString name = EntryName(file);
     if (!state.All && UpperText(name) != state.WantedUpper)
@@ -429,27 +431,88 @@ gboolean TakeFile(GCabFile *file, TExtractState &state)
 
     const QString staged = QString::number(state.Jobs.size() + 1);
     gcab_file_set_extract_name(file, staged.toUtf8().constData());
+    state.JobOf.insert(file, state.Jobs.size());
     state.Jobs.push_back({name, Child(state.Staging, staged), dest, gcab_file_get_size(file), EntryDateTime(file)});
     state.Claimed.insert(dest);
-    if (state.Self->OnDecompressProgress)
-        state.Self->OnDecompressProgress(state.Self, name, gcab_file_get_size(file), 0);
-    return TRUE;
+    return true;
 }
+
+// The extracting thread's view: which entries it takes (fixed before it
+// starts), and the job of the file it writes now, read by the calling
+// thread between its slices.
+struct TExtractRun {
+    const QHash<const GCabFile *, size_t> *JobOf = nullptr;
+    std::atomic<qint64> Current{-1};
+};
 
 gboolean OnExtractFile(GCabFile *file, gpointer data)
 {
-    auto &state = *static_cast<TExtractState *>(data);
-    state.Offered.insert(file);
-    if (state.Error)
+    auto &run = *static_cast<TExtractRun *>(data);
+    const auto job = run.JobOf->constFind(file);
+    if (job == run.JobOf->cend())
         return FALSE;
-    try {
-        return TakeFile(file, state);
-    } catch (...) {
-        // Exceptions must not cross the library; the rest of the pass is
-        // skipped and the exception raised again once it returns.
-        state.Error = std::current_exception();
-        return FALSE;
+    run.Current = qint64(job.value());
+    return TRUE;
+}
+
+// The new files put in place all together or none: each file there before
+// is first renamed aside beside itself, and put back should any of them
+// fail; the files set aside go once all are in place. False, everything as
+// before, when one could not be put in place.
+bool PlaceAll(const std::vector<TJob> &jobs, int fileMode)
+{
+    struct TPlaced {
+        QString Dest;
+        QString Aside; // the file there before; empty: none
+    };
+    std::vector<TPlaced> placed;
+    bool ok = true;
+    for (const TJob &job : jobs) {
+        if (fileMode >= 0)
+            ::chmod(LocalPath(job.Staged).constData(), mode_t(fileMode));
+        QString aside;
+        struct stat st {};
+        if (::lstat(LocalPath(job.Dest).constData(), &st) == 0) {
+            const QFileInfo dest(job.Dest);
+            aside = Child(dest.path(), QLatin1Char('.') + dest.fileName() + QStringLiteral(".cab-stary-") +
+                                           QString::number(QRandomGenerator::global()->generate64(), 36));
+            if (::rename(LocalPath(job.Dest).constData(), LocalPath(aside).constData()) != 0) {
+                ok = false;
+                break;
+            }
+        }
+        if (!MoveIntoPlace(job.Staged, job.Dest)) {
+            if (!aside.isEmpty())
+                ::rename(LocalPath(aside).constData(), LocalPath(job.Dest).constData());
+            ok = false;
+            break;
+        }
+        placed.push_back({job.Dest, aside});
     }
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        if (ok) {
+            if (!it->Aside.isEmpty())
+                ::unlink(LocalPath(it->Aside).constData());
+        } else if (it->Aside.isEmpty()) {
+            ::unlink(LocalPath(it->Dest).constData());
+        } else {
+            ::rename(LocalPath(it->Aside).constData(), LocalPath(it->Dest).constData());
+        }
+    }
+    if (!ok)
+        return false;
+    for (const TJob &job : jobs) {
+        if (fileMode >= 0) // a copy made across file systems took the usual mode
+            ::chmod(LocalPath(job.Dest).constData(), mode_t(fileMode));
+        SetLastWriteTime(job.Dest, job.Stamp);
+    }
+    return true;
+}
+
+std::function<void(const std::function<bool()> &)> &cabExtractingHook()
+{
+    static std::function<void(const std::function<bool()> &)> hook;
+    return hook;
 }
 
 // ---- Writing ---------------------------------------------------------------------------
@@ -523,6 +586,11 @@ std::function<void(const std::function<bool()> &)> &cabWritingHook()
 void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)> hook)
 {
     cabWritingHook() = std::move(hook);
+}
+
+void SetCabExtractingHook(std::function<void(const std::function<bool()> &stopped)> hook)
+{
+    cabExtractingHook() = std::move(hook);
 }
 
 // ---- TCABFileContents -------------------------------------------------------------------
@@ -742,6 +810,7 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
 {
     m_refused.clear();
     m_failed.clear();
+    m_written = 0;
     TLoadedCabinet cab;
     if (!LoadCabinet(CABFile, cab))
         return false;
@@ -769,42 +838,103 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
     }
     state.Staging = staging->path();
 
-    TGObject<GFile> stagingFolder(g_file_new_for_path(LocalPath(state.Staging).constData()));
-    TGError error;
-    const bool passed = gcab_cabinet_extract(cab.Cabinet.get(), stagingFolder.get(), OnExtractFile, nullptr, &state,
-                                             nullptr, error.Out());
+    // What is taken, and every question about it, first, on this thread.
+    for (GCabFile *file : cab.Files)
+        TakeFile(file, state);
 
-    // Every file taken before a failure is complete; the last one may be cut.
-    const size_t complete = passed || state.Jobs.empty() ? state.Jobs.size() : state.Jobs.size() - 1;
-    int written = 0;
-    for (size_t i = 0; i < state.Jobs.size(); ++i) {
-        const TJob &job = state.Jobs[i];
-        if (i < complete && FileMode >= 0)
-            ::chmod(LocalPath(job.Staged).constData(), mode_t(FileMode));
-        if (i >= complete || !MoveIntoPlace(job.Staged, job.Dest)) {
-            state.Failed.append(job.Name);
-            continue;
+    // Then the archive is unpacked into the working folder on a thread of
+    // its own (hundreds of megabytes take seconds) while this thread waits a
+    // slice at a time: the window answers, the strip shows how far it is,
+    // and Esc stops it. Nothing is put in place before it ended whole.
+    bool passed = true;
+    if (!state.Jobs.empty()) {
+        qint64 total = 0;
+        for (const TJob &job : state.Jobs)
+            total += job.Size;
+        TExtractRun run;
+        run.JobOf = &state.JobOf;
+        TGObject<GFile> stagingFolder(g_file_new_for_path(LocalPath(state.Staging).constData()));
+        TGObject<GCancellable> cancel(g_cancellable_new());
+        std::future<bool> extracting = std::async(std::launch::async, [&] {
+            if (cabExtractingHook())
+                cabExtractingHook()([&] { return bool(g_cancellable_is_cancelled(cancel.get())); });
+            TGError error; // this thread's own
+            return bool(gcab_cabinet_extract(cab.Cabinet.get(), stagingFolder.get(), OnExtractFile, nullptr, &run,
+                                             cancel.get(), error.Out()));
+        });
+        // Left another way than at its end (an error of this thread): the
+        // unpacking stops at its next write instead of being waited for.
+        struct TCancelUnlessEnded {
+            GCancellable *Cancel;
+            bool Ended = false;
+            ~TCancelUnlessEnded()
+            {
+                if (!Ended)
+                    g_cancellable_cancel(Cancel);
+            }
+        } cancelUnlessEnded{cancel.get()};
+        const QString text =
+            ProgressText.isEmpty() ? QStringLiteral(u"Wypakowuję ") + QFileInfo(CABFile).fileName() : ProgressText;
+        qint64 shownJob = -1;
+        const bool ended = RunInSteps([&](qint64 budgetNs, TStepProgress &progress) {
+            const bool done =
+                extracting.wait_for(std::chrono::nanoseconds(std::max<qint64>(budgetNs, 0))) == std::future_status::ready;
+            const qint64 current = run.Current;
+            qint64 before = 0;
+            for (qint64 i = 0; i < current; ++i)
+                before += state.Jobs[size_t(i)].Size;
+            if (current >= 0) {
+                const TJob &job = state.Jobs[size_t(current)];
+                const qint64 written = std::min(job.Size, QFileInfo(job.Staged).size());
+                progress = {before + written, total, text + QStringLiteral(" - ") + job.Name};
+                if (OnDecompressProgress) {
+                    if (current != shownJob)
+                        OnDecompressProgress(this, job.Name, job.Size, 0);
+                    OnDecompressProgress(this, job.Name, job.Size, written);
+                }
+                shownJob = current;
+            } else {
+                progress = {0, total, text};
+            }
+            return done;
+        });
+        if (!ended) {
+            // Stopped by the user: the thread ends at its next write, and
+            // nothing it wrote is put in place.
+            g_cancellable_cancel(cancel.get());
+            extracting.wait();
+            cancelUnlessEnded.Ended = true;
+            for (const TJob &job : state.Jobs)
+                state.Failed.append(job.Name);
+            m_refused = state.Refused;
+            m_failed = state.Failed;
+            RaiseUserAbort();
         }
-        if (FileMode >= 0) // a copy made across file systems took the usual mode
-            ::chmod(LocalPath(job.Dest).constData(), mode_t(FileMode));
-        SetLastWriteTime(job.Dest, job.Stamp);
-        ++written;
-        if (OnDecompressProgress && !state.Error)
-            OnDecompressProgress(this, job.Name, job.Size, job.Size);
+        passed = extracting.get();
+        cancelUnlessEnded.Ended = true;
+        // Each file taken whole, as the archive states its size.
+        for (const TJob &job : state.Jobs) {
+            struct stat st {};
+            passed = passed && ::lstat(LocalPath(job.Staged).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+                     st.st_size == job.Size;
+        }
     }
-    // A damaged archive stops the library before the entries after the
-    // damage: they were not written either.
-    for (GCabFile *file : cab.Files) {
-        const QString entryName = EntryName(file);
-        if (!state.Offered.contains(file) && (all || UpperText(entryName) == state.WantedUpper))
-            state.Failed.append(entryName);
+
+    // All of them put in place, or none (a damaged archive, a failure of the
+    // file system): then the folder is as it was.
+    if (passed && PlaceAll(state.Jobs, FileMode)) {
+        m_written = int(state.Jobs.size());
+        if (OnDecompressProgress)
+            for (const TJob &job : state.Jobs)
+                OnDecompressProgress(this, job.Name, job.Size, job.Size);
+    } else {
+        for (const TJob &job : state.Jobs)
+            state.Failed.append(job.Name);
     }
     m_refused = state.Refused;
     m_failed = state.Failed;
-    if (state.Error)
-        std::rethrow_exception(state.Error);
 
     if (all)
-        return !cab.Files.empty() && written == static_cast<int>(cab.Files.size());
-    return state.Matched && written > 0 && m_refused.isEmpty() && m_failed.isEmpty();
+        return !cab.Files.empty() && m_written == static_cast<int>(cab.Files.size());
+    return state.Matched && m_written > 0 && m_refused.isEmpty() && m_failed.isEmpty();
 }

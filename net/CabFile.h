@@ -87,6 +87,9 @@ private:
 // a test can stop or break the writing at a point of its choosing whatever
 // the machine's speed. Empty by default.
 void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)> hook);
+// The same for the thread that unpacks an archive (TCABFile::ExtractAll,
+// ExtractFile), called before it writes anything.
+void SetCabExtractingHook(std::function<void(const std::function<bool()> &stopped)> hook);
 
 class TCABFile : public QObject {
 public:
@@ -125,8 +128,8 @@ public:
     // library's (0666 less the umask).
     int FileMode = -1;
 
-    // The strip's text while the archive is written; empty: "Pakuję " and
-    // the archive's name.
+    // The strip's text while the archive is written or unpacked; empty:
+    // "Pakuję " or "Wypakowuję " and the archive's name.
     QString ProgressText;
     TCompressProgressEvent OnCompressProgress;
     TDecompressProgressEvent OnDecompressProgress;
@@ -170,13 +173,25 @@ public:
     bool ExtractFile(const QString &name);
     // Extracts every file of the archive the same way in one pass. True when
     // the archive holds at least one file and every one was written.
+    // Both first decide, on the calling thread, which entries are taken (the
+    // events that ask whether a file is replaced run there, before anything
+    // is written); then the archive is unpacked into a working folder in the
+    // target on a thread of its own while the calling thread (the window's)
+    // waits for it a slice at a time (RunInSteps, ui/StepWork.h): the window
+    // answers, the strip shows ProgressText and how far it is, and Esc stops
+    // it. The files taken are put in place only once all were unpacked
+    // whole, all of them or none: a damaged archive, a failure or a stop
+    // leaves the target's files as they were (a stop then raises the
+    // command's silent abort).
     bool ExtractAll();
     // The entries of the last extraction refused because they would land
     // outside the target folder, and those not written for any other reason
-    // (declined, failed, cut off by a damaged archive, or never reached
-    // because of damage before them).
+    // (declined, failed, or not put in place because the unpacking did not
+    // end whole).
     const QStringList &RefusedEntries() const { return m_refused; }
     const QStringList &FailedEntries() const { return m_failed; }
+    // How many files the last extraction put in place.
+    int WrittenCount() const { return m_written; }
 
 private:
     bool ExtractionPass(bool all, const QString &wanted);
@@ -186,4 +201,5 @@ private:
     qint64 m_compressedSize = 0;
     QStringList m_refused;
     QStringList m_failed;
+    int m_written = 0;
 };

@@ -573,15 +573,36 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
     // From here on files may change on disk: the lists still in memory must
     // never be saved over them, whatever happens.
     m_restored = true;
+    const bool dontSaveBefore = DontSaveOnExit;
     DontSaveOnExit = true;
     const TReplacedJournals journals = JournalsBeforeRestore(m_archive, m_target);
+    // The files are put in place all together or not at all: a restore
+    // stopped (Esc) or failing leaves the folder's files as they were, and
+    // the program goes on with its lists; the wizard stays on its page.
+    const auto nothingWritten = [&] {
+        m_restored = false;
+        DontSaveOnExit = dontSaveBefore;
+    };
+    bool written = false;
     try {
         // Data files are the owner's alone (or the group's of a shared folder).
-        UnpackCab(m_archive, m_target, cbAutomatycznieZastepuj->isChecked(), true, PrivateFileMode(m_target));
+        UnpackCab(m_archive, m_target, cbAutomatycznieZastepuj->isChecked(), true, PrivateFileMode(m_target),
+                  &written);
     } catch (const EVqxIntBreak &) {
+        nothingWritten();
+        LogError(QStringLiteral(u"Przerwano odtwarzanie danych z pliku ") + m_archive + QStringLiteral(" do folderu ") +
+                 m_target + QStringLiteral(u"; pliki folderu pozostały bez zmian"));
+        RaiseError(QStringLiteral(u"Przerwano odtwarzanie kopii zapasowej.\r\nPliki w folderze docelowym pozostały "
+                                  u"bez zmian.\r\nFolder: ") +
+                   m_target);
     } catch (const Exception &e) {
         LogError(QStringLiteral("ERR: ") + WithoutMessageMarkers(e.Message()));
         UiHooks().MessageDialog(QStringLiteral("%") + e.Message());
+    }
+    if (!written) {
+        // Told by the unpacking already.
+        nothingWritten();
+        RaiseUserAbort();
     }
     PutAsideReplacedJournals(journals, journalsKept);
     endAfterRestore(!cbZamknijProgram->isChecked());

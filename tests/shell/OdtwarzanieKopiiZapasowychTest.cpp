@@ -13,14 +13,25 @@
 #include "ui/FlatTabSet.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
+
+struct TCabExtractingHook {
+    explicit TCabExtractingHook(std::function<void(const std::function<bool()> &)> hook)
+    {
+        SetCabExtractingHook(std::move(hook));
+    }
+    ~TCabExtractingHook() { SetCabExtractingHook({}); }
+};
 
 class Odtwarzanie : public TIdentityFixture {
 protected:
@@ -311,6 +322,75 @@ TEST_F(Odtwarzanie, ADataFileAndItsJournalAreRestoredTogetherOrNotAtAll)
         // The files the target did not hold are restored either way.
         EXPECT_EQ(after.value(QStringLiteral("Kontrahenci.dat")), QByteArray(250, 'k'));
         DontSaveOnExit = false;
+    }
+}
+
+// A restore stopped with Esc while it unpacks, or of an archive damaged
+// in its last file, puts no file in place: the target's data stay as they
+// were, the program goes on (it may save its lists) and the wizard stays on
+// its page, the user told.
+TEST_F(Odtwarzanie, ARestoreStoppedOrFailingLeavesTheDataAsTheyWereAndTheProgramGoesOn)
+{
+    const QString archive = RegularBackup();
+    QByteArray damaged = Read(archive);
+    damaged[damaged.size() - 20] = char(damaged.at(damaged.size() - 20) ^ 0x55);
+    const QString damagedArchive = WriteData(QStringLiteral("uszkodzona.cab"), damaged);
+    const struct {
+        const char *what;
+        bool stop;
+        QString archive;
+        QString told;
+    } cases[] = {
+        {"stopped", true, archive, QStringLiteral(u"Przerwano odtwarzanie kopii zapasowej.\r\nPliki w folderze "
+                                                   u"docelowym pozostały bez zmian.")},
+        {"damaged", false, damagedArchive, QStringLiteral(u"Nie udało się wypakować wszystkich plików!")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = AddIdentity(QStringLiteral("Cel%1").arg(++n));
+        WriteData(QStringLiteral("Cel%1/Faktury.dat").arg(n), QByteArray(400, 'x'));
+        WriteData(QStringLiteral("Cel%1/Kontrahenci.dat").arg(n), QByteArray(260, 'y'));
+        const QMap<QString, QByteArray> before = FilesOf(target);
+        TCabExtractingHook hook([&c](const std::function<bool()> &stopped) {
+            if (!c.stop)
+                return;
+            QCoreApplication::postEvent(qApp, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            while (!stopped())
+                std::this_thread::yield();
+        });
+        TScriptedDialogSeam seam;
+        seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                        [&](TVqxForm &f) {
+                            Next(f);
+                            PressButton(f, QStringLiteral("bWybierzFolder"));
+                            Next(f);
+                            ASSERT_EQ(Page(f), 2);
+                            EXPECT_TRUE(Checked(f, "cbZrobKopieDanychwFolderze"));
+                            Check(f, "cbAutomatycznieZastepuj", true);
+                            Check(f, "cbZamknijProgram", true);
+                            Next(f);
+                            EXPECT_EQ(Page(f), 2);
+                            EXPECT_EQ(f.ModalResult(), mrNone);
+                            for (int i = 0; i < 3; ++i)
+                                PressButton(f, QStringLiteral("vqxDalejWsteczButton1"));
+                        })
+            .ExpectOpenFile(c.archive)
+            .ExpectFolder(target)
+            .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
+            .ExpectMessage(true, QStringLiteral("Czy wypakować wszystkie pliki z kopii zapasowej?"))
+            .ExpectMessage(true, c.told);
+        EXPECT_FALSE(RestoreBackup());
+        EXPECT_TRUE(seam.AllAnswered());
+        QMap<QString, QByteArray> after = FilesOf(target);
+        EXPECT_TRUE(after.contains(QStringLiteral("vqx_KopiaAwaryjna.cab")));
+        after.remove(QStringLiteral("vqx_KopiaAwaryjna.cab"));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(QDir(target).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_FALSE(DontSaveOnExit);
+        EXPECT_EQ(seam.HaltCount, 0);
+        EXPECT_TRUE(launcher.Started.isEmpty());
     }
 }
 

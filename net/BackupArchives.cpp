@@ -205,7 +205,8 @@ QStringList StageStoredState(const QString &work, int index, const QString &file
 }
 
 // The same for the data files taken together: their copies (tens of
-// megabytes) written on a thread of their own while the window answers,
+// megabytes) written on a thread of their own while the window answers (Esc
+// stops the backup once they are written),
 // which also lets go of the bytes read (freeing them takes time too). What
 // is packed for each, in order.
 QList<QStringList> StageStoredStates(const QString &work, int &index, const QList<TStoredFileState *> &states)
@@ -221,7 +222,7 @@ QList<QStringList> StageStoredStates(const QString &work, int &index, const QLis
         if (one->State.HasJournal)
             packed.last().append(JournalNameOf(copy));
     }
-    const QString error = RunOnThreadInSteps<QString>(
+    const QString error = RunOnThreadInStepsOrAbort<QString>(
         QStringLiteral(u"Przygotowuję pliki do kopii zapasowej"), [&states, &folders, &copies] {
             QString failure;
             QString result;
@@ -257,9 +258,10 @@ void TStoredFiles::TakeTogether(const QStringList &files)
     QList<TStoredFileState> taken;
     QString error;
     // The files (tens of megabytes) read under their locks on a thread of
-    // their own while the window answers.
+    // their own while the window answers; Esc stops the backup once the
+    // round of reads under way ended.
     const TStoredStateReads onThread = [](const std::function<void()> &reads) {
-        RunOnThreadInSteps<bool>(QStringLiteral(u"Odczytuję pliki do kopii zapasowej"), [&reads] {
+        RunOnThreadInStepsOrAbort<bool>(QStringLiteral(u"Odczytuję pliki do kopii zapasowej"), [&reads] {
             reads();
             return true;
         });

@@ -163,6 +163,18 @@ void WaitInSteps(const QString &text, const std::function<bool(qint64 budgetNs)>
     }
 }
 
+void WaitInStepsOrAbort(const QString &text, const std::function<bool(qint64 budgetNs)> &done)
+{
+    const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
+        progress = {0, 0, text};
+        return done(budgetNs);
+    };
+    if (RunInSteps(step))
+        return;
+    WaitInSteps(text + QStringLiteral(u" - przerywam"), done);
+    RaiseUserAbort();
+}
+
 QString ListChangedText() { return QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano."); }
 
 void RunInStepsOrAbort(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step)

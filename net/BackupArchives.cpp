@@ -57,6 +57,19 @@ QString CanonicalOrAbsolute(const QString &file)
 
 bool IsDataFileName(const QString &file) { return file.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive); }
 
+// The copy's time of last change set to the original's.
+void SetStagedModified(const QString &path, qint64 modifiedNs)
+{
+    if (modifiedNs <= 0)
+        return;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_NOW;
+    times[1].tv_sec = time_t(modifiedNs / 1000000000);
+    times[1].tv_nsec = long(modifiedNs % 1000000000);
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
 // A new private file holding the bytes, its time of last change set.
 bool WriteStagedFile(const QString &path, const QByteArray &bytes, qint64 modifiedNs, QString &error)
 {
@@ -70,14 +83,7 @@ bool WriteStagedFile(const QString &path, const QByteArray &bytes, qint64 modifi
         error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
         return false;
     }
-    if (modifiedNs > 0) {
-        struct timespec times[2];
-        times[0].tv_sec = 0;
-        times[0].tv_nsec = UTIME_NOW;
-        times[1].tv_sec = time_t(modifiedNs / 1000000000);
-        times[1].tv_nsec = long(modifiedNs % 1000000000);
-        ::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW);
-    }
+    SetStagedModified(path, modifiedNs);
     return true;
 }
 
@@ -204,35 +210,29 @@ QStringList StageStoredState(const QString &work, int index, const QString &file
     return packed;
 }
 
-// The same for the data files taken together: their copies (tens of
-// megabytes) written on a thread of their own while the window answers (Esc
-// stops the backup once they are written),
-// which also lets go of the bytes read (freeing them takes time too). What
-// is packed for each, in order.
-QList<QStringList> StageStoredStates(const QString &work, int &index, const QList<TStoredFileState *> &states)
+// The same for the data files taken together, whose copies were written
+// as they were read (never held whole): each copy given the original's time
+// and its journal's copy written beside it, on a thread of its own while the
+// window answers (Esc stops the backup once that ended). What is packed for
+// each, in order.
+QList<QStringList> StageStoredStates(const QList<TStoredFileState *> &states)
 {
     QList<QStringList> packed;
-    QStringList folders, copies;
     for (const TStoredFileState *one : states) {
-        const QString folder = work + QLatin1Char('/') + QString::number(index++);
-        const QString copy = folder + QLatin1Char('/') + QFileInfo(one->FileName).fileName();
-        folders << folder;
-        copies << copy;
-        packed << QStringList{copy};
+        packed << QStringList{one->State.CopyTo};
         if (one->State.HasJournal)
-            packed.last().append(JournalNameOf(copy));
+            packed.last().append(JournalNameOf(one->State.CopyTo));
     }
     const QString error = RunOnThreadInStepsOrAbort<QString>(
-        QStringLiteral(u"Przygotowuję pliki do kopii zapasowej"), [&states, &folders, &copies] {
+        QStringLiteral(u"Przygotowuję pliki do kopii zapasowej"), [&states] {
             QString failure;
-            QString result;
-            for (qsizetype i = 0; i < states.size(); ++i) {
-                if (result.isEmpty() &&
-                    !WriteStoredStateCopy(folders.at(i), copies.at(i), states.at(i)->State, failure))
-                    result = failure.isEmpty() ? folders.at(i) : failure;
-                states.at(i)->State = TStoredState();
+            for (const TStoredFileState *one : states) {
+                const TStoredState &state = one->State;
+                SetStagedModified(state.CopyTo, state.FileStamp.ModifiedNs);
+                if (state.HasJournal && !WriteStagedFile(JournalNameOf(state.CopyTo), state.Journal, 0, failure))
+                    return failure;
             }
-            return result;
+            return QString();
         });
     if (!error.isEmpty())
         RaiseError(QStringLiteral(u"Nie mogę przygotować pliku do kopii zapasowej.\r\n") + error);
@@ -255,6 +255,15 @@ void TStoredFiles::TakeTogether(const QStringList &files)
     }
     if (data.isEmpty())
         return;
+    // Each file copied as it is read into a folder of its own in the working
+    // folder (two files of one name stay two).
+    QStringList copies;
+    for (const QString &file : std::as_const(data)) {
+        const QString folder = d->Work.path() + QLatin1Char('/') + QString::number(d->Staged++);
+        if (!QDir().mkdir(folder))
+            RaiseError(QStringLiteral(u"Nie mogę przygotować pliku do kopii zapasowej.\r\n") + folder);
+        copies << folder + QLatin1Char('/') + QFileInfo(file).fileName();
+    }
     QList<TStoredFileState> taken;
     QString error;
     // The files (tens of megabytes) read under their locks on a thread of
@@ -266,7 +275,7 @@ void TStoredFiles::TakeTogether(const QStringList &files)
             return true;
         });
     };
-    if (TakeStoredStatesTogether(data, taken, error, 30000, onThread) != TStoredStateResult::Taken) {
+    if (TakeStoredStatesTogether(data, taken, error, 30000, onThread, copies) != TStoredStateResult::Taken) {
         // One reason for all of them: named once, after their names.
         QStringList names;
         for (const QString &file : std::as_const(data)) {
@@ -300,7 +309,7 @@ void TStoredFiles::TakeTogether(const QStringList &files)
     }
     if (toStage.isEmpty())
         return;
-    const QList<QStringList> packed = StageStoredStates(d->Work.path(), d->Staged, toStage);
+    const QList<QStringList> packed = StageStoredStates(toStage);
     for (qsizetype i = 0; i < packed.size(); ++i)
         d->Taken.insert(stagedKeys.at(i), packed.at(i));
 }

@@ -9,6 +9,7 @@
 #include "data/GenericItems.h"
 #include "data/JournalInternal.h"
 #include "data/ListJournal.h"
+#include "core/Crc32c.h"
 #include "data/StoredState.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
@@ -88,6 +89,18 @@ TEST_F(StoredState, TheFileAndItsJournalAreTakenAsOneStateFreeOrHeldAndReadBackW
         EXPECT_EQ(state.Journal, Read(JournalNameOf(file)));
         // Free, it was taken under its lock, which is released again.
         EXPECT_FALSE(IsDataFileBusy(file) && !held);
+        // Taken into a copy as it is read, the file never held whole: the
+        // same state, the copy's size and sum counted on the way.
+        TStoredState copied;
+        copied.CopyTo = m_home.Root() + (held ? QStringLiteral("kopia-held.dat") : QStringLiteral("kopia-free.dat"));
+        ASSERT_EQ(TakeStoredState(file, copied, error), TStoredStateResult::Taken) << error.toStdString();
+        EXPECT_TRUE(copied.File.isEmpty());
+        EXPECT_EQ(Read(copied.CopyTo), state.File);
+        EXPECT_EQ(copied.CopySize, state.File.size());
+        EXPECT_EQ(copied.CopySum, Crc32c(state.File.constData(), state.File.size()));
+        EXPECT_EQ(copied.FileStamp, state.FileStamp);
+        EXPECT_TRUE(copied.HasJournal);
+        EXPECT_EQ(copied.Journal, state.Journal);
 
         // The pair put in another folder reads as the list was stored.
         const QString other = m_home.Root() + (held ? QStringLiteral("held/") : QStringLiteral("free/"));
@@ -112,6 +125,12 @@ TEST_F(StoredState, TheFileAndItsJournalAreTakenAsOneStateFreeOrHeldAndReadBackW
     EXPECT_EQ(state.File, Read(file));
     EXPECT_EQ(TakeStoredState(m_home.Root() + QStringLiteral("brak.dat"), state, error),
               TStoredStateResult::Missing);
+    // A taking that ends otherwise leaves no copy.
+    TStoredState copied;
+    copied.CopyTo = m_home.Root() + QStringLiteral("kopia-brak.dat");
+    EXPECT_EQ(TakeStoredState(m_home.Root() + QStringLiteral("brak.dat"), copied, error),
+              TStoredStateResult::Missing);
+    EXPECT_FALSE(QFileInfo::exists(copied.CopyTo));
 }
 
 TEST_F(StoredState, WhileAnotherCopyHoldsTheFileADamagedJournalIsTakenAsItLiesAndOneThatKeepsChangingIsNamed)

@@ -88,7 +88,11 @@ bool StepWorkRunning() { return !Holds().empty(); }
 
 void UseSmallestStepWorkSlices(bool smallest) { g_smallest = smallest; }
 
-bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step)
+namespace {
+
+// RunInSteps; without escStops Esc stops nothing (it is held off as the
+// other input) and the strip does not offer it.
+bool runInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step, bool escStops)
 {
     QCoreApplication *app = QCoreApplication::instance();
     TInputHold hold;
@@ -110,8 +114,9 @@ bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progres
     TStepProgress progress;
     QString shown;
     qint64 shownDone = -1;
+    const auto shownText = [escStops](const QString &text) { return escStops ? StepWorkText(text) : text; };
     for (;;) {
-        if (hold.Stopped)
+        if (hold.Stopped && escStops)
             return false;
         if (step(g_smallest ? 0 : StepWorkSliceNs, progress))
             return true;
@@ -121,9 +126,9 @@ bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progres
             TUiHooks &ui = UiHooks();
             if (progress.Total > 0 && progress.Done < progress.Total)
                 ui.ShowProgress(Scaled(progress.Done, progress.Total), Scaled(progress.Total, progress.Total),
-                                StepWorkText(progress.Text));
+                                shownText(progress.Text));
             else
-                ui.SetProgressText(StepWorkText(progress.Text));
+                ui.SetProgressText(shownText(progress.Text));
         }
         // The window answers between the slices.
         if (app) {
@@ -132,6 +137,13 @@ bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progres
             hold.Between = false;
         }
     }
+}
+
+} // namespace
+
+bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step)
+{
+    return runInSteps(step, true);
 }
 
 void ForEachInSteps(qsizetype count, const QString &text, const std::function<void(qsizetype)> &each,
@@ -171,7 +183,11 @@ void WaitInStepsOrAbort(const QString &text, const std::function<bool(qint64 bud
     };
     if (RunInSteps(step))
         return;
-    WaitInSteps(text + QStringLiteral(u" - przerywam"), done);
+    const auto stopping = [&](qint64 budgetNs, TStepProgress &progress) {
+        progress = {0, 0, text + QStringLiteral(u" - przerywam")};
+        return done(budgetNs);
+    };
+    runInSteps(stopping, false);
     RaiseUserAbort();
 }
 

@@ -731,6 +731,26 @@ void RemoveStaleTemporaryFiles(const QString &fileName)
     UnlockDataFile(held);
 }
 
+bool IsDataFileTemporary(const QString &fileName)
+{
+    const QByteArray entry = QFile::encodeName(QFileInfo(fileName).fileName());
+    if (!entry.startsWith('.'))
+        return false;
+    // The data file's own name ends in ".dat": each place where one could
+    // end is tried as the name the temporary file is made for.
+    const QByteArray lower = entry.toLower();
+    const QByteArray kopia(".Kopia ");
+    for (qsizetype end = lower.indexOf(".dat."); end >= 0; end = lower.indexOf(".dat.", end + 1)) {
+        const qsizetype baseEnd = end + 4;
+        if (isTempNameOf(entry, entry.mid(1, baseEnd - 1)))
+            return true;
+        if (entry.startsWith(kopia) && baseEnd > kopia.size() &&
+            isTempNameOf(entry, entry.mid(kopia.size(), baseEnd - kopia.size())))
+            return true;
+    }
+    return false;
+}
+
 void RemoveStaleSettingsTemporaryFiles(const QString &iniFile)
 {
     if (iniFile.isEmpty() || !NameTaken(iniFile))

@@ -172,6 +172,12 @@ void RemoveStaleTemporaryFiles(const QString &fileName);
 // The same for a settings file written through the INI engine (".vqx.ini."
 // and six letters or digits), under the file's update lock.
 void RemoveStaleSettingsTemporaryFiles(const QString &iniFile);
+// Whether the file's name is one of a temporary file of a data file's
+// write or of a file beside it, as the cleanup above knows them (a save's, a
+// journal fold's prepared file, a killed save's leftover): no file of the
+// data set, one that comes and goes while the program runs, and is written
+// meanwhile by a thread of its own.
+bool IsDataFileTemporary(const QString &fileName);
 
 // Test seam: called between the steps of ReplaceDataFile with the step's name
 // ("temp" created, "chunk" of data written, "synced", "backup" made,

@@ -22,6 +22,14 @@ struct TStoredState {
     TFileStamp FileStamp; // of the file read
     bool HasJournal = false;
     QByteArray Journal;
+    // Given before the taking: the file's bytes go into a new private file
+    // of this name a part at a time as they are read, never held whole
+    // (hundreds of megabytes), and File stays empty; CopySize and CopySum
+    // (CRC-32C) tell what the copy holds. A taking that ends otherwise than
+    // Taken leaves no copy.
+    QString CopyTo;
+    qint64 CopySize = 0;
+    quint32 CopySum = 0;
 };
 enum class TStoredStateResult { Taken, Missing, Busy, Failed };
 // Takes the file and its journal under the file's lock: nobody writes
@@ -58,5 +66,14 @@ struct TStoredFileState {
     TStoredState State;
     QString Error;
 };
+// runReads, when given, runs each round of the reads (each file taken under
+// its lock, then looked at again; no message, no list touched): on a thread
+// of its own while the window answers. The finishing of a commit cut short
+// stays on the caller's thread.
+using TStoredStateReads = std::function<void(const std::function<void()> &reads)>;
+// copies, when given, names for each file the new file its bytes go into
+// (TStoredState::CopyTo).
 TStoredStateResult TakeStoredStatesTogether(const QStringList &fileNames, QList<TStoredFileState> &taken,
-                                            QString &error, int waitMs = 30000);
+                                            QString &error, int waitMs = 30000,
+                                            const TStoredStateReads &runReads = {},
+                                            const QStringList &copies = {});

@@ -18,6 +18,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "app/CommandRegistry.h"
+#include "ui/StepWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,19 @@ QString CanonicalOrAbsolute(const QString &file)
 
 bool IsDataFileName(const QString &file) { return file.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive); }
 
+// The copy's time of last change set to the original's.
+void SetStagedModified(const QString &path, qint64 modifiedNs)
+{
+    if (modifiedNs <= 0)
+        return;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_NOW;
+    times[1].tv_sec = time_t(modifiedNs / 1000000000);
+    times[1].tv_nsec = long(modifiedNs % 1000000000);
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
 // A new private file holding the bytes, its time of last change set.
 bool WriteStagedFile(const QString &path, const QByteArray &bytes, qint64 modifiedNs, QString &error)
 {
@@ -69,14 +83,7 @@ bool WriteStagedFile(const QString &path, const QByteArray &bytes, qint64 modifi
         error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
         return false;
     }
-    if (modifiedNs > 0) {
-        struct timespec times[2];
-        times[0].tv_sec = 0;
-        times[0].tv_nsec = UTIME_NOW;
-        times[1].tv_sec = time_t(modifiedNs / 1000000000);
-        times[1].tv_nsec = long(modifiedNs % 1000000000);
-        ::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW);
-    }
+    SetStagedModified(path, modifiedNs);
     return true;
 }
 
@@ -168,22 +175,67 @@ TStoredFiles::TStoredFiles(const QString &cabFile)
 
 TStoredFiles::~TStoredFiles() = default;
 
+void TStoredFiles::RemoveCopies()
+{
+    RunOnThreadInSteps<bool>(QStringLiteral(u"Usuwam pliki robocze kopii zapasowej"),
+                             [this] { return d->Work.remove(); });
+}
+
 namespace {
 
 // The file's copies in a folder of their own in the working folder, so that
 // two files of one name stay two (and meet in an archive without folders
 // as two, which it refuses).
+// Writes the copies (false, with error, when one cannot be written).
+bool WriteStoredStateCopy(const QString &folder, const QString &copy, const TStoredState &state, QString &error)
+{
+    if (!QDir().mkdir(folder)) {
+        error = folder;
+        return false;
+    }
+    return WriteStagedFile(copy, state.File, state.FileStamp.ModifiedNs, error) &&
+           (!state.HasJournal || WriteStagedFile(JournalNameOf(copy), state.Journal, 0, error));
+}
+
 QStringList StageStoredState(const QString &work, int index, const QString &file, const TStoredState &state)
 {
     QString error;
     const QString folder = work + QLatin1Char('/') + QString::number(index);
     const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
-    if (!QDir().mkdir(folder) || !WriteStagedFile(copy, state.File, state.FileStamp.ModifiedNs, error) ||
-        (state.HasJournal && !WriteStagedFile(JournalNameOf(copy), state.Journal, 0, error)))
+    if (!WriteStoredStateCopy(folder, copy, state, error))
         RaiseError(QStringLiteral(u"Nie mogę przygotować pliku do kopii zapasowej.\r\n") + error);
     QStringList packed{copy};
     if (state.HasJournal)
         packed.append(JournalNameOf(copy));
+    return packed;
+}
+
+// The same for the data files taken together, whose copies were written
+// as they were read (never held whole): each copy given the original's time
+// and its journal's copy written beside it, on a thread of its own while the
+// window answers (Esc stops the backup once that ended). What is packed for
+// each, in order.
+QList<QStringList> StageStoredStates(const QList<TStoredFileState *> &states)
+{
+    QList<QStringList> packed;
+    for (const TStoredFileState *one : states) {
+        packed << QStringList{one->State.CopyTo};
+        if (one->State.HasJournal)
+            packed.last().append(JournalNameOf(one->State.CopyTo));
+    }
+    const QString error = RunOnThreadInStepsOrAbort<QString>(
+        QStringLiteral(u"Przygotowuję pliki do kopii zapasowej"), [&states] {
+            QString failure;
+            for (const TStoredFileState *one : states) {
+                const TStoredState &state = one->State;
+                SetStagedModified(state.CopyTo, state.FileStamp.ModifiedNs);
+                if (state.HasJournal && !WriteStagedFile(JournalNameOf(state.CopyTo), state.Journal, 0, failure))
+                    return failure;
+            }
+            return QString();
+        });
+    if (!error.isEmpty())
+        RaiseError(QStringLiteral(u"Nie mogę przygotować pliku do kopii zapasowej.\r\n") + error);
     return packed;
 }
 
@@ -203,9 +255,27 @@ void TStoredFiles::TakeTogether(const QStringList &files)
     }
     if (data.isEmpty())
         return;
+    // Each file copied as it is read into a folder of its own in the working
+    // folder (two files of one name stay two).
+    QStringList copies;
+    for (const QString &file : std::as_const(data)) {
+        const QString folder = d->Work.path() + QLatin1Char('/') + QString::number(d->Staged++);
+        if (!QDir().mkdir(folder))
+            RaiseError(QStringLiteral(u"Nie mogę przygotować pliku do kopii zapasowej.\r\n") + folder);
+        copies << folder + QLatin1Char('/') + QFileInfo(file).fileName();
+    }
     QList<TStoredFileState> taken;
     QString error;
-    if (TakeStoredStatesTogether(data, taken, error) != TStoredStateResult::Taken) {
+    // The files (tens of megabytes) read under their locks on a thread of
+    // their own while the window answers; Esc stops the backup once the
+    // round of reads under way ended.
+    const TStoredStateReads onThread = [](const std::function<void()> &reads) {
+        RunOnThreadInStepsOrAbort<bool>(QStringLiteral(u"Odczytuję pliki do kopii zapasowej"), [&reads] {
+            reads();
+            return true;
+        });
+    };
+    if (TakeStoredStatesTogether(data, taken, error, 30000, onThread, copies) != TStoredStateResult::Taken) {
         // One reason for all of them: named once, after their names.
         QStringList names;
         for (const QString &file : std::as_const(data)) {
@@ -217,8 +287,10 @@ void TStoredFiles::TakeTogether(const QStringList &files)
             d->Taken.insert(key, {});
         return;
     }
+    QList<TStoredFileState *> toStage;
+    QStringList stagedKeys;
     for (int i = 0; i < taken.size(); ++i) {
-        const TStoredFileState &one = taken.at(i);
+        TStoredFileState &one = taken[i];
         switch (one.Result) {
         case TStoredStateResult::Missing:
             d->Taken.insert(keys.at(i), {});
@@ -230,10 +302,16 @@ void TStoredFiles::TakeTogether(const QStringList &files)
             d->Taken.insert(keys.at(i), {});
             break;
         case TStoredStateResult::Taken:
-            d->Taken.insert(keys.at(i), StageStoredState(d->Work.path(), d->Staged++, one.FileName, one.State));
+            toStage << &one;
+            stagedKeys << keys.at(i);
             break;
         }
     }
+    if (toStage.isEmpty())
+        return;
+    const QList<QStringList> packed = StageStoredStates(toStage);
+    for (qsizetype i = 0; i < packed.size(); ++i)
+        d->Taken.insert(stagedKeys.at(i), packed.at(i));
 }
 
 QStringList TStoredFiles::Take(const QString &file)
@@ -278,7 +356,9 @@ bool PackStoredFilesToCab(const QStringList &files, const QString &cabFile, bool
         }
     }
     notTaken = stored.NotTaken;
-    return PackFilesToCab(packed, cabFile, storeFolders, storedAs);
+    const bool packedWhole = PackFilesToCab(packed, cabFile, storeFolders, storedAs);
+    stored.RemoveCopies();
+    return packedWhole;
 }
 
 namespace {

@@ -88,6 +88,10 @@ public:
     // "<file name> - <reason>" for each data file not taken; the files of a
     // folder another copy kept changing in one line, "<names> - <reason>".
     QStringList NotTaken;
+    // Removes the working folder with the copies (hundreds of megabytes take
+    // a while) on a thread of its own while the window answers; the object
+    // removes it at once otherwise, when it goes.
+    void RemoveCopies();
 
 private:
     struct TPrivate;

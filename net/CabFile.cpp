@@ -1,8 +1,11 @@
 #include "net/CabFile.h"
 
 #include "core/Cp1250.h"
+#include "core/ErrorRoutines.h"
+#include "core/FileHelpers.h"
 #include "core/TextCase.h"
 #include "platform/AtomicFile.h"
+#include "ui/StepWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +17,14 @@
 
 #include <libgcab.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <exception>
+#include <future>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -337,6 +345,8 @@ struct TJob {
     QDateTime Stamp;
 };
 
+// What the extraction will take, decided on the calling thread before the
+// library writes anything (the questions are asked there).
 struct TExtractState {
     TCABFile *Self = nullptr;
     bool All = false;
@@ -344,19 +354,19 @@ struct TExtractState {
     QString Root;
     QString Staging;
     std::vector<TJob> Jobs;
+    QHash<const GCabFile *, size_t> JobOf; // the entries taken: their job
     QSet<QString> Claimed;
     // The archive's entries (upper case), and the answer given for each
     // entry whose partner asked already.
     QSet<QString> Names;
     QHash<QString, bool> PairAnswers;
-    QSet<const GCabFile *> Offered; // every entry the library reached
     QStringList Refused;
     QStringList Failed;
     bool Matched = false;
-    std::exception_ptr Error;
 };
 
-gboolean TakeFile(GCabFile *file, TExtractState &state)
+// Decides whether the entry is taken and where it goes; true when taken.
+bool TakeFile(GCabFile *file, TExtractState &state)
 {
     const QString name = EntryName(file);
     if (!state.All && UpperText(name) != state.WantedUpper)
@@ -421,39 +431,110 @@ gboolean TakeFile(GCabFile *file, TExtractState &state)
 
     const QString staged = QString::number(state.Jobs.size() + 1);
     gcab_file_set_extract_name(file, staged.toUtf8().constData());
+    state.JobOf.insert(file, state.Jobs.size());
     state.Jobs.push_back({name, Child(state.Staging, staged), dest, gcab_file_get_size(file), EntryDateTime(file)});
     state.Claimed.insert(dest);
-    if (state.Self->OnDecompressProgress)
-        state.Self->OnDecompressProgress(state.Self, name, gcab_file_get_size(file), 0);
-    return TRUE;
+    return true;
 }
+
+// The extracting thread's view: which entries it takes (fixed before it
+// starts), and the job of the file it writes now, read by the calling
+// thread between its slices.
+struct TExtractRun {
+    const QHash<const GCabFile *, size_t> *JobOf = nullptr;
+    std::atomic<qint64> Current{-1};
+};
 
 gboolean OnExtractFile(GCabFile *file, gpointer data)
 {
-    auto &state = *static_cast<TExtractState *>(data);
-    state.Offered.insert(file);
-    if (state.Error)
+    auto &run = *static_cast<TExtractRun *>(data);
+    const auto job = run.JobOf->constFind(file);
+    if (job == run.JobOf->cend())
         return FALSE;
-    try {
-        return TakeFile(file, state);
-    } catch (...) {
-        // Exceptions must not cross the library; the rest of the pass is
-        // skipped and the exception raised again once it returns.
-        state.Error = std::current_exception();
-        return FALSE;
+    run.Current = qint64(job.value());
+    return TRUE;
+}
+
+// The new files put in place all together or none: each file there before
+// is first renamed aside beside itself, and put back should any of them
+// fail; the files set aside go once all are in place. False, everything as
+// before, when one could not be put in place.
+bool PlaceAll(const std::vector<TJob> &jobs, int fileMode)
+{
+    struct TPlaced {
+        QString Dest;
+        QString Aside; // the file there before; empty: none
+    };
+    std::vector<TPlaced> placed;
+    bool ok = true;
+    for (const TJob &job : jobs) {
+        if (fileMode >= 0)
+            ::chmod(LocalPath(job.Staged).constData(), mode_t(fileMode));
+        QString aside;
+        struct stat st {};
+        if (::lstat(LocalPath(job.Dest).constData(), &st) == 0) {
+            const QFileInfo dest(job.Dest);
+            aside = Child(dest.path(), QLatin1Char('.') + dest.fileName() + QStringLiteral(".cab-stary-") +
+                                           QString::number(QRandomGenerator::global()->generate64(), 36));
+            if (::rename(LocalPath(job.Dest).constData(), LocalPath(aside).constData()) != 0) {
+                ok = false;
+                break;
+            }
+        }
+        if (!MoveIntoPlace(job.Staged, job.Dest)) {
+            if (!aside.isEmpty())
+                ::rename(LocalPath(aside).constData(), LocalPath(job.Dest).constData());
+            ok = false;
+            break;
+        }
+        placed.push_back({job.Dest, aside});
     }
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        if (ok) {
+            if (!it->Aside.isEmpty())
+                ::unlink(LocalPath(it->Aside).constData());
+        } else if (it->Aside.isEmpty()) {
+            ::unlink(LocalPath(it->Dest).constData());
+        } else {
+            ::rename(LocalPath(it->Aside).constData(), LocalPath(it->Dest).constData());
+        }
+    }
+    if (!ok)
+        return false;
+    for (const TJob &job : jobs) {
+        if (fileMode >= 0) // a copy made across file systems took the usual mode
+            ::chmod(LocalPath(job.Dest).constData(), mode_t(fileMode));
+        SetLastWriteTime(job.Dest, job.Stamp);
+    }
+    return true;
+}
+
+std::function<void(const std::function<bool()> &)> &cabExtractingHook()
+{
+    static std::function<void(const std::function<bool()> &)> hook;
+    return hook;
 }
 
 // ---- Writing ---------------------------------------------------------------------------
 
+// The writing thread's state, read by the calling thread between its slices.
 struct TCompressState {
-    TCABFile *Self = nullptr;
-    GCancellable *Cancel = nullptr;
-    GCabFile *Current = nullptr;
-    qint64 Done = 0;
-    qint64 Total = 0;
-    QString CurrentPath;
-    std::exception_ptr Error;
+    GCabFile *Current = nullptr; // the writing thread's own
+    std::atomic<qint64> Done{0}; // the bytes of the files handed over before the current one
+    mutable std::mutex Mutex;
+    QString CurrentPath; // under Mutex
+    QString Temporary;   // under Mutex: the file being written, once made
+
+    QString Path(QString TCompressState::*which) const
+    {
+        std::lock_guard lock(Mutex);
+        return this->*which;
+    }
+    void SetPath(QString TCompressState::*which, const QString &path)
+    {
+        std::lock_guard lock(Mutex);
+        this->*which = path;
+    }
 };
 
 gboolean OnWriteFile(GCabFile *file, gpointer data)
@@ -464,16 +545,8 @@ gboolean OnWriteFile(GCabFile *file, gpointer data)
     state.Current = file;
     if (GFile *source = gcab_file_get_file(file)) {
         char *path = g_file_get_path(source);
-        state.CurrentPath = QFile::decodeName(path);
+        state.SetPath(&TCompressState::CurrentPath, QFile::decodeName(path));
         g_free(path);
-    }
-    if (state.Self->OnCompressProgress && !state.Error) {
-        try {
-            state.Self->OnCompressProgress(state.Self, state.Done, state.Total);
-        } catch (...) {
-            state.Error = std::current_exception();
-            g_cancellable_cancel(state.Cancel);
-        }
     }
     return TRUE;
 }
@@ -497,6 +570,28 @@ TGObject<GFileOutputStream> CreateTemporary(const QString &folder, QString &path
 }
 
 } // namespace
+
+// ---- The writing's test seam ---------------------------------------------------------------
+
+namespace {
+
+std::function<void(const std::function<bool()> &)> &cabWritingHook()
+{
+    static std::function<void(const std::function<bool()> &)> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)> hook)
+{
+    cabWritingHook() = std::move(hook);
+}
+
+void SetCabExtractingHook(std::function<void(const std::function<bool()> &stopped)> hook)
+{
+    cabExtractingHook() = std::move(hook);
+}
 
 // ---- TCABFileContents -------------------------------------------------------------------
 
@@ -588,55 +683,99 @@ bool TCABFile::Compress()
         RaiseCabError(8, error.Code(), error.Text());
 
     // Written beside the archive under a temporary name and renamed when
-    // complete, so a failure never leaves a cut archive under the real name.
+    // complete, so a failure or a stop never leaves a cut archive under the
+    // real name. The writing (tens of megabytes compressed take seconds) runs
+    // on a thread of its own while this thread waits a slice at a time: the
+    // window answers, the strip shows how far it is, and Esc stops it.
     const QString target = QFileInfo(CABFile).absoluteFilePath();
-    QString temporary;
-    TGObject<GFileOutputStream> out = CreateTemporary(QFileInfo(target).absolutePath(), temporary, error);
-    if (!out)
-        RaiseCabError(6, error.Code(), WithReason(QStringLiteral("Archiwum: ") + target, error));
-    struct TRemoveTemporary {
-        QString Path;
-        ~TRemoveTemporary()
-        {
-            if (!Path.isEmpty())
-                QFile::remove(Path);
-        }
-    } removeTemporary{temporary};
-
     TGObject<GCancellable> cancel(g_cancellable_new());
     TCompressState state;
-    state.Self = this;
-    state.Cancel = cancel.get();
-    state.Total = m_totalSize;
-    const bool written = gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(out.get()), OnWriteFile, &state,
-                                                   cancel.get(), error.Out());
-    if (state.Error) {
-        g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
-        std::rethrow_exception(state.Error);
+    const auto write = [&]() -> qint64 {
+        TGError failure; // this thread's own
+        QString temporary;
+        TGObject<GFileOutputStream> out = CreateTemporary(QFileInfo(target).absolutePath(), temporary, failure);
+        if (!out)
+            RaiseCabError(6, failure.Code(), WithReason(QStringLiteral("Archiwum: ") + target, failure));
+        state.SetPath(&TCompressState::Temporary, temporary);
+        if (cabWritingHook())
+            cabWritingHook()([&] { return bool(g_cancellable_is_cancelled(cancel.get())); });
+        const bool written = gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(out.get()), OnWriteFile,
+                                                       &state, cancel.get(), failure.Out());
+        if (!written) {
+            g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
+            const QString current = state.Path(&TCompressState::CurrentPath);
+            RaiseCabError(8, failure.Code(),
+                          WithReason(current.isEmpty() ? QStringLiteral("Archiwum: ") + target
+                                                       : QStringLiteral("Plik: ") + current,
+                                     failure));
+        }
+        if (!g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, failure.Out()))
+            RaiseCabError(6, failure.Code(), WithReason(QStringLiteral("Archiwum: ") + target, failure));
+        // The entries record each file's size when it was added and the
+        // library reads each file to its end: a file that changed its size
+        // meanwhile (a log being written) would shift every later file of
+        // the archive.
+        for (size_t i = 0; i < sources.size(); ++i) {
+            struct stat now {};
+            if (::stat(LocalPath(sources[i].Path).constData(), &now) != 0 || now.st_size != packedSizes[i])
+                RaiseCabError(2, 0, QStringLiteral(u"Plik zmienił się w czasie pakowania: ") + sources[i].Path);
+        }
+        const qint64 size = QFileInfo(temporary).size();
+        if (size > kMaxCabinetSize)
+            RaiseCabError(8, 0, QStringLiteral(u"Archiwum byłoby większe niż 2 GB."));
+        return size;
+    };
+    // Whatever ends the writing, a file it began is gone unless it was put
+    // in place.
+    struct TRemoveTemporary {
+        const TCompressState &State;
+        bool Kept = false;
+        ~TRemoveTemporary()
+        {
+            const QString path = State.Path(&TCompressState::Temporary);
+            if (!Kept && !path.isEmpty())
+                QFile::remove(path);
+        }
+    } removeTemporary{state};
+    std::future<qint64> writing = std::async(std::launch::async, write);
+    // Left another way than whole (an error of this thread): the writing
+    // stops at its next block instead of being waited for to its end.
+    struct TCancelUnlessWhole {
+        GCancellable *Cancel;
+        bool Whole = false;
+        ~TCancelUnlessWhole()
+        {
+            if (!Whole)
+                g_cancellable_cancel(Cancel);
+        }
+    } cancelUnlessWhole{cancel.get()};
+    const QString text =
+        ProgressText.isEmpty() ? QStringLiteral(u"Pakuję ") + QFileInfo(target).fileName() : ProgressText;
+    const bool whole = RunInSteps([&](qint64 budgetNs, TStepProgress &progress) {
+        const bool ended =
+            writing.wait_for(std::chrono::nanoseconds(std::max<qint64>(budgetNs, 0))) == std::future_status::ready;
+        // The files handed over so far, and the archive's bytes written.
+        const qint64 done = state.Done;
+        const QString temporary = state.Path(&TCompressState::Temporary);
+        const qint64 written = temporary.isEmpty() ? 0 : QFileInfo(temporary).size();
+        progress = {done, m_totalSize,
+                    text + QStringLiteral(u" - zapisano ") + SizeToText(written)};
+        if (OnCompressProgress)
+            OnCompressProgress(this, done, m_totalSize);
+        return ended;
+    });
+    if (!whole) {
+        // Stopped by the user: the thread ends at its next block.
+        g_cancellable_cancel(cancel.get());
+        writing.wait();
+        RaiseUserAbort();
     }
-    if (!written) {
-        g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
-        RaiseCabError(8, error.Code(),
-                      WithReason(state.CurrentPath.isEmpty() ? QStringLiteral("Archiwum: ") + target
-                                                             : QStringLiteral("Plik: ") + state.CurrentPath,
-                                 error));
-    }
-    if (!g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, error.Out()))
-        RaiseCabError(6, error.Code(), WithReason(QStringLiteral("Archiwum: ") + target, error));
-    // The entries record each file's size when it was added and the library
-    // reads each file to its end: a file that changed its size meanwhile (a
-    // log being written) would shift every later file of the archive.
-    for (size_t i = 0; i < sources.size(); ++i) {
-        struct stat now {};
-        if (::stat(LocalPath(sources[i].Path).constData(), &now) != 0 || now.st_size != packedSizes[i])
-            RaiseCabError(2, 0, QStringLiteral(u"Plik zmienił się w czasie pakowania: ") + sources[i].Path);
-    }
-    m_compressedSize = QFileInfo(temporary).size();
-    if (m_compressedSize > kMaxCabinetSize)
-        RaiseCabError(8, 0, QStringLiteral(u"Archiwum byłoby większe niż 2 GB."));
+    m_compressedSize = writing.get();
+    cancelUnlessWhole.Whole = true;
+    const QString temporary = state.Path(&TCompressState::Temporary);
     if (::rename(LocalPath(temporary).constData(), LocalPath(target).constData()) != 0)
         RaiseCabError(6, errno, QStringLiteral("Archiwum: ") + target);
-    removeTemporary.Path.clear();
+    removeTemporary.Kept = true;
 
     if (OnCompressProgress)
         OnCompressProgress(this, m_totalSize, m_totalSize);
@@ -671,6 +810,7 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
 {
     m_refused.clear();
     m_failed.clear();
+    m_written = 0;
     TLoadedCabinet cab;
     if (!LoadCabinet(CABFile, cab))
         return false;
@@ -698,42 +838,103 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
     }
     state.Staging = staging->path();
 
-    TGObject<GFile> stagingFolder(g_file_new_for_path(LocalPath(state.Staging).constData()));
-    TGError error;
-    const bool passed = gcab_cabinet_extract(cab.Cabinet.get(), stagingFolder.get(), OnExtractFile, nullptr, &state,
-                                             nullptr, error.Out());
+    // What is taken, and every question about it, first, on this thread.
+    for (GCabFile *file : cab.Files)
+        TakeFile(file, state);
 
-    // Every file taken before a failure is complete; the last one may be cut.
-    const size_t complete = passed || state.Jobs.empty() ? state.Jobs.size() : state.Jobs.size() - 1;
-    int written = 0;
-    for (size_t i = 0; i < state.Jobs.size(); ++i) {
-        const TJob &job = state.Jobs[i];
-        if (i < complete && FileMode >= 0)
-            ::chmod(LocalPath(job.Staged).constData(), mode_t(FileMode));
-        if (i >= complete || !MoveIntoPlace(job.Staged, job.Dest)) {
-            state.Failed.append(job.Name);
-            continue;
+    // Then the archive is unpacked into the working folder on a thread of
+    // its own (hundreds of megabytes take seconds) while this thread waits a
+    // slice at a time: the window answers, the strip shows how far it is,
+    // and Esc stops it. Nothing is put in place before it ended whole.
+    bool passed = true;
+    if (!state.Jobs.empty()) {
+        qint64 total = 0;
+        for (const TJob &job : state.Jobs)
+            total += job.Size;
+        TExtractRun run;
+        run.JobOf = &state.JobOf;
+        TGObject<GFile> stagingFolder(g_file_new_for_path(LocalPath(state.Staging).constData()));
+        TGObject<GCancellable> cancel(g_cancellable_new());
+        std::future<bool> extracting = std::async(std::launch::async, [&] {
+            if (cabExtractingHook())
+                cabExtractingHook()([&] { return bool(g_cancellable_is_cancelled(cancel.get())); });
+            TGError error; // this thread's own
+            return bool(gcab_cabinet_extract(cab.Cabinet.get(), stagingFolder.get(), OnExtractFile, nullptr, &run,
+                                             cancel.get(), error.Out()));
+        });
+        // Left another way than at its end (an error of this thread): the
+        // unpacking stops at its next write instead of being waited for.
+        struct TCancelUnlessEnded {
+            GCancellable *Cancel;
+            bool Ended = false;
+            ~TCancelUnlessEnded()
+            {
+                if (!Ended)
+                    g_cancellable_cancel(Cancel);
+            }
+        } cancelUnlessEnded{cancel.get()};
+        const QString text =
+            ProgressText.isEmpty() ? QStringLiteral(u"Wypakowuję ") + QFileInfo(CABFile).fileName() : ProgressText;
+        qint64 shownJob = -1;
+        const bool ended = RunInSteps([&](qint64 budgetNs, TStepProgress &progress) {
+            const bool done =
+                extracting.wait_for(std::chrono::nanoseconds(std::max<qint64>(budgetNs, 0))) == std::future_status::ready;
+            const qint64 current = run.Current;
+            qint64 before = 0;
+            for (qint64 i = 0; i < current; ++i)
+                before += state.Jobs[size_t(i)].Size;
+            if (current >= 0) {
+                const TJob &job = state.Jobs[size_t(current)];
+                const qint64 written = std::min(job.Size, QFileInfo(job.Staged).size());
+                progress = {before + written, total, text + QStringLiteral(" - ") + job.Name};
+                if (OnDecompressProgress) {
+                    if (current != shownJob)
+                        OnDecompressProgress(this, job.Name, job.Size, 0);
+                    OnDecompressProgress(this, job.Name, job.Size, written);
+                }
+                shownJob = current;
+            } else {
+                progress = {0, total, text};
+            }
+            return done;
+        });
+        if (!ended) {
+            // Stopped by the user: the thread ends at its next write, and
+            // nothing it wrote is put in place.
+            g_cancellable_cancel(cancel.get());
+            extracting.wait();
+            cancelUnlessEnded.Ended = true;
+            for (const TJob &job : state.Jobs)
+                state.Failed.append(job.Name);
+            m_refused = state.Refused;
+            m_failed = state.Failed;
+            RaiseUserAbort();
         }
-        if (FileMode >= 0) // a copy made across file systems took the usual mode
-            ::chmod(LocalPath(job.Dest).constData(), mode_t(FileMode));
-        SetLastWriteTime(job.Dest, job.Stamp);
-        ++written;
-        if (OnDecompressProgress && !state.Error)
-            OnDecompressProgress(this, job.Name, job.Size, job.Size);
+        passed = extracting.get();
+        cancelUnlessEnded.Ended = true;
+        // Each file taken whole, as the archive states its size.
+        for (const TJob &job : state.Jobs) {
+            struct stat st {};
+            passed = passed && ::lstat(LocalPath(job.Staged).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+                     st.st_size == job.Size;
+        }
     }
-    // A damaged archive stops the library before the entries after the
-    // damage: they were not written either.
-    for (GCabFile *file : cab.Files) {
-        const QString entryName = EntryName(file);
-        if (!state.Offered.contains(file) && (all || UpperText(entryName) == state.WantedUpper))
-            state.Failed.append(entryName);
+
+    // All of them put in place, or none (a damaged archive, a failure of the
+    // file system): then the folder is as it was.
+    if (passed && PlaceAll(state.Jobs, FileMode)) {
+        m_written = int(state.Jobs.size());
+        if (OnDecompressProgress)
+            for (const TJob &job : state.Jobs)
+                OnDecompressProgress(this, job.Name, job.Size, job.Size);
+    } else {
+        for (const TJob &job : state.Jobs)
+            state.Failed.append(job.Name);
     }
     m_refused = state.Refused;
     m_failed = state.Failed;
-    if (state.Error)
-        std::rethrow_exception(state.Error);
 
     if (all)
-        return !cab.Files.empty() && written == static_cast<int>(cab.Files.size());
-    return state.Matched && written > 0 && m_refused.isEmpty() && m_failed.isEmpty();
+        return !cab.Files.empty() && m_written == static_cast<int>(cab.Files.size());
+    return state.Matched && m_written > 0 && m_refused.isEmpty() && m_failed.isEmpty();
 }

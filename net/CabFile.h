@@ -82,10 +82,20 @@ private:
     std::vector<std::unique_ptr<TCABFileEntry>> m_entries;
 };
 
+// Test seam: called on the thread that writes an archive (TCABFile::Compress)
+// before it writes, with what tells whether the writing was stopped, so that
+// a test can stop or break the writing at a point of its choosing whatever
+// the machine's speed. Empty by default.
+void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)> hook);
+// The same for the thread that unpacks an archive (TCABFile::ExtractAll,
+// ExtractFile), called before it writes anything.
+void SetCabExtractingHook(std::function<void(const std::function<bool()> &stopped)> hook);
+
 class TCABFile : public QObject {
 public:
-    // After each file handed to the compressor: the bytes taken so far and
-    // the total size of the files.
+    // While the archive is written (on the calling thread, between the
+    // slices of its wait): the bytes of the files handed to the compressor
+    // before the current one, and the total size of the files.
     using TCompressProgressEvent = std::function<void(TCABFile *sender, qint64 done, qint64 total)>;
     // While extracting: the file's name, its size and the bytes written (0
     // when it starts, its size when it is in place).
@@ -118,6 +128,9 @@ public:
     // library's (0666 less the umask).
     int FileMode = -1;
 
+    // The strip's text while the archive is written or unpacked; empty:
+    // "Pakuję " or "Wypakowuję " and the archive's name.
+    QString ProgressText;
     TCompressProgressEvent OnCompressProgress;
     TDecompressProgressEvent OnDecompressProgress;
     TOverWriteFileEvent OnOverWriteFile;
@@ -136,7 +149,11 @@ public:
     // written; then nothing is left under CABFile's name (an archive there
     // before stays as it was). True on success (an existing CABFile is
     // replaced); false, writing nothing, for an empty list (a cabinet without
-    // files is not valid).
+    // files is not valid). The archive is written on a thread of its own
+    // while the calling thread (the window's) waits for it a slice at a time
+    // (RunInSteps, ui/StepWork.h): the window answers, the strip shows
+    // ProgressText and the bytes written, and Esc stops the writing; then
+    // nothing is left either, and the command's silent abort is raised.
     bool Compress();
     // After Compress: the total size of the files and the archive's size.
     qint64 TotalSize() const { return m_totalSize; }
@@ -156,13 +173,25 @@ public:
     bool ExtractFile(const QString &name);
     // Extracts every file of the archive the same way in one pass. True when
     // the archive holds at least one file and every one was written.
+    // Both first decide, on the calling thread, which entries are taken (the
+    // events that ask whether a file is replaced run there, before anything
+    // is written); then the archive is unpacked into a working folder in the
+    // target on a thread of its own while the calling thread (the window's)
+    // waits for it a slice at a time (RunInSteps, ui/StepWork.h): the window
+    // answers, the strip shows ProgressText and how far it is, and Esc stops
+    // it. The files taken are put in place only once all were unpacked
+    // whole, all of them or none: a damaged archive, a failure or a stop
+    // leaves the target's files as they were (a stop then raises the
+    // command's silent abort).
     bool ExtractAll();
     // The entries of the last extraction refused because they would land
     // outside the target folder, and those not written for any other reason
-    // (declined, failed, cut off by a damaged archive, or never reached
-    // because of damage before them).
+    // (declined, failed, or not put in place because the unpacking did not
+    // end whole).
     const QStringList &RefusedEntries() const { return m_refused; }
     const QStringList &FailedEntries() const { return m_failed; }
+    // How many files the last extraction put in place.
+    int WrittenCount() const { return m_written; }
 
 private:
     bool ExtractionPass(bool all, const QString &wanted);
@@ -172,4 +201,5 @@ private:
     qint64 m_compressedSize = 0;
     QStringList m_refused;
     QStringList m_failed;
+    int m_written = 0;
 };

@@ -17,16 +17,6 @@
 
 namespace {
 
-// Byte counts for the progress strip, which counts in int.
-void ShowBytes(qint64 done, qint64 total, const QString &text)
-{
-    while (total > INT_MAX) {
-        done /= 1024;
-        total /= 1024;
-    }
-    UiHooks().ShowProgress(static_cast<int>(done), static_cast<int>(total), text);
-}
-
 // Clears the progress strip however the operation ends.
 struct TClearProgress {
     ~TClearProgress()
@@ -81,9 +71,7 @@ bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool store
     const QString progressText = QStringLiteral(u"Wykonuję ") + QFileInfo(cabFile).fileName();
     TCABFile cab;
     cab.CABFile = cabFile;
-    cab.OnCompressProgress = [progressText](TCABFile *, qint64 done, qint64 total) {
-        ShowBytes(done, total, progressText);
-    };
+    cab.ProgressText = progressText;
 
     if (QFileInfo(cabFile).exists() || QFileInfo(cabFile).isSymLink())
         RaiseError(QStringLiteral(u"Nie mogę utworzyć archiwum - plik istnieje.\r\n") + cabFile);
@@ -129,8 +117,10 @@ bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool store
 }
 
 bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwriteAll, bool showResult,
-               int fileMode)
+               int fileMode, bool *anyWritten)
 {
+    if (anyWritten)
+        *anyWritten = false;
     if (!QFileInfo(cabFile).isFile())
         RaiseError(QStringLiteral("Plik nie istnieje!\r\n") + cabFile);
     if (targetFolder.isEmpty() || !QFileInfo(targetFolder).isDir())
@@ -147,10 +137,7 @@ bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwri
     cab.PartnerOf = &DataFilePartner;
     cab.OnOverWritePair = [&dx](const QString &fileName, const QString &partnerName, TCABFile *sender,
                                 bool &overwrite) { dx.OverwritePairPrompt(sender, fileName, partnerName, overwrite); };
-    cab.OnDecompressProgress = [](TCABFile *, const QString &fileName, qint64 size, qint64 written) {
-        if (size > 0)
-            ShowBytes(written, size, fileName);
-    };
+    cab.ProgressText = QStringLiteral(u"Wypakowuję pliki");
 
     bool result = false;
     {
@@ -163,6 +150,8 @@ bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwri
         // decompress the archive from its start again for each one.
         result = cab.CABFileContents().Count() > 0 && cab.ExtractAll();
     }
+    if (anyWritten)
+        *anyWritten = cab.WrittenCount() > 0;
 
     const QString text = result ? QStringLiteral(u"Wypakowałem pliki z archiwum.")
                                 : QStringLiteral(u"Nie udało się wypakować wszystkich plików!");

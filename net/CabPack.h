@@ -33,9 +33,14 @@ bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool store
 // wypakować wszystkich plików!", with the archive, the folder and the
 // entries refused or not written) goes to the error log, and with showResult
 // also to the message dialog. fileMode: the mode of the files written (as
-// TCABFile::FileMode; -1 the usual one).
+// TCABFile::FileMode; -1 the usual one). The questions come first; the
+// files are then unpacked while the window answers, the strip shows the
+// progress and Esc stops it (TCABFile::ExtractAll), and put in place all
+// together or not at all: an archive that cannot be unpacked whole, or a
+// stop (the silent abort passes on), leaves the folder's files as they
+// were. anyWritten, when given, tells whether any file was put in place.
 bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwriteAll, bool showResult,
-               int fileMode = -1);
+               int fileMode = -1, bool *anyWritten = nullptr);
 
 // Answers the archive component's overwrite question during one unpacking.
 class TDX {

@@ -205,6 +205,11 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
         const QFileInfo fi(f);
         if (fi.absoluteFilePath() == target)
             continue;
+        // Nor a temporary file of a data file's write (a journal fold of
+        // this very program writes one on a thread of its own, and renames
+        // or removes it at any moment): it holds no state of the data.
+        if (IsDataFileTemporary(f))
+            continue;
         if (relativeFolder(folder, f).isEmpty() && SameTextIgnoringCase(fi.fileName(), QFileInfo(info).fileName()))
             continue;
         files.append(f);
@@ -238,7 +243,9 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
     for (int i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
         UiHooks().ShowProgress(i + 1, int(files.size()), file);
-        if (journals.contains(file))
+        // A file gone since the folder was listed (the window answered
+        // meanwhile) is no longer the folder's, as a data file gone is not.
+        if (journals.contains(file) || !QFileInfo::exists(file))
             continue;
         for (const QString &packed : stored.Take(file)) {
             TCABFileEntry &entry = cab.CABFileContents().AddEntry();
@@ -255,10 +262,7 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
         cab.CompressionType = typNone;
 
     UiHooks().SetProgressText(QStringLiteral(u"Kompresuję pliki..."));
-    cab.OnCompressProgress = [](TCABFile *, qint64 done, qint64 total) {
-        if (total > 0)
-            UiHooks().ShowProgress(int(done * 1000 / total), 1000, QStringLiteral(u"Kompresuję pliki..."));
-    };
+    cab.ProgressText = QStringLiteral(u"Kompresuję pliki...");
     bool ok = false;
     try {
         ok = cab.Compress();
@@ -266,6 +270,7 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
         UiHooks().ClearProgress();
         throw;
     }
+    stored.RemoveCopies();
     UiHooks().ClearProgress();
     if (!ok)
         RaiseError(QStringLiteral(u"Nie udało się wykonać kopii zapasowej!\r\n") + archive);
@@ -568,15 +573,36 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
     // From here on files may change on disk: the lists still in memory must
     // never be saved over them, whatever happens.
     m_restored = true;
+    const bool dontSaveBefore = DontSaveOnExit;
     DontSaveOnExit = true;
     const TReplacedJournals journals = JournalsBeforeRestore(m_archive, m_target);
+    // The files are put in place all together or not at all: a restore
+    // stopped (Esc) or failing leaves the folder's files as they were, and
+    // the program goes on with its lists; the wizard stays on its page.
+    const auto nothingWritten = [&] {
+        m_restored = false;
+        DontSaveOnExit = dontSaveBefore;
+    };
+    bool written = false;
     try {
         // Data files are the owner's alone (or the group's of a shared folder).
-        UnpackCab(m_archive, m_target, cbAutomatycznieZastepuj->isChecked(), true, PrivateFileMode(m_target));
+        UnpackCab(m_archive, m_target, cbAutomatycznieZastepuj->isChecked(), true, PrivateFileMode(m_target),
+                  &written);
     } catch (const EVqxIntBreak &) {
+        nothingWritten();
+        LogError(QStringLiteral(u"Przerwano odtwarzanie danych z pliku ") + m_archive + QStringLiteral(" do folderu ") +
+                 m_target + QStringLiteral(u"; pliki folderu pozostały bez zmian"));
+        RaiseError(QStringLiteral(u"Przerwano odtwarzanie kopii zapasowej.\r\nPliki w folderze docelowym pozostały "
+                                  u"bez zmian.\r\nFolder: ") +
+                   m_target);
     } catch (const Exception &e) {
         LogError(QStringLiteral("ERR: ") + WithoutMessageMarkers(e.Message()));
         UiHooks().MessageDialog(QStringLiteral("%") + e.Message());
+    }
+    if (!written) {
+        // Told by the unpacking already.
+        nothingWritten();
+        RaiseUserAbort();
     }
     PutAsideReplacedJournals(journals, journalsKept);
     endAfterRestore(!cbZamknijProgram->isChecked());

@@ -168,6 +168,24 @@ void WaitInSteps(const QString &text, const std::function<bool(qint64 budgetNs)>
     RunInSteps(step);
 }
 
+void WaitInStepsOrAbort(const QString &text, const std::function<bool(qint64 budgetNs)> &done)
+{
+    const auto step = [&](qint64 budgetNs, TStepProgress &progress) {
+        progress = {0, 0, text};
+        return done(budgetNs);
+    };
+    if (RunInSteps(step))
+        return;
+    // Esc stopped the command; the work itself runs to its end, the strip
+    // saying so and offering Esc no more.
+    const auto stopping = [&](qint64 budgetNs, TStepProgress &progress) {
+        progress = {0, 0, text + QStringLiteral(u" - przerywam"), false};
+        return done(budgetNs);
+    };
+    RunInSteps(stopping);
+    RaiseUserAbort();
+}
+
 QString ListChangedText() { return QStringLiteral(u"Lista zmieniła się w trakcie pracy; przerwano."); }
 
 void RunInStepsOrAbort(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step)

@@ -52,6 +52,10 @@ void ForEachInSteps(qsizetype count, const QString &text, const std::function<vo
 // strip does not offer it; an empty text shows no strip at all (the form
 // that waits says so itself).
 void WaitInSteps(const QString &text, const std::function<bool(qint64 budgetNs)> &done);
+// The same for work that is part of a command Esc may stop (a backup's
+// reads): Esc stops the command, not the work, which is waited for to its
+// end (the strip saying so); then the command's silent abort is raised.
+void WaitInStepsOrAbort(const QString &text, const std::function<bool(qint64 budgetNs)> &done);
 // Runs work on a thread of its own while the window answers (WaitInSteps,
 // the strip showing the text, none for an empty one) and gives its result; an error it raised
 // passes on here. work must touch nothing that belongs to the window's
@@ -62,6 +66,17 @@ T RunOnThreadInSteps(const QString &text, std::function<T()> work)
 {
     std::future<T> running = std::async(std::launch::async, std::move(work));
     WaitInSteps(text, [&](qint64 budgetNs) {
+        return running.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
+    });
+    return running.get();
+}
+// The same through WaitInStepsOrAbort: Esc, once the work ended, is the
+// command's silent abort (what the work made is the caller's to let go).
+template <typename T>
+T RunOnThreadInStepsOrAbort(const QString &text, std::function<T()> work)
+{
+    std::future<T> running = std::async(std::launch::async, std::move(work));
+    WaitInStepsOrAbort(text, [&](qint64 budgetNs) {
         return running.wait_for(std::chrono::nanoseconds(budgetNs)) == std::future_status::ready;
     });
     return running.get();

@@ -261,6 +261,36 @@ TEST_F(DataFileTest, BackupCopyOnlyOfFilesAbove199Bytes)
     }
 }
 
+// The temporary files of a data file's writes, and of the files beside it,
+// are told from the files of a data set.
+TEST_F(DataFileTest, TheTemporaryFilesOfItsWritesAreToldFromTheDataSetsFiles)
+{
+    struct Case {
+        const char *name;
+        bool temporary;
+    } const cases[] = {
+        {".Faktury.dat.314318479750", true},         // a save's, a fold's prepared file
+        {".Kopia Faktury.dat.2718281828", true},     // its backup copy on the way
+        {".Faktury.dat.dopisane.Ab12Cd", true},      // a file beside it written whole
+        {".Kopia Faktury.DAT.x9Y8z7", true},
+        {"Faktury.dat", false},
+        {".Faktury.dat", false},
+        {".Faktury.dat.dopisane", false},
+        {"Faktury.dat.314318479750", false},
+        {".notatki.txt.123456", false},
+        {".Faktury.dat.12ab", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsDataFileTemporary(QStringLiteral("/dane/Firma/") + QString::fromUtf8(c.name)), c.temporary)
+            << c.name;
+    // The name a prepared file really gets.
+    TPreparedDataFile prepared;
+    QString error;
+    ASSERT_TRUE(BeginPreparedDataFile(PathOf(5), prepared, error)) << error.toStdString();
+    EXPECT_TRUE(IsDataFileTemporary(QFile::decodeName(prepared.TempName)));
+    DropPreparedDataFile(prepared);
+}
+
 TEST_F(DataFileTest, NotLockedAndDictionaryKindsStayUnlocked)
 {
     for (const int kind : {3, 9, 20}) {

@@ -7,7 +7,9 @@
 #include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
+#include "data/JournalInternal.h"
 #include "data/ListJournal.h"
+#include "core/Crc32c.h"
 #include "data/StoredState.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
@@ -16,6 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +89,18 @@ TEST_F(StoredState, TheFileAndItsJournalAreTakenAsOneStateFreeOrHeldAndReadBackW
         EXPECT_EQ(state.Journal, Read(JournalNameOf(file)));
         // Free, it was taken under its lock, which is released again.
         EXPECT_FALSE(IsDataFileBusy(file) && !held);
+        // Taken into a copy as it is read, the file never held whole: the
+        // same state, the copy's size and sum counted on the way.
+        TStoredState copied;
+        copied.CopyTo = m_home.Root() + (held ? QStringLiteral("kopia-held.dat") : QStringLiteral("kopia-free.dat"));
+        ASSERT_EQ(TakeStoredState(file, copied, error), TStoredStateResult::Taken) << error.toStdString();
+        EXPECT_TRUE(copied.File.isEmpty());
+        EXPECT_EQ(Read(copied.CopyTo), state.File);
+        EXPECT_EQ(copied.CopySize, state.File.size());
+        EXPECT_EQ(copied.CopySum, Crc32c(state.File.constData(), state.File.size()));
+        EXPECT_EQ(copied.FileStamp, state.FileStamp);
+        EXPECT_TRUE(copied.HasJournal);
+        EXPECT_EQ(copied.Journal, state.Journal);
 
         // The pair put in another folder reads as the list was stored.
         const QString other = m_home.Root() + (held ? QStringLiteral("held/") : QStringLiteral("free/"));
@@ -108,6 +125,12 @@ TEST_F(StoredState, TheFileAndItsJournalAreTakenAsOneStateFreeOrHeldAndReadBackW
     EXPECT_EQ(state.File, Read(file));
     EXPECT_EQ(TakeStoredState(m_home.Root() + QStringLiteral("brak.dat"), state, error),
               TStoredStateResult::Missing);
+    // A taking that ends otherwise leaves no copy.
+    TStoredState copied;
+    copied.CopyTo = m_home.Root() + QStringLiteral("kopia-brak.dat");
+    EXPECT_EQ(TakeStoredState(m_home.Root() + QStringLiteral("brak.dat"), copied, error),
+              TStoredStateResult::Missing);
+    EXPECT_FALSE(QFileInfo::exists(copied.CopyTo));
 }
 
 TEST_F(StoredState, WhileAnotherCopyHoldsTheFileADamagedJournalIsTakenAsItLiesAndOneThatKeepsChangingIsNamed)
@@ -137,6 +160,48 @@ TEST_F(StoredState, WhileAnotherCopyHoldsTheFileADamagedJournalIsTakenAsItLiesAn
     EXPECT_TRUE(error.contains(QStringLiteral(u"nie jest dostępny"))) << error.toStdString();
     EXPECT_TRUE(state.File.isEmpty());
     list->Unlock();
+}
+
+
+// The reads of several files taken together may run elsewhere (a thread,
+// while the window answers): a commit record waiting in the folder is dealt
+// with first, on the caller's thread, where its message may be shown, and
+// the files are then taken under their locks by the runner given.
+TEST_F(StoredState, TakenTogetherTheWaitingCommitIsDealtWithByTheCallerBeforeTheReadsRunElsewhere)
+{
+    auto list = Open();
+    const QString file = list->FileName;
+    Add(*list, QStringLiteral("A"));
+    ASSERT_TRUE(CommitChangedData());
+    list->Unlock();
+    const QString group = JournalInternal::groupNameIn(QFileInfo(file).absolutePath());
+    Write(group, QByteArray("VQXZATWIERDZ uszkodzony"));
+    m_ui.ExpectMessage(true, QStringLiteral("jest uszkodzony"));
+
+    bool recordLeftForTheReads = true;
+    bool toldBeforeTheReads = false;
+    bool readElsewhere = false;
+    const TStoredStateReads runner = [&](const std::function<void()> &reads) {
+        recordLeftForTheReads = NameTaken(group);
+        toldBeforeTheReads = m_ui.AllAnswered();
+        const std::thread::id caller = std::this_thread::get_id();
+        std::async(std::launch::async, [&] {
+            readElsewhere = std::this_thread::get_id() != caller;
+            reads();
+        }).get();
+    };
+    QList<TStoredFileState> taken;
+    QString error;
+    ASSERT_EQ(TakeStoredStatesTogether({file}, taken, error, 30000, runner), TStoredStateResult::Taken)
+        << error.toStdString();
+    EXPECT_TRUE(readElsewhere);
+    EXPECT_FALSE(recordLeftForTheReads);
+    EXPECT_TRUE(toldBeforeTheReads);
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(taken.first().Result, TStoredStateResult::Taken);
+    EXPECT_EQ(taken.first().State.File, Read(file));
+    EXPECT_EQ(taken.first().State.Journal, Read(JournalNameOf(file)));
+    EXPECT_FALSE(IsDataFileBusy(file));
 }
 
 } // namespace StoredStateTestFile

@@ -8,12 +8,17 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "net/BackupArchives.h"
+#include "net/CabFile.h"
 #include "app/CommandRegistry.h"
 
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -170,4 +175,75 @@ TEST_F(BackupArchives, ThePasswordFileNeverGoesIntoAPackage)
     EXPECT_EQ(LastBackupFile(), BackupArchiveName());
     EXPECT_FALSE(ArchiveNames(LastBackupFile()).contains(QStringLiteral("hasla.ini")));
     ResetShellCommands();
+}
+
+namespace {
+
+// The backup's archive, its working folder and any file the archive was
+// being written to, in the folder: none of them after a backup that did not
+// end whole.
+QStringList LeftIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.cab"), QStringLiteral("CAB*.tmp"), QStringLiteral(".vqxKopia-*")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+struct TCabWritingHook {
+    explicit TCabWritingHook(std::function<void(const std::function<bool()> &)> hook)
+    {
+        SetCabWritingHook(std::move(hook));
+    }
+    ~TCabWritingHook() { SetCabWritingHook({}); }
+};
+
+} // namespace
+
+// The archive is written on a thread of its own while the window answers:
+// Esc stops it, and nothing of it is left, nor is the backup remembered.
+TEST_F(BackupArchives, ABackupStoppedWhileItIsWrittenLeavesNoFile)
+{
+    const QString folder = tmp.Root() + QStringLiteral("kopie/");
+    QDir().mkpath(folder);
+    const QString last = LastBackupFile();
+    bool wasWriting = false;
+    // The user presses Esc once the writing began; it waits until that
+    // stopped it.
+    TCabWritingHook hook([&wasWriting](const std::function<bool()> &stopped) {
+        wasWriting = true;
+        QCoreApplication::postEvent(qApp, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        while (!stopped())
+            std::this_thread::yield();
+    });
+    TScriptedDialogSeam seam;
+    seam.ExpectSaveFile(folder + QStringLiteral("kopia.cab"));
+    EXPECT_THROW(MakeBackup(false, true, false, false, false), EVqxIntBreak);
+    EXPECT_TRUE(wasWriting);
+    EXPECT_EQ(LeftIn(folder), QStringList());
+    EXPECT_EQ(LastBackupDate(), 0);
+    EXPECT_EQ(LastBackupFile(), last);
+}
+
+// A file that cannot be read while the archive is written (gone from under
+// it) fails the backup: told, and no archive, whole or cut, is left.
+TEST_F(BackupArchives, ABackupThatFailsWhileItIsWrittenLeavesNoFile)
+{
+    const QString folder = tmp.Root() + QStringLiteral("kopie/");
+    QDir().mkpath(folder);
+    const QString last = LastBackupFile();
+    TCabWritingHook hook([&folder](const std::function<bool()> &) {
+        // The copies the backup packs, in its working folder.
+        QDirIterator it(folder, {QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QFile::remove(it.next());
+    });
+    TScriptedDialogSeam seam;
+    seam.ExpectSaveFile(folder + QStringLiteral("kopia.cab"))
+        .ExpectMessage(true, QStringLiteral(u"!Nie udało się wykonać kopii zapasowej!\r\n") + folder +
+                                 QStringLiteral("kopia.cab"));
+    EXPECT_FALSE(MakeBackup(false, true, false, false, false));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(LeftIn(folder), QStringList());
+    EXPECT_EQ(LastBackupDate(), 0);
+    EXPECT_EQ(LastBackupFile(), last);
 }

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace CabFileTestFile {
 
@@ -109,6 +111,7 @@ TEST_F(CabFile, ExtractFileFindsTheNameInOtherCaseAndKeepsItsDate)
 TEST_F(CabFile, AnExistingFileIsReplacedOnlyWhenTheHandlerAgrees)
 {
     PackThree();
+    const std::thread::id caller = std::this_thread::get_id();
     for (const bool agree : {false, true}) {
         const QString existing = Write(out + QStringLiteral("a.txt"), "old");
         QString asked;
@@ -117,6 +120,9 @@ TEST_F(CabFile, AnExistingFileIsReplacedOnlyWhenTheHandlerAgrees)
         cab.TargetPath = out;
         cab.OnOverWriteFile = [&](const QString &fileName, TCABFile *sender, bool &overwrite) {
             EXPECT_EQ(sender, &cab);
+            // Asked on the thread that unpacks (the window's), never from
+            // the thread the library writes on.
+            EXPECT_EQ(std::this_thread::get_id(), caller);
             EXPECT_TRUE(overwrite);
             asked = fileName;
             overwrite = agree;

@@ -14,8 +14,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <tuple>
 
 using namespace cabtest;
 
@@ -109,6 +114,94 @@ TEST_F(CabPack, UnpackingOverExistingFilesAsksUnlessTold)
     EXPECT_EQ(ui.DefaultNoMessages.size(), 10);
     for (const QString &asked : ui.DefaultNoMessages)
         EXPECT_TRUE(asked.startsWith(QStringLiteral(u"Czy zastapić ten plik?"))) << asked.toStdString();
+}
+
+namespace {
+
+struct TCabExtractingHook {
+    explicit TCabExtractingHook(std::function<void(const std::function<bool()> &)> hook)
+    {
+        SetCabExtractingHook(std::move(hook));
+    }
+    ~TCabExtractingHook() { SetCabExtractingHook({}); }
+};
+
+} // namespace
+
+// The archive is unpacked while the window answers and its files are put in
+// place all together or not at all: stopped with Esc, an archive damaged in
+// its last file, or a file that cannot be put in place (its folder gone from
+// under it) leave the folder's files as they were, and nothing of the
+// unpacking beside them.
+TEST_F(CabPack, AnUnpackingStoppedOrFailingLeavesTheFolderAsItWas)
+{
+    {
+        TCABFile cab;
+        cab.CABFile = cabName;
+        for (const auto &[name, relPath, bytes] :
+             {std::tuple{QStringLiteral("a.dat"), QString(), Bytes(100, 1)},
+              std::tuple{QStringLiteral("b.dat"), QString(), Bytes(200, 2)},
+              std::tuple{QStringLiteral("c.dat"), QStringLiteral("pod"), Bytes(300000, 3)}}) {
+            TCABFileEntry &entry = cab.CABFileContents().AddEntry();
+            entry.Name = Write(src + name, bytes);
+            entry.RelPath = relPath;
+        }
+        ASSERT_TRUE(cab.Compress());
+    }
+    const QByteArray good = Read(cabName);
+    QByteArray damaged = good;
+    damaged[damaged.size() - 100] = char(damaged.at(damaged.size() - 100) ^ 0x55);
+
+    enum class TBreak { Stop, Damage, FolderGone };
+    const struct {
+        const char *what;
+        TBreak how;
+    } cases[] = {{"stopped", TBreak::Stop}, {"damaged", TBreak::Damage}, {"folder gone", TBreak::FolderGone}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(target).removeRecursively();
+        Write(target + QStringLiteral("a.dat"), "stary a");
+        Write(target + QStringLiteral("b.dat"), "stary b");
+        Write(target + QStringLiteral("pod/c.dat"), "stary c");
+        Write(cabName, c.how == TBreak::Damage ? damaged : good);
+        bool reached = false;
+        TCabExtractingHook hook([&](const std::function<bool()> &stopped) {
+            reached = true;
+            if (c.how == TBreak::Stop) {
+                // The user presses Esc once the unpacking began; it waits
+                // until that stopped it.
+                QCoreApplication::postEvent(qApp, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                while (!stopped())
+                    std::this_thread::yield();
+            } else if (c.how == TBreak::FolderGone) {
+                QDir().rename(target + QStringLiteral("pod"), target + QStringLiteral("odlozony"));
+                Write(target + QStringLiteral("pod"), "plik");
+            }
+        });
+        if (c.how == TBreak::Stop) {
+            EXPECT_THROW(UnpackCab(cabName, target, true, false), EVqxIntBreak);
+        } else {
+            bool written = true;
+            EXPECT_FALSE(UnpackCab(cabName, target, true, false, -1, &written));
+            EXPECT_FALSE(written);
+        }
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(Read(target + QStringLiteral("a.dat")), QByteArray("stary a"));
+        EXPECT_EQ(Read(target + QStringLiteral("b.dat")), QByteArray("stary b"));
+        EXPECT_EQ(Read(target + (c.how == TBreak::FolderGone ? QStringLiteral("odlozony/c.dat")
+                                                              : QStringLiteral("pod/c.dat"))),
+                  QByteArray("stary c"));
+        EXPECT_EQ(QDir(target).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+    // Whole, the same unpacking puts every file in place.
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    Write(cabName, good);
+    bool written = false;
+    EXPECT_TRUE(UnpackCab(cabName, target, true, false, -1, &written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Read(target + QStringLiteral("pod/c.dat")), Bytes(300000, 3));
 }
 
 TEST_F(CabPack, PackingIntoAnExistingArchiveIsRefused)

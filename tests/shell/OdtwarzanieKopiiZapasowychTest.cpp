@@ -4,6 +4,7 @@
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
 #include "core/Exceptions.h"
+#include "data/DataFile.h"
 #include "platform/ProgramFolder.h"
 #include "net/BackupArchives.h"
 #include "app/CommandRegistry.h"
@@ -12,14 +13,25 @@
 #include "ui/FlatTabSet.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
+
+struct TCabExtractingHook {
+    explicit TCabExtractingHook(std::function<void(const std::function<bool()> &)> hook)
+    {
+        SetCabExtractingHook(std::move(hook));
+    }
+    ~TCabExtractingHook() { SetCabExtractingHook({}); }
+};
 
 class Odtwarzanie : public TIdentityFixture {
 protected:
@@ -313,6 +325,75 @@ TEST_F(Odtwarzanie, ADataFileAndItsJournalAreRestoredTogetherOrNotAtAll)
     }
 }
 
+// A restore stopped with Esc while it unpacks, or of an archive damaged
+// in its last file, puts no file in place: the target's data stay as they
+// were, the program goes on (it may save its lists) and the wizard stays on
+// its page, the user told.
+TEST_F(Odtwarzanie, ARestoreStoppedOrFailingLeavesTheDataAsTheyWereAndTheProgramGoesOn)
+{
+    const QString archive = RegularBackup();
+    QByteArray damaged = Read(archive);
+    damaged[damaged.size() - 20] = char(damaged.at(damaged.size() - 20) ^ 0x55);
+    const QString damagedArchive = WriteData(QStringLiteral("uszkodzona.cab"), damaged);
+    const struct {
+        const char *what;
+        bool stop;
+        QString archive;
+        QString told;
+    } cases[] = {
+        {"stopped", true, archive, QStringLiteral(u"Przerwano odtwarzanie kopii zapasowej.\r\nPliki w folderze "
+                                                   u"docelowym pozostały bez zmian.")},
+        {"damaged", false, damagedArchive, QStringLiteral(u"Nie udało się wypakować wszystkich plików!")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = AddIdentity(QStringLiteral("Cel%1").arg(++n));
+        WriteData(QStringLiteral("Cel%1/Faktury.dat").arg(n), QByteArray(400, 'x'));
+        WriteData(QStringLiteral("Cel%1/Kontrahenci.dat").arg(n), QByteArray(260, 'y'));
+        const QMap<QString, QByteArray> before = FilesOf(target);
+        TCabExtractingHook hook([&c](const std::function<bool()> &stopped) {
+            if (!c.stop)
+                return;
+            QCoreApplication::postEvent(qApp, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            while (!stopped())
+                std::this_thread::yield();
+        });
+        TScriptedDialogSeam seam;
+        seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                        [&](TVqxForm &f) {
+                            Next(f);
+                            PressButton(f, QStringLiteral("bWybierzFolder"));
+                            Next(f);
+                            ASSERT_EQ(Page(f), 2);
+                            EXPECT_TRUE(Checked(f, "cbZrobKopieDanychwFolderze"));
+                            Check(f, "cbAutomatycznieZastepuj", true);
+                            Check(f, "cbZamknijProgram", true);
+                            Next(f);
+                            EXPECT_EQ(Page(f), 2);
+                            EXPECT_EQ(f.ModalResult(), mrNone);
+                            for (int i = 0; i < 3; ++i)
+                                PressButton(f, QStringLiteral("vqxDalejWsteczButton1"));
+                        })
+            .ExpectOpenFile(c.archive)
+            .ExpectFolder(target)
+            .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
+            .ExpectMessage(true, QStringLiteral("Czy wypakować wszystkie pliki z kopii zapasowej?"))
+            .ExpectMessage(true, c.told);
+        EXPECT_FALSE(RestoreBackup());
+        EXPECT_TRUE(seam.AllAnswered());
+        QMap<QString, QByteArray> after = FilesOf(target);
+        EXPECT_TRUE(after.contains(QStringLiteral("vqx_KopiaAwaryjna.cab")));
+        after.remove(QStringLiteral("vqx_KopiaAwaryjna.cab"));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(QDir(target).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_FALSE(DontSaveOnExit);
+        EXPECT_EQ(seam.HaltCount, 0);
+        EXPECT_TRUE(launcher.Started.isEmpty());
+    }
+}
+
 TEST_F(Odtwarzanie, AnOlderEmergencyCopyInTheTargetStopsTheRestore)
 {
     const QString archive = RegularBackup();
@@ -453,6 +534,36 @@ TEST_F(Odtwarzanie, EachIdentityBackupCarriesTheInformationFileWithAllItsSection
     ArchiveBackupInfoFile();
     EXPECT_FALSE(QFileInfo::exists(BackupInfoFileName()));
     EXPECT_TRUE(QFileInfo::exists(BackupInfoFileName() + QStringLiteral("_070614_1200_.log")));
+}
+
+// What comes and goes in the folder while the backup runs: a data file's
+// write under way (a journal fold's prepared file, written by a thread of its
+// own and renamed at any moment) is no file of the data set and is not
+// packed; a file removed while the backup asks its questions is left out,
+// and the backup is made all the same.
+TEST_F(Odtwarzanie, AnIdentityBackupLeavesOutWhatComesAndGoesWhileItRuns)
+{
+    const QString archive = tmp.Root() + QStringLiteral("kopia.cab");
+    const QString note = WriteData(QStringLiteral("Firma/wzory/notatka.txt"), QByteArray("notatka"));
+    TPreparedDataFile prepared;
+    QString error;
+    ASSERT_TRUE(BeginPreparedDataFile(CurrentIdentityFolder + QStringLiteral("Faktury.dat"), prepared, error))
+        << error.toStdString();
+    const QByteArray part(500, 'p');
+    ASSERT_TRUE(AppendPreparedDataFile(prepared, part.constData(), part.size(), error));
+    TScriptedDialogSeam seam;
+    seam.ExpectMessage(true, QStringLiteral(u"do spakowania w sumie 6 plików."))
+        .ExpectInputBox([&](const TInputBoxRequest &, TInputBoxResult &) { QFile::remove(note); })
+        .ExpectMessage(false, QStringLiteral("Mocna kompresja?"))
+        .ExpectMessage(true, QStringLiteral(u"Kompresować w ogóle?"))
+        .ExpectMessage(true, QStringLiteral(u"Wykonałem kopię zapasową."));
+    EXPECT_TRUE(BackupIdentity(CurrentIdentityFolder, archive));
+    EXPECT_TRUE(seam.AllAnswered());
+    DropPreparedDataFile(prepared);
+    EXPECT_EQ(ArchiveNames(archive),
+              (QStringList{QStringLiteral("!!kopia.vqx"), QStringLiteral("Archiwum Faktur.dat"),
+                           QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat"),
+                           QStringLiteral(u"tożsamość.dat"), QStringLiteral("vqx.ini")}));
 }
 
 TEST_F(Odtwarzanie, AnIdentityBackupOfAMissingFolderIsRefused)

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 struct StepWork : ::testing::Test {
@@ -182,6 +185,42 @@ TEST_F(StepWork, AnErrorEndsTheWorkAndPassesOn)
     PostClick(button);
     QApplication::processEvents();
     EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Esc during work on a thread that is part of a command stops the command:
+// the work is not cut short (it ends, its result is let go), and the
+// command's silent abort follows; without Esc the result is given.
+TEST_F(StepWork, EscDuringWorkOnAThreadStopsTheCommandOnceTheWorkEnded)
+{
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc);
+        std::atomic<bool> release{false};
+        std::atomic<bool> ended{false};
+        // The work goes on only once the events posted before it ran: the
+        // Esc, when pressed, is seen while the work still runs.
+        if (esc)
+            PostKey(edit, Qt::Key_Escape);
+        QMetaObject::invokeMethod(qApp, [&release] { release = true; }, Qt::QueuedConnection);
+        const auto run = [&] {
+            return RunOnThreadInStepsOrAbort<int>(QStringLiteral(u"Odczytuję pliki"), [&] {
+                while (!release)
+                    std::this_thread::yield();
+                ended = true;
+                return 7;
+            });
+        };
+        if (esc) {
+            EXPECT_THROW(run(), EVqxIntBreak);
+        } else {
+            EXPECT_EQ(run(), 7);
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(StepWorkRunning());
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/VqxForm.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QThread>
 #include <QVariant>
 
@@ -44,23 +45,67 @@ bool WithinHoldingNone(const QWidget *w)
     return false;
 }
 
-// Whether a form other than the main window, the shown one (with the forms
-// inside it) and those that hold nothing is alive, or a dialog of any kind
-// is shown.
-bool OtherFormAlive(const QWidget *shown)
+// The form as one that finds its objects again, else null.
+THoldsListObjects *Finder(QWidget *form)
+{
+    auto *holder = dynamic_cast<THoldsListObjects *>(form);
+    return holder && holder->FindsHeldObjectsAgain() ? holder : nullptr;
+}
+
+// The outermost form w lies in below the main window (w itself when it lies
+// in none).
+QWidget *OutermostForm(QWidget *w, const QWidget *main)
+{
+    QWidget *form = w;
+    for (QWidget *p = w->parentWidget(); p && p != main; p = p->parentWidget())
+        if (qobject_cast<TVqxForm *>(p))
+            form = p;
+    return form;
+}
+
+// The forms alive other than the main window, the shown one (with the forms
+// inside it) and those that hold nothing: false when one of them cannot find
+// its objects again, or a dialog of any kind is shown (everything waits);
+// else those that can, each outermost once, in finders.
+bool OtherFormsFindAgain(const QWidget *shown, QList<QPointer<QWidget>> &finders)
 {
     const QWidget *main = TVqxApplication::MainForm();
     for (QWidget *w : QApplication::allWidgets()) {
         if (w == main || WithinForm(w, shown))
             continue;
         if (qobject_cast<TVqxForm *>(w)) {
-            if (!WithinHoldingNone(w))
-                return true;
+            if (WithinHoldingNone(w))
+                continue;
+            // A form placed within a form goes and comes with it.
+            QWidget *outer = OutermostForm(w, main);
+            if (!Finder(outer))
+                return false;
+            if (!finders.contains(outer))
+                finders << QPointer<QWidget>(outer);
         } else if (w->isWindow() && w->isVisible() && qobject_cast<QDialog *>(w)) {
-            return true;
+            return false;
         }
     }
-    return false;
+    return true;
+}
+
+// A form that finds its objects again lets go of what was given up at or
+// before upTo (nothing to do when it was made or found them after that):
+// whether it holds none of it.
+bool FindsAgain(QWidget *form, quint64 upTo)
+{
+    if (HeldSince(form) >= upTo)
+        return true;
+    THoldsListObjects *holder = Finder(form);
+    try {
+        if (!holder || !holder->FindHeldObjectsAgain())
+            return false;
+    } catch (...) {
+        // What it could not do now it may do at a later tick.
+        return false;
+    }
+    form->setProperty(HeldSinceProperty, upTo);
+    return true;
 }
 
 } // namespace
@@ -93,18 +138,23 @@ qsizetype FreeRetiredAtRest()
         return 0;
     QWidget *panel = ModuleHostWindow().HostPanel;
     TVqxForm *shown = panel ? PanelForm(panel) : nullptr;
-    if (OtherFormAlive(shown))
+    QList<QPointer<QWidget>> others;
+    if (!OtherFormsFindAgain(shown, others))
         return 0;
     const quint64 upTo = RetireGeneration();
     // Kept pointers let go first, so that a form opened anew cannot take
     // what they held.
     LetGoOfRetired(upTo);
+    // The forms beside the window find theirs first: one that cannot now
+    // keeps everything waiting.
+    for (const QPointer<QWidget> &other : std::as_const(others))
+        if (other && !FindsAgain(other, upTo))
+            return 0;
     quint64 bound = upTo;
     if (shown && HeldSince(shown) < upTo) {
-        if (auto *holder = dynamic_cast<THoldsListObjects *>(shown)) {
-            if (!holder->FindHeldObjectsAgain())
+        if (Finder(shown)) {
+            if (!FindsAgain(shown, upTo))
                 return 0;
-            shown->setProperty(HeldSinceProperty, upTo);
         } else if (const QVariant opened = shown->property(OpenedAnewProperty);
                    !opened.isValid() || opened.toULongLong() < upTo) {
             // Its lists as they are now; the old form goes with the event

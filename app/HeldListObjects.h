@@ -5,15 +5,15 @@
 // A list read again (a step taken back, another program's change of its
 // file) gives its objects to the retire bin; a module's grids, choosers and
 // members, a dialog's boxes may still point to them. At the rest point (the
-// idle tick with no dialog, menu, step or work in slices running and no form
-// but the main window's) the form shown in the host panel lets go of them:
-// one that finds its objects again by key (THoldsListObjects) does so at
-// once, any other is opened anew once (its lists as they are now). What was
-// given up before the shown form was made, or before it found its objects
-// again, is then freed. Any other form alive (a dialog beside the window, a
-// form kept hidden, one still to be deleted) keeps everything waiting; the
-// forms of the main window's own panels (title, help, tools) and the
-// progress strip hold no object of a list.
+// idle tick with no dialog, menu, step or work in slices running) the form
+// shown in the host panel lets go of them: one that finds its objects again
+// by key (THoldsListObjects) does so at once, any other is opened anew once
+// (its lists as they are now). What was given up before the shown form was
+// made, or before it found its objects again, is then freed. Any other form
+// alive (a form beside the window or kept hidden) finds its objects again
+// the same way when it can; one that cannot, or one still to be deleted,
+// keeps everything waiting. The forms of the main window's own panels
+// (title, help, tools) and the progress strip hold no object of a list.
 #include <QtGlobal>
 
 class QWidget;
@@ -27,6 +27,9 @@ public:
     // form holds nothing of the retire bin any more, false when it cannot
     // now (the bin then waits for the form).
     virtual bool FindHeldObjectsAgain() = 0;
+    // Whether this form finds its objects again at all; one that does not is
+    // taken as any other form (opened anew when shown, else waited for).
+    virtual bool FindsHeldObjectsAgain() const { return true; }
 };
 
 // A form just made: what it holds was taken after everything given up so far

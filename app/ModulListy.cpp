@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QItemSelectionModel>
+#include <QScrollBar>
 
 TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
 {
@@ -35,6 +37,20 @@ TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
     sg->SetFixedRows(1);
     fs = new TFormPlacement(this);
     fs->setObjectName(QStringLiteral("fs"));
+    connect(sg->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { NoteHeldRowKeys(); });
+    connect(sg->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { NoteHeldRowKeys(); });
+}
+
+void TeModulListy::NoteHeldRowKeys()
+{
+    if (!m_shown || !FindsRowsAgain() || !ListedFromTheListAsItIs())
+        return;
+    const TVqxGridModel &model = sg->Model();
+    const tVqxObject *picked = GridSelectedObject(sg);
+    const int top = sg->rowAt(0);
+    const tVqxObject *topObject = model.IsBodyRow(top) ? sg->RowObject(top) : nullptr;
+    m_pickedKey = picked ? RowKey(*picked) : QString();
+    m_topKey = topObject ? RowKey(*topObject) : QString();
 }
 
 TeModulListy::~TeModulListy() = default;
@@ -84,6 +100,7 @@ void TeModulListy::RefreshList()
     AfterFill();
     FitGridColumns(sg, StretchColumn(), true, WrapRows());
     ShowSortedAndPicked(sortColumn, sortAscending, current);
+    NoteHeldRowKeys();
 }
 
 void TeModulListy::ShowSortedAndPicked(int column, bool ascending, const tVqxObject *current)
@@ -110,12 +127,69 @@ void TeModulListy::NoteListed()
 
 bool TeModulListy::ListingAlive()
 {
-    const tVqxList *list = List();
-    if (list == m_listedFrom && (!list || list->EntriesStamp() == m_listedStamp))
+    if (ListedFromTheListAsItIs())
         return true;
     // Asked while the grid paints or sorts: the listing is made anew after it.
     PostGuardedOnce(this, m_refreshQueued, [this] { RelistChangedList(); });
     return false;
+}
+
+bool TeModulListy::ListedFromTheListAsItIs() const
+{
+    const tVqxList *list = List();
+    return list == m_listedFrom && (!list || list->EntriesStamp() == m_listedStamp);
+}
+
+bool TeModulListy::FindHeldObjectsAgain()
+{
+    if (!FindsRowsAgain())
+        return false;
+    if (m_shown && !ListedFromTheListAsItIs())
+        RelistChangedList();
+    return !m_shown || ListedFromTheListAsItIs();
+}
+
+void TeModulListy::RelistChangedList()
+{
+    if (FindsRowsAgain())
+        RelistFindingRows();
+    else
+        RefreshList();
+}
+
+void TeModulListy::RelistFindingRows()
+{
+    const TVqxGridModel &model = sg->Model();
+    const auto keyOf = [this](const tVqxObject *object) { return object ? RowKey(*object) : QString(); };
+    const QString pickedKey = m_pickedKey, topKey = m_topKey;
+    QScrollBar *bar = sg->verticalScrollBar();
+    const int scrolled = bar->value();
+    RefreshList();
+    // One pass over the rows listed, each key made once.
+    int pickedAt = -1, topAt = -1;
+    for (int row = model.FirstBodyRow(), last = model.LastBodyRow();
+         row >= 0 && row <= last && ((!pickedKey.isEmpty() && pickedAt < 0) || (!topKey.isEmpty() && topAt < 0)); ++row) {
+        const QString key = keyOf(sg->RowObject(row));
+        if (key.isEmpty())
+            continue;
+        if (pickedAt < 0 && key == pickedKey)
+            pickedAt = row;
+        if (topAt < 0 && key == topKey)
+            topAt = row;
+    }
+    if (pickedAt >= 0) {
+        sg->SelectRow(pickedAt);
+        sg->Click();
+    } else if (!pickedKey.isEmpty()) {
+        // The entry picked is gone: a command must not act on another one.
+        sg->setCurrentIndex({});
+    }
+    // The scroll range of the new listing first.
+    sg->doItemsLayout();
+    if (topAt >= 0)
+        static_cast<QAbstractItemView *>(sg)->scrollTo(model.index(topAt, 0), QAbstractItemView::PositionAtTop);
+    else
+        bar->setValue(scrolled);
 }
 
 void TeModulListy::ListingIsTheListsOwn()
@@ -134,6 +208,7 @@ void TeModulListy::FillLazilyKeepingTitles(const TGridLazyRows &lazy, tVqxObject
     for (int c = 0; c < titles.size(); ++c)
         sg->SetCell(0, c, titles.at(c));
     AfterFill();
+    NoteHeldRowKeys();
 }
 
 void TeModulListy::RunKeepingListing(const std::function<void()> &command)

@@ -13,6 +13,14 @@
 // the object of the grid's current row, made current in the list. Exports
 // and the printed listing go through the grid service; the window
 // placement is kept.
+//
+// A list read again (a step taken back, another copy's change of its file)
+// gives its objects up: a module whose rows are all it holds of its lists
+// (FindsRowsAgain) lists them anew where it stands, its filters and sort as
+// they are, the picked row and the row at the top of the view found again by
+// key (RowKey), and holds nothing given up from then on; any other is opened
+// anew at the rest point (app/HeldListObjects.h).
+#include "app/HeldListObjects.h"
 #include "core/ErrorRoutines.h"
 #include "data/RowWriter.h"
 #include "data/VqxList.h"
@@ -33,11 +41,16 @@ struct TGridLazyRows;
 class TVqxGrid;
 class TvqxPanel;
 
-class TeModulListy : public TVqxForm {
+class TeModulListy : public TVqxForm, public THoldsListObjects {
     Q_OBJECT
 public:
     explicit TeModulListy(QWidget *parent = nullptr);
     ~TeModulListy() override;
+
+    // The rest point: rows listed before the list was read again are listed
+    // anew (RelistChangedList); true once the rows are the list's own.
+    bool FindHeldObjectsAgain() override;
+    bool FindsHeldObjectsAgain() const override { return FindsRowsAgain(); }
 
     // Writes cells 1..n of the object's row and adds its amounts to the sums.
     virtual void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums) = 0;
@@ -138,8 +151,35 @@ protected:
 
     // A list the rows were listed from changed under them (an entry gone,
     // the list read again): the listing made anew, after the event that
-    // found it (ListingAlive). The default: RefreshList.
-    virtual void RelistChangedList() { RefreshList(); }
+    // found it (ListingAlive), or at the rest point. The default: the rows
+    // found again by key (RelistFindingRows) where the module finds them,
+    // else RefreshList.
+    virtual void RelistChangedList();
+    // Whether the rows of the grid are all the module holds of its lists'
+    // objects, each row's object known by RowKey: a list read again is then
+    // listed anew in place, the module not opened anew. None by default.
+    virtual bool FindsRowsAgain() const { return false; }
+    // What tells the row's object from the others of its list, as the file
+    // keeps it (its number, its position), empty when nothing does.
+    virtual QString RowKey(const tVqxObject &object) const
+    {
+        Q_UNUSED(object);
+        return {};
+    }
+    // The listing made anew (RefreshList, its filters and sort kept), the
+    // row picked before picked again by its key (no row picked when it is
+    // gone) and the row that was at the top of the view put there again (the
+    // view where it was when that row is gone).
+    void RelistFindingRows();
+    // The keys of the picked row and of the row at the top of the view, as
+    // noted while the rows were the list's (a list read again takes the
+    // objects from the rows at once: they are noted as the pick and the view
+    // move); empty for none.
+    QString PickedRowKey() const { return m_pickedKey; }
+    QString TopRowKey() const { return m_topKey; }
+    // Whether the rows were listed from the list as it is now (no refresh
+    // queued by it).
+    bool ListedFromTheListAsItIs() const;
     // m_items filled into the grid through lazy, current picked, the titles
     // kept (the fill clears them), then AfterFill; the columns as they are.
     void FillLazilyKeepingTitles(const TGridLazyRows &lazy, tVqxObject *current);
@@ -154,7 +194,12 @@ protected:
 
 private:
 
+    // Notes the keys of the picked row and the top row while the rows are
+    // the list's own (FindsRowsAgain).
+    void NoteHeldRowKeys();
+
     bool m_shown = false;
+    QString m_pickedKey, m_topKey;
     const tVqxList *m_listedFrom = nullptr;
     quint64 m_listedStamp = 0;
     bool m_refreshQueued = false;

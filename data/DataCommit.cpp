@@ -398,10 +398,12 @@ QList<QPair<TNumerFaktury *, TNumerFaktury>> CountersNow()
 
 } // namespace
 
-TStepTakeBack::TStepTakeBack() : m_setAside(UnsavedChangesSetAsideCount())
+TStepTakeBack::TStepTakeBack() : TStepTakeBack(nullptr) {}
+
+TStepTakeBack::TStepTakeBack(const tVqxList *kept) : m_setAside(UnsavedChangesSetAsideCount())
 {
     for (tVqxList *list : DataListRegister()) {
-        if (ListChangesDurable(*list)) {
+        if (list != kept && ListChangesDurable(*list)) {
             m_unchanged << list;
             continue;
         }
@@ -410,7 +412,9 @@ TStepTakeBack::TStepTakeBack() : m_setAside(UnsavedChangesSetAsideCount())
         try {
             tVqxStream image;
             list->SaveDataImage(image);
-            m_unsaved << TUnsavedImage{list, image.TakeBytes(), list->IndexOf(list->GetCurrent())};
+            const bool durable = ListChangesDurable(*list);
+            m_unsaved << TUnsavedImage{list,    image.TakeBytes(), list->IndexOf(list->GetCurrent()), durable,
+                                       list->Touched, list->DataChanged};
         } catch (const std::exception &e) {
             // Not taken: the list is left as the step leaves it, as before.
             const auto *ours = dynamic_cast<const Exception *>(&e);
@@ -419,6 +423,7 @@ TStepTakeBack::TStepTakeBack() : m_setAside(UnsavedChangesSetAsideCount())
         }
     }
     m_counters = CountersNow();
+    m_writesBegun = listWritesBegun();
 }
 
 bool TStepTakeBack::TakeBack() { return TakeBackTelling(nullptr); }
@@ -474,8 +479,15 @@ bool TStepTakeBack::TakeBackTelling(QStringList *notRead)
             LogError(text);
             UiHooks().MessageDialog(text);
         }
-        // Still to be saved: now whole, the file holding none of it.
-        list->MarkModified();
+        if (before.Durable && listWritesBegun() == m_writesBegun) {
+            // Nothing of it was saved since, and it held nothing unsaved then:
+            // as it was, its file and journal as durable as they were.
+            list->Touched = before.Touched;
+            list->DataChanged = before.DataChanged;
+        } else {
+            // Still to be saved: now whole, the file holding none of it.
+            list->MarkModified();
+        }
         list->SetCurrent(before.Current >= 0 && before.Current < list->RawCount() ? list->GetItem(before.Current)
                                                                                    : nullptr);
         taken = true;

@@ -98,6 +98,10 @@ void SetCommitRefusalHook(std::function<QString()> hook);
 class TStepTakeBack {
 public:
     TStepTakeBack();
+    // The same, and kept (a list a form around the step holds changed in
+    // place, maybe not yet marked as such) put back from its image as it
+    // is now, not read again from its file.
+    explicit TStepTakeBack(const tVqxList *kept);
     bool TakeBack();
     // Whether the step left a list it found with nothing unsaved holding
     // changes that are not on disk: there is something of it to commit.
@@ -131,7 +135,13 @@ private:
         tVqxList *List;
         QByteArray Bytes;
         qsizetype Current;
+        // A list imaged with nothing unsaved (the kept one): its marks then.
+        bool Durable = false;
+        quint8 Touched = 0;
+        quint8 DataChanged = 0;
     };
+    // ListWritesBegunCount as the step began.
+    quint64 m_writesBegun = 0;
 
     QList<tVqxList *> m_unchanged;
     QList<TUnsavedImage> m_unsaved;

@@ -10,6 +10,7 @@
 #include "core/UiHooks.h"
 #include "core/VatRates.h"
 #include "data/DataCommit.h"
+#include "data/RetiredObjects.h"
 #include "data/StepDiscard.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
@@ -37,6 +38,7 @@
 #include "ui/VqxPanel.h"
 
 #include <QCheckBox>
+#include <typeinfo>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -1056,13 +1058,24 @@ bool EdytujFakture(TCustomFaktura *document)
     // edited outside any other step is committed or put back here, with its
     // take-back; a document not stored yet, or one edited within another
     // step, is that step's to commit or discard.
+    // Within another step the editor's changes are put back as well when it
+    // is left without OK: the lists it changed are read again from their
+    // files, and a list that held the outer step's unsaved changes as it
+    // opened, and the document's own, are put back from their image then,
+    // so that those stay and only the editor's go (the outer form's OK must not write what was
+    // discarded here). The document given is then no longer the list's
+    // (EditHeldFaktura finds it again).
     tVqxList *list = document->OwnerList;
-    const bool ownCommit =
-        list && DataListRegister().contains(list) && !TVqxForm::StepFormRunning() && !WholeStepUnderWay();
+    const bool stored = list && DataListRegister().contains(list);
+    const bool ownCommit = stored && !TVqxForm::StepFormRunning() && !WholeStepUnderWay();
     std::optional<TStepTakeBack> takeBack;
     const quint64 writesBegun = ListWritesBegunCount();
     if (ownCommit)
         takeBack.emplace();
+    else if (stored)
+        // The outer form may have changed the document in place (its buyer)
+        // without its list marked yet: that list is put back from its image.
+        takeBack.emplace(list);
     const QString number = document->Number();
     int result = mrNone;
     {
@@ -1070,13 +1083,36 @@ bool EdytujFakture(TCustomFaktura *document)
         std::unique_ptr<TeEdycjaFaktury> form(CreateForm<TeEdycjaFaktury>(document));
         result = form->ShowModal();
     }
-    if (!ownCommit)
+    if (!ownCommit) {
+        if (result != mrOk && takeBack)
+            DiscardStep(*takeBack, writesBegun);
         return result == mrOk;
+    }
     if (result != mrOk) {
         DiscardStep(*takeBack, writesBegun);
         return false;
     }
     return takeBack->CommitIssuedOrTakeBack(number, list, false);
+}
+
+bool EditHeldFaktura(TCustomFaktura *&document)
+{
+    if (!document)
+        return false;
+    tVqxList *list = document->OwnerList;
+    const QString number = document->Number();
+    const TDateTime issued = document->IssueDate();
+    const std::type_info &type = typeid(*document);
+    const bool ok = EdytujFakture(document);
+    if (!ObjectRetired(document))
+        return ok;
+    TCustomFaktura *found = nullptr;
+    for (qsizetype i = 0, n = list ? list->Count() : 0; i < n && !found; ++i)
+        if (auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
+            d && d->Number() == number && d->IssueDate() == issued && typeid(*d) == type)
+            found = d;
+    document = found;
+    return ok;
 }
 
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line)

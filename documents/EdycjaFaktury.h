@@ -164,6 +164,11 @@ private:
 // commit was not made (then taken back, told once: the document's list read
 // again, the document given is no longer in it).
 bool EdytujFakture(TCustomFaktura *document);
+// The same for a form that holds the document and opens the editor within
+// its own step: left without OK, the editor's changes are put back by
+// reading its lists again, and document becomes the list's document of the
+// same number, kind and date of issue (nullptr when there is none).
+bool EditHeldFaktura(TCustomFaktura *&document);
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line);
 // A new line of the document, added to its lines on OK; nullptr otherwise.
 TTowaryItem *NowaPozycja(TCustomFaktura *document);

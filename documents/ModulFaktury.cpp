@@ -894,6 +894,64 @@ void TeModulFaktury::ApplyFilters()
     RefreshList();
 }
 
+bool TeModulFaktury::FindHeldObjectsAgain()
+{
+    if (m_read.Shown() || m_readEndPending || m_staged.Seeking() || m_batchRunning)
+        return false;
+    return TeModulListy::FindHeldObjectsAgain();
+}
+
+QString TeModulFaktury::RowKey(const tVqxObject &object) const
+{
+    const auto key = KeyOf(const_cast<tVqxObject *>(&object));
+    return key ? DocKeyText(*key) : QString();
+}
+
+QString TeModulFaktury::DocKeyText(const TDocKey &key)
+{
+    // The number first: a pass over the list compares it alone.
+    return key.Number % u'\x1f' % QString::number(key.Issued, 'g', 17) % u'\x1f' %
+           QLatin1StringView(key.Type ? key.Type->name() : "");
+}
+
+void TeModulFaktury::RelistChangedList()
+{
+    tVqxList *invoices = InvoicesList();
+    // While the file is read in slices its read's end lists it whole.
+    if (!IsShown() || m_read.Shown() || m_readEndPending || !invoices || invoices->NotLoaded()) {
+        RefreshList();
+        return;
+    }
+    // The picked document and the one at the top of the view, as noted while
+    // they were the list's, found again in one pass over the list: their
+    // numbers compared first, the whole key only where the number is the
+    // same. A view the user did not move follows the newest documents, as
+    // the listing puts them.
+    const bool moved = ViewMoved();
+    const QString keys[2] = {moved ? PickedRowKey() : QString(), moved ? TopRowKey() : QString()};
+    QString numbers[2];
+    for (int k = 0; k < 2; ++k)
+        numbers[k] = keys[k].section(u'\x1f', 0, 0);
+    tVqxObject *found[2] = {};
+    for (qsizetype i = 0, n = invoices->RawCount(); i < n && ((!keys[0].isEmpty() && !found[0]) || (!keys[1].isEmpty() && !found[1])); ++i) {
+        const TCustomFaktura *d = AsFaktura(invoices->RawItem(i));
+        if (!d)
+            continue;
+        const QString number = d->Number();
+        for (int k = 0; k < 2; ++k)
+            if (!found[k] && !keys[k].isEmpty() && number == numbers[k] && RowKey(*d) == keys[k])
+                found[k] = invoices->RawItem(i)->AsObject();
+    }
+    TScreenRows rows;
+    if (found[1])
+        rows.Shown.push_back(found[1]);
+    rows.Picked = found[0];
+    if (found[0] || found[1])
+        // The view kept from now on as the user's.
+        m_viewMoved = true;
+    RelistKeepingView(true, rows);
+}
+
 void TeModulFaktury::ListMoreRead()
 {
     if (!m_read.Shown())
@@ -923,13 +981,17 @@ TeModulFaktury::TScreenRows TeModulFaktury::FollowedRows() const
 {
     // Not moved: the user met it as the listing put it, at the top with the
     // first row picked, and touched neither the grid nor its scroll bar.
-    const TVqxGridModel &model = sg->Model();
-    const bool moved = m_viewMoved || sg->rowAt(0) > model.FirstBodyRow() ||
-                       (sg->currentIndex().isValid() && sg->currentIndex().row() != model.FirstBodyRow()) ||
-                       sg->SortColumn() >= 0;
-    if (moved)
+    if (ViewMoved())
         return ScreenRows();
     return {};
+}
+
+bool TeModulFaktury::ViewMoved() const
+{
+    const TVqxGridModel &model = sg->Model();
+    return m_viewMoved || sg->rowAt(0) > model.FirstBodyRow() ||
+           (sg->currentIndex().isValid() && sg->currentIndex().row() != model.FirstBodyRow()) ||
+           sg->SortColumn() >= 0;
 }
 
 void TeModulFaktury::EndOfRead(TScreenRows before)

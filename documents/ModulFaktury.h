@@ -113,6 +113,10 @@ public:
     // the last listing until the new one's first screen is found (see
     // RelistKeepingView).
     void ApplyFilters() override;
+    // The rest point: a read under way, a listing still finding its rows or a
+    // command running wait for a later tick (the grid shows the last
+    // listing's rows meanwhile); else as every list module.
+    bool FindHeldObjectsAgain() override;
 
     // The batch commands over the listed documents. The quick action of that
     // number (InvoiceBatch.h) and the address labels concern all listed
@@ -150,6 +154,14 @@ protected:
     // their totals and formats only the rows a user sees (or exports,
     // prints, searches); sorting and column sizing read the documents.
     bool LazyRows(TGridLazyRows &rows) override;
+    // A list read again (another copy's change, a take-back) is listed anew
+    // in place: the rows on the screen and the picked one, once the user
+    // moved the view, found again by their number, kind and date of issue in
+    // one pass over the list (FindLeftView), then listed keeping the view
+    // as a filter's listing does (RelistKeepingView, in steps).
+    bool FindsRowsAgain() const override { return true; }
+    QString RowKey(const tVqxObject &object) const override;
+    void RelistChangedList() override;
     void showEvent(QShowEvent *event) override;
     // The view the user leaves is noted (LeftViewKeys): a module opened again
     // on a list read again keeps it.
@@ -275,6 +287,8 @@ private:
     // view is as the listing put it (it follows the newest documents, as a
     // listing opened then would show them: at the top, the first picked).
     TScreenRows FollowedRows() const;
+    // Whether the user moved the view or the pick, or sorted by a title.
+    bool ViewMoved() const;
     bool m_viewMoved = false; // by the user (OnUserMovesGridView)
     // The read ended in the last slice; its listing comes in the next event
     // (EndOfRead of the rows taken before that slice), the grid showing what
@@ -329,6 +343,8 @@ private:
         bool operator==(const TDocKey &) const = default;
     };
     static std::optional<TDocKey> KeyOf(TVqxPersistent *document);
+    // The key as RowKey gives it: the number, then the date and the kind.
+    static QString DocKeyText(const TDocKey &key);
     struct TLeftView {
         std::vector<TDocKey> Shown; // top to bottom
         std::optional<TDocKey> Picked;

@@ -79,11 +79,13 @@ TTowaryItem *TQuickGoodsEdits::Chosen() const
     const int index = eTowar->currentIndex();
     if (index < 0 || eTowar->itemText(index) != eTowar->currentText())
         return nullptr;
-    auto *record = dynamic_cast<TTowaryItem *>(eTowar->ItemObject(index));
-    // The goods read again since the names were filled (a step taken back,
-    // another program's change) gave the entry's record up: a change made to
-    // it would reach no file. The list's record of the same code and name
-    // is meant.
+    // A change made to a record given up would reach no file: the list's
+    // record of the same code and name is meant.
+    return AsTheListHoldsIt(dynamic_cast<TTowaryItem *>(eTowar->ItemObject(index)));
+}
+
+TTowaryItem *TQuickGoodsEdits::AsTheListHoldsIt(TTowaryItem *record)
+{
     tVqxList *goods = WarehouseList(1);
     if (!record || !goods || record->OwnerList == goods)
         return record;
@@ -205,6 +207,21 @@ void TeMojCennik::Refill()
     edits.FillGoods();
     lbTowary->SelectItem(chosen ? chosen : selected);
     lbTowaryClick();
+}
+
+bool TeMojCennik::FindHeldObjectsAgain()
+{
+    TTowaryItem *chosen = edits.Chosen();
+    TTowaryItem *selected = TQuickGoodsEdits::AsTheListHoldsIt(dynamic_cast<TTowaryItem *>(lbTowary->GetSelectedItem()));
+    TStringsWithObjects entries;
+    if (tVqxList *goods = WarehouseList(1))
+        goods->FillStrings(entries, false);
+    lbTowary->SetItems(entries);
+    // The names filled anew, the text typed kept and the chosen record the
+    // list's (Chosen finds it while the old entry names it).
+    edits.FillGoods();
+    lbTowary->SelectItem(chosen ? chosen : selected);
+    return true;
 }
 
 void TeMojCennik::lbTowaryClick()

@@ -3,6 +3,7 @@
 // PKWiU, unit, price, VAT rate), also used by the quick invoice and bill
 // wizards, which store the goods typed on their lines page the same way.
 #include "core/Money.h"
+#include "app/HeldListObjects.h"
 #include "app/WizardForms.h"
 
 class QLineEdit;
@@ -25,6 +26,11 @@ struct TQuickGoodsEdits {
     void Create(QWidget *parent, class QFormLayout *rows, bool withVat);
     // The record of the entry chosen in eTowar (its text as typed), else nullptr.
     TTowaryItem *Chosen() const;
+    // The goods of warehouse 1 read again since record was listed (a step
+    // taken back, another program's change) gave it up: the list's record of
+    // the same code and name (nullptr when none); the record itself while it
+    // is the list's.
+    static TTowaryItem *AsTheListHoldsIt(TTowaryItem *record);
     // eTowar := the short names of the goods of warehouse 1 (text kept).
     void FillGoods();
     // Stores the typed goods in warehouse 1: the chosen record after
@@ -34,10 +40,14 @@ struct TQuickGoodsEdits {
     TTowaryItem *Store();
 };
 
-class TeMojCennik : public TeDocumentWizard {
+class TeMojCennik : public TeDocumentWizard, public THoldsListObjects {
     Q_OBJECT
 public:
     explicit TeMojCennik(QWidget *parent = nullptr);
+
+    // The goods read again: the boxes filled anew, the goods chosen and
+    // selected found again by code and name.
+    bool FindHeldObjectsAgain() override;
 
     void FormShow() override { Refill(); }
     void Refill();

@@ -596,7 +596,7 @@ TeRealizacjaZamowienia::TeRealizacjaZamowienia(TCustomFaktura *order, QWidget *p
     };
     bEdytujFakture->SetOnClick(edit([this] {
         if (m_order)
-            EditFaktura(m_order);
+            EditHeldFaktura(m_order);
     }));
     bEdytujNabywce->SetOnClick(edit([this] {
         if (m_order)

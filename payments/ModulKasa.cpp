@@ -303,26 +303,22 @@ void TeModulKasa::FindChoosersAgain(bool relist)
     if (!relist)
         return;
     // The grid lists the entries of the desk let go: it lists the desk
-    // found, with the entry picked before picked again (by its position and
-    // report, which never repeat), so that the command acts on that entry.
-    const auto *picked = dynamic_cast<const TWpisKasowy *>(GridSelectedObject(sg));
-    const qint32 position = picked ? picked->Position() : 0, reportNumber = picked ? picked->ReportNumber() : 0;
-    RefreshList();
-    int row = -1;
-    for (int r = sg->FixedRows(); picked && r < sg->RowCount() - sg->FixedFooters() && row < 0; ++r)
-        if (const auto *entry = dynamic_cast<const TWpisKasowy *>(sg->RowObject(r));
-            entry && entry->Position() == position && entry->ReportNumber() == reportNumber)
-            row = r;
-    if (row >= 0)
-        sg->SelectRow(row);
-    else if (picked)
-        sg->setCurrentIndex({});
+    // found, with the entry picked before picked again (RowKey), so that
+    // the command acts on that entry.
+    RelistFindingRows();
+}
+
+QString TeModulKasa::RowKey(const tVqxObject &object) const
+{
+    // An entry's position and report never repeat in a desk.
+    const auto *entry = dynamic_cast<const TWpisKasowy *>(&object);
+    return entry ? QString(QString::number(entry->Position()) % u'/' % QString::number(entry->ReportNumber())) : QString();
 }
 
 bool TeModulKasa::FindHeldObjectsAgain()
 {
     FindChoosersAgain(true);
-    return true;
+    return TeModulListy::FindHeldObjectsAgain();
 }
 
 void TeModulKasa::ShowDeskState()

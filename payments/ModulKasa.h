@@ -9,7 +9,6 @@
 // and the exports of the grid. The commands that change entries act only
 // while the chosen report is the desk's current one (pWpisy shown); printing
 // and exports serve archived reports too.
-#include "app/HeldListObjects.h"
 #include "app/ModulListy.h"
 #include "documents/DocumentListParts.h"
 
@@ -24,7 +23,7 @@ class TvqxClickableLabel;
 class TvqxHTMLComboBox;
 class TvqxPanel;
 
-class TeModulKasa : public TeModulListy, public THoldsListObjects {
+class TeModulKasa : public TeModulListy {
     Q_OBJECT
 public:
     explicit TeModulKasa(QWidget *parent = nullptr);
@@ -85,6 +84,10 @@ public:
     QMenu *pmKasa;
 
 protected:
+    // The choosers' desk and report are found again by FindChoosersAgain,
+    // the entries of the grid by their position and report.
+    bool FindsRowsAgain() const override { return true; }
+    QString RowKey(const tVqxObject &object) const override;
     tVqxList *List() const override;
     void CollectItems(TStringsWithObjects &strings) override;
     void AfterFill() override;

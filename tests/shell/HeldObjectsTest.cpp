@@ -19,6 +19,7 @@
 #include "documents/Faktura.h"
 #include "documents/GoodsLookup.h"
 #include "documents/MojCennik.h"
+#include "documents/ModulFaktury.h"
 #include "documents/TowaryItem.h"
 #include "payments/Kasa.h"
 #include "payments/ModulKasa.h"
@@ -30,6 +31,7 @@
 #include "ui/VqxComboBox.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
+#include "app/GridService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -437,8 +439,10 @@ TEST_F(HeldObjects, TheCashDeskAfterAReceiptTakenBackWorksOnTheDeskAsTheFileHold
 }
 
 // A dialog that holds a list's objects in its boxes: the own price list's
-// goods, read again while it is open, the idle tick, then its choices.
-TEST_F(HeldObjects, TheOwnPriceListWorksOnItsGoodsAfterTheyWereReadAgain)
+// goods, read again while it is open beside the window, the idle tick: the
+// price list finds its goods again by code and name, so nothing waits for
+// it, and its boxes hold the list's records; then its choices.
+TEST_F(HeldObjects, TheOwnPriceListFindsItsGoodsAgainAndHoldsNothingGivenUp)
 {
     for (const TRoad road : {TRoad::TakeBack, TRoad::AnotherProgram}) {
         SCOPED_TRACE(road == TRoad::TakeBack ? "a take-back" : "another program's change");
@@ -452,20 +456,100 @@ TEST_F(HeldObjects, TheOwnPriceListWorksOnItsGoodsAfterTheyWereReadAgain)
         const QString chosen = prices.eTowar->currentText();
         ASSERT_FALSE(chosen.isEmpty());
         ASSERT_GT(ReadAgain(road), 0);
-        const qsizetype retired = RetiredObjectCount();
-        // A dialog beside the main window: the tick that finds it closed
-        // frees nothing either while it lives.
-        prices.hide();
-        EXPECT_EQ(TicksUntilFreed(), retired);
-        prices.show();
+        EXPECT_EQ(TicksUntilFreed(), RetiredInWorkLists()) << "alive: " << FormsAlive().toStdString();
+        tVqxList *goods = WarehouseList(1);
+        for (int i = 0; i < prices.lbTowary->Count(); ++i)
+            EXPECT_GE(goods->IndexOf(prices.lbTowary->ItemObject(i)), 0) << "the list box's record " << i;
+        for (int i = 0; i < prices.eTowar->count(); ++i)
+            EXPECT_GE(goods->IndexOf(prices.eTowar->ItemObject(i)), 0) << "the name box's record " << i;
+        EXPECT_EQ(prices.eTowar->currentText(), chosen) << "the goods chosen stay chosen";
         GuardedCall([&prices] { prices.lbTowaryClick(); });
         GuardedCall([&prices] { prices.eTowarChange(); });
         TTowaryItem *record = prices.edits.Chosen();
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->Name(), chosen);
-        EXPECT_EQ(record->OwnerList, WarehouseList(1)) << "the record a change goes to is the list's";
+        EXPECT_EQ(record->OwnerList, goods) << "the record a change goes to is the list's";
         Pick(prices);
         prices.hide();
+    }
+}
+
+// The invoices module, 300 invoices listed in small steps, a row deep in
+// the list picked and the view scrolled to it, unsorted and sorted by the
+// number's title: another program changes the file (read again), the idle
+// tick. The module is not opened anew: it lists the invoices as the file
+// holds them, the same invoice picked (found by its number, kind and date
+// of issue) and the same one at the top of the view, its sort kept; what
+// the list gave up is freed at the tick.
+TEST_F(HeldObjects, TheInvoicesModuleKeepsItsPickAndViewAfterAnotherProgramsChange)
+{
+    for (int i = 1; i <= 300; ++i)
+        Document<TFaktura>(InvoicesList(), QStringLiteral("FV/%1/2026").arg(1000 + i), {0, 14});
+    GuardedCall([] { SaveAllData(); });
+    TeModulFaktury::LimitListingStep(40);
+    struct TLimit {
+        ~TLimit() { TeModulFaktury::LimitListingStep(0); }
+    } limit;
+    struct TCase {
+        const char *name;
+        int sortColumn; // -1: as listed
+    };
+    for (const TCase c : {TCase{"as listed", -1}, TCase{"sorted by number", 1}}) {
+        SCOPED_TRACE(c.name);
+        auto *module = qobject_cast<TeModulFaktury *>(Show(212));
+        ASSERT_NE(module, nullptr);
+        TVqxGrid *grid = module->sg;
+        const auto settle = [module] {
+            for (int i = 0; i < 400 && module->ListingInSteps(); ++i)
+                QApplication::processEvents();
+            Settle();
+        };
+        settle();
+        if (c.sortColumn >= 0) {
+            grid->SortByColumn(c.sortColumn, false);
+            stdClickSort(grid);
+            settle();
+        }
+        const TVqxGridModel &model = grid->Model();
+        ASSERT_GT(model.LastBodyRow() - model.FirstBodyRow(), 250);
+        const auto numberAt = [grid](int row) {
+            const auto *d = dynamic_cast<const TCustomFaktura *>(grid->RowObject(row));
+            return d ? d->Number() : QString();
+        };
+        const int pickedRow = model.FirstBodyRow() + 180, topRow = model.FirstBodyRow() + 170;
+        grid->SelectRow(pickedRow);
+        grid->Click();
+        grid->doItemsLayout();
+        static_cast<QAbstractItemView *>(grid)->scrollTo(model.index(topRow, 0), QAbstractItemView::PositionAtTop);
+        const QString picked = numberAt(pickedRow), top = numberAt(grid->rowAt(0));
+        ASSERT_FALSE(picked.isEmpty());
+        ASSERT_FALSE(top.isEmpty());
+        const int sortColumn = grid->SortColumn();
+        const bool ascending = grid->SortAscending();
+
+        ASSERT_GT(ReadAgain(TRoad::AnotherProgram), 0);
+        // The ticks, each with the turns of the event loop the listing's
+        // steps take, until the bin is empty (or plainly never will be).
+        for (int round = 0; round < 50 && RetiredObjectCount() > RetiredInWorkLists(); ++round) {
+            IdleTick();
+            settle();
+        }
+        EXPECT_EQ(RetiredObjectCount(), RetiredInWorkLists()) << "alive: " << FormsAlive().toStdString();
+        ASSERT_EQ(EmbeddedForm(), module) << "the module listed the invoices anew in place, it was not opened anew";
+        EXPECT_FALSE(module->ListingInSteps());
+        EXPECT_EQ(grid->SortColumn(), sortColumn);
+        EXPECT_EQ(grid->SortAscending(), ascending);
+        auto *now = dynamic_cast<TCustomFaktura *>(GridSelectedObject(grid));
+        ASSERT_NE(now, nullptr) << "a row is picked";
+        EXPECT_EQ(now->Number(), picked) << "the invoice picked before";
+        EXPECT_GE(InvoicesList()->IndexOf(now), 0) << "the picked invoice is the list's";
+        EXPECT_EQ(numberAt(grid->rowAt(0)), top) << "the view where it was";
+        for (int row = model.FirstBodyRow(); row <= model.LastBodyRow(); ++row)
+            if (tVqxObject *object = grid->RowObject(row)) {
+                ASSERT_GE(InvoicesList()->IndexOf(object), 0) << "row " << row << " is the list's";
+            }
+        GuardedCall([] { ShowStartPage(); });
+        Settle();
     }
 }
 

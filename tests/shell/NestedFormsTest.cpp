@@ -20,6 +20,7 @@
 #include "data/VqxStream.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/TowaryItem.h"
+#include "documents/Zamowienia.h"
 #include "modules/KalkulatorOdsetkowy.h"
 #include "data/DataCommit.h"
 #include "data/DataLists.h"
@@ -522,6 +523,125 @@ TEST_F(NestedForms, AFormLeftWithoutOkLeavesEverythingAsBefore)
     }
     std::cout << "tried " << tried << ", told " << told << ", lost " << lost << std::endl;
     EXPECT_EQ(lost, 0);
+}
+
+// The order's fulfilment ("Realizacja zamówienia", a step of its own) opens
+// the document editor on the stored order ("zmień zamówienie"): its line
+// edited (1 -> 5), the editor left with Anuluj after the question. The
+// editor's change is taken back within the outer step: the outer form left
+// with Anuluj leaves files and memory as before; its OK issues the invoice
+// from the order as it was, and the order as stored keeps its line. A
+// change the outer form made before (the buyer's name, not yet on disk)
+// stays with the outer step and reaches the invoice.
+TEST_F(NestedForms, TheDocumentEditorLeftWithoutOkInsideAnotherFormTakesBackItsChangesOnly)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    const QString order = QStringLiteral("ZAM/1");
+    ASSERT_NE(StoredDocument(CustomerOrdersList(), order), nullptr);
+    const QString buyer = QStringLiteral("Klient Zmieniony");
+    struct TCase {
+        const char *name;
+        bool buyerChanged; // the outer form changed the buyer before
+        bool outerOk;
+    };
+    const TCase cases[] = {
+        {"Anuluj inside, Anuluj outside", false, false},
+        {"Anuluj inside, OK outside", false, true},
+        {"buyer changed, Anuluj inside, OK outside", true, true},
+    };
+    Opcje().StanyMagazynowe = false;
+    SaveOptions();
+    // The lists as a start reads them (what a read gives records made here).
+    for (tVqxList *list : DataListRegister())
+        if (!list->NotLoaded() && QFileInfo::exists(list->FileName)) {
+            const bool locked = list->Locked;
+            list->Unload();
+            list->Load();
+            if (!locked)
+                list->Unlock();
+        }
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(CommitChangedData());
+        TCustomFaktura *stored = StoredDocument(CustomerOrdersList(), order);
+        ASSERT_NE(stored, nullptr);
+        // An order fulfilled before is made open again for this round.
+        stored->SetFollowUpDocument(QString());
+        stored->SetOrderConfirmed(true);
+        CustomerOrdersList()->MarkModified();
+        ASSERT_TRUE(CommitChangedData());
+        const Money quantity = stored->Line(0)->Quantity();
+        ASSERT_NE(quantity, Money::FromInteger(5));
+        const auto files = DataFiles();
+        const auto memory = Memory();
+        bool editorLeft = false;
+        QString issued;
+        seam.ExpectForm(QStringLiteral("TeRealizacjaZamowienia"), [&](TVqxForm &outer) {
+            if (c.buyerChanged) {
+                seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [&buyer](TVqxForm &party) {
+                    party.findChild<QLineEdit *>(QStringLiteral("eFirma"))->setText(buyer);
+                    PressButton(party, QStringLiteral("bZastosuj"));
+                });
+                Press(outer, "bEdytujNabywce");
+            }
+            seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [&](TVqxForm &form) {
+                auto &editor = static_cast<TeEdycjaFaktury &>(form);
+                TCustomFaktura *edited = StoredDocument(CustomerOrdersList(), order);
+                ASSERT_TRUE(SelectGridObject(editor.sg, edited->Line(0)));
+                seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &line) {
+                    static_cast<TeEdycjaPozycjiFaktury &>(line).ceIlosc->setText(QStringLiteral("5"));
+                    PressButton(line, QStringLiteral("bOK"));
+                });
+                RunCommand([&editor] { editor.bEdytujClick(); });
+                EXPECT_EQ(edited->Line(0)->Quantity(), Money::FromInteger(5)) << "the line editor changed the order";
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                Press(editor, "bAnuluj");
+                editorLeft = editor.ModalResult() != mrOk;
+            });
+            Press(outer, "bEdytujFakture");
+            TCustomFaktura *now = StoredDocument(CustomerOrdersList(), order);
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now->Line(0)->Quantity(), quantity) << "the editor's change is taken back at once";
+            if (c.buyerChanged) {
+                EXPECT_EQ(now->DaneKontrahenta->Firma, buyer) << "the outer form's own change stays";
+            }
+            if (c.outerOk) {
+                Press(outer, "bWystawFakture");
+                EXPECT_EQ(outer.ModalResult(), int(mrOk));
+                issued = StoredDocument(CustomerOrdersList(), order)->FollowUpDocument();
+            } else {
+                if (c.buyerChanged)
+                    seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                Press(outer, "bAnuluj");
+            }
+        });
+        RunCommand([&order] { RealizujZamowienie(StoredDocument(CustomerOrdersList(), order)); });
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_TRUE(editorLeft);
+        ASSERT_TRUE(CommitChangedData());
+        if (!c.outerOk) {
+            EXPECT_TRUE(DataFiles() == files) << "written: " << Differ(files, DataFiles());
+            EXPECT_TRUE(Memory() == memory) << "in memory: " << Differ(memory, Memory());
+            continue;
+        }
+        // As the next start reads them: the order keeps its line, the
+        // invoice has the order's line as it was.
+        for (tVqxList *list : {CustomerOrdersList(), InvoicesList()}) {
+            const bool locked = list->Locked;
+            list->Unload();
+            list->Load();
+            if (!locked)
+                list->Unlock();
+        }
+        TCustomFaktura *read = StoredDocument(CustomerOrdersList(), order);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Line(0)->Quantity(), quantity);
+        ASSERT_FALSE(issued.isEmpty());
+        TCustomFaktura *invoice = StoredDocument(InvoicesList(), issued);
+        ASSERT_NE(invoice, nullptr);
+        EXPECT_EQ(invoice->Line(0)->Quantity(), quantity) << "the invoice is made from the order as it was";
+        EXPECT_EQ(invoice->DaneKontrahenta->Firma == buyer, c.buyerChanged);
+    }
 }
 
 } // namespace

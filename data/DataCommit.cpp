@@ -10,6 +10,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/ListJournalHooks.h"
+#include "data/LogLinesWhenDurable.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 
@@ -352,10 +353,13 @@ bool CommitChangedLists(QString *notSaved)
     const quint64 setAside = UnsavedChangesSetAsideCount();
     if (ownStepsUnderWay() == 0)
         CommitListsChanges(ListsLeftUnsaved(), notSaved);
+    WriteLogLinesOfDurableChanges();
     return !AnyListLeftUnsaved() && UnsavedChangesSetAsideCount() == setAside;
 }
 
-bool CommitHeldListChanges(tVqxList &list)
+namespace {
+
+bool CommitHeldListChangesOnly(tVqxList &list)
 {
     if (ListChangesDurable(list))
         return true;
@@ -369,6 +373,15 @@ bool CommitHeldListChanges(tVqxList &list)
     ++listWritesBegun();
     list.SaveIfNeeded();
     return ListChangesDurable(list) && UnsavedChangesSetAsideCount() == setAside;
+}
+
+} // namespace
+
+bool CommitHeldListChanges(tVqxList &list)
+{
+    const bool durable = CommitHeldListChangesOnly(list);
+    WriteLogLinesOfDurableChanges();
+    return durable;
 }
 
 bool CommitChangedData(QString *notSaved)
@@ -402,6 +415,10 @@ TStepTakeBack::TStepTakeBack() : TStepTakeBack(nullptr) {}
 
 TStepTakeBack::TStepTakeBack(const tVqxList *kept) : m_setAside(UnsavedChangesSetAsideCount())
 {
+    // The log lines of changes on disk before the step are written now: a
+    // take-back drops only what the step itself told.
+    WriteLogLinesOfDurableChanges();
+    m_logLinesMark = LogLinesMark();
     for (tVqxList *list : DataListRegister()) {
         if (list != kept && ListChangesDurable(*list)) {
             m_unchanged << list;
@@ -437,7 +454,9 @@ bool TStepTakeBack::TakeBackTelling(QStringList *notRead)
         const bool wasLocked = list->Locked;
         // What the step changed is given up (its objects go to the retire
         // bin: views that still show them list them anew), and the stored
-        // state, the state before the step, is read again.
+        // state, the state before the step, is read again. The log lines
+        // telling those changes go with them, never to be written.
+        DropLogLinesOfList(*list, m_logLinesMark);
         list->DataChanged = 0;
         list->Unload();
         taken = true;
@@ -465,6 +484,9 @@ bool TStepTakeBack::TakeBackTelling(QStringList *notRead)
         tVqxList *list = before.List;
         if (!DataListRegister().contains(list) || list->NotLoaded())
             continue;
+        // What the step told of its changes goes; the lines of the changes
+        // before it still wait for their commit.
+        DropLogLinesOfList(*list, m_logLinesMark);
         try {
             tVqxStream now;
             list->SaveDataImage(now);
@@ -612,6 +634,7 @@ void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
     --ownStepsUnderWay();
     if (nothingWaited)
         CommitListsChanges({&list}, nullptr);
+    WriteLogLinesOfDurableChanges();
     if (raised)
         std::rethrow_exception(raised);
 }

@@ -129,6 +129,8 @@ private:
 
     // UnsavedChangesSetAsideCount as the step began.
     quint64 m_setAside;
+    // LogLinesMark as the step began (LogLinesWhenDurable.h).
+    quint64 m_logLinesMark = 0;
 
     // A list left unsaved before the step: its image then, its current entry.
     struct TUnsavedImage {

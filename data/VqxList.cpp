@@ -10,6 +10,7 @@
 #include "data/DataLists.h"
 #include "data/JournalFold.h"
 #include "data/ListJournal.h"
+#include "data/LogLinesWhenDurable.h"
 #include "data/ListJournalHooks.h"
 #include "data/VqxListInternal.h"
 #include "data/VqxStream.h"
@@ -459,6 +460,7 @@ tVqxList::~tVqxList()
         Unlock();
     } catch (...) {
     }
+    SettleLogLinesOfList(*this);
     LeaveListRegisters(this);
     ForgetReferringList(this);
     FreeOwnedEntries();

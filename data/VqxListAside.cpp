@@ -5,6 +5,7 @@
 #include "core/ShellOpen.h"
 #include "core/UiHooks.h"
 #include "data/DataFile.h"
+#include "data/LogLinesWhenDurable.h"
 #include "data/VqxListInternal.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
@@ -58,6 +59,8 @@ bool tVqxList::SetAsideUnsavedChanges()
     }
     if (written) {
         ++g_unsavedSetAside;
+        // The changes are in no list now: the log does not tell them.
+        DropLogLinesOfList(*this);
         LogError(QStringLiteral(u"Niezapisane zmiany przed ponownym odczytem: ") + side);
         TellSaveFailure(QStringLiteral(u"!Plik danych %1 został zmieniony przez inny program.\r\n"
                                         u"Twoje niezapisane zmiany zachowałem w osobnym pliku:\r\n%2\r\n"

@@ -12,6 +12,7 @@
 #include "core/TextSearch.h"
 #include "documents/BuyerNameOrder.h"
 #include "documents/DocumentsParts.h"
+#include "data/LogLinesWhenDurable.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -406,7 +407,9 @@ void TTowaryItem::ZmienStan(const TvqxGenericItem *source, Money delta)
     if (source)
         line += source->ClassName() + QLatin1Char('#') + StockSourceText(*source);
     line += tab + QString::number(ExtraInt) + tab;
-    AppendLineToFile(StockLogFile(), line);
+    // The log tells only changes that are on disk: the line waits for the
+    // commit of the record's list and goes when the change is given up.
+    AppendLogLineWhenDurable(OwnerList, StockLogFile(), line);
     SetQuantity(before + delta);
 }
 

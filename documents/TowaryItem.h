@@ -248,7 +248,9 @@ public:
     }
 
     // Appends the stock-log line for the change and adds delta to Quantity.
-    // source: the document making the change, or nullptr.
+    // source: the document making the change, or nullptr. The line is
+    // written once the change is on disk (the commit of the record's list:
+    // LogLinesWhenDurable.h), at once for a record of no committed list.
     void ZmienStan(const TvqxGenericItem *source, Money delta);
     void ChangeStock(const TvqxGenericItem *source, Money delta) { ZmienStan(source, delta); }
 

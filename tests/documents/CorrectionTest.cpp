@@ -2,6 +2,7 @@
 // correction with its stock and payment, a currency invoice, rebuilding on
 // the way back, and one correction even when a step after the add fails.
 #include "documents/WizardTestSupport.h"
+#include "data/DataCommit.h"
 #include "support/TypedNumbers.h"
 
 #include "core/Cp1250.h"
@@ -43,6 +44,9 @@ protected:
     }
     static int LogLines()
     {
+        // The log as the end of the command or form leaves it: its commit writes
+        // the lines of the changes it made durable.
+        EXPECT_TRUE(CommitChangedData());
         return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())).count(QLatin1Char('\n'));
     }
     TFaktura *Made() const { return dynamic_cast<TFaktura *>(InvoicesList()->GetItem(InvoicesList()->Count() - 1)); }

@@ -171,6 +171,9 @@ TEST_F(Editors, LineCommandsKeepTheStockInStep)
     d->TakeStockOff();
     ASSERT_TRUE(d->StockSettled());
     const auto logLines = [] {
+        // The log as the end of the command or form leaves it: its commit writes
+        // the lines of the changes it made durable.
+        EXPECT_TRUE(CommitChangedData());
         return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())).split(QStringLiteral("\r\n"),
                                                                                  Qt::SkipEmptyParts);
     };

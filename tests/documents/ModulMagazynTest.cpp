@@ -2,6 +2,7 @@
 // effect, the stock commands on moves and stocktakings, and the sorting of
 // the stored list.
 #include "ScriptedDialogSeam.h"
+#include "data/DataCommit.h"
 #include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
 
@@ -65,6 +66,9 @@ protected:
     void Select(tVqxObject *object) { ASSERT_TRUE(SelectGridObject(module->sg, object)); }
     static QStringList LogLines()
     {
+        // The log as the end of the command or form leaves it: its commit writes
+        // the lines of the changes it made durable.
+        EXPECT_TRUE(CommitChangedData());
         QFile f(StockLogFile());
         if (!f.open(QIODevice::ReadOnly))
             return {};

@@ -793,6 +793,9 @@ TEST_F(NoweDokumenty, TheFinalInvoiceTakesTheDeliveryOffTheStockAndFallsDueAfter
     ASSERT_NE(printers, nullptr);
     EXPECT_EQ(printers->Quantity(), Zl("4"));
     const auto logLines = [] {
+        // The log as the end of the command or form leaves it: its commit writes
+        // the lines of the changes it made durable.
+        EXPECT_TRUE(CommitChangedData());
         return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())).split(QStringLiteral("\r\n"),
                                                                                  Qt::SkipEmptyParts);
     };

@@ -1,11 +1,13 @@
 // Stock operations of documents on warehouse 1 and the stock-movement log.
 #include "DocumentTestSupport.h"
+#include "data/DataCommit.h"
 #include "support/ErrorText.h"
 
 #include "core/Cp1250.h"
 #include "documents/GoodsLookup.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -38,6 +40,9 @@ protected:
     }
     static QStringList LogLines()
     {
+        // The log as the end of the command or form leaves it: its commit writes
+        // the lines of the changes it made durable.
+        EXPECT_TRUE(CommitChangedData());
         QFile f(StockLogFile());
         if (!f.open(QIODevice::ReadOnly))
             return {};
@@ -55,9 +60,10 @@ TEST_F(StockTest, TakingOffLogsEveryChange)
     EXPECT_EQ(goods->Quantity(), Zl("7"));
     EXPECT_EQ(goods->LastStockDocument(), QStringLiteral("FV/12/2006"));
     EXPECT_TRUE(doc.StockSettled());
+    EXPECT_TRUE(WarehouseList(1)->NeedsSave());
+    EXPECT_FALSE(QFileInfo::exists(StockLogFile())) << "nothing told before the change is on disk";
     EXPECT_EQ(LogLines(), QStringList({QStringLiteral("14-06-2007 10:20:30\tABC\t10\t-3\t7\t12,5\t11\t9\t"
                                                       "TFaktura#FV/12/2006\t77\t")}));
-    EXPECT_TRUE(WarehouseList(1)->NeedsSave());
 }
 
 TEST_F(StockTest, MissingGoodsAreCreatedAndServicesNeverChange)

@@ -1,6 +1,7 @@
 // Stocktaking (prepared, counted, settled, its stock corrected through the
 // stock log) and the undo of an inter-warehouse move.
 #include "ScriptedDialogSeam.h"
+#include "data/DataCommit.h"
 #include "support/ErrorText.h"
 #include "support/TypedNumbers.h"
 #include "documents/DocumentTestSupport.h"
@@ -62,6 +63,9 @@ protected:
     }
     static QStringList LogLines()
     {
+        // The log as the end of the command or form leaves it: its commit writes
+        // the lines of the changes it made durable.
+        EXPECT_TRUE(CommitChangedData());
         QFile f(StockLogFile());
         if (!f.open(QIODevice::ReadOnly))
             return {};

@@ -2,6 +2,7 @@
 // the warehouse road from a PZ to an MM and back after a restart, the notes'
 // kinds and texts, one invoice for several notes, producing and selling.
 #include "ScriptedDialogSeam.h"
+#include "data/DataCommit.h"
 #include "support/SellerData.h"
 #include "support/ErrorText.h"
 #include "support/TypedVatRates.h"
@@ -112,7 +113,13 @@ protected:
     {
         return FindTowarByCode(WarehouseList(warehouse), code, false);
     }
-    static QString Log() { return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())); }
+    static QString Log()
+    {
+        // The log as the end of the command or form leaves it: its commit writes
+        // the lines of the changes it made durable.
+        EXPECT_TRUE(CommitChangedData());
+        return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile()));
+    }
     static TTowaryItem *AddGoods(const QString &code, const QString &name, const char *stock)
     {
         auto *t = new TTowaryItem;

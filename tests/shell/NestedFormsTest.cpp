@@ -480,6 +480,9 @@ TEST_F(NestedForms, AFormLeftWithoutOkLeavesEverythingAsBefore)
             const auto files = DataFiles();
             const auto memory = Memory();
             const auto nextRead = NextRead();
+            // The stock log tells only changes on disk: a line edited and
+            // left tells nothing, now or at a later commit.
+            const QByteArray stockLog = TTempProgramFolder::ReadFile(StockLogFile());
             const Money rate = Opcje().StawkaOdsetek;
             const qsizetype shownBefore = seam.Messages().size();
             seam.ExpectForm(QString::fromLatin1(row.Outer), [&](TVqxForm &form) {
@@ -509,20 +512,37 @@ TEST_F(NestedForms, AFormLeftWithoutOkLeavesEverythingAsBefore)
             const bool filesKept = DataFiles() == files;
             const bool memoryKept = Memory() == memory;
             const bool readKept = NextRead() == nextRead;
+            const bool logKept = TTempProgramFolder::ReadFile(StockLogFile()) == stockLog;
             ResetOpcjeToDefaults();
             LoadOptions();
             const bool rateKept = Opcje().StawkaOdsetek == rate;
             EXPECT_TRUE(filesKept) << "written: " << Differ(files, DataFiles());
             EXPECT_TRUE(memoryKept) << "in memory: " << Differ(memory, Memory());
             EXPECT_TRUE(readKept);
+            EXPECT_TRUE(logKept) << "the stock log tells a change given up";
             EXPECT_TRUE(rateKept) << Opcje().StawkaOdsetek.Units();
-            lost += filesKept && memoryKept && readKept && rateKept ? 0 : 1;
+            lost += filesKept && memoryKept && readKept && logKept && rateKept ? 0 : 1;
         }
         std::cout << row.Name << ": tried " << tried - triedBefore << ", told " << told - toldBefore << ", lost "
                   << lost - lostBefore << std::endl;
     }
     std::cout << "tried " << tried << ", told " << told << ", lost " << lost << std::endl;
     EXPECT_EQ(lost, 0);
+
+    // The same line edit confirmed: its stock change is on disk, and the log
+    // tells it, the stock put back (8 + 2) and taken again (10 - 5).
+    const QByteArray stockLog = TTempProgramFolder::ReadFile(StockLogFile());
+    seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [&](TVqxForm &form) {
+        editLine(&InvoicesList, kInvoice, "5")(form);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    editDocument(&InvoicesList, kInvoice)();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_FALSE(AnyListLeftUnsaved());
+    const QList<QByteArray> added = TTempProgramFolder::ReadFile(StockLogFile()).mid(stockLog.size()).split('\n');
+    ASSERT_EQ(added.size(), 3) << "two lines, each ended";
+    EXPECT_TRUE(added.at(0).contains("\tMAKA\t8\t2\t10\t")) << added.at(0).toStdString();
+    EXPECT_TRUE(added.at(1).contains("\tMAKA\t10\t-5\t5\t")) << added.at(1).toStdString();
 }
 
 // The order's fulfilment ("Realizacja zamówienia", a step of its own) opens

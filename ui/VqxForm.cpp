@@ -8,6 +8,7 @@
 #include "data/DataCommit.h"
 #include "data/StepDiscard.h"
 #include "data/VqxList.h"
+#include "ui/CellEditorStart.h"
 #include "ui/DialogSeam.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
@@ -138,12 +139,6 @@ void installEnterKeyFilter()
     app->installEventFilter(filter);
 }
 
-// A grid's cell editor: a child of the viewport of an item view.
-bool isCellEditor(const QWidget *w)
-{
-    const QWidget *viewport = w->parentWidget();
-    return viewport && qobject_cast<const QAbstractItemView *>(viewport->parentWidget());
-}
 
 // Beyond this many cells a grid's state is its row count: a grid that big
 // is a list to pick from, not data typed into the form.
@@ -158,19 +153,19 @@ bool dataStateOf(const QWidget *w, QString &state)
         return false;
     if (auto *edit = qobject_cast<const QLineEdit *>(w)) {
         const QWidget *owner = w->parentWidget();
-        if (isCellEditor(w) || qobject_cast<const QComboBox *>(owner) || qobject_cast<const QAbstractSpinBox *>(owner))
+        if (IsGridCellEditor(w) || qobject_cast<const QComboBox *>(owner) || qobject_cast<const QAbstractSpinBox *>(owner))
             return false;
         state = edit->text();
         return true;
     }
     if (auto *memo = qobject_cast<const QPlainTextEdit *>(w)) {
-        if (memo->isReadOnly() || isCellEditor(w))
+        if (memo->isReadOnly() || IsGridCellEditor(w))
             return false;
         state = memo->toPlainText();
         return true;
     }
     if (auto *text = qobject_cast<const QTextEdit *>(w)) {
-        if (text->isReadOnly() || isCellEditor(w))
+        if (text->isReadOnly() || IsGridCellEditor(w))
             return false;
         state = text->toPlainText();
         return true;
@@ -215,7 +210,12 @@ bool dataStateOf(const QWidget *w, QString &state)
 
 } // namespace
 
-TVqxForm::TVqxForm(QWidget *parent) : QDialog(parent) { installEnterKeyFilter(); }
+TVqxForm::TVqxForm(QWidget *parent) : QDialog(parent)
+{
+    installEnterKeyFilter();
+    // The grids of a form (plain tables too) start their cells' editing alike.
+    InstallCellEditorStart();
+}
 
 TVqxForm::~TVqxForm() = default;
 

@@ -7,6 +7,7 @@
 #include "core/TextMarkup.h"
 #include "ui/VqxForm.h"
 #include "ui/CellMarkup.h"
+#include "ui/CellEditorStart.h"
 #include "ui/SlotGuard.h"
 #include "ui/WinColors.h"
 
@@ -411,6 +412,7 @@ TVqxGrid::TVqxGrid(QWidget *parent)
 
     m_footer = new TVqxGridFooter(this);
     m_footer->hide();
+    InstallCellEditorStart();
 
     connect(m_model, &TVqxGridModel::FixedRowsChanged, this, [this] { ApplyRegions(); });
     connect(m_model, &TVqxGridModel::FixedCellsChanged, this, [this] {
@@ -1113,6 +1115,17 @@ void TVqxGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     QTableView::currentChanged(current, previous);
     if (m_userKey && current.isValid() && current != previous)
         RunOnClick();
+}
+
+bool TVqxGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Qt waits a double click's time after a click on the picked cell before
+    // it opens the editor, and drops the keys typed meanwhile: "10" typed
+    // right after the click never reached the cell. The editor opens at once
+    // instead, its text all selected; a double click then lands in it.
+    if (trigger == SelectedClicked && (editTriggers() & SelectedClicked) && state() != EditingState)
+        return QTableView::edit(index, AllEditTriggers, nullptr);
+    return QTableView::edit(index, trigger, event);
 }
 
 void TVqxGrid::keyPressEvent(QKeyEvent *event)

@@ -11,7 +11,12 @@
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariant>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -132,6 +137,26 @@ bool ProgramAtRest()
            QThread::currentThread()->loopLevel() <= 1;
 }
 
+namespace {
+
+// A list read again frees as many objects as it holds: from that many on,
+// what was freed is given back to the system.
+constexpr qsizetype kGiveBackAfterFreed = 10000;
+
+// What the allocator keeps of freed memory (the pieces of a list read on
+// threads of their own, scattered among what lives on) given back to the
+// system, so that the program's resident size falls back after a list is
+// read again instead of staying at its highest. On a thread of its own: the
+// walk over a large heap would freeze the window.
+void GiveFreedMemoryBack()
+{
+#if defined(__GLIBC__)
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
+}
+
+} // namespace
+
 qsizetype FreeRetiredAtRest()
 {
     if (!RetiredObjectsWait() || !ProgramAtRest())
@@ -172,5 +197,8 @@ qsizetype FreeRetiredAtRest()
             bound = HeldSince(shown);
         }
     }
-    return FreeRetiredUpTo(bound);
+    const qsizetype freed = FreeRetiredUpTo(bound);
+    if (freed >= kGiveBackAfterFreed)
+        GiveFreedMemoryBack();
+    return freed;
 }

@@ -141,17 +141,7 @@ void StopRow(benchmark::State &state, const char *what)
 
 // The program folder with 1,000 contractors and the invoices, made once per
 // process.
-QString ProgramHome()
-{
-    static QTemporaryDir folder;
-    static const QString home = [] {
-        const QString root = folder.path() + QStringLiteral("/home/");
-        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), root,
-                  QStringLiteral("1000"), QString::number(kInvoices)});
-        return root;
-    }();
-    return home;
-}
+QString ProgramHome() { return bench::PreparedProgramHome(kInvoices); }
 
 // S: the SQLite read of the same documents, five times, in ms (empty when
 // it could not be measured), taken once per process.
@@ -229,8 +219,7 @@ const TJournalHome &JournalHome()
     static const TJournalHome home = [] {
         TJournalHome h;
         h.Root = folder.path() + QStringLiteral("/home/");
-        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), h.Root, QStringLiteral("1000"),
-                  QString::number(kInvoices)});
+        bench::PrepareProgramHome(h.Root, kInvoices);
         RunProgramChild(h.Root, 0, "pay");
         QDirIterator it(h.Root, {QStringLiteral("Faktury.dat.dopisane")}, QDir::Files, QDirIterator::Subdirectories);
         if (!it.hasNext())

@@ -168,8 +168,7 @@ const THome &Home()
     static const THome home = [] {
         THome h;
         h.Root = folder.path() + QStringLiteral("/home/");
-        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), h.Root, QStringLiteral("1000"),
-                  QString::number(kInvoices)});
+        bench::PrepareProgramHome(h.Root, kInvoices);
         RunSuite({QStringLiteral("--suite=ProgramInvoices"), QStringLiteral("--program"), h.Root, QStringLiteral("0"),
                   QStringLiteral("pay")});
         QDirIterator it(h.Root, {QStringLiteral("Faktury.dat.dopisane")}, QDir::Files, QDirIterator::Subdirectories);

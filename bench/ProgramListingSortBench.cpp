@@ -70,17 +70,7 @@ constexpr int kBuyerColumn = 4;
 using bench::RunSuite;
 
 // The program folder, made once per process.
-QString Home()
-{
-    static QTemporaryDir folder;
-    static const QString root = [] {
-        const QString r = folder.path() + QStringLiteral("/home/");
-        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), r, QStringLiteral("1000"),
-                  QString::number(kInvoices)});
-        return r;
-    }();
-    return root;
-}
+QString Home() { return bench::PreparedProgramHome(kInvoices); }
 
 // The runs of one road: each run's freeze timed, its other figures reported;
 // S taken beside them, in the row.

@@ -64,17 +64,7 @@ const QString kPassword = QStringLiteral(u"Tajne hasło 2007");
 using bench::RunSuite;
 
 // The program folder with the invoices, made once per process.
-QString Home()
-{
-    static QTemporaryDir folder;
-    static const QString root = [] {
-        const QString r = folder.path() + QStringLiteral("/home/");
-        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), r, QStringLiteral("1000"),
-                  QString::number(kInvoices)});
-        return r;
-    }();
-    return root;
-}
+QString Home() { return bench::PreparedProgramHome(kInvoices); }
 
 // A program folder of its own for the password's runs.
 QString PasswordHome()

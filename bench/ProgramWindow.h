@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QHash>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <cstdio>
@@ -54,6 +56,27 @@ inline QByteArray RunSuite(const QStringList &arguments)
         p.waitForFinished(-1);
     }
     return p.readAllStandardOutput();
+}
+
+// A new program folder at root with 1,000 contractors and that many
+// real-looking invoices, as the window's start benchmark prepares it.
+inline void PrepareProgramHome(const QString &root, int invoices)
+{
+    RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), root, QStringLiteral("1000"),
+              QString::number(invoices)});
+}
+
+// Such a folder made once per process for the rows that only read it.
+inline QString PreparedProgramHome(int invoices)
+{
+    static QTemporaryDir folder;
+    static QHash<int, QString> homes;
+    QString &home = homes[invoices];
+    if (home.isEmpty()) {
+        home = folder.path() + QStringLiteral("/home%1/").arg(invoices);
+        PrepareProgramHome(home, invoices);
+    }
+    return home;
 }
 
 } // namespace bench

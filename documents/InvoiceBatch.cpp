@@ -732,7 +732,7 @@ void MoveEarlierYearsToArchive()
     BackupBeforeMove(false);
     const int year = YearOf(Today());
     const qsizetype moved = MoveInvoicesToArchive([year](const TCustomFaktura &d) { return YearOf(d.IssueDate()) < year; });
-    UiHooks().MessageDialog(MoveReport(moved));
+    UiHooks().MessageDialog(QStringLiteral("%") + MoveReport(moved));
 }
 
 void MoveOlderInvoicesToArchive()
@@ -765,7 +765,7 @@ void MoveOlderInvoicesToArchive()
             return false;
         return !paidOnly || (d.Paid() && d.MarkedPaid());
     });
-    UiHooks().MessageDialog(MoveReport(moved));
+    UiHooks().MessageDialog(QStringLiteral("%") + MoveReport(moved));
 }
 
 void SortInvoicesInMemory(bool byNumber)

@@ -166,8 +166,8 @@ bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwri
         logLine += QStringLiteral(" - ") + line;
     LogError(logLine);
     if (showResult) {
-        QString message =
-            text + QStringLiteral("\r\nArchiwum: ") + cabFile + QStringLiteral("\r\nFolder: ") + targetFolder;
+        // A report: OK alone.
+        QString message = QStringLiteral("%") + text + QStringLiteral("\r\nArchiwum: ") + cabFile + QStringLiteral("\r\nFolder: ") + targetFolder;
         for (const QString &line : details)
             message += QStringLiteral("\r\n") + line;
         ui.MessageDialog(message);

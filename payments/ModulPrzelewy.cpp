@@ -564,7 +564,7 @@ void TeModulPrzelewy::PrzeniesStarszeClick()
         from->Relock();
     }
     RefreshList();
-    UiHooks().MessageDialog(PrzelewyMoveReport(moving.size()));
+    UiHooks().MessageDialog(QStringLiteral("%") + PrzelewyMoveReport(moving.size()));
 }
 
 void TeModulPrzelewy::PokazArchiwumClick() { OpenModule(203); }

@@ -357,6 +357,7 @@ TEST_F(InvoiceBatch, EarlierYearsMoveToTheArchiveOnNewYearsDayAfterTheBackup)
                                             u"W archiwum masz teraz 3 faktur, a na liście faktur zostało 1 pozycji."));
     m->Command(QStringLiteral("Przeniedoarchiwum1"));
     EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_FALSE(ParseMessageText(seam.Messages().last()).ShowCancel) << "a report offers OK alone";
     EXPECT_EQ(Numbers(InvoicesList()), QStringList{QStringLiteral("F/1/2008")});
     EXPECT_EQ(Numbers(InvoiceArchiveList()),
               (QStringList{QStringLiteral("F/1/2006"), QStringLiteral("F/1/2007"), QStringLiteral("F/2/2007")}));

@@ -72,6 +72,7 @@ TEST_F(CabPack, PackThenUnpackGivesIdenticalFiles)
                                QStringLiteral("\r\nFolder: ") + target);
     EXPECT_TRUE(UnpackCab(cabName, target, false, true));
     EXPECT_TRUE(ui.AllAnswered());
+    EXPECT_FALSE(ParseMessageText(ui.Messages().last()).ShowCancel) << "a report offers OK alone";
     EXPECT_TRUE(ui.ProgressTexts.contains(QStringLiteral("Otwieram plik ") + cabName));
     EXPECT_TRUE(ui.ProgressTexts.contains(QStringLiteral(u"Wypakowuję pliki")));
     EXPECT_GT(ui.ClearProgressCount, 0);

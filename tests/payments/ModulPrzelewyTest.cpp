@@ -235,6 +235,7 @@ TEST_F(ModulPrzelewyTest, MovingOlderTransfersWritesBothFilesAndReportsTheCounts
                                             "pozycji."));
     m->Command(QStringLiteral("Przeniesstarsze1"));
     EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(ParseMessageText(seam.Messages().last()).ShowCancel) << "a report offers OK alone";
 
     Restart();
     ASSERT_EQ(PrzelewyList()->Count(), 1);

@@ -51,6 +51,21 @@ namespace {
 
 const QString kRefused = QStringLiteral(u"dysk odmówił zapisu (próba)");
 
+// The lists as a start reads them: records made here in memory take on
+// reading what a read gives them (a party's identifier), so that what is put
+// back by reading the files again is compared with the same.
+void ReadListsAsAStartDoes()
+{
+    for (tVqxList *list : DataListRegister())
+        if (!list->NotLoaded() && QFileInfo::exists(list->FileName)) {
+            const bool locked = list->Locked;
+            list->Unload();
+            list->Load();
+            if (!locked)
+                list->Unlock();
+        }
+}
+
 // One real form and the form its step opens.
 struct TNestedRow {
     const char *Name;
@@ -459,17 +474,7 @@ TEST_F(NestedForms, AFormLeftWithoutOkLeavesEverythingAsBefore)
         {"kalkulator odsetek: stopa 12,345", command([] { ShowInterestCalculator(); }), "TeKalkulatorOdsetkowy",
          typeRate("12,345"), "bZamknij", false, "Stopa roczna"},
     };
-    // The lists as a start reads them: records made here in memory take on
-    // reading what a read gives them (a party's identifier), so that what
-    // is put back by reading the files again is compared with the same.
-    for (tVqxList *list : DataListRegister())
-        if (!list->NotLoaded() && QFileInfo::exists(list->FileName)) {
-            const bool locked = list->Locked;
-            list->Unload();
-            list->Load();
-            if (!locked)
-                list->Unlock();
-        }
+    ReadListsAsAStartDoes();
     enum class TLeave { Anuluj, Esc, Close };
     int tried = 0, told = 0, lost = 0;
     for (const TLeftRow &row : rows) {
@@ -572,15 +577,7 @@ TEST_F(NestedForms, TheDocumentEditorLeftWithoutOkInsideAnotherFormTakesBackItsC
     };
     Opcje().StanyMagazynowe = false;
     SaveOptions();
-    // The lists as a start reads them (what a read gives records made here).
-    for (tVqxList *list : DataListRegister())
-        if (!list->NotLoaded() && QFileInfo::exists(list->FileName)) {
-            const bool locked = list->Locked;
-            list->Unload();
-            list->Load();
-            if (!locked)
-                list->Unlock();
-        }
+    ReadListsAsAStartDoes();
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(CommitChangedData());

@@ -505,9 +505,9 @@ struct TRun {
         Poll.stop();
         return true;
     }
-    // A command timed from its call, the stage after it polled until the
-    // listing made again is whole; a command that raises ends the run.
-    void TimedCommand(const std::function<void()> &command, int next)
+    // The command run with the probe and the clock started at its call;
+    // false when it raised, which ends the run.
+    bool RunTimed(const std::function<void()> &command)
     {
         StartProbe();
         Start = Clock::now();
@@ -515,8 +515,16 @@ struct TRun {
             command();
         } catch (...) {
             Done(QStringLiteral("freeze_ms=-1\n"));
-            return;
+            return false;
         }
+        return true;
+    }
+    // A command timed from its call, the stage after it polled until the
+    // listing made again is whole; a command that raises ends the run.
+    void TimedCommand(const std::function<void()> &command, int next)
+    {
+        if (!RunTimed(command))
+            return;
         Stage = next;
         Poll.start(20);
     }
@@ -527,14 +535,8 @@ struct TRun {
         if (!ListedForCommand())
             return;
         QTimer::singleShot(0, Main, [this, command, size] {
-            StartProbe();
-            Start = Clock::now();
-            try {
-                command();
-            } catch (...) {
-                Done(QStringLiteral("freeze_ms=-1\n"));
+            if (!RunTimed(command))
                 return;
-            }
             const double whole = bench::Seconds(Start) * 1e3;
             const double freeze = StopProbe();
             Done(QStringLiteral("freeze_ms=%1\nwhole_ms=%2\n%3\n").arg(freeze, 0, 'f', 3).arg(whole, 0, 'f', 3).arg(size()));

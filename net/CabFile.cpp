@@ -31,6 +31,19 @@
 
 namespace {
 
+// A work on a thread of its own cancelled when the window's side leaves
+// another way than at its end (an error of this thread): it stops at its next
+// block instead of being waited for to its end.
+struct TCancelUnlessEnded {
+    GCancellable *Cancel;
+    bool Ended = false;
+    ~TCancelUnlessEnded()
+    {
+        if (!Ended)
+            g_cancellable_cancel(Cancel);
+    }
+};
+
 // The makers' address named in the advice of the error messages.
 const char16_t kSupportAddress[] = u"pomoc@morwek.example";
 
@@ -740,15 +753,7 @@ bool TCABFile::Compress()
     std::future<qint64> writing = std::async(std::launch::async, write);
     // Left another way than whole (an error of this thread): the writing
     // stops at its next block instead of being waited for to its end.
-    struct TCancelUnlessWhole {
-        GCancellable *Cancel;
-        bool Whole = false;
-        ~TCancelUnlessWhole()
-        {
-            if (!Whole)
-                g_cancellable_cancel(Cancel);
-        }
-    } cancelUnlessWhole{cancel.get()};
+    TCancelUnlessEnded cancelUnlessWhole{cancel.get()};
     const QString text =
         ProgressText.isEmpty() ? QStringLiteral(u"Pakuję ") + QFileInfo(target).fileName() : ProgressText;
     const bool whole = RunInSteps([&](qint64 budgetNs, TStepProgress &progress) {
@@ -771,7 +776,7 @@ bool TCABFile::Compress()
         RaiseUserAbort();
     }
     m_compressedSize = writing.get();
-    cancelUnlessWhole.Whole = true;
+    cancelUnlessWhole.Ended = true;
     const QString temporary = state.Path(&TCompressState::Temporary);
     if (::rename(LocalPath(temporary).constData(), LocalPath(target).constData()) != 0)
         RaiseCabError(6, errno, QStringLiteral("Archiwum: ") + target);
@@ -864,15 +869,7 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
         });
         // Left another way than at its end (an error of this thread): the
         // unpacking stops at its next write instead of being waited for.
-        struct TCancelUnlessEnded {
-            GCancellable *Cancel;
-            bool Ended = false;
-            ~TCancelUnlessEnded()
-            {
-                if (!Ended)
-                    g_cancellable_cancel(Cancel);
-            }
-        } cancelUnlessEnded{cancel.get()};
+        TCancelUnlessEnded cancelUnlessEnded{cancel.get()};
         const QString text =
             ProgressText.isEmpty() ? QStringLiteral(u"Wypakowuję ") + QFileInfo(CABFile).fileName() : ProgressText;
         qint64 shownJob = -1;

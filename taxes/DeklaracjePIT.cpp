@@ -116,6 +116,11 @@ void MonthlyHead(TFill &f, const TMiesiacKsiazka &m, const TSkarboweDane &u)
     f.Texts(10, Address(u));
 }
 
+// The month's own advance as the forms declare it: a tax amount rounded as
+// the book rounds the amount to pay, never that amount itself, which in
+// November holds December's advance as well (both paid by 20 December).
+Money DeclaredAdvance(const TMiesiacKsiazka &m) { return RoundAdvance(m.Year(), m.V(BookValue::AdvanceDue)); }
+
 // The amount to pay and the overpayment of the year: V199 against V195.
 Money ToPay(const TMiesiacKsiazka &m)
 {
@@ -186,7 +191,7 @@ TDaneDeklaracji Pit5Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
     f.Amount(51, RoundAdvance(m.Year(), m.V(BookValue::YearTaxDue)));
     f.V({{52, BookValue::AdvancesPaid}});
     // The advance likewise.
-    const Money advance = RoundAdvance(m.Year(), m.V(BookValue::AdvanceDue));
+    const Money advance = DeclaredAdvance(m);
     f.Amount(53, advance);
     f.Amount(54, m.V(BookValue::AdvancesPaid) + advance);
     f.Amount(60, advance);
@@ -206,9 +211,13 @@ TDaneDeklaracji Pit5LData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
          {24, BookValue::YearZusDeductions}, {25, BookValue::YearTaxBase}});
     f.Amount(27, RoundToWholeZloty(m.V(BookValue::YearTaxBase)));
     f.V({{28, BookValue::YearTax}, {29, BookValue::YearHealthDeduction}, {30, BookValue::YearTaxDue},
-         {31, BookValue::AdvancesPaid}, {32, BookValue::ToPay}});
-    f.Amount(33, m.V(BookValue::AdvancesPaid) + m.V(BookValue::ToPay));
-    f.V({{39, BookValue::ToPay}, {41, BookValue::ToPay}});
+         {31, BookValue::AdvancesPaid}});
+    // The month's own advance, as PIT-5 states it.
+    const Money advance = DeclaredAdvance(m);
+    f.Amount(32, advance);
+    f.Amount(33, m.V(BookValue::AdvancesPaid) + advance);
+    f.Amount(39, advance);
+    f.Amount(41, advance);
     f.Texts(43, {u.NIP, u.REGON, u.Nazwapelna, u.ResString(1), QStringLiteral("100%")});
     f.V({{48, BookValue::YearRevenue}, {50, BookValue::YearIncome}, {51, BookValue::YearLoss}});
     f.Costs({20, 49});

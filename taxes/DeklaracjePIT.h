@@ -17,7 +17,9 @@
 //
 // Every form states the costs from the start of the year adjusted by the
 // change of stock since the year's start (YearCostsWithStock), so that its
-// revenue less its costs is the income or the loss it states.
+// revenue less its costs is the income or the loss it states. The monthly
+// forms state the month's own advance, rounded as the book pays it (in
+// November not the amount to pay, which holds December's advance too).
 #include <QString>
 
 class TDaneDeklaracji;

@@ -146,17 +146,14 @@ void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previou
         SetColumnTotals(month, previous, MonthColumnSums(month));
 }
 
-// The change of stock an income counts: the month's closing stocktaking less
-// the one given (the month's opening or the year's). Only a month with a
-// closing stocktaking counts one: December always (the year's closing
-// stocktaking, 0 when nothing is left), another month when one was entered.
-// Without one a month's advance stands on revenue less costs, and the stock
-// the year opened with is not taken for sold.
-Money StockChange(const TMiesiacKsiazka &month, Money from)
-{
-    const Money closing = month.V(BookValue::StockAtMonthEnd);
-    return month.Month() == 12 || closing != Money() ? closing - from : Money();
-}
+// The change of stock an income counts: the stock the month's figures stand
+// on at its end less the one given (the month's opening or the year's). A
+// month without a closing stocktaking of its own changes nothing against its
+// opening stock, and against the year's the change up to the last
+// stocktaking before it: a month's advance stands on revenue less costs, the
+// stock the year opened with is not taken for sold, nor is a stock counted
+// once forgotten a month later.
+Money StockChange(const TMiesiacKsiazka &month, Money from) { return month.ClosingStockCounted() - from; }
 
 // The income, tax and advance of one open month from its column sums,
 // continuing the year-to-date figures of the month before it (nullptr for
@@ -180,7 +177,8 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
         static constexpr B::Slot kCarried[] = {B::YearRevenue,       B::YearCosts,   B::YearIncomeDeductions,
                                                B::YearZusDeductions, B::YearTaxBase, B::YearTaxDeductions,
                                                B::YearHealthDeduction};
-        if (TMiesiacKsiazka *source = month.OpeningStockSource())
+        const TMiesiacKsiazka *source = month.OpeningStockSource();
+        if (source)
             v.Set(B::StockAtMonthStart, source->V(B::StockAtMonthEnd));
         if (previous) {
             for (B::Slot n : kCarried)
@@ -194,6 +192,10 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
             v.Set(B::AdvancesPaid, Money());
             v.Set(B::StockAtYearStart, v[B::StockAtMonthStart]);
         }
+        // After January a month no earlier month of its year took a
+        // stocktaking for opens with the stock the year opened with.
+        if (previous && !source)
+            v.Set(B::StockAtMonthStart, v[B::StockAtYearStart]);
 
         // Revenue is column 9; costs are columns 10, 11 and 15.
         v.Set(B::Revenue, own[2]);
@@ -369,22 +371,43 @@ void TMiesiacKsiazka::RenumberEntries()
             entry->SetOrdinalNumber(number++);
 }
 
+bool TMiesiacKsiazka::HasClosingStocktaking() const
+{
+    return GetMBool(TBookMonthFlag::ClosingStocktakingEntered) || V(BookValue::StockAtMonthEnd) != Money();
+}
+
+void TMiesiacKsiazka::SetClosingStocktaking(Money value)
+{
+    SetV(BookValue::StockAtMonthEnd, value);
+    SetMBool(TBookMonthFlag::ClosingStocktakingEntered, true);
+}
+
+bool TMiesiacKsiazka::CountsStockChange() const { return Month() == 12 || HasClosingStocktaking(); }
+
 TMiesiacKsiazka *TMiesiacKsiazka::OpeningStockSource()
 {
     TKsiazka *book = Ksiazka();
     if (!book)
         return nullptr;
-    TMiesiacKsiazka *previous = book->GetMonth(AddMonths(-1, MonthStart()), false, false);
-    if (!previous)
-        return nullptr;
-    if (previous->Closed())
-        return previous;
-    // Across the year's end an open December hands on the stocktaking it
-    // holds: the year's income was computed with it as the closing stock.
-    // A December without one (made by looking at it, say) leaves January's
-    // own opening stocktaking as the user typed it.
-    const bool january = Month() <= 1;
-    return january && previous->V(TBookMonthValue::StockAtMonthEnd) != Money() ? previous : nullptr;
+    if (Month() <= 1) {
+        // Across the year's end a December hands on the stocktaking it
+        // holds, closed or not: the year's income was computed with it as
+        // the closing stock. An open December without one (made by looking
+        // at it, say) leaves January's own opening stocktaking as the user
+        // typed it.
+        TMiesiacKsiazka *december = book->GetMonth(AddMonths(-1, MonthStart()), false, false);
+        return december && (december->Closed() || december->HasClosingStocktaking()) ? december : nullptr;
+    }
+    for (int m = Month() - 1; m >= 1; --m)
+        if (TMiesiacKsiazka *earlier = book->GetMonth(EncodeDate(Year(), m, 1), false, false);
+            earlier && earlier->HasClosingStocktaking())
+            return earlier;
+    return nullptr;
+}
+
+Money TMiesiacKsiazka::ClosingStockCounted() const
+{
+    return CountsStockChange() ? V(BookValue::StockAtMonthEnd) : V(BookValue::StockAtMonthStart);
 }
 
 Money TMiesiacKsiazka::YearCostsWithStock() const

@@ -95,6 +95,15 @@ struct TBookMonthValue {
                                                        TotalColumn15, TotalOther};
 };
 
+// The marks of a month kept beside its values: mega boolean n.
+struct TBookMonthFlag {
+    using SlotClasses = TvqxSlotClasses<TMiesiacKsiazka>;
+    using Slot = TvqxSlot<TBookMonthFlag>;
+    // A closing stocktaking (V82) was entered, 0,00 included. Files written
+    // before the mark hold it false; there a non-zero V82 tells it.
+    static constexpr Slot ClosingStocktakingEntered = 82;
+};
+
 class TWpisKsiazki : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
@@ -195,17 +204,31 @@ public:
     // FirstNumber in list order (a changed number marks the month changed).
     void RenumberEntries();
 
-    // The month whose closing stocktaking is this month's opening one: the
-    // previous month once closed; for January the December of the year
-    // before once closed or holding a closing stocktaking (a year opens
-    // with the stock the year before closed with). nullptr while the
-    // opening stocktaking is the user's own. Makes no month.
+    // Whether a closing stocktaking was taken: entered (0,00 included; a
+    // month that took none has none, whatever V82 holds), or in a month of
+    // a file written before the mark, a non-zero V82.
+    bool HasClosingStocktaking() const;
+    // The closing stocktaking as entered: V82 and the mark that it was.
+    void SetClosingStocktaking(Money value);
+    // Whether the month's figures count its own change of stock: December
+    // always (the year's closing stocktaking, 0 when nothing is left),
+    // another month once it took a closing stocktaking.
+    bool CountsStockChange() const;
+    // The month whose closing stocktaking is this month's opening one. For
+    // January the December of the year before once closed or holding a
+    // closing stocktaking (a year opens with the stock the year before
+    // closed with); nullptr while January's opening stocktaking is the
+    // user's own. For a later month the last month before it in its year
+    // that took a closing stocktaking, closed or not; nullptr when none did,
+    // and the month opens with the year's opening stock. Makes no month.
     TMiesiacKsiazka *OpeningStockSource();
+    // The stock the month's figures stand on at its end: its closing
+    // stocktaking in a month that counts one, else the stock it opened with.
+    Money ClosingStockCounted() const;
     // The costs from the start of the year as a return states them: adjusted
-    // by the change of stock since the start of the year (V182 less V82 −
-    // V83, in a month that counts one: December, or a month with a closing
-    // stocktaking), so that the revenue less them is the year's income, or
-    // its loss as a negative amount.
+    // by the change of stock since the start of the year (V182 less
+    // ClosingStockCounted − V83), so that the revenue less them is the
+    // year's income, or its loss as a negative amount.
     Money YearCostsWithStock() const;
 
     // The settlement page of the month in the print markup.
@@ -239,9 +262,11 @@ public:
     // depend on the entries only, never on which months were computed
     // before. Nothing for nullptr or a closed month. A scale month of a year
     // the scale lacks gets every figure but its tax, tax due and advance,
-    // which stay 0. The incomes count the change of stock in December and in
-    // a month with a closing stocktaking only; January opens with the
-    // closing stocktaking of the December before (OpeningStockSource).
+    // which stay 0. A month opens with the stock of OpeningStockSource (a
+    // later month without one with the year's opening stock); the month's
+    // income counts its change of stock in December and in a month with a
+    // closing stocktaking only, the year's income the change from the
+    // year's opening stock to ClosingStockCounted.
     void ComputeMonth(TMiesiacKsiazka *month);
     // The column totals V21..V30 of every month of the month's year from
     // January up to it, creating missing months; sets each month's

@@ -563,25 +563,55 @@ void TeModulKsiega::vqxPanel19Click()
 
 // ---- The month's values --------------------------------------------------------------------
 
+namespace {
+
+// The stock the month's year opened with, as its January takes it: the
+// December before's closing stocktaking (OpeningStockSource) or January's
+// own opening one.
+Money YearOpeningStock(const TMiesiacKsiazka &month)
+{
+    TMiesiacKsiazka *january = GetKsiazka().GetMonth(EncodeDate(month.Year(), 1, 1), false, false);
+    if (!january)
+        return month.V(BookValue::StockAtYearStart);
+    const TMiesiacKsiazka *source = january->Closed() ? nullptr : january->OpeningStockSource();
+    return source ? source->V(BookValue::StockAtMonthEnd) : january->V(BookValue::StockAtMonthStart);
+}
+
+} // namespace
+
 void TeModulKsiega::EditStock(const QString &caption, TBookMonthValue::Slot field)
 {
     RequireChange(TRight::Edit, Closed);
     TMiesiacKsiazka &month = MiesiacKsiazki();
-    // An opening stocktaking the computation takes from the month before
-    // would be replaced by it without a word: it is changed there.
-    if (field == BookValue::StockAtMonthStart)
-        if (const TMiesiacKsiazka *source = month.OpeningStockSource())
-            RaiseError(QStringLiteral(u"Inwentaryzacja na początek miesiąca to inwentaryzacja na koniec "
-                                      u"poprzedniego miesiąca (") +
+    // An opening stocktaking the computation takes from an earlier month, or
+    // after January from the year's opening, would be replaced by it without
+    // a word: it is changed there.
+    if (field == BookValue::StockAtMonthStart) {
+        if (const TMiesiacKsiazka *source = month.OpeningStockSource()) {
+            const bool previous = AddMonths(1, source->MonthStart()) == month.MonthStart();
+            RaiseError((previous ? QStringLiteral(u"Inwentaryzacja na początek miesiąca to inwentaryzacja na koniec "
+                                                  u"poprzedniego miesiąca (")
+                                 : QStringLiteral(u"Inwentaryzacja na początek miesiąca to ostatnia inwentaryzacja "
+                                                  u"na koniec miesiąca w tym roku (")) +
                        source->GetKrotkaNazwa() + QStringLiteral("): ") +
                        MoneyToText(source->V(BookValue::StockAtMonthEnd)) + QLatin1Char('.'));
+        }
+        if (month.Month() > 1)
+            RaiseError(QStringLiteral(u"Inwentaryzacja na początek miesiąca to inwentaryzacja na początek roku, "
+                                      u"wprowadzana w styczniu: ") +
+                       MoneyToText(YearOpeningStock(month)) + QLatin1Char('.'));
+    }
     TvqxInputBoxResult result;
     InputBoxMulti(caption, QString(), QString(), QString(), QString(), QString(), QString(), QString(), 0,
                   QStringLiteral(u"Wartość inwentaryzacji"), month.V(field), QString(), false, QString(), false,
                   QString(), false, result);
     if (!result.OK)
         return;
-    month.SetV(field, result.Kwota1);
+    // A closing stocktaking is kept as entered, 0,00 (nothing left) included.
+    if (field == BookValue::StockAtMonthEnd)
+        month.SetClosingStocktaking(result.Kwota1);
+    else
+        month.SetV(field, result.Kwota1);
     month.Changed();
     RefreshList();
 }

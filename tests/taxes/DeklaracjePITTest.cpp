@@ -186,20 +186,27 @@ TEST_F(PitTest, ThePit5TaxAndTaxDueAreRoundedAsTheBookPaysThem)
 
 // December's advance is paid with November's and in its amount: each is
 // rounded to the złoty, so November pays its rounded advance twice, and
-// December and the annual return count the advances so paid. Flat rate of
-// 2007: November's tax 760,00 less a health deduction that leaves the
-// advance with the grosze of the case; "nothing booked" leaves 0,46 of
-// October's advance (179,46 paid as 179) for November.
+// December and the annual return count the advances so paid. PIT-5L for
+// November states November's own advance (as PIT-5 does), not the amount
+// paid with December's. Flat rate of 2007: November's tax 760,00 less a
+// health deduction that leaves the advance with the grosze of the case;
+// "nothing booked" leaves 0,46 of October's advance (179,46 paid as 179) for
+// November.
 TEST_F(PitTest, NovemberPaysDecembersAdvanceAsItsOwnRounded)
 {
     const struct {
-        const char *advance, *november, *december;
+        const char *advance, *november, *december, *declared, *declaredSum;
     } cases[] = {
-        {"618,00", "1.236,00 zł", "1.236,00 zł"}, {"618,01", "1.236,00 zł", "1.236,00 zł"},
-        {"618,25", "1.236,00 zł", "1.236,00 zł"}, {"618,40", "1.236,00 zł", "1.236,00 zł"},
-        {"618,49", "1.236,00 zł", "1.236,00 zł"}, {"618,50", "1.238,00 zł", "1.238,00 zł"},
-        {"618,74", "1.238,00 zł", "1.238,00 zł"}, {"618,75", "1.238,00 zł", "1.238,00 zł"},
-        {"618,99", "1.238,00 zł", "1.238,00 zł"}, {nullptr, "-", "179,00 zł"},
+        {"618,00", "1.236,00 zł", "1.236,00 zł", "618,00 zł", "618,00 zł"},
+        {"618,01", "1.236,00 zł", "1.236,00 zł", "618,00 zł", "618,00 zł"},
+        {"618,25", "1.236,00 zł", "1.236,00 zł", "618,00 zł", "618,00 zł"},
+        {"618,40", "1.236,00 zł", "1.236,00 zł", "618,00 zł", "618,00 zł"},
+        {"618,49", "1.236,00 zł", "1.236,00 zł", "618,00 zł", "618,00 zł"},
+        {"618,50", "1.238,00 zł", "1.238,00 zł", "619,00 zł", "619,00 zł"},
+        {"618,74", "1.238,00 zł", "1.238,00 zł", "619,00 zł", "619,00 zł"},
+        {"618,75", "1.238,00 zł", "1.238,00 zł", "619,00 zł", "619,00 zł"},
+        {"618,99", "1.238,00 zł", "1.238,00 zł", "619,00 zł", "619,00 zł"},
+        {nullptr, "-", "179,00 zł", "-", "179,00 zł"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.advance ? c.advance : "nothing booked in November");
@@ -221,7 +228,11 @@ TEST_F(PitTest, NovemberPaysDecembersAdvanceAsItsOwnRounded)
         EXPECT_EQ(MoneyTextOrDash(november.V(BookValue::ToPay)), QString::fromUtf8(c.november));
         EXPECT_TRUE(november.SettlementMarkup().endsWith(
             u"<b><p align=\"alRight\"></>"_qs + MoneyToText(november.V(BookValue::ToPay)) + u"\r\n</table>"_qs));
-        EXPECT_EQ(Pit5LData(november, tax).Value(QStringLiteral("32")), QString::fromUtf8(c.november));
+        // PIT-5L: 32 the month's advance, 33 the advances with it, 39 and 41 the advance to pay
+        const QString declared = QString::fromUtf8(c.declared), sum = QString::fromUtf8(c.declaredSum);
+        EXPECT_EQ(Fields(Pit5LData(november, tax), {"32", "33", "39", "41"}),
+                  u"32="_qs + declared + u" 33="_qs + sum + u" 39="_qs + declared + u" 41="_qs + declared);
+        EXPECT_EQ(Fields(Pit5Data(november, tax), {"53", "54"}), u"53="_qs + declared + u" 54="_qs + sum);
         EXPECT_EQ(MoneyTextOrDash(december.V(BookValue::AdvancesPaid)), QString::fromUtf8(c.december));
         EXPECT_EQ(december.V(BookValue::ToPay), Money());
         // the annual return: the advances paid, and the year's tax (the
@@ -239,19 +250,22 @@ TEST_F(PitTest, NovemberPaysDecembersAdvanceAsItsOwnRounded)
 // state, as the book's December computes it; the next January opens with
 // that stock, so a stock unchanged over January is no income (nor is it
 // taken for sold in a January without a stocktaking), and the next year
-// counts only its own change. Flat rate: 2007 revenue 30 319,13 and goods
-// bought 15 355,58, closing with 8 494,52 (then 2008 closing with 9 000,00)
-// or without a stocktaking either year; January 2008 revenue 1 000, goods
-// bought 800, without a stocktaking, then with its stock counted as it
-// opened.
+// counts only its own change: December's always, a December without a
+// stocktaking closing with nothing left. Flat rate: 2007 revenue 30 319,13
+// and goods bought 15 355,58, closing with 8 494,52 (then 2008 closing with
+// 9 000,00 or with none) or without a stocktaking either year; January 2008
+// revenue 1 000, goods bought 800, without a stocktaking, then with its
+// stock counted as it opened.
 TEST_F(PitTest, TheClosingStocktakingAdjustsTheYearsCostsAndOpensTheNextYear)
 {
     const struct {
         const char *closing2007, *closing2008;
-        const char *costs2007, *income2007, *opening2008, *costs2008, *income2008;
+        const char *costs2007, *income2007, *opening2008, *costs2008, *income2008, *loss2008, *tax2008;
     } cases[] = {
-        {"8494,52", "9000", "6.861,06 zł", "23.458,07 zł", "8.494,52 zł", "294,52 zł", "705,48 zł"},
-        {"0", "0", "15.355,58 zł", "14.963,55 zł", "0,00 zł", "800,00 zł", "200,00 zł"},
+        {"8494,52", "9000", "6.861,06 zł", "23.458,07 zł", "8.494,52 zł", "294,52 zł", "705,48 zł", "-",
+         "133,95 zł"},
+        {"0", "0", "15.355,58 zł", "14.963,55 zł", "0,00 zł", "800,00 zł", "200,00 zł", "-", "38,00 zł"},
+        {"8494,52", "0", "6.861,06 zł", "23.458,07 zł", "8.494,52 zł", "9.294,52 zł", "-", "8.294,52 zł", "-"},
     };
     const auto fields = [](const char *revenue, const char *costs, const char *income, const char *keys) {
         const QStringList k = QString::fromLatin1(keys).split(u' ');
@@ -293,8 +307,88 @@ TEST_F(PitTest, TheClosingStocktakingAdjustsTheYearsCostsAndOpensTheNextYear)
         TMiesiacKsiazka &december2008 = WholeYear(2008, true);
         december2008.SetV(BookValue::StockAtMonthEnd, Zl(c.closing2008));
         GetKsiazka().ComputeMonth(&december2008);
-        EXPECT_EQ(Fields(Pit36LData(december2008, tax), {"22", "23", "24"}),
-                  fields("1.000,00 zł", c.costs2008, c.income2008, "22 23 24"));
+        EXPECT_EQ(Fields(Pit36LData(december2008, tax), {"22", "23", "24", "25", "36"}),
+                  fields("1.000,00 zł", c.costs2008, c.income2008, "22 23 24") + u" 25="_qs +
+                      QString::fromUtf8(c.loss2008) + u" 36="_qs + QString::fromUtf8(c.tax2008));
+    }
+}
+
+// A closing stocktaking outside December counts as entered, 0,00 (nothing
+// left) included; a month that took none changes nothing against the stock
+// it opened with, and a month opens with the closing stocktaking of the last
+// month of its year that took one, closed or not, or with the year's
+// opening stock. The scale of 2008: January opens with 1 000,00 of goods
+// and sells for 10 000,00; February sells for 2 000,00 and buys for 500,00;
+// March books nothing. "old" enters January's stocktaking as a file written
+// before the mark holds it: the value alone.
+TEST_F(PitTest, AMonthsStocktakingCountsAsEnteredAndOpensTheMonthsAfterIt)
+{
+    const struct {
+        const char *name, *january;
+        bool januaryClosed, old;
+        const char *february;
+        const char *januaryFigures, *februaryFigures, *marchFigures;
+    } cases[] = {
+        {"January 0,00 open, February none", "0", false, false, nullptr,
+         "81=1.000,00 zł 5=9.000,00 zł 180=9.000,00 zł 20=1.000,00 zł 21=9.000,00 zł 53=1.123,00 zł",
+         "81=- 5=1.500,00 zł 180=10.500,00 zł 20=1.500,00 zł 21=10.500,00 zł 53=285,00 zł", "81=- 180=10.500,00 zł"},
+        {"January 0,00 closed, February 1 000,00", "0", true, false, "1000",
+         "81=1.000,00 zł 5=9.000,00 zł 180=9.000,00 zł 20=1.000,00 zł 21=9.000,00 zł 53=1.123,00 zł",
+         "81=- 5=2.500,00 zł 180=11.500,00 zł 20=500,00 zł 21=11.500,00 zł 53=475,00 zł",
+         "81=1.000,00 zł 180=11.500,00 zł"},
+        {"January none open, February unchanged", nullptr, false, false, "1000",
+         "81=1.000,00 zł 5=10.000,00 zł 180=10.000,00 zł 20=- 21=10.000,00 zł 53=1.313,00 zł",
+         "81=1.000,00 zł 5=1.500,00 zł 180=11.500,00 zł 20=500,00 zł 21=11.500,00 zł 53=285,00 zł",
+         "81=1.000,00 zł 180=11.500,00 zł"},
+        {"January none closed, February unchanged", nullptr, true, false, "1000",
+         "81=1.000,00 zł 5=10.000,00 zł 180=10.000,00 zł 20=- 21=10.000,00 zł 53=1.313,00 zł",
+         "81=1.000,00 zł 5=1.500,00 zł 180=11.500,00 zł 20=500,00 zł 21=11.500,00 zł 53=285,00 zł",
+         "81=1.000,00 zł 180=11.500,00 zł"},
+        {"January unchanged open, February none", "1000", false, false, nullptr,
+         "81=1.000,00 zł 5=10.000,00 zł 180=10.000,00 zł 20=- 21=10.000,00 zł 53=1.313,00 zł",
+         "81=1.000,00 zł 5=1.500,00 zł 180=11.500,00 zł 20=500,00 zł 21=11.500,00 zł 53=285,00 zł",
+         "81=1.000,00 zł 180=11.500,00 zł"},
+        {"January 400,00 of an older file closed, February none", "400", true, true, nullptr,
+         "81=1.000,00 zł 5=9.400,00 zł 180=9.400,00 zł 20=600,00 zł 21=9.400,00 zł 53=1.199,00 zł",
+         "81=400,00 zł 5=1.500,00 zł 180=10.900,00 zł 20=1.100,00 zł 21=10.900,00 zł 53=285,00 zł",
+         "81=400,00 zł 180=10.900,00 zł"},
+        {"January 400,00 open, February 0,00", "400", false, false, "0",
+         "81=1.000,00 zł 5=9.400,00 zł 180=9.400,00 zł 20=600,00 zł 21=9.400,00 zł 53=1.199,00 zł",
+         "81=400,00 zł 5=1.100,00 zł 180=10.500,00 zł 20=1.500,00 zł 21=10.500,00 zł 53=209,00 zł",
+         "81=- 180=10.500,00 zł"},
+    };
+    const TSkarboweDane &tax = User->Skarbowe.Value();
+    const auto figures = [&](const TMiesiacKsiazka &month, bool form) {
+        QStringList out;
+        for (const auto &[key, value] : {std::pair{"81", BookValue::StockAtMonthStart}, {"5", BookValue::Income},
+                                         {"180", BookValue::YearIncome}})
+            if (form || !(value == BookValue::Income))
+                out << QLatin1String(key) + u'=' + MoneyTextOrDash(month.V(value));
+        return out.join(u' ') + (form ? u' ' + Fields(Pit5Data(month, tax), {"20", "21", "53"}) : QString());
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KsiazkaList()->Clear();
+        TMiesiacKsiazka &january = BookMonth(2008, 1);
+        TMiesiacKsiazka &february = BookMonth(2008, 2);
+        TMiesiacKsiazka &march = BookMonth(2008, 3);
+        january.SetV(BookValue::StockAtMonthStart, Zl("1000"));
+        Entry(january, "10000");
+        if (c.january && c.old)
+            january.SetV(BookValue::StockAtMonthEnd, Zl(c.january));
+        else if (c.january)
+            january.SetClosingStocktaking(Zl(c.january));
+        if (c.januaryClosed) {
+            GetKsiazka().ComputeMonth(&january);
+            january.SetClosed(true);
+        }
+        Entry(february, "2000", "500");
+        if (c.february)
+            february.SetClosingStocktaking(Zl(c.february));
+        GetKsiazka().ComputeMonth(&march);
+        EXPECT_EQ(figures(january, true), QString::fromUtf8(c.januaryFigures));
+        EXPECT_EQ(figures(february, true), QString::fromUtf8(c.februaryFigures));
+        EXPECT_EQ(figures(march, false), QString::fromUtf8(c.marchFigures));
     }
 }
 

@@ -84,6 +84,37 @@ TEST_F(KsiazkaTest, EachNamedValueOfAMonthIsStoredWhereOlderFilesKeepIt)
         EXPECT_EQ(month.V(B::ColumnTotals[i]), Money::FromInteger(21 + int(i))) << "column totals V21..V30 in the book's order";
 }
 
+// A closing stocktaking entered is marked in the month's mega boolean 82, so
+// that 0,00 (nothing left) reads back as entered; a month of a file written
+// before the mark holds a non-zero value alone, and reads as entered as it
+// always did; a month that took none reads back without one.
+TEST_F(KsiazkaTest, AClosingStocktakingEnteredIsReadBackAsEnteredAndOlderMonthsAsBefore)
+{
+    const struct {
+        int month;
+        const char *value;
+        bool marked, entered;
+    } cases[] = {{1, "0", true, true}, {2, "0,01", true, true}, {3, "400", false, true}, {4, "0", false, false}};
+    for (const auto &c : cases) {
+        TMiesiacKsiazka *month = GetKsiazka().GetMonth(EncodeDate(2008, c.month, 1), false, true);
+        ASSERT_NE(month, nullptr);
+        if (c.marked)
+            month->SetClosingStocktaking(Zl(c.value));
+        else
+            month->SetV(BookValue::StockAtMonthEnd, Zl(c.value));
+    }
+    ASSERT_TRUE(KsiazkaList()->Save());
+    FreeKsiazkaList();
+    StartKsiazkaList();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.month);
+        const TMiesiacKsiazka *month = GetKsiazka().GetMonth(EncodeDate(2008, c.month, 1), true, false);
+        EXPECT_EQ(month->V(BookValue::StockAtMonthEnd), Zl(c.value));
+        EXPECT_EQ(NumberedSlots(*month).GetMBool(82), c.marked);
+        EXPECT_EQ(month->HasClosingStocktaking(), c.entered);
+    }
+}
+
 TEST_F(KsiazkaTest, ATruncatedBookGivesTheReadErrorAndIsNeverWrittenOver)
 {
     const QByteArray cut = FileBytes(GoldenPath()).chopped(100);

@@ -231,7 +231,9 @@ TEST_F(KsiazkaTest, AMonthNeverOpenedPassesTheYearToDateFiguresOn)
 
 TEST_F(KsiazkaTest, StockValues)
 {
-    // the month's income counts the month's own change of stock
+    // the month's income counts the month's own change of stock; after a
+    // January without a closing stocktaking February opens with the year's
+    // opening stock, whatever was typed
     TMiesiacKsiazka &january = Month(2007, 1);
     january.SetV(BookValue::StockAtMonthStart, Zl("2000"));
     GetKsiazka().ComputeMonth(&january);
@@ -241,8 +243,9 @@ TEST_F(KsiazkaTest, StockValues)
     Entry(february, "1000", "400");
     GetKsiazka().ComputeMonth(&february);
     EXPECT_EQ(february.V(BookValue::StockAtYearStart), Zl("2000"));
-    EXPECT_EQ(february.V(BookValue::Income), Zl("1100"));
-    EXPECT_EQ(february.V(BookValue::NetIncome), Zl("1100"));
+    EXPECT_EQ(february.V(BookValue::StockAtMonthStart), Zl("2000"));
+    EXPECT_EQ(february.V(BookValue::Income), Zl("2100"));
+    EXPECT_EQ(february.V(BookValue::NetIncome), Zl("2100"));
     // the year's income counts the change since the start of the year
     EXPECT_EQ(february.V(BookValue::YearIncome), Zl("2100"));
 

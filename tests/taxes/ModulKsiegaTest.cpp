@@ -326,4 +326,51 @@ TEST_F(BookModule, JanuaryOpensWithDecembersClosingStocktaking)
     EXPECT_EQ(Figure("lbRemanentPoczatek"), QStringLiteral(u"100,00 zł"));
 }
 
+// A closing stocktaking of 0,00 typed in January (everything sold) counts:
+// the goods January opened with are its costs. February and March open with
+// it, and their opening stocktaking is refused naming the month it comes
+// from; in a year no month took one, a later month's opening is the year's,
+// typed in January.
+TEST_F(BookModule, AClosingStocktakingOfNothingCountsAndOpensTheMonthsAfterIt)
+{
+    TMiesiacKsiazka &january = BookMonth(2008, 1);
+    january.SetV(BookValue::StockAtMonthStart, Zl("1000"));
+    Entry(january, 2, "Sprzedaż", "10000");
+    TeModulKsiega &module = Open(2008, 1);
+    EXPECT_EQ(Figure("lbDochodMc"), QStringLiteral(u"10.000,00 zł"));
+    m_seam.ExpectInputBox(
+        [](const TInputBoxRequest &, TInputBoxResult &result) {
+            result.OK = true;
+            result.Amount[0] = 0;
+        },
+        QStringLiteral(u"Inwentaryzacja na koniec miesiąca"));
+    module.Wprowadinwentaryzacjpocztkow1Click();
+    EXPECT_TRUE(january.HasClosingStocktaking());
+    EXPECT_EQ(Figure("lbRemanentKoniec"), QStringLiteral(u"0,00 zł"));
+    EXPECT_EQ(Figure("lbKosztyMc"), QStringLiteral(u"0,00 zł"));
+    EXPECT_EQ(Figure("lbDochodMc"), QStringLiteral(u"9.000,00 zł"));
+    EXPECT_EQ(Figure("lbDochodNar"), QStringLiteral(u"9.000,00 zł"));
+    EXPECT_EQ(Figure("lbZaliczkaZaplacona"), QStringLiteral(u"1.123,00 zł"));
+
+    module.bNastepnyClick();
+    EXPECT_EQ(Figure("lbRemanentPoczatek"), QStringLiteral(u"0,00 zł"));
+    EXPECT_EQ(ErrorTextOf([&] { module.Wprowadinwentaryzacjnapocztekmiesica1Click(); }),
+              QStringLiteral(u"Inwentaryzacja na początek miesiąca to inwentaryzacja na koniec poprzedniego "
+                             u"miesiąca (styczeń 2008): 0,00 zł."));
+    module.bNastepnyClick();
+    EXPECT_EQ(Figure("lbRemanentPoczatek"), QStringLiteral(u"0,00 zł"));
+    EXPECT_EQ(Figure("lbDochodNar"), QStringLiteral(u"9.000,00 zł"));
+    EXPECT_EQ(ErrorTextOf([&] { module.Wprowadinwentaryzacjnapocztekmiesica1Click(); }),
+              QStringLiteral(u"Inwentaryzacja na początek miesiąca to ostatnia inwentaryzacja na koniec miesiąca "
+                             u"w tym roku (styczeń 2008): 0,00 zł."));
+
+    BookMonth(2007, 1).SetV(BookValue::StockAtMonthStart, Zl("500"));
+    Open(2007, 3);
+    EXPECT_EQ(Figure("lbRemanentPoczatek"), QStringLiteral(u"500,00 zł"));
+    EXPECT_EQ(ErrorTextOf([&] { m->Wprowadinwentaryzacjnapocztekmiesica1Click(); }),
+              QStringLiteral(u"Inwentaryzacja na początek miesiąca to inwentaryzacja na początek roku, "
+                             u"wprowadzana w styczniu: 500,00 zł."));
+    EXPECT_TRUE(m_seam.AllAnswered());
+}
+
 } // namespace

@@ -62,6 +62,9 @@ public:
         return found == m_holders.end() ? nullptr : found->second;
     }
 
+    // Keeps new keys above the key (one a document outside the list holds).
+    void Reserve(qint32 key) { m_largest = std::max(m_largest, key); }
+
     // The document's key, given to it when it has none of its own.
     qint32 KeyOf(TCustomFaktura &document)
     {
@@ -122,6 +125,15 @@ public:
 
     qint32 LargestKey() const { return m_largestKey; }
 
+    // Whether a live entry, in any month, bears a key that no document of the
+    // list holds (its document deleted, moved to the archive, or made again
+    // from nothing).
+    bool HasKeysBeyond(const TDocumentKeys &keys) const
+    {
+        return std::any_of(m_keyed.begin(), m_keyed.end(),
+                           [&keys](const auto &placed) { return !keys.Holder(placed.first); });
+    }
+
     // Brings the document's rows in: each row's entry kept when it was made
     // from the same figures, else the row entered anew and the entry struck
     // out; the document's entries at a rate it no longer has, and those in
@@ -181,9 +193,14 @@ public:
     // in (moved to another month, or no longer taken: a pro-forma, a
     // purchase not booked for VAT) are struck out; so are the entries
     // without a key that a document of the same number and contractor taken
-    // in did not take over (a rate it no longer has). Entries of documents
-    // the list no longer holds are left as they are.
-    void StrikeOutLeftOver(const TDocumentKeys &keys, const TMonthSpan &span)
+    // in did not take over (a rate it no longer has). Then, in every month,
+    // the entries whose document neither the list nor the archive holds any
+    // longer (deleted: a document made again in its place is another one)
+    // are struck out with the reason gone, or named where the month is
+    // closed; entries of documents moved to the archive are left as they
+    // are, as booked.
+    void StrikeOutLeftOver(const TDocumentKeys &keys, const TMonthSpan &span,
+                           const std::unordered_set<qint32> &archived, const QString &gone)
     {
         for (qsizetype i = 0; i < m_month.EntryCount(); ++i) {
             TWpisVAT *entry = m_month.Entry(i);
@@ -208,6 +225,19 @@ public:
                     break;
                 }
         }
+        std::vector<TPlaced> orphans;
+        for (const auto &[key, placed] : m_keyed)
+            if (!placed.Entry->StruckOut() && !m_taken.contains(key) && !keys.Holder(key) &&
+                !archived.contains(key))
+                orphans.push_back(placed);
+        std::sort(orphans.begin(), orphans.end(),
+                  [](const TPlaced &a, const TPlaced &b) { return a.Order < b.Order; });
+        for (const TPlaced &p : orphans) {
+            if (p.Month->Closed())
+                m_goneClosed << EntryText(*p.Month, *p.Entry);
+            else
+                StrikeOut(*p.Month, *p.Entry, gone);
+        }
     }
 
     // One message of what was struck out and what was left in a closed month.
@@ -224,8 +254,14 @@ public:
                                     u"VAT w tym miesiącu i są tu wpisane: otwórz tamten miesiąc i zassij go ponownie, "
                                     u"a jeśli jego deklaracja jest już złożona, skoryguj ją.") +
                          kCrLfText + m_leftClosed.join(kCrLfText);
+        if (!m_goneClosed.isEmpty())
+            parts << QStringLiteral(u"Te wpisy zostały w zamkniętych miesiącach, choć ich dokumentów nie ma już ani "
+                                    u"na liście, ani w archiwum: otwórz tamten miesiąc i zassij go ponownie, a jeśli "
+                                    u"jego deklaracja jest już złożona, skoryguj ją.") +
+                         kCrLfText + m_goneClosed.join(kCrLfText);
+        // Only told: what was struck out stays struck out, so OK alone.
         if (!parts.isEmpty())
-            UiHooks().MessageDialog(parts.join(kCrLfText + kCrLfText));
+            UiHooks().MessageDialog(QStringLiteral("%") + parts.join(kCrLfText + kCrLfText));
     }
 
 private:
@@ -279,7 +315,7 @@ private:
     qint32 m_largestKey = 0;
     std::unordered_set<qint32> m_taken;
     std::unordered_multimap<QString, const TCustomFaktura *> m_takenNumbers;
-    QStringList m_struck, m_leftClosed;
+    QStringList m_struck, m_leftClosed, m_goneClosed;
 };
 
 // A document other than a margin invoice with lines at "marża": an earlier
@@ -302,10 +338,25 @@ QString MarginLinesText(const TCustomFaktura &document)
              lines.join(QStringLiteral(", ")));
 }
 
+// The keys the documents of an archive hold.
+std::unordered_set<qint32> ArchivedKeys(tVqxList &archive)
+{
+    std::unordered_set<qint32> keys;
+    const qsizetype count = archive.Count();
+    for (qsizetype i = 0; i < count; ++i)
+        if (const TCustomFaktura *document = AsDocument(archive.RawItem(i)))
+            if (const qint32 key = document->RegisterKey(); key != 0)
+                keys.insert(key);
+    return keys;
+}
+
 // The import of one document list: each document that accept() takes and
 // whose VAT booking date lies in the month gives one entry per summary row
-// (TImportedEntries::Take).
-template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVqxList *list, Accept accept)
+// (TImportedEntries::Take). The archive (nullptr: none) holds documents
+// moved out of the list whose entries stay; gone is the reason given for an
+// entry whose document neither holds.
+template <class Entry, class Accept>
+int ImportDocuments(TMiesiacVAT *month, tVqxList *list, tVqxList *archive, const QString &gone, Accept accept)
 {
     if (!month || !list)
         return 0;
@@ -313,6 +364,15 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
     const TMonthSpan span(month->MonthStart());
     TImportedEntries entries(*month, Entry::Class);
     TDocumentKeys keys(*list, entries.LargestKey());
+    // Read before anything changes, and only when some entry's document is
+    // not on the list: an archive that cannot be read stops the import with
+    // the register as it was.
+    std::unordered_set<qint32> archived;
+    if (archive && entries.HasKeysBeyond(keys)) {
+        archived = ArchivedKeys(*archive);
+        for (const qint32 key : archived)
+            keys.Reserve(key);
+    }
     int added = 0;
     QStringList atMargin;
     WalkImportedList(list, [&](TVqxPersistent *item) {
@@ -349,11 +409,12 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
             atMargin << margin;
         return true;
     });
-    entries.StrikeOutLeftOver(keys, span);
+    entries.StrikeOutLeftOver(keys, span, archived, gone);
     entries.Tell();
+    // Only told (the entries are made already), so OK alone.
     if (!atMargin.isEmpty())
         UiHooks().MessageDialog(
-            QStringLiteral(u"Te dokumenty mają pozycje ze stawką „marża”, którą ma tylko pozycja faktury VAT marża "
+            QStringLiteral(u"%Te dokumenty mają pozycje ze stawką „marża”, którą ma tylko pozycja faktury VAT marża "
                            u"(zapisała je tak wcześniejsza wersja programu), więc w rejestrze VAT są wpisane bez "
                            u"podatku. Popraw stawkę tych pozycji w edycji dokumentu albo skoryguj sprzedaż fakturą "
                            u"korygującą, a potem zassij miesiąc ponownie.") +
@@ -378,14 +439,17 @@ bool IsSameImported(const TWpisVAT &present, const TWpisVAT &candidate)
 int ImportSalesInvoices(TMiesiacVAT *month)
 {
     // Pro-forma invoices (b[1]) carry no VAT to book.
-    return ImportDocuments<TVATodSprzedazy>(month, month ? InvoicesList() : nullptr,
-                                            [](const TCustomFaktura &document) { return !document.ProForma(); });
+    return ImportDocuments<TVATodSprzedazy>(
+        month, month ? InvoicesList() : nullptr, month ? InvoiceArchiveList() : nullptr,
+        QStringLiteral(u"dokumentu nie ma już ani na liście faktur, ani w archiwum"),
+        [](const TCustomFaktura &document) { return !document.ProForma(); });
 }
 
 int ImportPurchaseInvoices(TMiesiacVAT *month)
 {
     // Only the booking modes that book the VAT: net and VAT, VAT only.
-    return ImportDocuments<TVATodZakupow>(month, month ? PurchasesList() : nullptr,
+    return ImportDocuments<TVATodZakupow>(month, month ? PurchasesList() : nullptr, nullptr,
+                                          QStringLiteral(u"dokumentu nie ma już na liście zakupów"),
                                           [](const TCustomFaktura &document) {
                                               const qint32 mode = document.PurchaseVatKind();
                                               return mode == kzNettoVat || mode == kzVat;

@@ -31,10 +31,16 @@ bool IsSameImported(const TWpisVAT &present, const TWpisVAT &candidate);
 //   row by its number, title, rate and contractor once and then carries the
 //   key; such an entry of the document's number and contractor at a rate it
 //   no longer has is struck out;
+// - an entry whose document neither the list nor (of sales) the invoice
+//   archive holds any longer, in any month, is struck out: a document
+//   deleted and made again is another document, entered anew; one in a
+//   closed month is left and named; entries of documents moved to the
+//   archive stay as they are;
 // - documents under one number stay apart, and so do typed entries.
 // All that was struck out or left is told in one message; a document other
 // than a margin invoice with a line at "marża" (kept so by an earlier
-// version: it enters untaxed) is named in another, with what to do.
+// version: it enters untaxed) is named in another, with what to do. Both
+// only tell (OK alone): the import stands.
 int ImportSalesInvoices(TMiesiacVAT *month);
 int ImportPurchaseInvoices(TMiesiacVAT *month);
 // Fiscal-register reports of the month: one entry per rate at the top of

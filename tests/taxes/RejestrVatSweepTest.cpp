@@ -12,7 +12,7 @@
 #include "core/UiHooks.h"
 #include "taxes/RozliczenieVat.h"
 
-#include <map>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <tuple>
@@ -59,6 +59,16 @@ protected:
                 rows.insert({d->RegisterKey(), e.Rate().Units(), e.Net().Units(), e.Vat().Units()});
             }
         }
+    }
+
+    // The live entries of the months that bear one of the keys.
+    static int LiveEntriesOf(const std::set<qint32> &keys, std::initializer_list<TMiesiacVAT *> months)
+    {
+        int count = 0;
+        for (TMiesiacVAT *m : months)
+            for (qsizetype i = 0; i < m->EntryCount(); ++i)
+                count += !m->Entry(i)->StruckOut() && keys.contains(m->Entry(i)->DocumentKey());
+        return count;
     }
 
     // Whether the month's register and VAT-7 state the documents.
@@ -124,6 +134,7 @@ TEST_F(RejestrVatSweep, EveryRandomSequenceWithDeletionsEndsWithTheRegisterStati
                 ImportPurchaseInvoices(m);
             }
         };
+        int archivedLive = 0; // the entries of archived documents stay as booked
         bool deleted = false;
         const int steps = 4 + pick(6);
         for (int step = 0; step < steps || !deleted; ++step) {
@@ -180,8 +191,10 @@ TEST_F(RejestrVatSweep, EveryRandomSequenceWithDeletionsEndsWithTheRegisterStati
                 if (sale) {
                     docs.erase(docs.begin() + qsizetype(at));
                     InvoiceArchiveList()->Add(d->OwnerList->Remove(d).release());
-                    if (d->RegisterKey() != 0)
+                    if (d->RegisterKey() != 0) {
                         archived.insert(d->RegisterKey());
+                        archivedLive = LiveEntriesOf(archived, {&june, &july});
+                    }
                 }
                 break;
             }
@@ -190,7 +203,8 @@ TEST_F(RejestrVatSweep, EveryRandomSequenceWithDeletionsEndsWithTheRegisterStati
         ++tried;
         if (hooks.Shown > shownBefore)
             ++told;
-        if (!StatesTheDocuments(june, archived) || !StatesTheDocuments(july, archived)) {
+        if (!StatesTheDocuments(june, archived) || !StatesTheDocuments(july, archived) ||
+            LiveEntriesOf(archived, {&june, &july}) != archivedLive) {
             ++wrong;
             ADD_FAILURE() << "sequence " << seed << " ends with the register other than the documents";
         }

@@ -18,6 +18,7 @@
 #include "data/VqxStream.h"
 #include "documents/TowaryItem.h"
 #include "taxes/RejestrVat.h"
+#include "taxes/RejestrVatImport.h"
 
 #include <QCoreApplication>
 #include <QFile>

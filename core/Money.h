@@ -191,9 +191,9 @@ QString VatRateShortText(Money code);
 // below -3 gives "-".
 QString VatRateText(Money code);
 // The rate code of a rate as a user types it or a grid shows it, ignoring
-// case: a name ("zw", "zw.", "np", "np.", "nie podl.", "nie podlega",
-// "marża", "marza"); a text holding "zw" is exempt ("zwolniony") and one
-// holding "nie" not subject; a lone "-" is the margin scheme; or a
+// case: a rate's name read whole ("zw", "zw.", "zwolniony", "np", "nie podl.",
+// "nie podlega", "marża", "marza"), never for holding "zw" or "nie" alone
+// ("zwykła", "nie 22" are no rates); a lone "-" is the margin scheme; or a
 // percentage from 0 to 100 with or without '%' ("22", "7,5 %"), the codes -1
 // to -3 written as numbers too. Nothing for an empty text or any other one
 // ("7 proc.", "abc"), so that a text no rate reads is never taken for 22 %.

@@ -14,6 +14,7 @@
 #include "app/Permissions.h"
 #include "taxes/NowyWpisVAT.h"
 #include "taxes/RejestrVat.h"
+#include "taxes/RejestrVatImport.h"
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/RozliczenieVat.h"
 #include "ui/ClickableLabel.h"

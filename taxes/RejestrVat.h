@@ -256,35 +256,6 @@ TRejestrVAT &GetRejestrVAT();
 // The kind-56 list; nullptr before the data layer started.
 tVqxList *RejestrVatList();
 
-// The imports into a month; each returns the number of entries it added
-// (0 for nullptr). A closed month stops with "Miesiąc jest już zamknięty!".
-// Sales: the documents of the invoices list booked in the month (pro-forma
-// skipped), one entry per summary row. Purchases: the same over the purchase
-// invoices of booking mode 2 or 4.
-//
-// An imported entry belongs to its document by the document's key (given to
-// a document without one as it is imported), so a month imported again
-// states each document once, as it is now:
-// - a row whose entry (same key and rate) was made from the same figures
-//   adds nothing, whatever was edited in that entry by hand;
-// - an entry whose document changed (figures, date, contractor, number), no
-//   longer has its rate, lies in another month now or is no longer taken in
-//   is struck out (kept, left out of every sum) and the document's row
-//   entered as it is; an entry of the document in another open month is
-//   struck out there, one in a closed month is left and named;
-// - an entry imported before documents had keys is taken for the document's
-//   row by its number, title, rate and contractor once and then carries the
-//   key; such an entry of the document's number and contractor at a rate it
-//   no longer has is struck out;
-// - documents under one number stay apart, and so do typed entries.
-// All that was struck out or left is told in one message; a document other
-// than a margin invoice with a line at "marża" (kept so by an earlier
-// version: it enters untaxed) is named in another, with what to do.
-int ImportSalesInvoices(TMiesiacVAT *month);
-int ImportPurchaseInvoices(TMiesiacVAT *month);
-// Fiscal-register reports of the month: one entry per rate at the top of
-// the month, recomputed from the reports on every import.
-int ImportFiscalReports(TMiesiacVAT *month);
 // The entries chosen by the view options into target (cleared first; a work
 // list, never the owner), in month order. Returns the count.
 int SelectMonthEntries(const TMiesiacVAT *month, tVqxList *target, bool salesOnly, bool fixedAssetsOnly,

@@ -13,6 +13,7 @@
 #include "RejestrVatTestSupport.h"
 
 #include "core/Money.h"
+#include "core/UiHooks.h"
 #include "data/PartyRecord.h"
 #include "taxes/RozliczenieVat.h"
 
@@ -84,6 +85,10 @@ protected:
         sale.SetVatInvoice(true);
         return sale;
     }
+    // The document taken off its list ("Usuń"), or moved to the invoice
+    // archive as the archive move does (the same document, its key kept).
+    static void Delete(TCustomFaktura *d) { (void)d->OwnerList->Remove(d); }
+    static void MoveToArchive(TCustomFaktura *d) { InvoiceArchiveList()->Add(d->OwnerList->Remove(d).release()); }
     static void SetNet(TCustomFaktura *d, const char *net) { d->Line(0)->SetPrice(VatZl(net)); }
     static void SetRate(TCustomFaktura *d, int rate) { d->Line(0)->SetVatRate(Money::FromInteger(rate)); }
 
@@ -93,6 +98,10 @@ public:
 
 constexpr const char *kNone = "S 0/0 Z 0/0 | 20:0 26:0/0 28:0/0 40:0 46:0/0 53:0";
 constexpr const char *kSale100 = "S 100/22 Z 0/0 | 20:0 26:0/0 28:100/22 40:100 46:0/0 53:22";
+constexpr const char *kPurchase100 = "S 0/0 Z 100/22 | 20:0 26:0/0 28:0/0 40:0 46:100/22 53:0";
+constexpr const char *kSaleGone =
+    "FV/1, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Odbiorca: dokumentu nie ma już ani na liście faktur, ani w "
+    "archiwum";
 
 const std::vector<TImportCase> &ImportAgain::Cases()
 {
@@ -222,6 +231,69 @@ const std::vector<TImportCase> &ImportAgain::Cases()
          {kNone, kNone},
          {{}, {"FV/1, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Odbiorca: dokumentu nie zasysa się już do rejestru "
                "VAT"}}},
+        // A deleted document's entries go, in whichever open month they lie;
+        // a document made again in its place is another one, entered anew.
+        {"SaleDeletedAndMadeAgain",
+         [](TCaseDocs &d) { d.A = &Sale("FV/1", Day(6, 14), "100", "22"); },
+         [](TCaseDocs &d) {
+             Delete(d.A);
+             Sale("FV/1", Day(6, 14), "100", "22");
+         },
+         {kSale100, kSale100},
+         {kNone, kNone},
+         {{}, {kSaleGone}}},
+        {"PurchaseDeletedAndTypedAgain",
+         [](TCaseDocs &d) { d.A = &Purchase("FZ/7", Day(6, 5), "100", "22", kzNettoVat); },
+         [](TCaseDocs &d) {
+             Delete(d.A);
+             Purchase("FZ/7", Day(6, 5), "100", "22", kzNettoVat);
+         },
+         {kPurchase100, kPurchase100},
+         {kNone, kNone},
+         {{}, {"FZ/7, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Dostawca: dokumentu nie ma już na liście zakupów"}}},
+        {"SaleDeleted",
+         [](TCaseDocs &d) { d.A = &Sale("FV/1", Day(6, 14), "100", "22"); },
+         [](TCaseDocs &d) { Delete(d.A); },
+         {kSale100, kNone},
+         {kNone, kNone},
+         {{}, {kSaleGone}}},
+        {"OneOfTwoSalesUnderOneNumberDeleted",
+         [](TCaseDocs &d) {
+             d.A = &Sale("FV/1", Day(6, 14), "100", "22");
+             d.B = &Sale("FV/1", Day(6, 14), "100", "22");
+         },
+         [](TCaseDocs &d) { Delete(d.B); },
+         {"S 200/44 Z 0/0 | 20:0 26:0/0 28:200/44 40:200 46:0/0 53:44", kSale100},
+         {kNone, kNone},
+         {{}, {kSaleGone}}},
+        {"SaleOfJulyDeletedWhileAPurchaseOfJuneStays",
+         [](TCaseDocs &d) {
+             d.A = &Sale("FV/1", Day(7, 2), "100", "22");
+             d.B = &Purchase("FZ/7", Day(6, 5), "100", "22", kzNettoVat);
+         },
+         [](TCaseDocs &d) { Delete(d.A); },
+         {kPurchase100, kPurchase100},
+         // June's input VAT carried over to July.
+         {"S 100/22 Z 0/0 | 20:0 26:0/0 28:100/22 40:100 46:0/0 53:0", kNone},
+         {{}, {"FV/1, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Odbiorca (lipiec 2007): dokumentu nie ma już"}}},
+        {"SaleMovedToTheArchiveStaysAsBooked",
+         [](TCaseDocs &d) { d.A = &Sale("FV/1", Day(6, 14), "100", "22"); },
+         [](TCaseDocs &d) { MoveToArchive(d.A); },
+         {kSale100, kSale100},
+         {kNone, kNone},
+         {{}, {}}},
+        {"SaleOfAClosedMonthDeletedIsNamedAndLeft",
+         [](TCaseDocs &d) { d.A = &Sale("FV/1", Day(6, 14), "100", "22"); },
+         [](TCaseDocs &d) {
+             RecalcMonth(&Month(2007, 6));
+             Month(2007, 6).SetClosed(true);
+             Delete(d.A);
+         },
+         {kSale100, kSale100},
+         {kNone, kNone},
+         {{}, {"Te wpisy zostały w zamkniętych miesiącach, choć ich dokumentów nie ma już ani na liście, ani w "
+               "archiwum: otwórz tamten miesiąc i zassij go ponownie, a jeśli jego deklaracja jest już złożona, "
+               "skoryguj ją.\r\nFV/1, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Odbiorca (czerwiec 2007)"}}},
         {"EntryOfAnEarlierVersionTakenOverOnceThenFollowed",
          [](TCaseDocs &d) {
              d.A = &Sale("FV/1", Day(6, 14), "100", "22");
@@ -265,7 +337,12 @@ TEST_P(ImportAgain, StatesEachDocumentOnceAsItIsNow)
                 ImportPurchaseInvoices(month);
             }
         EXPECT_TRUE(m_ui.AllAnswered());
-        EXPECT_EQ(m_ui.Messages().size() - shownBefore, qsizetype(c.Told[round].size())) << "one message each";
+        const QStringList shown = m_ui.Messages();
+        EXPECT_EQ(shown.size() - shownBefore, qsizetype(c.Told[round].size())) << "one message each";
+        // The import stands whatever the answer: a message that only tells
+        // offers no Anuluj.
+        for (qsizetype i = shownBefore; i < shown.size(); ++i)
+            EXPECT_FALSE(ParseMessageText(shown[i]).ShowCancel) << shown[i].toStdString();
         EXPECT_EQ(Figures(june), c.June[round]) << "June";
         EXPECT_EQ(Figures(july), c.July[round]) << "July";
     }

@@ -21,6 +21,7 @@
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 #include "taxes/RejestrVat.h"
+#include "taxes/RejestrVatImport.h"
 #include "taxes/TaxesParts.h"
 
 #include <QDir>

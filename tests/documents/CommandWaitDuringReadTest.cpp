@@ -12,6 +12,7 @@
 #include "core/Dates.h"
 #include "core/Settings.h"
 #include "data/DataFile.h"
+#include "data/DataLists.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/ModulFaktury.h"
@@ -86,16 +87,17 @@ struct CommandWaitDuringRead : ListModuleTest {
         EXPECT_TRUE(InvoicesList()->SlicedLoadPending());
         return m;
     }
-    // The read goes on by itself once no command waits: to the whole list,
-    // locked, its rows all listed.
-    void ExpectTheReadEndsWhole(TeModulFaktury &m, qsizetype count)
+    // The read goes on by itself once no command waits: to the whole list
+    // of count documents, locked (unless the command left it unlocked), its
+    // rows listed (this year's: the listing's period).
+    void ExpectTheReadEndsWhole(TeModulFaktury &m, qsizetype count, bool locked = true)
     {
         held = false;
         ASSERT_TRUE(WaitInEventLoop([] { return !InvoicesList()->NotLoaded(); }));
         EXPECT_EQ(InvoicesList()->RawCount(), count);
-        EXPECT_TRUE(InvoicesList()->Locked);
+        EXPECT_EQ(InvoicesList()->Locked, locked);
         m.MakeListingWhole();
-        EXPECT_EQ(m.sg->RowCount() - 2, count);
+        EXPECT_EQ(m.sg->RowCount() - 2, kCount - kCount / 3);
     }
     static QByteArray FileInArchive(const QString &archive, const QString &name)
     {
@@ -155,7 +157,8 @@ TEST_F(CommandWaitDuringRead, AMoveToTheArchiveWithItsBackupDuringTheRead)
     EXPECT_EQ(slicesInsideAWait, 0);
     EXPECT_EQ(FileInArchive(archive, QStringLiteral("Faktury.dat")), before);
     EXPECT_EQ(InvoiceArchiveList()->Count(), moved);
-    ExpectTheReadEndsWhole(*m, kCount - moved);
+    // The move lets its lists go unlocked at its end.
+    ExpectTheReadEndsWhole(*m, kCount - moved, false);
 }
 
 // A restore started while the list is read, into another folder, with the
@@ -229,8 +232,12 @@ TEST_F(CommandWaitDuringRead, TheLastSliceWaitsForAWaitHoldingTheFile)
     int holder = -1;
     int steps = 0;
     WaitInSteps(QStringLiteral(u"Kopiuję pliki"), [&](qint64) {
-        if (steps == 0)
+        if (steps == 0) {
+            // As a backup does: this program's locks released, the file
+            // then held by the command.
+            UnlockAllLists();
             holder = LockDataFile(invoices.FileName);
+        }
         if (++steps < 20)
             return false;
         ::close(holder);

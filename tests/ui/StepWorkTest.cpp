@@ -277,6 +277,7 @@ TEST_F(StepWork, AnotherWorksMessageIsToldAfterTheWait)
             n += m.contains(word);
         return n;
     };
+    ui.ExpectMessage(true, QStringLiteral(u"Własny błąd kroku.")).ExpectMessage(true, QStringLiteral(u"Plik jest zajęty."));
     QTimer::singleShot(0, [] { GuardedCall([] { RaiseError(QStringLiteral(u"Plik jest zajęty.")); }); });
     qsizetype toldInside = 0;
     int slices = 0;
@@ -297,7 +298,7 @@ TEST_F(StepWork, AnotherWorksMessageIsToldAfterTheWait)
     EXPECT_EQ(toldInside, 0);
     QApplication::processEvents();
     EXPECT_EQ(toldOf(QStringLiteral(u"zajęty")), 1);
-    EXPECT_EQ(ui.Messages().size(), 2);
+    EXPECT_TRUE(ui.AllAnswered());
 }
 
 } // namespace

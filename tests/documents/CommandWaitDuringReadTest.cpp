@@ -41,12 +41,12 @@ struct CommandWaitDuringRead : ListModuleTest {
         UseSmallestStepWorkSlices(true);
         TurnEventsFirstInEveryWait(true);
         TShownListRead::UseSmallestSlices(true);
-        // Every slice the module's view tries to read is counted; one tried
-        // between the slices of a wait (not by that wait's own slice) is a
-        // slice inside another command's wait.
+        // Every slice the module's view tries to read between the slices of
+        // a wait (by its own turn, not the wait's slice) is counted: inside
+        // another command's wait there must be none.
         TShownListRead::HoldReadsWhile([this] {
             if (StepWorkUnderWay() != 0 && StepWorkSliceRunning() == 0)
-                ++slicesInsideAWait;
+                ++viewSlicesInAWait;
             return held;
         });
         ShellCommands().MakeBackup.Register([](bool ask, bool place, bool exe, bool dictionaries, bool archives) {
@@ -110,7 +110,7 @@ struct CommandWaitDuringRead : ListModuleTest {
     }
 
     bool held = true;
-    int slicesInsideAWait = 0;
+    int viewSlicesInAWait = 0;
 };
 
 // The backup the reminder offers, made while the list is read: the archive
@@ -127,7 +127,7 @@ TEST_F(CommandWaitDuringRead, ABackupDuringTheRead)
     held = false;
     EXPECT_TRUE(MakeBackup(true, true, false, false, false));
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(slicesInsideAWait, 0);
+    EXPECT_EQ(viewSlicesInAWait, 0);
     EXPECT_EQ(FileInArchive(archive, QStringLiteral("Faktury.dat")),
               TTempProgramFolder::ReadFile(InvoicesList()->FileName));
     ExpectTheReadEndsWhole(*m, kCount);
@@ -154,7 +154,7 @@ TEST_F(CommandWaitDuringRead, AMoveToTheArchiveWithItsBackupDuringTheRead)
     ASSERT_NE(command, nullptr);
     command->trigger();
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(slicesInsideAWait, 0);
+    EXPECT_EQ(viewSlicesInAWait, 0);
     EXPECT_EQ(FileInArchive(archive, QStringLiteral("Faktury.dat")), before);
     EXPECT_EQ(InvoiceArchiveList()->Count(), moved);
     // The move lets its lists go unlocked at its end.
@@ -200,11 +200,34 @@ TEST_F(CommandWaitDuringRead, ARestoreDuringTheRead)
     DontSaveOnExit = dontSave;
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(seam.HaltCount, 1);
-    EXPECT_EQ(slicesInsideAWait, 0);
+    EXPECT_EQ(viewSlicesInAWait, 0);
     EXPECT_EQ(TTempProgramFolder::ReadFile(target + QStringLiteral("Faktury.dat")),
               TTempProgramFolder::ReadFile(InvoicesList()->FileName));
     EXPECT_EQ(FileInArchive(backup, QStringLiteral("Faktury.dat")),
               TTempProgramFolder::ReadFile(InvoicesList()->FileName));
+    ExpectTheReadEndsWhole(*m, kCount);
+}
+
+// A command of the module itself that waits for the read (one on the
+// picked invoice) reads on in its slices; the view's own turns read on too
+// in that wait (the rows keep coming), and the command has the picked
+// invoice of the list read whole.
+TEST_F(CommandWaitDuringRead, TheModulesOwnWaitForItsReadLetsItsViewReadOn)
+{
+    // The wait's first slice comes first, as in the program.
+    TurnEventsFirstInEveryWait(false);
+    TeModulFaktury *m = OpenDuringTheRead();
+    ASSERT_NE(m, nullptr);
+    m->sg->SelectRow(3);
+    m->sg->Click();
+    const auto *picked = dynamic_cast<const TCustomFaktura *>(GridSelectedObject(m->sg));
+    ASSERT_NE(picked, nullptr);
+    const QString number = picked->Number();
+    held = false;
+    TCustomFaktura *d = m->SelectedFaktura();
+    EXPECT_GT(viewSlicesInAWait, 0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Number(), number);
     ExpectTheReadEndsWhole(*m, kCount);
 }
 
@@ -229,22 +252,19 @@ TEST_F(CommandWaitDuringRead, TheLastSliceWaitsForAWaitHoldingTheFile)
     }
     ASSERT_TRUE(invoices.SlicedLoadPending());
     held = false;
-    int holder = -1;
+    // As a backup does: this program's locks released, the file then held
+    // by the command until the end of its wait.
+    UnlockAllLists();
+    const int holder = LockDataFile(invoices.FileName);
+    ASSERT_GE(holder, 0);
     int steps = 0;
     WaitInSteps(QStringLiteral(u"Kopiuję pliki"), [&](qint64) {
-        if (steps == 0) {
-            // As a backup does: this program's locks released, the file
-            // then held by the command.
-            UnlockAllLists();
-            holder = LockDataFile(invoices.FileName);
-        }
         if (++steps < 20)
             return false;
         ::close(holder);
         return true;
     });
-    ASSERT_GE(holder, 0);
-    EXPECT_EQ(slicesInsideAWait, 0);
+    EXPECT_EQ(viewSlicesInAWait, 0);
     EXPECT_TRUE(invoices.NotLoaded());
     EXPECT_TRUE(invoices.SlicedLoadPending());
     ExpectTheReadEndsWhole(*m, kCount);

@@ -19,6 +19,7 @@
 #include "net/BackupArchives.h"
 #include "net/CabFile.h"
 #include "app/CommandRegistry.h"
+#include "app/GridService.h"
 #include "shell/OdtwarzanieKopiiZapasowych.h"
 #include "support/EventWait.h"
 #include "ui/StepWork.h"

@@ -78,6 +78,10 @@ bool TShownListRead::Slice(tVqxList *list, qint64 budgetNs, bool *failed) const
             *failed = false;
         return true;
     }
+    // A command's slice that reads on here (it waits for this read) owns the
+    // wait: the view's own turns read on during it too.
+    if (const quint64 wait = StepWorkSliceRunning())
+        m_waitedBy = wait;
     bool raised = false;
     if (!Ended(list) && !(s_held && s_held())) {
         raised = true;
@@ -103,6 +107,13 @@ bool TShownListRead::ReadsOnNow(bool viewShown, QTimer &timer, int pauseMs) cons
 {
     if (!m_hold || !viewShown)
         return false;
+    // Another command's wait (a backup, a restore, an archive move) may hold
+    // the list's files: the read waits for its end quietly, never reading,
+    // failing or telling anything inside it.
+    if (const quint64 wait = StepWorkUnderWay(); wait != 0 && wait != m_waitedBy) {
+        timer.start(pauseMs);
+        return false;
+    }
     if (QApplication::activeModalWidget()) {
         timer.start(pauseMs);
         return false;

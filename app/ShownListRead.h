@@ -69,9 +69,11 @@ public:
     // what the test looks at "during the read" does not depend on how fast
     // the machine reads. Empty: as the program.
     static void HoldReadsWhile(std::function<bool()> held) { s_held = std::move(held); }
-    // Whether the view reads on now: a read shown and the view shown, and no
-    // dialog the user answers open (a command waits for it: the timer that
-    // reads on is then started again after pauseMs).
+    // Whether the view reads on now: a read shown and the view shown, no
+    // dialog the user answers open and no other command's wait under way
+    // (StepWork.h; a wait whose slices read on here is the read's own). A
+    // command waits for them: the timer that reads on is then started again
+    // after pauseMs.
     bool ReadsOnNow(bool viewShown, QTimer &timer, int pauseMs) const;
     // How far the read under way got, with the text of what waits for it.
     static void Progress(const tVqxList *list, const QString &text, TStepProgress &progress);
@@ -80,6 +82,8 @@ private:
     std::shared_ptr<const void> m_hold;
     std::vector<TVqxPersistent *> m_soFar;
     std::unique_ptr<tVqxList> m_list;
+    // The wait whose slices read on here last (StepWorkUnderWay).
+    mutable quint64 m_waitedBy = 0;
     static inline bool s_smallest = false;
     static inline std::function<bool()> s_held;
 };

@@ -23,6 +23,7 @@
 #include "ui/MenuItem.h"
 #include "ui/ReleaseLater.h"
 #include "ui/SlotGuard.h"
+#include "ui/StepWork.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
@@ -476,6 +477,13 @@ void TeRaporcik_Dokumenty::ReadNextListOrFill()
     // further: its next show goes on from where this stopped.
     if (!isVisible()) {
         m_refreshPosted = false;
+        return;
+    }
+    // A command's wait (a backup from the reminder, a restore) may hold the
+    // files: the reads and the fill wait for its end quietly, never reading,
+    // failing or telling anything inside it.
+    if (StepWorkRunning()) {
+        QTimer::singleShot(kDeferredFillMs, this, [this] { ReadNextListOrFill(); });
         return;
     }
     const int choice = cbCo->ItemIndex();

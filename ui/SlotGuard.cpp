@@ -8,6 +8,7 @@
 #include "data/CommonObject.h"
 #include "data/DataCommit.h"
 #include "ui/StatusSink.h"
+#include "ui/StepWork.h"
 #include "ui/FormSteps.h"
 #include "ui/VqxForm.h"
 
@@ -28,6 +29,10 @@ void report(const QString &message, bool show)
     if (!show || QCoreApplication::closingDown())
         return;
     try {
+        // Work that ran inside a command's wait (between its slices) tells
+        // once the wait is over, not in the middle of the command.
+        if (TellAfterStepWork(message))
+            return;
         UiHooks().MessageDialog(message);
     } catch (...) {
     }

@@ -3,12 +3,16 @@
 #include "core/ErrorRoutines.h"
 #include "core/UiHooks.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,11 +26,29 @@ public:
     // Only while the events run between the slices: a slice's own dialog
     // (a printout's preview, a question) takes the user's input as always.
     bool Between = false;
+    // The wait's own number (StepWorkUnderWay).
+    quint64 Id = 0;
+    // The modal window up when the events between the slices began: a modal
+    // window opened by those events (a message of work that ran there) takes
+    // the user's input, or nobody could answer it and the wait would never
+    // go on.
+    QPointer<QWidget> ModalAtTurn;
+
+    void TurnEvents()
+    {
+        ModalAtTurn = QApplication::activeModalWidget();
+        Between = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        Between = false;
+    }
+    // Whether the events between the slices run now, and no window opened
+    // by them is up.
+    bool EventsOfTheWait() const { return Between && QApplication::activeModalWidget() == ModalAtTurn; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!Between)
+        if (!EventsOfTheWait())
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -67,6 +89,8 @@ protected:
 };
 
 bool g_smallest = false;
+bool g_turnFirst = false;
+quint64 g_lastId = 0;
 
 std::vector<TInputHold *> &Holds()
 {
@@ -82,6 +106,38 @@ int Scaled(qint64 value, qint64 total)
     return int(value * 1000 / total);
 }
 
+// Messages of work that ran between a wait's slices, to be shown once no
+// wait is under way.
+QStringList &HeldMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+bool g_heldPosted = false;
+
+void ShowHeldMessages()
+{
+    g_heldPosted = false;
+    // Another wait began meanwhile: its end posts them again.
+    if (StepWorkRunning())
+        return;
+    const QStringList messages = std::exchange(HeldMessages(), {});
+    for (const QString &message : messages)
+        try {
+            UiHooks().MessageDialog(message);
+        } catch (...) {
+        }
+}
+
+void PostHeldMessages()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || g_heldPosted || HeldMessages().isEmpty() || StepWorkRunning())
+        return;
+    g_heldPosted = true;
+    QMetaObject::invokeMethod(app, [] { ShowHeldMessages(); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 QString StepWorkText(const QString &text) { return text + QStringLiteral(u" (Esc przerywa)"); }
@@ -90,12 +146,27 @@ bool StepWorkRunning() { return !Holds().empty(); }
 
 void UseSmallestStepWorkSlices(bool smallest) { g_smallest = smallest; }
 
+void TurnEventsFirstInEveryWait(bool first) { g_turnFirst = first; }
+
+quint64 StepWorkUnderWay() { return Holds().empty() ? 0 : Holds().back()->Id; }
+
+quint64 StepWorkSliceRunning() { return Holds().empty() || Holds().back()->Between ? 0 : Holds().back()->Id; }
+
+bool TellAfterStepWork(const QString &message)
+{
+    if (Holds().empty() || !Holds().back()->EventsOfTheWait())
+        return false;
+    HeldMessages().append(message);
+    return true;
+}
+
 bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progress)> &step)
 {
     QCoreApplication *app = QCoreApplication::instance();
     TInputHold hold;
     if (app)
         app->installEventFilter(&hold);
+    hold.Id = ++g_lastId;
     Holds().push_back(&hold);
     struct TEnd {
         QCoreApplication *App;
@@ -107,12 +178,17 @@ bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progres
             std::vector<TInputHold *> &holds = Holds();
             holds.erase(std::remove(holds.begin(), holds.end(), Hold), holds.end());
             UiHooks().ClearProgress();
+            PostHeldMessages();
         }
     } end{app, &hold};
     TStepProgress progress;
     QString shown;
     qint64 shownDone = -1;
     bool shownEscStops = true;
+    // A test lets the events run once before the work is first asked, so
+    // that what runs during a wait runs there on a machine of any speed.
+    if (g_turnFirst && app)
+        hold.TurnEvents();
     for (;;) {
         if (hold.Stopped)
             return false;
@@ -131,11 +207,8 @@ bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progres
                 ui.SetProgressText(text);
         }
         // The window answers between the slices.
-        if (app) {
-            hold.Between = true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            hold.Between = false;
-        }
+        if (app)
+            hold.TurnEvents();
     }
 }
 

@@ -85,8 +85,28 @@ T RunOnThreadInStepsOrAbort(const QString &text, std::function<T()> work)
 QString ListChangedText();
 // Whether such work is under way (its input held off).
 bool StepWorkRunning();
+// The innermost such work under way, as a number of its own that no other
+// work is given (0: none); the one whose slice runs now (0: none, or the
+// events between its slices run). Work that runs on its own between turns
+// of the event loop (a list module's read of its list) tells by them whether
+// the wait under way is its own (it reads there: the wait waits for it) or
+// another command's, which may hold the files it reads (it waits quietly
+// then, for the wait's end).
+quint64 StepWorkUnderWay();
+quint64 StepWorkSliceRunning();
+// The message of work that ran in the events between the slices of a wait
+// (a timer's tick; not the waiting command's own slice, nor a window opened
+// there) is kept and shown once no such work is under way: a wait never
+// shows another work's message, which would stand in the middle of the
+// command. True when it was kept; false: show it now.
+bool TellAfterStepWork(const QString &message);
 // The strip's text of a work that Esc stops: the text with how it is stopped.
 QString StepWorkText(const QString &text);
 // A test makes every slice the smallest its work knows (each given no
 // time: a work still makes some progress in each); false: as the program.
 void UseSmallestStepWorkSlices(bool smallest);
+// A test lets the events run once at the start of every such work, before
+// its first slice, so that what happens "during a wait" happens there on a
+// machine of any speed (a work on a thread may end before its first slice is
+// asked); false: as the program.
+void TurnEventsFirstInEveryWait(bool first);

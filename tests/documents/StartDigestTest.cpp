@@ -12,6 +12,7 @@
 #include "documents/DocumentsParts.h"
 #include "shell/RaporcikDokumenty.h"
 #include "support/EventWait.h"
+#include "ui/StepWork.h"
 #include "ui/ClickableLabel.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/VqxGrid.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSet>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -160,6 +162,31 @@ TEST_F(StartDigest, AReportHiddenBeforeItFillsGoesOnWhenShownAgain)
     digest.show();
     ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
     EXPECT_EQ(Numbers(*digest.sg), QStringList{QStringLiteral("Faktura/1/2007")});
+}
+
+// A command's wait (a backup from the reminder on this page) may hold the
+// data files: the report reads nothing inside it, and reads and fills once
+// the wait is over.
+TEST_F(StartDigest, TheReportReadsNothingInsideACommandsWait)
+{
+    Invoice(QStringLiteral("Faktura/1/2007"), QStringLiteral("Alfa"));
+    Invoice(QStringLiteral("Faktura/2/2007"), QStringLiteral("Beta"));
+    Restart();
+    TeRaporcik_Dokumenty digest;
+    digest.cbCo->SetItemIndex(3);
+    digest.show();
+    ASSERT_TRUE(digest.ReadPosted());
+    // The wait ends on a timer due after the report's turn to read.
+    bool over = false;
+    QTimer::singleShot(100, [&over] { over = true; });
+    bool touched = false;
+    WaitInSteps(QStringLiteral(u"Wykonuję kopię zapasową..."), [&](qint64) {
+        touched = touched || !InvoicesList()->NotLoaded() || InvoicesList()->SlicedLoadPending();
+        return over;
+    });
+    EXPECT_FALSE(touched);
+    ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
+    EXPECT_EQ(Numbers(*digest.sg).size(), 2);
 }
 
 TEST_F(StartDigest, ListsReadAlreadyFillTheReportAtOnce)

@@ -1,9 +1,12 @@
 #include "ui/StepWork.h"
 
+#include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "support/ScriptedUiHooks.h"
+#include "ui/SlotGuard.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -221,6 +224,81 @@ TEST_F(StepWork, EscDuringWorkOnAThreadStopsTheCommandOnceTheWorkEnded)
         EXPECT_TRUE(ended);
         EXPECT_FALSE(StepWorkRunning());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A modal window that the events between the slices open (another work's
+// message, shown during the wait) takes the user's keys: Esc closes it, as
+// Enter or OK would, and the wait goes on, not stopped by that Esc. Held
+// off like the rest of the input, it could never be closed and the wait
+// would stand for ever. Each turn of the dialog's own loop presses Esc once;
+// a dialog still up after many turns is closed by the test, which fails.
+TEST_F(StepWork, AWindowOpenedBetweenTheSlicesTakesTheUsersInput)
+{
+    int result = -1;
+    int pressed = 0;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = true;
+        QDialog dialog(&window);
+        dialog.setModal(true);
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, &dialog, [&] {
+            if (++pressed > 50) {
+                dialog.done(99);
+                return;
+            }
+            PostKey(&dialog, Qt::Key_Escape);
+        });
+        press.start(0);
+        result = dialog.exec();
+    });
+    int slices = 0;
+    EXPECT_TRUE(RunInSteps([&](qint64, TStepProgress &) { return opened && ++slices > 2; }));
+    EXPECT_EQ(result, int(QDialog::Rejected)) << "Esc pressed " << pressed << " times";
+    // Outside such a window the input is held off as before.
+    PostClick(button);
+    EXPECT_TRUE(RunInSteps([&](qint64, TStepProgress &) { return ++slices > 6; }));
+    EXPECT_EQ(clicks, 0);
+}
+
+// A message of work that runs between a wait's slices (a timer's tick whose
+// guarded call fails) is not shown inside the wait: it is told once the
+// wait is over, at the next turn of the event loop, also when another wait
+// follows at once. A slice's own message is told at once.
+TEST_F(StepWork, AnotherWorksMessageIsToldAfterTheWait)
+{
+    const auto toldOf = [this](const QString &word) {
+        qsizetype n = 0;
+        for (const QString &m : ui.Messages())
+            n += m.contains(word);
+        return n;
+    };
+    ui.ExpectMessage(true, QStringLiteral(u"Własny błąd kroku.")).ExpectMessage(true, QStringLiteral(u"Plik jest zajęty."));
+    QTimer::singleShot(0, [] { GuardedCall([] { RaiseError(QStringLiteral(u"Plik jest zajęty.")); }); });
+    qsizetype toldInside = 0;
+    int slices = 0;
+    EXPECT_TRUE(RunInSteps([&](qint64, TStepProgress &) {
+        if (slices == 3)
+            GuardedCall([] { RaiseError(QStringLiteral(u"Własny błąd kroku.")); });
+        toldInside += toldOf(QStringLiteral(u"zajęty"));
+        return ++slices > 5;
+    }));
+    EXPECT_EQ(toldInside, 0);
+    EXPECT_EQ(toldOf(QStringLiteral(u"Własny błąd")), 1);
+    // The next wait begins before the event loop turns: still not inside it.
+    int next = 0;
+    EXPECT_TRUE(RunInSteps([&](qint64, TStepProgress &) {
+        toldInside += toldOf(QStringLiteral(u"zajęty"));
+        return ++next > 3;
+    }));
+    EXPECT_EQ(toldInside, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(toldOf(QStringLiteral(u"zajęty")), 1);
+    EXPECT_TRUE(ui.AllAnswered());
 }
 
 } // namespace

@@ -664,3 +664,50 @@ TEST_F(Startup, TwoProgramFoldersUsedInTurnKeepTheirOwnIdentities)
     EXPECT_EQ(CurrentIdentityFolder, first);
     FinishProgramUnits();
 }
+
+TEST_F(Startup, TheBooksLiveInTheUsersDataFolderUnlessAnEarlierVersionKeptThemBesideTheProgram)
+{
+    const QByteArray home = qgetenv("MORWEK_HOME");
+    qunsetenv("MORWEK_HOME");
+    struct TBack {
+        QByteArray home;
+        ~TBack()
+        {
+            qputenv("MORWEK_HOME", home);
+            OverrideExecutablePath({});
+        }
+    } back{home};
+
+    // A fresh build: nothing of the user's goes beside the executable, which
+    // a rebuild or a clean clone would take away.
+    const QString build = tmp.Root() + QStringLiteral("build/shell/");
+    QDir().mkpath(build);
+    OverrideExecutablePath(build + QStringLiteral("morwek"));
+    const QString userData = tmp.Root() + QStringLiteral("data/morwek/");
+    seam.ExpectMessage(true, kNewIdentity + userData + QStringLiteral("dane/Nowa/"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_EQ(CurrentIdentityFolder, userData + QStringLiteral("dane/Nowa/"));
+    FinishProgramUnits();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(FilesBelow(build).isEmpty()) << FilesBelow(build).join(QLatin1Char('\n')).toStdString();
+
+    // An earlier version's folder beside the executable holding an identity
+    // stays in use, and the user is told once where the data are.
+    const QString earlier = tmp.Root() + QStringLiteral("stary/");
+    tmp.WriteFile(QStringLiteral(u"stary/dane/Firma/tożsamość.dat"), "Utworzono\r\n");
+    OverrideExecutablePath(earlier + QStringLiteral("morwek"));
+    const QString told = QStringLiteral(u"Dane programu są w folderze obok programu: ");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const qsizetype before = seam.Messages().size();
+        ASSERT_TRUE(StartProgramUnits());
+        EXPECT_TRUE(CurrentIdentityFolder.startsWith(earlier)) << CurrentIdentityFolder.toStdString();
+        FinishProgramUnits();
+        QStringList tellings;
+        for (qsizetype i = before; i < seam.Messages().size(); ++i)
+            if (seam.Messages().at(i).contains(told + earlier))
+                tellings << seam.Messages().at(i);
+        EXPECT_EQ(tellings.size(), start == 0 ? 1 : 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(userData + QStringLiteral("dane/Firma")));
+}

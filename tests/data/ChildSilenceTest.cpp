@@ -33,14 +33,14 @@ TEST(ChildSilence, ASilentChildIsStuckByTheProcessorTimeItSpendsNotByTheClock)
     TStartedChild spinning(QStringLiteral("while :; do :; done"));
     TStartedChild waiting(QStringLiteral("sleep 600"));
     TChildSilence spinningSilence(spinning.Process, bound), waitingSilence(waiting.Process, bound);
-    int polls = 0;
-    while (!spinningSilence.TooLong(0)) {
+    // Bounded by the spinning child's own work, never by the clock.
+    bool stuck = false;
+    while (!(stuck = spinningSilence.TooLong(0)) && ChildCpuMs(spinning.Process.processId()) < 20 * bound) {
         EXPECT_FALSE(waitingSilence.TooLong(0));
         ASSERT_EQ(spinning.Process.state(), QProcess::Running);
         QThread::msleep(20);
-        ++polls;
     }
-    EXPECT_GT(polls, 0);
+    EXPECT_TRUE(stuck);
     EXPECT_GT(ChildCpuMs(spinning.Process.processId()), bound);
     EXPECT_FALSE(waitingSilence.TooLong(0));
 

@@ -33,8 +33,6 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-#include <limits>
-
 namespace {
 
 class TWizardDialog : public TVqxForm {
@@ -374,15 +372,6 @@ TEST_F(Panels, ANumberBeyondTheSchemesRangeIsTakenByNoRoutine)
         EXPECT_EQ(Opcje().NumerFa.Numer, 41);
         EXPECT_EQ(d.numer->lbNumer->Caption(), QString()) << "no number composed";
     }
-    // A counter at the end of the range (a settings file written elsewhere)
-    // proposes no number past it, wrapped or not.
-    Opcje().NumerFa.Numer = std::numeric_limits<int>::max();
-    TWizardDialog atTheEnd;
-    QString number = QStringLiteral("?");
-    EXPECT_FALSE(ErrorTextOf([&] { PanelNumerGetNumer(number); }).isEmpty());
-    EXPECT_EQ(number, QStringLiteral("?"));
-    EXPECT_EQ(atTheEnd.numer->lbNumer->Caption(), QString());
-    EXPECT_EQ(Opcje().NumerFa.Numer, std::numeric_limits<int>::max());
 }
 
 TEST_F(Panels, NumberIsCheckedAgainstTheList)

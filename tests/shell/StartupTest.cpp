@@ -671,12 +671,13 @@ TEST_F(Startup, TheBooksLiveInTheUsersDataFolderUnlessAnEarlierVersionKeptThemBe
     qunsetenv("MORWEK_HOME");
     struct TBack {
         QByteArray home;
+        QString Program;
         ~TBack()
         {
             qputenv("MORWEK_HOME", home);
-            OverrideExecutablePath({});
+            OverrideExecutablePath(Program);
         }
-    } back{home};
+    } back{home, tmp.Program() + QStringLiteral("morwek")};
 
     // A fresh build: nothing of the user's goes beside the executable, which
     // a rebuild or a clean clone would take away.
@@ -691,23 +692,23 @@ TEST_F(Startup, TheBooksLiveInTheUsersDataFolderUnlessAnEarlierVersionKeptThemBe
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_TRUE(FilesBelow(build).isEmpty()) << FilesBelow(build).join(QLatin1Char('\n')).toStdString();
 
-    // An earlier version's folder beside the executable holding an identity
-    // stays in use, and the user is told once where the data are.
+    // An earlier version kept its folder beside the executable (made here by
+    // a start in that folder): it stays in use, and the user is told once
+    // where the data are.
     const QString earlier = tmp.Root() + QStringLiteral("stary/");
-    tmp.WriteFile(QStringLiteral(u"stary/dane/Firma/tożsamość.dat"), "Utworzono\r\n");
+    QDir().mkpath(earlier);
+    qputenv("MORWEK_HOME", QFile::encodeName(earlier));
+    seam.ExpectMessage(true, kNewIdentity + earlier + QStringLiteral("dane/Nowa/"));
+    ASSERT_TRUE(StartProgramUnits());
+    FinishProgramUnits();
+    qunsetenv("MORWEK_HOME");
     OverrideExecutablePath(earlier + QStringLiteral("morwek"));
-    const QString told = QStringLiteral(u"Dane programu są w folderze obok programu: ");
+    seam.ExpectMessage(true, QStringLiteral(u"Dane programu są w folderze obok programu: ") + earlier);
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
-        const qsizetype before = seam.Messages().size();
         ASSERT_TRUE(StartProgramUnits());
-        EXPECT_TRUE(CurrentIdentityFolder.startsWith(earlier)) << CurrentIdentityFolder.toStdString();
+        EXPECT_EQ(CurrentIdentityFolder, earlier + QStringLiteral("dane/Nowa/"));
         FinishProgramUnits();
-        QStringList tellings;
-        for (qsizetype i = before; i < seam.Messages().size(); ++i)
-            if (seam.Messages().at(i).contains(told + earlier))
-                tellings << seam.Messages().at(i);
-        EXPECT_EQ(tellings.size(), start == 0 ? 1 : 0);
     }
-    EXPECT_FALSE(QFileInfo::exists(userData + QStringLiteral("dane/Firma")));
+    EXPECT_TRUE(seam.AllAnswered());
 }

@@ -33,7 +33,6 @@ bool DocumentNumber(TVqxPersistent *entry, TvqxStdDane &summary)
     }
 }
 
-
 // The number n for which before + n + after (n written as QString::number
 // writes a positive number) equals text ignoring case; -1 when there is none.
 qint64 NumberIn(QStringView text, QStringView before, QStringView after)
@@ -57,6 +56,11 @@ qint64 NumberIn(QStringView text, QStringView before, QStringView after)
         return -1;
     return n;
 }
+
+// A number a counter can take; a document numbered beyond the range (typed
+// by hand, or by another program) counts as none: a counter raised to it
+// would make the next number overflow.
+qint64 CountedNumber(qint64 number) { return number <= kLastSchemeNumber ? number : -1; }
 
 // The texts before and after the number of the pattern, as NumerFakturyToText
 // renders them today: they do not depend on the number (the number 0 stands
@@ -195,8 +199,8 @@ void CatchUpNumbering(tVqxList &list)
         PatternTexts(pattern, before, after);
         qint64 highest = pattern.Numer;
         for (const QString &number : std::as_const(numbers))
-            highest = std::max(highest, NumberIn(number, before, after));
-        if (highest > pattern.Numer && highest <= std::numeric_limits<int>::max())
+            highest = std::max(highest, CountedNumber(NumberIn(number, before, after)));
+        if (highest > pattern.Numer)
             pattern.Numer = int(highest);
     }
 }
@@ -228,7 +232,7 @@ void TNumberingCatchUp::Note(TVqxPersistent *entry)
         return;
     }
     for (TPattern &pattern : m_patterns)
-        pattern.Highest = std::max(pattern.Highest, NumberIn(number, pattern.Before, pattern.After));
+        pattern.Highest = std::max(pattern.Highest, CountedNumber(NumberIn(number, pattern.Before, pattern.After)));
 }
 
 void TNumberingCatchUp::Apply(tVqxList &list)
@@ -248,7 +252,7 @@ void TNumberingCatchUp::Apply(tVqxList &list)
     for (const TPattern &pattern : m_patterns) {
         TNumerFaktury &counter = Opcje().*pattern.Member;
         const qint64 highest = std::max(qint64(counter.Numer), pattern.Highest);
-        if (highest > counter.Numer && highest <= std::numeric_limits<int>::max())
+        if (highest > counter.Numer)
             counter.Numer = int(highest);
     }
 }

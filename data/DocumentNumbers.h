@@ -7,7 +7,13 @@
 #include "core/NumerFaktury.h"
 
 #include <QString>
+#include <limits>
 #include <vector>
+
+// The range of every counter of a numbering scheme: the next document takes
+// the number after the counter, which must still be a number of the scheme.
+constexpr int kFirstSchemeNumber = 0;
+constexpr int kLastSchemeNumber = std::numeric_limits<int>::max() - 1;
 
 struct TOpcje;
 class TVqxPersistent;

@@ -18,6 +18,9 @@
 #include "ui/GlyphStore.h"
 #include "ui/SlotGuard.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 TePanelNumer *CurrentNumer() { return CurrentPanel(&TWizardPanels::Numer); }
@@ -62,8 +65,11 @@ void TePanelNumer::SetScheme(TNumerFaktury *scheme, tVqxList *owner)
 {
     m_scheme = scheme;
     m_owner = owner;
-    // A scheme never used (-1) starts at 1, as its first free number does.
-    eNumer->SetInteger(scheme ? (scheme->Numer < 0 ? 1 : scheme->Numer + 1) : 0);
+    // A scheme never used (-1) starts at 1, as its first free number does. A
+    // counter at the end of the range (a settings file written elsewhere)
+    // shows a number the check refuses, never one wrapped around.
+    const qint64 next = scheme ? (scheme->Numer < 0 ? 1 : qint64(scheme->Numer) + 1) : 0;
+    eNumer->SetInteger(int(std::min<qint64>(next, std::numeric_limits<int>::max())));
     eNumerChange();
 }
 

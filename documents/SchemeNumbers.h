@@ -2,15 +2,12 @@
 // The numbers a numbering scheme counts, as a box takes them: the next
 // number of a document kind in the options and the number of a new document
 // in its dialog's number panel read one range by one routine.
-#include <limits>
+#include "data/DocumentNumbers.h"
+
 #include <optional>
 
 class TvqxNumberEdit;
 
-// The last number a scheme's counter takes: the next document takes the
-// number after it, which must still be a number of the scheme.
-constexpr int kFirstSchemeNumber = 0;
-constexpr int kLastSchemeNumber = std::numeric_limits<int>::max() - 1;
 
 // The number the box holds; a text that is no number, or a number outside
 // kFirstSchemeNumber..kLastSchemeNumber, stops the operation with an error

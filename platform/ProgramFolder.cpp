@@ -41,17 +41,43 @@ QString realExecutablePath()
     return link;
 }
 
-QString resolveWithoutEnvironment()
+QString userDataFolder()
 {
-    const QString exeFolder = QFileInfo(ExecutablePath()).absolutePath();
-    if (!exeFolder.isEmpty() && ::access(QFile::encodeName(exeFolder).constData(), W_OK) == 0)
-        return withSlash(exeFolder);
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty() || !QDir::isAbsolutePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString folder = withSlash(QDir::cleanPath(data)) + QStringLiteral("morwek/");
+    return withSlash(QDir::cleanPath(data)) + QStringLiteral("morwek/");
+}
+
+// Earlier versions kept their folder beside the executable: one that holds the
+// executable's settings file or an identity is the user's, and stays in use.
+bool holdsEarlierProgramData(const QString &folder)
+{
+    if (QFileInfo::exists(folder + ExecutableFileName() + QStringLiteral(".ini")))
+        return true;
+    const QDir identities(folder + QStringLiteral("dane"));
+    return identities.exists() &&
+           !identities.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+}
+
+// Never a fresh folder beside the executable: that is usually the build
+// folder, and a rebuild or a clean clone would take the user's books with it.
+QString resolveWithoutEnvironment(bool &besideExecutable)
+{
+    const QString exeFolder = QFileInfo(ExecutablePath()).absolutePath();
+    besideExecutable = !exeFolder.isEmpty() && ::access(QFile::encodeName(exeFolder).constData(), W_OK) == 0 &&
+                       holdsEarlierProgramData(withSlash(exeFolder));
+    if (besideExecutable)
+        return withSlash(exeFolder);
+    const QString folder = userDataFolder();
     QDir().mkpath(folder);
     return folder;
+}
+
+bool &resolvedBesideExecutable()
+{
+    static bool beside = false;
+    return beside;
 }
 
 } // namespace
@@ -66,10 +92,21 @@ QString ProgramFolder()
         if (!resolvedFolder().isEmpty())
             return resolvedFolder();
     }
-    const QString folder = resolveWithoutEnvironment();
+    bool beside = false;
+    const QString folder = resolveWithoutEnvironment(beside);
     QMutexLocker lock(&mutex());
     resolvedFolder() = folder;
+    resolvedBesideExecutable() = beside;
     return folder;
+}
+
+bool ProgramFolderBesideExecutable()
+{
+    if (!qEnvironmentVariable("MORWEK_HOME").isEmpty())
+        return false;
+    ProgramFolder();
+    QMutexLocker lock(&mutex());
+    return resolvedBesideExecutable();
 }
 
 QString ExecutablePath()

@@ -5,9 +5,13 @@
 #include <QString>
 
 // The program folder with a trailing '/': $MORWEK_HOME when set (tests,
-// portable use), else the executable's folder when it is writable, else
-// $XDG_DATA_HOME/morwek/ (created when missing).
+// portable use), else the executable's folder when an earlier version left its
+// data there (the executable's settings file or a non-empty "dane/") and it is
+// writable, else $XDG_DATA_HOME/morwek/ (created when missing).
 QString ProgramFolder();
+// True when ProgramFolder() is the executable's folder kept for an earlier
+// version's data.
+bool ProgramFolderBesideExecutable();
 
 // The running executable's full path and its bare file name ("morwek").
 QString ExecutablePath();

@@ -38,6 +38,7 @@
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "core/TextCase.h"
+#include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/DataCommit.h"
@@ -212,6 +213,26 @@ bool startupSwitches(const QStringList &arguments)
     return true;
 }
 
+// An earlier version kept the books beside the executable, and they stay in
+// use there; a rebuild or a removed program folder would take them, so the
+// user is told once where they are.
+void tellWhereEarlierDataLive()
+{
+    if (!ProgramFolderBesideExecutable())
+        return;
+    try {
+        const QString key = QStringLiteral("Software\\VQX\\") + ExecutableFileName();
+        if (RegReadBool(1, key, QStringLiteral("PowiedzianoGdzieDane"), false))
+            return;
+        UiHooks().MessageDialog(
+            QStringLiteral(u"*Dane programu są w folderze obok programu: ") + EscapeMarkup(ProgramFolder()) +
+            QStringLiteral(u"<br>Zapisała je tam wcześniejsza wersja, więc program nadal z nich korzysta.<br>"
+                           u"Nie usuwaj tego folderu razem z programem, zanim nie przeniesiesz z niego danych."));
+        RegWriteString(1, key, QStringLiteral("PowiedzianoGdzieDane"), QStringLiteral("True"));
+    } catch (...) {
+    }
+}
+
 // The program password at the start; false when the start is to end (Cancel,
 // or a settings file holding the password that cannot be read).
 bool programPasswordBeforeData()
@@ -253,6 +274,7 @@ bool StartProgramUnits()
     // What exports of an earlier run, killed while they wrote, left beside
     // the user's files.
     RemoveLeftUserFileWrites();
+    tellWhereEarlierDataLive();
 
     InitExchangeRates();
     ModuleRegistry();

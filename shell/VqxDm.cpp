@@ -86,14 +86,6 @@ QString CapitalizedShortName()
     return name;
 }
 
-// The application is in no special state: it is not closing down, no modal
-// dialog runs and no menu is open (whose hint the status line shows).
-bool ApplicationIdle()
-{
-    return QCoreApplication::instance() && !QCoreApplication::closingDown() && !QApplication::activeModalWidget() &&
-           !QApplication::activePopupWidget();
-}
-
 } // namespace
 
 QString ProgramShortName() { return QStringLiteral("morwek"); }
@@ -806,7 +798,9 @@ void TqVqx_dm::ApplicationHelp() { ToggleHelpPanel(); }
 
 void TqVqx_dm::Timer1Timer()
 {
-    if (!ApplicationIdle())
+    // Only at rest (HeldListObjects.h): no dialog, no menu, no command's step
+    // or its work on a thread, no command's wait turning the events.
+    if (!ProgramAtRest())
         return;
     try {
         // What lists gave up is freed once nothing holds it: the shown
@@ -839,9 +833,10 @@ void TqVqx_dm::Timer1Timer()
 
 void TqVqx_dm::FoldTimerTimer()
 {
-    // Parts of the fold only while no dialog runs: what a dialog changes is
-    // not yet told to the lists.
-    if (!ApplicationIdle())
+    // Parts of the fold only at rest: what a dialog changes is not yet told
+    // to the lists, and a command's work (a backup reading the files on its
+    // thread) reads them as they are.
+    if (!ProgramAtRest())
         return;
     // About 8 ms at a time: the window answers between the parts.
     constexpr qint64 kPartNs = 8000000;

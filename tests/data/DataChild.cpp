@@ -435,7 +435,7 @@ void StartDataChild(QProcess &process, const QStringList &arguments)
 
 bool WaitForChildLine(QProcess &process, const QString &prefix)
 {
-    TChildSilence silence;
+    TChildSilence silence(process);
     qint64 heard = 0;
     for (;;) {
         // Taken before the lines are read: what a child that ended said is

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <limits>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace SlicedReadingTestFile {
@@ -344,12 +345,12 @@ TEST_F(SlicedReading, CountersCatchUpAsLoadDoes)
         return true;
     });
     // Numbers of both patterns, the highest far from the end of the list.
-    const auto image = [&](bool unknownEntry) {
+    const auto image = [&](bool unknownEntry, int highest) {
         tVqxList list;
         for (int i = 0; i < kCount; ++i) {
             auto *item = new TvqxGenericItem;
             NumberedSlots(*item).SetStr(0, QStringLiteral("Pozycja %1").arg(i));
-            const int n = i == 100 ? 4711 : i + 1;
+            const int n = i == 100 ? highest : i + 1;
             const bool unknown = unknownEntry && i == 500;
             NumberedSlots(*item).SetStr(1, unknown ? QString()
                                     : NumerFakturyToText(TNumerFaktury{i % 3 ? pattern.Przed : other.Przed,
@@ -366,15 +367,20 @@ TEST_F(SlicedReading, CountersCatchUpAsLoadDoes)
         bool UnknownEntry;
         bool PatternChanged;
         int Expected;
+        int Highest = 4711;
     } cases[] = {
         {"behind its documents", 5, false, false, 4711},
         {"ahead of them", 9000, false, false, 9000},
         {"the pattern changed meanwhile", 5, false, true, 1000},
         {"an entry the reader does not know", 5, true, false, 4711},
+        // A number the counter cannot take is not counted: the next number
+        // would overflow.
+        {"a document numbered beyond the range", 5, false, false, 999, std::numeric_limits<int>::max()},
+        {"a document at the range's end", 5, false, false, kLastSchemeNumber, kLastSchemeNumber},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
-        Write(image(c.UnknownEntry));
+        Write(image(c.UnknownEntry, c.Highest));
         // Load, with the pattern as it is when the read ends.
         Opcje().NumerFa = c.PatternChanged ? other : pattern;
         Opcje().NumerFa.Numer = c.Counter;

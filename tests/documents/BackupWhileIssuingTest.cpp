@@ -302,7 +302,7 @@ TEST_F(BackupWhileSelling, EveryArchiveMadeWhileACopySellsAndIsKilledHoldsWholeC
         for (int i = 0; i < lanesCount; ++i) {
             int steps = 0;
             // However long the start takes; a child silent far longer is stuck.
-            TChildSilence silence;
+            TChildSilence silence(*children[size_t(i)]);
             while (!linesOf(i, steps).contains("READY\n") && children[size_t(i)]->state() != QProcess::NotRunning &&
                    !silence.TooLong(linesOf(i, steps).size()))
                 children[size_t(i)]->waitForFinished(20);

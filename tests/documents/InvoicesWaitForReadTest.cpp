@@ -207,7 +207,12 @@ TEST_F(InvoicesWaitForRead, AFileAnotherCopyChangedIsReadAgainInSlicesAtTheClick
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(InvoicesList()->NotLoaded());
     EXPECT_TRUE(InvoicesList()->SlicedLoadPending());
-    EXPECT_GE(m->sg->RowCount() - 2, 100);
+    // The first listing shows what the first take read, however much the
+    // machine read in its moment (the read is held there).
+    std::vector<TVqxPersistent *> readSoFar;
+    InvoicesList()->SlicedReadSoFar(readSoFar);
+    EXPECT_FALSE(readSoFar.empty());
+    EXPECT_EQ(m->sg->RowCount() - 2, qsizetype(readSoFar.size()));
     read.Held = false;
     WaitInEventLoop([] { return !InvoicesList()->NotLoaded(); });
     ASSERT_FALSE(InvoicesList()->NotLoaded());

@@ -664,3 +664,51 @@ TEST_F(Startup, TwoProgramFoldersUsedInTurnKeepTheirOwnIdentities)
     EXPECT_EQ(CurrentIdentityFolder, first);
     FinishProgramUnits();
 }
+
+TEST_F(Startup, TheBooksLiveInTheUsersDataFolderUnlessAnEarlierVersionKeptThemBesideTheProgram)
+{
+    const QByteArray home = qgetenv("MORWEK_HOME");
+    qunsetenv("MORWEK_HOME");
+    struct TBack {
+        QByteArray home;
+        QString Program;
+        ~TBack()
+        {
+            qputenv("MORWEK_HOME", home);
+            OverrideExecutablePath(Program);
+        }
+    } back{home, tmp.Program() + QStringLiteral("morwek")};
+
+    // A fresh build: nothing of the user's goes beside the executable, which
+    // a rebuild or a clean clone would take away.
+    const QString build = tmp.Root() + QStringLiteral("build/shell/");
+    QDir().mkpath(build);
+    OverrideExecutablePath(build + QStringLiteral("morwek"));
+    const QString userData = tmp.Root() + QStringLiteral("data/morwek/");
+    seam.ExpectMessage(true, kNewIdentity + userData + QStringLiteral("dane/Nowa/"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_EQ(CurrentIdentityFolder, userData + QStringLiteral("dane/Nowa/"));
+    FinishProgramUnits();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(FilesBelow(build).isEmpty()) << FilesBelow(build).join(QLatin1Char('\n')).toStdString();
+
+    // An earlier version kept its folder beside the executable (made here by
+    // a start in that folder): it stays in use, and the user is told once
+    // where the data are.
+    const QString earlier = tmp.Root() + QStringLiteral("stary/");
+    QDir().mkpath(earlier);
+    qputenv("MORWEK_HOME", QFile::encodeName(earlier));
+    seam.ExpectMessage(true, kNewIdentity + earlier + QStringLiteral("dane/Nowa/"));
+    ASSERT_TRUE(StartProgramUnits());
+    FinishProgramUnits();
+    qunsetenv("MORWEK_HOME");
+    OverrideExecutablePath(earlier + QStringLiteral("morwek"));
+    seam.ExpectMessage(true, QStringLiteral(u"Dane programu są w folderze obok programu: ") + earlier);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(StartProgramUnits());
+        EXPECT_EQ(CurrentIdentityFolder, earlier + QStringLiteral("dane/Nowa/"));
+        FinishProgramUnits();
+    }
+    EXPECT_TRUE(seam.AllAnswered());
+}

@@ -40,7 +40,7 @@ struct TKillLane {
 // something now and then, so a slow machine only makes it wait longer.
 inline bool ReadChildUntil(QProcess &child, QByteArray &out, const QByteArray &line)
 {
-    TChildSilence silence;
+    TChildSilence silence(child);
     for (;;) {
         out += child.readAllStandardOutput();
         if (out.contains(line))
@@ -133,6 +133,7 @@ inline void RunKills(std::vector<TKillLane> &lanes, std::mt19937 &rng,
         placed[i] = TPlaced();
         placed[i].Running = true;
         start(*l.Child, l.Folder);
+        placed[i].Silence = TChildSilence(*l.Child);
     };
     // On a failure the children still running are killed at once.
     const auto killAll = [&] {
@@ -161,8 +162,7 @@ inline void RunKills(std::vector<TKillLane> &lanes, std::mt19937 &rng,
                     // line fails, or a silence far longer than a start takes.
                     if (!l.Out.contains("READY\n")) {
                         if (l.Child->state() != QProcess::NotRunning && p.Silence.TooLong(l.Out.size())) {
-                            ADD_FAILURE() << "a child said nothing for " << kChildSilenceMs / 1000
-                                          << " s before \"READY\" in " << l.Folder.toStdString() << ":\n"
+                            ADD_FAILURE() << "a child stayed silent past its bound before \"READY\" in " << l.Folder.toStdString() << ":\n"
                                           << l.Out.constData();
                             killAll();
                             return;

@@ -93,13 +93,6 @@ protected:
         EXPECT_EQ(InvoicesList()->Count(), before + 1);
         return Made();
     }
-    static TTowaryItem *Goods(const QString &name)
-    {
-        for (qsizetype i = 0; i < WarehouseList(1)->Count(); ++i)
-            if (auto *t = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(i)); t && t->Name() == name)
-                return t;
-        return nullptr;
-    }
 
 };
 
@@ -503,22 +496,24 @@ TEST_F(Correction, TwoCorrectionsOfOneInvoiceGiveBackWhatWasSoldOnce)
             source->SetRateTable(QStringLiteral("Tabela 1/A/NBP/2007"));
         }
         source->TakeStockOff();
-        TTowaryItem *goods = Goods(QStringLiteral("Komoda"));
+        TTowaryItem *goods = source->Line(0)->GetPowiazanyTowar();
         ASSERT_NE(goods, nullptr);
         const Money afterInvoice = goods->Quantity();
 
         TFaktura *first = Issue(source, {}, "2", "1");
         TFaktura *second = Issue(source, {first->Number()}, "1", "0");
-        for (TFaktura *k : {first, second}) {
-            EXPECT_EQ(k->GetNetTotal(), Zl(c.net)) << k->Number().toStdString();
-            EXPECT_EQ(k->GetVatTotal(), Zl(c.vat)) << k->Number().toStdString();
-            EXPECT_EQ(k->GetGrossTotal(), Zl(c.grossTotal)) << k->Number().toStdString();
-        }
+        EXPECT_EQ(first->GetNetTotal(), Zl(c.net));
+        EXPECT_EQ(first->GetVatTotal(), Zl(c.vat));
+        // The second's net and VAT may differ by the grosz of the margin's
+        // rounding; the sums below take it back.
+        EXPECT_EQ(first->GetGrossTotal(), Zl(c.grossTotal));
+        EXPECT_EQ(second->GetGrossTotal(), Zl(c.grossTotal));
         // The second states the figures the first left as its "before".
         EXPECT_EQ(second->Line(0)->QuantityBefore(), Zl("1"));
         EXPECT_EQ(second->GetGrossTotalBefore(), -Zl(c.grossTotal));
         EXPECT_EQ(source->GetGrossTotal() + first->GetGrossTotal() + second->GetGrossTotal(), Money());
         EXPECT_EQ(source->GetVatTotal() + first->GetVatTotal() + second->GetVatTotal(), Money());
+        EXPECT_EQ(source->GetNetTotal() + first->GetNetTotal() + second->GetNetTotal(), Money());
         EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("2"));
         EXPECT_TRUE(source->StockSettled()) << "the invoice's own stock stays booked";
         // A third starts from nothing left and names both.
@@ -544,7 +539,7 @@ TEST_F(Correction, ADeletedCorrectionLeavesTheOthersToStartFrom)
 {
     TFaktura *source = Chests(false, false);
     source->TakeStockOff();
-    TTowaryItem *goods = Goods(QStringLiteral("Komoda"));
+    TTowaryItem *goods = source->Line(0)->GetPowiazanyTowar();
     ASSERT_NE(goods, nullptr);
     const Money afterInvoice = goods->Quantity();
     TFaktura *first = Issue(source, {}, "2", "1");

@@ -672,4 +672,34 @@ TEST_F(Correction, TheLinesBeforeAddUpTheCorrectionsIssued)
           {{"Komoda", "0", "610", 22}, {"Lampa", "1", "100", 7}}, "0");
 }
 
+// A correction's stock road moves each line by its change: a chest back
+// from the two sold, and the lamp it left as it was neither moves nor gets
+// a goods record; put back (as deleting it does) it takes the chest again.
+TEST_F(Correction, ACorrectionMovesTheStockByItsChange)
+{
+    TFaktura *source = Chests(false, false);
+    source->TakeStockOff();
+    TTowaryItem *goods = source->Line(0)->GetPowiazanyTowar();
+    ASSERT_NE(goods, nullptr);
+    const Money afterInvoice = goods->Quantity();
+    const qsizetype records = WarehouseList(1)->Count();
+    const int logBefore = LogLines();
+    auto *k = new TFaktura;
+    k->SetCorrection(true);
+    k->SetNumber(QStringLiteral("FV-Kor/1/2007"));
+    TTowaryItem *chest = AddLine(*k, "1", "610", 22, QStringLiteral("Komoda"));
+    chest->SetCode(goods->Code());
+    chest->SetQuantityBefore(Zl("2"));
+    AddLine(*k, "1", "80", 22, QStringLiteral("Lampa"))->SetQuantityBefore(Zl("1"));
+    InvoicesList()->Add(k);
+    k->TakeStockOff();
+    EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("1"));
+    EXPECT_EQ(WarehouseList(1)->Count(), records) << "no record for the lamp";
+    EXPECT_EQ(LogLines(), logBefore + 1);
+    EXPECT_TRUE(k->StockSettled());
+    k->RestoreStock();
+    EXPECT_EQ(goods->Quantity(), afterInvoice);
+    EXPECT_EQ(LogLines(), logBefore + 2);
+}
+
 } // namespace

@@ -415,8 +415,9 @@ void TeNowaFakturaKorygujaca::BuildKorekta()
     // a second correction credits only what the first did not.
     const std::vector<TCustomFaktura *> earlier = EarlierCorrections(*m_source);
     StartFromCorrected(*m_source, earlier, k);
-    m_stockBooked = m_source->StockSettled() ||
-                    std::any_of(earlier.begin(), earlier.end(), [](const TCustomFaktura *c) { return c->StockSettled(); });
+    m_stockBooked = m_source->StockSettled() || std::any_of(earlier.begin(), earlier.end(), [](const auto *c) {
+                        return c->StockSettled();
+                    });
     ceRabatProcent->SetValue(k.DiscountBefore());
     m_filling = true;
     sg->setRowCount(0);

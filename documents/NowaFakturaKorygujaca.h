@@ -3,8 +3,12 @@
 // values after the correction typed next to the copied ones, then the issue
 // date, the payment, the reason and the number. Finishing prints the
 // correction, adds it to the invoices list, stores the number counter and,
-// when the invoice had taken the goods off stock, puts its quantities back
-// and takes the corrected ones off.
+// when the invoice had taken the goods off stock, moves the stock by the
+// correction's change of each line.
+//
+// A second correction of an invoice starts from the invoice as the
+// corrections already issued for it left it: their changes of each line
+// make the values "before", and the first page names them.
 //
 // Once the correction is in the list the remaining steps all run, each
 // failure reported on its own, and the wizard closes with OK: finishing

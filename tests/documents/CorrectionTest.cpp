@@ -80,8 +80,7 @@ protected:
             for (const QString &number : earlier)
                 EXPECT_TRUE(named.contains(QStringLiteral("<b>") + number + QStringLiteral("</b>")))
                     << named.toStdString();
-            if (!earlier.isEmpty())
-                EXPECT_EQ(named.count(QStringLiteral("<b>")), earlier.size()) << named.toStdString();
+            EXPECT_EQ(named.count(QStringLiteral("<b>")), earlier.size()) << named.toStdString();
             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
             EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->text(), QString::fromLatin1(shown));
             Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, QString::fromLatin1(typed));

@@ -550,6 +550,10 @@ public:
     bool SendEmailToBuyer(const QString &subject, const QString &body, const QString &attachment);
 
     // ---- stock ----
+    // A correction moves the stock by the change of each line (quantity
+    // less quantity before), not by its quantities: they are what the
+    // corrected invoice is left with, whose own stock stays booked.
+    Money StockQuantity(const TTowaryItem &line) const;
     void TakeStockOff();
     void AddStock();
     void RestoreStock();

@@ -182,6 +182,11 @@ void TCustomFaktura::RefuseNewRecordsWithoutRate(const std::function<bool(TTowar
             (void)NewGoodsRecordOf(*line);
 }
 
+Money TCustomFaktura::StockQuantity(const TTowaryItem &line) const
+{
+    return Correction() ? line.Quantity() - line.QuantityBefore() : line.Quantity();
+}
+
 void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int &added)
 {
     changed = added = 0;
@@ -194,13 +199,17 @@ void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int
         TTowaryItem *line = Line(i);
         if (!line || IsAdvanceDeduction(*line))
             continue;
+        const Money quantity = StockQuantity(*line);
+        // A line the correction left as it was moves nothing.
+        if (Correction() && quantity == Money())
+            continue;
         bool isNew = false;
         TTowaryItem *record =
-            GoodsRecordOf(*line, how.DropForeignLink, isNew, how.NewKeepsQuantity ? line->Quantity() : Money());
+            GoodsRecordOf(*line, how.DropForeignLink, isNew, how.NewKeepsQuantity ? quantity : Money());
         added += isNew;
         if (record->IsService())
             continue;
-        record->ZmienStan(this, how.Sign < 0 ? -line->Quantity() : line->Quantity());
+        record->ZmienStan(this, how.Sign < 0 ? -quantity : quantity);
         record->SetLastStockDocument(Number());
         SetStockSettled(how.Settled);
         ++changed;

@@ -42,6 +42,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -67,7 +68,119 @@ QString CellText(const QTableWidget &sg, int row, int col)
     return cell ? cell->text() : QString();
 }
 
+// The same goods on two lines: a line of the invoice and its copy on a
+// correction. The stock roads give a line without a code one of its own, so
+// an empty code matches any.
+bool SameGoods(const TTowaryItem &a, const TTowaryItem &b)
+{
+    return a.Name() == b.Name() && (a.Code() == b.Code() || a.Code().isEmpty() || b.Code().isEmpty());
+}
+
+bool Corrects(const TCustomFaktura &correction, const TCustomFaktura &invoice)
+{
+    // Files older than the corrected issue date carry none: the number tells.
+    const TDateTime corrected = correction.CorrectedIssueDate();
+    return &correction != &invoice && correction.Correction() && !invoice.Number().isEmpty() &&
+           correction.FollowUpDocument() == invoice.Number() &&
+           (corrected == 0 || DateOf(corrected) == DateOf(invoice.IssueDate())) &&
+           correction.IsFaVATmarza() == invoice.IsFaVATmarza();
+}
+
 } // namespace
+
+std::vector<TCustomFaktura *> EarlierCorrections(const TCustomFaktura &invoice)
+{
+    std::vector<TCustomFaktura *> found;
+    // The archive holds the older documents: its corrections come first
+    // among those of one day.
+    for (tVqxList *list : {InvoiceArchiveList(), InvoicesList()}) {
+        if (!list)
+            continue;
+        (void)list->Count(); // read when not read yet
+        ForEachListObject(list, [&](tVqxObject *object) {
+            if (auto *d = dynamic_cast<TCustomFaktura *>(object); d && Corrects(*d, invoice))
+                found.push_back(d);
+        });
+    }
+    std::stable_sort(found.begin(), found.end(), [](const TCustomFaktura *a, const TCustomFaktura *b) {
+        return a->IssueDate() < b->IssueDate();
+    });
+    return found;
+}
+
+QStringList StartFromCorrected(const TCustomFaktura &invoice, const std::vector<TCustomFaktura *> &corrections,
+                               TFaktura &k)
+{
+    // The running figures are kept in the lines' values before; the values
+    // after are set to them at the end.
+    for (qsizetype i = 0; i < invoice.LineCount(); ++i) {
+        const TTowaryItem *from = invoice.Line(i);
+        if (!from)
+            continue;
+        auto *line = new TTowaryItem(&k);
+        line->CopyDataFrom(from);
+        line->SetQuantityBefore(from->Quantity());
+        line->SetPriceBefore(from->Price());
+        line->SetVatRateBefore(from->VatRate());
+        line->SetDiscountBefore(from->Discount());
+        k.Pozycje().Add(line);
+    }
+    Money discount = invoice.Discount();
+    QStringList numbers;
+    for (const TCustomFaktura *c : corrections) {
+        numbers << c->Number();
+        discount += c->Discount() - c->DiscountBefore();
+        std::vector<bool> taken(size_t(k.LineCount()), false);
+        for (qsizetype j = 0; j < c->LineCount(); ++j) {
+            const TTowaryItem *changed = c->Line(j);
+            if (!changed)
+                continue;
+            // Its own line in the same place (the wizard copies them in
+            // order), else the first one of the same goods not taken yet.
+            qsizetype at = -1;
+            if (j < k.LineCount() && !taken[size_t(j)] && k.Line(j) && SameGoods(*k.Line(j), *changed))
+                at = j;
+            for (qsizetype i = 0; at < 0 && i < k.LineCount(); ++i)
+                if (!taken[size_t(i)] && k.Line(i) && SameGoods(*k.Line(i), *changed))
+                    at = i;
+            if (at < 0) {
+                // A line the correction added: what it added, at its price;
+                // one it left as it was (added by a correction since
+                // deleted) adds nothing.
+                if (changed->Quantity() == changed->QuantityBefore() && changed->Price() == changed->PriceBefore())
+                    continue;
+                auto *line = new TTowaryItem(&k);
+                line->CopyDataFrom(changed);
+                line->SetQuantityBefore(changed->Quantity() - changed->QuantityBefore());
+                line->SetPriceBefore(changed->Price());
+                line->SetVatRateBefore(changed->VatRate());
+                line->SetDiscountBefore(changed->Discount());
+                k.Pozycje().Add(line);
+                taken.push_back(true);
+                continue;
+            }
+            taken[size_t(at)] = true;
+            TTowaryItem &line = *k.Line(at);
+            // The changes add up as the documents' totals do in the books,
+            // also when a correction between was deleted; a rate is named.
+            line.SetQuantityBefore(line.QuantityBefore() + changed->Quantity() - changed->QuantityBefore());
+            line.SetPriceBefore(line.PriceBefore() + changed->Price() - changed->PriceBefore());
+            line.SetDiscountBefore(line.DiscountBefore() + changed->Discount() - changed->DiscountBefore());
+            if (changed->VatRate() != changed->VatRateBefore())
+                line.SetVatRateBefore(changed->VatRate());
+        }
+    }
+    for (qsizetype i = 0; i < k.LineCount(); ++i)
+        if (TTowaryItem *line = k.Line(i)) {
+            line->SetQuantity(line->QuantityBefore());
+            line->SetPrice(line->PriceBefore());
+            line->SetVatRate(line->VatRateBefore());
+            line->SetDiscount(line->DiscountBefore());
+        }
+    k.SetDiscountBefore(discount);
+    k.SetDiscount(discount);
+    return numbers;
+}
 
 TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget *parent)
     : TeDocumentWizard(parent), m_source(source)
@@ -88,6 +201,7 @@ TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget
     lbFaktura = WizardLabel(page, "lbFaktura", column);
     lbSprzedawcaOpis = WizardLabel(page, "lbSprzedawcaOpis", column);
     lbNabywcaOpis = WizardLabel(page, "lbNabywcaOpis", column);
+    lbKorekty = WizardLabel(page, "lbKorekty", column);
     column->addStretch(1);
     WizardLabel(page, "", column)
         ->SetCaption(QStringLiteral(u"Naciśnij <b>Start</b>, aby skopiować pozycje faktury do korekty."));
@@ -250,7 +364,22 @@ void TeNowaFakturaKorygujaca::FormShow()
     };
     lbSprzedawcaOpis->SetCaption(block(m_source->GetFirmaCaption(), m_source->GetFirmaBlock()));
     lbNabywcaOpis->SetCaption(block(m_source->GetKontrahentCaption(), m_source->GetKontrahentBlock()));
-    ceRabatProcent->SetValue(m_source->Discount());
+    // The corrections already issued are named: the lines start from them.
+    Money discount = m_source->Discount();
+    QString earlier;
+    try {
+        TFaktura corrected;
+        const QStringList numbers = StartFromCorrected(*m_source, EarlierCorrections(*m_source), corrected);
+        discount = corrected.Discount();
+        if (!numbers.isEmpty())
+            earlier = QStringLiteral(u"Faktura ma już korekty: <b>") + numbers.join(QStringLiteral("</b>, <b>")) +
+                      QStringLiteral(u"</b>. Pozycje zostaną skopiowane w stanie po tych korektach.");
+    } catch (const std::exception &) {
+        // Told when the lines are copied (Start), where it stops the wizard.
+    }
+    lbKorekty->SetCaption(earlier);
+    lbKorekty->setVisible(!earlier.isEmpty());
+    ceRabatProcent->SetValue(discount);
     eTerminPlatnosci->SetDate(m_source->DueDateFollowing(deDataWystawienia->Date()));
     eFormaPlatnosci->setEditText(m_source->PaymentForm());
     eFormaDostawy->setEditText(m_source->DeliveryForm());
@@ -282,22 +411,19 @@ void TeNowaFakturaKorygujaca::BuildKorekta()
     // their deductions stay money, not goods, on its stock road as on the
     // invoice's own (IsAdvanceDeduction).
     k.SetAdvanceSettled(m_source->IsFinalInvoice());
-    k.SetDiscountBefore(m_source->Discount());
+    // The values before are the invoice as its earlier corrections left it:
+    // a second correction credits only what the first did not.
+    const std::vector<TCustomFaktura *> earlier = EarlierCorrections(*m_source);
+    StartFromCorrected(*m_source, earlier, k);
+    m_stockBooked = m_source->StockSettled() || std::any_of(earlier.begin(), earlier.end(), [](const auto *c) {
+                        return c->StockSettled();
+                    });
+    ceRabatProcent->SetValue(k.DiscountBefore());
     m_filling = true;
     sg->setRowCount(0);
-    for (qsizetype i = 0; i < m_source->LineCount(); ++i) {
-        const TTowaryItem *from = m_source->Line(i);
-        if (!from)
-            continue;
-        auto *line = new TTowaryItem(&k);
-        line->CopyDataFrom(from);
-        line->SetQuantityBefore(from->Quantity());
-        line->SetPriceBefore(from->Price());
-        line->SetVatRateBefore(from->VatRate());
-        line->SetDiscountBefore(from->Discount());
-        k.Pozycje().Add(line);
-        AppendRow(*line);
-    }
+    for (qsizetype i = 0; i < k.LineCount(); ++i)
+        if (TTowaryItem *line = k.Line(i))
+            AppendRow(*line);
     m_filling = false;
     Recalculate();
 }
@@ -490,12 +616,13 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
     m_added = true;
     // From here on the correction exists: every step runs, each failure shown.
     GuardedCall([] { PanelNumerCommit(); });
-    TCustomFaktura *source = m_source;
-    GuardedCall([source, &k] {
-        if (source->StockSettled()) {
-            source->RestoreStock();
+    // The stock moves by the change from the lines before: the invoice's own
+    // stock stays booked. It was booked when the invoice took it off, or an
+    // earlier correction moved it (one that put the invoice's back).
+    const bool stockBooked = m_stockBooked;
+    GuardedCall([stockBooked, &k] {
+        if (stockBooked)
             k.TakeStockOff();
-        }
     });
     GuardedCall([invoices, &k] { invoices->SetCurrent(&k); });
     // On disk with the stock it moved, or taken back with it and its number

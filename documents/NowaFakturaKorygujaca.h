@@ -3,14 +3,22 @@
 // values after the correction typed next to the copied ones, then the issue
 // date, the payment, the reason and the number. Finishing prints the
 // correction, adds it to the invoices list, stores the number counter and,
-// when the invoice had taken the goods off stock, puts its quantities back
-// and takes the corrected ones off.
+// when the invoice had taken the goods off stock, moves the stock by the
+// correction's change of each line.
+//
+// A second correction of an invoice starts from the invoice as the
+// corrections already issued for it left it: their changes of each line
+// make the values "before", and the first page names them.
 //
 // Once the correction is in the list the remaining steps all run, each
 // failure reported on its own, and the wizard closes with OK: finishing
 // again would add a second correction and move the stock twice.
 #include "app/WizardForms.h"
 #include "documents/DocumentsParts.h"
+
+#include <QStringList>
+
+#include <vector>
 
 class QRadioButton;
 class QTableWidget;
@@ -57,7 +65,7 @@ public:
     TvqxTabSetFlat *ts;
     TNotebook *nb;
     TvqxDalejWsteczButton *vqxDalejWsteczButton1, *vqxDalejWsteczButton2;
-    TvqxClickableLabel *lbFaktura, *lbSprzedawcaOpis, *lbNabywcaOpis;
+    TvqxClickableLabel *lbFaktura, *lbSprzedawcaOpis, *lbNabywcaOpis, *lbKorekty;
     QTableWidget *sg;
     TvqxColorButton *bDodaj;
     TvqxRxCalcEdit *ceRabatProcent;
@@ -85,8 +93,22 @@ private:
     TCustomFaktura *m_source;
     TFaktura *m_korekta = nullptr;
     bool m_added = false;
+    // The invoice's stock was booked (by it or by an earlier correction).
+    bool m_stockBooked = false;
     bool m_filling = false;
 };
+
+// The corrections already issued for the invoice (theirs its number and
+// issue date, the same kind of invoice), from the archive and the invoices
+// list, in the order of their issue. Reading the archive may raise.
+std::vector<TCustomFaktura *> EarlierCorrections(const TCustomFaktura &invoice);
+// The invoice's lines as the corrections left them, into correction's lines
+// (each line's values before and after alike, the invoice's lines first,
+// then those the corrections added) and its document discount; each
+// correction's change of a line is added to the line, its rate taken when
+// it changed it. The numbers of the corrections taken.
+QStringList StartFromCorrected(const TCustomFaktura &invoice, const std::vector<TCustomFaktura *> &corrections,
+                               TFaktura &correction);
 
 // The wizard for the document (nullptr: the user picks a VAT invoice first),
 // after checking the right to add to the invoices list; true on OK.

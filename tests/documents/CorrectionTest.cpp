@@ -8,6 +8,7 @@
 #include "core/Cp1250.h"
 #include "core/ErrorRoutines.h"
 #include "data/SmallRows.h"
+#include "documents/DocumentCommands.h"
 #include "documents/NowaFakturaKorygujaca.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
@@ -50,6 +51,47 @@ protected:
         return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())).count(QLatin1Char('\n'));
     }
     TFaktura *Made() const { return dynamic_cast<TFaktura *>(InvoicesList()->GetItem(InvoicesList()->Count() - 1)); }
+    // FM/9/2007 or FV/9/2007: two chests of drawers at 610,00 (a margin
+    // invoice's gross over a purchase of 500,00), in the invoices list.
+    static TFaktura *Chests(bool margin, bool gross)
+    {
+        TFaktura *d = margin ? new TFaVATmarza : new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetGrossPrices(gross);
+        d->SetNumber(margin ? QStringLiteral("FM/9/2007") : QStringLiteral("FV/9/2007"));
+        d->SetIssueDate(EncodeDate(2007, 6, 1));
+        d->SetSaleDate(EncodeDate(2007, 6, 1));
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral("Nabywca");
+        AddLine(*d, "2", margin || !gross ? "610" : "744,20", margin ? kVatMargin : 22, QStringLiteral("Komoda"))
+            ->SetPurchasePrice(Zl("500"));
+        InvoicesList()->Add(d);
+        return d;
+    }
+    // A correction of the source through the wizard: its first page names
+    // the earlier corrections (none: no text), its line shows shown and gets
+    // typed; the correction made.
+    TFaktura *Issue(TCustomFaktura *source, const QStringList &earlier, const char *shown, const char *typed)
+    {
+        const qsizetype before = InvoicesList()->Count();
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+            const QString named = w.lbKorekty->Caption();
+            EXPECT_EQ(w.lbKorekty->isHidden(), earlier.isEmpty()) << named.toStdString();
+            for (const QString &number : earlier)
+                EXPECT_TRUE(named.contains(QStringLiteral("<b>") + number + QStringLiteral("</b>")))
+                    << named.toStdString();
+            EXPECT_EQ(named.count(QStringLiteral("<b>")), earlier.size()) << named.toStdString();
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->text(), QString::fromLatin1(shown));
+            Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, QString::fromLatin1(typed));
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        });
+        NowaKorekta(source);
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(InvoicesList()->Count(), before + 1);
+        return Made();
+    }
 
 };
 
@@ -68,8 +110,10 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
             auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
             ASSERT_EQ(w.sg->rowCount(), 1);
-            EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->text(), QStringLiteral("5"));
-            Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, QStringLiteral("3"));
+            // The second starts from the 3 the first left, and takes 2 more.
+            EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->text(),
+                      settled ? QStringLiteral("3") : QStringLiteral("5"));
+            Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, settled ? QStringLiteral("1") : QStringLiteral("3"));
             EXPECT_EQ(w.ceSumaNetto->Value(), Zl("-20"));
             EXPECT_EQ(w.ceSumaVAT->Value(), Zl("-4,40"));
             EXPECT_EQ(w.ceSumaBrutto->Value(), Zl("-24,40"));
@@ -111,9 +155,8 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
     EXPECT_EQ(printed, 2);
     EXPECT_EQ(InvoicesList()->Count(), 3);
     EXPECT_EQ(Opcje().NumerFaKor.Numer, 2);
-    // The first correction put the 5 back and took 3 off; the second found
-    // the invoice's stock already put back.
-    EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("2"));
+    // Each correction gave back the 2 it took from the invoice.
+    EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("4"));
     EXPECT_EQ(LogLines(), logBefore + 2);
 }
 
@@ -157,6 +200,8 @@ TEST_F(Correction, ATypedQuantityIsTakenAsShownOrRefusedByName)
         ASSERT_EQ(InvoicesList()->Count(), before + 1);
         EXPECT_EQ(Made()->Line(0)->Quantity(), TypedNumberValue(n));
         EXPECT_EQ(Made()->GetNetTotal(), MoneyProduct(TypedNumberValue(n) - Zl("5"), Zl("10"), kStepGrosz));
+        // Deleted, so the next one starts from the invoice's 5 again.
+        RetireObject(InvoicesList()->Remove(Made()));
     }
 }
 
@@ -372,7 +417,7 @@ class TFailingStockSeam : public TScriptedDialogSeam {
 public:
     bool MessageDialog(const QString &text) override
     {
-        if (text.startsWith(QStringLiteral(u"Czy przywrócić stany magazynowe?")))
+        if (text.startsWith(QStringLiteral(u"Czy zdjąć stany magazynowe?")))
             RaiseError(QStringLiteral(u"Baza towarów nie jest dostępna."));
         return TScriptedDialogSeam::MessageDialog(text);
     }
@@ -421,6 +466,239 @@ TEST_F(Correction, WithoutASourceTheUserPicksAVatInvoice)
     EXPECT_FALSE(ShowNowaFakturaKorygujaca(nullptr));
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 2);
+}
+
+// Two chests sold, one given back by each of two corrections: the second
+// starts from the one the first left, so the invoice with its corrections
+// ends at nothing and the stock has both back. Margin and plain, prices
+// gross and net, and in euro at the invoice's rate.
+TEST_F(Correction, TwoCorrectionsOfOneInvoiceGiveBackWhatWasSoldOnce)
+{
+    const struct {
+        const char *name;
+        bool margin, gross, euro;
+        const char *net, *vat, *grossTotal; // of each correction, in złoty
+    } cases[] = {
+        {"margin gross", true, true, false, "-590,17", "-19,83", "-610"},
+        {"margin net", true, false, false, "-590,17", "-19,83", "-610"},
+        {"plain net", false, false, false, "-610", "-134,20", "-744,20"},
+        {"plain gross", false, true, false, "-610", "-134,20", "-744,20"},
+        {"plain net in euro", false, false, true, "-2440", "-536,80", "-2976,80"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoicesList()->Clear();
+        TFaktura *source = Chests(c.margin, c.gross);
+        if (c.euro) {
+            source->SetCurrencyIndex(1);
+            source->SetExchangeRate(Zl("4"));
+            source->SetRateTable(QStringLiteral("Tabela 1/A/NBP/2007"));
+        }
+        source->TakeStockOff();
+        TTowaryItem *goods = source->Line(0)->GetPowiazanyTowar();
+        ASSERT_NE(goods, nullptr);
+        const Money afterInvoice = goods->Quantity();
+
+        TFaktura *first = Issue(source, {}, "2", "1");
+        TFaktura *second = Issue(source, {first->Number()}, "1", "0");
+        EXPECT_EQ(first->GetNetTotal(), Zl(c.net));
+        EXPECT_EQ(first->GetVatTotal(), Zl(c.vat));
+        // The second's net and VAT may differ by the grosz of the margin's
+        // rounding; the sums below take it back.
+        EXPECT_EQ(first->GetGrossTotal(), Zl(c.grossTotal));
+        EXPECT_EQ(second->GetGrossTotal(), Zl(c.grossTotal));
+        // The second states the figures the first left as its "before".
+        EXPECT_EQ(second->Line(0)->QuantityBefore(), Zl("1"));
+        EXPECT_EQ(second->GetGrossTotalBefore(), -Zl(c.grossTotal));
+        EXPECT_EQ(source->GetGrossTotal() + first->GetGrossTotal() + second->GetGrossTotal(), Money());
+        EXPECT_EQ(source->GetVatTotal() + first->GetVatTotal() + second->GetVatTotal(), Money());
+        EXPECT_EQ(source->GetNetTotal() + first->GetNetTotal() + second->GetNetTotal(), Money());
+        EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("2"));
+        EXPECT_TRUE(source->StockSettled()) << "the invoice's own stock stays booked";
+        // A third starts from nothing left and names both.
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+            EXPECT_TRUE(w.lbKorekty->Caption().contains(first->Number()));
+            EXPECT_TRUE(w.lbKorekty->Caption().contains(second->Number()));
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->text(), QStringLiteral("0"));
+            EXPECT_EQ(w.ceSumaBrutto->Value(), Money());
+            form.SetModalResult(mrCancel);
+        });
+        EXPECT_FALSE(ShowNowaFakturaKorygujaca(source));
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+}
+
+// Deleting a correction gives back the stock it moved, no more, and the next
+// correction starts from those still present. A correction stored before
+// (which put the invoice's stock back and took its own quantities off) still
+// counts as the stock booked.
+TEST_F(Correction, ADeletedCorrectionLeavesTheOthersToStartFrom)
+{
+    TFaktura *source = Chests(false, false);
+    source->TakeStockOff();
+    TTowaryItem *goods = source->Line(0)->GetPowiazanyTowar();
+    ASSERT_NE(goods, nullptr);
+    const Money afterInvoice = goods->Quantity();
+    TFaktura *first = Issue(source, {}, "2", "1");
+    const QString firstNumber = first->Number();
+    TFaktura *second = Issue(source, {firstNumber}, "1", "0");
+    ASSERT_EQ(goods->Quantity(), afterInvoice + Zl("2"));
+
+    seam.ExpectMessage(true, QStringLiteral("Usunąć?")).ExpectMessage(true, QStringLiteral("Stany magazynowe"));
+    ASSERT_TRUE(DeleteDocumentAsked(InvoicesList(), second, QStringLiteral("Usunąć?")));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("1"));
+    second = Issue(source, {firstNumber}, "1", "0");
+    EXPECT_EQ(second->GetGrossTotal(), Zl("-744,20"));
+
+    // The first deleted: the second's change is all that is left.
+    seam.ExpectMessage(true, QStringLiteral("Usunąć?")).ExpectMessage(true, QStringLiteral("Stany magazynowe"));
+    ASSERT_TRUE(DeleteDocumentAsked(InvoicesList(), first, QStringLiteral("Usunąć?")));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("1"));
+    TFaktura *third = Issue(source, {second->Number()}, "1", "0");
+    EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("2"));
+    EXPECT_EQ(source->GetGrossTotal() + second->GetGrossTotal() + third->GetGrossTotal(), Money());
+
+    // As stored before: the invoice's stock put back, its correction's taken.
+    InvoicesList()->Clear();
+    source = Chests(false, false);
+    source->SetNumber(QStringLiteral("FV/10/2007"));
+    source->Line(0)->SetCode(goods->Code());
+    auto *old = new TFaktura;
+    old->SetCorrection(true);
+    old->SetVatInvoice(true);
+    old->SetNumber(QStringLiteral("FV-Kor/7/2007"));
+    old->SetFollowUpDocument(source->Number());
+    old->SetCorrectedIssueDate(source->IssueDate());
+    AddLine(*old, "1", "610", 22, QStringLiteral("Komoda"))->SetQuantityBefore(Zl("2"));
+    old->Line(0)->SetPriceBefore(Zl("610"));
+    old->Line(0)->SetVatRateBefore(Zl("22"));
+    old->SetStockSettled(true);
+    InvoicesList()->Add(old);
+    const Money before = goods->Quantity();
+    Issue(source, {QStringLiteral("FV-Kor/7/2007")}, "1", "0");
+    EXPECT_EQ(goods->Quantity(), before + Zl("1"));
+}
+
+// The lines before a correction add up every correction still issued for the
+// invoice, from the archive and the list: a price change, a line added, a
+// rate and the document discount; one stored from the invoice itself (not
+// from the correction before it) adds its own change too, as the books do.
+// Corrections of another invoice, or of another issue of its number, stay out.
+TEST_F(Correction, TheLinesBeforeAddUpTheCorrectionsIssued)
+{
+    TFaktura *source = Chests(false, false);
+    AddLine(*source, "1", "100", 22, QStringLiteral("Lampa"));
+    source->Line(1)->SetCode(QStringLiteral("LAMPA"));
+    int made = 0;
+    const auto correction = [&](tVqxList *list, TDateTime issued, const QString &of, TDateTime ofIssued) {
+        auto *k = new TFaktura;
+        k->SetCorrection(true);
+        k->SetVatInvoice(true);
+        k->SetNumber(QStringLiteral("FV-Kor/%1/2007").arg(++made));
+        k->SetIssueDate(issued);
+        k->SetFollowUpDocument(of);
+        k->SetCorrectedIssueDate(ofIssued);
+        list->Add(k);
+        return k;
+    };
+    // line: name, quantity before and after, price before and after, rate before and after.
+    const auto line = [](TFaktura &k, const QString &name, const char *q0, const char *q1, const char *p0,
+                         const char *p1, int r0, int r1) {
+        TTowaryItem *l = AddLine(k, q1, p1, r1, name);
+        l->SetQuantityBefore(Zl(q0));
+        l->SetPriceBefore(Zl(p0));
+        l->SetVatRateBefore(Money::FromInteger(r0));
+    };
+    const TDateTime june1 = EncodeDate(2007, 6, 1);
+    // Archived, the oldest: chests 610 → 500, transport added, discount 0 → 5.
+    TFaktura *k1 = correction(InvoiceArchiveList(), EncodeDate(2007, 6, 5), source->Number(), june1);
+    line(*k1, QStringLiteral("Komoda"), "2", "2", "610", "500", 22, 22);
+    line(*k1, QStringLiteral("Lampa"), "1", "1", "100", "100", 22, 22);
+    line(*k1, QStringLiteral("Transport"), "0", "1", "0", "50", 22, 22);
+    k1->SetDiscount(Zl("5"));
+    // From the first: a chest back, the lamp at 7 %.
+    TFaktura *k2 = correction(InvoicesList(), EncodeDate(2007, 6, 10), source->Number(), june1);
+    line(*k2, QStringLiteral("Komoda"), "2", "1", "500", "500", 22, 22);
+    line(*k2, QStringLiteral("Lampa"), "1", "1", "100", "100", 22, 7);
+    line(*k2, QStringLiteral("Transport"), "1", "1", "50", "50", 22, 22);
+    k2->SetDiscountBefore(Zl("5"));
+    k2->SetDiscount(Zl("5"));
+    // Not of this invoice: another number, the number's issue of another year.
+    line(*correction(InvoicesList(), june1, QStringLiteral("FV/99/2007"), june1), QStringLiteral("Komoda"), "2",
+         "0", "610", "610", 22, 22);
+    line(*correction(InvoicesList(), june1, source->Number(), EncodeDate(2006, 6, 1)), QStringLiteral("Komoda"),
+         "2", "0", "610", "610", 22, 22);
+
+    struct TLine {
+        const char *name, *quantity, *price;
+        int rate;
+    };
+    const auto check = [&](const QStringList &numbers, const std::vector<TLine> &expected, const char *discount) {
+        TFaktura k;
+        k.SetCorrection(true);
+        EXPECT_EQ(StartFromCorrected(*source, EarlierCorrections(*source), k), numbers);
+        ASSERT_EQ(k.LineCount(), qsizetype(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const TTowaryItem &l = *k.Line(qsizetype(i));
+            SCOPED_TRACE(l.Name().toStdString());
+            EXPECT_EQ(l.Name(), QString::fromLatin1(expected[i].name));
+            EXPECT_EQ(l.QuantityBefore(), Zl(expected[i].quantity));
+            EXPECT_EQ(l.PriceBefore(), Zl(expected[i].price));
+            EXPECT_EQ(l.VatRateBefore(), Money::FromInteger(expected[i].rate));
+            EXPECT_EQ(l.Quantity(), l.QuantityBefore()) << "after as before until typed";
+            EXPECT_EQ(l.Price(), l.PriceBefore());
+            EXPECT_EQ(l.VatRate(), l.VatRateBefore());
+        }
+        EXPECT_EQ(k.DiscountBefore(), Zl(discount));
+        EXPECT_EQ(k.GetGrossTotal(), Money()) << "nothing changed yet";
+    };
+    check({QStringLiteral("FV-Kor/1/2007"), QStringLiteral("FV-Kor/2/2007")},
+          {{"Komoda", "1", "500", 22}, {"Lampa", "1", "100", 7}, {"Transport", "1", "50", 22}}, "5");
+
+    // Made from the invoice itself, as before: one more chest back.
+    line(*correction(InvoicesList(), EncodeDate(2007, 6, 12), source->Number(), 0), QStringLiteral("Komoda"), "2",
+         "1", "610", "610", 22, 22);
+    check({QStringLiteral("FV-Kor/1/2007"), QStringLiteral("FV-Kor/2/2007"), QStringLiteral("FV-Kor/5/2007")},
+          {{"Komoda", "0", "500", 22}, {"Lampa", "1", "100", 7}, {"Transport", "1", "50", 22}}, "5");
+
+    // The archived one deleted: its price, transport and discount are gone.
+    RetireObject(InvoiceArchiveList()->Remove(k1));
+    check({QStringLiteral("FV-Kor/2/2007"), QStringLiteral("FV-Kor/5/2007")},
+          {{"Komoda", "0", "610", 22}, {"Lampa", "1", "100", 7}}, "0");
+}
+
+// A correction's stock road moves each line by its change: a chest back
+// from the two sold, and the lamp it left as it was neither moves nor gets
+// a goods record; put back (as deleting it does) it takes the chest again.
+TEST_F(Correction, ACorrectionMovesTheStockByItsChange)
+{
+    TFaktura *source = Chests(false, false);
+    source->TakeStockOff();
+    TTowaryItem *goods = source->Line(0)->GetPowiazanyTowar();
+    ASSERT_NE(goods, nullptr);
+    const Money afterInvoice = goods->Quantity();
+    const qsizetype records = WarehouseList(1)->Count();
+    const int logBefore = LogLines();
+    auto *k = new TFaktura;
+    k->SetCorrection(true);
+    k->SetNumber(QStringLiteral("FV-Kor/1/2007"));
+    TTowaryItem *chest = AddLine(*k, "1", "610", 22, QStringLiteral("Komoda"));
+    chest->SetCode(goods->Code());
+    chest->SetQuantityBefore(Zl("2"));
+    AddLine(*k, "1", "80", 22, QStringLiteral("Lampa"))->SetQuantityBefore(Zl("1"));
+    InvoicesList()->Add(k);
+    k->TakeStockOff();
+    EXPECT_EQ(goods->Quantity(), afterInvoice + Zl("1"));
+    EXPECT_EQ(WarehouseList(1)->Count(), records) << "no record for the lamp";
+    EXPECT_EQ(LogLines(), logBefore + 1);
+    EXPECT_TRUE(k->StockSettled());
+    k->RestoreStock();
+    EXPECT_EQ(goods->Quantity(), afterInvoice);
+    EXPECT_EQ(LogLines(), logBefore + 2);
 }
 
 } // namespace

@@ -1048,6 +1048,13 @@ bool EdytujFakture(TCustomFaktura *document)
 {
     if (!document)
         return false;
+    // A document its list gave up (the list read again after a step taken
+    // back or another copy's change of its file) is in no list: what the
+    // editor changed in it would reach neither the file nor the stock.
+    if (ObjectGivenUp(document))
+        RaiseError(QStringLiteral(u"Dokumentu %1 nie ma już na liście: lista została odczytana ponownie. Wybierz "
+                                  u"go na liście jeszcze raz.")
+                       .arg(document->Number()));
     // The editor is one step: its line commands change the stored lines and
     // the stock at once (the stock put back, the line edited, the stock taken
     // again), and all it changed goes to disk once, whole, as it ends with
@@ -1099,20 +1106,54 @@ bool EditHeldFaktura(TCustomFaktura *&document)
 {
     if (!document)
         return false;
-    tVqxList *list = document->OwnerList;
-    const QString number = document->Number();
-    const TDateTime issued = document->IssueDate();
-    const std::type_info &type = typeid(*document);
-    const bool ok = EdytujFakture(document);
-    if (!ObjectRetired(document))
-        return ok;
-    TCustomFaktura *found = nullptr;
-    for (qsizetype i = 0, n = list ? list->Count() : 0; i < n && !found; ++i)
-        if (auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
-            d && d->Number() == number && d->IssueDate() == issued && typeid(*d) == type)
-            found = d;
-    document = found;
+    THeldFaktura held(document);
+    document = held.Get();
+    bool ok = false;
+    try {
+        ok = EdytujFakture(document);
+    } catch (...) {
+        document = held.Get();
+        throw;
+    }
+    document = held.Get();
     return ok;
+}
+
+void THeldFaktura::Take(TCustomFaktura *document)
+{
+    m_document = document;
+    m_list = document ? document->OwnerList : nullptr;
+    m_number = document ? document->Number() : QString();
+    m_issued = document ? double(document->IssueDate()) : 0;
+    m_type = document ? &typeid(*document) : nullptr;
+}
+
+TCustomFaktura *THeldFaktura::Get()
+{
+    const bool stored = m_list && DataListRegister().contains(m_list);
+    // Another copy's change of the file is read first (a list with changes
+    // of this copy not saved sets them aside and tells).
+    if (stored)
+        m_list->Count();
+    if (!m_document || !ObjectGivenUp(m_document))
+        return m_document;
+    // Found again by key in the list as it is now (read again, when another
+    // copy changed its file since).
+    TCustomFaktura *found = nullptr;
+    if (stored)
+        for (qsizetype i = 0, n = m_list->Count(); i < n && !found; ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(m_list->GetItem(i));
+                d && d->Number() == m_number && double(d->IssueDate()) == m_issued && typeid(*d) == *m_type)
+                found = d;
+    m_document = found;
+    return found;
+}
+
+TCustomFaktura &THeldFaktura::Require()
+{
+    if (TCustomFaktura *d = Get())
+        return *d;
+    RaiseError(QStringLiteral(u"Dokumentu %1 nie ma już na liście: lista została odczytana ponownie.").arg(m_number));
 }
 
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line)

@@ -595,33 +595,30 @@ TeRealizacjaZamowienia::TeRealizacjaZamowienia(TCustomFaktura *order, QWidget *p
         };
     };
     bEdytujFakture->SetOnClick(edit([this] {
-        if (m_order)
-            EditHeldFaktura(m_order);
+        TCustomFaktura *order = &m_order.Require();
+        EditHeldFaktura(order);
+        if (order)
+            m_order.Take(order);
     }));
-    bEdytujNabywce->SetOnClick(edit([this] {
-        if (m_order)
-            Services().EditDane(m_order->DaneKontrahenta.Edit());
-    }));
-    bEdytujSprzedawce->SetOnClick(edit([this] {
-        if (m_order)
-            Services().EditDane(m_order->DaneFirmy.Edit());
-    }));
+    bEdytujNabywce->SetOnClick(edit([this] { Services().EditDane(m_order.Require().DaneKontrahenta.Edit()); }));
+    bEdytujSprzedawce->SetOnClick(edit([this] { Services().EditDane(m_order.Require().DaneFirmy.Edit()); }));
 }
 
 void TeRealizacjaZamowienia::FormShow()
 {
     if (Opcje().TylkoRachunki)
         bWystawFakture->SetCaptionGlyph(QStringLiteral(u"Wystaw rachunek!"), b_OKgreen);
-    if (m_order)
-        eTrescFaktury->setText(m_order->GetTitle());
+    if (TCustomFaktura *order = m_order.Get())
+        eTrescFaktury->setText(order->GetTitle());
     FillLabels();
 }
 
 void TeRealizacjaZamowienia::FillLabels()
 {
-    if (!m_order)
+    const TCustomFaktura *order = m_order.Get();
+    if (!order)
         return;
-    const TCustomFaktura &o = *m_order;
+    const TCustomFaktura &o = *order;
     Money net, vat, gross;
     o.GetTotals(net, vat, gross);
     lbPodsumowanie->SetCaption(Format(u"netto <b>%s</b>, VAT %s, brutto <b>%s</b>",
@@ -641,14 +638,18 @@ void TeRealizacjaZamowienia::FillLabels()
 void TeRealizacjaZamowienia::bWystawFaktureClick()
 {
     PanelNumerSprawdz();
-    if (!m_order)
+    if (!m_order.Held())
         RaiseInternalError(QStringLiteral("3046"), QStringLiteral("NFA324"));
-    TCustomFaktura &order = *m_order;
+    // What the lists hold before the step (the order's rate included),
+    // should its commit not be made. Taken before the order is found again:
+    // a change of this form that another copy's file sets aside as the
+    // orders are read again is then a commit not made, told, never an
+    // invoice issued without it.
+    TStepTakeBack takeBack;
+    // The order as its list holds it now, never one the list gave up.
+    TCustomFaktura &order = m_order.Require();
     if (!Opcje().TylkoRachunki)
         RequireSellerData(*order.DaneFirmy, QStringLiteral("Faktura VAT"));
-    // What the lists hold before the step (the order's rate included),
-    // should its commit not be made.
-    TStepTakeBack takeBack;
     // An order in a currency without a rate makes no such invoice: the rate
     // is asked for, as the new-invoice dialog does, and the order is
     // fulfilled at it (its stock and lists have złoty figures from then on).
@@ -724,7 +725,7 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     // of them back with the number, and the dialog closes as cancelled.
     if (!takeBack.CommitIssuedOrTakeBack(number, InvoicesList())) {
         m_invoice = nullptr;
-        m_order = nullptr;
+        m_order.Take(nullptr);
         SetModalResult(mrCancel);
         return;
     }

@@ -249,7 +249,7 @@ tVqxObject *TeModulListy::SelectedObject()
     // listing is made anew first, the picked row found again by its key, so
     // that a command acts on the object the user picked as the list holds it
     // now, never on one the list gave up nor on another one.
-    if (m_shown && (!ListedFromTheListAsItIs() || (object && ObjectGivenUp(object)))) {
+    if (m_shown && !m_batchRunning && (!ListedFromTheListAsItIs() || (object && ObjectGivenUp(object)))) {
         RelistChangedList();
         FinishRelisting();
         object = GridSelectedObject(sg);

@@ -518,6 +518,21 @@ void TeEdycjaFaktury::ShowLines()
     FitGridColumns(sg, 2, true, false);
 }
 
+namespace {
+
+// A document its list gave up (the list read again after a step taken back
+// or another copy's change of its file) is in no list: what an editor
+// changed in it, and the stock it moved, would reach no file.
+void RefuseGivenUpDocument(const TCustomFaktura *document)
+{
+    if (document && ObjectGivenUp(document))
+        RaiseError(QStringLiteral(u"Dokumentu %1 nie ma już na liście: lista została odczytana ponownie. Wybierz "
+                                  u"go na liście jeszcze raz.")
+                       .arg(document->Number()));
+}
+
+} // namespace
+
 void TeEdycjaFaktury::StockBack()
 {
     if (m_stockBooked)
@@ -545,6 +560,7 @@ TTowaryItem *TeEdycjaFaktury::SelectedLine() const
 
 void TeEdycjaFaktury::bEdytujClick()
 {
+    RefuseGivenUpDocument(m_document);
     TTowaryItem *line = SelectedLine();
     StockBack();
     EdytujPozycje(m_document, line);
@@ -554,6 +570,7 @@ void TeEdycjaFaktury::bEdytujClick()
 
 void TeEdycjaFaktury::bDodajClick()
 {
+    RefuseGivenUpDocument(m_document);
     StockBack();
     NowaPozycja(m_document);
     StockAgain();
@@ -573,6 +590,7 @@ void TeEdycjaFaktury::sgDblClick()
 
 void TeEdycjaFaktury::bUsunClick()
 {
+    RefuseGivenUpDocument(m_document);
     TTowaryItem *line = SelectedLine();
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno usunąć tę pozycję faktury?\r\n") +
                                  line->OpisHtmlDoListy()))
@@ -627,6 +645,7 @@ void TeEdycjaFaktury::WriteAmountFields(TCustomFaktura &target) const
 
 void TeEdycjaFaktury::bOKClick()
 {
+    RefuseGivenUpDocument(m_document);
     TCustomFaktura &d = *m_document;
     RefuseUnreadableNumbers(this);
     RefuseDiscountOutOfRange(eRabat->CheckedValue(), eRabat->FieldName());
@@ -1051,10 +1070,7 @@ bool EdytujFakture(TCustomFaktura *document)
     // A document its list gave up (the list read again after a step taken
     // back or another copy's change of its file) is in no list: what the
     // editor changed in it would reach neither the file nor the stock.
-    if (ObjectGivenUp(document))
-        RaiseError(QStringLiteral(u"Dokumentu %1 nie ma już na liście: lista została odczytana ponownie. Wybierz "
-                                  u"go na liście jeszcze raz.")
-                       .arg(document->Number()));
+    RefuseGivenUpDocument(document);
     // The editor is one step: its line commands change the stored lines and
     // the stock at once (the stock put back, the line edited, the stock taken
     // again), and all it changed goes to disk once, whole, as it ends with
@@ -1127,6 +1143,10 @@ void THeldFaktura::Take(TCustomFaktura *document)
     m_issued = document ? double(document->IssueDate()) : 0;
     m_type = document ? &typeid(*document) : nullptr;
 }
+
+void THeldFaktura::ChangesSetAsideSeen() { m_setAside = UnsavedChangesSetAsideCount(); }
+
+bool THeldFaktura::ChangesSetAsideSinceTaken() const { return UnsavedChangesSetAsideCount() != m_setAside; }
 
 TCustomFaktura *THeldFaktura::Get()
 {

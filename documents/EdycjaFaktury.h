@@ -178,7 +178,11 @@ bool EditHeldFaktura(TCustomFaktura *&document);
 // it up.
 class THeldFaktura {
 public:
-    explicit THeldFaktura(TCustomFaktura *document = nullptr) { Take(document); }
+    explicit THeldFaktura(TCustomFaktura *document = nullptr)
+    {
+        Take(document);
+        ChangesSetAsideSeen();
+    }
     // Holds the document, its key as it is now.
     void Take(TCustomFaktura *document);
     // The document as its list holds it now: the one held, or, when the list
@@ -189,6 +193,12 @@ public:
     TCustomFaktura &Require();
     // Whether a document was given to hold.
     bool Held() const { return m_type != nullptr; }
+    // Whether changes of this copy were set aside since the document was
+    // first taken or ChangesSetAsideSeen (its file read again over them): the form's own change of it
+    // may be among them.
+    bool ChangesSetAsideSinceTaken() const;
+    // The changes set aside so far are known to the user.
+    void ChangesSetAsideSeen();
 
 private:
     TCustomFaktura *m_document = nullptr;
@@ -196,6 +206,7 @@ private:
     QString m_number;
     double m_issued = 0;
     const std::type_info *m_type = nullptr;
+    quint64 m_setAside = 0;
 };
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line);
 // A new line of the document, added to its lines on OK; nullptr otherwise.

@@ -600,8 +600,22 @@ TeRealizacjaZamowienia::TeRealizacjaZamowienia(TCustomFaktura *order, QWidget *p
         if (order)
             m_order.Take(order);
     }));
-    bEdytujNabywce->SetOnClick(edit([this] { Services().EditDane(m_order.Require().DaneKontrahenta.Edit()); }));
-    bEdytujSprzedawce->SetOnClick(edit([this] { Services().EditDane(m_order.Require().DaneFirmy.Edit()); }));
+    // A party changed in the stored order is a change of the orders list,
+    // marked as such at once: an editor opened here and left without OK puts
+    // the list back with its mark, so that another copy's file read later
+    // sets the change aside and tells, never drops it unseen.
+    const auto editParty = [](TCustomFaktura &order, TSharedDane &party) {
+        if (Services().EditDane(party.Edit()))
+            order.Changed();
+    };
+    bEdytujNabywce->SetOnClick(edit([this, editParty] {
+        TCustomFaktura &order = m_order.Require();
+        editParty(order, order.DaneKontrahenta);
+    }));
+    bEdytujSprzedawce->SetOnClick(edit([this, editParty] {
+        TCustomFaktura &order = m_order.Require();
+        editParty(order, order.DaneFirmy);
+    }));
 }
 
 void TeRealizacjaZamowienia::FormShow()
@@ -648,6 +662,17 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     TStepTakeBack takeBack;
     // The order as its list holds it now, never one the list gave up.
     TCustomFaktura &order = m_order.Require();
+    // Another copy's file was read over a change made here (the buyer):
+    // that change was set aside, the form shows the order as the file holds
+    // it; nothing is issued before the user has seen it.
+    if (m_order.ChangesSetAsideSinceTaken()) {
+        m_order.ChangesSetAsideSeen();
+        FillLabels();
+        RaiseError(QStringLiteral(u"Faktura nie została wystawiona: zamówienie %1 zmieniono w innej kopii programu, "
+                                  u"a Twoje niezapisane zmiany odłożono do osobnego pliku. Sprawdź zamówienie i "
+                                  u"wystaw fakturę ponownie.")
+                       .arg(order.Number()));
+    }
     if (!Opcje().TylkoRachunki)
         RequireSellerData(*order.DaneFirmy, QStringLiteral("Faktura VAT"));
     // An order in a currency without a rate makes no such invoice: the rate

@@ -1965,7 +1965,7 @@ TEST_F(InvoicesGridRows, AnInvoiceAnotherCopyDeletedIsPickedNoMoreAndNoCommandAc
             seam.ExpectMessage(true, QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
             auto *label = m->findChild<TvqxClickableLabel *>(QString::fromLatin1(command));
             ASSERT_NE(label, nullptr);
-            RunCommand([label] { label->Click(); });
+            QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
             EXPECT_TRUE(seam.AllAnswered());
             const QStringList shown = seam.Messages().mid(shownBefore);
             told += shown.size() == 1 && shown.front().contains(QStringLiteral(u"Nie zaznaczono")) ? 1 : 0;

@@ -24,6 +24,7 @@
 #include "modules/KalkulatorOdsetkowy.h"
 #include "data/DataCommit.h"
 #include "data/ListReread.h"
+#include "data/RetiredObjects.h"
 #include "documents/ERP_DossierTowaru.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
@@ -845,16 +846,22 @@ TEST_F(NestedForms, FormsHoldingListObjectsFindThemAgainAfterATakeBackAndAnother
                 if (otherCopy)
                     AnotherCopyStores(CustomerOrdersList(), [](tVqxList &l) { AddOthersDocument(l, QStringLiteral("ZAM/9")); });
                 seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                if (otherCopy)
+                    // Read again as the editor's change is taken back: the
+                    // buyer's change is set aside, and told.
+                    seam.ExpectMessage(true, QStringLiteral(u"zmieniony przez inny program"));
                 Press(editor, "bAnuluj");
             });
             Press(outer, "bEdytujFakture");
             if (otherCopy)
-                // The buyer's change cannot go into the file another copy
-                // wrote: set aside, and told.
-                seam.ExpectMessage(true, QString());
+                // Nothing issued before the user has seen the order as the
+                // file holds it.
+                seam.ExpectMessage(true, QStringLiteral(u"Faktura nie została wystawiona"));
             Press(outer, "bWystawFakture");
-            if (outer.isVisible())
-                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?")), Press(outer, "bAnuluj");
+            if (otherCopy) {
+                EXPECT_NE(outer.ModalResult(), int(mrOk));
+                Press(outer, "bAnuluj");
+            }
         });
         RunCommand([&order] { RealizujZamowienie(StoredDocument(CustomerOrdersList(), order)); });
         EXPECT_TRUE(seam.AllAnswered());

@@ -873,6 +873,10 @@ TEST_F(NestedForms, FormsHoldingListObjectsFindThemAgainAfterATakeBackAndAnother
             if (auto *d = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(i)); d && i >= invoicesBefore)
                 issued = d;
         const bool toOldBuyer = issued && issued->DaneKontrahenta->Firma != buyer;
+        if (issued) {
+            // The order the list holds is the one fulfilled.
+            EXPECT_EQ(StoredDocument(CustomerOrdersList(), order)->FollowUpDocument(), issued->Number());
+        }
         const bool silentlyDropped = !issued && shown.size() < 3;
         told += issued ? 0 : 1;
         EXPECT_FALSE(toOldBuyer) << "issued to the old buyer";
@@ -889,6 +893,31 @@ TEST_F(NestedForms, FormsHoldingListObjectsFindThemAgainAfterATakeBackAndAnother
     std::cout << "realizacja: tried " << tried - triedBefore << ", told " << told - toldBefore << ", lost "
               << lost - lostBefore << std::endl;
     EXPECT_EQ(lost, 0);
+}
+
+// A document its list gave up (read again as a start reads it) is refused
+// by the editor with its message: no form opens, nothing of it is changed.
+TEST_F(NestedForms, TheDocumentEditorRefusesADocumentNoListHolds)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    ReadListsAsAStartDoes();
+    TCustomFaktura *held = StoredDocument(InvoicesList(), kInvoice);
+    ASSERT_NE(held, nullptr);
+    ReadListsAsAStartDoes();
+    ASSERT_TRUE(ObjectGivenUp(held));
+    ASSERT_TRUE(ObjectGivenUp(held->Line(0))) << "a line is given up with its document";
+    const auto files = DataFiles();
+    seam.ExpectMessage(true, QStringLiteral(u"Dokumentu FV/1/2007 nie ma już na liście"));
+    bool returned = false;
+    RunCommand([&] {
+        EdytujFakture(held);
+        returned = true;
+    });
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_FALSE(returned) << "refused with its message";
+    EXPECT_TRUE(DataFiles() == files);
+    // The list's own one is edited as ever.
+    EXPECT_FALSE(ObjectGivenUp(StoredDocument(InvoicesList(), kInvoice)));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #pragma once
-#include <typeinfo>
 // The editors of a stored document and of one of its lines. They work on
 // the stored objects: OK writes the controls into the document or line and
 // marks it changed. Line commands of the document editor act on the lines
@@ -8,6 +7,10 @@
 // for the documents that add stock, taken off for the others).
 #include "documents/GoodsSaleRate.h"
 #include "ui/VqxForm.h"
+
+#include <QString>
+
+#include <typeinfo>
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +21,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class TCustomFaktura;
 class TTowaryItem;
+class tVqxList;
 class TVqxGrid;
 class TvqxClickableLabel;
 class TvqxColorButton;

@@ -2,6 +2,7 @@
 
 #include "core/ErrorRoutines.h"
 #include "app/GridService.h"
+#include "data/RetiredObjects.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FormPlacement.h"
@@ -239,8 +240,21 @@ QString TeModulListy::SelectionError() const { return QStringLiteral(u"Zaznacz n
 
 tVqxObject *TeModulListy::SelectedObject()
 {
+    // Another copy's change of the file is read first.
+    if (tVqxList *list = m_shown ? List() : nullptr; list && !list->NotLoaded())
+        list->Count();
     tVqxObject *object = GridSelectedObject(sg);
-    if (!object)
+    // The rows were listed before their list was read again (a step taken
+    // back, another copy's change of the file) or lost their entry: the
+    // listing is made anew first, the picked row found again by its key, so
+    // that a command acts on the object the user picked as the list holds it
+    // now, never on one the list gave up nor on another one.
+    if (m_shown && !m_batchRunning && (!ListedFromTheListAsItIs() || (object && ObjectGivenUp(object)))) {
+        RelistChangedList();
+        FinishRelisting();
+        object = GridSelectedObject(sg);
+    }
+    if (!object || ObjectGivenUp(object))
         RaiseError(SelectionError());
     if (tVqxList *list = List())
         list->SetCurrent(object);

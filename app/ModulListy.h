@@ -155,6 +155,9 @@ protected:
     // found again by key (RelistFindingRows) where the module finds them,
     // else RefreshList.
     virtual void RelistChangedList();
+    // A listing made anew in steps (RelistChangedList) is made whole now: a
+    // command waits for the row it acts on. Nothing by default.
+    virtual void FinishRelisting() {}
     // Whether the rows of the grid are all the module holds of its lists'
     // objects, each row's object known by RowKey: a list read again is then
     // listed anew in place, the module not opened anew. None by default.

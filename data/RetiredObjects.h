@@ -19,6 +19,10 @@
 
 // Whether an object given up by a list still waits in the retire bin.
 bool ObjectRetired(const TVqxPersistent *object);
+// Whether the object, or an object it is part of (a document's line, a
+// payment of a document), was given up by its list: no list holds it any
+// more, and a command must not act on it.
+bool ObjectGivenUp(const TVqxPersistent *object);
 // The number of the last giving up (each RetireObject and each list's
 // entries given up together take the next); 0 before any.
 quint64 RetireGeneration();

@@ -306,6 +306,25 @@ qsizetype RetiredObjectCount() { return RetireBin().Count(); }
 
 bool ObjectRetired(const TVqxPersistent *object) { return RetireBin().Holds(object); }
 
+bool ObjectGivenUp(const TVqxPersistent *object)
+{
+    if (!object || RetireBin().Empty())
+        return false;
+    // Up the owners: an object inside a list that an object owns is given
+    // up with that object.
+    for (const TVqxPersistent *p = object; p;) {
+        if (RetireBin().Holds(p))
+            return true;
+        const tVqxObject *o = p->AsObject();
+        const tVqxList *list = o ? o->OwnerList : p->AsList();
+        const TVqxPersistent *up = list ? list->Owner : nullptr;
+        if (up == p)
+            return false;
+        p = up;
+    }
+    return false;
+}
+
 quint64 RetireGeneration() { return RetireBin().Generation; }
 
 bool RetiredObjectsWait() { return !RetireBin().Empty(); }

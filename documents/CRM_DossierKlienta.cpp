@@ -8,6 +8,7 @@
 #include "data/CommonObject.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
+#include "data/RetiredObjects.h"
 #include "documents/Crm.h"
 #include "app/GridService.h"
 #include "app/ModuleHost.h"
@@ -23,6 +24,7 @@
 #include <QStringBuilder>
 
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -173,9 +175,39 @@ void TeCRM_DossierKlienta::lbKlientClick()
     Refresh();
 }
 
+namespace {
+
+// What tells a listed document from the others, as its file keeps it.
+QString DossierRowKey(const TVqxCommonObject &object)
+{
+    TvqxStdDane d;
+    object.GetStdDane(d);
+    return d.Dokument % u'\x1f' % d.Numer % u'\x1f' % QString::number(double(d.Data), 'g', 17) % u'\x1f' %
+           QLatin1StringView(typeid(object).name());
+}
+
+} // namespace
+
 TVqxCommonObject *TeCRM_DossierKlienta::Selected()
 {
     auto *object = dynamic_cast<TVqxCommonObject *>(GridSelectedObject(sg));
+    // A row listed before its list was read again (an editor opened here
+    // took its change back, another copy changed the file): listed anew,
+    // the picked document found again by its key, so that a command acts
+    // on it as the list holds it now; none when it is gone.
+    if (object && ObjectGivenUp(object)) {
+        const QString key = DossierRowKey(*object);
+        Refresh();
+        object = nullptr;
+        const TVqxGridModel &model = sg->Model();
+        for (int row = model.FirstBodyRow(), last = model.LastBodyRow(); row >= 0 && row <= last && !object; ++row)
+            if (auto *o = dynamic_cast<TVqxCommonObject *>(sg->RowObject(row)); o && DossierRowKey(*o) == key) {
+                sg->SelectRow(row);
+                object = o;
+            }
+        if (!object)
+            sg->setCurrentIndex({});
+    }
     if (!object)
         RaiseError(QString::fromUtf16(u"Zaznacz na liście jakiś element!"));
     return object;

@@ -9,6 +9,8 @@
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/GoodsLookup.h"
+#include "data/RetiredObjects.h"
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
@@ -23,6 +25,7 @@
 #include <QStringBuilder>
 
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -134,7 +137,30 @@ TeERP_DossierTowaru::TeERP_DossierTowaru(QWidget *parent) : TeModulListy(parent)
 void TeERP_DossierTowaru::SetTowar(TTowaryItem *towar)
 {
     m_towar = towar;
+    m_code = towar ? towar->Code() : QString();
     RefreshList();
+}
+
+TTowaryItem *TeERP_DossierTowaru::HeldTowar()
+{
+    if (m_towar && ObjectGivenUp(m_towar)) {
+        m_towar = nullptr;
+        for (int n = 1; n <= 5 && !m_towar; ++n)
+            if (tVqxList *list = WarehouseList(n))
+                m_towar = FindTowarByCode(list, m_code, false);
+    }
+    return m_towar;
+}
+
+QString TeERP_DossierTowaru::RowKey(const tVqxObject &object) const
+{
+    const auto *line = dynamic_cast<const TTowaryItem *>(&object);
+    TCustomFaktura *d = line ? line->Document() : nullptr;
+    if (!d)
+        return {};
+    const qsizetype at = d->Pozycje().IndexOf(line);
+    return d->Number() % u'\x1f' % QString::number(double(d->IssueDate()), 'g', 17) % u'\x1f' %
+           QLatin1StringView(typeid(*d).name()) % u'\x1f' % QString::number(at) % u'\x1f' % line->Code();
 }
 
 QString TeERP_DossierTowaru::SelectionError() const { return QStringLiteral(u"Zaznacz na liście jakiś dokument!"); }
@@ -142,7 +168,7 @@ QString TeERP_DossierTowaru::SelectionError() const { return QStringLiteral(u"Za
 void TeERP_DossierTowaru::CollectItems(TStringsWithObjects &strings)
 {
     m_in = m_out = m_value = Money();
-    if (!m_towar) {
+    if (!HeldTowar()) {
         lbTowar->SetCaption(QStringLiteral("|wybierz towar"));
         lbTowar_Dane->SetCaption(QString());
         return;
@@ -213,6 +239,12 @@ void TeERP_DossierTowaru::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
 
 TTowaryItem *TeERP_DossierTowaru::SelectedLine()
 {
+    // Another copy's change of a file is read first: its lines are then
+    // listed anew (SelectedObject) before a command acts on one.
+    for (tVqxList *list : {WarehouseNotesList(), PurchasesList(), InvoicesList(), InvoiceArchiveList(),
+                           RrInvoicesList()})
+        if (list && !list->NotLoaded())
+            list->Count();
     auto *line = dynamic_cast<TTowaryItem *>(SelectedObject());
     if (!line || !line->Document())
         RaiseError(SelectionError());
@@ -244,6 +276,12 @@ void TeERP_DossierTowaru::bDrukujWykazClick()
 void TeERP_DossierTowaru::sgAnchorClick(int row, const QString &link)
 {
     auto *line = dynamic_cast<TTowaryItem *>(GridRowObject(sg, row));
+    // A row listed before its list was read again: listed anew, the link
+    // followed again by the user on the row as it is now.
+    if (line && ObjectGivenUp(line)) {
+        RelistChangedList();
+        return;
+    }
     TCustomFaktura *d = line ? line->Document() : nullptr;
     if (!d)
         return;

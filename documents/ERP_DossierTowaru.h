@@ -43,6 +43,12 @@ public:
 
 protected:
     tVqxList *List() const override { return nullptr; }
+    // Its rows are all it holds of the documents' lists (the goods item is
+    // found again by its code): a list read again is listed anew, the
+    // picked line found again by its document's kind, number and date of
+    // issue and its place among the document's lines.
+    bool FindsRowsAgain() const override { return true; }
+    QString RowKey(const tVqxObject &object) const override;
     void CollectItems(TStringsWithObjects &strings) override;
     void AfterFill() override;
     QString SelectionError() const override;
@@ -50,7 +56,12 @@ protected:
 private:
     TTowaryItem *SelectedLine();
 
+    // The item as its goods list holds it now (found again by code when the
+    // list gave it up; null when none has the code any more).
+    TTowaryItem *HeldTowar();
+
     TTowaryItem *m_towar = nullptr;
+    QString m_code;
     Money m_in, m_out, m_value;
 };
 

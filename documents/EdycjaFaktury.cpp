@@ -518,6 +518,21 @@ void TeEdycjaFaktury::ShowLines()
     FitGridColumns(sg, 2, true, false);
 }
 
+namespace {
+
+// A document its list gave up (the list read again after a step taken back
+// or another copy's change of its file) is in no list: what an editor
+// changed in it, and the stock it moved, would reach no file.
+void RefuseGivenUpDocument(const TCustomFaktura *document)
+{
+    if (document && ObjectGivenUp(document))
+        RaiseError(QStringLiteral(u"Dokumentu %1 nie ma już na liście: lista została odczytana ponownie. Wybierz "
+                                  u"go na liście jeszcze raz.")
+                       .arg(document->Number()));
+}
+
+} // namespace
+
 void TeEdycjaFaktury::StockBack()
 {
     if (m_stockBooked)
@@ -545,6 +560,7 @@ TTowaryItem *TeEdycjaFaktury::SelectedLine() const
 
 void TeEdycjaFaktury::bEdytujClick()
 {
+    RefuseGivenUpDocument(m_document);
     TTowaryItem *line = SelectedLine();
     StockBack();
     EdytujPozycje(m_document, line);
@@ -554,6 +570,7 @@ void TeEdycjaFaktury::bEdytujClick()
 
 void TeEdycjaFaktury::bDodajClick()
 {
+    RefuseGivenUpDocument(m_document);
     StockBack();
     NowaPozycja(m_document);
     StockAgain();
@@ -573,6 +590,7 @@ void TeEdycjaFaktury::sgDblClick()
 
 void TeEdycjaFaktury::bUsunClick()
 {
+    RefuseGivenUpDocument(m_document);
     TTowaryItem *line = SelectedLine();
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno usunąć tę pozycję faktury?\r\n") +
                                  line->OpisHtmlDoListy()))
@@ -627,6 +645,7 @@ void TeEdycjaFaktury::WriteAmountFields(TCustomFaktura &target) const
 
 void TeEdycjaFaktury::bOKClick()
 {
+    RefuseGivenUpDocument(m_document);
     TCustomFaktura &d = *m_document;
     RefuseUnreadableNumbers(this);
     RefuseDiscountOutOfRange(eRabat->CheckedValue(), eRabat->FieldName());
@@ -1048,6 +1067,10 @@ bool EdytujFakture(TCustomFaktura *document)
 {
     if (!document)
         return false;
+    // A document its list gave up (the list read again after a step taken
+    // back or another copy's change of its file) is in no list: what the
+    // editor changed in it would reach neither the file nor the stock.
+    RefuseGivenUpDocument(document);
     // The editor is one step: its line commands change the stored lines and
     // the stock at once (the stock put back, the line edited, the stock taken
     // again), and all it changed goes to disk once, whole, as it ends with
@@ -1099,20 +1122,58 @@ bool EditHeldFaktura(TCustomFaktura *&document)
 {
     if (!document)
         return false;
-    tVqxList *list = document->OwnerList;
-    const QString number = document->Number();
-    const TDateTime issued = document->IssueDate();
-    const std::type_info &type = typeid(*document);
-    const bool ok = EdytujFakture(document);
-    if (!ObjectRetired(document))
-        return ok;
-    TCustomFaktura *found = nullptr;
-    for (qsizetype i = 0, n = list ? list->Count() : 0; i < n && !found; ++i)
-        if (auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
-            d && d->Number() == number && d->IssueDate() == issued && typeid(*d) == type)
-            found = d;
-    document = found;
+    THeldFaktura held(document);
+    document = held.Get();
+    bool ok = false;
+    try {
+        ok = EdytujFakture(document);
+    } catch (...) {
+        document = held.Get();
+        throw;
+    }
+    document = held.Get();
     return ok;
+}
+
+void THeldFaktura::Take(TCustomFaktura *document)
+{
+    m_document = document;
+    m_list = document ? document->OwnerList : nullptr;
+    m_number = document ? document->Number() : QString();
+    m_issued = document ? double(document->IssueDate()) : 0;
+    m_type = document ? &typeid(*document) : nullptr;
+}
+
+void THeldFaktura::ChangesSetAsideSeen() { m_setAside = UnsavedChangesSetAsideCount(); }
+
+bool THeldFaktura::ChangesSetAsideSinceTaken() const { return UnsavedChangesSetAsideCount() != m_setAside; }
+
+TCustomFaktura *THeldFaktura::Get()
+{
+    const bool stored = m_list && DataListRegister().contains(m_list);
+    // Another copy's change of the file is read first (a list with changes
+    // of this copy not saved sets them aside and tells).
+    if (stored)
+        m_list->Count();
+    if (!m_document || !ObjectGivenUp(m_document))
+        return m_document;
+    // Found again by key in the list as it is now (read again, when another
+    // copy changed its file since).
+    TCustomFaktura *found = nullptr;
+    if (stored)
+        for (qsizetype i = 0, n = m_list->Count(); i < n && !found; ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(m_list->GetItem(i));
+                d && d->Number() == m_number && double(d->IssueDate()) == m_issued && typeid(*d) == *m_type)
+                found = d;
+    m_document = found;
+    return found;
+}
+
+TCustomFaktura &THeldFaktura::Require()
+{
+    if (TCustomFaktura *d = Get())
+        return *d;
+    RaiseError(QStringLiteral(u"Dokumentu %1 nie ma już na liście: lista została odczytana ponownie.").arg(m_number));
 }
 
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line)

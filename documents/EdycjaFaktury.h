@@ -8,6 +8,10 @@
 #include "documents/GoodsSaleRate.h"
 #include "ui/VqxForm.h"
 
+#include <QString>
+
+#include <typeinfo>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -17,6 +21,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class TCustomFaktura;
 class TTowaryItem;
+class tVqxList;
 class TVqxGrid;
 class TvqxClickableLabel;
 class TvqxColorButton;
@@ -169,6 +174,44 @@ bool EdytujFakture(TCustomFaktura *document);
 // reading its lists again, and document becomes the list's document of the
 // same number, kind and date of issue (nullptr when there is none).
 bool EditHeldFaktura(TCustomFaktura *&document);
+
+// A stored document a form holds across its own step (an editor opened
+// within it may take its changes back, another copy may change the file):
+// its key (list, number, date of issue and kind) noted while it is the
+// list's own, and the document found again by that key when its list gave
+// it up.
+class THeldFaktura {
+public:
+    explicit THeldFaktura(TCustomFaktura *document = nullptr)
+    {
+        Take(document);
+        ChangesSetAsideSeen();
+    }
+    // Holds the document, its key as it is now.
+    void Take(TCustomFaktura *document);
+    // The document as its list holds it now: the one held, or, when the list
+    // gave it up, the list's document of the same key (held from then on);
+    // nullptr when the list holds none.
+    TCustomFaktura *Get();
+    // Get, or the error that the document is no longer on its list.
+    TCustomFaktura &Require();
+    // Whether a document was given to hold.
+    bool Held() const { return m_type != nullptr; }
+    // Whether changes of this copy were set aside since the document was
+    // first taken or ChangesSetAsideSeen (its file read again over them): the form's own change of it
+    // may be among them.
+    bool ChangesSetAsideSinceTaken() const;
+    // The changes set aside so far are known to the user.
+    void ChangesSetAsideSeen();
+
+private:
+    TCustomFaktura *m_document = nullptr;
+    tVqxList *m_list = nullptr;
+    QString m_number;
+    double m_issued = 0;
+    const std::type_info *m_type = nullptr;
+    quint64 m_setAside = 0;
+};
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line);
 // A new line of the document, added to its lines on OK; nullptr otherwise.
 TTowaryItem *NowaPozycja(TCustomFaktura *document);

@@ -361,10 +361,11 @@ bool TeModulFaktury::FindLeftView(const std::function<TVqxPersistent *(qsizetype
         if (object)
             rows.Shown.push_back(object);
     rows.Picked = left.PickedFound;
+    rows.PickGone = left.Picked && !left.PickedFound;
     m_leftView = {};
     // The view kept from now on as the user's.
     m_viewMoved = true;
-    return !rows.Shown.empty() || rows.Picked;
+    return !rows.Shown.empty() || rows.Picked || rows.PickGone;
 }
 
 int TeModulFaktury::KindFlags() const
@@ -946,6 +947,7 @@ void TeModulFaktury::RelistChangedList()
     if (found[1])
         rows.Shown.push_back(found[1]);
     rows.Picked = found[0];
+    rows.PickGone = !keys[0].isEmpty() && !found[0];
     if (found[0] || found[1])
         // The view kept from now on as the user's.
         m_viewMoved = true;
@@ -1042,6 +1044,10 @@ void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen
     // which the listing picks again.
     if (readEnded && picked && !InvoicesList()->NotLoaded())
         InvoicesList()->SetCurrent(picked);
+    // The document picked is gone: nothing is picked, the list's current
+    // document (another one) included.
+    if (screen.PickGone && !picked && !InvoicesList()->NotLoaded())
+        InvoicesList()->SetCurrent(nullptr);
     // A listing made in steps lists those rows in its first, the picked
     // one with them (once the read ended, as the list's current document).
     m_keepListed = screen.Shown;
@@ -1049,7 +1055,7 @@ void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen
         m_keepListed.push_back(picked);
     // Its rows found first, the grid showing what it shows until they are.
     m_sought = {};
-    m_relisting = {readEnded, screen.Shown, picked};
+    m_relisting = {readEnded, screen.Shown, picked, screen.PickGone && !picked};
     m_seekFirst = true;
     try {
         CollectItems(m_sought);
@@ -1106,6 +1112,16 @@ void TeModulFaktury::ShowRelisting()
     }
     m_sought = {};
     KeepView(relisting.ReadEnded, relisting.Shown, relisting.Picked);
+    if (relisting.PickGone)
+        // No row stands for the gone one: a command says that nothing is
+        // picked instead of acting on the row now in its place.
+        sg->setCurrentIndex({});
+}
+
+void TeModulFaktury::FinishRelisting()
+{
+    if (m_staged.Seeking())
+        SeekStep(-1);
 }
 
 void TeModulFaktury::FillKeepingTitles(const TGridLazyRows &lazy, tVqxObject *current)

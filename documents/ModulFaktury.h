@@ -162,6 +162,7 @@ protected:
     bool FindsRowsAgain() const override { return true; }
     QString RowKey(const tVqxObject &object) const override;
     void RelistChangedList() override;
+    void FinishRelisting() override;
     void showEvent(QShowEvent *event) override;
     // The view the user leaves is noted (LeftViewKeys): a module opened again
     // on a list read again keeps it.
@@ -238,6 +239,7 @@ private:
         bool ReadEnded = false;
         std::vector<tVqxObject *> Shown;
         tVqxObject *Picked = nullptr;
+        bool PickGone = false;
         // A listing sorted by a title: every row found before it is shown
         // (-1: not sorted so).
         int SortColumn = -1;
@@ -280,6 +282,10 @@ private:
     struct TScreenRows {
         std::vector<tVqxObject *> Shown;
         tVqxObject *Picked = nullptr;
+        // The document the user picked is gone from the list (another copy
+        // deleted it): the listing picks nothing, not the list's current
+        // document nor the row that took its place.
+        bool PickGone = false;
     };
     TScreenRows ScreenRows() const;
     // The rows a listing made again while the read goes on keeps: those of

@@ -595,16 +595,26 @@ TeRealizacjaZamowienia::TeRealizacjaZamowienia(TCustomFaktura *order, QWidget *p
         };
     };
     bEdytujFakture->SetOnClick(edit([this] {
-        if (m_order)
-            EditHeldFaktura(m_order);
+        TCustomFaktura *order = &m_order.Require();
+        EditHeldFaktura(order);
+        if (order)
+            m_order.Take(order);
     }));
-    bEdytujNabywce->SetOnClick(edit([this] {
-        if (m_order)
-            Services().EditDane(m_order->DaneKontrahenta.Edit());
+    // A party changed in the stored order is a change of the orders list,
+    // marked as such at once: an editor opened here and left without OK puts
+    // the list back with its mark, so that another copy's file read later
+    // sets the change aside and tells, never drops it unseen.
+    const auto editParty = [](TCustomFaktura &order, TSharedDane &party) {
+        if (Services().EditDane(party.Edit()))
+            order.Changed();
+    };
+    bEdytujNabywce->SetOnClick(edit([this, editParty] {
+        TCustomFaktura &order = m_order.Require();
+        editParty(order, order.DaneKontrahenta);
     }));
-    bEdytujSprzedawce->SetOnClick(edit([this] {
-        if (m_order)
-            Services().EditDane(m_order->DaneFirmy.Edit());
+    bEdytujSprzedawce->SetOnClick(edit([this, editParty] {
+        TCustomFaktura &order = m_order.Require();
+        editParty(order, order.DaneFirmy);
     }));
 }
 
@@ -612,16 +622,17 @@ void TeRealizacjaZamowienia::FormShow()
 {
     if (Opcje().TylkoRachunki)
         bWystawFakture->SetCaptionGlyph(QStringLiteral(u"Wystaw rachunek!"), b_OKgreen);
-    if (m_order)
-        eTrescFaktury->setText(m_order->GetTitle());
+    if (TCustomFaktura *order = m_order.Get())
+        eTrescFaktury->setText(order->GetTitle());
     FillLabels();
 }
 
 void TeRealizacjaZamowienia::FillLabels()
 {
-    if (!m_order)
+    const TCustomFaktura *order = m_order.Get();
+    if (!order)
         return;
-    const TCustomFaktura &o = *m_order;
+    const TCustomFaktura &o = *order;
     Money net, vat, gross;
     o.GetTotals(net, vat, gross);
     lbPodsumowanie->SetCaption(Format(u"netto <b>%s</b>, VAT %s, brutto <b>%s</b>",
@@ -641,14 +652,29 @@ void TeRealizacjaZamowienia::FillLabels()
 void TeRealizacjaZamowienia::bWystawFaktureClick()
 {
     PanelNumerSprawdz();
-    if (!m_order)
+    if (!m_order.Held())
         RaiseInternalError(QStringLiteral("3046"), QStringLiteral("NFA324"));
-    TCustomFaktura &order = *m_order;
+    // What the lists hold before the step (the order's rate included),
+    // should its commit not be made. Taken before the order is found again:
+    // a change of this form that another copy's file sets aside as the
+    // orders are read again is then a commit not made, told, never an
+    // invoice issued without it.
+    TStepTakeBack takeBack;
+    // The order as its list holds it now, never one the list gave up.
+    TCustomFaktura &order = m_order.Require();
+    // Another copy's file was read over a change made here (the buyer):
+    // that change was set aside, the form shows the order as the file holds
+    // it; nothing is issued before the user has seen it.
+    if (m_order.ChangesSetAsideSinceTaken()) {
+        m_order.ChangesSetAsideSeen();
+        FillLabels();
+        RaiseError(QStringLiteral(u"Faktura nie została wystawiona: zamówienie %1 zmieniono w innej kopii programu, "
+                                  u"a Twoje niezapisane zmiany odłożono do osobnego pliku. Sprawdź zamówienie i "
+                                  u"wystaw fakturę ponownie.")
+                       .arg(order.Number()));
+    }
     if (!Opcje().TylkoRachunki)
         RequireSellerData(*order.DaneFirmy, QStringLiteral("Faktura VAT"));
-    // What the lists hold before the step (the order's rate included),
-    // should its commit not be made.
-    TStepTakeBack takeBack;
     // An order in a currency without a rate makes no such invoice: the rate
     // is asked for, as the new-invoice dialog does, and the order is
     // fulfilled at it (its stock and lists have złoty figures from then on).
@@ -724,7 +750,7 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     // of them back with the number, and the dialog closes as cancelled.
     if (!takeBack.CommitIssuedOrTakeBack(number, InvoicesList())) {
         m_invoice = nullptr;
-        m_order = nullptr;
+        m_order.Take(nullptr);
         SetModalResult(mrCancel);
         return;
     }

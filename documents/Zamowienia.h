@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/EdycjaFaktury.h"
 // Customer orders: entering an order (by hand, or from a web shop's e-mail
 // pasted from the clipboard), its advances, and fulfilling it by an invoice
 // or a bill.
@@ -150,7 +151,10 @@ public:
     TvqxColorButton *bWystawFakture, *bAnuluj;
 
 private:
-    TCustomFaktura *m_order;
+    // The order, found again by its key before each command when its list
+    // gave it up (the editor opened here took its change back, another copy
+    // changed the file).
+    THeldFaktura m_order;
     TCustomFaktura *m_invoice = nullptr;
 };
 

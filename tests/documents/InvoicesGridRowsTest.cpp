@@ -8,12 +8,15 @@
 #include "documents/BuyerNameOrder.h"
 #include "data/ListJournal.h"
 #include "data/ListReread.h"
+#include "data/RetiredObjects.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentsParts.h"
 #include "documents/InvoiceBatch.h"
 #include "documents/ModulFaktury.h"
+#include "ui/ClickableLabel.h"
 #include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
 #include "ui/StepWork.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 
@@ -38,6 +41,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -1874,6 +1878,121 @@ TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
     EXPECT_EQ(m->SelectedFaktura(), GridSelectedObject(sg));
     CloseEmbeddedForm(host.get());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The user picked an invoice another copy then deleted: whether the module
+// is opened again on the list read again, or stays shown while its list is
+// read again (found again at the rest point, or first at the command), no
+// row is picked, and every command on a picked invoice says that none is,
+// instead of acting on the row that took the gone one's place or on the
+// list's current document. The one picked that is still there is found
+// again and acted on.
+TEST_F(InvoicesGridRows, AnInvoiceAnotherCopyDeletedIsPickedNoMoreAndNoCommandActsOnAnother)
+{
+    const int count = 300;
+    const QString gone = ReadFixtureNumber(166);
+    const auto numberOf = [](tVqxObject *object) {
+        const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
+        return d ? d->Number() : QString();
+    };
+    const auto stored = [](const QString &number) -> TCustomFaktura * {
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            if (auto *d = AsFaktura(InvoicesList()->GetItem(i)); d && d->Number() == number)
+                return d;
+        return nullptr;
+    };
+    SaveReadFixture(count);
+    const QString name = InvoicesList()->FileName;
+    // The file as the other copy leaves it: without the deleted one.
+    const QString withoutIt = name + QStringLiteral(".inny");
+    const QString withIt = name + QStringLiteral(".nasz");
+    ASSERT_TRUE(QFile::copy(name, withIt));
+    const auto removed = InvoicesList()->Remove(stored(gone));
+    ASSERT_TRUE(InvoicesList()->Save());
+    ASSERT_TRUE(QFile::copy(name, withoutIt));
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(QFile::copy(withIt, name));
+    InvoicesList()->Unload();
+    ASSERT_NE(stored(gone), nullptr);
+
+    enum class TRoad { OpenedAgain, FoundAgainAtRest, FoundAgainAtTheCommand };
+    const struct {
+        const char *Name;
+        TRoad Road;
+    } roads[] = {{"otwarty ponownie", TRoad::OpenedAgain},
+                 {"lista odczytana ponownie, punkt spoczynku", TRoad::FoundAgainAtRest},
+                 {"lista odczytana ponownie, od razu polecenie", TRoad::FoundAgainAtTheCommand}};
+    const char *commands[] = {"bUsunFakture", "bEdytuj", "bRozliczenieZaplaty", "bKorekta", "bDrukuj"};
+    int tried = 0, told = 0, actedOnAnother = 0;
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.Name);
+        // Our copy's file holds the invoice: the user picks it, far down.
+        InvoicesList()->Unload();
+        ASSERT_TRUE(QFile::remove(name));
+        ASSERT_TRUE(QFile::copy(withIt, name));
+        auto *m = Open<TeModulFaktury>(212);
+        ASSERT_NE(m, nullptr);
+        ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+        TVqxGrid *sg = m->sg;
+        ASSERT_TRUE(SelectGridObject(sg, stored(gone)));
+        sg->Click();
+        ASSERT_EQ(numberOf(GridSelectedObject(sg)), gone);
+        if (road.Road == TRoad::OpenedAgain) {
+            CloseEmbeddedForm(host.get());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // The other copy deleted it and stored the file.
+        ASSERT_TRUE(QFile::remove(name));
+        ASSERT_TRUE(QFile::copy(withoutIt, name));
+        ASSERT_TRUE(StoredStateChangedByOthers(*InvoicesList()));
+        if (road.Road == TRoad::OpenedAgain) {
+            m = Open<TeModulFaktury>(212);
+            ASSERT_NE(m, nullptr);
+            sg = m->sg;
+            ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+        } else {
+            ASSERT_EQ(InvoicesList()->Count(), count - 1);
+            if (road.Road == TRoad::FoundAgainAtRest) {
+                EXPECT_TRUE(m->FindHeldObjectsAgain());
+                ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+            }
+        }
+        ASSERT_EQ(stored(gone), nullptr);
+        for (const char *command : commands) {
+            SCOPED_TRACE(command);
+            ++tried;
+            const qsizetype shownBefore = seam.Messages().size();
+            seam.ExpectMessage(true, QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
+            auto *label = m->findChild<TvqxClickableLabel *>(QString::fromLatin1(command));
+            ASSERT_NE(label, nullptr);
+            QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+            EXPECT_TRUE(seam.AllAnswered());
+            const QStringList shown = seam.Messages().mid(shownBefore);
+            told += shown.size() == 1 && shown.front().contains(QStringLiteral(u"Nie zaznaczono")) ? 1 : 0;
+            for (const QString &text : shown)
+                actedOnAnother += text.contains(QStringLiteral("FV/")) ? 1 : 0;
+        }
+        EXPECT_EQ(GridSelectedObject(sg), nullptr);
+        EXPECT_EQ(count - 1, InvoicesList()->Count()) << "nothing deleted";
+        // One still on the list, picked before the list was read again,
+        // is found again and acted on.
+        const QString kept = ReadFixtureNumber(120);
+        ASSERT_TRUE(SelectGridObject(sg, stored(kept)));
+        sg->Click();
+        ASSERT_TRUE(QFile::remove(name));
+        ASSERT_TRUE(QFile::copy(withIt, name));
+        ASSERT_TRUE(StoredStateChangedByOthers(*InvoicesList()));
+        ASSERT_EQ(InvoicesList()->Count(), count);
+        EXPECT_EQ(numberOf(m->SelectedFaktura()), kept);
+        EXPECT_FALSE(ObjectGivenUp(m->SelectedFaktura()));
+        CloseEmbeddedForm(host.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(QFile::remove(name));
+        ASSERT_TRUE(QFile::copy(withIt, name));
+    }
+    std::cout << "tried " << tried << ", told " << told << ", acted on another " << actedOnAnother << std::endl;
+    EXPECT_EQ(told, tried);
+    EXPECT_EQ(actedOnAnother, 0);
 }
 
 // A journal beside the file (every start after a run that changed anything

@@ -23,6 +23,9 @@
 #include "documents/Zamowienia.h"
 #include "modules/KalkulatorOdsetkowy.h"
 #include "data/DataCommit.h"
+#include "data/ListReread.h"
+#include "data/RetiredObjects.h"
+#include "documents/ERP_DossierTowaru.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "data/TaxData.h"
@@ -249,6 +252,61 @@ protected:
     {
         form.findChild<QLineEdit *>(QStringLiteral("eNazwaPelna"))->setText(FullName(round));
         PressButton(form, QStringLiteral("bZastosuj"));
+    }
+
+    // Another copy of the program stores the list's file: it reads the file
+    // with the journal beside it, makes its change and writes the file
+    // whole, the journal folded in.
+    static void AnotherCopyStores(tVqxList *list, const std::function<void(tVqxList &)> &change)
+    {
+        QTemporaryDir folder;
+        const QString name = QFileInfo(list->FileName).fileName();
+        for (const QString &file : {list->FileName, JournalNameOf(list->FileName)})
+            if (QFileInfo::exists(file)) {
+                ASSERT_TRUE(QFile::copy(file, folder.filePath(QFileInfo(file).fileName())));
+            }
+        const QString written = folder.filePath(QStringLiteral("zapisany.dat"));
+        {
+            tVqxList copy;
+            copy.FileName = folder.filePath(name);
+            copy.Kind = list->Kind;
+            copy.Unloaded = 1;
+            copy.Count();
+            change(copy);
+            ASSERT_TRUE(copy.SaveToFile(written, false));
+            copy.Unlock();
+            copy.FileName.clear();
+        }
+        QFile::remove(JournalNameOf(list->FileName));
+        ASSERT_TRUE(QFile::remove(list->FileName));
+        ASSERT_TRUE(QFile::rename(written, list->FileName));
+        ASSERT_TRUE(StoredStateChangedByOthers(*list));
+    }
+    // A stored document the other copy adds.
+    static void AddOthersDocument(tVqxList &list, const QString &number)
+    {
+        auto *d = new TFaktura;
+        d->SetVatInvoice(true);
+        d->SetNumber(number);
+        d->SetIssueDate(Today() - 2);
+        d->DaneFirmy = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+        d->DaneKontrahenta = Party(QStringLiteral("Inny Klient"), QStringLiteral("Brzeg"));
+        TPozycjaFields f;
+        f.Name = QStringLiteral("Cukier");
+        f.Code = QStringLiteral("CUKIER");
+        f.Unit = QStringLiteral("kg");
+        f.Quantity = Money::FromInteger(1);
+        f.Price = Money::FromInteger(3);
+        f.VatRate = Money::FromInteger(22);
+        d->AddPozycja(f);
+        list.Add(d);
+    }
+    static Money Stock(const QString &code)
+    {
+        for (qsizetype i = 0; i < WarehouseList(1)->Count(); ++i)
+            if (auto *t = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(i)); t && t->Code() == code)
+                return t->Quantity();
+        return Money::FromInteger(-1);
     }
 };
 
@@ -660,6 +718,206 @@ TEST_F(NestedForms, TheDocumentEditorLeftWithoutOkInsideAnotherFormTakesBackItsC
         EXPECT_EQ(invoice->Line(0)->Quantity(), quantity) << "the invoice is made from the order as it was";
         EXPECT_EQ(invoice->DaneKontrahenta->Firma == buyer, c.buyerChanged);
     }
+}
+
+// Forms that hold a list's objects across an editor opened within their
+// step: the goods dossier (the invoice of a row) and the order's fulfilment
+// (the order). The editor opened from them is left without OK after the
+// question (its change taken back: the list put back as it was), and, in
+// the second round of each, another copy stores the list's file. The next
+// command of the form acts on the object the user picked as the list holds
+// it now: the second edit of the invoice reaches the file and the stock;
+// the invoice issued from the order has the buyer the user changed, or,
+// where another copy's file came between, the change is set aside and told,
+// never dropped in silence.
+TEST_F(NestedForms, FormsHoldingListObjectsFindThemAgainAfterATakeBackAndAnotherCopysChange)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    ReadListsAsAStartDoes();
+    int tried = 0, told = 0, lost = 0;
+    // The goods dossier: the invoice's row, "Edytuj dokument": 2 -> 5 kg
+    // and left; then "Edytuj dokument" again: 2 -> 3 kg, OK.
+    for (const bool otherCopy : {false, true}) {
+        SCOPED_TRACE(otherCopy ? "dossier, another copy's change" : "dossier");
+        ++tried;
+        ASSERT_TRUE(CommitChangedData());
+        const Money stockBefore = Stock(QStringLiteral("MAKA"));
+        const Money lineBefore = StoredDocument(InvoicesList(), kInvoice)->Line(0)->Quantity();
+        const qsizetype shownBefore = seam.Messages().size();
+        Money shownInSecond;
+        seam.ExpectForm(QStringLiteral("TeERP_DossierTowaru"), [&](TVqxForm &form) {
+            auto &dossier = static_cast<TeERP_DossierTowaru &>(form);
+            ASSERT_TRUE(SelectGridObject(dossier.sg, StoredDocument(InvoicesList(), kInvoice)->Line(0)));
+            seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [&](TVqxForm &editor) {
+                auto &e = static_cast<TeEdycjaFaktury &>(editor);
+                ASSERT_TRUE(SelectGridObject(e.sg, StoredDocument(InvoicesList(), kInvoice)->Line(0)));
+                seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &line) {
+                    static_cast<TeEdycjaPozycjiFaktury &>(line).ceIlosc->setText(QStringLiteral("5"));
+                    PressButton(line, QStringLiteral("bOK"));
+                });
+                RunCommand([&e] { e.bEdytujClick(); });
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                Press(editor, "bAnuluj");
+            });
+            Press(form, "bZmien");
+            if (otherCopy)
+                AnotherCopyStores(InvoicesList(), [](tVqxList &l) { AddOthersDocument(l, QStringLiteral("FV/2/2007")); });
+            seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [&](TVqxForm &editor) {
+                auto &e = static_cast<TeEdycjaFaktury &>(editor);
+                TCustomFaktura *stored = StoredDocument(InvoicesList(), kInvoice);
+                ASSERT_NE(stored, nullptr);
+                EXPECT_FALSE(ObjectGivenUp(stored));
+                ASSERT_TRUE(SelectGridObject(e.sg, stored->Line(0))) << "the editor opened on another document";
+                shownInSecond = stored->Line(0)->Quantity();
+                seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &line) {
+                    static_cast<TeEdycjaPozycjiFaktury &>(line).ceIlosc->setText(QStringLiteral("3"));
+                    PressButton(line, QStringLiteral("bOK"));
+                });
+                RunCommand([&e] { e.bEdytujClick(); });
+                PressButton(editor, QStringLiteral("bOK"));
+            });
+            Press(form, "bZmien");
+            form.close();
+        });
+        RunCommand([] { ShowDossierTowaru(dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0))); });
+        EXPECT_TRUE(seam.AllAnswered());
+        const QStringList shown = seam.Messages().mid(shownBefore);
+        told += int(shown.size()) - 1; // the question asked
+        EXPECT_EQ(shownInSecond, lineBefore) << "the second editor showed the edit given up";
+        EXPECT_FALSE(AnyListLeftUnsaved());
+        // As the next start reads the files.
+        ReadListsAsAStartDoes();
+        TCustomFaktura *read = StoredDocument(InvoicesList(), kInvoice);
+        ASSERT_NE(read, nullptr);
+        const bool invoiceKept = read->Line(0)->Quantity() == Money::FromInteger(3);
+        const bool stockKept = Stock(QStringLiteral("MAKA")) == stockBefore + lineBefore - Money::FromInteger(3);
+        const bool othersKept = !otherCopy || StoredDocument(InvoicesList(), QStringLiteral("FV/2/2007"));
+        EXPECT_TRUE(invoiceKept) << read->Line(0)->Quantity().Units();
+        EXPECT_TRUE(stockKept) << Stock(QStringLiteral("MAKA")).Units();
+        EXPECT_TRUE(othersKept) << "the other copy's invoice";
+        lost += invoiceKept && stockKept && othersKept ? 0 : 1;
+        // The next round starts from 2 kg again.
+        read->Line(0)->SetQuantity(lineBefore);
+        read->Changed();
+        for (qsizetype i = 0; i < WarehouseList(1)->Count(); ++i)
+            if (auto *t = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(i)); t && t->Code() == QStringLiteral("MAKA")) {
+                t->SetQuantity(stockBefore);
+                t->Changed();
+            }
+        ASSERT_TRUE(CommitChangedData());
+    }
+    std::cout << "dossier: tried " << tried << ", told " << told << ", lost " << lost << std::endl;
+
+    // The order's fulfilment: "zmień dane nabywcy" (changed), "zmień
+    // zamówienie" (a line changed, OK, then the editor left), "Wystaw
+    // fakturę".
+    Opcje().StanyMagazynowe = false;
+    SaveOptions();
+    const QString order = QStringLiteral("ZAM/1");
+    const QString buyer = QStringLiteral("Klient Zmieniony");
+    const int triedBefore = tried, toldBefore = told, lostBefore = lost;
+    for (const bool otherCopy : {false, true}) {
+        SCOPED_TRACE(otherCopy ? "realizacja, another copy's change" : "realizacja");
+        ++tried;
+        ASSERT_TRUE(CommitChangedData());
+        TCustomFaktura *stored = StoredDocument(CustomerOrdersList(), order);
+        ASSERT_NE(stored, nullptr);
+        stored->SetFollowUpDocument(QString());
+        stored->SetOrderConfirmed(true);
+        stored->DaneKontrahenta = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+        CustomerOrdersList()->MarkModified();
+        ASSERT_TRUE(CommitChangedData());
+        const qsizetype invoicesBefore = InvoicesList()->Count();
+        const qsizetype shownBefore = seam.Messages().size();
+        seam.ExpectForm(QStringLiteral("TeRealizacjaZamowienia"), [&](TVqxForm &outer) {
+            seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [&buyer](TVqxForm &party) {
+                party.findChild<QLineEdit *>(QStringLiteral("eFirma"))->setText(buyer);
+                PressButton(party, QStringLiteral("bZastosuj"));
+            });
+            Press(outer, "bEdytujNabywce");
+            seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [&](TVqxForm &form) {
+                auto &editor = static_cast<TeEdycjaFaktury &>(form);
+                ASSERT_TRUE(SelectGridObject(editor.sg, StoredDocument(CustomerOrdersList(), order)->Line(0)));
+                seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &line) {
+                    static_cast<TeEdycjaPozycjiFaktury &>(line).ceIlosc->setText(QStringLiteral("5"));
+                    PressButton(line, QStringLiteral("bOK"));
+                });
+                RunCommand([&editor] { editor.bEdytujClick(); });
+                if (otherCopy)
+                    AnotherCopyStores(CustomerOrdersList(), [](tVqxList &l) { AddOthersDocument(l, QStringLiteral("ZAM/9")); });
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                if (otherCopy)
+                    // Read again as the editor's change is taken back: the
+                    // buyer's change is set aside, and told.
+                    seam.ExpectMessage(true, QStringLiteral(u"zmieniony przez inny program"));
+                Press(editor, "bAnuluj");
+            });
+            Press(outer, "bEdytujFakture");
+            if (otherCopy)
+                // Nothing issued before the user has seen the order as the
+                // file holds it.
+                seam.ExpectMessage(true, QStringLiteral(u"Faktura nie została wystawiona"));
+            Press(outer, "bWystawFakture");
+            if (otherCopy) {
+                EXPECT_NE(outer.ModalResult(), int(mrOk));
+                Press(outer, "bAnuluj");
+            }
+        });
+        RunCommand([&order] { RealizujZamowienie(StoredDocument(CustomerOrdersList(), order)); });
+        EXPECT_TRUE(seam.AllAnswered());
+        const QStringList shown = seam.Messages().mid(shownBefore);
+        ReadListsAsAStartDoes();
+        // Issued: to the buyer the user changed; not issued: told.
+        TCustomFaktura *issued = nullptr;
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(i)); d && i >= invoicesBefore)
+                issued = d;
+        const bool toOldBuyer = issued && issued->DaneKontrahenta->Firma != buyer;
+        if (issued) {
+            // The order the list holds is the one fulfilled.
+            EXPECT_EQ(StoredDocument(CustomerOrdersList(), order)->FollowUpDocument(), issued->Number());
+        }
+        const bool silentlyDropped = !issued && shown.size() < 3;
+        told += issued ? 0 : 1;
+        EXPECT_FALSE(toOldBuyer) << "issued to the old buyer";
+        EXPECT_FALSE(silentlyDropped) << shown.join(u'\n').toStdString();
+        if (!otherCopy) {
+            EXPECT_NE(issued, nullptr);
+        }
+        lost += toOldBuyer || silentlyDropped ? 1 : 0;
+        if (issued) {
+            std::unique_ptr<TVqxPersistent> gone = InvoicesList()->Remove(issued);
+            ASSERT_TRUE(CommitChangedData());
+        }
+    }
+    std::cout << "realizacja: tried " << tried - triedBefore << ", told " << told - toldBefore << ", lost "
+              << lost - lostBefore << std::endl;
+    EXPECT_EQ(lost, 0);
+}
+
+// A document its list gave up (read again as a start reads it) is refused
+// by the editor with its message: no form opens, nothing of it is changed.
+TEST_F(NestedForms, TheDocumentEditorRefusesADocumentNoListHolds)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    ReadListsAsAStartDoes();
+    TCustomFaktura *held = StoredDocument(InvoicesList(), kInvoice);
+    ASSERT_NE(held, nullptr);
+    ReadListsAsAStartDoes();
+    ASSERT_TRUE(ObjectGivenUp(held));
+    ASSERT_TRUE(ObjectGivenUp(held->Line(0))) << "a line is given up with its document";
+    const auto files = DataFiles();
+    seam.ExpectMessage(true, QStringLiteral(u"Dokumentu FV/1/2007 nie ma już na liście"));
+    bool returned = false;
+    RunCommand([&] {
+        EdytujFakture(held);
+        returned = true;
+    });
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_FALSE(returned) << "refused with its message";
+    EXPECT_TRUE(DataFiles() == files);
+    // The list's own one is edited as ever.
+    EXPECT_FALSE(ObjectGivenUp(StoredDocument(InvoicesList(), kInvoice)));
 }
 
 } // namespace

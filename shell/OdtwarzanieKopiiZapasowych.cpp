@@ -194,6 +194,10 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         RaiseError(QStringLiteral("Folder nie istnieje!\r\n") + folder);
 
+    // A restore into the folder killed while it put the files in place is
+    // finished (or undone) first: a backup takes no folder half swapped.
+    for (const QString &line : FinishLeftSwaps(folder))
+        LogError(line);
     QStringList found;
     FindFilesEx(&found, QStringLiteral("*.*"), folder, {}, true, true, true);
     // Neither the password file nor an older archive of this name goes in,

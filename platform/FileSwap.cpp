@@ -257,11 +257,16 @@ QStringList foldersOf(const TSwapState &swap)
     return folders;
 }
 
+// A folder that is no longer one (it was moved away meanwhile) holds
+// nothing of the swap: only a failed flush of one there counts.
 bool flushFolders(const TSwapState &swap)
 {
     bool ok = true;
-    for (const QString &folder : foldersOf(swap))
-        ok = flushedPath(folder, true) && ok;
+    for (const QString &folder : foldersOf(swap)) {
+        struct stat st {};
+        if (::stat(local(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            ok = flushedPath(folder, true) && ok;
+    }
     return ok;
 }
 

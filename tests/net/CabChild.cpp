@@ -34,6 +34,17 @@ int place(const QString &archive, const QString &folder)
     return ok ? 0 : 1;
 }
 
+int finishSwaps(const QString &folder)
+{
+    SetFileSwapHook([](const char *, const QString &) {
+        counted();
+        return true;
+    });
+    FinishLeftSwaps(folder);
+    std::printf("CALLS %d\n", calls);
+    return 0;
+}
+
 int backup(const QString &folder, const QString &archive)
 {
     SetArchiveStepHook([](const char *) { counted(); });
@@ -58,6 +69,8 @@ int RunCabChild(int argc, char **argv)
     stopAt = args[3].toInt();
     if (args[0] == QLatin1String("place"))
         return place(args[1], args[2]);
+    if (args[0] == QLatin1String("finish"))
+        return finishSwaps(args[1]);
     if (args[0] == QLatin1String("backup"))
         return backup(args[1], args[2]);
     return 2;

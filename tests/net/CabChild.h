@@ -6,6 +6,9 @@
 //                                  (UnpackCab, replacing), stopped with
 //                                  SIGKILL at the n-th call of the swap that
 //                                  changes or flushes the disk (FileSwap.h);
+//   finish <folder> <unused> <n>   finishes the swaps a kill left in the
+//                                  folder (FinishLeftSwaps, as a start
+//                                  does), stopped at its n-th call;
 //   backup <folder> <archive> <n>  packs the folder's files, each data file
 //                                  as stored (PackStoredFilesToCab), stopped
 //                                  at the n-th of the archive's last steps

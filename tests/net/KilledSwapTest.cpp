@@ -15,9 +15,11 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -59,10 +61,12 @@ void RunStoppedChildren(int count, const std::function<void(int n, QProcess &)> 
 // start is a leftover.
 QStringList Leftovers(const QString &root)
 {
+    static const QRegularExpression leftover(
+        QStringLiteral("(^|/)((\\.morwek-zamiana-|\\.vqxKopia-)[0-9A-Za-z]{6}(/|\\.zapis$|$)|\\.cab-|"
+                       "CAB[0-9a-z]+\\.morwek-archiwum\\.tmp$|\\..*\\.morwek-stary-)"));
     QStringList left;
     for (const QString &name : Entries(root))
-        if (name.contains(QStringLiteral(".morwek-")) || name.contains(QStringLiteral(".vqxKopia-")) ||
-            name.contains(QStringLiteral(".cab-")) || name.endsWith(QStringLiteral(".tmp")))
+        if (leftover.match(name).hasMatch())
             left.append(name);
     return left;
 }
@@ -141,6 +145,108 @@ TEST_F(KilledSwap, ARestoreKilledAtEachCallOfItsPutInPlaceIsWhollyOldOrNewAfterT
     // Before the record of the swap it is undone, after it finished.
     EXPECT_GT(old, 0);
     EXPECT_GT(whollyNew, 0);
+}
+
+TEST_F(KilledSwap, AStartKilledWhileItFinishesASwapLeavesItToTheNextOne)
+{
+    WriteArchive();
+    const QString model = tmp.Root() + QStringLiteral("wzor/");
+    WriteOld(model);
+    const QMap<QString, QByteArray> before = Tree(model);
+    // The restore is killed half-way through its renames: two files of the
+    // six are in place.
+    int calls = 0, stopAt = 0, placed = 0;
+    SetFileSwapHook([&](const char *call, const QString &path) {
+        ++calls;
+        if (std::strcmp(call, "rename") == 0 && !path.contains(QStringLiteral(".morwek-")) && ++placed == 2)
+            stopAt = calls + 1;
+        return true;
+    });
+    ASSERT_TRUE(UnpackCab(archive, model, true, false));
+    SetFileSwapHook({});
+    const QMap<QString, QByteArray> after = Tree(model);
+    ASSERT_GT(stopAt, 0);
+    const auto killedRestore = [&](const QString &folder) {
+        WriteOld(folder);
+        QProcess child;
+        StartCabChild(child, {QStringLiteral("place"), archive, folder, QString::number(stopAt)});
+        EXPECT_TRUE(WaitForChildEnd(child));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        const QMap<QString, QByteArray> now = Tree(folder);
+        EXPECT_TRUE(now != before && now != after); // mixed until a start finishes it
+    };
+    // The calls of the start that finishes it.
+    const QString counted = tmp.Root() + QStringLiteral("liczony/");
+    killedRestore(counted);
+    int finishCalls = 0;
+    SetFileSwapHook([&](const char *, const QString &) {
+        ++finishCalls;
+        return true;
+    });
+    FinishLeftSwaps(counted);
+    SetFileSwapHook({});
+    ASSERT_EQ(Tree(counted), after);
+    ASSERT_GE(finishCalls, 8);
+
+    const auto folderOf = [&](int n) { return tmp.Root() + QStringLiteral("start%1/").arg(n); };
+    RunStoppedChildren(
+        finishCalls,
+        [&](int n, QProcess &child) {
+            killedRestore(folderOf(n));
+            StartCabChild(child, {QStringLiteral("finish"), folderOf(n), QString(), QString::number(n)});
+        },
+        [&](int n, QProcess &child) {
+            SCOPED_TRACE(testing::Message() << "start stopped at call " << n);
+            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+            // The start after it.
+            FinishLeftSwaps(folderOf(n));
+            EXPECT_EQ(Tree(folderOf(n)), after);
+            EXPECT_EQ(Leftovers(folderOf(n)), QStringList());
+        });
+    std::cout << "[ finish at a start ] " << finishCalls << " kills: all wholly new after the next start\n";
+}
+
+TEST_F(KilledSwap, WhatARunUnderWayHoldsAndTheUsersOwnFilesStay)
+{
+    const QString folder = tmp.Root() + QStringLiteral("kopie");
+    // The user's own files, whose names come near those of the leftovers.
+    const QStringList own{Write(folder + QStringLiteral("/CABINET.tmp"), "moje"),
+                          Write(folder + QStringLiteral("/.vqxKopia-notatki/list.txt"), "moje"),
+                          Write(folder + QStringLiteral("/.morwek-zamiana-moje/list.txt"), "moje"),
+                          Write(folder + QStringLiteral("/CABx.morwek-archiwum.tmp.txt"), "moje")};
+    const auto cleanUp = [&] {
+        FinishLeftSwaps(folder);
+        RemoveLeftBackupWork(folder);
+    };
+    {
+        // A restore and a backup under way in the folder (another copy of
+        // the program's, as far as the clean-up can tell).
+        TFileSwap swap(folder);
+        ASSERT_TRUE(swap.IsValid());
+        Write(swap.Folder() + QLatin1Char('/') + swap.StagedName(0), "nowy");
+        TStoredFiles stored(folder + QStringLiteral("/kopia.cab"));
+        const QStringList working = Leftovers(folder);
+        ASSERT_EQ(working.size(), 3) << working.join(u' ').toStdString(); // the two folders and the staged file
+        cleanUp();
+        EXPECT_EQ(Leftovers(folder), working);
+        // The archive being written, while it is.
+        TCABFile cab;
+        cab.CABFile = folder + QStringLiteral("/kopia.cab");
+        cab.CABFileContents().AddEntry().Name = own.first();
+        QStringList whileWritten;
+        SetCabWritingHook([&](const std::function<bool()> &) {
+            cleanUp();
+            whileWritten = QDir(folder).entryList({QStringLiteral("CAB*.morwek-archiwum.tmp")}, QDir::Files);
+        });
+        const bool written = cab.Compress();
+        SetCabWritingHook({});
+        EXPECT_TRUE(written);
+        EXPECT_EQ(whileWritten.size(), 1);
+    }
+    cleanUp();
+    EXPECT_EQ(Leftovers(folder), QStringList());
+    for (const QString &file : own)
+        EXPECT_EQ(Read(file), QByteArray("moje")) << file.toStdString();
 }
 
 TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneAfterTheNextStart)

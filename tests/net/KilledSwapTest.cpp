@@ -1,6 +1,7 @@
 // Restores and backups killed at each call of their last steps, then a
-// start: the folder restored into is wholly old or wholly new, the backup
-// folder holds the whole archive or none, and nothing of either is left.
+// start (or the next backup): the folder restored into is wholly old or
+// wholly new, the backup folder holds the whole archive or none, and
+// nothing of either is left.
 #include "CabChild.h"
 #include "CabTestSupport.h"
 
@@ -291,9 +292,10 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
                 ++whole;
             }
         });
-    // The next start, with the children's leftovers all there at once.
-    RemoveLeftBackupWork(backups);
-    QStringList archives;
+    // The next backup into the folder, with the children's leftovers all
+    // there at once (the start removes them alike: StartupTest).
+    ASSERT_TRUE(PackStoredFilesToCab(paths, backups + QStringLiteral("/nastepna.cab"), false, notTaken));
+    QStringList archives{QStringLiteral("nastepna.cab")};
     for (int n = 1; n <= calls; ++n)
         if (QFileInfo::exists(archiveOf(n)))
             archives.append(QFileInfo(archiveOf(n)).fileName());
@@ -301,7 +303,7 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
     EXPECT_EQ(Entries(backups), archives);
     EXPECT_EQ(Tree(data), files);
     std::cout << "[ backup ] " << calls << " kills: " << none << " without the archive, " << whole
-              << " with it whole; leftovers after the next start: " << Leftovers(backups).size() << "\n";
+              << " with it whole; leftovers after the next backup: " << Leftovers(backups).size() << "\n";
     EXPECT_GT(none, 0);
     EXPECT_GT(whole, 0);
 }

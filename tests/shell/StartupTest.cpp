@@ -342,7 +342,8 @@ TEST_F(Startup, TheEndLeavesTheJournalBesideItsFileForTheNextStart)
 
 // A restore killed between setting a data file's old copy aside and
 // putting the new one in its name: the file is missing. The next start
-// finishes the swap before a list is read, and nothing of it is left.
+// finishes the swap before a list is read, and nothing of it is left, nor
+// of a backup killed before its end.
 TEST_F(Startup, ARestoreKilledWhileItPutTheFilesInPlaceIsFinishedByTheNextStart)
 {
     seam.ExpectMessage(true, kNewIdentity);
@@ -378,8 +379,15 @@ TEST_F(Startup, ARestoreKilledWhileItPutTheFilesInPlaceIsFinishedByTheNextStart)
         SetFileSwapHook({});
     }
     ASSERT_FALSE(QFileInfo::exists(file));
+    // And a backup killed before its end.
+    const QString backups = QDir(tmp.Root()).relativeFilePath(BackupFolder());
+    ASSERT_FALSE(backups.startsWith(QStringLiteral("..")));
+    const QString left = tmp.WriteFile(backups + QStringLiteral("/.vqxKopia-a1B2c3/1/Faktury.dat"), "kopia");
+    const QString leftArchive = tmp.WriteFile(backups + QStringLiteral("/CAB5x.morwek-archiwum.tmp"), "MSCF");
 
     ASSERT_TRUE(StartProgramUnits());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(left).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(leftArchive));
     auto again = tVqxList::CreateForKind<tVqxGenericLIst>(7);
     again->Relock();
     EXPECT_EQ(NamesIn(*again), QStringList{QStringLiteral("z kopii")});

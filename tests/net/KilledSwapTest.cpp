@@ -133,6 +133,14 @@ TEST_F(KilledSwap, ARestoreKilledAtEachCallOfItsPutInPlaceIsWhollyOldOrNewAfterT
         [&](int n, QProcess &child) {
             SCOPED_TRACE(testing::Message() << "stopped at call " << n);
             EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+            if (n % 2 == 0) {
+                // Or the next restore into the folder, which deals with what
+                // the killed one left before it begins.
+                EXPECT_TRUE(UnpackCab(archive, folderOf(n), true, false));
+                EXPECT_EQ(Tree(folderOf(n)), after);
+                EXPECT_EQ(Leftovers(folderOf(n)), QStringList());
+                return;
+            }
             // The next start.
             FinishLeftSwaps(folderOf(n));
             const QMap<QString, QByteArray> now = Tree(folderOf(n));
@@ -141,8 +149,8 @@ TEST_F(KilledSwap, ARestoreKilledAtEachCallOfItsPutInPlaceIsWhollyOldOrNewAfterT
             whollyNew += now == after;
             EXPECT_EQ(Leftovers(folderOf(n)), QStringList());
         });
-    std::cout << "[ put in place ] " << calls << " kills: " << old << " wholly old, " << whollyNew
-              << " wholly new after the next start\n";
+    std::cout << "[ put in place ] " << calls << " kills; of the " << (calls + 1) / 2 << " followed by a start: "
+              << old << " wholly old, " << whollyNew << " wholly new\n";
     // Before the record of the swap it is undone, after it finished.
     EXPECT_GT(old, 0);
     EXPECT_GT(whollyNew, 0);

@@ -195,9 +195,11 @@ public:
     // waits for it a slice at a time (RunInSteps, ui/StepWork.h): the window
     // answers, the strip shows ProgressText and how far it is, and Esc stops
     // it. The files taken are put in place only once all were unpacked
-    // whole, all of them or none: a damaged archive, a failure or a stop
-    // leaves the target's files as they were (a stop then raises the
-    // command's silent abort).
+    // whole, all of them or none (one swap, TFileSwap): a damaged archive, a
+    // failure or a stop leaves the target's files as they were (a stop then
+    // raises the command's silent abort), and a kill leaves them wholly old
+    // or wholly new once the next start, or the next extraction into the
+    // folder (which deals with it first), has finished or undone the swap.
     bool ExtractAll();
     // The entries of the last extraction refused because they would land
     // outside the target folder, and those not written for any other reason

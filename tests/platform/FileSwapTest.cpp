@@ -54,8 +54,9 @@ TEST(FileSwap, ARecordThatCannotBeCarriedOutIsToldAndKeptOrUndone)
         EXPECT_EQ(problems.size(), c.kept ? 1 : 0);
         EXPECT_EQ(readAll(root + QStringLiteral("/Faktury.dat")), c.left);
         EXPECT_EQ(QFile::exists(work + QStringLiteral(".zapis")), c.kept);
-        if (!c.kept)
+        if (!c.kept) {
             EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                       QStringList{QStringLiteral("Faktury.dat")});
+        }
     }
 }

@@ -414,8 +414,10 @@ TEST_F(Odtwarzanie, ARestoreStoppedOrFailingLeavesTheDataAsTheyWereAndTheProgram
         EXPECT_EQ(seam.HaltCount, 0);
         EXPECT_TRUE(launcher.Started.isEmpty());
         SetFileSwapHook({});
-        if (c.failing)
-            EXPECT_GT(placedBefore, 0); // the contractors were placed where none were, then taken away
+        // The contractors were placed where none were, then taken away.
+        if (c.failing) {
+            EXPECT_GT(placedBefore, 0);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/LogLinesWhenDurable.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
@@ -817,6 +818,26 @@ TEST_F(DataFileTest, DeletionsAndAdditionsGoToTheJournalWhenSwitchedOnOnceOnDisk
     ASSERT_TRUE(CommitChangedData());
     EXPECT_EQ(journal().count(QStringLiteral(u"Co=usunięcie")), 1);
     ResetOpcjeToDefaults();
+}
+
+// A step taken back drops the log lines it gave, and only those: the lines
+// of a change made before it, still waiting for its commit, are written
+// with that commit.
+TEST_F(DataFileTest, AStepTakenBackDropsOnlyItsOwnLogLines)
+{
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    const QString log = CurrentIdentityFolder + QStringLiteral("ruch.log");
+    list->Add(NewItem(QStringLiteral("przed krokiem")));
+    AppendLogLineWhenDurable(list.get(), log, QStringLiteral("przed krokiem"));
+    {
+        TStepTakeBack step;
+        list->Add(NewItem(QStringLiteral("w kroku")));
+        AppendLogLineWhenDurable(list.get(), log, QStringLiteral("w kroku"));
+        step.TakeBack();
+    }
+    EXPECT_EQ(ReadText(log), QString());
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_EQ(ReadText(log), QStringLiteral("przed krokiem\r\n"));
 }
 
 TEST_F(DataFileTest, DescribeAndExport)

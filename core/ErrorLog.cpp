@@ -166,32 +166,38 @@ bool AppendLineToFile(const QString &fileName, const QString &line)
 
 QString JournalFileName() { return ProgramFolder() + monthlySuffix(QStringLiteral("Dziennik-%d-%.02d.log")); }
 
+QString JournalEntryText(const QString &what, const TvqxStdDane &data)
+{
+    QStringList lines;
+    const auto addValue = [&lines](const QString &key, const QString &value) {
+        if (!value.isEmpty())
+            lines.append(key + QLatin1Char('=') + joinLines(value, QStringLiteral(" ")));
+    };
+    const int run = journalCounter.fetch_add(1);
+    lines.append(QLatin1Char('[') + stamp() + QStringLiteral(" (") + QString::number(run) + QStringLiteral(")]"));
+    addValue(QStringLiteral("Co"), what);
+    addValue(QStringLiteral("Typ"), data.Dokument);
+    if (!DaneIsEmpty(data.Dane))
+        addValue(QStringLiteral("Klient"), DaneExportRow(data.Dane, QStringLiteral("|"), false));
+    addValue(QStringLiteral(u"Tytuł"), data.Tytul);
+    addValue(QStringLiteral("Numer"), data.Numer);
+    if (data.Kwota != Money())
+        addValue(QStringLiteral("Kwota"), MoneyToText(data.Kwota));
+    if (data.Data != 0)
+        addValue(QStringLiteral("Data"), FormatDateShort(data.Data));
+    lines.append(QStringLiteral("Comp=") + ComputerNameText());
+    lines.append(QStringLiteral("Login=") + UserLoginName());
+    lines.append(QStringLiteral("App=") + ProgramName());
+    lines.append(QString());
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 void AddJournalEntry(const QString &what, const TvqxStdDane &data)
 {
     try {
-        const QString file = JournalFileName();
-        const auto add = [&file](const QString &line) { AppendLineToFile(file, line); };
-        const auto addValue = [&add](const QString &key, const QString &value) {
-            if (!value.isEmpty())
-                add(key + QLatin1Char('=') + joinLines(value, QStringLiteral(" ")));
-        };
-
-        const int run = journalCounter.fetch_add(1);
-        add(QLatin1Char('[') + stamp() + QStringLiteral(" (") + QString::number(run) + QStringLiteral(")]"));
-        addValue(QStringLiteral("Co"), what);
-        addValue(QStringLiteral("Typ"), data.Dokument);
-        if (!DaneIsEmpty(data.Dane))
-            addValue(QStringLiteral("Klient"), DaneExportRow(data.Dane, QStringLiteral("|"), false));
-        addValue(QStringLiteral(u"Tytuł"), data.Tytul);
-        addValue(QStringLiteral("Numer"), data.Numer);
-        if (data.Kwota != Money())
-            addValue(QStringLiteral("Kwota"), MoneyToText(data.Kwota));
-        if (data.Data != 0)
-            addValue(QStringLiteral("Data"), FormatDateShort(data.Data));
-        add(QStringLiteral("Comp=") + ComputerNameText());
-        add(QStringLiteral("Login=") + UserLoginName());
-        add(QStringLiteral("App=") + ProgramName());
-        add(QString());
+        // One write of the whole entry: entries of several copies of the
+        // program never interleave.
+        AppendLineToFile(JournalFileName(), JournalEntryText(what, data));
     } catch (...) {
     }
 }

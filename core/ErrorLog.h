@@ -52,6 +52,11 @@ QString JournalFileName();
 // inside a value is written as a blank. The run counter then grows by one.
 // Which actions are journalled is the callers' choice.
 void AddJournalEntry(const QString &what, const TvqxStdDane &data);
+// The entry AddJournalEntry writes, as one text (its lines joined by CR LF,
+// the empty last one included; the run counter grows by one), for a caller
+// that writes it later (an entry of a change to a list waits until the
+// change is on disk: LogLinesWhenDurable.h).
+QString JournalEntryText(const QString &what, const TvqxStdDane &data);
 
 // The number the next journal entry of this run will carry (1 at start).
 int JournalRunCounter();

@@ -6,6 +6,7 @@
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "data/LogLinesWhenDurable.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/PrintFields.h"
@@ -77,6 +78,13 @@ void TVqxCustomCommonObject::ZapiszDoDziennika(const QString &what) const
     TvqxStdDane dane;
     GetStdDane(dane);
     AddJournalEntry(what, dane);
+}
+
+void TVqxCustomCommonObject::ZapiszDoDziennikaZeZmiana(const tVqxList *list, const QString &what) const
+{
+    TvqxStdDane dane;
+    GetStdDane(dane);
+    AppendLogLineWhenDurable(list, JournalFileName(), JournalEntryText(what, dane));
 }
 
 QString TVqxCustomCommonObject::GetKrotkaNazwa() const { return OpisHtmlDoListy(); }

@@ -39,6 +39,10 @@ public:
     virtual void PokazSzczegoly();
     // An activity-journal entry: what was done, and the summary.
     virtual void ZapiszDoDziennika(const QString &what) const;
+    // The same entry of a change to the list (an addition, a removal): it
+    // is written once the list's change is on disk, and never when the
+    // change is given up (AppendLogLineWhenDurable).
+    void ZapiszDoDziennikaZeZmiana(const tVqxList *list, const QString &what) const;
     // The object's short name; here its list description.
     virtual QString GetKrotkaNazwa() const;
     // The object's description for lists, in cell markup; empty here.

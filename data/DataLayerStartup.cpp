@@ -1,6 +1,8 @@
 #include "data/DataLayerStartup.h"
 
+#include "core/ErrorLog.h"
 #include "core/Settings.h"
+#include "core/UiHooks.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
@@ -10,6 +12,7 @@
 #include "data/Services.h"
 #include "data/TextLists.h"
 #include "data/VqxList.h"
+#include "platform/FileSwap.h"
 
 #include <vector>
 
@@ -39,6 +42,18 @@ void EnsureIdentityChosen()
         DataFilePath(4);
 }
 
+// Finishes the swaps killed in the folder; what could not be dealt with is
+// told, as the files there may be neither the old nor the new ones.
+void FinishLeftSwapsOf(const QString &folder)
+{
+    QStringList problems;
+    for (const QString &line : FinishLeftSwaps(folder, &problems))
+        LogError(line);
+    if (!problems.isEmpty())
+        UiHooks().MessageDialog(QStringLiteral(u"!Nie udało się dokończyć przerwanego odtwarzania danych.\r\n") +
+                                problems.join(QStringLiteral("\r\n")));
+}
+
 } // namespace
 
 void StartDataLayer()
@@ -55,6 +70,10 @@ void StartDataLayer()
     RegisterSmallRowClasses();
     RegisterPartyItemClass();
     EnsureIdentityChosen();
+    // A restore killed while it put the folder's files in place is finished
+    // (or undone) before anything of it is read.
+    if (!CurrentIdentityFolder.isEmpty())
+        FinishLeftSwapsOf(CurrentIdentityFolder);
     CreatePartyLists();
     RegisterListClasses();
     // What killed writes left in the data folder goes before anything is read.

@@ -757,7 +757,7 @@ qsizetype tVqxList::Add(TVqxPersistent *object)
     tVqxObject *o = object->AsObject();
     if (!m_workList && Kind != 0 && OpcjeProgramu().DziennikZapisujDodanie && o && !o->OwnerList)
         if (auto *common = dynamic_cast<TVqxCustomCommonObject *>(o))
-            common->ZapiszDoDziennika(QStringLiteral(u"dodanie"));
+            common->ZapiszDoDziennikaZeZmiana(this, QStringLiteral(u"dodanie"));
     const qsizetype index = AddRaw(object);
     if (!m_workList && Kind != 0 && o)
         JournalNoteAdded(*this, o);
@@ -820,7 +820,7 @@ std::unique_ptr<TVqxPersistent> tVqxList::TakeOut(qsizetype index, bool journalE
     if (!m_workList && Kind != 0 && OpcjeProgramu().DziennikZapisujUsuniecie)
         if (auto *common = dynamic_cast<TVqxCustomCommonObject *>(o)) {
             try {
-                common->ZapiszDoDziennika(QStringLiteral(u"usunięcie"));
+                common->ZapiszDoDziennikaZeZmiana(this, QStringLiteral(u"usunięcie"));
             } catch (const std::exception &) {
                 if (journalErrorsStop)
                     throw;

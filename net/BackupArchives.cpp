@@ -14,6 +14,7 @@
 #include "data/StoredState.h"
 #include "platform/AtomicFile.h"
 #include "platform/WholeWrite.h"
+#include "net/CabFile.h"
 #include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
@@ -32,6 +33,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,19 +158,80 @@ QStringList BackupFileList(bool includeExe, bool includeDictionaries, bool inclu
     return WithoutPasswordFile(files);
 }
 
+namespace {
+
+// The working folder of a backup: ".vqxKopia-" and six letters or digits.
+const QString kWorkPrefix = QStringLiteral(".vqxKopia-");
+
+bool IsBackupWorkName(const QString &name)
+{
+    if (!name.startsWith(kWorkPrefix) || name.size() != kWorkPrefix.size() + 6)
+        return false;
+    for (QChar c : name.mid(kWorkPrefix.size()))
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            return false;
+    return true;
+}
+
+// The folder opened and locked (flock, without waiting); -1 when it is no
+// folder or another backup holds it.
+int LockWorkFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int RemoveLeftBackupWork(const QString &folder)
+{
+    int removed = RemoveLeftArchiveTemporaries(folder);
+    const QStringList names =
+        QDir(folder).entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!IsBackupWorkName(name))
+            continue;
+        const QString work = folder + QLatin1Char('/') + name;
+        const int lock = LockWorkFolder(work);
+        if (lock < 0)
+            continue;
+        // Only copies this program made are inside; a link there is removed, never followed.
+        if (QDir(work).removeRecursively())
+            ++removed;
+        ::close(lock);
+    }
+    return removed;
+}
+
 struct TStoredFiles::TPrivate {
-    explicit TPrivate(const QString &folder) : Work(folder + QStringLiteral("/.vqxKopia-XXXXXX")) {}
+    explicit TPrivate(const QString &folder) : Work(folder + QStringLiteral("/.vqxKopia-XXXXXX"))
+    {
+        if (Work.isValid())
+            Lock = LockWorkFolder(Work.path());
+    }
+    ~TPrivate()
+    {
+        if (Lock >= 0)
+            ::close(Lock);
+    }
     QTemporaryDir Work;                // private (0700), removed with the object
+    int Lock = -1;                     // held on Work while it is this backup's
     QHash<QString, QStringList> Taken; // a data file (as its path leads) -> what is packed for it
     int Staged = 0;                    // folders made in Work
 };
 
 TStoredFiles::TStoredFiles(const QString &cabFile)
 {
-    // Beside the archive, which needs the room anyway.
+    // Beside the archive, which needs the room anyway; what killed backups
+    // left there goes first.
     const QString folder = QFileInfo(cabFile).absolutePath();
+    RemoveLeftBackupWork(folder);
     d = std::make_unique<TPrivate>(folder);
-    if (!d->Work.isValid())
+    if (!d->Work.isValid() || d->Lock < 0)
         RaiseError(QStringLiteral(u"Nie mogę utworzyć folderu roboczego kopii zapasowej.\r\n") + folder +
                    QStringLiteral("\r\n") + d->Work.errorString());
 }
@@ -177,6 +240,7 @@ TStoredFiles::~TStoredFiles() = default;
 
 void TStoredFiles::RemoveCopies()
 {
+    ArchiveStep("remove-copies");
     RunOnThreadInSteps<bool>(QStringLiteral(u"Usuwam pliki robocze kopii zapasowej"),
                              [this] { return d->Work.remove(); });
 }

@@ -98,6 +98,13 @@ private:
     std::unique_ptr<TPrivate> d;
 };
 
+// Removes from the folder what killed backups left there: their working
+// folders (".vqxKopia-" + six letters or digits) and the temporary files of
+// their archives (RemoveLeftArchiveTemporaries), none that a backup under
+// way holds; nothing else. The next backup into the folder and the start of
+// the program (for the backup folder) call it. The number removed.
+int RemoveLeftBackupWork(const QString &folder);
+
 // Packs the files into the new archive cabFile, as PackFilesToCab does
 // (with or without their folders), each data file as stored (TStoredFiles):
 // with its journal of additions, neither changing while it is packed. A data

@@ -1,10 +1,12 @@
 #include "net/CabFile.h"
 
 #include "core/Cp1250.h"
+#include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/FileHelpers.h"
 #include "core/TextCase.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSwap.h"
 #include "ui/StepWork.h"
 
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <libgcab.h>
 
@@ -26,6 +27,7 @@
 #include <future>
 #include <mutex>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,28 +316,6 @@ TFolderResult PrepareFolder(const QString &root, const QString &relative, QStrin
     return TFolderResult::Ready;
 }
 
-// Moves a complete file from the working folder to its place, replacing
-// what is there (a symbolic link is replaced, not followed).
-bool MoveIntoPlace(const QString &staged, const QString &dest)
-{
-    const QByteArray from = LocalPath(staged), to = LocalPath(dest);
-    if (::rename(from.constData(), to.constData()) == 0)
-        return true;
-    if (errno != EXDEV)
-        return false;
-    // Another file system is mounted below the target: copy beside the
-    // destination, then rename.
-    const QString temporary =
-        dest + QStringLiteral(".cab-") + QString::number(QRandomGenerator::global()->generate(), 36);
-    if (!QFile::copy(staged, temporary))
-        return false;
-    if (::rename(LocalPath(temporary).constData(), to.constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
-}
-
 void SetLastWriteTime(const QString &path, const QDateTime &stamp)
 {
     if (!stamp.isValid())
@@ -468,58 +448,23 @@ gboolean OnExtractFile(GCabFile *file, gpointer data)
     return TRUE;
 }
 
-// The new files put in place all together or none: each file there before
-// is first renamed aside beside itself, and put back should any of them
-// fail; the files set aside go once all are in place. False, everything as
+// The new files put in place all together or none (TFileSwap): each with
+// its mode and the date the archive states while still in the working
+// folder, so that the rename takes them along. False, everything as
 // before, when one could not be put in place.
-bool PlaceAll(const std::vector<TJob> &jobs, int fileMode)
+bool PlaceAll(TFileSwap &swap, const std::vector<TJob> &jobs, int fileMode)
 {
-    struct TPlaced {
-        QString Dest;
-        QString Aside; // the file there before; empty: none
-    };
-    std::vector<TPlaced> placed;
-    bool ok = true;
     for (const TJob &job : jobs) {
         if (fileMode >= 0)
             ::chmod(LocalPath(job.Staged).constData(), mode_t(fileMode));
-        QString aside;
-        struct stat st {};
-        if (::lstat(LocalPath(job.Dest).constData(), &st) == 0) {
-            const QFileInfo dest(job.Dest);
-            aside = Child(dest.path(), QLatin1Char('.') + dest.fileName() + QStringLiteral(".cab-stary-") +
-                                           QString::number(QRandomGenerator::global()->generate64(), 36));
-            if (::rename(LocalPath(job.Dest).constData(), LocalPath(aside).constData()) != 0) {
-                ok = false;
-                break;
-            }
-        }
-        if (!MoveIntoPlace(job.Staged, job.Dest)) {
-            if (!aside.isEmpty())
-                ::rename(LocalPath(aside).constData(), LocalPath(job.Dest).constData());
-            ok = false;
-            break;
-        }
-        placed.push_back({job.Dest, aside});
+        SetLastWriteTime(job.Staged, job.Stamp);
+        swap.Add(job.Dest);
     }
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        if (ok) {
-            if (!it->Aside.isEmpty())
-                ::unlink(LocalPath(it->Aside).constData());
-        } else if (it->Aside.isEmpty()) {
-            ::unlink(LocalPath(it->Dest).constData());
-        } else {
-            ::rename(LocalPath(it->Aside).constData(), LocalPath(it->Dest).constData());
-        }
-    }
-    if (!ok)
-        return false;
-    for (const TJob &job : jobs) {
-        if (fileMode >= 0) // a copy made across file systems took the usual mode
-            ::chmod(LocalPath(job.Dest).constData(), mode_t(fileMode));
-        SetLastWriteTime(job.Dest, job.Stamp);
-    }
-    return true;
+    QString error;
+    if (swap.PutInPlace(&error))
+        return true;
+    LogError(error);
+    return false;
 }
 
 std::function<void(const std::function<bool()> &)> &cabExtractingHook()
@@ -530,6 +475,18 @@ std::function<void(const std::function<bool()> &)> &cabExtractingHook()
 
 // ---- Writing ---------------------------------------------------------------------------
 
+std::function<void(const std::function<bool()> &)> &cabWritingHook()
+{
+    static std::function<void(const std::function<bool()> &)> hook;
+    return hook;
+}
+
+std::function<void(const char *)> &archiveStepHook()
+{
+    static std::function<void(const char *)> hook;
+    return hook;
+}
+
 // The writing thread's state, read by the calling thread between its slices.
 struct TCompressState {
     GCabFile *Current = nullptr; // the writing thread's own
@@ -537,6 +494,7 @@ struct TCompressState {
     mutable std::mutex Mutex;
     QString CurrentPath; // under Mutex
     QString Temporary;   // under Mutex: the file being written, once made
+    int TemporaryLock = -1; // under Mutex: held on it while it is this run's
 
     QString Path(QString TCompressState::*which) const
     {
@@ -564,37 +522,240 @@ gboolean OnWriteFile(GCabFile *file, gpointer data)
     return TRUE;
 }
 
-// A new file beside the archive for writing it ("CAB" + random + ".tmp").
-// Archives hold data files: private to the owner (or the group of a shared
-// folder) from their creation on.
-TGObject<GFileOutputStream> CreateTemporary(const QString &folder, QString &path, TGError &error)
+// The temporary file of an archive being written: "CAB" + random + this
+// ending. Held locked (flock) while it is written, so that what a killed
+// run left is told from a run under way by the lock, and from any other
+// file by its name.
+const QString kTemporaryEnding = QStringLiteral(".morwek-archiwum.tmp");
+
+bool IsArchiveTemporaryName(const QString &name)
+{
+    return name.startsWith(QLatin1String("CAB")) && name.endsWith(kTemporaryEnding) &&
+           name.size() > 3 + kTemporaryEnding.size();
+}
+
+// A new file beside the archive for writing it, locked. Archives hold data
+// files: private to the owner (or the group of a shared folder) from their
+// creation on.
+TGObject<GFileOutputStream> CreateTemporary(const QString &folder, TCompressState &state, TGError &error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = Child(folder, QStringLiteral("CAB") + QString::number(QRandomGenerator::global()->generate(), 36) +
-                                 QStringLiteral(".tmp"));
+        const QString path =
+            Child(folder, QStringLiteral("CAB") + QString::number(QRandomGenerator::global()->generate64(), 36) +
+                              kTemporaryEnding);
         TGObject<GFile> file(g_file_new_for_path(LocalPath(path).constData()));
         TGObject<GFileOutputStream> stream(g_file_create(file.get(), G_FILE_CREATE_PRIVATE, nullptr, error.Out()));
-        if (stream)
+        if (stream) {
             ::chmod(LocalPath(path).constData(), mode_t(PrivateFileMode(folder)));
+            const int lock = ::open(LocalPath(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (lock >= 0)
+                ::flock(lock, LOCK_EX);
+            std::lock_guard guard(state.Mutex);
+            state.Temporary = path;
+            state.TemporaryLock = lock;
+        }
         if (stream || !error.Matches(G_IO_ERROR, G_IO_ERROR_EXISTS))
             return stream;
     }
     return nullptr;
 }
 
-} // namespace
+// Whatever ends the writing, the temporary file it began is gone unless it
+// was put in place; its lock goes with it.
+struct TRemoveTemporary {
+    TCompressState &State;
+    bool Kept = false;
+    ~TRemoveTemporary()
+    {
+        std::lock_guard guard(State.Mutex);
+        if (!Kept && !State.Temporary.isEmpty())
+            QFile::remove(State.Temporary);
+        if (State.TemporaryLock >= 0)
+            ::close(State.TemporaryLock);
+        State.TemporaryLock = -1;
+    }
+};
 
-// ---- The writing's test seam ---------------------------------------------------------------
+// A file to pack, checked before anything is written.
+struct TSource {
+    QString Path;
+    QByteArray Name; // inside the archive, UTF-8
+    struct stat Stat;
+};
 
-namespace {
-
-std::function<void(const std::function<bool()> &)> &cabWritingHook()
+// The list's files, each opened and checked (a regular file, a name of its
+// own in the archive); the total of their sizes.
+std::vector<TSource> CheckSources(const TCABFileContents &contents, qint64 &totalSize)
 {
-    static std::function<void(const std::function<bool()> &)> hook;
-    return hook;
+    std::vector<TSource> sources;
+    QSet<QByteArray> names;
+    totalSize = 0;
+    for (int i = 0; i < contents.Count(); ++i) {
+        const TCABFileEntry &entry = contents.GetEntry(i);
+        const QString path = QFileInfo(entry.Name).absoluteFilePath();
+        TSource source{path, {}, {}};
+        const int fd = ::open(LocalPath(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            RaiseCabError(1, errno, QStringLiteral("Plik: ") + path);
+        const int statResult = ::fstat(fd, &source.Stat);
+        const int statError = errno;
+        ::close(fd);
+        if (statResult != 0)
+            RaiseCabError(2, statError, QStringLiteral("Plik: ") + path);
+        if (!S_ISREG(source.Stat.st_mode))
+            RaiseCabError(1, EISDIR, QStringLiteral("Plik: ") + path);
+        const QString packed = PackedName(entry, QFileInfo(path).fileName());
+        source.Name = packed.toUtf8();
+        if (names.contains(source.Name))
+            RaiseCabError(8, 0, QStringLiteral(u"Dwa pliki o tej samej nazwie w archiwum: ") + packed);
+        names.insert(source.Name);
+        totalSize += source.Stat.st_size;
+        sources.push_back(source);
+    }
+    if ((totalSize + kBlockSize - 1) / kBlockSize > kMaxBlocks)
+        RaiseCabError(8, 0, QStringLiteral(u"Pliki do spakowania zajmują więcej niż 2 GB."));
+    return sources;
+}
+
+// The cabinet of one folder holding the files (strong compression, LZX, is
+// not written: MSZIP stands in for it); packedSizes the sizes its entries
+// record.
+TGObject<GCabCabinet> BuildCabinet(const std::vector<TSource> &sources, TCompressionType type,
+                                   std::vector<qint64> &packedSizes)
+{
+    TGObject<GCabCabinet> cabinet(gcab_cabinet_new());
+    TGObject<GCabFolder> folder(gcab_folder_new(type == typNone ? GCAB_COMPRESSION_NONE : GCAB_COMPRESSION_MSZIP));
+    TGError error;
+    packedSizes.clear();
+    for (const TSource &source : sources) {
+        TGObject<GFile> file(g_file_new_for_path(LocalPath(source.Path).constData()));
+        TGObject<GCabFile> cabFile(gcab_file_new_with_file(source.Name.constData(), file.get()));
+        SetEntryDate(cabFile.get(), source.Stat.st_mtime);
+        if (!gcab_folder_add_file(folder.get(), cabFile.get(), FALSE, nullptr, error.Out()))
+            RaiseCabError(1, error.Code(), WithReason(QStringLiteral("Plik: ") + source.Path, error));
+        guint32 attributes = GCAB_FILE_ATTRIBUTE_ARCH;
+        for (char c : source.Name)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                attributes |= GCAB_FILE_ATTRIBUTE_NAME_IS_UTF;
+        gcab_file_set_attributes(cabFile.get(), attributes);
+        packedSizes.push_back(gcab_file_get_size(cabFile.get()));
+    }
+    qint64 packedTotal = 0;
+    for (qint64 size : packedSizes)
+        packedTotal += size;
+    if ((packedTotal + kBlockSize - 1) / kBlockSize > kMaxBlocks)
+        RaiseCabError(8, 0, QStringLiteral(u"Pliki do spakowania zajmują więcej niż 2 GB."));
+    if (!gcab_cabinet_add_folder(cabinet.get(), folder.get(), error.Out()))
+        RaiseCabError(8, error.Code(), error.Text());
+    return cabinet;
+}
+
+// The writing thread's work: the cabinet into a new temporary file beside
+// the archive, closed and flushed; its size. Raises for a failure, a stop,
+// a file whose size changed since it was added (the entries record each
+// file's size then and the library reads each file to its end: it would
+// shift every later file of the archive), or an archive too large.
+qint64 WriteTemporary(GCabCabinet *cabinet, const std::vector<TSource> &sources,
+                      const std::vector<qint64> &packedSizes, const QString &target, GCancellable *cancel,
+                      TCompressState &state)
+{
+    TGError failure; // this thread's own
+    TGObject<GFileOutputStream> out = CreateTemporary(QFileInfo(target).absolutePath(), state, failure);
+    if (!out)
+        RaiseCabError(6, failure.Code(), WithReason(QStringLiteral("Archiwum: ") + target, failure));
+    const QString temporary = state.Path(&TCompressState::Temporary);
+    if (cabWritingHook())
+        cabWritingHook()([&] { return bool(g_cancellable_is_cancelled(cancel)); });
+    const bool written =
+        gcab_cabinet_write_simple(cabinet, G_OUTPUT_STREAM(out.get()), OnWriteFile, &state, cancel, failure.Out());
+    if (!written) {
+        g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
+        const QString current = state.Path(&TCompressState::CurrentPath);
+        RaiseCabError(8, failure.Code(),
+                      WithReason(current.isEmpty() ? QStringLiteral("Archiwum: ") + target
+                                                   : QStringLiteral("Plik: ") + current,
+                                 failure));
+    }
+    if (!g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, failure.Out()))
+        RaiseCabError(6, failure.Code(), WithReason(QStringLiteral("Archiwum: ") + target, failure));
+    for (size_t i = 0; i < sources.size(); ++i) {
+        struct stat now {};
+        if (::stat(LocalPath(sources[i].Path).constData(), &now) != 0 || now.st_size != packedSizes[i])
+            RaiseCabError(2, 0, QStringLiteral(u"Plik zmienił się w czasie pakowania: ") + sources[i].Path);
+    }
+    const qint64 size = QFileInfo(temporary).size();
+    if (size > kMaxCabinetSize)
+        RaiseCabError(8, 0, QStringLiteral(u"Archiwum byłoby większe niż 2 GB."));
+    // On the disk before it takes the archive's name.
+    ArchiveStep("fsync");
+    const int fd = ::open(LocalPath(temporary).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    const int flushError = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!flushed)
+        RaiseCabError(6, flushError, QStringLiteral("Archiwum: ") + target);
+    return size;
+}
+
+// The complete temporary file takes the archive's name, and the folder is
+// flushed.
+void PutArchiveInPlace(const QString &temporary, const QString &target)
+{
+    ArchiveStep("rename");
+    if (::rename(LocalPath(temporary).constData(), LocalPath(target).constData()) != 0)
+        RaiseCabError(6, errno, QStringLiteral("Archiwum: ") + target);
+    ArchiveStep("fsync-folder");
+    const int dir = ::open(LocalPath(QFileInfo(target).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// The writing (tens of megabytes compressed take seconds) runs on a thread
+// of its own while this thread waits a slice at a time: the window answers,
+// the strip shows how far it is, and Esc stops it (the silent abort).
+qint64 WriteInSteps(TCABFile *self, GCabCabinet *cabinet, const std::vector<TSource> &sources,
+                    const std::vector<qint64> &packedSizes, const QString &target, TCompressState &state)
+{
+    TGObject<GCancellable> cancel(g_cancellable_new());
+    std::future<qint64> writing = std::async(std::launch::async, [&] {
+        return WriteTemporary(cabinet, sources, packedSizes, target, cancel.get(), state);
+    });
+    // Left another way than whole (an error of this thread): the writing
+    // stops at its next block instead of being waited for to its end.
+    TCancelUnlessEnded cancelUnlessWhole{cancel.get()};
+    const QString text = self->ProgressText.isEmpty() ? QStringLiteral(u"Pakuję ") + QFileInfo(target).fileName()
+                                                      : self->ProgressText;
+    const qint64 total = self->TotalSize();
+    const bool whole = RunInSteps([&](qint64 budgetNs, TStepProgress &progress) {
+        const bool ended =
+            writing.wait_for(std::chrono::nanoseconds(std::max<qint64>(budgetNs, 0))) == std::future_status::ready;
+        // The files handed over so far, and the archive's bytes written.
+        const qint64 done = state.Done;
+        const QString temporary = state.Path(&TCompressState::Temporary);
+        const qint64 written = temporary.isEmpty() ? 0 : QFileInfo(temporary).size();
+        progress = {done, total, text + QStringLiteral(u" - zapisano ") + SizeToText(written)};
+        if (self->OnCompressProgress)
+            self->OnCompressProgress(self, done, total);
+        return ended;
+    });
+    if (!whole) {
+        // Stopped by the user: the thread ends at its next block.
+        g_cancellable_cancel(cancel.get());
+        writing.wait();
+        RaiseUserAbort();
+    }
+    const qint64 size = writing.get();
+    cancelUnlessWhole.Ended = true;
+    return size;
 }
 
 } // namespace
+
+// ---- The test seams ---------------------------------------------------------------
 
 void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)> hook)
 {
@@ -604,6 +765,35 @@ void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)>
 void SetCabExtractingHook(std::function<void(const std::function<bool()> &stopped)> hook)
 {
     cabExtractingHook() = std::move(hook);
+}
+
+void SetArchiveStepHook(std::function<void(const char *step)> hook) { archiveStepHook() = std::move(hook); }
+
+void ArchiveStep(const char *step)
+{
+    if (archiveStepHook())
+        archiveStepHook()(step);
+}
+
+int RemoveLeftArchiveTemporaries(const QString &folder)
+{
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("CAB*") + kTemporaryEnding},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!IsArchiveTemporaryName(name))
+            continue;
+        const QByteArray path = LocalPath(Child(folder, name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 // ---- TCABFileContents -------------------------------------------------------------------
@@ -635,151 +825,20 @@ bool TCABFile::Compress()
     if (m_contents.Count() == 0)
         return false; // a cabinet without files is not valid for other readers
 
-    // The files in order, each checked before anything is written.
-    struct TSource {
-        QString Path;
-        QByteArray Name; // inside the archive, UTF-8
-        struct stat Stat;
-    };
-    std::vector<TSource> sources;
-    QSet<QByteArray> names;
-    for (int i = 0; i < m_contents.Count(); ++i) {
-        const TCABFileEntry &entry = m_contents.GetEntry(i);
-        const QString path = QFileInfo(entry.Name).absoluteFilePath();
-        TSource source{path, {}, {}};
-        const int fd = ::open(LocalPath(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            RaiseCabError(1, errno, QStringLiteral("Plik: ") + path);
-        const int statResult = ::fstat(fd, &source.Stat);
-        const int statError = errno;
-        ::close(fd);
-        if (statResult != 0)
-            RaiseCabError(2, statError, QStringLiteral("Plik: ") + path);
-        if (!S_ISREG(source.Stat.st_mode))
-            RaiseCabError(1, EISDIR, QStringLiteral("Plik: ") + path);
-        const QString packed = PackedName(entry, QFileInfo(path).fileName());
-        source.Name = packed.toUtf8();
-        if (names.contains(source.Name))
-            RaiseCabError(8, 0, QStringLiteral(u"Dwa pliki o tej samej nazwie w archiwum: ") + packed);
-        names.insert(source.Name);
-        m_totalSize += source.Stat.st_size;
-        sources.push_back(source);
-    }
-    if ((m_totalSize + kBlockSize - 1) / kBlockSize > kMaxBlocks)
-        RaiseCabError(8, 0, QStringLiteral(u"Pliki do spakowania zajmują więcej niż 2 GB."));
-
-    // Strong compression (LZX) is not written: MSZIP stands in for it.
-    TGObject<GCabCabinet> cabinet(gcab_cabinet_new());
-    TGObject<GCabFolder> folder(
-        gcab_folder_new(CompressionType == typNone ? GCAB_COMPRESSION_NONE : GCAB_COMPRESSION_MSZIP));
-    TGError error;
-    std::vector<qint64> packedSizes; // as the archive's entries record them
-    for (const TSource &source : sources) {
-        TGObject<GFile> file(g_file_new_for_path(LocalPath(source.Path).constData()));
-        TGObject<GCabFile> cabFile(gcab_file_new_with_file(source.Name.constData(), file.get()));
-        SetEntryDate(cabFile.get(), source.Stat.st_mtime);
-        if (!gcab_folder_add_file(folder.get(), cabFile.get(), FALSE, nullptr, error.Out()))
-            RaiseCabError(1, error.Code(), WithReason(QStringLiteral("Plik: ") + source.Path, error));
-        guint32 attributes = GCAB_FILE_ATTRIBUTE_ARCH;
-        for (char c : source.Name)
-            if (static_cast<unsigned char>(c) >= 0x80)
-                attributes |= GCAB_FILE_ATTRIBUTE_NAME_IS_UTF;
-        gcab_file_set_attributes(cabFile.get(), attributes);
-        packedSizes.push_back(gcab_file_get_size(cabFile.get()));
-    }
-    qint64 packedTotal = 0;
-    for (qint64 size : packedSizes)
-        packedTotal += size;
-    if ((packedTotal + kBlockSize - 1) / kBlockSize > kMaxBlocks)
-        RaiseCabError(8, 0, QStringLiteral(u"Pliki do spakowania zajmują więcej niż 2 GB."));
-    if (!gcab_cabinet_add_folder(cabinet.get(), folder.get(), error.Out()))
-        RaiseCabError(8, error.Code(), error.Text());
+    const std::vector<TSource> sources = CheckSources(m_contents, m_totalSize);
+    std::vector<qint64> packedSizes;
+    TGObject<GCabCabinet> cabinet = BuildCabinet(sources, CompressionType, packedSizes);
+    const QString target = QFileInfo(CABFile).absoluteFilePath();
+    // What killed writes of archives left in the folder goes first.
+    RemoveLeftArchiveTemporaries(QFileInfo(target).absolutePath());
 
     // Written beside the archive under a temporary name and renamed when
     // complete, so a failure or a stop never leaves a cut archive under the
-    // real name. The writing (tens of megabytes compressed take seconds) runs
-    // on a thread of its own while this thread waits a slice at a time: the
-    // window answers, the strip shows how far it is, and Esc stops it.
-    const QString target = QFileInfo(CABFile).absoluteFilePath();
-    TGObject<GCancellable> cancel(g_cancellable_new());
+    // real name.
     TCompressState state;
-    const auto write = [&]() -> qint64 {
-        TGError failure; // this thread's own
-        QString temporary;
-        TGObject<GFileOutputStream> out = CreateTemporary(QFileInfo(target).absolutePath(), temporary, failure);
-        if (!out)
-            RaiseCabError(6, failure.Code(), WithReason(QStringLiteral("Archiwum: ") + target, failure));
-        state.SetPath(&TCompressState::Temporary, temporary);
-        if (cabWritingHook())
-            cabWritingHook()([&] { return bool(g_cancellable_is_cancelled(cancel.get())); });
-        const bool written = gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(out.get()), OnWriteFile,
-                                                       &state, cancel.get(), failure.Out());
-        if (!written) {
-            g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
-            const QString current = state.Path(&TCompressState::CurrentPath);
-            RaiseCabError(8, failure.Code(),
-                          WithReason(current.isEmpty() ? QStringLiteral("Archiwum: ") + target
-                                                       : QStringLiteral("Plik: ") + current,
-                                     failure));
-        }
-        if (!g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, failure.Out()))
-            RaiseCabError(6, failure.Code(), WithReason(QStringLiteral("Archiwum: ") + target, failure));
-        // The entries record each file's size when it was added and the
-        // library reads each file to its end: a file that changed its size
-        // meanwhile (a log being written) would shift every later file of
-        // the archive.
-        for (size_t i = 0; i < sources.size(); ++i) {
-            struct stat now {};
-            if (::stat(LocalPath(sources[i].Path).constData(), &now) != 0 || now.st_size != packedSizes[i])
-                RaiseCabError(2, 0, QStringLiteral(u"Plik zmienił się w czasie pakowania: ") + sources[i].Path);
-        }
-        const qint64 size = QFileInfo(temporary).size();
-        if (size > kMaxCabinetSize)
-            RaiseCabError(8, 0, QStringLiteral(u"Archiwum byłoby większe niż 2 GB."));
-        return size;
-    };
-    // Whatever ends the writing, a file it began is gone unless it was put
-    // in place.
-    struct TRemoveTemporary {
-        const TCompressState &State;
-        bool Kept = false;
-        ~TRemoveTemporary()
-        {
-            const QString path = State.Path(&TCompressState::Temporary);
-            if (!Kept && !path.isEmpty())
-                QFile::remove(path);
-        }
-    } removeTemporary{state};
-    std::future<qint64> writing = std::async(std::launch::async, write);
-    // Left another way than whole (an error of this thread): the writing
-    // stops at its next block instead of being waited for to its end.
-    TCancelUnlessEnded cancelUnlessWhole{cancel.get()};
-    const QString text =
-        ProgressText.isEmpty() ? QStringLiteral(u"Pakuję ") + QFileInfo(target).fileName() : ProgressText;
-    const bool whole = RunInSteps([&](qint64 budgetNs, TStepProgress &progress) {
-        const bool ended =
-            writing.wait_for(std::chrono::nanoseconds(std::max<qint64>(budgetNs, 0))) == std::future_status::ready;
-        // The files handed over so far, and the archive's bytes written.
-        const qint64 done = state.Done;
-        const QString temporary = state.Path(&TCompressState::Temporary);
-        const qint64 written = temporary.isEmpty() ? 0 : QFileInfo(temporary).size();
-        progress = {done, m_totalSize,
-                    text + QStringLiteral(u" - zapisano ") + SizeToText(written)};
-        if (OnCompressProgress)
-            OnCompressProgress(this, done, m_totalSize);
-        return ended;
-    });
-    if (!whole) {
-        // Stopped by the user: the thread ends at its next block.
-        g_cancellable_cancel(cancel.get());
-        writing.wait();
-        RaiseUserAbort();
-    }
-    m_compressedSize = writing.get();
-    cancelUnlessWhole.Ended = true;
-    const QString temporary = state.Path(&TCompressState::Temporary);
-    if (::rename(LocalPath(temporary).constData(), LocalPath(target).constData()) != 0)
-        RaiseCabError(6, errno, QStringLiteral("Archiwum: ") + target);
+    TRemoveTemporary removeTemporary{state};
+    m_compressedSize = WriteInSteps(this, cabinet.get(), sources, packedSizes, target, state);
+    PutArchiveInPlace(state.Path(&TCompressState::Temporary), target);
     removeTemporary.Kept = true;
 
     if (OnCompressProgress)
@@ -830,10 +889,15 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
     const QString target = TargetPath.isEmpty() ? QDir::currentPath() : QFileInfo(TargetPath).absoluteFilePath();
     QDir().mkpath(target);
     state.Root = QFileInfo(target).canonicalFilePath();
-    std::unique_ptr<QTemporaryDir> staging;
+    // What an earlier extraction killed on the way left here is finished
+    // (or undone) and removed first.
     if (!state.Root.isEmpty())
-        staging = std::make_unique<QTemporaryDir>(Child(state.Root, QStringLiteral(".cab-XXXXXX")));
-    if (!staging || !staging->isValid()) {
+        for (const QString &line : FinishLeftSwaps(state.Root))
+            LogError(line);
+    std::unique_ptr<TFileSwap> swap;
+    if (!state.Root.isEmpty())
+        swap = std::make_unique<TFileSwap>(state.Root);
+    if (!swap || !swap->IsValid()) {
         for (GCabFile *file : cab.Files) {
             const QString entryName = EntryName(file);
             if (all || UpperText(entryName) == state.WantedUpper)
@@ -841,7 +905,7 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
         }
         return false;
     }
-    state.Staging = staging->path();
+    state.Staging = swap->Folder();
 
     // What is taken, and every question about it, first, on this thread.
     for (GCabFile *file : cab.Files)
@@ -919,7 +983,7 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
 
     // All of them put in place, or none (a damaged archive, a failure of the
     // file system): then the folder is as it was.
-    if (passed && PlaceAll(state.Jobs, FileMode)) {
+    if (passed && PlaceAll(*swap, state.Jobs, FileMode)) {
         m_written = int(state.Jobs.size());
         if (OnDecompressProgress)
             for (const TJob &job : state.Jobs)

@@ -24,8 +24,12 @@
 // part, or whose folder resolves outside the target through a symbolic link
 // is refused and listed in RefusedEntries(); the rest of the pass goes on.
 // Files are written to a hidden working folder inside the target first and
-// moved into place once complete, so a damaged archive never leaves a cut
-// file under a real name.
+// put in place once complete as one swap (TFileSwap, platform/FileSwap.h),
+// so a damaged archive never leaves a cut file under a real name, and a
+// kill leaves the target wholly old or wholly new once the next run (its
+// start, or the next extraction into the folder) has finished the swap.
+// An archive is written to a temporary file beside it, flushed, then
+// renamed; what a killed writing left goes with the next one.
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 
@@ -90,6 +94,17 @@ void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)>
 // The same for the thread that unpacks an archive (TCABFile::ExtractAll,
 // ExtractFile), called before it writes anything.
 void SetCabExtractingHook(std::function<void(const std::function<bool()> &stopped)> hook);
+
+// Test seam: called at each of the last steps of making an archive (the
+// temporary file flushed, its rename to the archive's name, the folder
+// flushed) and of a backup (its working copies removed), with the step's
+// name, so that a test can stop the process there. Empty by default.
+void SetArchiveStepHook(std::function<void(const char *step)> hook);
+void ArchiveStep(const char *step);
+// Removes from the folder the temporary files of archives whose writing was
+// killed: files of their names ("CAB…" + ".morwek-archiwum.tmp") that no
+// writing holds; nothing else. The number removed.
+int RemoveLeftArchiveTemporaries(const QString &folder);
 
 class TCABFile : public QObject {
 public:
@@ -180,9 +195,11 @@ public:
     // waits for it a slice at a time (RunInSteps, ui/StepWork.h): the window
     // answers, the strip shows ProgressText and how far it is, and Esc stops
     // it. The files taken are put in place only once all were unpacked
-    // whole, all of them or none: a damaged archive, a failure or a stop
-    // leaves the target's files as they were (a stop then raises the
-    // command's silent abort).
+    // whole, all of them or none (one swap, TFileSwap): a damaged archive, a
+    // failure or a stop leaves the target's files as they were (a stop then
+    // raises the command's silent abort), and a kill leaves them wholly old
+    // or wholly new once the next start, or the next extraction into the
+    // folder (which deals with it first), has finished or undone the swap.
     bool ExtractAll();
     // The entries of the last extraction refused because they would land
     // outside the target folder, and those not written for any other reason

@@ -18,6 +18,7 @@
 #include "data/DataLists.h"
 #include "data/ListJournal.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSwap.h"
 #include "net/CabFile.h"
 #include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
@@ -193,6 +194,10 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         RaiseError(QStringLiteral("Folder nie istnieje!\r\n") + folder);
 
+    // A restore into the folder killed while it put the files in place is
+    // finished (or undone) first: a backup takes no folder half swapped.
+    for (const QString &line : FinishLeftSwaps(folder))
+        LogError(line);
     QStringList found;
     FindFilesEx(&found, QStringLiteral("*.*"), folder, {}, true, true, true);
     // Neither the password file nor an older archive of this name goes in,
@@ -528,6 +533,11 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
         RaiseError(QStringLiteral(u"Nie mogę wypakować plików bez zrobienia kopii zapasowej!\r\n"
                                   u"Takie działanie może zniszczyć ważne dane."));
     LogError(QStringLiteral("Odtwarzanie danych z pliku ") + m_archive + QStringLiteral(" do folderu ") + m_target);
+    // An earlier restore into the folder killed while it put the files in
+    // place is finished (or undone) first, so that the copies made below
+    // hold one state of the folder.
+    for (const QString &line : FinishLeftSwaps(m_target))
+        LogError(line);
 
     // Whether a copy made here holds the journals of additions now beside the
     // target's data files.

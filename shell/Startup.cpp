@@ -274,6 +274,9 @@ bool StartProgramUnits()
     // What exports of an earlier run, killed while they wrote, left beside
     // the user's files.
     RemoveLeftUserFileWrites();
+    // What backups of an earlier run, killed on the way, left beside the
+    // backups (another copy's backup under way holds its own).
+    RemoveLeftBackupWork(BackupFolder());
     tellWhereEarlierDataLive();
 
     InitExchangeRates();

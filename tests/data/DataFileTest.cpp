@@ -11,9 +11,11 @@
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "data/GenericSlotAccess.h"
+#include "data/DataCommit.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/LogLinesWhenDurable.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
@@ -786,19 +788,56 @@ TEST_F(DataFileTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOne)
     }
 }
 
-TEST_F(DataFileTest, DeletionsAndAdditionsGoToTheJournalWhenSwitchedOn)
+// An addition or a removal is journalled once it is on disk, never when its
+// step is taken back.
+TEST_F(DataFileTest, DeletionsAndAdditionsGoToTheJournalWhenSwitchedOnOnceOnDisk)
 {
     OpcjeProgramu().DziennikZapisujDodanie = true;
     OpcjeProgramu().DziennikZapisujUsuniecie = true;
     auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    const auto journal = [] { return ReadText(JournalFileName()); };
     TvqxGenericItem *item = NewItem(QStringLiteral("Faktura"));
     list->Add(item);
-    std::unique_ptr<TVqxPersistent> taken = list->Remove(item);
-    EXPECT_EQ(taken.get(), item);
+    EXPECT_FALSE(journal().contains(QStringLiteral("Co=dodanie")));
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_EQ(journal().count(QStringLiteral("Co=dodanie")), 1);
+
+    // A step taken back: neither its addition nor its removal.
+    {
+        TStepTakeBack step;
+        list->Add(NewItem(QStringLiteral("Cofnięta")));
+        std::unique_ptr<TVqxPersistent> taken = list->Remove(list->GetItem(0));
+        step.TakeBack();
+    }
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_EQ(journal().count(QStringLiteral("Co=dodanie")), 1);
+    EXPECT_FALSE(journal().contains(QStringLiteral(u"Co=usunięcie")));
+
+    std::unique_ptr<TVqxPersistent> taken = list->Remove(list->GetItem(0));
+    EXPECT_FALSE(journal().contains(QStringLiteral(u"Co=usunięcie")));
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_EQ(journal().count(QStringLiteral(u"Co=usunięcie")), 1);
     ResetOpcjeToDefaults();
-    const QString journal = ReadText(JournalFileName());
-    EXPECT_TRUE(journal.contains(QStringLiteral("Co=dodanie")));
-    EXPECT_TRUE(journal.contains(QStringLiteral(u"Co=usunięcie")));
+}
+
+// A step taken back drops the log lines it gave, and only those: the lines
+// of a change made before it, still waiting for its commit, are written
+// with that commit.
+TEST_F(DataFileTest, AStepTakenBackDropsOnlyItsOwnLogLines)
+{
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    const QString log = CurrentIdentityFolder + QStringLiteral("ruch.log");
+    list->Add(NewItem(QStringLiteral("przed krokiem")));
+    AppendLogLineWhenDurable(list.get(), log, QStringLiteral("przed krokiem"));
+    {
+        TStepTakeBack step;
+        list->Add(NewItem(QStringLiteral("w kroku")));
+        AppendLogLineWhenDurable(list.get(), log, QStringLiteral("w kroku"));
+        step.TakeBack();
+    }
+    EXPECT_EQ(ReadText(log), QString());
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_EQ(ReadText(log), QStringLiteral("przed krokiem\r\n"));
 }
 
 TEST_F(DataFileTest, DescribeAndExport)

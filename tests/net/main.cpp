@@ -1,3 +1,11 @@
+#include "CabChild.h"
 #include "support/GuiTestMain.h"
 
-int main(int argc, char **argv) { return RunAllGuiTests(argc, argv); }
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--cab-child") == 0)
+        return RunCabChild(argc, argv);
+    return RunAllGuiTests(argc, argv);
+}

@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "data/DataFile.h"
+#include "platform/FileSwap.h"
 #include "platform/ProgramFolder.h"
 #include "net/BackupArchives.h"
 #include "app/CommandRegistry.h"
@@ -20,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -340,18 +342,38 @@ TEST_F(Odtwarzanie, ARestoreStoppedOrFailingLeavesTheDataAsTheyWereAndTheProgram
         bool stop;
         QString archive;
         QString told;
+        // The file whose rename into its place fails (the files before it
+        // in place already, one of them where none was), and whether the
+        // target has contractors.
+        const char *failing;
+        bool contractors;
     } cases[] = {
-        {"stopped", true, archive, QStringLiteral(u"Przerwano odtwarzanie kopii zapasowej.\r\nPliki w folderze "
-                                                   u"docelowym pozostały bez zmian.")},
-        {"damaged", false, damagedArchive, QStringLiteral(u"Nie udało się wypakować wszystkich plików!")},
+        {"stopped", true, archive,
+         QStringLiteral(u"Przerwano odtwarzanie kopii zapasowej.\r\nPliki w folderze docelowym pozostały bez "
+                        u"zmian."),
+         nullptr, true},
+        {"damaged", false, damagedArchive, QStringLiteral(u"Nie udało się wypakować wszystkich plików!"), nullptr, true},
+        {"failing part-way", false, archive, QStringLiteral(u"Nie udało się wypakować wszystkich plików!"),
+         "/Faktury.dat", false},
     };
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString target = AddIdentity(QStringLiteral("Cel%1").arg(++n));
         WriteData(QStringLiteral("Cel%1/Faktury.dat").arg(n), QByteArray(400, 'x'));
-        WriteData(QStringLiteral("Cel%1/Kontrahenci.dat").arg(n), QByteArray(260, 'y'));
+        if (c.contractors)
+            WriteData(QStringLiteral("Cel%1/Kontrahenci.dat").arg(n), QByteArray(260, 'y'));
         const QMap<QString, QByteArray> before = FilesOf(target);
+        int placedBefore = 0;
+        bool failed = false;
+        SetFileSwapHook([&](const char *call, const QString &path) {
+            if (!c.failing || failed || std::strcmp(call, "rename") != 0 || path.contains(QStringLiteral(".morwek-")))
+                return true;
+            if (path.endsWith(QLatin1String(c.failing)))
+                return !(failed = true);
+            ++placedBefore;
+            return true;
+        });
         TCabExtractingHook hook([&c](const std::function<bool()> &stopped) {
             if (!c.stop)
                 return;
@@ -391,6 +413,11 @@ TEST_F(Odtwarzanie, ARestoreStoppedOrFailingLeavesTheDataAsTheyWereAndTheProgram
         EXPECT_FALSE(DontSaveOnExit);
         EXPECT_EQ(seam.HaltCount, 0);
         EXPECT_TRUE(launcher.Started.isEmpty());
+        SetFileSwapHook({});
+        // The contractors were placed where none were, then taken away.
+        if (c.failing) {
+            EXPECT_GT(placedBefore, 0);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "data/GenericItems.h"
 #include "data/GenericSlotAccess.h"
 #include "data/ListJournal.h"
+#include "platform/FileSwap.h"
 #include "platform/ProgramFolder.h"
 #include "core/ProgramInfo.h"
 #include "core/PasswordHash.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -335,6 +337,64 @@ TEST_F(Startup, TheEndLeavesTheJournalBesideItsFileForTheNextStart)
     EXPECT_TRUE(FileStampOf(file) == written);
     again.reset();
     otherAgain.reset();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+// A restore killed between setting a data file's old copy aside and
+// putting the new one in its name: the file is missing. The next start
+// finishes the swap before a list is read, and nothing of it is left, nor
+// of a backup killed before its end.
+TEST_F(Startup, ARestoreKilledWhileItPutTheFilesInPlaceIsFinishedByTheNextStart)
+{
+    seam.ExpectMessage(true, kNewIdentity);
+    ASSERT_TRUE(StartProgramUnits());
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    list->Relock();
+    AddNamed(*list, QStringLiteral("z kopii"));
+    ASSERT_TRUE(list->Save());
+    const QString file = list->FileName;
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray restored = TTempProgramFolder::ReadFile(file);
+    ASSERT_FALSE(restored.isEmpty());
+    AddNamed(*list, QStringLiteral("nowsze"));
+    ASSERT_TRUE(list->Save());
+    FinishProgramUnits();
+    list.reset();
+
+    {
+        TFileSwap swap(folder);
+        ASSERT_TRUE(swap.IsValid());
+        QFile staged(swap.Folder() + QLatin1Char('/') + swap.StagedName(0));
+        ASSERT_TRUE(staged.open(QIODevice::WriteOnly) && staged.write(restored) == restored.size());
+        staged.close();
+        swap.Add(file);
+        // The process ends at the new file's rename (its old one aside).
+        struct TKilled {};
+        SetFileSwapHook([&](const char *call, const QString &path) {
+            if (std::strcmp(call, "rename") == 0 && path == file)
+                throw TKilled();
+            return true;
+        });
+        EXPECT_THROW(swap.PutInPlace(), TKilled);
+        SetFileSwapHook({});
+    }
+    ASSERT_FALSE(QFileInfo::exists(file));
+    // And a backup killed before its end.
+    const QString backups = QDir(tmp.Root()).relativeFilePath(BackupFolder());
+    ASSERT_FALSE(backups.startsWith(QStringLiteral("..")));
+    const QString left = tmp.WriteFile(backups + QStringLiteral("/.vqxKopia-a1B2c3/1/Faktury.dat"), "kopia");
+    const QString leftArchive = tmp.WriteFile(backups + QStringLiteral("/CAB5x.morwek-archiwum.tmp"), "MSCF");
+
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(left).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(leftArchive));
+    auto again = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    again->Relock();
+    EXPECT_EQ(NamesIn(*again), QStringList{QStringLiteral("z kopii")});
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_TRUE(LogLines().join(u'\n').contains(QStringLiteral(u"Dokończyłem przerwane zastępowanie plików w folderze ")));
+    again.reset();
     EXPECT_TRUE(seam.AllAnswered());
 }
 

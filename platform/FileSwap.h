@@ -1,0 +1,67 @@
+#pragma once
+// Files of a folder replaced as one: a kill at any moment leaves the folder
+// wholly old or wholly new once the next run has looked at it.
+//
+// The new files are written into a working folder inside the folder
+// (".morwek-zamiana-" + six letters or digits), held locked (flock) by the
+// swap that made it. Once all are there, they are flushed, and a record of
+// the swap (each file's place, the name its old file is set aside under)
+// is flushed and takes its name beside the working folder (the working
+// folder's name + ".zapis"). Only then is each old file renamed aside and
+// the new one into its name. When all are in place the folders are flushed,
+// the old files go, then the record, then the working folder. A swap that
+// fails on the way puts every old file back and takes away the new ones,
+// the files it placed where none existed included.
+//
+// FinishLeftSwaps, at the next start or before the next swap into the
+// folder, finishes a swap whose record it finds (or undoes it when it
+// cannot be finished) and removes working folders that no swap holds.
+// Nothing but those is ever touched: the files named in a record, and in a
+// working folder only the files a swap writes there.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TFileSwap {
+public:
+    // Makes the working folder in root (a folder that exists); see IsValid.
+    explicit TFileSwap(const QString &root);
+    // Removes the working folder with what is left in it.
+    ~TFileSwap();
+    TFileSwap(const TFileSwap &) = delete;
+    TFileSwap &operator=(const TFileSwap &) = delete;
+
+    bool IsValid() const;
+    // Why the working folder could not be made.
+    QString Error() const;
+    // The working folder; StagedName gives the name of the n-th file to write there.
+    QString Folder() const;
+    QString StagedName(int n) const;
+    // The file written as Folder()/StagedName(n) goes to dest, a path inside
+    // root (a sub-folder that exists); added in the order of n from 0.
+    void Add(const QString &dest);
+    // Flushes the new files, writes the record, puts them in place. True when
+    // all are in place; false (error set) with the folder as it was.
+    bool PutInPlace(QString *error = nullptr);
+
+private:
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+};
+
+// What swaps killed in root left: each recorded swap no run holds is
+// finished, or undone when it cannot be finished, and each working folder
+// no run holds is removed. Gives a line for each swap finished or undone
+// and for each thing that could not be dealt with (kept as it is), for the
+// error log; problems, when given, receives the lines of the latter alone.
+// Nothing raises.
+QStringList FinishLeftSwaps(const QString &root, QStringList *problems = nullptr);
+
+// For tests: called before each call of a swap that changes the disk or
+// flushes it (PutInPlace and FinishLeftSwaps alike), with the call's name
+// ("fsync", "rename", "unlink", "rmdir", "record") and the path it is about
+// (a rename's new name); false makes the call fail as the system would.
+// Empty by default.
+void SetFileSwapHook(std::function<bool(const char *call, const QString &path)> hook);

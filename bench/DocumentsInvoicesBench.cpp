@@ -470,7 +470,7 @@ void BM_HeldAfterReadsAgain(benchmark::State &state)
     TBenchData data;
     const int count = int(state.range(0));
     constexpr int kReads = 30;
-    constexpr qint64 kMask = (qint64(1) << 21) - 1;
+    static constexpr qint64 kMask = (qint64(1) << 21) - 1;
     const double fileSize = double(QFileInfo(bench::RealInvoicesFile(count)).size());
     const std::vector<double> s = bench::SqliteInvoiceReadsMs(count, 1);
     const double sMs = s.empty() ? 0 : bench::Median(s);

@@ -287,6 +287,11 @@ void TeModulOBrazki::Cofnijipokapoprzedniobraz1Click()
 
 void TeModulOBrazki::FirstPicture()
 {
+    // Chosen after the showing, at a later turn of the event loop: by then
+    // the module may be hidden again, or the identity's lists closed (a
+    // restore under way).
+    if (!isVisible() || !FavouritePicturesList() || !PictureFilesList())
+        return;
     if (FavouritePicturesList()->Count() > 0)
         LosowyObrazekzUlubionychClick();
     else

@@ -14,10 +14,12 @@
 //    and listed whole ("click": to the first turn of the event loop after
 //    the click; "reread_in_slices": in how many runs the click left the
 //    read to slices; "logged": in how many the opening went to the log);
-//  - RestAfterOtherCopysPayment: the same road, timed on until the idle
-//    tick's rest point let the invoices the list gave up go and they were
-//    freed, a slice at a time, and the memory given back ("freed": in how
-//    many runs that came within a minute of the listing whole);
+//  - RestAfterOtherCopysPayment: the same road, on until the idle tick's
+//    rest point let the invoices the list gave up go and they were freed, a
+//    slice at a time, and the memory given back ("freed": in how many runs
+//    that came within a minute of the listing whole): "freeze" is the
+//    longest from the listing whole to the end (the rest point alone),
+//    "listed_freeze" the longest from the click to the listing whole;
 //  - ExportTxt: the invoices read whole and listed, the module's "Zapisz do
 //    pliku tekstowego" (the file dialog answered at once, the question to
 //    open the file with "Nie"): until the file is written ("rows": its
@@ -253,7 +255,7 @@ void BM_RestAfterOtherCopysPayment(benchmark::State &state)
     if (!home.Journal.isEmpty() && journal.open(QIODevice::WriteOnly | QIODevice::Truncate))
         journal.write(home.Journal);
     journal.close();
-    Runs(state, "rest", {"click_ms", "whole_ms"}, {"reread_in_slices", "freed"});
+    Runs(state, "rest", {"click_ms", "listed_freeze_ms", "whole_ms"}, {"reread_in_slices", "freed"});
 }
 
 void BM_ExportTxt(benchmark::State &state) { Runs(state, "export", {"whole_ms", "rows"}, {}); }
@@ -647,6 +649,12 @@ void RestListed(TRun &r)
 {
     if (!r.ListedWhole())
         return;
+    // The click's road so far apart: from here the probe times the rest
+    // point alone.
+    std::printf("listed_freeze_ms=%.3f\n", r.Probing ? r.Probing->LongestMs() : -1.0);
+    std::fflush(stdout);
+    if (r.Probing)
+        r.Probing->Restart();
     r.At = Clock::now();
     r.Stage = 5;
 }

@@ -196,8 +196,8 @@ struct TRetireBin {
     }
     // Objects that left the bin with nothing able to reach them, freed a
     // slice at a time (FreeReleased): a list of 100,000 invoices takes
-    // hundreds of milliseconds to free. Blocks in the order released; At
-    // is how far the first is freed.
+    // hundreds of milliseconds to free. Blocks in the order released;
+    // ReleasedAt is how far the first one is freed.
     std::deque<std::vector<TVqxPersistent *>> Released;
     size_t ReleasedAt = 0;
     qsizetype ReleasedCount = 0;
@@ -271,9 +271,9 @@ struct TRetireBin {
         Batches.swap(kept);
         return released;
     }
-    // Frees released objects until deadlineNs has passed (the clock looked
-    // at every few objects, at least that many freed), all of them when
-    // deadlineNs is negative. Destructors may give further objects up: those
+    // Frees released objects, oldest first, until budgetNs nanoseconds have
+    // passed (the clock looked at every 32 objects, so at least that many
+    // are freed), all of them when budgetNs is negative. Destructors may give further objects up: those
     // wait in the bin for a later round (a newer generation). The number
     // freed.
     qsizetype FreeReleased(qint64 budgetNs)

@@ -12,7 +12,10 @@
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVariant>
+
+#include <atomic>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -142,24 +145,105 @@ namespace {
 // A list read again frees as many objects as it holds: from that many on,
 // what was freed is given back to the system.
 constexpr qsizetype kGiveBackAfterFreed = 10000;
+// What one turn of the event loop frees at most, in time: the window
+// answers between the slices.
+constexpr qint64 kFreeSliceNs = 6000000;
+qint64 g_freeSliceNs = kFreeSliceNs;
+
+// Freed since memory was last given back.
+qsizetype g_freedSinceGiveBack = 0;
+// Memory being given back on a pool thread: no slice frees meanwhile (a
+// slice's frees would wait on the arenas the trim holds).
+std::atomic<bool> g_givingBack{false};
+// The slices of released objects, one per turn of the event loop while
+// the program is at rest.
+QPointer<QTimer> g_sliceTimer;
 
 // What the allocator keeps of freed memory (the pieces of a list read on
 // threads of their own, scattered among what lives on) given back to the
 // system, so that the program's resident size falls back after a list is
-// read again instead of staying at its highest. On a thread of its own: the
-// walk over a large heap would freeze the window.
+// read again instead of staying at its highest. On a thread of its own (the
+// walk over a large heap would freeze the window) and only once the last
+// slice has freed what was released: the window's thread then frees nothing
+// into the arenas of the threads that read the lists, which is where the
+// walk spends its time holding them.
 void GiveFreedMemoryBack()
 {
 #if defined(__GLIBC__)
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+    if (g_givingBack.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        malloc_trim(0);
+        g_givingBack = false;
+    });
 #endif
+}
+
+// Between two slices, and how often a program not at rest is asked again.
+constexpr int kSliceIntervalMs = 2;
+constexpr int kNotAtRestIntervalMs = 50;
+
+// One slice: released objects freed for a few milliseconds, at rest only (a
+// dialog, a step or a command's own event loop waits for them: they are
+// freed after it); the slices stop when nothing waits.
+void FreeSlice()
+{
+    if (g_givingBack)
+        return;
+    if (ReleasedObjectCount() > 0) {
+        const bool atRest = ProgramAtRest();
+        if (g_sliceTimer)
+            g_sliceTimer->setInterval(atRest ? kSliceIntervalMs : kNotAtRestIntervalMs);
+        if (!atRest)
+            return;
+        g_freedSinceGiveBack += FreeReleasedFor(g_freeSliceNs);
+        if (ReleasedObjectCount() > 0)
+            return;
+    }
+    if (g_sliceTimer)
+        g_sliceTimer->stop();
+    if (g_freedSinceGiveBack >= kGiveBackAfterFreed) {
+        g_freedSinceGiveBack = 0;
+        GiveFreedMemoryBack();
+    }
+}
+
+// The slices go on from the event loop while released objects wait.
+void StartSlices()
+{
+    if (ReleasedObjectCount() == 0 || !QCoreApplication::instance())
+        return;
+    if (!g_sliceTimer) {
+        g_sliceTimer = new QTimer(QCoreApplication::instance());
+        g_sliceTimer->setObjectName(QStringLiteral("FreeSliceTimer"));
+        g_sliceTimer->setInterval(kSliceIntervalMs);
+        QObject::connect(g_sliceTimer, &QTimer::timeout, [] {
+            try {
+                FreeSlice();
+            } catch (...) {
+            }
+        });
+    }
+    if (!g_sliceTimer->isActive())
+        g_sliceTimer->start();
 }
 
 } // namespace
 
+void LimitFreeSlice(qint64 budgetNs) { g_freeSliceNs = budgetNs > 0 ? qMin(budgetNs, kFreeSliceNs) : kFreeSliceNs; }
+
+bool FreeingUnderWay()
+{
+    return ReleasedObjectCount() > 0 || g_givingBack;
+}
+
 qsizetype FreeRetiredAtRest()
 {
-    if (!RetiredObjectsWait() || !ProgramAtRest())
+    if (!ProgramAtRest())
+        return 0;
+    // Released objects wait for their slices (a dialog stopped them).
+    StartSlices();
+    if (!RetiredObjectsWait())
         return 0;
     QWidget *panel = ModuleHostWindow().HostPanel;
     TVqxForm *shown = panel ? PanelForm(panel) : nullptr;
@@ -197,8 +281,10 @@ qsizetype FreeRetiredAtRest()
             bound = HeldSince(shown);
         }
     }
-    const qsizetype freed = FreeRetiredUpTo(bound);
-    if (freed >= kGiveBackAfterFreed)
-        GiveFreedMemoryBack();
-    return freed;
+    // Nothing can reach them any more: freed in slices from here on, the
+    // first one now.
+    const qsizetype released = ReleaseRetiredUpTo(bound);
+    FreeSlice();
+    StartSlices();
+    return released;
 }

@@ -46,6 +46,16 @@ bool ProgramAtRest();
 // form placed there. Errors pass on as EmbedForm's do.
 bool OpenPanelFormAgain(QWidget *panel);
 // The rest point's work (the idle tick): at rest, the shown form lets go or
-// is opened anew, and what nothing holds any more is freed. The number of
-// objects freed (0 when not at rest or when everything still waits).
+// is opened anew, and what nothing holds any more leaves the bin and is
+// freed a slice of a few milliseconds at a time, one slice per turn of the
+// event loop while the program stays at rest (the first one at once); once
+// the last is freed, what the allocator keeps is given back to the system
+// on a thread of its own. The number of objects that left the bin (0 when
+// not at rest or when everything still waits).
 qsizetype FreeRetiredAtRest();
+// Whether objects that left the bin still wait for their slices, or the
+// memory they took is being given back.
+bool FreeingUnderWay();
+// Tests: the slices' time bound made shorter (1 ns: 32 objects a slice);
+// 0 restores the program's.
+void LimitFreeSlice(qint64 budgetNs);

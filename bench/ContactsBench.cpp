@@ -1,8 +1,11 @@
 // The contractors module over 20,000 contractors (a refresh, a keystroke in
-// the text filter, sorting by name) and a postal-code base of real size
+// the text filter, sorting by name, the rest point after the list was read
+// again) and a postal-code base of real size
 // (22,000 codes, 60,000 streets, 45,000 villages, 9,000 post offices):
 // loading it, a street search in a city with streets, a loose town search
 // with villages and the town of a postal code. One core.
+#include "BenchParties.h"
+#include "BenchRestPoint.h"
 #include "contacts/KodyPocztowe.h"
 #include "contacts/ModulKontrahenci.h"
 #include "contacts/UrzedySkarbowe.h"
@@ -11,6 +14,7 @@
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
+#include "ui/VqxGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,6 +61,40 @@ void BM_ContractorsModuleRefresh(benchmark::State &state)
     form.show();
     for (auto _ : state)
         form.Refresh();
+}
+
+// The module shown with a contractor deep in the list picked, the list read
+// again (its contractors given up, as many read anew, as after another
+// copy's change), then the idle tick's rest point as the program meets it
+// (bench/BenchRestPoint.h): the longest the window stood still, against S
+// (SQLite reading 100,000 invoices, in the row; goal at most 0.02 S).
+void BM_ContractorsModuleAfterReadAgain(benchmark::State &state)
+{
+    MakeContractors();
+    const std::vector<double> s = bench::SqliteInvoiceReadsMs(100000, 1);
+    const double sMs = s.empty() ? 0 : bench::Median(s);
+    TeModulKontrahenci form;
+    form.FinishConstruction();
+    form.resize(1200, 800);
+    form.show();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        form.sg->SelectRow(form.sg->RowCount() / 2);
+        form.sgClick();
+        std::vector<tVqxItem *> again;
+        for (qsizetype i = 0, n = ContractorsList()->RawCount(); i < n; ++i) {
+            auto *item = new tVqxItem;
+            item->Dane = static_cast<tVqxItem *>(ContractorsList()->RawItem(i))->Dane;
+            again.push_back(item);
+        }
+        ContractorsList()->Clear();
+        for (tVqxItem *item : again)
+            ContractorsList()->AddRaw(item);
+        const double freeze = bench::RestPointFreezeMs();
+        state.SetIterationTime(freeze / 1e3);
+        ms.push_back(freeze);
+    }
+    bench::ReportFreezes(state, ms, sMs);
 }
 
 void BM_ContractorsModuleKeystroke(benchmark::State &state)
@@ -172,6 +211,7 @@ void BM_MiastaForKodPocztowy(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ContractorsModuleRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ContractorsModuleAfterReadAgain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_ContractorsModuleKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ContractorsSortByName)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_PostalBaseLoad)->Unit(benchmark::kMillisecond)->Iterations(3);

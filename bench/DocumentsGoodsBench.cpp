@@ -2,7 +2,10 @@
 // filter and grid fill over 50,000 records, compaction of 50,000 records in
 // 5,000 groups of duplicates, a price change over them, a 10,000-line
 // supplier price list imported into a base of 10,000 records, and the goods
-// dossier over 100,000 invoices of three lines.
+// dossier over 100,000 invoices of three lines; the module's rest point after
+// a base of 20,000 read again.
+#include "BenchParties.h"
+#include "BenchRestPoint.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
 #include "core/Money.h"
@@ -23,7 +26,10 @@
 
 #include <QTemporaryDir>
 
+#include <QApplication>
+
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,6 +93,36 @@ void BM_GoodsModuleRefresh(benchmark::State &state)
         form->RefreshList();
         benchmark::DoNotOptimize(form->sg->RowCount());
     }
+}
+
+// The module shown over 20,000 goods with a record deep in the list picked,
+// the base read again (its goods given up, as many read anew, as after
+// another copy's change), then the idle tick's rest point as the program
+// meets it (bench/BenchRestPoint.h): the longest the window stood still,
+// against S (SQLite reading 100,000 invoices, in the row; goal at most
+// 0.02 S).
+void BM_GoodsModuleAfterReadAgain(benchmark::State &state)
+{
+    TBenchLists lists;
+    FillGoods(20000, 0);
+    const std::vector<double> s = bench::SqliteInvoiceReadsMs(100000, 1);
+    const double sMs = s.empty() ? 0 : bench::Median(s);
+    std::unique_ptr<TeModulTowary> form(CreateForm<TeModulTowary>());
+    form->resize(1200, 800);
+    form->show();
+    QApplication::processEvents();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        form->sg->SelectRow(form->sg->RowCount() / 2);
+        form->sg->Click();
+        tVqxList *goods = WarehouseList(1);
+        goods->Clear();
+        FillGoods(20000, 0);
+        const double freeze = bench::RestPointFreezeMs();
+        state.SetIterationTime(freeze / 1e3);
+        ms.push_back(freeze);
+    }
+    bench::ReportFreezes(state, ms, sMs);
 }
 
 void BM_GoodsCompaction(benchmark::State &state)
@@ -173,6 +209,7 @@ void BM_GoodsDossier(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_GoodsModuleRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GoodsModuleAfterReadAgain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_GoodsCompaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoodsPriceChange)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PriceListImport)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -32,14 +32,17 @@
 //    benchmark kept serves;
 //  - HeldAfterReadsAgain: the invoices file read again thirty times during
 //    a run (as after another copy's change or a step taken back), in a
-//    process of its own whose list was just read, each read followed by the
-//    idle tick's rest point (FreeRetiredAtRest: no form holds anything here,
-//    so what the list gave up is freed): the process's resident memory after
-//    the first and after the thirtieth read again ("rss_1_MB", "rss_30_MB",
-//    their ratio "rss_30_per_1", goal at most 1.2), what stays resident
-//    against the file ("held_per_file") and how far the peak rose over the
-//    thirty ("peak_per_file", the fresh read's bound: 1.5; S is
-//    FreshReadFromSqlite of the same count);
+//    process of its own whose list was just read and whose module shows it,
+//    each read followed by the event loop turning with the idle tick's rest
+//    point between its turns (the module lists the list anew; FreeRetiredAtRest
+//    lets what the list gave up go, freed in slices, the memory given back):
+//    the process's resident memory after the first and after the thirtieth
+//    read again ("rss_1_MB", "rss_30_MB", their ratio "rss_30_per_1", goal
+//    at most 1.2), what stays resident against the file ("held_per_file"),
+//    how far the peak rose over the thirty ("peak_per_file", the fresh read's
+//    bound: 1.5), and the longest the window stood still after a read
+//    ("freeze_max_ms", and against S, FreshReadFromSqlite of the same count
+//    measured in the row: "freeze_max_per_S", goal at most 0.02);
 //  - Easy*: the module opened and refreshed with the easier data of whole
 //    prices of 500 kinds, one rate and one date, made in memory (beside the
 //    above, it shows what distinct values cost);
@@ -72,6 +75,8 @@
 // changed < 100 ms, after a read < 200 ms; each click < 100 ms; the dialog
 // < 100 ms at 20,000; a fresh read's peak at most 1.5 times the file.
 #include "BenchDocumentLists.h"
+#include "BenchParties.h"
+#include "BenchRestPoint.h"
 #include "BenchFileLoad.h"
 #include "BenchInvoices.h"
 #include "FreezeProbe.h"
@@ -450,44 +455,64 @@ void BM_PeakInUse(benchmark::State &state)
     state.counters["file_MB"] = fileSize / 1e6;
 }
 
-// In a child process whose invoices were just read: the file read again
-// thirty times, each read giving the list's objects up to the retire bin and
-// the rest point after it freeing them. The child's one figure carries both
-// resident sizes in kB: after the first read again in the high 32 bits,
-// after the last in the low ones. Another child, the list read and nothing
-// more, gives the resident size the rise is measured from.
+// In a child process whose invoices were just read, the module shown and
+// listing them: the file read again thirty times, each read giving the
+// list's objects up to the retire bin, then the event loop turning with the
+// idle tick's rest point between its turns, as the program runs, until the
+// module listed the list anew and what the list gave up was freed (in
+// slices) and the memory given back. The child's one figure carries, in 21
+// bits each, the resident sizes in kB after the first and after the last
+// read again and the longest the window stood still after a read (ms).
+// Another child, the list read and nothing more, gives the resident size the
+// rise is measured from.
 void BM_HeldAfterReadsAgain(benchmark::State &state)
 {
     TBenchData data;
     const int count = int(state.range(0));
     constexpr int kReads = 30;
+    static constexpr qint64 kMask = (qint64(1) << 21) - 1;
     const double fileSize = double(QFileInfo(bench::RealInvoicesFile(count)).size());
+    const std::vector<double> s = bench::SqliteInvoiceReadsMs(count, 1);
+    const double sMs = s.empty() ? 0 : bench::Median(s);
     bench::TChildRun run, start;
     for (auto _ : state) {
         start = bench::RunInChild([count] { ReadInvoices(count); }, [] { return bench::StatusBytes("VmRSS:") / 1024; });
         run = bench::RunInChild([count] { ReadInvoices(count); }, [count] {
+            std::unique_ptr<TeModulFaktury> module = OpenModule();
+            for (int i = 0; i < 100000 && module->ListingInSteps(); ++i)
+                QApplication::processEvents();
             qint64 first = 0;
+            double longest = 0;
             for (int i = 0; i < kReads; ++i) {
                 InvoicesList()->Clear();
                 InvoicesList()->LoadFromFile(bench::RealInvoicesFile(count), false);
-                FreeRetiredAtRest();
+                longest = std::max(longest, bench::RestPointFreezeMs([&module] { return module->ListingInSteps(); }));
                 if (i == 0)
                     first = bench::StatusBytes("VmRSS:") / 1024;
             }
-            return (first << 32) | (bench::StatusBytes("VmRSS:") / 1024);
+            const qint64 last = bench::StatusBytes("VmRSS:") / 1024;
+            return (std::min(first, kMask) << 42) | (std::min(last, kMask) << 21) | std::min(qint64(longest), kMask);
         });
     }
     if (run.PeakRise < 0 || run.Result < 0 || start.Result < 0) {
         state.SkipWithError("the child process measured nothing");
         return;
     }
-    const double first = double(run.Result >> 32) * 1024, last = double(run.Result & 0xffffffff) * 1024;
+    const double first = double((run.Result >> 42) & kMask) * 1024, last = double((run.Result >> 21) & kMask) * 1024;
+    const double freeze = double(run.Result & kMask);
     state.counters["rss_1_MB"] = first / 1e6;
     state.counters["rss_30_MB"] = last / 1e6;
     state.counters["rss_30_per_1"] = last / first;
     state.counters["held_per_file"] = (last - double(start.Result) * 1024) / fileSize;
     state.counters["peak_per_file"] = double(run.PeakRise) / fileSize;
     state.counters["file_MB"] = fileSize / 1e6;
+    state.counters["freeze_max_ms"] = freeze;
+    state.counters["S_ms"] = sMs;
+    if (sMs > 0)
+        state.counters["freeze_max_per_S"] = freeze / sMs;
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
 }
 
 // The counts of real-looking invoices the module's benchmarks run with.

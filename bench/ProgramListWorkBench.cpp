@@ -14,6 +14,12 @@
 //    and listed whole ("click": to the first turn of the event loop after
 //    the click; "reread_in_slices": in how many runs the click left the
 //    read to slices; "logged": in how many the opening went to the log);
+//  - RestAfterOtherCopysPayment: the same road, on until the idle tick's
+//    rest point let the invoices the list gave up go and they were freed, a
+//    slice at a time, and the memory given back ("freed": in how many runs
+//    that came within a minute of the listing whole): "freeze" is the
+//    longest from the listing whole to the end (the rest point alone),
+//    "listed_freeze" the longest from the click to the listing whole;
 //  - ExportTxt: the invoices read whole and listed, the module's "Zapisz do
 //    pliku tekstowego" (the file dialog answered at once, the question to
 //    open the file with "Nie"): until the file is written ("rows": its
@@ -117,6 +123,8 @@
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #include "app/GridService.h"
+#include "app/HeldListObjects.h"
+#include "data/RetiredObjects.h"
 #include "app/SteppedListing.h"
 
 #include <QApplication>
@@ -238,6 +246,16 @@ void BM_RereadAfterOtherCopysPayment(benchmark::State &state)
         journal.write(home.Journal);
     journal.close();
     Runs(state, "reread", {"click_ms", "whole_ms"}, {"reread_in_slices", "logged"});
+}
+
+void BM_RestAfterOtherCopysPayment(benchmark::State &state)
+{
+    const THome &home = Home();
+    QFile journal(home.KeptFile + QStringLiteral(".journal"));
+    if (!home.Journal.isEmpty() && journal.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        journal.write(home.Journal);
+    journal.close();
+    Runs(state, "rest", {"click_ms", "listed_freeze_ms", "whole_ms"}, {"reread_in_slices", "freed"});
 }
 
 void BM_ExportTxt(benchmark::State &state) { Runs(state, "export", {"whole_ms", "rows"}, {}); }
@@ -621,6 +639,35 @@ void RereadListed(TRun &r)
     r.DoneTimed([&r] {
         return QStringLiteral("logged=%1\n").arg(OpeningsLogged() > r.Poll.property("logged").toInt() ? 1 : 0);
     });
+}
+
+// ---- rest: the same, on until the rest point freed what the list gave up ----
+
+// The listing whole after the read again: from here the idle tick's rest
+// point lets the list's old invoices go, and they are freed.
+void RestListed(TRun &r)
+{
+    if (!r.ListedWhole())
+        return;
+    // The click's road so far apart: from here the probe times the rest
+    // point alone.
+    std::printf("listed_freeze_ms=%.3f\n", r.Probing ? r.Probing->LongestMs() : -1.0);
+    std::fflush(stdout);
+    if (r.Probing)
+        r.Probing->Restart();
+    r.At = Clock::now();
+    r.Stage = 5;
+}
+
+// Until the old invoices left the bin and were freed, and the memory given
+// back ("freed": 1 when that came within a minute of the listing).
+void RestFreed(TRun &r)
+{
+    const bool released = RetiredObjectCount() < kInvoices / 2;
+    const bool freed = released && !FreeingUnderWay();
+    if (!freed && bench::Seconds(r.At) < 60)
+        return;
+    r.DoneTimed([freed] { return QStringLiteral("freed=%1\n").arg(freed ? 1 : 0); });
 }
 
 // ---- the commands over the whole listing ----
@@ -1144,6 +1191,7 @@ struct TRow {
 
 const std::vector<TRow> kRows = {
     {"reread", {OpenWhenRead, RereadLeaveListed, RereadAfterPayment, RereadListed, nullptr}},
+    {"rest", {OpenWhenRead, RereadLeaveListed, RereadAfterPayment, RestListed, nullptr, RestFreed}},
     {"export", {OpenWhenRead, ExportListed}},
     {"print", {OpenWhenRead, PrintListed}},
     {"printqueue", {PrintQueueReady, PrintQueueListed}},
@@ -1189,6 +1237,7 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
 } // namespace
 
 BENCHMARK(BM_RereadAfterOtherCopysPayment)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_RestAfterOtherCopysPayment)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ExportTxt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_PrintListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_PrintListingToQueue)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();

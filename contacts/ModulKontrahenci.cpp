@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/Settings.h"
 #include "core/TextMarkup.h"
+#include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
@@ -27,6 +28,8 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStringBuilder>
 #include <QMenu>
 
 #include <algorithm>
@@ -120,6 +123,66 @@ void TeModulKontrahenci::FormatRow(tVqxObject *object, TRowWriter &row) const
     }
     row.SetCell(2, cell);
     row.SetCell(3, CellTwoLines(kCellWidth, EscapeMarkup(d.NIP), EscapeMarkup(d.Regon), false));
+}
+
+QString ContractorRowKey(const tVqxItem &contractor)
+{
+    // As the file gives the record back: a record added in this run may
+    // lack what its reading fills in (the display name from the firm or the
+    // person, the identifier from the name and town, the NIP from the EU one).
+    const TDane &d = contractor.Dane;
+    QString name = d.Nazwa;
+    if (name.isEmpty())
+        name = d.Firma;
+    if (name.isEmpty() && !(d.Imie.isEmpty() && d.Nazwisko.isEmpty()))
+        name = d.Imie + QLatin1Char(' ') + d.Nazwisko;
+    const QString id = d.ID.isEmpty() && !(name.isEmpty() && d.Miasto.isEmpty()) ? MakePartyId(name, d.Miasto) : d.ID;
+    const QChar sep(u'\x1f');
+    return id % sep % name % sep % (d.NIP.isEmpty() ? d.euNIP : d.NIP) % sep % d.Adres % sep % d.Kod % sep % d.Miasto;
+}
+
+bool TeModulKontrahenci::FindHeldObjectsAgain()
+{
+    // The rows' contractors still live (in the list or the retire bin) until
+    // this returns: their keys are taken from them.
+    const auto keyAt = [this](int row) {
+        const auto *item = dynamic_cast<const tVqxItem *>(sg->RowObject(row));
+        return item ? ContractorRowKey(*item) : QString();
+    };
+    const tVqxItem *picked = SelectedParty();
+    const QString pickedKey = picked ? ContractorRowKey(*picked) : QString();
+    const int top = sg->rowAt(0);
+    const QString topKey = top >= sg->FixedRows() ? keyAt(top) : QString();
+    QScrollBar *bar = sg->verticalScrollBar();
+    const int scrolled = bar->value();
+    if (!m_shown) {
+        m_filtered->Clear();
+        return true;
+    }
+    Refresh();
+    int pickedAt = -1, topAt = -1;
+    for (int row = sg->FixedRows(); row < sg->RowCount() && ((!pickedKey.isEmpty() && pickedAt < 0) || (!topKey.isEmpty() && topAt < 0)); ++row) {
+        const QString key = keyAt(row);
+        if (key.isEmpty())
+            continue;
+        if (pickedAt < 0 && key == pickedKey)
+            pickedAt = row;
+        if (topAt < 0 && key == topKey)
+            topAt = row;
+    }
+    if (pickedAt >= 0) {
+        sg->SelectRow(pickedAt);
+    } else if (!pickedKey.isEmpty()) {
+        // The contractor picked is gone: a command must not act on another.
+        sg->setCurrentIndex({});
+    }
+    sgClick();
+    sg->doItemsLayout();
+    if (topAt >= 0)
+        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->model()->index(topAt, 0), QAbstractItemView::PositionAtTop);
+    else
+        bar->setValue(scrolled);
+    return true;
 }
 
 QStringList TeModulKontrahenci::ColumnTitles() const

@@ -6,14 +6,25 @@
 //
 // The order of the contractors list is the stored order: sorting and moving
 // change the data file's order once the list is saved.
+//
+// Its rows (and the filtered list behind them) are all it holds of the
+// contractors: the list read again (another copy's change, a step taken
+// back), it lists them anew where it stands, its filters as they are, the
+// picked contractor and the one at the top of the view found again by key
+// (ContractorRowKey).
+#include "app/HeldListObjects.h"
 #include "app/WyborKontrahenta.h"
 
 class QCheckBox;
 
-class TeModulKontrahenci : public TContractorsFormBase {
+class TeModulKontrahenci : public TContractorsFormBase, public THoldsListObjects {
     Q_OBJECT
 public:
     explicit TeModulKontrahenci(QWidget *parent = nullptr);
+
+    // The rows listed anew from the list as it is now, the pick and the
+    // view found again by key; true (the form holds nothing given up then).
+    bool FindHeldObjectsAgain() override;
 
     // Asks the sort key (0..19, the keys of ComparePartyItems) and sorts the
     // whole contractors list by it. The new order is built apart and put in
@@ -41,6 +52,10 @@ protected:
 private:
     void MoveSelected(bool up);
 };
+
+// What tells a contractor from the others as the file keeps it: the
+// identifier, the display name, the NIP and the address.
+QString ContractorRowKey(const tVqxItem &contractor);
 
 // The captions of the sort keys, in the order of ComparePartyItems' keys.
 QStringList ContractorSortKeyCaptions();

@@ -46,6 +46,17 @@ void LetGoOfRetired(quint64 upTo);
 // form, step or work under way may hold them: the caller knows that. The
 // number of objects freed.
 qsizetype FreeRetiredUpTo(quint64 upTo);
+// The same in two halves, so that no single event of the window frees a
+// whole list: what FreeRetiredUpTo would free leaves the bin at once (no
+// longer retired: nothing can reach it) and waits among the released
+// objects; FreeReleasedFor frees them, oldest first, until budgetNs has
+// passed (the clock looked at every 32 objects, so at least 32 are freed
+// when as many wait). The numbers released and freed.
+qsizetype ReleaseRetiredUpTo(quint64 upTo);
+qsizetype FreeReleasedFor(qint64 budgetNs);
+// How many released objects wait to be freed (FreeRetiredObjects frees
+// them too).
+qsizetype ReleasedObjectCount();
 
 // A pointer kept for the run registered as such a holder: an object given up
 // is let go of (the pointer becomes null).

@@ -15,9 +15,11 @@
 #include "data/VqxListInternal.h"
 #include "data/VqxStream.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <deque>
 #include <vector>
 #include <atomic>
 #include <unordered_map>
@@ -192,7 +194,18 @@ struct TRetireBin {
         for (const auto &letGo : RetiredHolders())
             letGo(retired);
     }
-    qsizetype FreeUpTo(quint64 upTo)
+    // Objects that left the bin with nothing able to reach them, freed a
+    // slice at a time (FreeReleased): a list of 100,000 invoices takes
+    // hundreds of milliseconds to free. Blocks in the order released;
+    // ReleasedAt is how far the first one is freed.
+    std::deque<std::vector<TVqxPersistent *>> Released;
+    size_t ReleasedAt = 0;
+    qsizetype ReleasedCount = 0;
+    // Takes what was given up at or before upTo out of the bin into
+    // Released, except what a referring list still refers to (it waits on,
+    // one at a time); the registered holders let go first. The number
+    // released.
+    qsizetype ReleaseUpTo(quint64 upTo)
     {
         LetGo(upTo);
         // What a list still refers to, by the object at its top. A work
@@ -221,12 +234,29 @@ struct TRetireBin {
             } else {
                 ++it;
             }
+        qsizetype released = 0;
+        const auto release = [this, &released](std::vector<TVqxPersistent *> &&block) {
+            if (block.empty())
+                return;
+            released += qsizetype(block.size());
+            ReleasedCount += qsizetype(block.size());
+            Released.push_back(std::move(block));
+        };
+        release(std::move(freed));
         std::vector<TBatch> kept;
         for (TBatch &batch : Batches) {
             if (batch.Generation > upTo) {
                 kept.push_back(std::move(batch));
                 continue;
             }
+            const bool whole = referred.empty() && std::find(batch.Gone.begin(), batch.Gone.end(), true) == batch.Gone.end();
+            if (whole) {
+                // The usual case: the block goes as it is.
+                release(std::move(batch.Objects));
+                continue;
+            }
+            std::vector<TVqxPersistent *> block;
+            block.reserve(batch.Objects.size());
             for (size_t i = 0; i < batch.Objects.size(); ++i) {
                 if (batch.Gone[i])
                     continue;
@@ -234,18 +264,53 @@ struct TRetireBin {
                 if (referred.count(o))
                     Objects.emplace(o, batch.Generation);
                 else
-                    freed.push_back(o);
+                    block.push_back(o);
             }
+            release(std::move(block));
         }
         Batches.swap(kept);
-        // Destructors may give further objects up: those wait for a later
-        // round (a newer generation).
-        for (TVqxPersistent *o : freed)
-            delete o;
-        return qsizetype(freed.size());
+        return released;
+    }
+    // Frees released objects, oldest first, until budgetNs nanoseconds have
+    // passed (the clock looked at every 32 objects, so at least that many
+    // are freed), all of them when budgetNs is negative. Destructors may give further objects up: those
+    // wait in the bin for a later round (a newer generation). The number
+    // freed.
+    qsizetype FreeReleased(qint64 budgetNs)
+    {
+        constexpr qsizetype kBetweenLooks = 32;
+        QElapsedTimer clock;
+        clock.start();
+        qsizetype freed = 0;
+        while (!Released.empty()) {
+            if (budgetNs >= 0 && freed > 0 && freed % kBetweenLooks == 0 && clock.nsecsElapsed() >= budgetNs)
+                break;
+            std::vector<TVqxPersistent *> &block = Released.front();
+            if (ReleasedAt >= block.size()) {
+                Released.pop_front();
+                ReleasedAt = 0;
+                continue;
+            }
+            TVqxPersistent *o = block[ReleasedAt++];
+            --ReleasedCount;
+            ++freed;
+            try {
+                delete o;
+            } catch (...) {
+            }
+        }
+        if (Released.empty())
+            ReleasedAt = 0;
+        return freed;
+    }
+    qsizetype FreeUpTo(quint64 upTo)
+    {
+        ReleaseUpTo(upTo);
+        return FreeReleased(-1);
     }
     void Free()
     {
+        FreeReleased(-1);
         // Destructors may retire further objects: take the bin over first.
         while (!Empty()) {
             std::unordered_map<TVqxPersistent *, quint64> single;
@@ -338,6 +403,12 @@ void AddRetiredObjectsHolder(std::function<void(const TRetiredTest &)> letGo)
 void LetGoOfRetired(quint64 upTo) { RetireBin().LetGo(upTo); }
 
 qsizetype FreeRetiredUpTo(quint64 upTo) { return RetireBin().FreeUpTo(upTo); }
+
+qsizetype ReleaseRetiredUpTo(quint64 upTo) { return RetireBin().ReleaseUpTo(upTo); }
+
+qsizetype FreeReleasedFor(qint64 budgetNs) { return RetireBin().FreeReleased(qMax<qint64>(budgetNs, 0)); }
+
+qsizetype ReleasedObjectCount() { return RetireBin().ReleasedCount; }
 
 // ---------------------------------------------------------------------------
 // tVqxObject

@@ -555,6 +555,15 @@ void TeModulTowary::CollectItems(TStringsWithObjects &strings)
     FilterTowary(CurrentWarehouseList(), filter, strings);
 }
 
+QString TeModulTowary::RowKey(const tVqxObject &object) const
+{
+    const auto *t = dynamic_cast<const TTowaryItem *>(&object);
+    if (!t)
+        return {};
+    const QChar sep(u'\x1f');
+    return t->Code() % sep % t->Name() % sep % t->Unit() % sep % t->Pkwiu();
+}
+
 void TeModulTowary::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
     const TTowaryItem *t = AsTowar(object);

@@ -116,6 +116,10 @@ protected:
     void AfterFill() override;
     QString SelectionError() const override;
     int StretchColumn() const override { return 2; }
+    // Its rows are all it holds of the goods: a list read again is listed
+    // anew in place, the pick found again by the goods' code and name.
+    bool FindsRowsAgain() const override { return true; }
+    QString RowKey(const tVqxObject &object) const override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -287,6 +287,9 @@ void TeModulOBrazki::Cofnijipokapoprzedniobraz1Click()
 
 void TeModulOBrazki::FirstPicture()
 {
+    // The identity's lists closed (a restore under way): nothing to choose from.
+    if (!FavouritePicturesList() || !PictureFilesList())
+        return;
     if (FavouritePicturesList()->Count() > 0)
         LosowyObrazekzUlubionychClick();
     else
@@ -305,8 +308,12 @@ void TeModulOBrazki::showEvent(QShowEvent *event)
 {
     TVqxForm::showEvent(event);
     // Chosen once the module stands in its panel: a question or an empty list
-    // never keeps the module from opening.
-    QTimer::singleShot(0, this, [this] { GuardedCall([this] { FirstPicture(); }); });
+    // never keeps the module from opening. By then the module may be hidden
+    // again (another one shown): the next showing chooses.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            GuardedCall([this] { FirstPicture(); });
+    });
 }
 
 void TeModulOBrazki::resizeEvent(QResizeEvent *event)

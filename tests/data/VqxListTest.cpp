@@ -5,6 +5,7 @@
 #include "data/GenericSlotAccess.h"
 #include "data/GenericItems.h"
 #include "data/SharedParty.h"
+#include "data/RetiredObjects.h"
 #include "data/VqxStream.h"
 #include "support/ScriptedUiHooks.h"
 
@@ -416,6 +417,57 @@ TEST_F(ListTest, GivenUpObjectsWaitInTheRetireBin)
     EXPECT_EQ(TCounted::Alive, 1);
     EXPECT_EQ(list.RawItem(0), b);
     EXPECT_EQ(b->OwnerList, &list);
+}
+
+// What nothing can reach leaves the bin at once and is freed a slice at a
+// time, each slice bounded (with no time at all: the 32 freed between two
+// looks at the clock), oldest first; what a list still refers to stays in
+// the bin, and a slice frees nothing given up after the release.
+TEST_F(ListTest, ReleasedObjectsAreFreedInBoundedSlices)
+{
+    TCounted::Alive = 0;
+    tVqxList list;
+    for (int i = 0; i < 100; ++i)
+        list.Add(new TCounted);
+    tVqxObject *referred = list.GetItem(7);
+    tVqxList refers; // another list's entries: it does not own them
+    refers.Add(referred);
+    list.Clear();
+    const quint64 upTo = RetireGeneration();
+    auto *later = new TCounted;
+    list.Add(later);
+    list.Clear(); // given up after the release's bound
+    ASSERT_EQ(TCounted::Alive, 101);
+
+    EXPECT_EQ(ReleaseRetiredUpTo(upTo), 99);
+    EXPECT_EQ(ReleasedObjectCount(), 99);
+    EXPECT_EQ(TCounted::Alive, 101) << "released, not freed yet";
+    EXPECT_TRUE(ObjectRetired(referred)) << "a list refers to it";
+    EXPECT_TRUE(ObjectRetired(later));
+    EXPECT_EQ(RetiredObjectCount(), 2);
+
+    EXPECT_EQ(FreeReleasedFor(0), 32);
+    EXPECT_EQ(TCounted::Alive, 69);
+    qsizetype slices = 1;
+    while (ReleasedObjectCount() > 0) {
+        EXPECT_LE(FreeReleasedFor(0), 32);
+        ++slices;
+    }
+    EXPECT_EQ(slices, 4);
+    EXPECT_EQ(TCounted::Alive, 2);
+    EXPECT_EQ(FreeReleasedFor(0), 0);
+    refers.ClearQuiet();
+    EXPECT_EQ(FreeRetiredUpTo(RetireGeneration()), 2);
+    EXPECT_EQ(TCounted::Alive, 0);
+
+    // The program's end frees what was released and not freed yet.
+    list.Add(new TCounted);
+    list.Clear();
+    ReleaseRetiredUpTo(RetireGeneration());
+    ASSERT_EQ(TCounted::Alive, 1);
+    FreeRetiredObjects();
+    EXPECT_EQ(TCounted::Alive, 0);
+    EXPECT_EQ(ReleasedObjectCount(), 0);
 }
 
 // Whoever keeps objects of a list with its stamp learns from the stamp

@@ -11,6 +11,7 @@
 #include "support/ErrorText.h"
 #include "ui/Pictures.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QImage>
 #include <QLabel>
@@ -122,6 +123,27 @@ TEST_F(Obrazki, RandomDrawAndFavourites)
     form->ShowPicture(Path(u'a'));
     form->FirstPicture();
     EXPECT_EQ(form->PathOnShow(), Path(u'b'));
+}
+
+// The first picture is chosen a turn of the event loop after the showing:
+// not when the module was hidden again by then, nor when the lists were
+// closed meanwhile (a restore under way); the next showing chooses.
+TEST_F(Obrazki, TheFirstPictureWaitsForAShownModuleAndItsLists)
+{
+    form->show();
+    form->hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->PathOnShow().isEmpty()) << "hidden before the turn";
+    form->show();
+    FreePictureLists();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->PathOnShow().isEmpty()) << "no lists";
+    CreatePictureLists();
+    PictureFilesList()->Assign({Path(u'a'), Path(u'b'), Path(u'c')});
+    form->hide();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form->PathOnShow(), Path(u'c'));
 }
 
 TEST_F(Obrazki, GraphicsProgramGetsOnlyAShownPicture)

@@ -14,6 +14,7 @@
 #include "app/ModuleRegistry.h"
 #include "data/DataCommit.h"
 #include "data/DataLists.h"
+#include "data/PartyItem.h"
 #include "data/RetiredObjects.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -548,6 +549,89 @@ TEST_F(HeldObjects, TheInvoicesModuleKeepsItsPickAndViewAfterAnotherProgramsChan
             if (tVqxObject *object = grid->RowObject(row)) {
                 ASSERT_GE(InvoicesList()->IndexOf(object), 0) << "row " << row << " is the list's";
             }
+        GuardedCall([] { ShowStartPage(); });
+        Settle();
+    }
+}
+
+// The contractors' and the goods' modules, 300 records each beside the data
+// set, a row deep in the list picked and the view scrolled near it: another
+// program changes the file (read again), the idle tick. Neither module is
+// opened anew: each lists its records as the file holds them, the same
+// record picked (found by its key) and the same one at the top of the view;
+// a record picked that the file no longer holds leaves no row picked, so
+// that no command acts on another one.
+TEST_F(HeldObjects, TheContractorsAndGoodsModulesKeepTheirPickAndViewAfterAnotherProgramsChange)
+{
+    for (int i = 0; i < 300; ++i) {
+        TDane dane;
+        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(1000 + i);
+        dane.Miasto = QStringLiteral("Opole");
+        AddContractor(dane);
+        auto *item = new TTowaryItem;
+        item->SetName(QStringLiteral("Towar %1").arg(1000 + i));
+        item->SetCode(QStringLiteral("T%1").arg(1000 + i));
+        item->SetUnit(QStringLiteral("szt."));
+        WarehouseList(1)->Add(item);
+    }
+    GuardedCall([] { SaveAllData(); });
+    struct TCase {
+        int module;
+        tVqxList *(*list)();
+        bool pickedGone;
+    };
+    const auto goods = [] { return WarehouseList(1); };
+    const TCase cases[] = {{217, &ContractorsList, false}, {217, &ContractorsList, true},
+                           {236, goods, false},            {236, goods, true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1%2").arg(c.module).arg(c.pickedGone ? ", the picked record gone" : "").toStdString());
+        QWidget *module = Show(c.module);
+        ASSERT_NE(module, nullptr);
+        auto *grid = module->findChild<TVqxGrid *>(QStringLiteral("sg"));
+        ASSERT_NE(grid, nullptr);
+        const int first = grid->FixedRows();
+        ASSERT_GT(grid->RowCount() - grid->FixedFooters() - first, 250);
+        const int pickedRow = first + 180, topRow = first + 170;
+        grid->SelectRow(pickedRow);
+        grid->Click();
+        grid->doItemsLayout();
+        static_cast<QAbstractItemView *>(grid)->scrollTo(grid->model()->index(topRow, 0), QAbstractItemView::PositionAtTop);
+        Settle();
+        const auto textAt = [grid](int row) {
+            const tVqxObject *object = grid->RowObject(row);
+            if (const auto *item = dynamic_cast<const tVqxItem *>(object))
+                return item->Dane.Nazwa;
+            if (const auto *t = dynamic_cast<const TTowaryItem *>(object))
+                return t->Name();
+            return QString();
+        };
+        const QString picked = textAt(pickedRow), top = textAt(grid->rowAt(0));
+        ASSERT_FALSE(picked.isEmpty());
+        ASSERT_FALSE(top.isEmpty());
+        ASSERT_NE(picked, top);
+        if (c.pickedGone) {
+            // Another program deleted it: the file read again lacks it.
+            tVqxObject *gone = grid->RowObject(pickedRow);
+            RetireObject(c.list()->Remove(gone));
+        }
+
+        ASSERT_GT(ReadAgain(TRoad::AnotherProgram), 0);
+        EXPECT_EQ(TicksUntilFreed(), RetiredInWorkLists()) << "alive: " << FormsAlive().toStdString();
+        ASSERT_EQ(EmbeddedForm(), module) << "listed anew in place, not opened anew";
+        const tVqxObject *now = GridSelectedObject(grid);
+        if (c.pickedGone) {
+            EXPECT_EQ(now, nullptr) << "no row picked";
+        } else {
+            ASSERT_NE(now, nullptr) << "a row is picked";
+            EXPECT_EQ(textAt(grid->currentIndex().row()), picked) << "the record picked before";
+            EXPECT_GE(c.list()->IndexOf(now), 0) << "the picked record is the list's";
+            EXPECT_EQ(textAt(grid->rowAt(0)), top) << "the view where it was";
+        }
+        for (int row = first; row < grid->RowCount() - grid->FixedFooters(); ++row)
+            if (tVqxObject *object = grid->RowObject(row)) {
+                ASSERT_GE(c.list()->IndexOf(object), 0) << "row " << row << " is the list's";
+            }
+        UseCommands(module);
         GuardedCall([] { ShowStartPage(); });
         Settle();
     }

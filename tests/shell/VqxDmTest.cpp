@@ -1,6 +1,7 @@
 // The main data module's commands, caption, colours, current user and
 // registry entries, after a real start in a temporary program folder.
 #include "ShellTestSupport.h"
+#include "support/EventWait.h"
 
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
@@ -21,6 +22,7 @@
 #include "ui/GlyphStore.h"
 #include "ui/UserDataGrid.h"
 #include "app/GridService.h"
+#include "app/HeldListObjects.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 #include "ui/WinColors.h"
@@ -599,4 +601,40 @@ TEST_F(VqxDm, TheIdleTickFreesGivenUpObjectsOnceNothingHoldsThem)
     form.reset();
     FinishProgramUnits();
     EXPECT_EQ(RetiredObjectCount(), 0) << "the program's end frees what waited";
+}
+
+// What the idle tick lets go of is freed a slice at a time from the event
+// loop, not in the tick: the first slice in the tick, the rest in the turns
+// after it, none while a step runs (its own event loop turning), and then
+// the rest once the program is at rest again.
+TEST_F(VqxDm, WhatTheIdleTickLetsGoIsFreedInSlicesFromTheEventLoop)
+{
+    ASSERT_TRUE(started);
+    LimitFreeSlice(1); // 32 objects a slice
+    struct TRestore {
+        ~TRestore() { LimitFreeSlice(0); }
+    } restore;
+    for (int i = 0; i < 200; ++i) {
+        TDane dane;
+        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(i);
+        AddContractor(dane);
+    }
+    ContractorsList()->SaveIfNeeded();
+    const qsizetype count = ContractorsList()->RawCount();
+    ASSERT_GE(count, 200);
+    RunCommand([] { ContractorsList()->Unload(); });
+    ASSERT_EQ(RetiredObjectCount(), count);
+    dm->Timer1Timer();
+    EXPECT_EQ(RetiredObjectCount(), 0) << "nothing holds them: out of the bin";
+    EXPECT_EQ(ReleasedObjectCount(), count - 32) << "one slice in the tick";
+    RunCommand([this] {
+        const qsizetype waiting = ReleasedObjectCount();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        dm->Timer1Timer();
+        EXPECT_EQ(ReleasedObjectCount(), waiting) << "no slice while a step runs";
+    });
+    EXPECT_TRUE(WaitInEventLoop([] { return !FreeingUnderWay(); })) << ReleasedObjectCount() << " still wait";
+    EXPECT_EQ(ReleasedObjectCount(), 0);
+    ContractorsList()->Relock();
 }

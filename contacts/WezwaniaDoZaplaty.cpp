@@ -403,9 +403,10 @@ void TeNoweWezwanieDozaplaty::bDrukujClick()
     w.TopText = top;
     w.BottomText = bottom;
     // The printout computes the interest from the kept rate: the rate of the
-    // box (refused by name when it is no number) is the kept one for it, and
-    // stays so only when the demand is made.
-    const Money rate = ceStopaOdsetek->CheckedValue();
+    // box (refused by name when it is no number, finer than the hundredth the
+    // options keep, or beyond their field) is the kept one for it, and stays
+    // so only when the demand is made.
+    const Money rate = CheckedKeptRate(*ceStopaOdsetek);
     const Money kept = Opcje().StawkaOdsetek;
     Opcje().StawkaOdsetek = rate;
     bool made = false;

@@ -286,6 +286,40 @@ int TvqxNumberEdit::CheckedInteger(int min, int max) const
     return int(whole);
 }
 
+QString KeptRateRefusal(const TvqxNumberEdit &box)
+{
+    const QString field = box.FieldName();
+    const QString where = field.isEmpty() ? QString() : Format(u" w polu „%s”", {field});
+    const QString shown = box.text().trimmed();
+    const TPattern p = parsePattern(box.DisplayFormat());
+    const QString number = numberPartOf(box.text(), p);
+    // Hundredths of a per cent in an int: the range of the field, in the
+    // form the box writes a rate.
+    constexpr qint64 kUnitsPerHundredth = 100;
+    const Money lowest = Money::FromUnits(qint64(std::numeric_limits<int>::min()) * kUnitsPerHundredth);
+    const Money highest = Money::FromUnits(qint64(std::numeric_limits<int>::max()) * kUnitsPerHundredth);
+    const QString beyond = Format(u"„%s”%s jest poza zakresem (od %s do %s)!",
+                                  {shown, where, TvqxNumberEdit::FormatValue(lowest, QStringLiteral(",0.00")),
+                                   TvqxNumberEdit::FormatValue(highest, QStringLiteral(",0.00"))});
+    const std::optional<Money> exact = parseNumberText(box.text(), p);
+    if (!exact)
+        return TypedNumberBeyondRange(number) ? beyond : box.Refusal();
+    if (*exact < lowest || *exact > highest)
+        return beyond;
+    if (exact->Units() % kUnitsPerHundredth != 0)
+        return Format(u"„%s”%s ma więcej niż dwa miejsca po przecinku: stopę zapamiętuję z dokładnością do 0,01 %%.",
+                      {shown, where});
+    return QString();
+}
+
+Money CheckedKeptRate(const TvqxNumberEdit &box)
+{
+    const QString refusal = KeptRateRefusal(box);
+    if (!refusal.isEmpty())
+        RaiseError(refusal);
+    return box.Value();
+}
+
 void TvqxNumberEdit::SetValue(Money value)
 {
     const bool grouped = !hasFocus();

@@ -121,6 +121,17 @@ void RefuseUnreadableNumbers(QWidget *area);
 // for a text the rule refuses. Null when every box reads.
 TvqxNumberEdit *FirstUnreadableNumber(QWidget *area);
 
+// A rate in per cent that the options keep in whole hundredths of a per cent
+// (a 32-bit field of their file: -21.474.836,48 to 21.474.836,47). Why the
+// text of the box cannot become that rate as the box shows it, naming the
+// text and the field: no number (Refusal), a decimal finer than the
+// hundredth ("12,345", never cut to 12,34 or rounded unseen), or a rate
+// beyond the field, told with its range. Empty when it can. Such a box
+// shows the two decimals the file keeps ("0.00", "0.00 %").
+QString KeptRateRefusal(const TvqxNumberEdit &box);
+// The rate the box shows, to be kept; raises with KeptRateRefusal.
+Money CheckedKeptRate(const TvqxNumberEdit &box);
+
 // The calculator edit of amounts, percentages and whole numbers: two decimals
 // ("0.00") unless a form sets another format.
 class TvqxRxCalcEdit : public TvqxNumberEdit {

@@ -238,6 +238,7 @@ TeNoweWezwanieDozaplaty::TeNoweWezwanieDozaplaty(QWidget *parent) : TeDocumentWi
     ceStopaOdsetek = CalcEdit(pSrodek, "ceStopaOdsetek");
     lbStopa = Label(pSrodek, "lbStopa", QStringLiteral("Stopa (% rocznie):"));
     lbStopa->setBuddy(ceStopaOdsetek);
+    ceStopaOdsetek->SetKeptRate(true); // the options keep it, in hundredths
     grid->addWidget(lbStopa, 6, 0);
     grid->addWidget(ceStopaOdsetek, 6, 1);
     ceKwotaOdsetek = CalcEdit(pSrodek, "ceKwotaOdsetek");

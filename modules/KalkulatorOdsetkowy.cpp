@@ -103,6 +103,7 @@ TeKalkulatorOdsetkowy::TeKalkulatorOdsetkowy(QWidget *parent) : TVqxForm(parent)
     ceStopaOdsetek->SetFieldName(QStringLiteral("Stopa roczna"));
     // The two decimals the option keeps: what the box shows is what is kept.
     ceStopaOdsetek->SetDisplayFormat(QStringLiteral("0.00 %"));
+    ceStopaOdsetek->SetKeptRate(true);
     ceStopaOdsetek->setMaximumWidth(140);
     lbStopa = new QLabel(QStringLiteral(u"Stopa roczna:"), pDane);
     grid->addWidget(lbStopa, row, 0);

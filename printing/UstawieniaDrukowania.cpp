@@ -372,6 +372,7 @@ void TeUstawieniaDrukowania::BuildPages()
         ceStawkaOdsetek = NumberEdit(content(pgKsiegowanie), QStringLiteral("ceStawkaOdsetek"), QStringLiteral("0.00"),
                                      110);
         ceStawkaOdsetek->SetFieldName(QStringLiteral(u"Odsetki ustawowe (% rocznie)"));
+        ceStawkaOdsetek->SetKeptRate(true);
         place(pgKsiegowanie, label(pgKsiegowanie, QStringLiteral(u"Odsetki ustawowe (% rocznie):")), ceStawkaOdsetek);
     }
 

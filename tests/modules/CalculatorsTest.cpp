@@ -335,6 +335,8 @@ TEST_F(Calculators, TheTaxCalculatorFillsNoBoxForAGrossItCannotRead)
     }
     // The monthly pay typed key by key: the gross it made goes with it; a
     // gross typed by hand stays beside a pay that is no number.
+    f->eWynagrodzenie->setText(QStringLiteral("2000"));
+    ASSERT_EQ(f->eBrutto->Value(), Zl("24000"));
     f->eWynagrodzenie->clear();
     QTest::keyClicks(f->eWynagrodzenie, QStringLiteral("1,234.5"));
     EXPECT_EQ(f->eBrutto->text(), QString());

@@ -154,6 +154,7 @@ TEST_F(UstawieniaDrukowania, TheInterestRateIsKeptAsTheBoxShowsItOrRefusedByName
                 seam.ExpectMessage(true, KeptRateRefusalText(row, QStringLiteral(u"Odsetki ustawowe (% rocznie)")));
                 PressButton(f, QStringLiteral("bOK"));
                 told += int(seam.Messages().size() - shown);
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
                 PressButton(f, QStringLiteral("bAnuluj"));
                 return;
             }

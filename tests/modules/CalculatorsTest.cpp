@@ -335,6 +335,7 @@ TEST_F(Calculators, TheTaxCalculatorFillsNoBoxForAGrossItCannotRead)
     }
     // The monthly pay typed key by key: the gross it made goes with it; a
     // gross typed by hand stays beside a pay that is no number.
+    f->eBrutto->clear();
     f->eWynagrodzenie->setText(QStringLiteral("2000"));
     ASSERT_EQ(f->eBrutto->Value(), Zl("24000"));
     f->eWynagrodzenie->clear();

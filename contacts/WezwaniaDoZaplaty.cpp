@@ -238,6 +238,7 @@ TeNoweWezwanieDozaplaty::TeNoweWezwanieDozaplaty(QWidget *parent) : TeDocumentWi
     ceStopaOdsetek = CalcEdit(pSrodek, "ceStopaOdsetek");
     lbStopa = Label(pSrodek, "lbStopa", QStringLiteral("Stopa (% rocznie):"));
     lbStopa->setBuddy(ceStopaOdsetek);
+    ceStopaOdsetek->SetKeptRate(true); // the options keep it, in hundredths
     grid->addWidget(lbStopa, 6, 0);
     grid->addWidget(ceStopaOdsetek, 6, 1);
     ceKwotaOdsetek = CalcEdit(pSrodek, "ceKwotaOdsetek");
@@ -403,9 +404,10 @@ void TeNoweWezwanieDozaplaty::bDrukujClick()
     w.TopText = top;
     w.BottomText = bottom;
     // The printout computes the interest from the kept rate: the rate of the
-    // box (refused by name when it is no number) is the kept one for it, and
-    // stays so only when the demand is made.
-    const Money rate = ceStopaOdsetek->CheckedValue();
+    // box (refused by name when it is no number, finer than the hundredth the
+    // options keep, or beyond their field) is the kept one for it, and stays
+    // so only when the demand is made.
+    const Money rate = CheckedKeptRate(*ceStopaOdsetek);
     const Money kept = Opcje().StawkaOdsetek;
     Opcje().StawkaOdsetek = rate;
     bool made = false;

@@ -861,15 +861,31 @@ bool groupsThousands(QStringView whole)
     return !whole.contains(QLatin1Char('.')) || grouped.match(whole.toString()).hasMatch();
 }
 
+// Whether the character at the end (last) or the start of a text beside a
+// number is one of a number's the typed rule does not read: a digit of
+// another script, a fraction, a superscript, or the '?' standing for a
+// character the code page could not hold.
+bool foreignNumberChar(QStringView side, bool last)
+{
+    if (side.isEmpty())
+        return false;
+    char32_t c = last ? side.back().unicode() : side.front().unicode();
+    if (last && side.size() > 1 && side.back().isLowSurrogate() && side[side.size() - 2].isHighSurrogate())
+        c = QChar::surrogateToUcs4(side[side.size() - 2], side.back());
+    else if (!last && side.size() > 1 && side.front().isHighSurrogate() && side[1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(side.front(), side[1]);
+    return c == u'?' || (QChar::isNumber(c) && !(c >= u'0' && c <= u'9'));
+}
+
 // The text ReadTypedNumber gives the money reader: the sign, the number
 // ungrouped, then the letters of its unit (for the money reader's grosze).
 // The number runs from its first digit to its last, with a separator against
 // either end (",5", "5,", "0.234,"); a separator before it after a word
 // ("szt.5") and anything beyond a blank ("szt. 5", "1.5 zł,") is its unit's.
 // The dash nearest before the number, blanks between, is its minus ("–5",
-// "- 5 zł"); a '?' there stands for a character the code page could not hold
-// (a minus sign pasted into a grid cell) and makes no number. Nothing for a
-// text of no number's shape.
+// "- 5 zł"); a '?' beside the number stands for a character the code page
+// could not hold (a minus sign or a digit pasted into a grid cell) and makes
+// no number. Nothing for a text of no number's shape.
 std::optional<QString> typedNumberShape(QStringView text)
 {
     qsizetype first = -1, last = -1;
@@ -895,14 +911,18 @@ std::optional<QString> typedNumberShape(QStringView text)
         ++end;
     QStringView before = text.left(begin).trimmed();
     const QStringView after = text.mid(end);
+    // A digit of another script, a fraction or a superscript ("1٣", "5½",
+    // "2²") beside the number, or the '?' a grid cell keeps for such a
+    // character its code page lacks ("5?"), makes no number: never the number
+    // of the digits without it.
+    if (foreignNumberChar(before, true) || foreignNumberChar(after.trimmed(), false))
+        return std::nullopt;
     bool negative = false;
     if (!before.isEmpty() && IsTypedMinusSign(before.back())) {
         negative = true;
         before.chop(1);
     } else if (!before.isEmpty() && before.back() == QLatin1Char('+')) {
         before.chop(1);
-    } else if (!before.isEmpty() && before.back() == QLatin1Char('?')) {
-        return std::nullopt;
     }
     if (strayDash(before) || strayDash(after) || before.contains(QLatin1Char('+')))
         return std::nullopt;
@@ -989,6 +1009,14 @@ QString TypedNumberRefusal(QStringView text, QStringView field)
         return Format(u"„%s”%s jest poza zakresem liczb (od -%s do %s)!", {text.trimmed(), where, limit, limit});
     }
     return Format(u"„%s”%s nie jest liczbą!", {text.trimmed(), where});
+}
+
+bool TypedNumberBeyondRange(QStringView text)
+{
+    if (ReadTypedNumber(text))
+        return false;
+    const std::optional<QString> shaped = typedNumberShape(text);
+    return shaped && beyondMoneyRange(*shaped);
 }
 
 Money TypedNumber(QStringView text) { return CheckedTypedNumber(text, {}); }

@@ -321,9 +321,10 @@ bool IsMoneyText(QStringView text, Money *value = nullptr);
 // never the number's ("szt. 5" is 5, "1.5 zł," is 1,5), nor is a word's
 // hyphen its minus ("m-c 2" is 2); the dash nearest before the number is its
 // minus, whichever dash it is typed with ("–5", "−5" and "- 5" are -5), and a
-// dash elsewhere ("5-") or a '?' standing for a character the code page could
-// not hold right before it makes no number. A number beyond the money range
-// is none. Otherwise as StrToMoney. Nothing for an empty text or a text that
+// dash elsewhere ("5-") makes no number. Nor does a digit of another script,
+// a fraction or a superscript beside the number ("1٣", "5½", "2²"), or the
+// '?' a grid cell keeps for such a character (or a minus) its code page
+// lacks ("5?", "?5"). A number beyond the money range is none. Otherwise as StrToMoney. Nothing for an empty text or a text that
 // is no number.
 std::optional<Money> ReadTypedNumber(QStringView text);
 // Whether a character is a dash a minus is typed with: the hyphen-minus, the
@@ -336,6 +337,9 @@ bool IsTypedMinusSign(QChar c);
 // -922.337.203.685.477 do 922.337.203.685.477)!". Empty for an empty text or
 // one the rule reads.
 QString TypedNumberRefusal(QStringView text, QStringView field = {});
+// Whether the rule refuses the text only for its size: a number of more whole
+// złoty than money holds ("999999999999999").
+bool TypedNumberBeyondRange(QStringView text);
 // The same; 0 for an empty text; raises EConvertError with TypedNumberRefusal
 // for a text that is no number.
 Money TypedNumber(QStringView text);

@@ -101,7 +101,9 @@ TeKalkulatorOdsetkowy::TeKalkulatorOdsetkowy(QWidget *parent) : TVqxForm(parent)
     ceStopaOdsetek = new TvqxRxCalcEdit(pDane);
     ceStopaOdsetek->setObjectName(QStringLiteral("ceStopaOdsetek"));
     ceStopaOdsetek->SetFieldName(QStringLiteral("Stopa roczna"));
-    ceStopaOdsetek->SetDisplayFormat(QStringLiteral("0.00## %"));
+    // The two decimals the option keeps: what the box shows is what is kept.
+    ceStopaOdsetek->SetDisplayFormat(QStringLiteral("0.00 %"));
+    ceStopaOdsetek->SetKeptRate(true);
     ceStopaOdsetek->setMaximumWidth(140);
     lbStopa = new QLabel(QStringLiteral(u"Stopa roczna:"), pDane);
     grid->addWidget(lbStopa, row, 0);
@@ -151,40 +153,39 @@ void TeKalkulatorOdsetkowy::showEvent(QShowEvent *event)
 
 void TeKalkulatorOdsetkowy::hideEvent(QHideEvent *event)
 {
-    // A rate the user typed stays in the options for the next run.
-    if (m_rateChanged) {
-        SaveOptions();
-        m_rateChanged = false;
-    }
-    // One that could not be kept is told, with the rate that stays.
-    if (!m_rateNotKept.isEmpty()) {
-        const QString why = std::exchange(m_rateNotKept, QString());
-        GuardedCall([&why] {
-            UiHooks().MessageDialog(QStringLiteral("!") + why + QStringLiteral(u"\r\nZapamiętana stopa roczna zostaje: ") +
-                                    TvqxNumberEdit::FormatValue(Opcje().StawkaOdsetek, QStringLiteral("0.00## %")) +
-                                    QLatin1Char('.'));
-        });
-    }
+    KeepRate();
     TVqxForm::hideEvent(event);
+}
+
+void TeKalkulatorOdsetkowy::KeepRate()
+{
+    if (!std::exchange(m_rateEdited, false))
+        return;
+    // The rate is kept from the whole text the box holds as the calculator
+    // closes, never from what was readable on the way to it ("1,23" while
+    // "1,234.5" is typed): a text that cannot be kept as the box shows it
+    // leaves the rate the calculator opened with, told by its value.
+    const QString why = KeptRateRefusal(*ceStopaOdsetek);
+    if (why.isEmpty()) {
+        const Money rate = ceStopaOdsetek->Value();
+        if (rate != Opcje().StawkaOdsetek) {
+            Opcje().StawkaOdsetek = rate;
+            SaveOptions();
+        }
+        return;
+    }
+    GuardedCall([&why] {
+        UiHooks().MessageDialog(QStringLiteral("!") + why + QStringLiteral(u"\r\nZapamiętana stopa roczna zostaje: ") +
+                                TvqxNumberEdit::FormatValue(Opcje().StawkaOdsetek, QStringLiteral("0.00 %")) +
+                                QLatin1Char('.'));
+    });
 }
 
 void TeKalkulatorOdsetkowy::StopaChange()
 {
     if (m_filling)
         return;
-    // The option takes the rate as the box shows it, and holds hundredths of
-    // a per cent: a text that is no number, or a rate finer than that, is
-    // not kept (nor taken as 0 or cut), and is told as the calculator closes.
-    m_rateNotKept = ceStopaOdsetek->Refusal();
-    const Money rate = ceStopaOdsetek->Value();
-    if (m_rateNotKept.isEmpty() && rate.Units() % 100 != 0)
-        m_rateNotKept = QStringLiteral(u"„%1” w polu „%2” ma więcej niż dwa miejsca po przecinku: stopę zapamiętuję "
-                                       u"z dokładnością do 0,01 %.")
-                            .arg(ceStopaOdsetek->text().trimmed(), ceStopaOdsetek->FieldName());
-    if (m_rateNotKept.isEmpty()) {
-        Opcje().StawkaOdsetek = rate;
-        m_rateChanged = true;
-    }
+    m_rateEdited = true;
     bPrzeliczClick();
 }
 
@@ -199,6 +200,21 @@ void TeKalkulatorOdsetkowy::tsClick()
 
 void TeKalkulatorOdsetkowy::bPrzeliczClick()
 {
+    // No figures for a text that cannot be read (they would be those of 0),
+    // nor for an own rate that could not be kept as the box shows it: the
+    // place of the sum in words names the box and the text instead.
+    QString refusal;
+    for (const TvqxNumberEdit *box : {ceKwotaGlowna, ceJuzZaplacono})
+        if (refusal.isEmpty())
+            refusal = box->Refusal();
+    if (refusal.isEmpty() && ts->TabIndex() == 2)
+        refusal = KeptRateRefusal(*ceStopaOdsetek);
+    if (!refusal.isEmpty()) {
+        lbOdsetki->clear();
+        lbRazem->clear();
+        lbRazemSlownie->setText(refusal);
+        return;
+    }
     const Money base = ceKwotaGlowna->Value() - ceJuzZaplacono->Value();
     const TDateTime to = std::trunc(deDataWystawienia->Date());
     const TDateTime due = std::trunc(deTErminPlatnosci->Date());

@@ -1,9 +1,10 @@
 #pragma once
 // The interest calculator: late-payment interest on an amount between a due
 // date and the day interest runs to, by the tax-arrears table, the statutory
-// table or a rate of one's own (the option "StawkaOdsetek", written back when
-// the user edits it, as the box shows it and in hundredths of a per cent,
-// and saved when the calculator closes).
+// table or a rate of one's own (the option "StawkaOdsetek": the rate the box
+// holds as the calculator closes, as the box shows it and in hundredths of a
+// per cent, is kept and saved; a rate that cannot be kept is told with the
+// rate that stays).
 #include "ui/VqxForm.h"
 
 class QLabel;
@@ -45,10 +46,11 @@ protected:
 
 private:
     void StopaChange();
+    // Keeps the rate the box holds, or tells why it cannot be kept.
+    void KeepRate();
     bool m_filling = false;
-    bool m_rateChanged = false;
-    // Why the rate typed last is not the kept option (empty: it is).
-    QString m_rateNotKept;
+    // The user edited the rate since the calculator opened.
+    bool m_rateEdited = false;
 };
 
 // Creates, shows modally and frees the calculator; true when closed with OK.

@@ -188,18 +188,33 @@ void TeKalkulatorPodatkowy::deChange(QObject *changed)
 {
     if (m_filling)
         return;
+    if (changed == eBrutto)
+        m_grossFromPay = false;
+    const int formula = cbFormula->currentIndex();
     // No figures for a text the rule refuses (they would be those of 0): the
     // tax's place names the box and the text instead.
     if (const TvqxNumberEdit *box = FirstUnreadableNumber(this)) {
         for (QLabel *figure : {lbDochod, lbZUS, lbNetto})
             figure->clear();
         lbPodatek->setText(box->Refusal());
+        // Nor do the boxes this change would have worked out keep the figures
+        // of an earlier text ("1,234" on the way to "1,234.5"): the gross of
+        // the monthly pay, the contributions of the gross.
+        m_filling = true;
+        if ((changed == nullptr || changed == eWynagrodzenie) && box == eWynagrodzenie && m_grossFromPay)
+            eBrutto->clear();
+        if (formula >= 1 && formula <= 4 && changed != eZUSemerytalny && changed != eZUSzdrowotny)
+            for (TvqxNumberEdit *figure : {eZUSemerytalny, eZUSrentowy, eZUSchorobowy, eZUSzdrowotny})
+                if (figure != box)
+                    figure->clear();
+        m_filling = false;
         return;
     }
     m_filling = true;
-    const int formula = cbFormula->currentIndex();
-    if ((changed == nullptr || changed == eWynagrodzenie) && eWynagrodzenie->Value() > Money())
+    if ((changed == nullptr || changed == eWynagrodzenie) && eWynagrodzenie->Value() > Money()) {
         eBrutto->SetValue(MoneyProduct(eWynagrodzenie->Value(), Money::FromInteger(12), kStepGrosz));
+        m_grossFromPay = true;
+    }
     const Money brutto = eBrutto->Value();
     if (formula >= 1 && formula <= 4 && changed != eZUSemerytalny && changed != eZUSzdrowotny) {
         const Money podstawa = brutto > kLimitPodstawy ? kLimitPodstawy : brutto;

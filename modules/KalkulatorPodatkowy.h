@@ -52,6 +52,8 @@ protected:
 private:
     void SetEditable(TvqxNumberEdit *edit, bool editable);
     bool m_filling = false;
+    // The gross shown was worked out from the monthly pay (not typed).
+    bool m_grossFromPay = false;
 };
 
 // Creates, shows modally and frees the calculator; true when closed with OK.

@@ -367,8 +367,12 @@ void TeUstawieniaDrukowania::BuildPages()
             combo("cbRodzajKsiazkaZakup", QStringLiteral(u"Kolumna księgi dla zakupów:"), &FillBookColumns);
         cbRodzajRyczalt = combo("cbRodzajRyczalt", QStringLiteral(u"Stawka ryczałtu:"), &FillLumpSumCategories);
         cbRodzajVAT = combo("cbRodzajVAT", QStringLiteral(u"Księgowanie VAT:"), &FillBookingModes);
-        ceStawkaOdsetek = NumberEdit(content(pgKsiegowanie), QStringLiteral("ceStawkaOdsetek"), QStringLiteral("0.0000"),
+        // The options keep the rate in hundredths of a per cent: the box
+        // shows those two decimals, so that what it shows is what is kept.
+        ceStawkaOdsetek = NumberEdit(content(pgKsiegowanie), QStringLiteral("ceStawkaOdsetek"), QStringLiteral("0.00"),
                                      110);
+        ceStawkaOdsetek->SetFieldName(QStringLiteral(u"Odsetki ustawowe (% rocznie)"));
+        ceStawkaOdsetek->SetKeptRate(true);
         place(pgKsiegowanie, label(pgKsiegowanie, QStringLiteral(u"Odsetki ustawowe (% rocznie):")), ceStawkaOdsetek);
     }
 
@@ -756,7 +760,7 @@ void TeUstawieniaDrukowania::ReadSettings(TOpcje &o, TOpcjeProgramu &p) const
     o.DomyslnaKsiazkaZakup = data(cbRodzajKsiazkaZakup, o.DomyslnaKsiazkaZakup);
     o.DomyslnyRyczalt = data(cbRodzajRyczalt, o.DomyslnyRyczalt);
     o.DomyslnyVAT = data(cbRodzajVAT, o.DomyslnyVAT);
-    o.StawkaOdsetek = ceStawkaOdsetek->CheckedValue();
+    o.StawkaOdsetek = CheckedKeptRate(*ceStawkaOdsetek);
     o.DrukujLogoFirmy = m_switches.value(u"cbDrukujLogoFirmy"_s)->isChecked();
     // The logo file is kept only while the logo is printed.
     o.LogoFirmy = o.DrukujLogoFirmy ? eLogo->text() : QString();

@@ -228,12 +228,35 @@ Money TvqxNumberEdit::CheckedValue() const
     return *value;
 }
 
+namespace {
+
+// A rate kept in hundredths of a per cent in an int.
+constexpr qint64 kUnitsPerHundredth = 100;
+const Money kLowestKeptRate = Money::FromUnits(qint64(std::numeric_limits<int>::min()) * kUnitsPerHundredth);
+const Money kHighestKeptRate = Money::FromUnits(qint64(std::numeric_limits<int>::max()) * kUnitsPerHundredth);
+
+// The refusal of a rate beyond that field, with its range written as the
+// box writes a rate.
+QString keptRateBeyondRange(const TvqxNumberEdit &box)
+{
+    const QString field = box.FieldName();
+    const QString where = field.isEmpty() ? QString() : Format(u" w polu „%s”", {field});
+    return Format(u"„%s”%s jest poza zakresem (od %s do %s)!",
+                  {box.text().trimmed(), where, TvqxNumberEdit::FormatValue(kLowestKeptRate, QStringLiteral(",0.00")),
+                   TvqxNumberEdit::FormatValue(kHighestKeptRate, QStringLiteral(",0.00"))});
+}
+
+} // namespace
+
 QString TvqxNumberEdit::Refusal() const
 {
     if (ReadValue())
         return QString();
     const QString field = FieldName();
-    const QString refusal = TypedNumberRefusal(numberPartOf(text(), parsePattern(m_displayFormat)), field);
+    const QString number = numberPartOf(text(), parsePattern(m_displayFormat));
+    if (m_keptRate && TypedNumberBeyondRange(number))
+        return keptRateBeyondRange(*this);
+    const QString refusal = TypedNumberRefusal(number, field);
     if (!refusal.isEmpty())
         return refusal;
     // A number the rule reads beside what the box does not take ("5 kg" in
@@ -284,6 +307,31 @@ int TvqxNumberEdit::CheckedInteger(int min, int max) const
                           {text().trimmed(), where, grouped(min), grouped(max)}));
     }
     return int(whole);
+}
+
+QString KeptRateRefusal(const TvqxNumberEdit &box)
+{
+    const QString field = box.FieldName();
+    const QString where = field.isEmpty() ? QString() : Format(u" w polu „%s”", {field});
+    const TPattern p = parsePattern(box.DisplayFormat());
+    const std::optional<Money> exact = parseNumberText(box.text(), p);
+    if (!exact)
+        return TypedNumberBeyondRange(numberPartOf(box.text(), p)) ? keptRateBeyondRange(box) : box.Refusal();
+    if (*exact < kLowestKeptRate || *exact > kHighestKeptRate)
+        return keptRateBeyondRange(box);
+    const QString shown = box.text().trimmed();
+    if (exact->Units() % kUnitsPerHundredth != 0)
+        return Format(u"„%s”%s ma więcej niż dwa miejsca po przecinku: stopę zapamiętuję z dokładnością do 0,01 %%.",
+                      {shown, where});
+    return QString();
+}
+
+Money CheckedKeptRate(const TvqxNumberEdit &box)
+{
+    const QString refusal = KeptRateRefusal(box);
+    if (!refusal.isEmpty())
+        RaiseError(refusal);
+    return box.Value();
 }
 
 void TvqxNumberEdit::SetValue(Money value)

@@ -76,6 +76,11 @@ public:
     // it is (without '&' and the closing ':'), else its accessible name.
     QString FieldName() const;
     void SetFieldName(const QString &name) { m_fieldName = name; }
+    // The box holds a rate the options keep in hundredths (KeptRateRefusal):
+    // a number beyond the range of money is refused with the range of that
+    // field, by every check of the box.
+    void SetKeptRate(bool keptRate) { m_keptRate = keptRate; }
+    bool KeptRate() const { return m_keptRate; }
     // The value as a whole number; a text that is no number, or a number
     // outside the range (by default the 32-bit one), stops the operation with
     // an error naming the text, the field and the range.
@@ -106,6 +111,7 @@ private:
     QString m_displayFormat;
     QString m_fieldName;
     int m_decimals = 2;
+    bool m_keptRate = false;
 };
 
 // Stops the command when an enabled number box inside the area holds a text
@@ -120,6 +126,18 @@ void RefuseUnreadableNumbers(QWidget *area);
 // form works out while the user types (a calculator's figures) is not shown
 // for a text the rule refuses. Null when every box reads.
 TvqxNumberEdit *FirstUnreadableNumber(QWidget *area);
+
+// A rate in per cent that the options keep in whole hundredths of a per cent
+// (a 32-bit field of their file: -21.474.836,48 to 21.474.836,47). Why the
+// text of the box cannot become that rate as the box shows it, naming the
+// text and the field: no number (Refusal), a decimal finer than the
+// hundredth ("12,345", never cut to 12,34 or rounded unseen), or a rate
+// beyond the field, told with its range. Empty when it can. Such a box
+// shows the two decimals the file keeps ("0.00", "0.00 %") and is marked
+// SetKeptRate.
+QString KeptRateRefusal(const TvqxNumberEdit &box);
+// The rate the box shows, to be kept; raises with KeptRateRefusal.
+Money CheckedKeptRate(const TvqxNumberEdit &box);
 
 // The calculator edit of amounts, percentages and whole numbers: two decimals
 // ("0.00") unless a form sets another format.

@@ -2,6 +2,7 @@
 #include "support/PrintTestSupport.h"
 #include "documents/DocumentTestSupport.h"
 #include "support/ErrorText.h"
+#include "support/TypedNumbers.h"
 
 #include "contacts/ContactsParts.h"
 #include "contacts/WezwaniaDoZaplaty.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -183,6 +185,55 @@ TEST_F(Wezwania, MailingNeedsTheDebtorsAddressAndTheMailService)
     EXPECT_EQ(to, QStringLiteral("dluznik@example.com"));
     EXPECT_EQ(subject, QStringLiteral("Monit"));
     EXPECT_EQ(f->ModalResult(), mrOk);
+}
+
+// The demand's rate becomes the kept option with the demand made, as the box
+// shows it; one finer than the hundredths the options keep, or beyond their
+// field, is refused by name before anything is sent, the rate before it
+// staying (on disk too).
+TEST_F(Wezwania, TheRateOfADemandIsKeptAsTheBoxShowsItOrRefusedByName)
+{
+    debtor->Dane.Email = QStringLiteral("dluznik@example.com");
+    int sent = 0;
+    ShellCommands().SendMail.Register(
+        [&](const QString &, const QString &, const QString &, const QString &, const QString &) {
+            ++sent;
+            return true;
+        });
+    int tried = 0, told = 0, falseKept = 0;
+    for (const TKeptRateText &row : KeptRateTexts()) {
+        const QString text = QString::fromUtf16(row.Text);
+        SCOPED_TRACE(text.toStdString());
+        Opcje().StawkaOdsetek = Zl("24");
+        SaveOptions();
+        const int sentBefore = sent;
+        std::unique_ptr<TeNoweWezwanieDozaplaty> f(CreateForm<TeNoweWezwanieDozaplaty>());
+        f->show();
+        f->Panel()->Refresh();
+        f->cbMailem->setChecked(true);
+        f->cbRodzajOdsetek->setCurrentIndex(0);
+        f->ceKwotaGlowna->SetValue(Zl("100"));
+        f->deTErminPlatnosci->SetDate(Today() - 7);
+        f->ceStopaOdsetek->setText(text);
+        ++tried;
+        const QString error = ErrorTextOf([&] { f->bDrukujClick(); });
+        if (row.Kept) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(f->ModalResult(), mrOk);
+        } else {
+            EXPECT_EQ(error, KeptRateRefusalText(row, QStringLiteral("Stopa (% rocznie)")));
+            told += error.isEmpty() ? 0 : 1;
+            EXPECT_EQ(sent, sentBefore) << "nothing sent for a rate refused";
+        }
+        ResetOpcjeToDefaults();
+        LoadOptions();
+        const Money expected = Zl(row.Kept ? row.Kept : "24");
+        EXPECT_EQ(Opcje().StawkaOdsetek, expected);
+        falseKept += Opcje().StawkaOdsetek != expected ? 1 : 0;
+    }
+    ShellCommands().SendMail.Register(nullptr);
+    std::cout << "wezwanie do zapłaty: tried " << tried << ", told " << told << ", false " << falseKept << std::endl;
+    EXPECT_EQ(falseKept, 0);
 }
 
 TEST_F(Wezwania, AReminderForAnOverdueInvoicePrintsToPdf)

@@ -318,6 +318,11 @@ TEST(Money, ATypedNumberHasOneValueWhereverItIsTyped)
         {u"4.012 szt", 4012, true},    {u"zł 12,5", 12.5L, false},  {u"1 234,5", 1234.5L, false},
         {u"1e3", 1e18L, false},        {u"1/2", 1e18L, false},      {u"1 zł 50", 1e18L, false},
         {u"12a5", 1e18L, false},       {u"999999999999999", 1e18L, false},
+        // A character beside the digits that is none of them, blanks between
+        // or not, before or after, or the '?' a cell keeps for it; a unit's
+        // own stays a unit.
+        {u"5 \u00BD", 1e18L, false},   {u"5,?", 1e18L, false},      {u"\u00BD5", 1e18L, false},
+        {u"1\U0001D7D3", 1e18L, false}, {u"? 5", 1e18L, false},     {u"5 m\u00B2", 5, false},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);

@@ -202,9 +202,13 @@ TEST_F(Stocktaking, ACountTypedIsTakenAsShownOrRefusedByName)
             const QString text = QString::fromUtf16(n.Text);
             SCOPED_TRACE(text.toStdString());
             type(QStringLiteral("9"));
+            // Refused as it is typed, before the cell keeps it: named so
+            // ("5½", not the "5?" the cell would keep).
+            TTypedNumber typed = n;
+            typed.Shown = nullptr;
             if (!n.Value)
                 seam.ExpectMessage(true, QStringLiteral(u"Towar „Mąka”: ") +
-                                             TypedNumberRefusalPart(n, QStringLiteral("Stan faktyczny")));
+                                             TypedNumberRefusalPart(typed, QStringLiteral("Stan faktyczny")));
             type(text);
             ASSERT_TRUE(seam.AllAnswered());
             EXPECT_EQ(f.sg->PlainCell(1, 8), n.Value ? TypedNumberCellText(TypedNumberValue(n)) : QStringLiteral("9"));

@@ -24,7 +24,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 
+#include <iostream>
 #include <memory>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
@@ -235,13 +237,118 @@ TEST_F(Calculators, InterestByTheTwoTablesAndOwnRate)
     f->bPrzeliczClick();
     EXPECT_EQ(f->lbOdsetki->text(), Txt("0"));
 
-    // the own rate typed is the option's, kept after a restart
+    // the own rate typed is the option's as the calculator closes, kept after a restart
     f->ceStopaOdsetek->setText(QStringLiteral("13,5"));
-    EXPECT_EQ(Opcje().StawkaOdsetek, Zl("13,5"));
     f->hide();
+    EXPECT_EQ(Opcje().StawkaOdsetek, Zl("13,5"));
     ResetOpcjeToDefaults();
     LoadOptions();
     EXPECT_EQ(Opcje().StawkaOdsetek, Zl("13,5"));
+}
+
+// The own rate typed key by key: kept as the calculator closes, from the
+// whole text as the box shows it, never from what was readable on the way to
+// it ("1,23" of "1,234.5"). A rate it cannot keep shows no figures, is told
+// by name as the calculator closes with the rate that stays, on disk too.
+TEST_F(Calculators, TheInterestCalculatorKeepsOnlyAWholeRateItCanKeep)
+{
+    int tried = 0, told = 0, falseKept = 0;
+    for (const TKeptRateText &row : KeptRateTexts()) {
+        const QString text = QString::fromUtf16(row.Text);
+        SCOPED_TRACE(text.toStdString());
+        Opcje().StawkaOdsetek = Zl("24");
+        SaveOptions();
+        std::unique_ptr<TeKalkulatorOdsetkowy> f(CreateForm<TeKalkulatorOdsetkowy>());
+        f->show();
+        EXPECT_EQ(f->ceStopaOdsetek->text(), U("24,00 %"));
+        f->ceKwotaGlowna->setText(QStringLiteral("1000"));
+        f->deTErminPlatnosci->SetDate(EncodeDate(2007, 5, 1));
+        f->deDataWystawienia->SetDate(EncodeDate(2007, 6, 14));
+        f->ts->SetTabIndex(2);
+        f->ceStopaOdsetek->clear();
+        QTest::keyClicks(f->ceStopaOdsetek, text);
+        ASSERT_EQ(f->ceStopaOdsetek->text(), text);
+        ++tried;
+        const QString refusal = KeptRateRefusalText(row, QStringLiteral("Stopa roczna"));
+        if (row.Kept) {
+            const QString interest = f->lbOdsetki->text();
+            EXPECT_NE(interest, QString());
+            f->ceStopaOdsetek->SetValue(Zl(row.Kept));
+            EXPECT_EQ(f->lbOdsetki->text(), interest) << "the figure of the rate shown";
+        } else {
+            EXPECT_EQ(f->lbOdsetki->text(), QString());
+            EXPECT_EQ(f->lbRazem->text(), QString());
+            EXPECT_EQ(f->lbRazemSlownie->text(), refusal);
+            seam.ExpectMessage(true, refusal + U("\r\nZapamiętana stopa roczna zostaje: 24,00 %."));
+        }
+        const qsizetype shown = seam.Messages().size();
+        f->hide();
+        told += int(seam.Messages().size() - shown);
+        EXPECT_TRUE(seam.AllAnswered());
+        ResetOpcjeToDefaults();
+        LoadOptions();
+        const Money expected = Zl(row.Kept ? row.Kept : "24");
+        EXPECT_EQ(Opcje().StawkaOdsetek, expected);
+        falseKept += Opcje().StawkaOdsetek != expected ? 1 : 0;
+    }
+    std::cout << "kalkulator odsetek: tried " << tried << ", told " << told << ", false " << falseKept << std::endl;
+    EXPECT_EQ(falseKept, 0);
+}
+
+// The same texts typed key by key as the yearly gross: the figures of the
+// value read, or for a text the rule refuses none at all, neither beside the
+// boxes nor in the contribution boxes the gross fills ("1,234" on the way to
+// "1,234.5" left 0,12 / 0,08 / 0,03 / 0,10 there).
+TEST_F(Calculators, TheTaxCalculatorFillsNoBoxForAGrossItCannotRead)
+{
+    std::unique_ptr<TeKalkulatorPodatkowy> f(CreateForm<TeKalkulatorPodatkowy>());
+    f->show();
+    f->cbFormula->setCurrentIndex(2);
+    const QList<TvqxNumberEdit *> contributions = {f->eZUSemerytalny, f->eZUSrentowy, f->eZUSchorobowy,
+                                                   f->eZUSzdrowotny};
+    int tried = 0, told = 0, falseShown = 0;
+    for (const TKeptRateText &row : KeptRateTexts()) {
+        const QString text = QString::fromUtf16(row.Text);
+        SCOPED_TRACE(text.toStdString());
+        f->eBrutto->clear();
+        QTest::keyClicks(f->eBrutto, text);
+        ASSERT_EQ(f->eBrutto->text(), text);
+        ++tried;
+        if (row.Number) {
+            const QString income = f->lbDochod->text(), pension = f->eZUSemerytalny->text();
+            EXPECT_NE(income, QString());
+            f->eBrutto->SetValue(f->eBrutto->Value());
+            EXPECT_EQ(f->lbDochod->text(), income);
+            EXPECT_EQ(f->eZUSemerytalny->text(), pension);
+            continue;
+        }
+        int shown = 0;
+        for (const QLabel *figure : {f->lbDochod, f->lbZUS, f->lbNetto})
+            shown += figure->text().isEmpty() ? 0 : 1;
+        for (const TvqxNumberEdit *box : contributions)
+            shown += box->text().isEmpty() ? 0 : 1;
+        EXPECT_EQ(shown, 0);
+        falseShown += shown > 0 ? 1 : 0;
+        EXPECT_TRUE(f->lbPodatek->text().startsWith(U("„") + text + U("” w polu „Przychód roczny brutto”")))
+            << f->lbPodatek->text().toStdString();
+        told += f->lbPodatek->text().contains(text) ? 1 : 0;
+    }
+    // The monthly pay typed key by key: the gross it made goes with it; a
+    // gross typed by hand stays beside a pay that is no number.
+    f->eBrutto->clear();
+    f->eWynagrodzenie->setText(QStringLiteral("2000"));
+    ASSERT_EQ(f->eBrutto->Value(), Zl("24000"));
+    f->eWynagrodzenie->clear();
+    QTest::keyClicks(f->eWynagrodzenie, QStringLiteral("1,234.5"));
+    EXPECT_EQ(f->eBrutto->text(), QString());
+    for (const TvqxNumberEdit *box : contributions)
+        EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
+    f->eWynagrodzenie->clear();
+    f->eBrutto->setText(QStringLiteral("50000"));
+    f->eWynagrodzenie->setText(QStringLiteral("1.23.4"));
+    EXPECT_EQ(f->eBrutto->text(), QStringLiteral("50000"));
+    std::cout << "kalkulator podatkowy: tried " << tried << ", told " << told << ", false " << falseShown << std::endl;
+    EXPECT_EQ(falseShown, 0);
 }
 
 TEST_F(Calculators, TaxOfAnEmployeeAndOfALumpSum)

@@ -141,8 +141,12 @@ TEST_F(FiscalReports, ATypedAmountIsStoredAsShownOrRefusedByName)
             } else {
                 EXPECT_EQ(error, TypedNumberRefusalPart(n, QStringLiteral("Netto 22%")));
                 EXPECT_EQ(sg.Text(1, 1), QStringLiteral("100,00 zł"));
+                // Set in the cell as it stands (the grid folds only what is
+                // typed), it is named so ("5½", not "5?").
                 sg.SetText(1, 1, text);
-                seam.ExpectMessage(true, TypedNumberRefusalPart(n, QStringLiteral("Netto 22%")));
+                TTypedNumber standing = n;
+                standing.Shown = nullptr;
+                seam.ExpectMessage(true, TypedNumberRefusalPart(standing, QStringLiteral("Netto 22%")));
                 PressButton(form, QStringLiteral("bOK"));
                 EXPECT_EQ(form.ModalResult(), mrNone);
                 EXPECT_EQ(report->GetNet(0), Zl("100")) << "nothing stored";

@@ -9,6 +9,7 @@
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
 #include "support/DataFixture.h"
+#include "support/TypedNumbers.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/FlatTabSet.h"
 #include "ui/Notebook.h"
@@ -18,6 +19,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+
+#include <iostream>
 
 namespace {
 
@@ -127,6 +130,45 @@ TEST_F(UstawieniaDrukowania, ShiftsLogoAndNumberingGoThroughTheSettingsFiles)
         EXPECT_EQ(FindControl<QLineEdit>(f, QStringLiteral("eLogo"))->text(), QString());
         PressButton(f, QStringLiteral("bAnuluj"));
     }));
+}
+
+// The options keep the interest rate in hundredths of a per cent: the box
+// shows those two decimals, a rate it shows is kept so (from the files too),
+// and one finer than that or beyond the field is refused by name at the OK,
+// the rate before it staying.
+TEST_F(UstawieniaDrukowania, TheInterestRateIsKeptAsTheBoxShowsItOrRefusedByName)
+{
+    int tried = 0, told = 0, falseKept = 0;
+    for (const TKeptRateText &row : KeptRateTexts()) {
+        const QString text = QString::fromUtf16(row.Text);
+        SCOPED_TRACE(text.toStdString());
+        Opcje().StawkaOdsetek = Money::FromUnits(123400); // 12,34
+        SaveOptions();
+        ++tried;
+        const bool ok = Open([&](TeUstawieniaDrukowania &f) {
+            TvqxNumberEdit *box = Edit(f, "ceStawkaOdsetek");
+            EXPECT_EQ(box->text(), QStringLiteral("12,34"));
+            box->setText(text);
+            if (!row.Kept) {
+                const qsizetype shown = seam.Messages().size();
+                seam.ExpectMessage(true, KeptRateRefusalText(row, QStringLiteral(u"Odsetki ustawowe (% rocznie)")));
+                PressButton(f, QStringLiteral("bOK"));
+                told += int(seam.Messages().size() - shown);
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+                PressButton(f, QStringLiteral("bAnuluj"));
+                return;
+            }
+            PressButton(f, QStringLiteral("bOK"));
+        });
+        EXPECT_EQ(ok, row.Kept != nullptr);
+        ResetOpcjeToDefaults();
+        LoadOptions();
+        const Money expected = row.Kept ? StrToMoney(QString::fromLatin1(row.Kept)) : Money::FromUnits(123400);
+        EXPECT_EQ(Opcje().StawkaOdsetek, expected);
+        falseKept += Opcje().StawkaOdsetek != expected ? 1 : 0;
+    }
+    std::cout << "Odsetki ustawowe: tried " << tried << ", told " << told << ", false " << falseKept << std::endl;
+    EXPECT_EQ(falseKept, 0);
 }
 
 TEST_F(UstawieniaDrukowania, FactoryResetThenCancelLeavesEverythingAsItWas)

@@ -3,8 +3,9 @@
 // become, for every road that takes a typed number: read by the one rule of
 // the program's number format ("4.012" is 4012), or refused by name before
 // anything is stored: the other convention ("1,234.5"), dots that group
-// nothing ("1.23.4"), a letter or a '/' between digits ("1e3", "1/2") and a
-// number beyond the range of money.
+// nothing ("1.23.4"), a letter or a '/' between digits ("1e3", "1/2"), a
+// character beside the digits that is none of them ("5½", which a cell holds
+// as "5?") and a number beyond the range of money.
 #include "core/Cp1250.h"
 #include "core/Money.h"
 
@@ -92,6 +93,9 @@ inline std::span<const TTypedNumber> TypedNumbers()
         {u"m-c 2", "2", false, true}, {u"1.5 zł,", "1,5", false, true},
         // Dots before a comma that group no thousands.
         {u"1.23,4", nullptr}, {u"12.34,5", nullptr}, {u"0.123,5", nullptr}, {u"0.234,", nullptr},
+        // A fraction, a digit of another script or a superscript right after
+        // the digits (a cell holds it as '?'): never the number without it.
+        {u"5\u00BD", nullptr}, {u"1\u0663", nullptr}, {u"1\uFF15", nullptr}, {u"2\u00B2", nullptr},
     };
     return numbers;
 }
@@ -124,4 +128,55 @@ inline QString TypedNumberRefusalPart(const TTypedNumber &number, const QString 
            (field.isEmpty() ? QString() : QStringLiteral(u" w polu „") + field + QStringLiteral(u"”")) +
            (number.Range ? QStringLiteral(u" jest poza zakresem liczb (od -922.337.203.685.477 do 922.337.203.685.477)!")
                          : QStringLiteral(u" nie jest liczbą!"));
+}
+
+// A rate in per cent typed in a box of the kept interest rate (the options'
+// "Odsetki ustawowe (% rocznie)", a payment demand's rate, the interest
+// calculator's own rate), which the options keep in whole hundredths of a
+// per cent in a 32-bit field: kept as the box shows it, or refused naming the
+// text and the field, the rate before it staying. The tax calculator takes
+// the same texts as its gross: a figure for each number, none for the rest.
+struct TKeptRateText {
+    enum TRefused { No, NoNumber, Finer, Range };
+    const char16_t *Text;
+    const char *Kept; // nullptr: refused
+    TRefused Refused = No;
+    bool Number = true; // the typed rule reads it (a gross of the tax calculator)
+};
+
+inline std::span<const TKeptRateText> KeptRateTexts()
+{
+    using R = TKeptRateText;
+    static constexpr TKeptRateText texts[] = {
+        {u"13,5", "13,5"},
+        {u"0,05", "0,05"},
+        {u"21474836,47", "21474836,47"},
+        {u"1,234.5", nullptr, R::NoNumber, false},
+        {u"1.23.4", nullptr, R::NoNumber, false},
+        {u"12,345", nullptr, R::Finer},
+        {u"0,005", nullptr, R::Finer},
+        {u"8,0001", nullptr, R::Finer},
+        {u"21474836,48", nullptr, R::Range},
+        {u"99999999", nullptr, R::Range},
+        {u"999999999999999", nullptr, R::Range, false},
+    };
+    return texts;
+}
+
+// What the box tells for a refused rate typed as the row's text.
+inline QString KeptRateRefusalText(const TKeptRateText &row, const QString &field)
+{
+    const QString named =
+        QStringLiteral(u"„") + QString::fromUtf16(row.Text) + QStringLiteral(u"” w polu „") + field + QStringLiteral(u"”");
+    switch (row.Refused) {
+    case TKeptRateText::NoNumber:
+        return named + QStringLiteral(u" nie jest liczbą!");
+    case TKeptRateText::Finer:
+        return named + QStringLiteral(u" ma więcej niż dwa miejsca po przecinku: stopę zapamiętuję z dokładnością do 0,01 %.");
+    case TKeptRateText::Range:
+        return named + QStringLiteral(u" jest poza zakresem (od -21.474.836,48 do 21.474.836,47)!");
+    case TKeptRateText::No:
+        break;
+    }
+    return QString();
 }

@@ -13,7 +13,6 @@
 #include "documents/DocumentListParts.h"
 #include "documents/Faktura.h"
 #include "app/GridService.h"
-#include "ui/VqxGrid.h"
 
 #include <QCheckBox>
 #include <QStringBuilder>

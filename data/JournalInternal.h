@@ -5,7 +5,8 @@
 // (JournalAside.cpp), the fold of a journal's records into the list
 // (JournalIntoList.cpp), the steps of one list's journal that the commit of
 // several lists is made of (JournalAppend.cpp), and that commit's own
-// (CommitGroup.cpp). Not a header for other folders.
+// (CommitGroup.cpp, its finishing in CommitGroupFinish.cpp). Not a header
+// for other folders.
 #include "data/JournalFormat.h"
 #include "platform/AtomicFile.h"
 
@@ -255,7 +256,7 @@ void noteGroupUnconfirmed(TJournalState &state);
 // any (reading: the list about to be read, which may hold its file). False
 // when a record is left there: another copy holds a file of it (it may be
 // finishing it), or the record could not be read or kept aside
-// (CommitGroup.cpp).
+// (CommitGroupFinish.cpp).
 bool finishGroupIn(const QString &folder, tVqxList *reading);
 
 } // namespace JournalInternal

@@ -8,6 +8,7 @@
 #include "documents/DocumentLists.h"
 #include "ui/SlotGuard.h"
 #include "ui/StepWork.h"
+#include "ui/VqxGrid.h"
 
 #include <QApplication>
 #include <QTimer>

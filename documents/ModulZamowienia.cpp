@@ -20,6 +20,7 @@
 #include "documents/Zamowienia.h"
 #include "documents/ZaplataZaFakture.h"
 #include "app/GridService.h"
+#include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
@@ -172,9 +173,21 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
     });
     item("Towaryiusugi1", QStringLiteral(u"Towary i usługi"), [] { DocumentsServices().ShowModulTowary(); });
     item("vqxClickableLabel6", QStringLiteral(u"Opcje wydruków"), [] { DocumentsServices().ShowPrintSettings(); });
+    pmZamowienia->addSeparator();
+    item("Wyjcie1", QStringLiteral(u"Wyjście"), [this] { Wyjcie1Click(); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmZamowienia->popup(sg->mapToGlobal(at)); });
+}
+
+void TeModulZamowienia::Wyjcie1Click()
+{
+    // Embedded, the module leaves its panel as when another one takes it (the
+    // orders saved and unlocked); shown on its own, its window closes.
+    if (IsEmbedded() && PanelForm(parentWidget()) == this)
+        CloseEmbeddedForm(parentWidget());
+    else
+        close();
 }
 
 tVqxList *TeModulZamowienia::List() const { return CustomerOrdersList(); }

@@ -156,6 +156,37 @@ QStringList BackupFileList(bool includeExe, bool includeDictionaries, bool inclu
     return WithoutPasswordFile(files);
 }
 
+bool DataSetHoldsNothing()
+{
+    // Without an identity's folder nothing is known (and nothing is asked).
+    if (CurrentIdentityName.isEmpty() || CurrentIdentityFolder.isEmpty() || !QFileInfo(CurrentIdentityFolder).isDir())
+        return false;
+    for (int kind = 0; kind < DataKindCount; ++kind) {
+        // The dictionaries come with the program: they are no data of the user's.
+        if (IsDictionaryKind(kind))
+            continue;
+        const QString file = DataFilePath(kind);
+        if (file.isEmpty())
+            continue;
+        if (QFileInfo::exists(JournalNameOf(file)))
+            return false;
+        const QFileInfo info(file);
+        if (!info.isFile())
+            continue;
+        // An empty list as written without a header: its count (two bytes,
+        // 0) and its value (four bytes). Anything else holds data, or may.
+        if (info.size() != 6)
+            return false;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray count = f.read(2);
+        if (count.size() != 2 || count.at(0) != 0 || count.at(1) != 0)
+            return false;
+    }
+    return true;
+}
+
 struct TStoredFiles::TPrivate {
     explicit TPrivate(const QString &folder) : Work(folder + QStringLiteral("/.vqxKopia-XXXXXX")) {}
     QTemporaryDir Work;                // private (0700), removed with the object

@@ -19,6 +19,7 @@
 #include "app/PrintPage.h"
 #include "app/PrintTemplates.h"
 #include "app/CommandRegistry.h"
+#include "app/ModuleHost.h"
 #include "printing/PrintingStartup.h"
 #include "documents/DocumentsParts.h"
 
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -573,6 +575,25 @@ TEST_F(Zamowienia, CopyOfAFulfilledOrderIsPendingWithTheNextFreeNumber)
     EXPECT_GE(RowOf(*m->sg, copy), 1);
     m->cbTylkoOczekujace->setChecked(false);
     EXPECT_EQ(Plain(m->sg->Cell(m->sg->RowCount() - 1, 3)), QStringLiteral("1")) << "fulfilled orders counted";
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+// "Wyjście" of the module's menu closes it: the panel gives it up (the orders
+// saved and unlocked), the form goes once control is back in the event loop.
+TEST_F(Zamowienia, TheExitItemClosesTheModule)
+{
+    Order(QStringLiteral("Zam/1/2007"), {{"1", "100", 22}});
+    QPointer<TeModulZamowienia> m = Open<TeModulZamowienia>(244);
+    ASSERT_NE(m, nullptr);
+    QAction *exit = m->pmZamowienia->findChild<QAction *>(QStringLiteral("Wyjcie1"));
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), QStringLiteral(u"Wyjście"));
+    exit->trigger();
+    EXPECT_EQ(EmbeddedForm(), nullptr);
+    EXPECT_EQ(PanelForm(host.get()), nullptr);
+    EXPECT_FALSE(CustomerOrdersList()->Locked);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m.isNull());
     EXPECT_TRUE(seam.AllAnswered());
 }
 

@@ -201,6 +201,10 @@ TEST_F(Odtwarzanie, JournalsGoWithTheirFilesAndTheRestoredFilesAreTheOwnersAlone
     // Enter answers "Nie" to both questions that destroy the folder's data.
     ASSERT_EQ(seam.DefaultNoMessages.size(), 2);
     EXPECT_TRUE(seam.DefaultNoMessages[0].startsWith(QStringLiteral("Czy na pewno odtworzyć")));
+    // The question tells the copy that is made first; nothing is lost for good.
+    EXPECT_TRUE(seam.DefaultNoMessages[0].contains(
+        QStringLiteral(u"Najpierw zostanie wykonana kopia awaryjna plików danych w folderze docelowym")));
+    EXPECT_FALSE(seam.DefaultNoMessages[0].contains(QStringLiteral("BEZPOWROTNIE")));
     EXPECT_TRUE(seam.DefaultNoMessages[1].startsWith(QStringLiteral("Czy wypakować")));
 
     // The emergency copy holds the replaced state whole, journals included.
@@ -444,9 +448,9 @@ TEST_F(Odtwarzanie, IntoTheCurrentIdentityTheBackupsAreProposedAndOneOfThemIsReq
                         Next(f);
                     })
         .ExpectOpenFile(archive)
-        .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
         .ExpectMessage(true, QStringLiteral(u"Nie mogę wypakować plików bez zrobienia kopii zapasowej!"))
-        .ExpectMessage(false, QStringLiteral("Czy na pewno odtworzyć"));
+        .ExpectMessage(false, QStringLiteral(u"Czy na pewno odtworzyć tę kopię zapasową? Dotychczasowe dane "
+                                             u"zostaną BEZPOWROTNIE ZNISZCZONE."));
     EXPECT_TRUE(RestoreBackup());
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_FALSE(DontSaveOnExit);

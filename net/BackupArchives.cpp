@@ -173,9 +173,12 @@ bool DataSetHoldsNothing()
         const QFileInfo info(file);
         if (!info.isFile())
             continue;
-        // An empty list as written without a header: its count (two bytes,
-        // 0) and its value (four bytes). Anything else holds data, or may.
-        if (info.size() != 6)
+        // An empty list as written without a header: a few bytes that begin
+        // with its count of 0 (the low bytes of the 16- or 32-bit form), its
+        // value and what its kind keeps after the entries (a sort order). A
+        // file this small whose count is not 0 holds entries; a larger one,
+        // or one with a header, holds data or may.
+        if (info.size() < 2 || info.size() > 64)
             return false;
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))

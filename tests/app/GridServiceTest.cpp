@@ -387,11 +387,13 @@ TEST_F(GridService, TextExportSavesTabbedLinesAndOpensOnlyTextOrHtmlFiles)
         EXPECT_TRUE(seam.AllAnswered());
     }
     const QByteArray bytes = TTempProgramFolder::ReadFile(txt);
-    const QStringList lines = DecodeCp1250(bytes).split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines.at(0), QStringLiteral("\tNazwa\t\t"));
-    // "<br>" starts a further field; a bar is the cell's own text.
-    EXPECT_EQ(lines.at(1), QStringLiteral(u"1\tŻuraw\t") + MoneyToText(Zl(10)) + QStringLiteral("\ta|b\tc"));
-    EXPECT_EQ(lines.at(4).left(2), QStringLiteral("3\t"));
+    const QList<QStringList> rows = ReadSeparatedRecords(DecodeCp1250(bytes), u'\t');
+    ASSERT_GE(rows.size(), 5);
+    EXPECT_EQ(rows.at(0), (QStringList{QString(), QStringLiteral("Nazwa"), QString(), QString()}));
+    // The lines of a cell stay in its field; a bar is the cell's own text.
+    EXPECT_EQ(rows.at(1), (QStringList{QStringLiteral("1"), QStringLiteral(u"Żuraw"), MoneyToText(Zl(10)),
+                                       QStringLiteral("a|b\r\nc")}));
+    EXPECT_EQ(rows.at(4).first(), QStringLiteral("3"));
     ASSERT_EQ(launcher.Opened.size(), 1);
     EXPECT_TRUE(launcher.Opened.at(0).contains(QStringLiteral("wykaz")));
     {

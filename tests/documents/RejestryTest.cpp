@@ -187,7 +187,7 @@ TEST_F(Rejestry, SalesRegisterExportsByTheFileName)
     const auto field = [&rows](int r, int c) { return QString(rows[r][c]).replace(QStringLiteral("\r\n"), u"\n"_qs); };
     // The number and the kind in one field, the party's lines in theirs.
     EXPECT_EQ(field(1, 1), QStringLiteral("A/1\nFaktura VAT"));
-    EXPECT_TRUE(field(1, 2).startsWith(QStringLiteral("A|B\tC\n"))) << field(1, 2).toStdString();
+    EXPECT_EQ(field(1, 2), QStringLiteral(u"A|B C\n00-950 Warszawa, ul. Długa 1"));
     EXPECT_EQ(field(1, 3), QStringLiteral("123-456-32-18\n012345678"));
     EXPECT_TRUE(field(2, 2).startsWith(QStringLiteral("'=1+1"))) << "read as text";
     EXPECT_EQ(field(2, 3), QString());

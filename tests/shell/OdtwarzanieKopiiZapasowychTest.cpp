@@ -441,16 +441,20 @@ TEST_F(Odtwarzanie, IntoTheCurrentIdentityTheBackupsAreProposedAndOneOfThemIsReq
                         EXPECT_TRUE(Checked(f, "cbZamknijProgram"));
                         EXPECT_FALSE(Checked(f, "cbZrobKopieDanychwFolderze"));
                         Check(f, "cbZrobKopieDanychwProgramie", false);
+                        // Refused before anything is asked.
                         Next(f);
                         EXPECT_EQ(Page(f), 2);
                         EXPECT_EQ(f.ModalResult(), mrNone);
-                        // Declined: the wizard closes and nothing changes.
+                        // The backup ticked again; the question says it is
+                        // made first. Declined: the wizard closes and nothing changes.
+                        Check(f, "cbZrobKopieDanychwProgramie", true);
                         Next(f);
                     })
         .ExpectOpenFile(archive)
         .ExpectMessage(true, QStringLiteral(u"Nie mogę wypakować plików bez zrobienia kopii zapasowej!"))
-        .ExpectMessage(false, QStringLiteral(u"Czy na pewno odtworzyć tę kopię zapasową? Dotychczasowe dane "
-                                             u"zostaną BEZPOWROTNIE ZNISZCZONE."));
+        .ExpectMessage(false, QStringLiteral(u"Czy na pewno odtworzyć tę kopię zapasową? Najpierw zostanie "
+                                             u"wykonana kopia zapasowa bieżących danych, potem dotychczasowe dane "
+                                             u"zostaną zastąpione danymi z kopii."));
     EXPECT_TRUE(RestoreBackup());
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_FALSE(DontSaveOnExit);

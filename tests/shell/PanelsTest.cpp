@@ -427,9 +427,13 @@ TEST_F(InfoPanelNotices, NoBackupReminderWhileTheDataSetHoldsNothing)
     };
     EXPECT_EQ(noticeNow(), NoticeNone) << "no data file";
     const QString file = DataFilePath(7);
-    ASSERT_TRUE(tVqxList::CreateWorkList()->SaveToFile(file, false));
+    // The lists a fresh start makes: empty, in the 16- and the 32-bit form.
+    ASSERT_TRUE(tVqxList::CreateForKind<tVqxGenericLIst>(7));
     ASSERT_TRUE(QFileInfo::exists(file));
-    EXPECT_EQ(noticeNow(), NoticeNone) << "an empty list";
+    const QString wide = DataFilePath(5);
+    TVqxList32 wideList;
+    ASSERT_TRUE(wideList.SaveToFile(wide, false));
+    EXPECT_EQ(noticeNow(), NoticeNone) << "empty lists";
     {
         QFile journal(JournalNameOf(file));
         ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
@@ -437,13 +441,12 @@ TEST_F(InfoPanelNotices, NoBackupReminderWhileTheDataSetHoldsNothing)
     }
     EXPECT_EQ(noticeNow(), NoticeBackup) << "additions beside it";
     QFile::remove(JournalNameOf(file));
-    auto list = tVqxList::CreateWorkList();
-    tVqxItem party;
-    party.Dane.Nazwa = QStringLiteral("Alfa");
-    list->AddRaw(&party);
-    const bool saved = list->SaveToFile(file, false);
-    list->Clear();
-    ASSERT_TRUE(saved);
+    {
+        // A small list of one entry: its count 1 first.
+        QFile one(file);
+        ASSERT_TRUE(one.open(QIODevice::WriteOnly));
+        one.write(QByteArray("\x01\x00\x00\x00\x00\x00\x01\x00", 8));
+    }
     EXPECT_EQ(noticeNow(), NoticeBackup) << "a list with an entry";
 }
 

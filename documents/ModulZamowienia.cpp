@@ -20,7 +20,6 @@
 #include "documents/Zamowienia.h"
 #include "documents/ZaplataZaFakture.h"
 #include "app/GridService.h"
-#include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
@@ -180,15 +179,7 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
             [this](const QPoint &at) { pmZamowienia->popup(sg->mapToGlobal(at)); });
 }
 
-void TeModulZamowienia::Wyjcie1Click()
-{
-    // Embedded, the module leaves its panel as when another one takes it (the
-    // orders saved and unlocked); shown on its own, its window closes.
-    if (IsEmbedded() && PanelForm(parentWidget()) == this)
-        CloseEmbeddedForm(parentWidget());
-    else
-        close();
-}
+void TeModulZamowienia::Wyjcie1Click() { close(); }
 
 tVqxList *TeModulZamowienia::List() const { return CustomerOrdersList(); }
 

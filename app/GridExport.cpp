@@ -198,11 +198,16 @@ QString CellTabField(QStringView cell)
             break;
         rest = rest.mid(br + 4);
     }
-    // An empty last line ends the one before it: it opens no line of the field.
+    // Empty lines before the first line of text and after the last (a cell
+    // that begins with "<br>" to stand lower) are no part of the value.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     while (text.endsWith(u'\n'))
         text.chop(1);
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead) == u'\n')
+        ++lead;
+    text.remove(0, lead);
     return SeparatedField(text, u'\t');
 }
 

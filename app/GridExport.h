@@ -39,8 +39,8 @@ QString GridPipeRow(const TVqxGrid &grid, int row, const std::vector<int> &colum
 // The tab text: one field per column in every row (CellTabField).
 QString GridTabTextRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);
 // One cell of every text export of a grid or register: the plain text of the
-// cell's markup, each "<br>" a line break inside the one field (an empty last
-// line left out), written as a reader of tab-separated files takes it
+// cell's markup, each "<br>" a line break inside the one field (empty lines
+// before the first line of text and after the last left out), written as a reader of tab-separated files takes it
 // (SeparatedField: quoted when it holds a line break, a tab or a quote; a
 // formula-like text shown as text).
 QString CellTabField(QStringView cell);

@@ -207,6 +207,8 @@ TEST_F(Rejestry, SalesRegisterExportsByTheFileName)
                     lines << HtmlToText(part).replace(QStringLiteral("\r\n"), u"\n"_qs);
                 while (!lines.isEmpty() && lines.last().isEmpty())
                     lines.removeLast();
+                while (!lines.isEmpty() && lines.first().isEmpty())
+                    lines.removeFirst();
                 fields << lines.join(u'\n');
             }
         QStringList read;

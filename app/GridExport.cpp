@@ -144,24 +144,82 @@ void GridToPipeRows(const TVqxGrid &grid, QStringList &lines)
         lines << GridPipeRow(grid, row, columns);
 }
 
+namespace {
+
+// The plain text of one line of a cell. Most lines carry only the grid's
+// alignment and bold marks around plain text: those are dropped without the
+// whole conversion, which is the export's main cost over a large listing;
+// anything else goes through HtmlToText.
+QString CellLineText(QStringView part)
+{
+    static const QStringView marks[] = {u"<p align=\"alRight\"></>", u"<b></>", u"<b>", u"</b>", u"</>"};
+    QString text;
+    text.reserve(part.size());
+    qsizetype i = 0;
+    while (i < part.size()) {
+        const QChar ch = part.at(i);
+        if (ch == u'<') {
+            bool known = false;
+            for (QStringView mark : marks)
+                if (part.mid(i).startsWith(mark)) {
+                    i += mark.size();
+                    known = true;
+                    break;
+                }
+            if (known)
+                continue;
+            return HtmlToText(part);
+        }
+        // What HtmlToText would change: entities, breaks, runs of blanks,
+        // dashes, bullets and hard spaces.
+        if (ch == u'&' || ch < u' ' || ch == u'\u2013' || ch == u'\u2014' || ch == u'\u2022' || ch == u'\u00B7' ||
+            ch == u'\u00A0' || (ch == u' ' && (text.isEmpty() || text.endsWith(u' '))))
+            return HtmlToText(part);
+        text += ch;
+        ++i;
+    }
+    if (text.endsWith(u' '))
+        return HtmlToText(part);
+    return text;
+}
+
+} // namespace
+
+QString CellTabField(QStringView cell)
+{
+    QString text;
+    QStringView rest = cell;
+    for (bool first = true;; first = false) {
+        const qsizetype br = rest.indexOf(u"<br>", 0, Qt::CaseInsensitive);
+        if (!first)
+            text += u'\n';
+        text += CellLineText(br < 0 ? rest : rest.left(br));
+        if (br < 0)
+            break;
+        rest = rest.mid(br + 4);
+    }
+    // Empty lines before the first line of text and after the last (a cell
+    // that begins with "<br>" to stand lower) are no part of the value.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead) == u'\n')
+        ++lead;
+    text.remove(0, lead);
+    return SeparatedField(text, u'\t');
+}
+
 QString GridTabTextRow(const TVqxGrid &grid, int row, const std::vector<int> &columns)
 {
-    // Cell by cell: each "<br>" of a cell's markup starts a further field,
-    // and each field's plain text is written as a reader of tab-separated
-    // files takes it (SeparatedField), so a tab, a quote or a line break
-    // of the data (a bar too, which stays a bar) never moves a field.
+    // One field per column in every row, whatever a cell holds, so that a
+    // reader of the file finds each value under its title: the lines of a
+    // cell stay inside its field (CellTabField).
     QStringList fields;
-    for (int col : columns) {
-        const QString cell = grid.Cell(row, col);
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype br = cell.indexOf(QStringLiteral("<br>"), from, Qt::CaseInsensitive);
-            fields << SeparatedField(HtmlToText(cell.mid(from, br < 0 ? -1 : br - from)), u'\t');
-            if (br < 0)
-                break;
-            from = br + 4;
-        }
-    }
+    fields.reserve(qsizetype(columns.size()));
+    for (int col : columns)
+        fields << CellTabField(grid.Cell(row, col));
     return fields.join(u'\t');
 }
 

@@ -20,8 +20,7 @@ class TVqxGrid;
 bool GridIsEmpty(const TVqxGrid &grid);
 // Every row, fixed ones too, as its cells joined with "|".
 void GridToPipeRows(const TVqxGrid &grid, QStringList &lines);
-// The pipe rows with "<br>" made a tab, the markup removed and "|" made a tab.
-// Nothing without a list.
+// Every row as the tab text (GridTabTextRow). Nothing without a list.
 void ControlToTabText(const TVqxGrid &grid, QStringList *lines);
 // Every row as print-markup cells: the alignment mark, the style marks of
 // the cell's font (bold, italic, strike-out, underline), '|' made a blank.
@@ -37,7 +36,14 @@ void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &tit
 // the page's lines before its rows and the line after them.
 std::vector<int> GridDisplayColumns(const TVqxGrid &grid);
 QString GridPipeRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);
+// The tab text: one field per column in every row (CellTabField).
 QString GridTabTextRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);
+// One cell of every text export of a grid or register: the plain text of the
+// cell's markup, each "<br>" a line break inside the one field (empty lines
+// before the first line of text and after the last left out), written as a reader of tab-separated files takes it
+// (SeparatedField: quoted when it holds a line break, a tab or a quote; a
+// formula-like text shown as text).
+QString CellTabField(QStringView cell);
 QString GridMarkupRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);
 void GridHtmlPageHead(QStringList &lines, const QString &title, const QString &subtitle);
 QString GridHtmlRow(const TVqxGrid &grid, int row, const std::vector<int> &columns);

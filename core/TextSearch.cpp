@@ -5,6 +5,8 @@
 #include "core/ReplaceAllLoop.h"
 #include "core/TextCase.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <bitset>
 
@@ -252,12 +254,45 @@ QString ExtractField(QChar separator, int n, QStringView text)
     return (end < 0 ? text.mid(start) : text.mid(start, end - start)).toString();
 }
 
+namespace {
+
+// Each line of the text a number or amount as the exports write them
+// ("-12,50", "-1.234,50 zł", "-0.05", "22%"), dashes alone (an empty amount)
+// or empty: a spreadsheet takes that as it is and runs nothing. A register's
+// cell of several amounts is such a text.
+bool NumbersOrDashes(const QString &text)
+{
+    static const QRegularExpression line(
+        QStringLiteral(u"^(-+|-?\\d[\\d .,\u00A0]*(%|\\s?(zł|[A-Z]{3}))?)?$"));
+    for (QStringView part : QStringView(text).split(u'\n'))
+        if (!line.match(part.endsWith(u'\r') ? part.chopped(1) : part).hasMatch())
+            return false;
+    return true;
+}
+
+// A text a spreadsheet would take for a formula: it begins with '=', '+',
+// '-' or '@' (negative numbers aside).
+bool FormulaLike(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first == u'-')
+        return !NumbersOrDashes(text);
+    return first == u'=' || first == u'+' || first == u'@';
+}
+
+} // namespace
+
 QString SeparatedField(const QString &text, QChar separator)
 {
-    for (const QChar ch : text)
+    // An apostrophe first makes the spreadsheet show the text instead of
+    // running it (a party named "=HYPERLINK(...)" must not become a link).
+    const QString field = FormulaLike(text) ? u'\'' + text : text;
+    for (const QChar ch : field)
         if (ch == separator || ch == u'"' || ch == u'\r' || ch == u'\n')
-            return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-    return text;
+            return u'"' + QString(field).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return field;
 }
 
 void RemovePrefixInPlace(QStringView prefix, QString &text)

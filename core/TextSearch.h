@@ -59,7 +59,10 @@ QString ExtractField(QChar separator, int n, QStringView text);
 // One field of a line of a file whose fields the separator parts (an export
 // read by a spreadsheet or another program), written as such a reader takes
 // it: a field holding the separator, a '"' or a line break goes between
-// quotes, its quotes doubled; any other field as it is.
+// quotes, its quotes doubled; any other field as it is. A text a spreadsheet
+// would run as a formula (beginning with '=', '+', '-' or '@'; a negative
+// number or amount such as "-12,50" or "-1.234,50 zł" is no such text) gets
+// an apostrophe first, so that it is shown as text.
 QString SeparatedField(const QString &text, QChar separator);
 // The prefix removed once from the start when TextStartsWith.
 void RemovePrefixInPlace(QStringView prefix, QString &text);

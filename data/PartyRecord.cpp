@@ -720,7 +720,8 @@ bool ValidateDane(const TDane &d, bool showResult, bool raiseOnError)
         const QString verdict =
             result ? QStringLiteral("<b>OK</b>: Firma zweryfikowana poprawnie.")
                    : QStringLiteral("<font color=\"clRed\">Uwaga: Weryfikacja <b>NEGATYWNIE</b>.</font>");
-        UiHooks().MessageDialog(verdict + kCrLfText + LinesText(lines));
+        // A report of the check: OK alone ('%'), nothing to cancel.
+        UiHooks().MessageDialog(u'%' + verdict + kCrLfText + LinesText(lines));
     }
     return result;
 }

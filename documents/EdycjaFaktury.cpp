@@ -592,11 +592,12 @@ void TeEdycjaFaktury::bUsunClick()
 {
     RefuseGivenUpDocument(m_document);
     TTowaryItem *line = SelectedLine();
+    // Refused before it is asked: a "Tak" is never followed by a "no".
+    if (m_document->LineCount() <= 1)
+        RaiseError(QStringLiteral(u"Nie możesz usunąć jedynej pozycji faktury!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno usunąć tę pozycję faktury?\r\n") +
                                  line->OpisHtmlDoListy()))
         return;
-    if (m_document->LineCount() <= 1)
-        RaiseError(QStringLiteral(u"Nie możesz usunąć jedynej pozycji faktury!"));
     StockBack();
     RetireObject(m_document->Pozycje().Remove(line));
     // The summary is rebuilt when the lines are shown again (after the

@@ -172,10 +172,14 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
     });
     item("Towaryiusugi1", QStringLiteral(u"Towary i usługi"), [] { DocumentsServices().ShowModulTowary(); });
     item("vqxClickableLabel6", QStringLiteral(u"Opcje wydruków"), [] { DocumentsServices().ShowPrintSettings(); });
+    pmZamowienia->addSeparator();
+    item("Wyjcie1", QStringLiteral(u"Wyjście"), [this] { Wyjcie1Click(); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmZamowienia->popup(sg->mapToGlobal(at)); });
 }
+
+void TeModulZamowienia::Wyjcie1Click() { close(); }
 
 tVqxList *TeModulZamowienia::List() const { return CustomerOrdersList(); }
 

@@ -44,6 +44,8 @@ public:
     void MenuItem16Click();
     void bSkopiujClick();
     void Patnoci1Click();
+    // Closes the module, as its window's close box does.
+    void Wyjcie1Click();
 
     QLineEdit *eKlient;
     QCheckBox *cbTylkoOczekujace, *cbTresc;

@@ -48,78 +48,20 @@ template <class F> void ForEachVatRow(const TCustomFaktura &d, F &&f)
             f(*r);
 }
 
-// The plain text of one line of a cell. Most lines carry only the grid's
-// alignment and bold marks around plain text: those are dropped without the
-// whole conversion, which is the export's main cost over a large register;
-// anything else goes through HtmlToText.
-QString CellLineText(QStringView part)
-{
-    static const QStringView marks[] = {u"<p align=\"alRight\"></>", u"<b></>", u"<b>", u"</b>", u"</>"};
-    QString text;
-    text.reserve(part.size());
-    qsizetype i = 0;
-    while (i < part.size()) {
-        const QChar ch = part.at(i);
-        if (ch == u'<') {
-            bool known = false;
-            for (QStringView mark : marks)
-                if (part.mid(i).startsWith(mark)) {
-                    i += mark.size();
-                    known = true;
-                    break;
-                }
-            if (known)
-                continue;
-            return HtmlToText(part);
-        }
-        // What HtmlToText would change: entities, breaks, runs of blanks,
-        // dashes, bullets and hard spaces.
-        if (ch == u'&' || ch < u' ' || ch == u'\u2013' || ch == u'\u2014' || ch == u'\u2022' || ch == u'\u00B7' ||
-            ch == u'\u00A0' || (ch == u' ' && (text.isEmpty() || text.endsWith(u' '))))
-            return HtmlToText(part);
-        text += ch;
-        ++i;
-    }
-    if (text.endsWith(u' '))
-        return HtmlToText(part);
-    return text;
-}
-
-// One grid row as TAB-separated cells (columns in display order, hidden
-// ones left out); cleaned: every "<br>" starts a further field and the
-// markup is removed, so no field carries a tab or a line break of its own.
-// A field still holding a tab, a quote or a line break is written as a
-// reader of such files takes it (SeparatedField).
+// One grid row as TAB-separated cells (the columns given, hidden ones left
+// out). Cleaned: the tab text of every grid's export (GridTabTextRow), one
+// field per column whatever a cell holds (a cell holds a line per VAT rate);
+// else the cells' markup as it is, each cell a field as a reader of such
+// files takes it (SeparatedField).
 QString TabRow(const TVqxGrid &grid, int row, const std::vector<int> &columns, bool clean)
 {
-    QString line;
-    bool first = true;
-    const auto add = [&](const QString &field) {
-        if (!first)
-            line += u'\t';
-        first = false;
-        line += SeparatedField(field, u'\t');
-    };
-    for (int col : columns) {
-        const QString cell = grid.Cell(row, col);
-        if (!clean) {
-            add(cell);
-            continue;
-        }
-        QStringView rest(cell);
-        for (;;) {
-            const qsizetype br = rest.indexOf(u"<br>", 0, Qt::CaseInsensitive);
-            QString text = CellLineText(br < 0 ? rest : rest.left(br));
-            for (QChar &ch : text)
-                if (ch == u'\t' || ch == u'\r' || ch == u'\n')
-                    ch = u' ';
-            add(text);
-            if (br < 0)
-                break;
-            rest = rest.mid(br + 4);
-        }
-    }
-    return line;
+    if (clean)
+        return GridTabTextRow(grid, row, columns);
+    QStringList fields;
+    fields.reserve(qsizetype(columns.size()));
+    for (int col : columns)
+        fields << SeparatedField(grid.Cell(row, col), u'\t');
+    return fields.join(u'\t');
 }
 
 } // namespace

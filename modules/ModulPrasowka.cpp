@@ -617,7 +617,7 @@ void TeModulPrasowka::ProposeToCatalogue(const TKanalRSS &channel)
         return;
     if (!ProposeRssChannel(channel.Name(), channel.Url()))
         return;
-    UiHooks().MessageDialog(QStringLiteral(u"Informacja została przesłana pomyślnie.\r\nNazwa kanału: ") %
+    UiHooks().MessageDialog(QStringLiteral(u"%Informacja została przesłana pomyślnie.\r\nNazwa kanału: ") %
                             EscapeMarkup(channel.Name()) % QStringLiteral(u"\r\nAdres URL: ") %
                             EscapeMarkup(channel.Url()) % QStringLiteral(u"\r\nOdpowiedź z serwera: ") %
                             EscapeMarkup(LastHttpResponse));
@@ -743,7 +743,7 @@ QStringList TeModulPrasowka::RssFolderEntries(const QString &folder)
 void TeModulPrasowka::IlezajmujefolderRSS1Click()
 {
     const QString folder = RssFolder();
-    UiHooks().MessageDialog(QStringLiteral("Folder RSS zajmuje ") %
+    UiHooks().MessageDialog(QStringLiteral("%Folder RSS zajmuje ") %
                             SizeText(OwnEntriesSize(RssFolderEntries(folder)), true) % kCrLfText % EscapeMarkup(folder));
 }
 

@@ -997,7 +997,7 @@ int ArchiveOldWorkshopOrders()
         });
         moved = moveOrders(chosen, true);
     }
-    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem przenoszenie.\r\nIlość przeniesionych zleceń: ") +
+    UiHooks().MessageDialog(QStringLiteral(u"%Zakończyłem przenoszenie.\r\nIlość przeniesionych zleceń: ") +
                             QString::number(moved) + QStringLiteral(u"\r\nIlość zleceń w głównej bazie: ") +
                             QString::number(orders.Count()) + QStringLiteral(u"\r\nIlość zleceń w archiwum: ") +
                             QString::number(WorkshopArchiveListOrError().Count()));

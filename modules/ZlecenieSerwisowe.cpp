@@ -659,7 +659,7 @@ qsizetype ArchiveOldServiceOrders()
     UiHooks().ClearProgress();
     if (!saved)
         RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum zleceń; zlecenia zostały w głównej liście."));
-    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem przenoszenie.") + kCrLfText +
+    UiHooks().MessageDialog(QStringLiteral(u"%Zakończyłem przenoszenie.") + kCrLfText +
                             QStringLiteral(u"Ilość przeniesionych zleceń: ") + QString::number(old.size()) + kCrLfText +
                             QStringLiteral(u"Ilość zleceń w głównej bazie: ") + QString::number(main.Count()) + kCrLfText +
                             QStringLiteral(u"Ilość zleceń w archiwum: ") + QString::number(arch.Count()));

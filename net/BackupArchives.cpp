@@ -207,6 +207,40 @@ int RemoveLeftBackupWork(const QString &folder)
     return removed;
 }
 
+bool DataSetHoldsNothing()
+{
+    // Without an identity's folder nothing is known (and nothing is asked).
+    if (CurrentIdentityName.isEmpty() || CurrentIdentityFolder.isEmpty() || !QFileInfo(CurrentIdentityFolder).isDir())
+        return false;
+    for (int kind = 0; kind < DataKindCount; ++kind) {
+        // The dictionaries come with the program: they are no data of the user's.
+        if (IsDictionaryKind(kind))
+            continue;
+        const QString file = DataFilePath(kind);
+        if (file.isEmpty())
+            continue;
+        if (QFileInfo::exists(JournalNameOf(file)))
+            return false;
+        const QFileInfo info(file);
+        if (!info.isFile())
+            continue;
+        // An empty list as written without a header: a few bytes that begin
+        // with its count of 0 (the low bytes of the 16- or 32-bit form), its
+        // value and what its kind keeps after the entries (a sort order). A
+        // file this small whose count is not 0 holds entries; a larger one,
+        // or one with a header, holds data or may.
+        if (info.size() < 2 || info.size() > 64)
+            return false;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray count = f.read(2);
+        if (count.size() != 2 || count.at(0) != 0 || count.at(1) != 0)
+            return false;
+    }
+    return true;
+}
+
 struct TStoredFiles::TPrivate {
     explicit TPrivate(const QString &folder) : Work(folder + QStringLiteral("/.vqxKopia-XXXXXX"))
     {

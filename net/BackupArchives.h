@@ -21,6 +21,12 @@
 int LastBackupDate();
 // Stores the day of the last backup (also when the user declined one today).
 void StoreLastBackupDate(int day);
+// True when the current identity's data set holds nothing to back up: no
+// data file of any kind (the dictionaries, which come with the program, not
+// counted), or only empty lists (written without a header) with no journal of
+// additions beside them. False without an identity's folder. The reminder to
+// make a backup waits while it is true.
+bool DataSetHoldsNothing();
 // The archive made last in this run (empty before the first).
 QString LastBackupFile();
 

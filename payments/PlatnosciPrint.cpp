@@ -184,7 +184,7 @@ bool PrintZbiorowka(const TDane &payer, const QString &phrase, const QString &ro
     EndPrintDocument();
     const bool printed = PrintState().Printed;
     if (printed)
-        UiHooks().MessageDialog(QStringLiteral(u"Zbiorówka wydrukowała się poprawnie.\r\nPrzetnij ją na dwie części, "
+        UiHooks().MessageDialog(QStringLiteral(u"%Zbiorówka wydrukowała się poprawnie.\r\nPrzetnij ją na dwie części, "
                                                u"podstempluj obie, podpisz odcinek A i złóż w banku razem z "
                                                u"przelewami."));
     return printed;

@@ -183,7 +183,8 @@ void TeVqxGornyPanel::CheckNotice()
             SetNotice(NoticeUpdateCheck);
             return;
         }
-        if (LastBackupDate() + switches.KopiaZapasowaCoIle - 1 < today)
+        // Nothing to keep yet (a fresh start): no reminder.
+        if (LastBackupDate() + switches.KopiaZapasowaCoIle - 1 < today && !DataSetHoldsNothing())
             SetNotice(NoticeBackup);
     } catch (...) {
     }

@@ -522,16 +522,31 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2Dalej(int page, bool &al
 
 void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
 {
-    // Both questions destroy what the folder holds on "Tak": Enter answers "Nie".
-    if (!AskDefaultNo(
-            QStringLiteral(u"Czy na pewno odtworzyć tę kopię zapasową? Dotychczasowe dane zostaną BEZPOWROTNIE "
-                           u"ZNISZCZONE.\r\nOdtwarzania kopii zapasowej należy używać WYŁĄCZNIE wtedy, gdy nie ma "
-                           u"żadnych danych na dysku.")))
-        return;
-    if (!cbZrobKopieDanychwProgramie->isChecked() && !cbZrobKopieDanychwFolderze->isChecked() &&
-        cbAutomatycznieZastepuj->isChecked())
+    const bool backupFirst = cbZrobKopieDanychwProgramie->isChecked();
+    const bool emergencyFirst = cbZrobKopieDanychwFolderze->isChecked();
+    // Refused before anything is asked: a "Tak" is never followed by a "no".
+    if (!backupFirst && !emergencyFirst && cbAutomatycznieZastepuj->isChecked())
         RaiseError(QStringLiteral(u"Nie mogę wypakować plików bez zrobienia kopii zapasowej!\r\n"
                                   u"Takie działanie może zniszczyć ważne dane."));
+    // The question tells what the ticked copies keep of the data replaced.
+    QString replaced;
+    if (backupFirst && emergencyFirst)
+        replaced = QStringLiteral(u"Najpierw zostanie wykonana kopia zapasowa bieżących danych i kopia awaryjna "
+                                  u"plików danych w folderze docelowym, potem dotychczasowe dane zostaną zastąpione "
+                                  u"danymi z kopii.");
+    else if (backupFirst)
+        replaced = QStringLiteral(u"Najpierw zostanie wykonana kopia zapasowa bieżących danych, potem dotychczasowe "
+                                  u"dane zostaną zastąpione danymi z kopii.");
+    else if (emergencyFirst)
+        replaced = QStringLiteral(u"Najpierw zostanie wykonana kopia awaryjna plików danych w folderze docelowym, "
+                                  u"potem dotychczasowe dane zostaną zastąpione danymi z kopii.");
+    else
+        replaced = QStringLiteral(u"Dotychczasowe dane zostaną BEZPOWROTNIE ZNISZCZONE.");
+    // Both questions destroy what the folder holds on "Tak": Enter answers "Nie".
+    if (!AskDefaultNo(QStringLiteral(u"Czy na pewno odtworzyć tę kopię zapasową? ") + replaced +
+                      QStringLiteral(u"\r\nOdtwarzania kopii zapasowej należy używać WYŁĄCZNIE wtedy, gdy nie ma "
+                                     u"żadnych danych na dysku.")))
+        return;
     LogError(QStringLiteral("Odtwarzanie danych z pliku ") + m_archive + QStringLiteral(" do folderu ") + m_target);
     // An earlier restore into the folder killed while it put the files in
     // place is finished (or undone) first, so that the copies made below
@@ -542,7 +557,7 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
     // Whether a copy made here holds the journals of additions now beside the
     // target's data files.
     bool journalsKept = false;
-    if (cbZrobKopieDanychwFolderze->isChecked()) {
+    if (emergencyFirst) {
         QStringList dataFiles;
         FindFiles(&dataFiles, QStringLiteral("*.dat"), m_target);
         dataFiles = WithoutPasswordFile(dataFiles);
@@ -565,9 +580,15 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
         }
         journalsKept = true;
     }
-    // The regular backup holds the current identity's data files with their journals.
-    if (cbZrobKopieDanychwProgramie->isChecked() && MakeBackup(false, true, false, true, true) && m_targetIsCurrent)
-        journalsKept = true;
+    // The regular backup holds the current identity's data files with their
+    // journals. The question promised it: without it whole nothing is restored.
+    if (backupFirst) {
+        if (!MakeBackup(false, true, false, true, true))
+            RaiseError(QStringLiteral(u"Nie udało się wykonać kopii zapasowej bieżących danych!\r\n"
+                                      u"Kopia zapasowa nie została odtworzona; dane pozostały bez zmian."));
+        if (m_targetIsCurrent)
+            journalsKept = true;
+    }
     UnlockAllLists();
 
     if (!AskDefaultNo(QStringLiteral(u"Czy wypakować wszystkie pliki z kopii zapasowej?\r\n"

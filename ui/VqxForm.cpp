@@ -72,8 +72,10 @@ void dropAutoDefault(QObject *watched)
 
 // The form's default button when only buttons lie from the button from on
 // to it in the tab order (the buttons' row after the last field, whatever
-// order its buttons were made in); null when a field comes first.
-QPushButton *defaultButtonFrom(QPushButton *from, const TVqxForm *form)
+// order its buttons were made in; check boxes and radio buttons too, which
+// nothing is typed in: the choices of a print or backup dialog); null when a
+// field comes first.
+QPushButton *defaultButtonFrom(QAbstractButton *from, const TVqxForm *form)
 {
     QWidget *w = from;
     do {
@@ -83,7 +85,7 @@ QPushButton *defaultButtonFrom(QPushButton *from, const TVqxForm *form)
             auto *button = qobject_cast<QPushButton *>(w);
             if (button && button->isDefault() && ParentForm(button) == form)
                 return button;
-            if (!button && !qobject_cast<const QToolButton *>(w))
+            if (!button && !qobject_cast<const QAbstractButton *>(w))
                 return nullptr;
         }
         w = w->nextInFocusChain();
@@ -93,8 +95,9 @@ QPushButton *defaultButtonFrom(QPushButton *from, const TVqxForm *form)
 
 // Watches every key press of the application for Enter in the controls above
 // before the control sees it: the control never gets that Enter. When it
-// moves on to the form's buttons (the field was the last), that Enter
-// presses the default button, even when Anuluj comes first in the tab order.
+// moves on to the form's buttons (the field was the last, or only choices
+// follow it), that Enter presses the default button, even when Anuluj comes
+// first in the tab order.
 class TEnterKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -120,7 +123,7 @@ protected:
         if (!form || w->window() != form->window())
             return false;
         form->FocusNextControl();
-        auto *next = qobject_cast<QPushButton *>(w->window()->focusWidget());
+        auto *next = qobject_cast<QAbstractButton *>(w->window()->focusWidget());
         if (QPushButton *confirm = next ? defaultButtonFrom(next, form) : nullptr) {
             confirm->setFocus();
             confirm->click();

@@ -20,8 +20,9 @@
 // Keyboard: Enter without Shift, Ctrl or Alt in a single-line edit (spin and
 // date edits included; not in one whose property "KeepsEnter" is true nor in
 // a grid's cell editor, where Enter finishes the cell), a
-// combo box or a check box moves the focus to the next control and is swallowed (when that next control is the default button, the
-// Enter presses it); multi-line edits keep Enter; elsewhere Enter presses the
+// combo box or a check box moves the focus to the next control and is swallowed (when only buttons, check boxes and
+// radio buttons lie from that next control on to the default button, the
+// Enter presses it: the last field of a form, or the only one); multi-line edits keep Enter; elsewhere Enter presses the
 // default button, and only it: no other push button of a form takes Enter
 // for itself when it has the focus (Qt's autoDefault is off for all of
 // them). A grid or list passes Enter on to the form. Esc presses the first visible, enabled button

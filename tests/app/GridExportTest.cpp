@@ -144,7 +144,8 @@ TEST_F(GridExport, TextAndMarkupRows)
     FillGrid(grid);
     QStringList text;
     ControlToTabText(grid, &text);
-    EXPECT_EQ(text.at(2), QStringLiteral("2\tDruga\tlinia\t\t"));
+    // The lines of a cell stay in its one field, quoted.
+    EXPECT_EQ(text.at(2), QStringLiteral("2\t\"Druga\nlinia\"\t\t"));
     EXPECT_EQ(text.at(1).count(u'\t'), 3); // the bar of a cell stays in its field
     EXPECT_TRUE(text.at(1).endsWith(QStringLiteral("\ta|b")));
 

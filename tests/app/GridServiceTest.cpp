@@ -387,11 +387,13 @@ TEST_F(GridService, TextExportSavesTabbedLinesAndOpensOnlyTextOrHtmlFiles)
         EXPECT_TRUE(seam.AllAnswered());
     }
     const QByteArray bytes = TTempProgramFolder::ReadFile(txt);
-    const QStringList lines = DecodeCp1250(bytes).split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines.at(0), QStringLiteral("\tNazwa\t\t"));
-    // "<br>" starts a further field; a bar is the cell's own text.
-    EXPECT_EQ(lines.at(1), QStringLiteral(u"1\tŻuraw\t") + MoneyToText(Zl(10)) + QStringLiteral("\ta|b\tc"));
-    EXPECT_EQ(lines.at(4).left(2), QStringLiteral("3\t"));
+    const QList<QStringList> rows = ReadSeparatedRecords(DecodeCp1250(bytes), u'\t');
+    ASSERT_GE(rows.size(), 5);
+    EXPECT_EQ(rows.at(0), (QStringList{QString(), QStringLiteral("Nazwa"), QString(), QString()}));
+    // The lines of a cell stay in its field; a bar is the cell's own text.
+    EXPECT_EQ(rows.at(1), (QStringList{QStringLiteral("1"), QStringLiteral(u"Żuraw"), MoneyToText(Zl(10)),
+                                       QStringLiteral("a|b\r\nc")}));
+    EXPECT_EQ(rows.at(4).first(), QStringLiteral("3"));
     ASSERT_EQ(launcher.Opened.size(), 1);
     EXPECT_TRUE(launcher.Opened.at(0).contains(QStringLiteral("wykaz")));
     {
@@ -459,34 +461,68 @@ TEST_F(GridService, AnExportInStepsIsTheTextSavedWholeAndAStopLeavesTheFileAsItW
     EXPECT_EQ(filesThere(), files);
 }
 
-// A cell's text holding a tab, a quote or a line break (and a bar) stays one
-// field of its row, read back as a spreadsheet reads a tab-separated file;
-// a "<br>" of the cell's markup starts a further field, as it always did.
-TEST_F(GridService, ATextExportKeepsEachCellInItsFieldWhateverItHolds)
+// Every row of the tab text has the title's fields, whatever its cells hold:
+// the list modules' cells of two, three and four lines (an empty line left
+// out of the cell), a tab, a quote, a bar or a line break of the data; the
+// lines of a cell stay inside its one field. Read back as a spreadsheet reads
+// a tab-separated file, the file and the clipboard's text alike. A name a
+// spreadsheet would run is read back as text; an amount as it is.
+TEST_F(GridService, ATextExportWritesOneFieldPerColumnInEveryRow)
 {
-    grid.SetColCount(3);
-    grid.SetRowCount(3);
+    grid.SetColCount(6);
+    grid.SetRowCount(5);
     grid.SetFixedRows(1);
-    const QString cells[3][3] = {
-        {QStringLiteral("Lp"), QStringLiteral("Nabywca"), QStringLiteral("Kwota")},
-        {QStringLiteral("1"), QStringLiteral(u"Firma\toddział 2"), QStringLiteral("10,00")},
-        {QStringLiteral("2"), QStringLiteral(u"Biuro \"Max\" | wiersz\ndrugi<br>ul. Długa 1"), QStringLiteral("20,00")},
+    grid.SetFixedFooters(1);
+    const QString right = QStringLiteral("<p align=\"alRight\"></><b></>");
+    const QString rows[5][6] = {
+        {QStringLiteral("Lp"), QStringLiteral("Nabywca"), QStringLiteral("NIP / REGON"), QStringLiteral("Adres"),
+         QStringLiteral("Netto"), QStringLiteral("Brutto")},
+        // every optional line empty
+        {QStringLiteral("1"), CellTwoLines(0, u"Jan Kowalski", u"", true), CellTwoLines(0, u"", u"", false),
+         CellFourLines(0, u"", u"", u"", u"", false), right + QStringLiteral("-12,50 zł"),
+         right + QStringLiteral("-15,38 zł")},
+        // every line there
+        {QStringLiteral("2"), CellTwoLines(0, u"Sklep \"Pod Lipą\"; oddział 2", u"00-950 Warszawa, ul. Długa 1", true),
+         CellTwoLines(0, u"123-456-32-18", u"012345678", false),
+         CellFourLines(0, u"ul. Długa 1", u"00-950 Warszawa", u"tel. 22 111", u"a|b\tc", false),
+         right + QStringLiteral("100,00 zł<br>50,00 zł<br>50,00 zł"),
+         right + QStringLiteral("114,50 zł<br>61,00 zł<br>53,50 zł")},
+        // names a spreadsheet would run, a line break of the data
+        {QStringLiteral("3"), CellThreeLines(0, u"=HYPERLINK(\"http://x\")", u"@SUM(A1)", u"=1+1", true),
+         CellTwoLines(0, u"-1+cmd", u"", false), QStringLiteral(u"wiersz\ndrugi"), QStringLiteral("=1+1"),
+         QString()},
+        {QString(), QStringLiteral("Razem:"), QString(), QString(), right + QStringLiteral("87,50 zł"),
+         right + QStringLiteral("99,12 zł")},
     };
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            grid.SetCell(r, c, cells[r][c]);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 6; ++c)
+            grid.SetCell(r, c, rows[r][c]);
     const QString file = tmp.Root() + QStringLiteral("lista.txt");
     SaveGridAsTxt(grid, file);
-    QList<QStringList> rows = ReadSeparatedRecords(DecodeCp1250(TTempProgramFolder::ReadFile(file)), u'\t');
-    ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Lp"), QStringLiteral("Nabywca"), QStringLiteral("Kwota")}));
-    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("1"), QStringLiteral(u"Firma\toddział 2"), QStringLiteral("10,00")}));
-    ASSERT_EQ(rows[2].size(), 4);
-    EXPECT_EQ(rows[2][0], QStringLiteral("2"));
-    EXPECT_EQ(QString(rows[2][1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-              QStringLiteral(u"Biuro \"Max\" | wiersz\ndrugi"));
-    EXPECT_EQ(rows[2][2], QStringLiteral(u"ul. Długa 1"));
-    EXPECT_EQ(rows[2][3], QStringLiteral("20,00"));
+    QStringList clipboard;
+    ControlToTabText(grid, &clipboard);
+    const QList<QStringList> fromFile = ReadSeparatedRecords(DecodeCp1250(TTempProgramFolder::ReadFile(file)), u'\t');
+    const QList<QStringList> fromClipboard = ReadSeparatedRecords(clipboard.join(QStringLiteral("\r\n")), u'\t');
+    for (const QList<QStringList> &read : {fromFile, fromClipboard}) {
+        ASSERT_EQ(read.size(), 5);
+        for (qsizetype r = 0; r < read.size(); ++r)
+            EXPECT_EQ(read[r].size(), 6) << r << ": " << read[r].join(u'|').toStdString();
+        const auto field = [&read](int r, int c) { return QString(read[r][c]).replace(QStringLiteral("\r\n"), u"\n"_qs); };
+        EXPECT_EQ(read[0], (QStringList{QStringLiteral("Lp"), QStringLiteral("Nabywca"), QStringLiteral("NIP / REGON"),
+                                        QStringLiteral("Adres"), QStringLiteral("Netto"), QStringLiteral("Brutto")}));
+        EXPECT_EQ(read[1], (QStringList{QStringLiteral("1"), QStringLiteral("Jan Kowalski"), QString(), QString(),
+                                        QStringLiteral(u"-12,50 zł"), QStringLiteral(u"-15,38 zł")}));
+        EXPECT_EQ(field(2, 1), QStringLiteral(u"Sklep \"Pod Lipą\"; oddział 2\n00-950 Warszawa, ul. Długa 1"));
+        EXPECT_EQ(field(2, 2), QStringLiteral(u"123-456-32-18\n012345678"));
+        EXPECT_EQ(field(2, 3), QStringLiteral(u"ul. Długa 1\n00-950 Warszawa\ntel. 22 111\na|b c"));
+        EXPECT_EQ(field(2, 4), QStringLiteral(u"100,00 zł\n50,00 zł\n50,00 zł"));
+        EXPECT_EQ(field(2, 5), QStringLiteral(u"114,50 zł\n61,00 zł\n53,50 zł"));
+        EXPECT_EQ(field(3, 1), QStringLiteral(u"'=HYPERLINK(\"http://x\")\n@SUM(A1)\n=1+1"));
+        EXPECT_EQ(field(3, 2), QStringLiteral(u"'-1+cmd"));
+        EXPECT_EQ(field(3, 3), QStringLiteral(u"wiersz\ndrugi"));
+        EXPECT_EQ(field(3, 4), QStringLiteral(u"'=1+1"));
+        EXPECT_EQ(read[4][4], QStringLiteral(u"87,50 zł"));
+    }
 }
 
 TEST_F(GridService, HtmlExportEscapesTheDataAndCutsTheDefaultName)

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QApplication>
+#include <QTest>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace PrintDialogsTestFile {
@@ -111,9 +113,14 @@ TEST_F(PrintDialogs, TwoCopiesOfThreePagesMakeASixPagePdf)
 {
     const QString pdf = tmp.Root() + QStringLiteral("kopie.pdf");
     TScriptedDialogSeam seam;
+    // Enter in the number of copies prints, as the default button does.
     seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) {
-        FindControl<QSpinBox>(form, QStringLiteral("ceKopie"))->setValue(2);
-        PressButton(form, QStringLiteral("bWydrukuj"));
+        auto *copies = FindControl<QSpinBox>(form, QStringLiteral("ceKopie"));
+        copies->setValue(2);
+        QApplication::setActiveWindow(&form);
+        copies->setFocus();
+        QTest::keyClick(copies, Qt::Key_Return);
+        EXPECT_EQ(form.ModalResult(), mrOk);
     });
     seam.ExpectSaveFile(pdf, QStringLiteral("Zapisz wydruk jako PDF"));
     EXPECT_TRUE(PrintMarkup(nullptr, QStringLiteral("Kopie"), ThreePages()));

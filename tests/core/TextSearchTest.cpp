@@ -146,6 +146,45 @@ TEST(TextSearch, Fields)
     EXPECT_EQ(ExtractField(QLatin1Char('|'), 3, u"a||c"), u"c"_qs);
 }
 
+// A field of an export read by a spreadsheet: the separator, a quote or a
+// line break quoted; a text the spreadsheet would run as a formula shown as
+// text; numbers and amounts, negative ones too, as they are.
+TEST(TextSearch, SeparatedFieldsAreQuotedAndNeverRunAsFormulas)
+{
+    struct {
+        const char16_t *text;
+        const char16_t *field;
+    } const cases[] = {
+        {u"Firma", u"Firma"},
+        {u"a=b", u"a=b"},
+        {u"", u""},
+        {u"Sklep \"Pod Lipą\"; oddział 2", u"\"Sklep \"\"Pod Lipą\"\"; oddział 2\""},
+        {u"a\tb", u"\"a\tb\""},
+        {u"=1+1", u"'=1+1"},
+        {u"=HYPERLINK(\"http://x\";\"y\")", u"\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\""},
+        {u"@SUM(A1:A2)", u"'@SUM(A1:A2)"},
+        {u"+48 601 000 000", u"'+48 601 000 000"},
+        {u"-Firma", u"'-Firma"},
+        {u"-2+3+cmd|' /C calc'!A0", u"'-2+3+cmd|' /C calc'!A0"},
+        {u"-\ncmd|' /C calc'!A0", u"\"'-\ncmd|' /C calc'!A0\""},
+        {u"=1+1\tx", u"\"'=1+1\tx\""},
+        // numbers and amounts: as they are
+        {u"-12,50", u"-12,50"},
+        {u"-1.234,50 zł", u"-1.234,50 zł"},
+        {u"-1\u00A0234,50 PLN", u"-1\u00A0234,50 PLN"},
+        {u"-0.05", u"-0.05"},
+        {u"-5%", u"-5%"},
+        {u"-", u"-"},
+        {u"12,50", u"12,50"},
+        {u"-20,00 zł\n-20,00 zł", u"\"-20,00 zł\n-20,00 zł\""},
+        {u"-\n7%\n22%", u"\"-\n7%\n22%\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SeparatedField(QString::fromUtf16(c.text), u'\t'), QString::fromUtf16(c.field))
+            << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(SeparatedField(u"=1;2"_qs, u';'), u"\"'=1;2\""_qs);
+}
+
 TEST(TextSearch, PrefixesSuffixesAndQuotes)
 {
     QString t = u"abab"_qs;

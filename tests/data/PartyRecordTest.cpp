@@ -2,6 +2,7 @@
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "core/TextSearch.h"
+#include "core/UiHooks.h"
 #include "data/Services.h"
 #include "data/SharedParty.h"
 #include "data/VqxStream.h"
@@ -651,11 +652,17 @@ TEST(PartyRecord, ValidateShowsTheVerdictTheListAndTheShortText)
           u"jedynie formalna poprawość niektórych danych. Informacja bez gwarancji i odpowiedzialności. Wynik "
           u"weryfikacji jest jedynie sugestią i nie może być podstawą jakichkolwiek decyzji.</font>");
     ASSERT_EQ(ui.Messages().size(), 2);
-    EXPECT_EQ(ui.Messages()[0], S(u"<font color=\"clRed\">Uwaga: Weryfikacja <b>NEGATYWNIE</b>.</font>\r\n") +
+    EXPECT_EQ(ui.Messages()[0], S(u"%<font color=\"clRed\">Uwaga: Weryfikacja <b>NEGATYWNIE</b>.</font>\r\n") +
                                     Line(u"Kowal", u"Firma powinna mieć podany numer NIP.") +
                                     S(u"\r\nKowal<br>Polna 1, 00-950 Warszawa\r\n") + disclaimer);
-    EXPECT_EQ(ui.Messages()[1], S(u"<b>OK</b>: Firma zweryfikowana poprawnie.\r\n") +
+    EXPECT_EQ(ui.Messages()[1], S(u"%<b>OK</b>: Firma zweryfikowana poprawnie.\r\n") +
                                     S(u"Kowal<br>Polna 1, 00-950 Warszawa<br>NIP: 5260001246\r\n") + disclaimer);
+    // Reports, not questions: OK alone.
+    for (const QString &message : ui.Messages()) {
+        QString headline, body;
+        SplitMessageText(message, headline, body);
+        EXPECT_FALSE(LayoutMessage(S(u"Morwek"), headline, body).ShowCancel) << message.toStdString();
+    }
 }
 
 TEST(PartyRecord, ValidateWithoutThePostalCodeServiceRaisesClearly)

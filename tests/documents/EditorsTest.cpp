@@ -203,11 +203,14 @@ TEST_F(Editors, LineCommandsKeepTheStockInStep)
     SelectGridObject(editor.sg, d->Line(1));
     editor.bUsunClick();
     EXPECT_EQ(d->LineCount(), 1);
-    seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć tę pozycję faktury?"));
+    // The only line: refused at once, nothing asked first, the stock as it was.
     SelectGridObject(editor.sg, d->Line(0));
+    const qsizetype logged = logLines().size();
     EXPECT_EQ(ErrorTextOf([&editor] { editor.bUsunClick(); }),
               QStringLiteral(u"Nie możesz usunąć jedynej pozycji faktury!"));
     EXPECT_EQ(d->LineCount(), 1);
+    EXPECT_EQ(logLines().size(), logged);
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(Editors, ADoubleClickOnALineEditsThatLine)

@@ -2,6 +2,7 @@
 // listed (a command on the picked document while the file is still read, a
 // list that another copy changed, an export) go on a slice at a time while
 // the window answers, the progress strip saying what they wait for.
+#include "support/SeparatedText.h"
 #include "documents/ListModuleTestSupport.h"
 
 #include "core/Cp1250.h"
@@ -238,10 +239,14 @@ TEST_F(InvoicesWaitForRead, AnExportDuringTheReadWritesTheWholeListing)
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_FALSE(InvoicesList()->NotLoaded());
     EXPECT_FALSE(m->ListingInSteps());
-    const QStringList lines = DecodeCp1250(TTempProgramFolder::ReadFile(txt)).split(QStringLiteral("\r\n"));
-    // The titles, a line per document, the footer, the last line end.
-    EXPECT_EQ(lines.size(), count + 3);
-    EXPECT_TRUE(lines.at(count + 1).startsWith(QString::number(count)));
+    // Read as a spreadsheet reads it: the titles, a row per document (the
+    // lines of its cells inside their fields), the footer; each row with the
+    // titles' fields.
+    const QList<QStringList> rows = ReadSeparatedRecords(DecodeCp1250(TTempProgramFolder::ReadFile(txt)), u'\t');
+    ASSERT_EQ(rows.size(), count + 2);
+    EXPECT_EQ(rows.at(count).first(), QString::number(count));
+    for (const QStringList &row : rows)
+        ASSERT_EQ(row.size(), rows.first().size()) << row.join(u'|').toStdString();
 }
 
 } // namespace

@@ -150,10 +150,23 @@ TEST_F(Rejestry, SalesRegisterFilters)
               QStringLiteral(u"Wybierz jakąś fakturę."));
 }
 
+// The plain text file: every row (titles, documents, the summary of rates,
+// the footer) read back with the title's fields, whatever the documents hold:
+// a REGON and an address or none, one rate or two (a line per rate in a
+// cell), a name with a tab or a line break, a name a spreadsheet would run.
 TEST_F(Rejestry, SalesRegisterExportsByTheFileName)
 {
     AddThreeInvoices();
-    static_cast<TFaktura *>(InvoicesList()->GetItem(0))->DaneKontrahenta.Edit().Firma = QStringLiteral("A|B\tC");
+    TDane &a = static_cast<TFaktura *>(InvoicesList()->GetItem(0))->DaneKontrahenta.Edit();
+    a.Firma = QStringLiteral("A|B\tC");
+    a.Regon = QStringLiteral("012345678");
+    a.Adres = QStringLiteral(u"ul. Długa 1");
+    a.Kod = QStringLiteral("00-950");
+    a.Miasto = QStringLiteral("Warszawa");
+    a.NIP = QStringLiteral("123-456-32-18");
+    static_cast<TFaktura *>(InvoicesList()->GetItem(1))->DaneKontrahenta.Edit().Firma = QStringLiteral("=1+1");
+    static_cast<TFaktura *>(InvoicesList()->GetItem(2))->DaneKontrahenta.Edit().Firma =
+        QStringLiteral("Gamma\r\noddział 2");
     auto *m = Open<TeModulRejestrSprzedazy>(233);
     ASSERT_NE(m, nullptr);
     m->cbPelneDane->setChecked(true);
@@ -161,26 +174,51 @@ TEST_F(Rejestry, SalesRegisterExportsByTheFileName)
     const QString folder = m_home.Root();
     seam.ExpectSaveFile(folder + QStringLiteral("rejestr.txt"));
     m->bZapiszRejestrSprzedazyDoPlikuClick();
-    QStringList lines = Read(folder + QStringLiteral("rejestr.txt")).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    ASSERT_EQ(lines.size(), m->sg->RowCount());
-    for (const QString &line : lines) {
-        EXPECT_FALSE(line.contains(u'<')) << line.toStdString();
-        EXPECT_TRUE(line.contains(u'\t'));
-    }
-    // The number, then the kind as a field of its own; the name's tab kept out.
-    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("1\tA/1\tFaktura VAT\tA|B C\t"))) << lines.at(1).toStdString();
-    EXPECT_TRUE(lines.at(4).contains(QStringLiteral("Podsumowanie stawek VAT:")));
-    // Every field is the plain text of one line of its cell.
+    const QString text = Read(folder + QStringLiteral("rejestr.txt"));
+    EXPECT_FALSE(text.contains(u'<'));
+    const QList<QStringList> rows = ReadSeparatedRecords(text, u'\t');
+    ASSERT_EQ(rows.size(), m->sg->RowCount());
+    int shown = 0;
+    for (int col = 0; col < m->sg->ColCount(); ++col)
+        shown += m->sg->IsHiddenColumn(col) ? 0 : 1;
+    ASSERT_EQ(rows[0].size(), shown);
+    for (const QStringList &row : rows)
+        EXPECT_EQ(row.size(), rows[0].size()) << row.join(u'|').toStdString();
+    const auto field = [&rows](int r, int c) { return QString(rows[r][c]).replace(QStringLiteral("\r\n"), u"\n"_qs); };
+    // The number and the kind in one field, the party's lines in theirs.
+    EXPECT_EQ(field(1, 1), QStringLiteral("A/1\nFaktura VAT"));
+    EXPECT_EQ(field(1, 2), QStringLiteral(u"A|B C\n00-950 Warszawa, ul. Długa 1"));
+    EXPECT_EQ(field(1, 3), QStringLiteral("123-456-32-18\n012345678"));
+    EXPECT_TRUE(field(2, 2).startsWith(QStringLiteral("'=1+1"))) << "read as text";
+    EXPECT_EQ(field(2, 3), QString());
+    // C: the amounts of its two rates under their own titles.
+    EXPECT_TRUE(field(3, 2).startsWith(QStringLiteral("Gamma"))) << field(3, 2).toStdString();
+    EXPECT_EQ(field(3, 6), QStringLiteral("-\n7%\n22%"));
+    EXPECT_EQ(field(3, 8), QStringLiteral(u"65,70 zł\n53,50 zł\n12,20 zł"));
+    EXPECT_EQ(field(4, 2), QStringLiteral("Podsumowanie stawek VAT:"));
+    // Each field is the plain text of its cell, its lines one under another.
     for (int row = 0; row < m->sg->RowCount(); ++row) {
         QStringList fields;
         for (int col = 0; col < m->sg->ColCount(); ++col)
-            if (!m->sg->IsHiddenColumn(col))
+            if (!m->sg->IsHiddenColumn(col)) {
+                QStringList lines;
                 for (const QString &part : m->sg->Cell(row, col).split(QStringLiteral("<br>"), Qt::KeepEmptyParts,
                                                                        Qt::CaseInsensitive))
-                    fields << HtmlToText(part).replace(u'\t', u' ');
-        EXPECT_EQ(lines.at(row), fields.join(u'\t'));
+                    lines << HtmlToText(part).replace(QStringLiteral("\r\n"), u"\n"_qs);
+                while (!lines.isEmpty() && lines.last().isEmpty())
+                    lines.removeLast();
+                while (!lines.isEmpty() && lines.first().isEmpty())
+                    lines.removeFirst();
+                fields << lines.join(u'\n');
+            }
+        QStringList read;
+        for (int col = 0; col < rows[row].size(); ++col) {
+            QString f = field(row, col);
+            if (f.startsWith(u'\'') && !fields.value(col).startsWith(u'\''))
+                f.remove(0, 1);
+            read << f;
+        }
+        EXPECT_EQ(read, fields) << row;
     }
 
     m->SaveRegisterToFile(folder + QStringLiteral("rejestr.HTM"));

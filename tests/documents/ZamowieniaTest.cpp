@@ -576,4 +576,19 @@ TEST_F(Zamowienia, CopyOfAFulfilledOrderIsPendingWithTheNextFreeNumber)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
+// "Wyjście" of the module's menu closes its form, as the other modules' do.
+TEST_F(Zamowienia, TheExitItemClosesTheModule)
+{
+    Order(QStringLiteral("Zam/1/2007"), {{"1", "100", 22}});
+    auto *m = Open<TeModulZamowienia>(244);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->isVisible());
+    QAction *exit = m->pmZamowienia->findChild<QAction *>(QStringLiteral("Wyjcie1"));
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), QStringLiteral(u"Wyjście"));
+    exit->trigger();
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
 } // namespace

@@ -237,7 +237,7 @@ TEST_F(Prasowka, ClearingTheRssFolderDeletesOnlyItsOwnFiles)
     const QString outside = tmp.WriteFile(QStringLiteral("inne/waznyplik.txt"), "nie kasuj");
     ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("link.txt")));
 
-    seam.ExpectMessage(true, QStringLiteral("Folder RSS zajmuje 2"));
+    seam.ExpectMessage(true, QStringLiteral("%Folder RSS zajmuje 2"));
     form->IlezajmujefolderRSS1Click();
 
     seam.ExpectMessage(true, QStringLiteral(u"Czy skasować całą zawartość folderu RSS?"));
@@ -268,7 +268,7 @@ TEST_F(Prasowka, ANewChannelIsProposedPercentEncodedOverHttps)
         },
         QStringLiteral(u"Edycja kanału RSS"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy dopisać informacje o tym kanale do publicznego katalogu?"));
-    seam.ExpectMessage(true, QStringLiteral(u"Informacja została przesłana pomyślnie.\r\nNazwa kanału: A&amp;B"));
+    seam.ExpectMessage(true, QStringLiteral(u"%Informacja została przesłana pomyślnie.\r\nNazwa kanału: A&amp;B"));
     form->bDodajKanalClick();
 
     ASSERT_EQ(tls.RequestCount(), 1);

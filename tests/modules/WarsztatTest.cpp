@@ -415,7 +415,7 @@ TEST_F(Warsztat, TheBulkArchiveMovesFinishedOrdersOfNinetyDaysAndDeletingAnArchi
     AddOrder("2/2007", "A 2", D(2007, 3, 17)).SetBBool(warsztat::zZakonczone, true);
     AddOrder("3/2007", "A 3", D(2007, 1, 2));
     m_ui.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum wszystkie starsze, zamknięte zlecenia?"));
-    m_ui.ExpectMessage(true, QStringLiteral(u"Zakończyłem przenoszenie.\r\nIlość przeniesionych zleceń: 1\r\n"
+    m_ui.ExpectMessage(true, QStringLiteral(u"%Zakończyłem przenoszenie.\r\nIlość przeniesionych zleceń: 1\r\n"
                                             u"Ilość zleceń w głównej bazie: 2\r\nIlość zleceń w archiwum: 1"));
     EXPECT_EQ(ArchiveOldWorkshopOrders(), 1);
     EXPECT_TRUE(m_ui.AllAnswered());

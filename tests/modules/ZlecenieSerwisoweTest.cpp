@@ -350,7 +350,7 @@ TEST_F(ZleceniaSerwisowe, TheBulkMoveTakesFinishedOrdersOfNinetyDaysAndMore)
     EXPECT_EQ(ServiceOrdersList()->Count(), 4);
 
     seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum wszystkie starsze, zamknięte zlecenia?"));
-    seam.ExpectMessage(true, QStringLiteral(u"Zakończyłem przenoszenie.\r\nIlość przeniesionych zleceń: 2\r\n"
+    seam.ExpectMessage(true, QStringLiteral(u"%Zakończyłem przenoszenie.\r\nIlość przeniesionych zleceń: 2\r\n"
                                             u"Ilość zleceń w głównej bazie: 2\r\nIlość zleceń w archiwum: 2"));
     EXPECT_EQ(ArchiveOldServiceOrders(), 2);
     EXPECT_TRUE(seam.AllAnswered());

@@ -1,6 +1,7 @@
 // The payments module and the transfers' archive: the listing with its
 // selection, details and sums, duplicates, the bank files, and moving
 // transfers into the archive (both files written, the target first).
+#include "support/SeparatedText.h"
 #include "PrzelewyTestSupport.h"
 
 #include "ScriptedDialogSeam.h"
@@ -469,13 +470,18 @@ TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothi
             for (int i = 0; i < 4; ++i)
                 EXPECT_TRUE(lines.at(i).contains(amounts[i])) << i << ' ' << lines.at(i).toStdString();
         } else if (c.Command == TTransfersCommand::TabFile) {
-            // The titles, the rows and the footer as the grid shows them.
-            const QStringList lines =
-                DecodeCp1250(TTempProgramFolder::ReadFile(exported)).split(QStringLiteral("\r\n"));
-            ASSERT_EQ(lines.size(), m->sg->RowCount() + 1) << lines.join(u'|').toStdString();
-            EXPECT_TRUE(lines.last().isEmpty());
-            for (int row = m->sg->FixedRows(); row < m->sg->RowCount(); ++row)
-                EXPECT_TRUE(lines.at(row).contains(Plain(m->sg->Cell(row, 6)))) << lines.at(row).toStdString();
+            // The titles, the rows and the footer as the grid shows them, read
+            // as a spreadsheet reads them: each row with the titles' fields.
+            const QString text = DecodeCp1250(TTempProgramFolder::ReadFile(exported));
+            EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+            const QList<QStringList> rows = ReadSeparatedRecords(text, u'\t');
+            ASSERT_EQ(rows.size(), m->sg->RowCount()) << text.toStdString();
+            for (int row = 0; row < m->sg->RowCount(); ++row) {
+                EXPECT_EQ(rows.at(row).size(), rows.first().size()) << rows.at(row).join(u'|').toStdString();
+                if (row >= m->sg->FixedRows())
+                    EXPECT_TRUE(rows.at(row).join(u'\t').contains(Plain(m->sg->Cell(row, 6))))
+                        << rows.at(row).join(u'|').toStdString();
+            }
         }
         if (c.Run == TTransfersRun::Slices) {
             EXPECT_TRUE(esc.Texts.contains(StepWorkText(progress))) << esc.Texts.join(u'|').toStdString();

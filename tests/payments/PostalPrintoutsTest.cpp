@@ -51,7 +51,7 @@ TEST_F(PostalPrintouts, TheCollectiveListGapsEveryTenRowsInBothHalvesAndConfirms
     for (int i = 1; i <= 25; ++i)
         rows += QStringLiteral("Odbiorca %1|%1,00 zł\r\n").arg(i);
     TScriptedDialogSeam seam;
-    seam.ExpectMessage(true, S(u"Zbiorówka wydrukowała się poprawnie."));
+    seam.ExpectMessage(true, S(u"%Zbiorówka wydrukowała się poprawnie."));
     {
         TPrintSwitches quiet(true, true);
         EXPECT_TRUE(PrintZbiorowka(PostalParty(QStringLiteral("Firma")), QStringLiteral("z rachunku"), rows, true,

@@ -203,6 +203,10 @@ TEST_F(Odtwarzanie, JournalsGoWithTheirFilesAndTheRestoredFilesAreTheOwnersAlone
     // Enter answers "Nie" to both questions that destroy the folder's data.
     ASSERT_EQ(seam.DefaultNoMessages.size(), 2);
     EXPECT_TRUE(seam.DefaultNoMessages[0].startsWith(QStringLiteral("Czy na pewno odtworzyć")));
+    // The question tells the copy that is made first; nothing is lost for good.
+    EXPECT_TRUE(seam.DefaultNoMessages[0].contains(
+        QStringLiteral(u"Najpierw zostanie wykonana kopia awaryjna plików danych w folderze docelowym")));
+    EXPECT_FALSE(seam.DefaultNoMessages[0].contains(QStringLiteral("BEZPOWROTNIE")));
     EXPECT_TRUE(seam.DefaultNoMessages[1].startsWith(QStringLiteral("Czy wypakować")));
 
     // The emergency copy holds the replaced state whole, journals included.
@@ -464,16 +468,20 @@ TEST_F(Odtwarzanie, IntoTheCurrentIdentityTheBackupsAreProposedAndOneOfThemIsReq
                         EXPECT_TRUE(Checked(f, "cbZamknijProgram"));
                         EXPECT_FALSE(Checked(f, "cbZrobKopieDanychwFolderze"));
                         Check(f, "cbZrobKopieDanychwProgramie", false);
+                        // Refused before anything is asked.
                         Next(f);
                         EXPECT_EQ(Page(f), 2);
                         EXPECT_EQ(f.ModalResult(), mrNone);
-                        // Declined: the wizard closes and nothing changes.
+                        // The backup ticked again; the question says it is
+                        // made first. Declined: the wizard closes and nothing changes.
+                        Check(f, "cbZrobKopieDanychwProgramie", true);
                         Next(f);
                     })
         .ExpectOpenFile(archive)
-        .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
         .ExpectMessage(true, QStringLiteral(u"Nie mogę wypakować plików bez zrobienia kopii zapasowej!"))
-        .ExpectMessage(false, QStringLiteral("Czy na pewno odtworzyć"));
+        .ExpectMessage(false, QStringLiteral(u"Czy na pewno odtworzyć tę kopię zapasową? Najpierw zostanie "
+                                             u"wykonana kopia zapasowa bieżących danych, potem dotychczasowe dane "
+                                             u"zostaną zastąpione danymi z kopii."));
     EXPECT_TRUE(RestoreBackup());
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_FALSE(DontSaveOnExit);

@@ -26,6 +26,10 @@
 #include "ui/VqxPanel.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QDir>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -396,6 +400,54 @@ TEST_F(InfoPanelNotices, TheBackupReminderComesAfterTheInterval)
     EXPECT_EQ(panel->lbInfo->Caption(), QStringLiteral(u"Czas wykonać kopię zapasową."));
     EXPECT_EQ(panel->cbCheckBox->text(), QStringLiteral(u"nie dzisiaj"));
     EXPECT_EQ(panel->bButton->Caption(), QStringLiteral(u"Wykonaj kopię"));
+}
+
+// A fresh start holds nothing to keep: no backup reminder on a data set of
+// no files or of empty lists; a journal of additions or a list with entries
+// brings it. Without an identity's folder nothing is known: it reminds.
+TEST_F(InfoPanelNotices, NoBackupReminderWhileTheDataSetHoldsNothing)
+{
+    const QString nameBefore = CurrentIdentityName, folderBefore = CurrentIdentityFolder;
+    const auto back = qScopeGuard([&] {
+        CurrentIdentityName = nameBefore;
+        CurrentIdentityFolder = folderBefore;
+    });
+    StoreLastBackupDate(0);
+    CurrentIdentityName.clear();
+    panel->CheckNotice();
+    EXPECT_EQ(panel->Notice(), NoticeBackup) << "no identity: nothing known";
+
+    CurrentIdentityName = QStringLiteral("Nowa");
+    CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Nowa/");
+    ASSERT_TRUE(QDir().mkpath(CurrentIdentityFolder));
+    const auto noticeNow = [this] {
+        panel->SetNotice(NoticeNone);
+        panel->CheckNotice();
+        return panel->Notice();
+    };
+    EXPECT_EQ(noticeNow(), NoticeNone) << "no data file";
+    const QString file = DataFilePath(7);
+    // The lists a fresh start makes: empty, in the 16- and the 32-bit form.
+    ASSERT_TRUE(tVqxList::CreateForKind<tVqxGenericLIst>(7));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QString wide = DataFilePath(5);
+    TVqxList32 wideList;
+    ASSERT_TRUE(wideList.SaveToFile(wide, false));
+    EXPECT_EQ(noticeNow(), NoticeNone) << "empty lists";
+    {
+        QFile journal(JournalNameOf(file));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(40, 'x'));
+    }
+    EXPECT_EQ(noticeNow(), NoticeBackup) << "additions beside it";
+    QFile::remove(JournalNameOf(file));
+    {
+        // A small list of one entry: its count 1 first.
+        QFile one(file);
+        ASSERT_TRUE(one.open(QIODevice::WriteOnly));
+        one.write(QByteArray("\x01\x00\x00\x00\x00\x00\x01\x00", 8));
+    }
+    EXPECT_EQ(noticeNow(), NoticeBackup) << "a list with an entry";
 }
 
 TEST_F(InfoPanelNotices, DecliningTheBackupStoresTodayAndNoAnswerKeepsTheReminder)

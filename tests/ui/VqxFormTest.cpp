@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -436,6 +437,10 @@ TEST_F(VqxForm, EnterInTheLastFieldPressesTheDefaultButtonWhateverOrderTheButton
         {"Anuluj first", {"bAnuluj", "bOK"}, true, 1, nullptr},
         {"a button between the fields", {"bSzukaj", "eDrugie", "bAnuluj", "bOK"}, true, 0, "bSzukaj"},
         {"OK disabled", {"bAnuluj", "bOK"}, false, 0, "bAnuluj"},
+        // choices (nothing typed in them) and another button before the row:
+        // the field is the last one, as the copies of the print dialog
+        {"choices before the buttons", {"rbPionowo", "cbJeden", "bSzukaj", "bAnuluj", "bOK"}, true, 1, nullptr},
+        {"a choice, then a field", {"cbJeden", "eDrugie", "bAnuluj", "bOK"}, true, 0, "cbJeden"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -446,6 +451,8 @@ TEST_F(VqxForm, EnterInTheLastFieldPressesTheDefaultButtonWhateverOrderTheButton
         auto *bAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), buttons), "bAnuluj");
         auto *bOK = named(new QPushButton(QStringLiteral("OK"), buttons), "bOK");
         named(new QPushButton(QStringLiteral("Szukaj"), &form), "bSzukaj");
+        named(new QCheckBox(QStringLiteral("jeden"), &form), "cbJeden");
+        named(new QRadioButton(QStringLiteral("pionowo"), &form), "rbPionowo");
         bOK->setDefault(true);
         bOK->setEnabled(c.OkEnabled);
         QWidget *previous = edit;
@@ -466,6 +473,30 @@ TEST_F(VqxForm, EnterInTheLastFieldPressesTheDefaultButtonWhateverOrderTheButton
             EXPECT_EQ(form.focusWidget()->objectName(), QString::fromLatin1(c.FocusAfter));
         }
     }
+}
+
+// A dialog of check boxes only (what a backup keeps): Enter in any of them
+// confirms it, whichever has the focus, and changes no choice.
+TEST_F(VqxForm, EnterInADialogOfChoicesOnlyPressesTheDefaultButton)
+{
+    TVqxForm form;
+    QCheckBox *boxes[3];
+    for (int i = 0; i < 3; ++i)
+        boxes[i] = new QCheckBox(QStringLiteral("wybor"), &form);
+    auto *bAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), &form), "bCancel");
+    auto *bOK = named(new QPushButton(QStringLiteral("OK"), &form), "bOK");
+    bOK->setDefault(true);
+    form.FinishConstruction();
+    activate(form);
+    QSignalSpy confirmed(bOK, &QPushButton::clicked);
+    QSignalSpy cancelled(bAnuluj, &QPushButton::clicked);
+    for (int i = 0; i < 3; ++i) {
+        boxes[i]->setFocus();
+        QTest::keyClick(boxes[i], Qt::Key_Return);
+        EXPECT_EQ(confirmed.count(), i + 1) << i;
+        EXPECT_FALSE(boxes[i]->isChecked());
+    }
+    EXPECT_EQ(cancelled.count(), 0);
 }
 
 TEST_F(VqxForm, LeavingChangedDataAsksWithNieAsTheDefaultAndNieKeepsTheData)

@@ -1,12 +1,12 @@
 #include "data/CommitGroup.h"
 #include "data/DataCommit.h"
-#include "data/StepDiscard.h"
 
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
 #include "core/Options.h"
 #include "core/OptionsSaveGate.h"
 #include "core/UiHooks.h"
+#include "data/DataCommitInternal.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/ListJournalHooks.h"
@@ -127,6 +127,8 @@ int &wholeStepsUnderWay()
     return depth;
 }
 
+} // namespace
+
 // How many times this run a commit set out to write changed lists: a step
 // during which this moved may have numbered something on disk.
 quint64 &listWritesBegun()
@@ -134,6 +136,8 @@ quint64 &listWritesBegun()
     static quint64 count = 0;
     return count;
 }
+
+namespace {
 
 // What was told, while a step was under way, of a commit of several lists
 // not made: the commit that ends the step (a command that saved every list,
@@ -392,8 +396,6 @@ bool CommitChangedData(QString *notSaved)
     return saved;
 }
 
-namespace {
-
 // Every numbering counter of the options record, as it stands.
 QList<QPair<TNumerFaktury *, TNumerFaktury>> CountersNow()
 {
@@ -408,8 +410,6 @@ QList<QPair<TNumerFaktury *, TNumerFaktury>> CountersNow()
 #undef MORWEK_NOTE_COUNTER
     return counters;
 }
-
-} // namespace
 
 TStepTakeBack::TStepTakeBack() : TStepTakeBack(nullptr) {}
 
@@ -637,20 +637,4 @@ void CommitOwnStep(tVqxList &list, const std::function<void()> &step)
     WriteLogLinesOfDurableChanges();
     if (raised)
         std::rethrow_exception(raised);
-}
-
-quint64 ListWritesBegunCount() { return listWritesBegun(); }
-
-bool DiscardStep(TStepTakeBack &takeBack, quint64 writesBegun)
-{
-    if (listWritesBegun() == writesBegun)
-        return takeBack.TakeBack();
-    // A commit set out to write lists during the step: a document it made
-    // durable keeps the number it took (put back, the next document would
-    // take it again). The counters stay as they are now.
-    const QList<QPair<TNumerFaktury *, TNumerFaktury>> counters = CountersNow();
-    const bool taken = takeBack.TakeBack();
-    for (const auto &[counter, now] : std::as_const(counters))
-        *counter = now;
-    return taken;
 }

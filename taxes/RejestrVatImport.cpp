@@ -441,7 +441,7 @@ int ImportSalesInvoices(TMiesiacVAT *month)
     // Pro-forma invoices (b[1]) carry no VAT to book.
     return ImportDocuments<TVATodSprzedazy>(
         month, month ? InvoicesList() : nullptr, month ? InvoiceArchiveList() : nullptr,
-        QStringLiteral(u"dokumentu nie ma już ani na liście faktur, ani w archiwum"),
+        QStringLiteral(u"zassany dokument usunięto (nie ma go ani na liście faktur, ani w archiwum)"),
         [](const TCustomFaktura &document) { return !document.ProForma(); });
 }
 
@@ -449,7 +449,7 @@ int ImportPurchaseInvoices(TMiesiacVAT *month)
 {
     // Only the booking modes that book the VAT: net and VAT, VAT only.
     return ImportDocuments<TVATodZakupow>(month, month ? PurchasesList() : nullptr, nullptr,
-                                          QStringLiteral(u"dokumentu nie ma już na liście zakupów"),
+                                          QStringLiteral(u"zassany dokument usunięto (nie ma go na liście zakupów)"),
                                           [](const TCustomFaktura &document) {
                                               const qint32 mode = document.PurchaseVatKind();
                                               return mode == kzNettoVat || mode == kzVat;

@@ -100,8 +100,8 @@ constexpr const char *kNone = "S 0/0 Z 0/0 | 20:0 26:0/0 28:0/0 40:0 46:0/0 53:0
 constexpr const char *kSale100 = "S 100/22 Z 0/0 | 20:0 26:0/0 28:100/22 40:100 46:0/0 53:22";
 constexpr const char *kPurchase100 = "S 0/0 Z 100/22 | 20:0 26:0/0 28:0/0 40:0 46:100/22 53:0";
 constexpr const char *kSaleGone =
-    "FV/1, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Odbiorca: dokumentu nie ma już ani na liście faktur, ani w "
-    "archiwum";
+    "FV/1, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Odbiorca: zassany dokument usunięto (nie ma go ani na liście "
+    "faktur, ani w archiwum)";
 
 const std::vector<TImportCase> &ImportAgain::Cases()
 {
@@ -250,7 +250,7 @@ const std::vector<TImportCase> &ImportAgain::Cases()
          },
          {kPurchase100, kPurchase100},
          {kNone, kNone},
-         {{}, {"FZ/7, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Dostawca: dokumentu nie ma już na liście zakupów"}}},
+         {{}, {"FZ/7, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Dostawca: zassany dokument usunięto (nie ma go na liście zakupów)"}}},
         {"SaleDeleted",
          [](TCaseDocs &d) { d.A = &Sale("FV/1", Day(6, 14), "100", "22"); },
          [](TCaseDocs &d) { Delete(d.A); },
@@ -275,7 +275,7 @@ const std::vector<TImportCase> &ImportAgain::Cases()
          {kPurchase100, kPurchase100},
          // June's input VAT carried over to July.
          {"S 100/22 Z 0/0 | 20:0 26:0/0 28:100/22 40:100 46:0/0 53:0", kNone},
-         {{}, {"FV/1, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Odbiorca (lipiec 2007): dokumentu nie ma już"}}},
+         {{}, {"FV/1, stawka 22%, netto 100,00 zł, VAT 22,00 zł, Odbiorca (lipiec 2007): zassany dokument usunięto"}}},
         {"SaleMovedToTheArchiveStaysAsBooked",
          [](TCaseDocs &d) { d.A = &Sale("FV/1", Day(6, 14), "100", "22"); },
          [](TCaseDocs &d) { MoveToArchive(d.A); },

@@ -373,7 +373,7 @@ void TeNowaFakturaKorygujaca::FormShow()
         discount = corrected.Discount();
         if (!numbers.isEmpty())
             earlier = QStringLiteral(u"Faktura ma już korekty: <b>") + numbers.join(QStringLiteral("</b>, <b>")) +
-                      QStringLiteral(u"</b>. Pozycje zostaną skopiowane w stanie po tych korektach.");
+                      QStringLiteral(u"</b>.<br>Pozycje zostaną skopiowane w stanie po tych korektach.");
     } catch (const std::exception &) {
         // Told when the lines are copied (Start), where it stops the wizard.
     }

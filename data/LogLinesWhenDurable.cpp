@@ -12,9 +12,8 @@
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -54,16 +53,15 @@ bool listIsCommitted(const tVqxList *list)
     return list && DataListRegister().contains(const_cast<tVqxList *>(list));
 }
 
-
 // The records of waiting lines: "wiersze_logow.czeka" in a folder of data
 // files, all numbers little-endian:
 //
 //   magic   12 bytes  "VQXWIERSZE01"
 //   lists    4        then each: the data file's bare name (length 4, UTF-8),
 //                     its size 8 (-1: none) and CRC-32C 4, its journal's
-//                     confirmed length 8 (-1: none; below -1: a journal
-//                     whose confirmation cannot be read, -2 - its size) and
-//                     turn 4
+//                     confirmed length 8 (-1: none, or nothing confirmed in
+//                     it; below -1: a journal whose confirmation cannot be
+//                     read, -2 - its size) and turn 4
 //   logs     4        then each: the log's name (length 4, UTF-8; bare when
 //                     it lies in the folder, else the full path) and its
 //                     length 8 as the record was written
@@ -256,11 +254,11 @@ public:
         return true;
     }
     bool AtEnd() const { return m_at == m_end; }
-    qint64 m_at = sizeof kRecordMagic;
 
 private:
     const QByteArray &m_bytes;
     qint64 m_end;
+    qint64 m_at = sizeof kRecordMagic;
 };
 
 bool readRecord(const QByteArray &bytes, TLinesRecord &record)

@@ -353,10 +353,12 @@ void appendLinesOnce(const QString &log, qint64 from, const QStringList &lines)
     }
 }
 
+void noteFolder(const QString &folder);
+
 // The lines due, written: those of a folder whose record holds them once
 // each (against the log's length noted there), the others appended; the
 // logs flushed, then the records of folders where no line waits any more
-// removed.
+// removed, the others written anew.
 void writeDueLines(const QList<TWaitingLogLine> &due)
 {
     if (due.isEmpty())
@@ -414,8 +416,12 @@ void writeDueLines(const QList<TWaitingLogLine> &due)
                                          [&folder](const TWaitingLogLine &line) {
                                              return QFileInfo(line.List->FileName).absolutePath() == folder;
                                          });
-        if (waiting)
+        // Still lines of changes to come: the record anew, so that a line
+        // equal to one just written is not taken for it later.
+        if (waiting) {
+            noteFolder(folder);
             continue;
+        }
         RemoveSideFile(recordNameIn(folder));
         recordsInFlight().remove(recordNameIn(folder));
     }

@@ -5,6 +5,7 @@
 // disk yet) or in every usable one, and told. The record's bytes and the
 // finisher's rule are described at the head of CommitGroup.cpp.
 #include "data/CommitGroup.h"
+#include "data/LogLinesWhenDurable.h"
 
 #include "core/Crc32c.h"
 #include "core/ErrorLog.h"
@@ -532,12 +533,18 @@ void CompleteCommitGroup(tVqxList &list, const QString &fileName)
         const QString waiting = waitingNameOf(fileName);
         if (NameTaken(waiting) && (list.Locked || !IsDataFileBusy(fileName)))
             RemoveSideFile(waiting);
-        return;
+    } else {
+        JournalInternal::finishGroupIn(folder, &list);
     }
-    JournalInternal::finishGroupIn(folder, &list);
+    // The log lines of a commit killed before they were written, now that
+    // the lists hold what it left.
+    SettleLogLinesLeftIn(folder);
 }
 
 bool FinishPendingCommit(const QString &folder)
 {
-    return JournalInternal::finishGroupIn(QFileInfo(folder + QStringLiteral("/")).absolutePath(), nullptr);
+    const QString at = QFileInfo(folder + QStringLiteral("/")).absolutePath();
+    const bool finished = JournalInternal::finishGroupIn(at, nullptr);
+    SettleLogLinesLeftIn(at);
+    return finished;
 }

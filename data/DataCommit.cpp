@@ -232,6 +232,9 @@ bool CommitListsChanges(QList<tVqxList *> changed, QString *notSaved)
     changed.removeIf(SavedOrGone);
     if (changed.isEmpty())
         return true;
+    // The log lines of the changes go with the commit: noted before it, so
+    // that a kill before they are written leaves them to the next start.
+    NoteLogLinesBeforeCommit();
     ++listWritesBegun();
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
@@ -374,6 +377,7 @@ bool CommitHeldListChangesOnly(tVqxList &list)
     if (leftByACommitNotMade().contains(&list))
         return CommitListsChanges(leftByACommitNotMade(), nullptr) && ListChangesDurable(list);
     const quint64 setAside = UnsavedChangesSetAsideCount();
+    NoteLogLinesBeforeCommit();
     ++listWritesBegun();
     list.SaveIfNeeded();
     return ListChangesDurable(list) && UnsavedChangesSetAsideCount() == setAside;

@@ -18,8 +18,22 @@
 //
 // A line is written as AppendLineToFile of core/ErrorLog.h writes it (with
 // CR LF); a failed write is not told, as the log's writes never were.
+//
+// A kill between a commit and the write of its lines must not lose them:
+// before a commit writes lists, the lines waiting in each folder go to the
+// folder's record of waiting lines, "wiersze_logow.czeka", written whole and
+// flushed, together with what each list's stored state was then (its file's
+// size and CRC-32C, how far its journal was confirmed) and how long each log
+// was. The record goes only once the lines are appended and flushed. The
+// next reading of a list of the folder (once a commit of several lists
+// there is finished) appends every line of the record whose list's stored
+// state has moved since (its change is on disk) and that the log does not
+// hold past the length noted, in their order, and removes the record; the
+// lines of a list whose state has not moved tell a change not made and go.
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 class tVqxList;
 
@@ -40,3 +54,20 @@ void DropLogLinesOfList(const tVqxList &list, quint64 sinceMark = 0);
 // The list goes (it is destroyed): its lines are written when its changes
 // are durable, else dropped, as its changes are.
 void SettleLogLinesOfList(const tVqxList &list);
+
+// Before a commit writes lists: the waiting lines written first where
+// their changes are durable already, the others noted in their folders'
+// records (flushed) with each list's stored state as it is now.
+void NoteLogLinesBeforeCommit();
+
+// A record of waiting lines left in folder by a run that ended (killed)
+// between its commit and the lines' write: the lines of changes on disk
+// appended once, the record removed. Left alone while another copy holds a
+// file it names (that copy is committing now).
+void SettleLogLinesLeftIn(const QString &folder);
+
+// Test seam: called with "noted" once a record is written and flushed,
+// "due" when lines whose changes are on disk are about to be written,
+// "appended" after each line appended against a record, "flushed" once
+// the logs are flushed and before the record goes.
+void SetLogLinesHook(std::function<void(const char *step)> hook);

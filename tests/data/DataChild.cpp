@@ -12,6 +12,7 @@
 #include "data/JournalFold.h"
 #include "data/ListFileInSteps.h"
 #include "data/ListJournal.h"
+#include "data/LogLinesWhenDurable.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
@@ -39,6 +40,22 @@ std::function<void(const char *)> haltAt(const QByteArray &stop, int occurrence)
     auto seen = std::make_shared<std::atomic<int>>(0);
     return [stop, occurrence, seen](const char *step) {
         if (stop != step || ++*seen != occurrence)
+            return;
+        std::printf("AT %s %d\n", step, occurrence);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    };
+}
+
+// A hook of every write step that, at its occurrence-th call whatever the
+// step, prints "AT <step> <n>" and waits to be killed.
+std::function<void(const char *)> haltAtCall(int occurrence)
+{
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    // Shared by the copies of the hook that each seam holds.
+    return [occurrence, seen](const char *step) {
+        if (++*seen != occurrence)
             return;
         std::printf("AT %s %d\n", step, occurrence);
         std::fflush(stdout);
@@ -233,6 +250,49 @@ int together(const QString &folder, const QString &how, const QByteArray &stop)
         ::pause();
 }
 
+// Three steps each count the first object of the stock list (kind 9) down
+// by one and give the stock log a line of it ("ruch <k>: <before> ->
+// <after>"), then commit (how: "journal" journals the stock list alone,
+// "full" writes it whole, "together" also adds "D<k>" to the invoices, one
+// commit of both lists). At the occurrence-th call of any write step (of the
+// log lines' record, the commit of several lists or a file's write) prints
+// "AT <step> <n>" and waits to be killed; prints "DONE" when it ends first.
+int stockLog(const QString &folder, const QString &how, int occurrence)
+{
+    enterIdentity(folder);
+    TPrintingHooks hooks;
+    InstallUiHooks(&hooks);
+    auto invoices = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+    invoices->Relock();
+    stock->Relock();
+    auto *counter = static_cast<TvqxGenericItem *>(stock->GetItem(0));
+    const auto stop = haltAtCall(occurrence);
+    SetCommitGroupHook(stop);
+    SetDataFileWriteHook(stop);
+    SetLogLinesHook(stop);
+    const QString log = folder + QStringLiteral("ruch_towarow.log");
+    for (int k = 1; k <= 3; ++k) {
+        const int before = 101 - k;
+        AppendLogLineWhenDurable(stock.get(), log, QStringLiteral("ruch %1: %2 -> %3").arg(k).arg(before).arg(before - 1));
+        NumberedSlots(*counter).SetCurr(0, Money::FromInteger(before - 1));
+        if (how == QLatin1String("full"))
+            stock->MarkModified();
+        else
+            counter->Changed();
+        if (how == QLatin1String("together")) {
+            auto *item = new TvqxGenericItem;
+            NumberedSlots(*item).SetStr(0, QStringLiteral("D%1").arg(k));
+            invoices->Add(item);
+        }
+        if (!CommitChangedData())
+            return 4;
+    }
+    say("DONE");
+    for (;;)
+        ::pause();
+}
+
 // Takes the invoices journal over as the program reads it, then folds it
 // into the file as the program does while idle; at the occurrence-th call
 // of the write step named (a step of the fold's file-system calls) prints
@@ -412,6 +472,8 @@ int RunDataChild(int argc, char **argv)
         return journal(args[1]);
     if (args.size() == 4 && args[0] == QLatin1String("together"))
         return together(args[1], args[2], args[3].toLatin1());
+    if (args.size() == 4 && args[0] == QLatin1String("stocklog"))
+        return stockLog(args[1], args[2], args[3].toInt());
     if (args.size() == 4 && args[0] == QLatin1String("fold"))
         return fold(args[1], args[2].toLatin1(), args[3].toInt());
     if (args.size() == 4 && args[0] == QLatin1String("moveahead"))

@@ -25,6 +25,13 @@
 //       <step> of the second commit (a step of the commit of several lists,
 //       or "renamed" of the first file written whole) prints "AT <step>" and
 //       waits to be killed; else prints "DONE" and waits.
+//   <tests> --data-child stocklog <identity folder> <how> <occurrence>
+//       holds the invoices list and the stock list, then three times counts
+//       the stock down by one, gives the stock log a line of it ("ruch <k>:
+//       <before> -> <after>") and commits (how: "journal", "full" as above,
+//       or "together": "D<k>" added to the invoices in the same commit); at
+//       the occurrence-th call of any write step prints "AT <step> <n>" and
+//       waits to be killed; else prints "DONE" and waits.
 //   <tests> --data-child fold <identity folder> <step> <occurrence>
 //       holds the invoices list (its journal taken over) and folds the
 //       journal into the file as the idle program does; at the

@@ -16,6 +16,7 @@
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/LogLinesWhenDurable.h"
+#include "platform/AtomicFile.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
@@ -838,6 +839,27 @@ TEST_F(DataFileTest, AStepTakenBackDropsOnlyItsOwnLogLines)
     EXPECT_EQ(ReadText(log), QString());
     ASSERT_TRUE(CommitChangedData());
     EXPECT_EQ(ReadText(log), QStringLiteral("przed krokiem\r\n"));
+}
+
+// A record of log lines waiting for their commit that cannot be read (or
+// names anything but data files and logs) is kept aside as found when a
+// list of its folder is read: which of its lines tell changes on disk is
+// not known, so none is written, and nothing is deleted.
+TEST_F(DataFileTest, AnUnreadableRecordOfWaitingLogLinesIsKeptAside)
+{
+    Write(3, GenericImage({"A"}));
+    const QString record = CurrentIdentityFolder + QStringLiteral("wiersze_logow.czeka");
+    const QByteArray bytes = QByteArrayLiteral("VQXWIERSZE01 uszkodzony zapis");
+    ASSERT_TRUE(WriteFileAtomically(record, bytes));
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(record));
+    const QStringList aside = QDir(CurrentIdentityFolder).entryList({QStringLiteral(u"wiersze_logow.czeka.oryginał-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(CurrentIdentityFolder + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
+    EXPECT_FALSE(QFileInfo::exists(CurrentIdentityFolder + QStringLiteral("ruch_towarow.log")));
 }
 
 TEST_F(DataFileTest, DescribeAndExport)

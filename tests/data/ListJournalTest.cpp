@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QtEndian>
 
+#include <array>
 #include <csignal>
 #include <map>
 #include <cstring>
@@ -1600,6 +1601,66 @@ TEST_F(CutCommits, AJournalShorterThanItsSlotsIsDamagedForTheCommitAsForTheLists
     // Read again: nothing more told.
     EXPECT_EQ(ReadAt(cuts[0].Folder), read);
     EXPECT_EQ(m_ui.Messages().size(), told + 2);
+}
+
+
+// Three steps each count the stock down and give the stock log a line of
+// it; the copy is killed at every call of a write step in turn (the record
+// of the lines, the commit, the lines' append), then the next start reads
+// the stock: the log holds the line of every change on disk exactly once,
+// in order, and none of a change that is not, and nothing is left beside
+// the files.
+TEST_F(ListJournal, StockLogLinesGoWithTheirCommitOrAtTheNextStart)
+{
+    const QDir folder(m_home.Root() + QStringLiteral("dane/Firma"));
+    const auto logText = [] {
+        QFile file(CurrentIdentityFolder + QStringLiteral("ruch_towarow.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    };
+    for (const char *how : {"journal", "full", "together"}) {
+        // Per kill point (the step the child stood at): tried, told, lost.
+        std::map<std::string, std::array<int, 3>> figures;
+        bool done = false;
+        for (int call = 1; !done && call < 400; ++call) {
+            SCOPED_TRACE(testing::Message() << how << " at call " << call);
+            const qsizetype toldBefore = m_ui.Messages().size();
+            EmptyIdentityFolder();
+            ASSERT_NO_FATAL_FAILURE(WriteInvoicesAndStock());
+            QProcess child;
+            StartDataChild(child, {QStringLiteral("stocklog"), CurrentIdentityFolder, QLatin1String(how),
+                                   QString::number(call)});
+            QByteArray out;
+            ASSERT_TRUE(ReadChildUntil(child, out, "\n")) << out.constData();
+            ASSERT_TRUE(out.startsWith("AT ") || out.startsWith("DONE")) << out.constData();
+            KillChild(child);
+            done = out.startsWith("DONE");
+            const std::string point = done ? std::string("none") : out.split(' ').value(1).toStdString();
+
+            auto stock = tVqxList::CreateForKind<tVqxGenericLIst>(9);
+            stock->Relock();
+            const Money counter = NumberedSlots(*static_cast<TvqxGenericItem *>(stock->GetItem(0))).GetCurr(0);
+            stock->Unlock();
+            int made = -1;
+            for (int k = 0; k <= 3; ++k)
+                if (counter == Money::FromInteger(100 - k))
+                    made = k;
+            ASSERT_GE(made, 0);
+            QString expected;
+            for (int k = 1; k <= made; ++k)
+                expected += QStringLiteral("ruch %1: %2 -> %3\r\n").arg(k).arg(101 - k).arg(100 - k);
+            const QString log = logText();
+            std::array<int, 3> &f = figures[point];
+            ++f[0];
+            f[1] += m_ui.Messages().size() != toldBefore;
+            f[2] += log != expected;
+            EXPECT_EQ(log, expected);
+            EXPECT_EQ(m_ui.Messages().size(), toldBefore) << m_ui.Messages().join(u'\n').toStdString();
+            EXPECT_EQ(folder.entryList({QStringLiteral("*.czeka*"), QStringLiteral("*grupa*")}), QStringList());
+        }
+        EXPECT_TRUE(done);
+        for (const auto &[point, f] : figures)
+            std::printf("[ kills ] %s at %s: tried %d, told %d, lost %d\n", how, point.c_str(), f[0], f[1], f[2]);
+    }
 }
 
 } // namespace ListJournalTestFile

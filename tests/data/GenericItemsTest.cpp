@@ -5,6 +5,7 @@
 #include "data/GenericItems.h"
 
 #include <QTemporaryDir>
+#include <thread>
 
 namespace {
 
@@ -501,41 +502,47 @@ TEST(GenericItems, TextsPackedInOneBlockKeepTheirValuesAndChangeApart)
 
 TEST(GenericItems, EqualTextSetsShareOneBlockUntilOneChanges)
 {
-    const QString name = QStringLiteral(u"Usługa remontowa"), unit = QStringLiteral("godz.");
-    auto fill = [&](TvqxSparseTexts<11> &texts) {
+    // On a thread of its own: the blocks kept lately are the thread's, and
+    // what earlier tests of this one kept there (found again once, so kept
+    // against one other set) would decide by the places of their texts
+    // whether these sets meet a slot taken.
+    std::thread([] {
+        const QString name = QStringLiteral(u"Usługa remontowa"), unit = QStringLiteral("godz.");
+        auto fill = [&](TvqxSparseTexts<11> &texts) {
+            std::array<QString, 11> all;
+            all[0] = name;
+            all[3] = unit;
+            texts.Assign(std::move(all));
+            texts.ShareRecent();
+        };
+        TvqxSparseTexts<11> a, b;
+        fill(a);
+        fill(b);
+        EXPECT_EQ(&a[0], &b[0]); // one block
+        TvqxSparseTexts<11> copy = a;
+        EXPECT_EQ(&copy[3], &a[3]);
+
+        b.Set(4, QStringLiteral("KOD1"));
+        copy.Set(0, QStringLiteral("Transport"));
+        EXPECT_EQ(a[0], name);
+        EXPECT_EQ(a[3], unit);
+        EXPECT_TRUE(a[4].isEmpty());
+        EXPECT_EQ(b[0], name);
+        EXPECT_EQ(b[4], QStringLiteral("KOD1"));
+        EXPECT_EQ(copy[0], QStringLiteral("Transport"));
+        EXPECT_EQ(copy[3], unit);
+
+        // Another set of the same texts at other places is not equal.
+        TvqxSparseTexts<11> moved;
         std::array<QString, 11> all;
-        all[0] = name;
+        all[1] = name;
         all[3] = unit;
-        texts.Assign(std::move(all));
-        texts.ShareRecent();
-    };
-    TvqxSparseTexts<11> a, b;
-    fill(a);
-    fill(b);
-    EXPECT_EQ(&a[0], &b[0]); // one block
-    TvqxSparseTexts<11> copy = a;
-    EXPECT_EQ(&copy[3], &a[3]);
-
-    b.Set(4, QStringLiteral("KOD1"));
-    copy.Set(0, QStringLiteral("Transport"));
-    EXPECT_EQ(a[0], name);
-    EXPECT_EQ(a[3], unit);
-    EXPECT_TRUE(a[4].isEmpty());
-    EXPECT_EQ(b[0], name);
-    EXPECT_EQ(b[4], QStringLiteral("KOD1"));
-    EXPECT_EQ(copy[0], QStringLiteral("Transport"));
-    EXPECT_EQ(copy[3], unit);
-
-    // Another set of the same texts at other places is not equal.
-    TvqxSparseTexts<11> moved;
-    std::array<QString, 11> all;
-    all[1] = name;
-    all[3] = unit;
-    moved.Assign(std::move(all));
-    moved.ShareRecent();
-    EXPECT_TRUE(moved[0].isEmpty());
-    EXPECT_EQ(moved[1], name);
-    EXPECT_NE(&moved[3], &a[3]);
+        moved.Assign(std::move(all));
+        moved.ShareRecent();
+        EXPECT_TRUE(moved[0].isEmpty());
+        EXPECT_EQ(moved[1], name);
+        EXPECT_NE(&moved[3], &a[3]);
+    }).join();
 }
 
 TEST(GenericItems, RecurringTextSetsShareOneBlockAmongSetsSeenOnce)

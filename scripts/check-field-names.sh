@@ -47,6 +47,7 @@ tests/data/DataChild.cpp AddChildObjects
 tests/data/DataChild.cpp add
 tests/data/DataChild.cpp journal
 tests/data/DataChild.cpp moveAhead
+tests/data/DataChild.cpp stockLog
 tests/data/DataChild.cpp together
 tests/data/DataTestSupport.h AddPlainItem
 tests/data/DataTestSupport.h PlainNames
@@ -61,6 +62,7 @@ tests/data/ListFileInStepsTest.cpp ListFileInSteps
 tests/data/DataFileTest.cpp DataFileTest.LoadsOnFirstUseLocksAndSavesWithABackupCopy
 tests/data/DataFileTest.cpp NamesOf
 tests/data/DataFileTest.cpp NewItem
+tests/data/ListJournalTest.cpp ListJournal.StockLogLinesGoWithTheirCommitOrAtTheNextStart
 tests/data/DataSetsTest.cpp DataSetsTest
 tests/data/DataSetsTest.cpp NewItem
 tests/data/DeferredReadingTest.cpp DeferredReadingTest.DamagedImagesReadFromAFileAsReadingAtOnce

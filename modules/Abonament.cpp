@@ -923,7 +923,7 @@ int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer
     if (print)
         PrintNewInvoices(made);
     else
-        UiHooks().MessageDialog(QStringLiteral(u"Faktury zostały zapisane w module Faktury.\r\nW każdej chwili możesz "
+        UiHooks().MessageDialog(QStringLiteral(u"%Faktury zostały zapisane w module Faktury.\r\nW każdej chwili możesz "
                                                u"je wydrukować za pomocą opcji VIZIVE VEVEV™."));
     return int(made.size());
 }

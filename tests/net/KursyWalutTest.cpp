@@ -264,7 +264,7 @@ TEST_F(Rates, ArchiveFillStoresTheQuoteFilesAndCounts)
 
     std::unique_ptr<TeWaluty> form(CreateForm<TeWaluty>());
     seam.ExpectMessage(true, QStringLiteral(u"Czy chcesz pobrać wszystkie tabele kursów średnich za ostatnie 365 dni?"));
-    seam.ExpectMessage(true, QStringLiteral(u"Zakończyłem pobieranie plików.\r\nIlość dni roboczych: 251\r\n"
+    seam.ExpectMessage(true, QStringLiteral(u"%Zakończyłem pobieranie plików.\r\nIlość dni roboczych: 251\r\n"
                                             u"Ilość pobranych plików: 2\r\nIlość nowych tabel wprowadzonych do programu: 2"));
     form->bUzupelnijArchiwumClick();
     ASSERT_TRUE(seam.AllAnswered());

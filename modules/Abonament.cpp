@@ -804,7 +804,7 @@ void PrintNewInvoices(const QList<TFaktura *> &invoices)
     request.State[0] = true;
     const TCheckBoxResult answer = CheckBoxDialog(request);
     if (!answer.OK) {
-        UiHooks().MessageDialog(QStringLiteral(u"W każdej chwili możesz wydrukować wystawione faktury.\r\nUżyj "
+        UiHooks().MessageDialog(QStringLiteral(u"%W każdej chwili możesz wydrukować wystawione faktury.\r\nUżyj "
                                                u"opcji VIZIVE VEVEV™ w module Faktury."));
         return;
     }

@@ -278,7 +278,7 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
         c.cbVAT->setEditText(QStringLiteral("7%"));
         c.ePKWiU->setText(QStringLiteral("25.94"));
         seam.ExpectMessage(true, QStringLiteral(u"Czy dodać nowy towar do bazy?"));
-        seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
+        seam.ExpectMessage(true, QStringLiteral(u"%Dane towaru zostały ustawione."));
         PressButton(form, QStringLiteral("bDodaj"));
         ASSERT_EQ(WarehouseList(1)->Count(), 1);
         auto *record = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
@@ -287,7 +287,7 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
         EXPECT_TRUE(c.bEdytuj->isVisibleTo(&c));
         c.eCena->SetValue(Zl("2"));
         seam.ExpectMessage(true, QStringLiteral(u"Czy zmodyfikować dane tego towaru?"));
-        seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
+        seam.ExpectMessage(true, QStringLiteral(u"%Dane towaru zostały ustawione."));
         PressButton(form, QStringLiteral("bEdytuj"));
         EXPECT_EQ(WarehouseList(1)->Count(), 1);
         EXPECT_EQ(record->Price(), Zl("2"));
@@ -377,7 +377,7 @@ TEST_F(QuickWizards, ATypedRateIsReadByItsRulesOrRefusedByName)
                 seam.ExpectMessage(true, VatRateRefusal(rate));
             } else {
                 seam.ExpectMessage(true, QStringLiteral(u"Czy dodać nowy towar do bazy?"));
-                seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
+                seam.ExpectMessage(true, QStringLiteral(u"%Dane towaru zostały ustawione."));
             }
             PressButton(form, QStringLiteral("bDodaj"));
             ASSERT_EQ(WarehouseList(1)->Count(), before + (RefusedIn(rate, TVatRateUse::Goods) ? 0 : 1)) << typed.toStdString();

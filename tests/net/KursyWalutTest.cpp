@@ -317,7 +317,7 @@ TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
                             StartPageHooks().ShowRates.IsRegistered(), StartPageHooks().UpdateRates.IsRegistered(),
                             ShellCommands().SendLogToMaker.IsRegistered()})
         EXPECT_TRUE(registered);
-    seam.ExpectMessage(true, QStringLiteral(u"Pobrałem kursy walut."));
+    seam.ExpectMessage(true, QStringLiteral(u"%Pobrałem kursy walut."));
     StartPageHooks().UpdateRates();
     const QString ticker = StartPageHooks().RatesShortText();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^<b>1 EUR = .*</b> :: 1 GBP = .* :: <b>1 USD = .*</b> :: 1 CHF = "))

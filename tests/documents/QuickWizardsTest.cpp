@@ -3,6 +3,7 @@
 // goods of warehouse 1.
 #include "documents/WizardTestSupport.h"
 
+#include "support/ErrorText.h"
 #include "support/SellerData.h"
 #include "support/TypedNumbers.h"
 #include "support/TypedVatRates.h"

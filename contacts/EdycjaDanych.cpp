@@ -631,7 +631,7 @@ void TeEdycjaDanych::ePeselExit()
         return;
     const TDateTime born = PeselBirthDate(ePesel->text());
     eDataUr->SetDate(born);
-    UiHooks().MessageDialog(QStringLiteral(u"Automatycznie wprowadziłem datę urodzenia na podstawie numeru PESEL.\r\n") +
+    UiHooks().MessageDialog(QStringLiteral(u"%Automatycznie wprowadziłem datę urodzenia na podstawie numeru PESEL.\r\n") +
                             FormatDateLong(born));
 }
 

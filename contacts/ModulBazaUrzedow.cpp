@@ -433,7 +433,7 @@ void TeModulBazaUrzedowSkarbowych::Dodajdolistykontrahentw1Click()
     item->SetGroup(QStringLiteral(u"urzędy skarbowe"));
     tVqxItem *added = item.get();
     contractors->Add(item.release());
-    UiHooks().MessageDialog(QStringLiteral(u"Dopisałem kontrahenta.\r\n") + added->OpisHtmlDoListy());
+    UiHooks().MessageDialog(QStringLiteral(u"%Dopisałem kontrahenta.\r\n") + added->OpisHtmlDoListy());
 }
 
 void RegisterTaxOfficeModule() { RegisterModuleForm(207, FormClassOf<TeModulBazaUrzedowSkarbowych>()); }

@@ -90,9 +90,15 @@ TMessageLayout LayoutMessage(const QString &caption, const QString &headline, co
     // names are shown.
     const QString yesLine = answerLine(headline, body, u"wybierz tak");
     const bool namesAnswers = !yesLine.isEmpty() || !answerLine(headline, body, u"wybierz nie").isEmpty();
+    // '%' anywhere in the leading markers ("*%": a report with the
+    // information glyph) keeps the box to its OK button.
+    qsizetype markers = 0;
+    while (markers < headline.size() && QStringView(u"!*%@").contains(headline.at(markers)))
+        ++markers;
+    const bool okAlone = QStringView(headline).left(markers).contains(QLatin1Char('%'));
     m.ShowCancel = namesAnswers || ((headline.contains(question) || body.contains(question) ||
                                      (!headline.contains(warning) && !body.isEmpty())) &&
-                                    !headline.startsWith(QLatin1Char('%')));
+                                    !okAlone);
 
     QString h = headline;
     for (const char marker : {'!', '*', '%', '@'})

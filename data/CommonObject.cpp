@@ -70,7 +70,7 @@ QString TVqxCustomCommonObject::GetSzczegoly() const
 
 void TVqxCustomCommonObject::PokazSzczegoly()
 {
-    UiHooks().MessageDialog(QStringLiteral(u"Szczegóły dokumentu:\r\n") + GetSzczegoly());
+    UiHooks().MessageDialog(QStringLiteral(u"%Szczegóły dokumentu:\r\n") + GetSzczegoly());
 }
 
 void TVqxCustomCommonObject::ZapiszDoDziennika(const QString &what) const
@@ -106,7 +106,7 @@ void TVqxCommonObject::PokazSzczegoly()
         } catch (const std::exception &e) {
             if (IsSilentAbort(e))
                 throw;
-            ui.MessageDialog(QStringLiteral(u"Edycja tego elementu nie powiodła się.\r\n") + FailureText(e));
+            ui.MessageDialog(QStringLiteral(u"%Edycja tego elementu nie powiodła się.\r\n") + FailureText(e));
         }
         return;
     }
@@ -121,7 +121,7 @@ void TVqxCommonObject::PokazSzczegoly()
     } catch (const std::exception &e) {
         if (IsSilentAbort(e))
             throw;
-        ui.MessageDialog(QStringLiteral(u"Wydrukowanie tego elementu nie powiodło się.\r\n") + FailureText(e));
+        ui.MessageDialog(QStringLiteral(u"%Wydrukowanie tego elementu nie powiodło się.\r\n") + FailureText(e));
     }
 }
 

@@ -91,7 +91,7 @@ bool tVqxList::KeepOriginalOfPartialRead(const QString &fileName, QString &error
         return false;
     m_partialOriginalPending = false;
     LogError(QStringLiteral(u"Oryginał częściowo odczytanego pliku: ") + copy);
-    UiHooks().MessageDialog(QStringLiteral(u"*Plik danych %1 został odczytany tylko częściowo.\r\nZanim go zapiszę, "
+    UiHooks().MessageDialog(QStringLiteral(u"*%Plik danych %1 został odczytany tylko częściowo.\r\nZanim go zapiszę, "
                                            u"zachowałem jego oryginalną postać w pliku:\r\n%2")
                                 .arg(fileName, copy));
     return true;

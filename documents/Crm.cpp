@@ -286,5 +286,5 @@ void ExportCrmToScheduler(TCRM *entry)
         RaiseError(QString::fromUtf16(u"Ten wpis został już wyeksportowany do Terminarza!\r\n") + existing);
     const QString added =
         DocumentsServices().CrmSchedulerEntry(true, entry->Important(), entry->EntryDate(), entry->Amount(), text, entry->Dane);
-    UiHooks().MessageDialog(QString::fromUtf16(u"Ten wpis został pomyślnie wyeksportowany do Terminarza.\r\n") + added);
+    UiHooks().MessageDialog(QString::fromUtf16(u"%Ten wpis został pomyślnie wyeksportowany do Terminarza.\r\n") + added);
 }

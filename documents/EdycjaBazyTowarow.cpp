@@ -688,7 +688,7 @@ void TeModulTowary::lbTowarAnchorClick(const QString &link)
     TvqxGenericItem *d = FindDocumentByNumber(InvoicesList(), link, false);
     if (!d)
         RaiseError(QStringLiteral(u"Nie znalazłem dokumentu o numerze ") + link + QStringLiteral("."));
-    UiHooks().MessageDialog(QStringLiteral("*") + d->OpisHtmlDoListy());
+    UiHooks().MessageDialog(QStringLiteral("*%") + d->OpisHtmlDoListy());
 }
 
 void TeModulTowary::Informacjaotowarze1Click()
@@ -702,7 +702,7 @@ void TeModulTowary::Informacjaotowarze1Click()
         else
             text += kCrLfText + QStringLiteral("ostatni dokument: ") + EscapeMarkup(number);
     }
-    UiHooks().MessageDialog(QStringLiteral("*") + text);
+    UiHooks().MessageDialog(QStringLiteral("*%") + text);
 }
 
 void TeModulTowary::AfterCommand(bool changed)
@@ -847,7 +847,7 @@ void TeModulTowary::Kompaktujbaztowarw1Click()
     tVqxList *list = CurrentWarehouseList();
     const qsizetype before = list->Count();
     CompactTowary(list);
-    UiHooks().MessageDialog(QStringLiteral(u"*Zakończyłem kompaktowanie.\r\nByło pozycji w bazie: ") +
+    UiHooks().MessageDialog(QStringLiteral(u"*%Zakończyłem kompaktowanie.\r\nByło pozycji w bazie: ") +
                             QString::number(before) + kCrLfText + QStringLiteral(u"Pozostało pozycji: ") +
                             QString::number(list->Count()));
     RefreshList();

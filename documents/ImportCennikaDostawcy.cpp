@@ -391,7 +391,7 @@ void TeImportCennikaDostawcy::Import()
                          QStringLiteral("Zaimportowałem do bazy: ") + QString::number(created) + kCrLfText +
                          QStringLiteral(u"Ilość elementów w bazie: ") + QString::number(goods->Count());
     lbInfo->SetCaption(text);
-    UiHooks().MessageDialog(QStringLiteral("*") + text);
+    UiHooks().MessageDialog(QStringLiteral("*%") + text);
 }
 
 void TeImportCennikaDostawcy::bDalejDalej(int page, bool &allow)

@@ -144,7 +144,7 @@ TTowaryItem *TQuickGoodsEdits::Store()
     record->SetPrice(price);
     record->SetVatRate(rate);
     goods->MarkModified();
-    UiHooks().MessageDialog(QStringLiteral(u"Dane towaru zostały ustawione.\r\n") +
+    UiHooks().MessageDialog(QStringLiteral(u"%Dane towaru zostały ustawione.\r\n") +
                             HtmlToText(record->OpisHtmlDoListy()));
     eTowar->AddItem(name, record);
     {

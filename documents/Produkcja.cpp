@@ -680,7 +680,7 @@ void TeModulProdukcja::bWyprodukujNaMagazynClick()
     const Money quantity = Money::FromUnits(answer.Amount[0]);
     TTowaryItem *record = ProduceIntoWarehouse(*product, quantity, answer.Bool[0], answer.Bool[1]);
     Refresh();
-    UiHooks().MessageDialog(QStringLiteral(u"Dodałem produkcję do magazynu.\r\n") + record->OpisHtmlDoListy());
+    UiHooks().MessageDialog(QStringLiteral(u"%Dodałem produkcję do magazynu.\r\n") + record->OpisHtmlDoListy());
 }
 
 void TeModulProdukcja::bSprzedajNaFaktureClick()

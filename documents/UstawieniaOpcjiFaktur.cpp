@@ -534,7 +534,7 @@ void TeUstawieniaOpcjiFaktur::bEmailPrzetestujClick()
         RaiseError(QStringLiteral(u"Nie udało się wysłać maila!\r\nSprawdź wszystkie ustawienia, adresy i połączenie "
                                   u"internetowe. Może być konieczne inne skonfigurowanie zapory firewall.\r\n") +
                    log);
-    UiHooks().MessageDialog(QStringLiteral(u"Mail wysłano pomyślnie.\r\n") + log);
+    UiHooks().MessageDialog(QStringLiteral(u"%Mail wysłano pomyślnie.\r\n") + log);
 }
 
 void TeUstawieniaOpcjiFaktur::bPrzywrocClick()

@@ -804,7 +804,7 @@ void PrintNewInvoices(const QList<TFaktura *> &invoices)
     request.State[0] = true;
     const TCheckBoxResult answer = CheckBoxDialog(request);
     if (!answer.OK) {
-        UiHooks().MessageDialog(QStringLiteral(u"W każdej chwili możesz wydrukować wystawione faktury.\r\nUżyj "
+        UiHooks().MessageDialog(QStringLiteral(u"%W każdej chwili możesz wydrukować wystawione faktury.\r\nUżyj "
                                                u"opcji VIZIVE VEVEV™ w module Faktury."));
         return;
     }
@@ -923,7 +923,7 @@ int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer
     if (print)
         PrintNewInvoices(made);
     else
-        UiHooks().MessageDialog(QStringLiteral(u"Faktury zostały zapisane w module Faktury.\r\nW każdej chwili możesz "
+        UiHooks().MessageDialog(QStringLiteral(u"%Faktury zostały zapisane w module Faktury.\r\nW każdej chwili możesz "
                                                u"je wydrukować za pomocą opcji VIZIVE VEVEV™."));
     return int(made.size());
 }

@@ -282,7 +282,7 @@ bool UpdateRatesAndReport()
         return false;
     QString info;
     RatesInfoText(info);
-    UiHooks().MessageDialog(QStringLiteral(u"Pobrałem kursy walut.") + kCrLfText + CurrentRatesTableName + kCrLfText +
+    UiHooks().MessageDialog(QStringLiteral(u"%Pobrałem kursy walut.") + kCrLfText + CurrentRatesTableName + kCrLfText +
                             HtmlToText(info));
     return true;
 }

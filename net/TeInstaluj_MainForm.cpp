@@ -646,5 +646,5 @@ void TeInstaluj_MainForm::bDalej1AfterFastEnd()
         qputenv("MORWEK_HOME", home);
     InstallLog(QStringLiteral("uruchom"), m_executable, started ? QStringLiteral("/pierwszykrok") : QString());
     if (!started)
-        UiHooks().MessageDialog(QStringLiteral(u"Nie udało się uruchomić programu.") + kCrLfText + m_executable);
+        UiHooks().MessageDialog(QStringLiteral(u"%Nie udało się uruchomić programu.") + kCrLfText + m_executable);
 }

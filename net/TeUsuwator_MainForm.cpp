@@ -327,7 +327,7 @@ void TeUsuwator_MainForm::bDalejAfterFastEnd()
     if (cbNajpierwKopia->isChecked()) {
         const QString cab = m_usuwator.PackChosenIdentities();
         if (!cab.isEmpty())
-            UiHooks().MessageDialog(QStringLiteral(u"Wykonałem kopię zapasową. Teraz możesz bezpiecznie usunąć pliki\r\n") +
+            UiHooks().MessageDialog(QStringLiteral(u"%Wykonałem kopię zapasową. Teraz możesz bezpiecznie usunąć pliki\r\n") +
                                     cab + QStringLiteral("\r\nRozmiar pliku: ") + SizeText(FileSizeOf(cab), true));
     }
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy rozpocząć usuwanie?\r\n") + summary))

@@ -328,7 +328,7 @@ void TeWaluty::bUzupelnijArchiwumClick()
                                FormatDateFull(day) + QStringLiteral(" - trwa pobieranie danych"));
     });
     UiHooks().ClearProgress();
-    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem pobieranie plików.") + kCrLfText +
+    UiHooks().MessageDialog(QStringLiteral(u"%Zakończyłem pobieranie plików.") + kCrLfText +
                             QStringLiteral(u"Ilość dni roboczych: ") + QString::number(fill.WorkingDays) + kCrLfText +
                             QStringLiteral(u"Ilość pobranych plików: ") + QString::number(fill.Files) + kCrLfText +
                             QStringLiteral(u"Ilość nowych tabel wprowadzonych do programu: ") +

@@ -1050,7 +1050,7 @@ TVqxInfoLabel::TVqxInfoLabel(QWidget *parent) : TvqxClickableLabel(parent)
 void TVqxInfoLabel::Click()
 {
     if (!InfoText().isEmpty())
-        UiHooks().MessageDialog(QStringLiteral("*") + InfoText().join(QStringLiteral("\r\n")));
+        UiHooks().MessageDialog(QStringLiteral("*%") + InfoText().join(QStringLiteral("\r\n")));
     TvqxClickableLabel::Click();
 }
 

@@ -607,7 +607,7 @@ void RescanPictureFolders()
     ClearProgress();
 
     const TDateTime elapsed = double(std::max<qint64>(0, start.msecsTo(ClockNow()))) / 86400000.0;
-    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem wyszukiwanie obrazków.\r\nIlość przeszukanych folderów: ") +
+    UiHooks().MessageDialog(QStringLiteral(u"%Zakończyłem wyszukiwanie obrazków.\r\nIlość przeszukanych folderów: ") +
                             QString::number(searched.size()) + QStringLiteral(u"\r\nIlość znalezionych obrazków: ") +
                             QString::number(files.Count()) + QStringLiteral(u"\r\nCzas przeszukwania: ") +
                             FormatDateTime(u"hh:mm", elapsed));

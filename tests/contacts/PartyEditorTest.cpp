@@ -271,7 +271,7 @@ TEST_F(PartyEditor, PeselBirthDateAndTradeTermsOfAnItem)
         f.eInneKonto->setText(QStringLiteral("123"));
         PressButton(form, QStringLiteral("bZastosuj"));
     });
-    seam.ExpectMessage(true, QStringLiteral(u"Automatycznie wprowadziłem datę urodzenia na podstawie numeru PESEL."));
+    seam.ExpectMessage(true, QStringLiteral(u"%Automatycznie wprowadziłem datę urodzenia na podstawie numeru PESEL."));
     EXPECT_TRUE(EditDaneItem(item));
     EXPECT_EQ(item->Dane.DataUrodzenia, EncodeDate(1944, 5, 14));
     EXPECT_EQ(item->StalaMarza, 12);

@@ -27,6 +27,12 @@ TEST(UiHooks, MessageMarkersChooseGlyphButtonsAndHeadline)
         {u"%!Uwaga", u"!Uwaga", G::Warning, false, false}, // '!' is tested before '%' goes
         {u"!%Uwaga", u"Uwaga", G::Warning, false, false},
         {u"%Pytanie?\r\nciało", u"Pytanie?", G::Question, false, true},
+        // A report with the information glyph keeps to OK when '%' follows
+        // the '*'; without it a body brings Cancel.
+        {u"*%Zakończyłem kompaktowanie.\r\nByło pozycji w bazie: 3", u"Zakończyłem kompaktowanie.", G::Information,
+         false, false},
+        {u"*Zakończyłem kompaktowanie.\r\nByło pozycji w bazie: 3", u"Zakończyłem kompaktowanie.", G::Information,
+         true, false},
         {u"", u"", G::Default, false, false},
     };
     for (const Case &c : cases) {
@@ -36,6 +42,30 @@ TEST(UiHooks, MessageMarkersChooseGlyphButtonsAndHeadline)
         EXPECT_EQ(m.Glyph, c.glyph) << what;
         EXPECT_EQ(m.ShowCancel, c.cancel) << what;
         EXPECT_EQ(m.YesNoButtons, c.yesNo) << what;
+    }
+}
+
+// The reports that tell only what was done (with a body) offer OK alone, as
+// their callers write them.
+TEST(UiHooks, ReportsOfWhatWasDoneOfferOkAlone)
+{
+    const char16_t *reports[] = {
+        u"%Faktury zostały zapisane w module Faktury.\r\nW każdej chwili możesz je wydrukować.",
+        u"%Zakończyłem pobieranie plików.\r\nIlość dni roboczych: 251",
+        u"%Zakończyłem wyszukiwanie obrazków.\r\nIlość przeszukanych folderów: 2",
+        u"%Mail wysłano pomyślnie.\r\n250 OK",
+        u"%Ten wpis został pomyślnie wyeksportowany do Terminarza.\r\n2007-06-14",
+        u"*%Zakończyłem kompaktowanie.\r\nByło pozycji w bazie: 3\r\nPozostało pozycji: 2",
+        u"*%Zakończyłem import.\r\nPlik: cennik.csv",
+        u"*%Faktura VAT F/1\r\nostatni dokument:\r\nF/1",
+        u"*%Plik danych Faktury.dat został odczytany tylko częściowo.\r\nZanim go zapiszę, zachowałem...",
+        u"*%Pierwsza linia informacji\r\nDruga linia",
+    };
+    for (const char16_t *text : reports) {
+        const TMessageLayout m = ParseMessageText(QString::fromUtf16(text));
+        EXPECT_FALSE(m.ShowCancel) << QString::fromUtf16(text).toStdString();
+        EXPECT_FALSE(m.YesNoButtons) << QString::fromUtf16(text).toStdString();
+        EXPECT_FALSE(m.Headline.startsWith(u'%') || m.Headline.startsWith(u'*')) << QString::fromUtf16(text).toStdString();
     }
 }
 

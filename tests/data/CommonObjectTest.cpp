@@ -345,7 +345,7 @@ TEST_F(CommonObjectDialogs, DetailsOfAnObjectWithoutEditorOrPrintout)
     // No to editing, yes to printing: the details go to the print markup
     // under the short name; without a print service that fails visibly.
     ui.ExpectMessage(false).ExpectMessage(true, QStringLiteral(u"Czy chcesz wydrukować ten element?"));
-    ui.ExpectMessage(true, QStringLiteral(u"Wydrukowanie tego elementu nie powiodło się.\r\nTa część programu"));
+    ui.ExpectMessage(true, QStringLiteral(u"%Wydrukowanie tego elementu nie powiodło się.\r\nTa część programu"));
     doc.PokazSzczegoly();
 
     QStringList printed;
@@ -379,13 +379,13 @@ TEST_F(CommonObjectDialogs, DetailsOfAnObjectThatEdits)
     EXPECT_EQ(editable.Edits, 1);
 
     editable.Fail = true;
-    ui.ExpectMessage(true).ExpectMessage(true, QStringLiteral(u"Edycja tego elementu nie powiodła się.\r\nBrak danych!"));
+    ui.ExpectMessage(true).ExpectMessage(true, QStringLiteral(u"%Edycja tego elementu nie powiodła się.\r\nBrak danych!"));
     editable.PokazSzczegoly();
 
     // A plain summary object only shows its details.
     class TCustom : public TVqxCustomCommonObject {
     } custom;
-    ui.ExpectMessage(true, QStringLiteral(u"Szczegóły dokumentu:\r\nDokument: <b></b>"));
+    ui.ExpectMessage(true, QStringLiteral(u"%Szczegóły dokumentu:\r\nDokument: <b></b>"));
     custom.PokazSzczegoly();
 }
 

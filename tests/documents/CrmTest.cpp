@@ -246,7 +246,7 @@ TEST_F(Crm, SchedulerExportOnceUntilTheEntryChanges)
             scheduler << key;
         return scheduler.contains(key) ? key : QString();
     });
-    seam.ExpectMessage(true, QString::fromUtf16(u"Ten wpis został pomyślnie wyeksportowany do Terminarza."));
+    seam.ExpectMessage(true, QString::fromUtf16(u"%Ten wpis został pomyślnie wyeksportowany do Terminarza."));
     ExportCrmToScheduler(a);
     EXPECT_EQ(ErrorTextOf([this] { ExportCrmToScheduler(a); }),
               QString::fromUtf16(u"Ten wpis został już wyeksportowany do Terminarza!\r\nCRM: Telefon A|14-06-2007|"

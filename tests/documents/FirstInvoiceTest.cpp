@@ -7,6 +7,10 @@
 #include "documents/NowaFakturaWarianty.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelTowary.h"
+#include "shell/RaporcikDokumenty.h"
+#include "support/EventWait.h"
+#include "ui/HtmlComboBox.h"
+#include "ui/VqxGrid.h"
 #include "app/NewDocRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
@@ -18,6 +22,9 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -127,6 +134,71 @@ TEST_F(FirstInvoice, ANegativeTotalAsksOnceWithNieAsTheDefault)
     ASSERT_EQ(seam.Messages().size(), 2);
     EXPECT_EQ(seam.DefaultNoMessages, seam.Messages());
     EXPECT_EQ(InvoicesList()->Count(), 1);
+}
+
+// A fresh data set: the start page's list shows no document and is kept for
+// the next page; the first invoice is issued (its file made then) through
+// the new-document entry the start page uses. The next page lists it, the
+// page's own "Nowa faktura" adds the second at once, and the page after that
+// shows both from what this one kept.
+TEST_F(FirstInvoice, TheStartPagesListShowsTheFirstInvoicesOnceIssued)
+{
+    TeRaporcik_Dokumenty::ForgetKeptDigest();
+    const auto guard = qScopeGuard([] { TeRaporcik_Dokumenty::ForgetKeptDigest(); });
+    // A fresh data set: no invoices file yet.
+    InvoicesList()->Unload();
+    ASSERT_TRUE(InvoicesList()->NotLoaded());
+    QFile::remove(InvoicesList()->FileName);
+    ASSERT_EQ(InvoicesList()->Count(), 0);
+    AddBuyer(QStringLiteral("Odbiorca"), QStringLiteral(u"ul. Długa 2"));
+    const auto page = [] {
+        auto digest = std::make_unique<TeRaporcik_Dokumenty>();
+        digest->SetKeptForNextPage(true);
+        digest->cbCo->SetItemIndex(3); // the invoices: the cash desk and transfers are another folder's
+        digest->resize(900, 400);
+        digest->show();
+        EXPECT_TRUE(WaitInEventLoop([&] { return !digest->Filling(); }));
+        return digest;
+    };
+    const auto count = [](const TeRaporcik_Dokumenty &digest) { return digest.lbIle->Caption(); };
+    const auto issue = [this] {
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [](TVqxForm &form) {
+            TypeLine(form, 1, QStringLiteral("Usługa"), QStringLiteral("100"));
+            PressButton(form, QStringLiteral("bOK"));
+            EXPECT_EQ(form.ModalResult(), mrOk);
+        });
+    };
+    const auto numbers = [](const TeRaporcik_Dokumenty &digest) {
+        QStringList all;
+        for (int row = digest.sg->FixedRows(); row < digest.sg->RowCount() - digest.sg->FixedFooters(); ++row)
+            all << digest.sg->PlainCell(row, 1);
+        return all.join(u'|');
+    };
+    auto first = page();
+    EXPECT_EQ(count(*first), QStringLiteral(u"Ilość wyświetlonych dokumentów: 0|menu"));
+    first.reset();
+
+    issue();
+    ASSERT_TRUE(OpenNewDocument(5));
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_TRUE(QFileInfo::exists(InvoicesList()->FileName));
+    const QString number1 = dynamic_cast<const TCustomFaktura &>(*InvoicesList()->GetItem(0)).Number();
+    auto second = page();
+    EXPECT_FALSE(second->FilledFromKept());
+    EXPECT_EQ(count(*second), QStringLiteral(u"Ilość wyświetlonych dokumentów: 1|menu"));
+    EXPECT_TRUE(numbers(*second).contains(number1)) << numbers(*second).toStdString();
+
+    // The page's own "Nowa faktura".
+    issue();
+    QTest::mouseClick(second->bNowaFaktura, Qt::LeftButton);
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(WaitInEventLoop([&] { return !second->Filling(); }));
+    ASSERT_EQ(InvoicesList()->Count(), 2);
+    EXPECT_EQ(count(*second), QStringLiteral(u"Ilość wyświetlonych dokumentów: 2|menu"));
+    second.reset();
+    auto third = page();
+    EXPECT_EQ(count(*third), QStringLiteral(u"Ilość wyświetlonych dokumentów: 2|menu"));
 }
 
 TEST_F(FirstInvoice, EscOnAChangedDialogAsksAndNieKeepsItOpenWithItsData)

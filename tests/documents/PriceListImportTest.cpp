@@ -249,7 +249,7 @@ TEST_F(PriceListImport, TheMarginIsReadByTheRuleOrNamedBeforeAnythingIsImported)
         const Money price = GrossFromNet(Zl("2,50"), TypedNumberValue(n));
         EXPECT_TRUE(f->lbEfektCenaSprzedazy->Caption().startsWith(MoneyToText(price) + QStringLiteral("\r\n")));
         seam.ExpectMessage(true, QStringLiteral(u"Ilość pozycji do importu: 5"));
-        seam.ExpectMessage(true, QStringLiteral(u"Zakończyłem import."));
+        seam.ExpectMessage(true, QStringLiteral(u"*%Zakończyłem import."));
         PressButton(*f, QStringLiteral("bDalej"));
         ASSERT_TRUE(seam.AllAnswered());
         TTowaryItem *goods = FindGoodsByCode(WarehouseList(1), QStringLiteral("A1"), false);

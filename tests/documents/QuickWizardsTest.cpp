@@ -3,6 +3,7 @@
 // goods of warehouse 1.
 #include "documents/WizardTestSupport.h"
 
+#include "support/ErrorText.h"
 #include "support/SellerData.h"
 #include "support/TypedNumbers.h"
 #include "support/TypedVatRates.h"
@@ -278,7 +279,7 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
         c.cbVAT->setEditText(QStringLiteral("7%"));
         c.ePKWiU->setText(QStringLiteral("25.94"));
         seam.ExpectMessage(true, QStringLiteral(u"Czy dodać nowy towar do bazy?"));
-        seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
+        seam.ExpectMessage(true, QStringLiteral(u"%Dane towaru zostały ustawione."));
         PressButton(form, QStringLiteral("bDodaj"));
         ASSERT_EQ(WarehouseList(1)->Count(), 1);
         auto *record = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
@@ -287,7 +288,7 @@ TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
         EXPECT_TRUE(c.bEdytuj->isVisibleTo(&c));
         c.eCena->SetValue(Zl("2"));
         seam.ExpectMessage(true, QStringLiteral(u"Czy zmodyfikować dane tego towaru?"));
-        seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
+        seam.ExpectMessage(true, QStringLiteral(u"%Dane towaru zostały ustawione."));
         PressButton(form, QStringLiteral("bEdytuj"));
         EXPECT_EQ(WarehouseList(1)->Count(), 1);
         EXPECT_EQ(record->Price(), Zl("2"));
@@ -377,7 +378,7 @@ TEST_F(QuickWizards, ATypedRateIsReadByItsRulesOrRefusedByName)
                 seam.ExpectMessage(true, VatRateRefusal(rate));
             } else {
                 seam.ExpectMessage(true, QStringLiteral(u"Czy dodać nowy towar do bazy?"));
-                seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
+                seam.ExpectMessage(true, QStringLiteral(u"%Dane towaru zostały ustawione."));
             }
             PressButton(form, QStringLiteral("bDodaj"));
             ASSERT_EQ(WarehouseList(1)->Count(), before + (RefusedIn(rate, TVatRateUse::Goods) ? 0 : 1)) << typed.toStdString();

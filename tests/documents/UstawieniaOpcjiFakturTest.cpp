@@ -222,7 +222,7 @@ TEST_F(UstawieniaOpcjiFaktur, DirectSendingNeedsTheAccountAndTheTestMailGoesToTh
         seam.ExpectMegaInputBox(
             [](const TMegaInputBoxRequest &, TMegaInputBoxResult &r) { r.Text[2] = QStringLiteral("ktos@example.org"); },
             QStringLiteral("Testuj maila"));
-        seam.ExpectMessage(true, QStringLiteral(u"Mail wysłano pomyślnie.\r\n250 OK"));
+        seam.ExpectMessage(true, QStringLiteral(u"%Mail wysłano pomyślnie.\r\n250 OK"));
         f.bEmailPrzetestujClick();
         fail = true;
         seam.ExpectMegaInputBox([](const TMegaInputBoxRequest &, TMegaInputBoxResult &) {});

@@ -732,7 +732,7 @@ TEST_F(Production, ProducingTakesComponentsOffWithThePwReceiptInTheLog)
             result.Amount[0] = Zl("3").Units();
         },
         QStringLiteral("Wyprodukuj na magazyn"));
-    seam.ExpectMessage(true, QStringLiteral(u"Dodałem produkcję do magazynu."));
+    seam.ExpectMessage(true, QStringLiteral(u"%Dodałem produkcję do magazynu."));
     module->bWyprodukujNaMagazynClick();
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(flour->Quantity(), Zl("4"));
@@ -762,7 +762,7 @@ TEST_F(Production, ProducingTakesComponentsOffWithThePwReceiptInTheLog)
             result.Amount[0] = Zl("1").Units();
         },
         QStringLiteral("Wyprodukuj na magazyn"));
-    seam.ExpectMessage(true, QStringLiteral(u"Dodałem produkcję do magazynu."));
+    seam.ExpectMessage(true, QStringLiteral(u"%Dodałem produkcję do magazynu."));
     module->bWyprodukujNaMagazynClick();
     EXPECT_EQ(record->Quantity(), Zl("4"));
     EXPECT_EQ(flour->Quantity(), Zl("2"));

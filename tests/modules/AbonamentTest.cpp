@@ -280,7 +280,7 @@ TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
     ui.ExpectMessage(true, QStringLiteral(u"Znalazłem 4 abonamenty do fakturowania na teraz."));
     ui.ExpectMessage(true, QStringLiteral("Nie podano kwoty tego abonamentu!\r\n") + empty.OpisHtmlDoListy());
     ui.ExpectMessage(true, QStringLiteral(u"Ilość faktur: 3"));
-    ui.ExpectMessage(true, QStringLiteral(u"Faktury zostały zapisane w module Faktury."));
+    ui.ExpectMessage(true, QStringLiteral(u"%Faktury zostały zapisane w module Faktury."));
     EXPECT_EQ(InvoiceAllDue(*target, QString(), QString(), false), 3);
     EXPECT_TRUE(ui.AllAnswered());
     ASSERT_GE(ui.Messages().size(), 3);

@@ -216,7 +216,7 @@ TEST_F(Terminarz, CrmExportFindsOnlyTheExactTextAndAutomaticEntriesGo)
     crm.Dane.Nazwisko = QStringLiteral("Nowak");
     crm.Dane.GG = QStringLiteral("12345");
 
-    seam.ExpectMessage(true, QString::fromUtf16(u"Ten wpis został pomyślnie wyeksportowany do Terminarza."));
+    seam.ExpectMessage(true, QString::fromUtf16(u"%Ten wpis został pomyślnie wyeksportowany do Terminarza."));
     ExportCrmToScheduler(&crm);
     ASSERT_EQ(List().Count(), 1);
     auto &added = static_cast<TTerminarzItem &>(*List().GetItem(0));

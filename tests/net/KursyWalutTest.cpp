@@ -264,7 +264,7 @@ TEST_F(Rates, ArchiveFillStoresTheQuoteFilesAndCounts)
 
     std::unique_ptr<TeWaluty> form(CreateForm<TeWaluty>());
     seam.ExpectMessage(true, QStringLiteral(u"Czy chcesz pobrać wszystkie tabele kursów średnich za ostatnie 365 dni?"));
-    seam.ExpectMessage(true, QStringLiteral(u"Zakończyłem pobieranie plików.\r\nIlość dni roboczych: 251\r\n"
+    seam.ExpectMessage(true, QStringLiteral(u"%Zakończyłem pobieranie plików.\r\nIlość dni roboczych: 251\r\n"
                                             u"Ilość pobranych plików: 2\r\nIlość nowych tabel wprowadzonych do programu: 2"));
     form->bUzupelnijArchiwumClick();
     ASSERT_TRUE(seam.AllAnswered());
@@ -317,7 +317,7 @@ TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
                             StartPageHooks().ShowRates.IsRegistered(), StartPageHooks().UpdateRates.IsRegistered(),
                             ShellCommands().SendLogToMaker.IsRegistered()})
         EXPECT_TRUE(registered);
-    seam.ExpectMessage(true, QStringLiteral(u"Pobrałem kursy walut."));
+    seam.ExpectMessage(true, QStringLiteral(u"%Pobrałem kursy walut."));
     StartPageHooks().UpdateRates();
     const QString ticker = StartPageHooks().RatesShortText();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^<b>1 EUR = .*</b> :: 1 GBP = .* :: <b>1 USD = .*</b> :: 1 CHF = "))

@@ -410,7 +410,7 @@ TEST_F(Usuwator, WizardBacksUpAndRemovesTheWholeFamily)
                         PressButton(f, QStringLiteral("bDalej1"));
                     })
         .ExpectMessage(true, QStringLiteral(u"Wybierz jeden z dostępnych profili deinstalacji!"))
-        .ExpectMessage(true, QStringLiteral(u"Wykonałem kopię zapasową. Teraz możesz bezpiecznie usunąć pliki\r\n") +
+        .ExpectMessage(true, QStringLiteral(u"%Wykonałem kopię zapasową. Teraz możesz bezpiecznie usunąć pliki\r\n") +
                                  tmp.Home() + QStringLiteral("Desktop/Usuwator_KopiaZapasowa_070614_1200.cab"))
         .ExpectMessage(true, QStringLiteral(u"Czy rozpocząć usuwanie?\r\nDo usunięcia:\r\n"))
         .ExpectMessage(true, QStringLiteral(u"Zakończyłem usuwanie.\r\nUsuniętych plików: "));

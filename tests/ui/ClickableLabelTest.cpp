@@ -388,7 +388,7 @@ TEST_F(LabelTest, InfoLabelShowsItsTextWithTheInformationMarker)
     int clicks = 0;
     info.SetOnClick([&] { ++clicks; });
     info.SetInfoText({u"Pierwsza linia"_qs, u"Druga"_qs});
-    ui.ExpectMessage(true, u"*Pierwsza linia\r\nDruga"_qs);
+    ui.ExpectMessage(true, u"*%Pierwsza linia\r\nDruga"_qs); // a report: OK alone
     QTest::mouseClick(&info, Qt::LeftButton, {}, QPoint(9, 9));
     EXPECT_TRUE(ui.AllAnswered());
     EXPECT_EQ(clicks, 1);

@@ -297,7 +297,7 @@ TEST_F(PictureListsTest, RescanFillsThePictureListFromEveryFolder)
         TScriptedDialogSeam seam;
         seam.ExpectMessage(true, QStringLiteral(u"Czy zaktualizować listę obrazków dostępnych do wyświetlenia?"))
             .ExpectFolder(folder, QStringLiteral(u"Wybierz folder obrazków"))
-            .ExpectMessage(true, QStringLiteral(u"Zakończyłem wyszukiwanie obrazków.\r\n"
+            .ExpectMessage(true, QStringLiteral(u"%Zakończyłem wyszukiwanie obrazków.\r\n"
                                                 u"Ilość przeszukanych folderów: 1\r\n"
                                                 u"Ilość znalezionych obrazków: 3\r\n"
                                                 u"Czas przeszukwania: 00:00"));

@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStringBuilder>
@@ -101,6 +102,8 @@ TeModulKontrahenci::TeModulKontrahenci(QWidget *parent) : TContractorsFormBase(p
             style.Font.setBold(true);
     });
     cbPanelClick();
+    connect(sg->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { NoteHeldRowKeys(); });
+    connect(sg->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { NoteHeldRowKeys(); });
 }
 
 void TeModulKontrahenci::FormatRow(tVqxObject *object, TRowWriter &row) const
@@ -141,30 +144,42 @@ QString ContractorRowKey(const tVqxItem &contractor)
     return id % sep % name % sep % (d.NIP.isEmpty() ? d.euNIP : d.NIP) % sep % d.Adres % sep % d.Kod % sep % d.Miasto;
 }
 
+void TeModulKontrahenci::NoteHeldRowKeys()
+{
+    if (!m_shown || !ListedFromTheListAsItIs())
+        return;
+    const tVqxItem *picked = SelectedParty();
+    const int top = sg->rowAt(0);
+    const auto *topItem =
+        sg->Model().IsBodyRow(top) ? dynamic_cast<const tVqxItem *>(sg->RowObject(top)) : nullptr;
+    m_pickedKey = picked ? ContractorRowKey(*picked) : QString();
+    m_topKey = topItem ? ContractorRowKey(*topItem) : QString();
+}
+
 bool TeModulKontrahenci::FindHeldObjectsAgain()
 {
-    // The rows' contractors still live (in the list or the retire bin) until
-    // this returns: their keys are taken from them.
-    const auto keyAt = [this](int row) {
-        const auto *item = dynamic_cast<const tVqxItem *>(sg->RowObject(row));
-        return item ? ContractorRowKey(*item) : QString();
-    };
-    const tVqxItem *picked = SelectedParty();
-    const QString pickedKey = picked ? ContractorRowKey(*picked) : QString();
-    const int top = sg->rowAt(0);
-    const QString topKey = top >= sg->FixedRows() ? keyAt(top) : QString();
-    QScrollBar *bar = sg->verticalScrollBar();
-    const int scrolled = bar->value();
+    NoteHeldRowKeys();
     if (!m_shown) {
         m_filtered->Clear();
         return true;
     }
+    // Noted while the rows were the list's: the rows give no contractor
+    // once it changed.
+    const QString pickedKey = m_pickedKey, topKey = m_topKey;
+    QScrollBar *bar = sg->verticalScrollBar();
+    const int scrolled = bar->value();
+    QElapsedTimer dbg; dbg.start();
     Refresh();
+    // The keys of the contractors listed, not of their rows: no row is
+    // written for it.
     int pickedAt = -1, topAt = -1;
-    for (int row = sg->FixedRows(); row < sg->RowCount() && ((!pickedKey.isEmpty() && pickedAt < 0) || (!topKey.isEmpty() && topAt < 0)); ++row) {
-        const QString key = keyAt(row);
-        if (key.isEmpty())
+    const int first = sg->Model().FirstBodyRow();
+    for (int row = first, last = sg->Model().LastBodyRow();
+         row <= last && ((!pickedKey.isEmpty() && pickedAt < 0) || (!topKey.isEmpty() && topAt < 0)); ++row) {
+        const auto *item = dynamic_cast<const tVqxItem *>(sg->RowObject(row));
+        if (!item)
             continue;
+        const QString key = ContractorRowKey(*item);
         if (pickedAt < 0 && key == pickedKey)
             pickedAt = row;
         if (topAt < 0 && key == topKey)
@@ -182,6 +197,7 @@ bool TeModulKontrahenci::FindHeldObjectsAgain()
         static_cast<QAbstractItemView *>(sg)->scrollTo(sg->model()->index(topAt, 0), QAbstractItemView::PositionAtTop);
     else
         bar->setValue(scrolled);
+    NoteHeldRowKeys();
     return true;
 }
 

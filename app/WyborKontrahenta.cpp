@@ -247,7 +247,6 @@ void TContractorsFormBase::Refresh()
     struct TRestore {
         ~TRestore() { RestoreDefaultCursor(); }
     } restore;
-    QElapsedTimer dbg; dbg.start();
     FilterParties(ContractorsList(), *m_filtered, LetterFilter(), eHandlowiec->currentText(), cbGrupa->currentText(),
                   eNazwa->text());
     tVqxObject *current = ContractorsList() ? ContractorsList()->GetCurrent() : nullptr;

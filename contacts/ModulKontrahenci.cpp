@@ -168,23 +168,31 @@ bool TeModulKontrahenci::FindHeldObjectsAgain()
     const QString pickedKey = m_pickedKey, topKey = m_topKey;
     QScrollBar *bar = sg->verticalScrollBar();
     const int scrolled = bar->value();
-    QElapsedTimer dbg; dbg.start();
+    const int pickedWas = sg->currentIndex().isValid() ? sg->currentIndex().row() : sg->rowAt(0);
+    const int topWas = sg->rowAt(0);
     Refresh();
-    // The keys of the contractors listed, not of their rows: no row is
-    // written for it.
-    int pickedAt = -1, topAt = -1;
-    const int first = sg->Model().FirstBodyRow();
-    for (int row = first, last = sg->Model().LastBodyRow();
-         row <= last && ((!pickedKey.isEmpty() && pickedAt < 0) || (!topKey.isEmpty() && topAt < 0)); ++row) {
-        const auto *item = dynamic_cast<const tVqxItem *>(sg->RowObject(row));
-        if (!item)
-            continue;
-        const QString key = ContractorRowKey(*item);
-        if (pickedAt < 0 && key == pickedKey)
-            pickedAt = row;
-        if (topAt < 0 && key == topKey)
-            topAt = row;
-    }
+    // Looked for from the rows where they were outward (a file read again
+    // mostly holds them where it held them): a key made for every row
+    // before a record deep in the list holds the window.
+    const TVqxGridModel &model = sg->Model();
+    const auto rowOf = [&](const QString &key, int near) {
+        if (key.isEmpty())
+            return -1;
+        const int first = model.FirstBodyRow(), last = model.LastBodyRow();
+        near = std::clamp(near, first, std::max(first, last));
+        const auto is = [&](int row) {
+            const auto *item = row >= first && row <= last ? dynamic_cast<const tVqxItem *>(sg->RowObject(row)) : nullptr;
+            return item && ContractorRowKey(*item) == key;
+        };
+        for (int distance = 0; near - distance >= first || near + distance <= last; ++distance) {
+            if (is(near - distance))
+                return near - distance;
+            if (distance > 0 && is(near + distance))
+                return near + distance;
+        }
+        return -1;
+    };
+    const int pickedAt = rowOf(pickedKey, pickedWas), topAt = rowOf(topKey, topWas);
     if (pickedAt >= 0) {
         sg->SelectRow(pickedAt);
     } else if (!pickedKey.isEmpty()) {

@@ -17,6 +17,8 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
+#include <algorithm>
+
 TColumnsFitInSlices::TColumnsFitInSlices()
 {
     m_timer.setInterval(0);
@@ -254,19 +256,27 @@ void TeModulListy::RelistFindingRows()
     const QString pickedKey = m_pickedKey, topKey = m_topKey;
     QScrollBar *bar = sg->verticalScrollBar();
     const int scrolled = bar->value();
+    const int pickedWas = sg->currentIndex().isValid() ? sg->currentIndex().row() : sg->rowAt(0);
+    const int topWas = sg->rowAt(0);
     RefreshList();
-    // One pass over the rows listed, each key made once.
-    int pickedAt = -1, topAt = -1;
-    for (int row = model.FirstBodyRow(), last = model.LastBodyRow();
-         row >= 0 && row <= last && ((!pickedKey.isEmpty() && pickedAt < 0) || (!topKey.isEmpty() && topAt < 0)); ++row) {
-        const QString key = keyOf(sg->RowObject(row));
+    // Looked for from the rows where they were outward (a file read again
+    // mostly holds them where it held them): a key made for every row
+    // before a record deep in the list holds the window.
+    const auto rowOf = [&](const QString &key, int near) {
         if (key.isEmpty())
-            continue;
-        if (pickedAt < 0 && key == pickedKey)
-            pickedAt = row;
-        if (topAt < 0 && key == topKey)
-            topAt = row;
-    }
+            return -1;
+        const int first = model.FirstBodyRow(), last = model.LastBodyRow();
+        near = std::clamp(near, first, std::max(first, last));
+        const auto is = [&](int row) { return row >= first && row <= last && keyOf(sg->RowObject(row)) == key; };
+        for (int distance = 0; near - distance >= first || near + distance <= last; ++distance) {
+            if (is(near - distance))
+                return near - distance;
+            if (distance > 0 && is(near + distance))
+                return near + distance;
+        }
+        return -1;
+    };
+    const int pickedAt = rowOf(pickedKey, pickedWas), topAt = rowOf(topKey, topWas);
     if (pickedAt >= 0) {
         sg->SelectRow(pickedAt);
         sg->Click();

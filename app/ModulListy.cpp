@@ -12,9 +12,74 @@
 #include "ui/VqxPanel.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+
+#include <algorithm>
+
+TColumnsFitInSlices::TColumnsFitInSlices()
+{
+    m_timer.setInterval(0);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { GuardedCall([this] { Slice(kSliceNs); }); });
+}
+
+void TColumnsFitInSlices::Begin(TVqxGrid *grid, int stretchColumn, bool wordWrap)
+{
+    Stop();
+    if (!grid)
+        return;
+    grid->SetWordWrap(wordWrap);
+    grid->SetDefaultRowHeight(grid->DefaultRowHeight());
+    if (wordWrap)
+        grid->AutoSizeRows(4);
+    m_grid = grid;
+    m_stretch = stretchColumn;
+    m_next = grid->Model().FirstBodyRow();
+    m_longest = TGridLongestLines();
+    m_timer.start();
+}
+
+void TColumnsFitInSlices::Stop()
+{
+    m_timer.stop();
+    m_grid = nullptr;
+}
+
+qint64 TColumnsFitInSlices::Done() const
+{
+    return m_grid ? std::max(0, m_next - m_grid->Model().FirstBodyRow()) : 0;
+}
+
+qint64 TColumnsFitInSlices::Total() const
+{
+    return m_grid ? std::max(0, m_grid->Model().LastBodyRow() - m_grid->Model().FirstBodyRow() + 1) : 0;
+}
+
+bool TColumnsFitInSlices::Slice(qint64 budgetNs)
+{
+    if (!m_grid)
+        return true;
+    // Runs of rows: a run is written and measured in well under a slice.
+    constexpr int kRun = 128;
+    QElapsedTimer clock;
+    clock.start();
+    TVqxGrid *grid = m_grid;
+    for (;;) {
+        // Asked again at every run: the grid may have fewer rows meanwhile.
+        const int last = grid->Model().LastBodyRow();
+        if (m_next > last || !grid->Model().IsBodyRow(m_next)) {
+            Stop();
+            return true;
+        }
+        const int to = std::min(last, m_next + kRun - 1);
+        WidenGridColumnsFor(grid, m_next, to, m_stretch, m_longest);
+        m_next = to + 1;
+        if (budgetNs >= 0 && clock.nsecsElapsed() >= budgetNs)
+            return false;
+    }
+}
 
 TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
 {
@@ -67,7 +132,7 @@ void TeModulListy::resizeEvent(QResizeEvent *event)
 {
     TVqxForm::resizeEvent(event);
     if (m_shown)
-        FitGridColumns(sg, StretchColumn(), true, WrapRows());
+        FitColumnsToRows();
 }
 
 void TeModulListy::RefreshList()
@@ -99,9 +164,35 @@ void TeModulListy::RefreshList()
     for (int i = 0; i < m_titles.size(); ++i)
         sg->SetCell(0, i, m_titles.at(i));
     AfterFill();
-    FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    FitColumnsToRows();
     ShowSortedAndPicked(sortColumn, sortAscending, current);
     NoteHeldRowKeys();
+}
+
+void TeModulListy::FitColumnsToRows()
+{
+    if (FitsInSlices()) {
+        // Shown at once with the columns as they are; fitted to the rows in
+        // the slices that follow.
+        m_fit.Begin(sg, StretchColumn(), WrapRows());
+        if (!WrapRows())
+            sg->Click();
+    } else {
+        m_fit.Stop();
+        FitGridColumns(sg, StretchColumn(), true, WrapRows());
+    }
+}
+
+bool TeModulListy::ListingWholeStep(qint64 budgetNs, TStepProgress &progress)
+{
+    if (!m_fit.Active()) {
+        CompleteListing();
+        return true;
+    }
+    const bool whole = m_fit.Slice(budgetNs);
+    progress.Done = m_fit.Done();
+    progress.Total = m_fit.Total();
+    return whole;
 }
 
 void TeModulListy::ShowSortedAndPicked(int column, bool ascending, const tVqxObject *current)
@@ -165,19 +256,27 @@ void TeModulListy::RelistFindingRows()
     const QString pickedKey = m_pickedKey, topKey = m_topKey;
     QScrollBar *bar = sg->verticalScrollBar();
     const int scrolled = bar->value();
+    const int pickedWas = sg->currentIndex().isValid() ? sg->currentIndex().row() : sg->rowAt(0);
+    const int topWas = sg->rowAt(0);
     RefreshList();
-    // One pass over the rows listed, each key made once.
-    int pickedAt = -1, topAt = -1;
-    for (int row = model.FirstBodyRow(), last = model.LastBodyRow();
-         row >= 0 && row <= last && ((!pickedKey.isEmpty() && pickedAt < 0) || (!topKey.isEmpty() && topAt < 0)); ++row) {
-        const QString key = keyOf(sg->RowObject(row));
+    // Looked for from the rows where they were outward (a file read again
+    // mostly holds them where it held them): a key made for every row
+    // before a record deep in the list holds the window.
+    const auto rowOf = [&](const QString &key, int near) {
         if (key.isEmpty())
-            continue;
-        if (pickedAt < 0 && key == pickedKey)
-            pickedAt = row;
-        if (topAt < 0 && key == topKey)
-            topAt = row;
-    }
+            return -1;
+        const int first = model.FirstBodyRow(), last = model.LastBodyRow();
+        near = std::clamp(near, first, std::max(first, last));
+        const auto is = [&](int row) { return row >= first && row <= last && keyOf(sg->RowObject(row)) == key; };
+        for (int distance = 0; near - distance >= first || near + distance <= last; ++distance) {
+            if (is(near - distance))
+                return near - distance;
+            if (distance > 0 && is(near + distance))
+                return near + distance;
+        }
+        return -1;
+    };
+    const int pickedAt = rowOf(pickedKey, pickedWas), topAt = rowOf(topKey, topWas);
     if (pickedAt >= 0) {
         sg->SelectRow(pickedAt);
         sg->Click();

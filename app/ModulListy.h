@@ -20,6 +20,7 @@
 // they are, the picked row and the row at the top of the view found again by
 // key (RowKey), and holds nothing given up from then on; any other is opened
 // anew at the rest point (app/HeldListObjects.h).
+#include "app/GridService.h"
 #include "app/HeldListObjects.h"
 #include "core/ErrorRoutines.h"
 #include "data/RowWriter.h"
@@ -28,6 +29,8 @@
 #include "ui/DockLayout.h"
 #include "ui/StepWork.h"
 #include "ui/VqxForm.h"
+
+#include <QTimer>
 
 #include <functional>
 
@@ -40,6 +43,42 @@ class TVqxBelkaFiltrujaca;
 struct TGridLazyRows;
 class TVqxGrid;
 class TvqxPanel;
+
+// The columns of a listing whose rows are written only when read, fitted to
+// its rows a slice at a time while the window answers: 20,000 rows written
+// and measured at once hold the window a third of a second. The listing is
+// shown at once with the widths its columns had; each slice writes a run of
+// rows and widens the columns their cells need (WidenGridColumnsFor: never
+// narrower than they are, the stretch column taking the rest). Every row is
+// the grid's from the fill on: a command acts on the row picked whatever the
+// slices reached.
+class TColumnsFitInSlices {
+public:
+    TColumnsFitInSlices();
+    // A new fill of the grid: its columns fitted from its first body row on,
+    // the slices run by the event loop. Word wrap as given, the title and
+    // footer rows sized to their content (the body rows size themselves as
+    // they are shown).
+    void Begin(TVqxGrid *grid, int stretchColumn, bool wordWrap);
+    // One slice of budgetNs (negative: the rest at once); true once every
+    // row was fitted.
+    bool Slice(qint64 budgetNs);
+    // The slices left undone (the grid filled another way, or going away).
+    void Stop();
+    bool Active() const { return m_grid != nullptr; }
+    // The body rows fitted so far and those to fit, for a progress strip.
+    qint64 Done() const;
+    qint64 Total() const;
+    // How long a slice run by the event loop takes at most.
+    static constexpr qint64 kSliceNs = 8'000'000;
+
+private:
+    QTimer m_timer;
+    TVqxGrid *m_grid = nullptr;
+    int m_stretch = -1;
+    int m_next = 0;
+    TGridLongestLines m_longest;
+};
 
 class TeModulListy : public TVqxForm, public THoldsListObjects {
     Q_OBJECT
@@ -103,17 +142,20 @@ protected:
     virtual tVqxList *List() const = 0;
     // The objects passing the filters into strings (cleared first).
     virtual void CollectItems(TStringsWithObjects &strings) = 0;
-    // Whether the listing is whole (nothing left for MakeListingWhole).
-    virtual bool ListingIsWhole() const { return true; }
+    // Whether the listing is whole (nothing left for MakeListingWhole): by
+    // default, once its columns were fitted to every row (FitsInSlices).
+    virtual bool ListingIsWhole() const { return !m_fit.Active(); }
     // A slice of making the listing whole (MakeListingWhole): true once it
-    // is; progress tells how far it got. The default completes it at once.
-    virtual bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress)
-    {
-        Q_UNUSED(budgetNs);
-        Q_UNUSED(progress);
-        CompleteListing();
-        return true;
-    }
+    // is; progress tells how far it got. The default fits the columns of a
+    // form that fits them in slices, else completes the listing at once.
+    virtual bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress);
+    // A form whose rows are written only when read (LazyRows) and whose
+    // columns are fitted to them in slices after the listing is shown
+    // (TColumnsFitInSlices), not all at once at the fill. None by default.
+    virtual bool FitsInSlices() const { return false; }
+    // The columns fitted to the rows (FitGridColumns), or begun to be in
+    // slices by a form that fits them so.
+    void FitColumnsToRows();
     // After the grid was filled: columns shown, totals placed.
     virtual void AfterFill() {}
     virtual QString SelectionError() const;
@@ -202,6 +244,7 @@ private:
     void NoteHeldRowKeys();
 
     bool m_shown = false;
+    TColumnsFitInSlices m_fit;
     QString m_pickedKey, m_topKey;
     const tVqxList *m_listedFrom = nullptr;
     quint64 m_listedStamp = 0;

@@ -251,4 +251,8 @@ void TPartyListForm::bUsunClick()
 
 void TPartyListForm::bDoSchowkaClick() { CopyTextToClipboard(SelectedPartyOrError(sg)->GetText()); }
 
-void TPartyListForm::bDrukujClick() { PrintGrid(sg, windowTitle(), QString(), false); }
+void TPartyListForm::bDrukujClick()
+{
+    MakeGridWhole();
+    PrintGrid(sg, windowTitle(), QString(), false);
+}

@@ -99,6 +99,9 @@ protected:
                       const QStringList &titles);
     // The first showing fills the grid.
     void showEvent(QShowEvent *event) override;
+    // The grid made whole before it is read as a whole (printed): nothing
+    // by default, every row is written at the fill.
+    virtual void MakeGridWhole() {}
 
     std::unique_ptr<tVqxList> m_filtered;
     bool m_shown = false;

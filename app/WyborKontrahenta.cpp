@@ -11,6 +11,7 @@
 #include "app/AppServices.h"
 #include "data/VqxList.h"
 #include "app/GridService.h"
+#include "app/ModulListy.h"
 #include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
@@ -214,13 +215,21 @@ void TContractorsFormBase::resizeEvent(QResizeEvent *event)
 {
     TVqxForm::resizeEvent(event);
     if (m_shown)
-        GuardedCall([this] { FitGridColumns(sg, 2, true, true); });
+        GuardedCall([this] { FitColumns(); });
+}
+
+void TContractorsFormBase::FitColumns()
+{
+    if (ListsInSlices() && m_fit)
+        m_fit->Begin(sg, 2, true);
+    else
+        FitGridColumns(sg, 2, true, true);
 }
 
 bool TContractorsFormBase::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == sg && event->type() == QEvent::Resize && m_shown)
-        GuardedCall([this] { FitGridColumns(sg, 2, true, true); });
+        GuardedCall([this] { FitColumns(); });
     return TVqxForm::eventFilter(watched, event);
 }
 
@@ -241,9 +250,61 @@ void TContractorsFormBase::Refresh()
     FilterParties(ContractorsList(), *m_filtered, LetterFilter(), eHandlowiec->currentText(), cbGrupa->currentText(),
                   eNazwa->text());
     tVqxObject *current = ContractorsList() ? ContractorsList()->GetCurrent() : nullptr;
+    if (ListsInSlices()) {
+        ShowFilteredInSlices(current);
+        return;
+    }
     ShowFiltered(
         current, [this](tVqxObject *object, TRowWriter &row, TGridSums &) { FormatRow(object, row); }, ColumnTitles());
 }
+
+void TContractorsFormBase::ShowFilteredInSlices(tVqxObject *current)
+{
+    const QStringList titles = ColumnTitles();
+    sg->SetColCount(int(titles.size()));
+    const tVqxList *contractors = ContractorsList();
+    m_listedFrom = contractors;
+    m_listedStamp = contractors ? contractors->EntriesStamp() : 0;
+    TGridLazyRows lazy;
+    lazy.Source.Write = [this](tVqxObject *object, int, TRowWriter &row) { FormatRow(object, row); };
+    // A row not written yet is never written from a contractor the list
+    // may have freed: the listing is made anew first.
+    lazy.Source.Alive = [this] {
+        if (ListedFromTheListAsItIs())
+            return true;
+        PostGuardedOnce(this, m_relistQueued, [this] { ListedContractorsChanged(); });
+        return false;
+    };
+    tVqxList *filtered = m_filtered.get();
+    const qsizetype count = filtered->Count();
+    FillGridLazily(
+        sg, int(count),
+        [filtered](int item) {
+            TVqxPersistent *entry = filtered->RawItem(item);
+            return entry ? entry->AsObject() : nullptr;
+        },
+        false, current, lazy);
+    for (int col = 0; col < titles.size(); ++col)
+        sg->SetCell(0, col, titles.at(col));
+    if (!m_fit)
+        m_fit = std::make_unique<TColumnsFitInSlices>();
+    m_fit->Begin(sg, 2, true);
+    sgClick();
+}
+
+bool TContractorsFormBase::ListedFromTheListAsItIs() const
+{
+    const tVqxList *contractors = ContractorsList();
+    return contractors == m_listedFrom && (!contractors || contractors->EntriesStamp() == m_listedStamp);
+}
+
+void TContractorsFormBase::FitWholeNow()
+{
+    if (m_fit)
+        m_fit->Slice(-1);
+}
+
+bool TContractorsFormBase::FittingInSlices() const { return m_fit && m_fit->Active(); }
 
 void TContractorsFormBase::bDomyslnyClick(bool fromUser)
 {

@@ -9,7 +9,10 @@
 // back the contractor that was current when it opened.
 #include "app/PartyListForm.h"
 
+#include <memory>
+
 class QComboBox;
+class TColumnsFitInSlices;
 class TVqxImage;
 class TvqxTabSetFlat;
 
@@ -71,6 +74,33 @@ protected:
     virtual void FormatRow(tVqxObject *object, TRowWriter &row) const;
     virtual QStringList ColumnTitles() const;
     QAction *AddMenuItem(const char *name, const QString &caption, std::function<void()> click);
+
+    // Whether the form's rows are written only when shown and its columns
+    // fitted to them in slices after the listing is shown
+    // (TColumnsFitInSlices); none by default: every row written at the fill.
+    virtual bool ListsInSlices() const { return false; }
+    // The rows were listed from the contractors list as it is now (no entry
+    // gone since, not read again).
+    bool ListedFromTheListAsItIs() const;
+    // A listing whose rows are written when shown found its list changed
+    // under it (its rows then give no contractor): listed anew after the
+    // event that found it. The default: Refresh.
+    virtual void ListedContractorsChanged() { Refresh(); }
+    // The columns fitted in slices: made whole at once (a command or an
+    // export holds every row).
+    void FitWholeNow();
+    void MakeGridWhole() override { FitWholeNow(); }
+    // Whether the columns are still being fitted in slices.
+    bool FittingInSlices() const;
+
+private:
+    void ShowFilteredInSlices(tVqxObject *current);
+    // The columns fitted to the rows, in slices for a form listing in them.
+    void FitColumns();
+    std::unique_ptr<TColumnsFitInSlices> m_fit;
+    const tVqxList *m_listedFrom = nullptr;
+    quint64 m_listedStamp = 0;
+    bool m_relistQueued = false;
 };
 
 class TeWyborKontrahenta : public TContractorsFormBase {

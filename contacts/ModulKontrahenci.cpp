@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStringBuilder>
@@ -101,6 +102,8 @@ TeModulKontrahenci::TeModulKontrahenci(QWidget *parent) : TContractorsFormBase(p
             style.Font.setBold(true);
     });
     cbPanelClick();
+    connect(sg->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { NoteHeldRowKeys(); });
+    connect(sg->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { NoteHeldRowKeys(); });
 }
 
 void TeModulKontrahenci::FormatRow(tVqxObject *object, TRowWriter &row) const
@@ -141,35 +144,55 @@ QString ContractorRowKey(const tVqxItem &contractor)
     return id % sep % name % sep % (d.NIP.isEmpty() ? d.euNIP : d.NIP) % sep % d.Adres % sep % d.Kod % sep % d.Miasto;
 }
 
+void TeModulKontrahenci::NoteHeldRowKeys()
+{
+    if (!m_shown || !ListedFromTheListAsItIs())
+        return;
+    const tVqxItem *picked = SelectedParty();
+    const int top = sg->rowAt(0);
+    const auto *topItem =
+        sg->Model().IsBodyRow(top) ? dynamic_cast<const tVqxItem *>(sg->RowObject(top)) : nullptr;
+    m_pickedKey = picked ? ContractorRowKey(*picked) : QString();
+    m_topKey = topItem ? ContractorRowKey(*topItem) : QString();
+}
+
 bool TeModulKontrahenci::FindHeldObjectsAgain()
 {
-    // The rows' contractors still live (in the list or the retire bin) until
-    // this returns: their keys are taken from them.
-    const auto keyAt = [this](int row) {
-        const auto *item = dynamic_cast<const tVqxItem *>(sg->RowObject(row));
-        return item ? ContractorRowKey(*item) : QString();
-    };
-    const tVqxItem *picked = SelectedParty();
-    const QString pickedKey = picked ? ContractorRowKey(*picked) : QString();
-    const int top = sg->rowAt(0);
-    const QString topKey = top >= sg->FixedRows() ? keyAt(top) : QString();
-    QScrollBar *bar = sg->verticalScrollBar();
-    const int scrolled = bar->value();
+    NoteHeldRowKeys();
     if (!m_shown) {
         m_filtered->Clear();
         return true;
     }
+    // Noted while the rows were the list's: the rows give no contractor
+    // once it changed.
+    const QString pickedKey = m_pickedKey, topKey = m_topKey;
+    QScrollBar *bar = sg->verticalScrollBar();
+    const int scrolled = bar->value();
+    const int pickedWas = sg->currentIndex().isValid() ? sg->currentIndex().row() : sg->rowAt(0);
+    const int topWas = sg->rowAt(0);
     Refresh();
-    int pickedAt = -1, topAt = -1;
-    for (int row = sg->FixedRows(); row < sg->RowCount() && ((!pickedKey.isEmpty() && pickedAt < 0) || (!topKey.isEmpty() && topAt < 0)); ++row) {
-        const QString key = keyAt(row);
+    // Looked for from the rows where they were outward (a file read again
+    // mostly holds them where it held them): a key made for every row
+    // before a record deep in the list holds the window.
+    const TVqxGridModel &model = sg->Model();
+    const auto rowOf = [&](const QString &key, int near) {
         if (key.isEmpty())
-            continue;
-        if (pickedAt < 0 && key == pickedKey)
-            pickedAt = row;
-        if (topAt < 0 && key == topKey)
-            topAt = row;
-    }
+            return -1;
+        const int first = model.FirstBodyRow(), last = model.LastBodyRow();
+        near = std::clamp(near, first, std::max(first, last));
+        const auto is = [&](int row) {
+            const auto *item = row >= first && row <= last ? dynamic_cast<const tVqxItem *>(sg->RowObject(row)) : nullptr;
+            return item && ContractorRowKey(*item) == key;
+        };
+        for (int distance = 0; near - distance >= first || near + distance <= last; ++distance) {
+            if (is(near - distance))
+                return near - distance;
+            if (distance > 0 && is(near + distance))
+                return near + distance;
+        }
+        return -1;
+    };
+    const int pickedAt = rowOf(pickedKey, pickedWas), topAt = rowOf(topKey, topWas);
     if (pickedAt >= 0) {
         sg->SelectRow(pickedAt);
     } else if (!pickedKey.isEmpty()) {
@@ -182,6 +205,7 @@ bool TeModulKontrahenci::FindHeldObjectsAgain()
         static_cast<QAbstractItemView *>(sg)->scrollTo(sg->model()->index(topAt, 0), QAbstractItemView::PositionAtTop);
     else
         bar->setValue(scrolled);
+    NoteHeldRowKeys();
     return true;
 }
 

@@ -48,9 +48,18 @@ protected:
     QStringList ColumnTitles() const override;
     bool DetailsWanted() const override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Its rows are written when shown, its columns fitted to them in slices:
+    // 20,000 contractors are shown at once.
+    bool ListsInSlices() const override { return true; }
+    void ListedContractorsChanged() override { FindHeldObjectsAgain(); }
 
 private:
     void MoveSelected(bool up);
+    // Notes the keys of the picked row and of the top row while the rows
+    // are the list's (a list read again takes the contractors from the
+    // rows at once: they are noted as the pick and the view move).
+    void NoteHeldRowKeys();
+    QString m_pickedKey, m_topKey;
 };
 
 // What tells a contractor from the others as the file keeps it: the

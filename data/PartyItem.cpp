@@ -662,8 +662,11 @@ qsizetype FilterParties(tVqxList *source, tVqxList &target, const QString &nameF
             if (key.isEmpty() || !TextStartsWith(nameFilter, key))
                 continue;
         }
-        if (!MatchesFilter(textFilter, item->GetText(), true) || !MatchesFilter(groupFilter, item->Group(), true) ||
-            !MatchesFilter(salesFilter, item->Salesperson(), true))
+        // A text made only for a filter given: the whole text of 20,000
+        // contractors made for nothing is a tenth of a second.
+        if ((!textFilter.isEmpty() && !MatchesFilter(textFilter, item->GetText(), true)) ||
+            (!groupFilter.isEmpty() && !MatchesFilter(groupFilter, item->Group(), true)) ||
+            (!salesFilter.isEmpty() && !MatchesFilter(salesFilter, item->Salesperson(), true)))
             continue;
         target.Add(item);
     }

@@ -569,41 +569,65 @@ void TeModulTowary::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
     const TTowaryItem *t = AsTowar(object);
     if (!t)
         return;
-    const bool service = t->IsService();
+    WriteCells(*t, row);
+    AddToSums(*t, sums);
+}
+
+bool TeModulTowary::LazyRows(TGridLazyRows &rows)
+{
+    rows.Sum = [this](tVqxObject *object, int, TGridSums &sums) {
+        if (const TTowaryItem *t = AsTowar(object))
+            AddToSums(*t, sums);
+    };
+    rows.Source.Write = [this](tVqxObject *object, int, TRowWriter &row) {
+        if (const TTowaryItem *t = AsTowar(object))
+            WriteCells(*t, row);
+    };
+    return true;
+}
+
+void TeModulTowary::AddToSums(const TTowaryItem &t, TGridSums &sums)
+{
+    const Money quantity = t.Quantity();
+    sums[9] += quantity;
+    sums[10] += RoundMoney(quantity * ChosenPrice(t));
+    m_quantities += quantity;
+}
+
+void TeModulTowary::WriteCells(const TTowaryItem &t, TRowWriter &row) const
+{
+    const bool service = t.IsService();
     if (service)
         row.SetCell(1, QStringLiteral("U"));
-    else if (t->OnlyBought())
+    else if (t.OnlyBought())
         row.SetCell(1, QStringLiteral("K"));
-    else if (t->OnlySold())
+    else if (t.OnlySold())
         row.SetCell(1, QStringLiteral("S"));
-    row.SetCell(2, CellThreeLines(0, Escaped(t->Name()), Escaped(t->Description()),
-                                  Escaped(t->Producer()), true));
-    row.SetCell(3, Escaped(t->Group()));
-    if (!t->Code().isEmpty()) {
-        const QString code = Escaped(t->Code());
+    row.SetCell(2, CellThreeLines(0, Escaped(t.Name()), Escaped(t.Description()),
+                                  Escaped(t.Producer()), true));
+    row.SetCell(3, Escaped(t.Group()));
+    if (!t.Code().isEmpty()) {
+        const QString code = Escaped(t.Code());
         QString target = code;
         target.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
         row.SetCell(4, u"<A HREF=\"" % target % u"\">" % code % u"</A>");
     }
-    row.SetCell(5, Escaped(t->Pkwiu()));
-    row.SetCell(6, Escaped(t->Unit()));
-    row.SetCell(7, TowaryItemGetStawkaText(*t));
+    row.SetCell(5, Escaped(t.Pkwiu()));
+    row.SetCell(6, Escaped(t.Unit()));
+    row.SetCell(7, TowaryItemGetStawkaText(t));
     const bool euro = m_field == TTowaryItem::EuroPriceSlot;
-    const Money price = ChosenPrice(*t);
+    const Money price = ChosenPrice(t);
     if (price != Money())
         row.SetCell(8, kCellRight % u"<b>" % (euro ? EuroPriceHtml(price) : MoneyPriceHtml(price)));
-    const Money quantity = t->Quantity();
+    const Money quantity = t.Quantity();
     const Money value = RoundMoney(quantity * price);
     if (!service) {
         if (quantity != Money()) {
             const QString cell = kCellRight % u"<b>" % AmountCellHtml(CurrToStrShort(quantity));
-            row.SetCell(9, quantity < MinimumStock(*t) ? QString(cell % u"<IMG src=\"res://GRID_UWAGA\">") : cell);
+            row.SetCell(9, quantity < MinimumStock(t) ? QString(cell % u"<IMG src=\"res://GRID_UWAGA\">") : cell);
         }
         row.SetCell(10, QStringLiteral("<p align=\"alRight\">") % (euro ? EuroHtmlCell(value) : MoneyHtmlCell(value)));
     }
-    sums[9] += quantity;
-    sums[10] += value;
-    m_quantities += quantity;
 }
 
 void TeModulTowary::AfterFill()
@@ -626,7 +650,7 @@ void TeModulTowary::cbClick()
     if (!IsShown())
         return;
     AfterFill();
-    FitGridColumns(sg, StretchColumn(), true, false);
+    FitColumnsToRows();
     FitPhoto();
 }
 

@@ -120,6 +120,10 @@ protected:
     // anew in place, the pick found again by the goods' code and name.
     bool FindsRowsAgain() const override { return true; }
     QString RowKey(const tVqxObject &object) const override;
+    // Its rows are written when shown and its columns fitted to them in
+    // slices: a base of 20,000 goods is shown at once.
+    bool LazyRows(TGridLazyRows &rows) override;
+    bool FitsInSlices() const override { return true; }
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -128,6 +132,9 @@ private:
     void FitPhoto();
     // Run after a command that may have changed the base.
     void AfterCommand(bool changed);
+    // The row's cells 1..n, and the row's amounts added to the sums.
+    void WriteCells(const TTowaryItem &t, TRowWriter &row) const;
+    void AddToSums(const TTowaryItem &t, TGridSums &sums);
 
     // Of the listing under way: the price field and the VAT switch.
     TvqxSlot<TTowaryItem> m_field = TTowaryItem::PriceSlot;

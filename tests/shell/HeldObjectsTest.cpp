@@ -12,6 +12,8 @@
 #include "SweepFixture.h"
 
 #include "app/ModuleRegistry.h"
+#include "app/ModulListy.h"
+#include "app/WyborKontrahenta.h"
 #include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
@@ -632,6 +634,90 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesKeepTheirPickAndViewAfterAnothe
                 ASSERT_GE(c.list()->IndexOf(object), 0) << "row " << row << " is the list's";
             }
         UseCommands(module);
+        GuardedCall([] { ShowStartPage(); });
+        Settle();
+    }
+}
+
+// The contractors and goods modules list anew in place after another
+// program's change and fit their columns to the rows in the slices that
+// follow: a command given before those slices ran (no turn of the event
+// loop between) acts on the record picked, as the list now holds it, and
+// on no other; one given before the module listed anew at all acts on no
+// record the list gave up.
+TEST_F(HeldObjects, ACommandWhileTheContractorsOrGoodsAreListedAnewActsOnThePickedRecordOnly)
+{
+    for (int i = 0; i < 300; ++i) {
+        TDane dane;
+        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(1000 + i);
+        dane.Miasto = QStringLiteral("Opole");
+        AddContractor(dane);
+        auto *item = new TTowaryItem;
+        item->SetName(QStringLiteral("Towar %1").arg(1000 + i));
+        item->SetCode(QStringLiteral("T%1").arg(1000 + i));
+        item->SetUnit(QStringLiteral("szt."));
+        WarehouseList(1)->Add(item);
+    }
+    GuardedCall([] { SaveAllData(); });
+    const auto nameOf = [](const tVqxObject *object) {
+        if (const auto *item = dynamic_cast<const tVqxItem *>(object))
+            return item->Dane.Nazwa;
+        if (const auto *t = dynamic_cast<const TTowaryItem *>(object))
+            return t->Name();
+        return QString();
+    };
+    for (const int id : {217, 236}) {
+        SCOPED_TRACE(id);
+        QWidget *module = Show(id);
+        ASSERT_NE(module, nullptr);
+        auto *grid = module->findChild<TVqxGrid *>(QStringLiteral("sg"));
+        ASSERT_NE(grid, nullptr);
+        const int pickedRow = grid->FixedRows() + 180;
+        grid->SelectRow(pickedRow);
+        grid->Click();
+        Settle();
+        const QString picked = nameOf(grid->RowObject(pickedRow));
+        ASSERT_FALSE(picked.isEmpty());
+        tVqxList *list = id == 217 ? ContractorsList() : WarehouseList(1);
+        // The command of each module that acts on its pick: the contractor
+        // marked the default one, the goods record taken as selected; what
+        // it acted on, or nothing when it refused.
+        const auto command = [&]() -> tVqxObject * {
+            tVqxObject *acted = nullptr;
+            GuardedCall([&] {
+                if (auto *contractors = dynamic_cast<TContractorsFormBase *>(module)) {
+                    contractors->bDomyslnyClick(false);
+                    for (qsizetype i = 0; i < list->RawCount(); ++i)
+                        if (auto *item = dynamic_cast<tVqxItem *>(list->RawItem(i)); item && item->Domyslny)
+                            acted = item;
+                } else if (auto *goods = dynamic_cast<TeModulListy *>(module)) {
+                    acted = goods->SelectedObject();
+                }
+            });
+            return acted;
+        };
+
+        ASSERT_GT(ReadAgain(TRoad::AnotherProgram), 0);
+        // Before the module listed anew: the record picked as the list now
+        // holds it, or none (the command refused), never one given up.
+        if (tVqxObject *acted = command()) {
+            EXPECT_GE(list->IndexOf(acted), 0) << "the record acted on is the list's";
+            EXPECT_EQ(nameOf(acted), picked);
+        }
+        if (id == 217)
+            for (qsizetype i = 0; i < list->RawCount(); ++i)
+                if (auto *item = dynamic_cast<tVqxItem *>(list->RawItem(i)))
+                    item->Domyslny = 0;
+        // Listed anew as at the rest point, its columns not fitted yet.
+        auto *holder = dynamic_cast<THoldsListObjects *>(module);
+        ASSERT_NE(holder, nullptr);
+        ASSERT_TRUE(holder->FindHeldObjectsAgain());
+        tVqxObject *acted = command();
+        ASSERT_NE(acted, nullptr) << "the command acted on the record picked";
+        EXPECT_GE(list->IndexOf(acted), 0) << "the record acted on is the list's";
+        EXPECT_EQ(nameOf(acted), picked) << "the record picked before, no other";
+        EXPECT_EQ(GridSelectedObject(grid), acted);
+        EXPECT_EQ(TicksUntilFreed(), RetiredInWorkLists()) << "alive: " << FormsAlive().toStdString();
         GuardedCall([] { ShowStartPage(); });
         Settle();
     }

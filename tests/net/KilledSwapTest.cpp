@@ -282,24 +282,37 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
 
     int none = 0, whole = 0;
     const auto archiveOf = [&](int n) { return backups + QStringLiteral("/kopia%1.cab").arg(n); };
+    // Each child backs up into a folder of its own: the children run at
+    // once, and one's start would clear what another left while it runs
+    // (the next backup's cleaning is tried below with all of it together).
+    const auto childFolderOf = [&](int n) { return tmp.Root() + QStringLiteral("kopie%1").arg(n); };
+    const auto childArchiveOf = [&](int n) { return childFolderOf(n) + QStringLiteral("/kopia%1.cab").arg(n); };
     RunStoppedChildren(
         calls,
         [&](int n, QProcess &child) {
-            StartCabChild(child, {QStringLiteral("backup"), data, archiveOf(n), QString::number(n)});
+            QDir().mkpath(childFolderOf(n));
+            StartCabChild(child, {QStringLiteral("backup"), data, childArchiveOf(n), QString::number(n)});
         },
         [&](int n, QProcess &child) {
             SCOPED_TRACE(testing::Message() << "stopped at step " << n);
             EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-            if (!QFileInfo::exists(archiveOf(n))) {
+            if (!QFileInfo::exists(childArchiveOf(n))) {
                 ++none;
             } else {
                 const QString out = tmp.Root() + QStringLiteral("rozpakowane%1/").arg(n);
                 QDir().mkpath(out);
-                EXPECT_TRUE(UnpackCab(archiveOf(n), out, true, false));
+                EXPECT_TRUE(UnpackCab(childArchiveOf(n), out, true, false));
                 EXPECT_EQ(Tree(out), files);
                 ++whole;
             }
         });
+    // What every child left, brought into one folder.
+    for (int n = 1; n <= calls; ++n) {
+        const QDir own(childFolderOf(n));
+        for (const QString &name : own.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QDir().rename(own.filePath(name), backups + QLatin1Char('/') + name)) << name.toStdString();
+        ASSERT_TRUE(QDir().rmdir(childFolderOf(n)));
+    }
     // The next backup into the folder, with the children's leftovers all
     // there at once (the start removes them alike: StartupTest).
     ASSERT_TRUE(PackStoredFilesToCab(paths, backups + QStringLiteral("/nastepna.cab"), false, notTaken));

@@ -81,6 +81,19 @@ bool TColumnsFitInSlices::Slice(qint64 budgetNs)
     }
 }
 
+int RowNearestOutward(int near, int first, int last, const std::function<bool(int row)> &matches)
+{
+    near = std::clamp(near, first, std::max(first, last));
+    const auto is = [&](int row) { return row >= first && row <= last && matches(row); };
+    for (int distance = 0; near - distance >= first || near + distance <= last; ++distance) {
+        if (is(near - distance))
+            return near - distance;
+        if (distance > 0 && is(near + distance))
+            return near + distance;
+    }
+    return -1;
+}
+
 TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
 {
     SetAsksBeforeDiscard(false); // a list module: what it shows is saved with its list, its filters are not data
@@ -265,16 +278,8 @@ void TeModulListy::RelistFindingRows()
     const auto rowOf = [&](const QString &key, int near) {
         if (key.isEmpty())
             return -1;
-        const int first = model.FirstBodyRow(), last = model.LastBodyRow();
-        near = std::clamp(near, first, std::max(first, last));
-        const auto is = [&](int row) { return row >= first && row <= last && keyOf(sg->RowObject(row)) == key; };
-        for (int distance = 0; near - distance >= first || near + distance <= last; ++distance) {
-            if (is(near - distance))
-                return near - distance;
-            if (distance > 0 && is(near + distance))
-                return near + distance;
-        }
-        return -1;
+        return RowNearestOutward(near, model.FirstBodyRow(), model.LastBodyRow(),
+                                 [&](int row) { return keyOf(sg->RowObject(row)) == key; });
     };
     const int pickedAt = rowOf(pickedKey, pickedWas), topAt = rowOf(topKey, topWas);
     if (pickedAt >= 0) {

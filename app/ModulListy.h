@@ -80,6 +80,11 @@ private:
     TGridLongestLines m_longest;
 };
 
+// The row nearest to near, looking outward from it (a list read again mostly
+// holds its rows where it held them), among first..last, that matches; -1
+// when none does. near is taken into the range first.
+int RowNearestOutward(int near, int first, int last, const std::function<bool(int row)> &matches);
+
 class TeModulListy : public TVqxForm, public THoldsListObjects {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@
 #include "app/GridService.h"
 #include "app/ListModuleParts.h"
 #include "app/ModuleRegistry.h"
+#include "app/ModulListy.h"
 #include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
@@ -178,19 +179,10 @@ bool TeModulKontrahenci::FindHeldObjectsAgain()
     const auto rowOf = [&](const QString &key, int near) {
         if (key.isEmpty())
             return -1;
-        const int first = model.FirstBodyRow(), last = model.LastBodyRow();
-        near = std::clamp(near, first, std::max(first, last));
-        const auto is = [&](int row) {
-            const auto *item = row >= first && row <= last ? dynamic_cast<const tVqxItem *>(sg->RowObject(row)) : nullptr;
+        return RowNearestOutward(near, model.FirstBodyRow(), model.LastBodyRow(), [&](int row) {
+            const auto *item = dynamic_cast<const tVqxItem *>(sg->RowObject(row));
             return item && ContractorRowKey(*item) == key;
-        };
-        for (int distance = 0; near - distance >= first || near + distance <= last; ++distance) {
-            if (is(near - distance))
-                return near - distance;
-            if (distance > 0 && is(near + distance))
-                return near + distance;
-        }
-        return -1;
+        });
     };
     const int pickedAt = rowOf(pickedKey, pickedWas), topAt = rowOf(topKey, topWas);
     if (pickedAt >= 0) {

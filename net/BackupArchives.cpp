@@ -13,6 +13,7 @@
 #include "data/ListJournal.h"
 #include "data/StoredState.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSwap.h"
 #include "platform/WholeWrite.h"
 #include "net/CabFile.h"
 #include "net/CabPack.h"
@@ -163,27 +164,11 @@ namespace {
 // The working folder of a backup: ".vqxKopia-" and six letters or digits.
 const QString kWorkPrefix = QStringLiteral(".vqxKopia-");
 
-bool IsBackupWorkName(const QString &name)
-{
-    if (!name.startsWith(kWorkPrefix) || name.size() != kWorkPrefix.size() + 6)
-        return false;
-    for (QChar c : name.mid(kWorkPrefix.size()))
-        if (!(c.isLetterOrNumber() && c.unicode() < 128))
-            return false;
-    return true;
-}
+bool IsBackupWorkName(const QString &name) { return IsTemporaryFolderName(name, kWorkPrefix); }
 
 // The folder opened and locked (flock, without waiting); -1 when it is no
 // folder or another backup holds it.
-int LockWorkFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+int LockWorkFolder(const QString &folder) { return LockFolderWithoutWaiting(folder); }
 
 } // namespace
 

@@ -79,15 +79,7 @@ QString child(const QString &folder, const QString &name)
 }
 
 // ".morwek-zamiana-" and six letters or digits.
-bool isWorkName(const QString &name)
-{
-    if (!name.startsWith(kWorkPrefix) || name.size() != kWorkPrefix.size() + 6)
-        return false;
-    for (QChar c : name.mid(kWorkPrefix.size()))
-        if (!(c.isLetterOrNumber() && c.unicode() < 128))
-            return false;
-    return true;
-}
+bool isWorkName(const QString &name) { return IsTemporaryFolderName(name, kWorkPrefix); }
 
 // The files a swap writes in its working folder: the new files (numbered)
 // and the record before it takes its name.
@@ -105,19 +97,7 @@ bool isWorkFile(const QString &name)
 
 // The working folder opened and locked without waiting: -1 when it is not a
 // folder or another swap holds it (busy then true).
-int lockWork(const QString &folder, bool &busy)
-{
-    busy = false;
-    const int fd = ::open(local(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        busy = errno == EWOULDBLOCK;
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+int lockWork(const QString &folder, bool &busy) { return LockFolderWithoutWaiting(folder, &busy); }
 
 // Removes the files a swap writes in its working folder, then the folder;
 // anything else found there keeps it. True when it is gone.
@@ -497,3 +477,29 @@ QStringList FinishLeftSwaps(const QString &rootPath, QStringList *problems)
 }
 
 void SetFileSwapHook(std::function<bool(const char *call, const QString &path)> hook) { swapHook() = std::move(hook); }
+
+bool IsTemporaryFolderName(const QString &name, const QString &prefix)
+{
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+        return false;
+    for (QChar c : name.mid(prefix.size()))
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            return false;
+    return true;
+}
+
+int LockFolderWithoutWaiting(const QString &folder, bool *busy)
+{
+    if (busy)
+        *busy = false;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (busy)
+            *busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}

@@ -59,6 +59,14 @@ private:
 // Nothing raises.
 QStringList FinishLeftSwaps(const QString &root, QStringList *problems = nullptr);
 
+// Working folders a run makes beside the user's files (mkdtemp's prefix +
+// "XXXXXX") and holds locked while it works in them: whether name is one
+// made from prefix (six letters or digits after it), and the folder opened
+// and locked without waiting (flock): -1 when it is no folder or another run
+// holds it (busy, when given, then true). The caller closes what it gets.
+bool IsTemporaryFolderName(const QString &name, const QString &prefix);
+int LockFolderWithoutWaiting(const QString &folder, bool *busy = nullptr);
+
 // For tests: called before each call of a swap that changes the disk or
 // flushes it (PutInPlace and FinishLeftSwaps alike), with the call's name
 // ("fsync", "rename", "unlink", "rmdir", "record") and the path it is about

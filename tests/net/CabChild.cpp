@@ -45,10 +45,22 @@ int finishSwaps(const QString &folder)
     return 0;
 }
 
+// The backup stops at the step of that name (its first call), "write" being
+// the writing thread's start: the same step whatever else the machine makes
+// it count on the way.
+QByteArray stopAtStep;
+
+void reached(const char *step)
+{
+    ++calls;
+    if (stopAtStep == step)
+        ::raise(SIGKILL);
+}
+
 int backup(const QString &folder, const QString &archive)
 {
-    SetArchiveStepHook([](const char *) { counted(); });
-    SetCabWritingHook([](const std::function<bool()> &) { counted(); });
+    SetArchiveStepHook([](const char *step) { reached(step); });
+    SetCabWritingHook([](const std::function<bool()> &) { reached("write"); });
     QStringList files;
     for (const QString &name : QDir(folder).entryList(QDir::Files))
         files.append(folder + QLatin1Char('/') + name);
@@ -67,6 +79,7 @@ int RunCabChild(int argc, char **argv)
     if (args.size() != 4)
         return 2;
     stopAt = args[3].toInt();
+    stopAtStep = args[3].toUtf8();
     if (args[0] == QLatin1String("place"))
         return place(args[1], args[2]);
     if (args[0] == QLatin1String("finish"))

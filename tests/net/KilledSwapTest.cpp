@@ -267,9 +267,9 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
     const QString backups = tmp.Root() + QStringLiteral("kopie");
     QDir().mkpath(backups);
     // The steps, counted on a backup left to end.
-    int calls = 0;
-    SetArchiveStepHook([&](const char *) { ++calls; });
-    SetCabWritingHook([&](const std::function<bool()> &) { ++calls; });
+    QStringList steps;
+    SetArchiveStepHook([&](const char *step) { steps.append(QString::fromLatin1(step)); });
+    SetCabWritingHook([&](const std::function<bool()> &) { steps.append(QStringLiteral("write")); });
     QStringList paths, notTaken;
     for (const QString &name : files.keys())
         paths.append(data + name);
@@ -277,10 +277,14 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
     SetArchiveStepHook({});
     SetCabWritingHook({});
     ASSERT_TRUE(packed);
+    // Each child stops at one of these, by its name.
+    steps.removeDuplicates();
+    const int calls = int(steps.size());
     ASSERT_GE(calls, 4);
     QFile::remove(backups + QStringLiteral("/wzor.cab"));
 
     int none = 0, whole = 0;
+    bool wholeRightAfterTheRename = false;
     const auto archiveOf = [&](int n) { return backups + QStringLiteral("/kopia%1.cab").arg(n); };
     // Each child backs up into a folder of its own: the children run at
     // once, and one's start would clear what another left while it runs
@@ -291,10 +295,10 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
         calls,
         [&](int n, QProcess &child) {
             QDir().mkpath(childFolderOf(n));
-            StartCabChild(child, {QStringLiteral("backup"), data, childArchiveOf(n), QString::number(n)});
+            StartCabChild(child, {QStringLiteral("backup"), data, childArchiveOf(n), steps.at(n - 1)});
         },
         [&](int n, QProcess &child) {
-            SCOPED_TRACE(testing::Message() << "stopped at step " << n);
+            SCOPED_TRACE(testing::Message() << "stopped at step " << steps.at(n - 1).toStdString());
             EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
             if (!QFileInfo::exists(childArchiveOf(n))) {
                 ++none;
@@ -304,6 +308,7 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
                 EXPECT_TRUE(UnpackCab(childArchiveOf(n), out, true, false));
                 EXPECT_EQ(Tree(out), files);
                 ++whole;
+                wholeRightAfterTheRename |= steps.at(n - 1) == QLatin1String("fsync-folder");
             }
         });
     // What every child left, brought into one folder.
@@ -326,7 +331,9 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
     std::cout << "[ backup ] " << calls << " kills: " << none << " without the archive, " << whole
               << " with it whole; leftovers after the next backup: " << Leftovers(backups).size() << "\n";
     EXPECT_GT(none, 0);
-    EXPECT_GT(whole, 0);
+    // The step right after the rename always finds the archive whole (the
+    // others' order beside the writing thread may vary on a busy machine).
+    EXPECT_TRUE(wholeRightAfterTheRename);
 }
 
 } // namespace

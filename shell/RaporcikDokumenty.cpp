@@ -15,12 +15,14 @@
 #include "data/VqxList.h"
 #include "app/CommandRegistry.h"
 #include "app/GridService.h"
+#include "app/HeldListObjects.h"
 #include "app/NewDocRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FormPlacement.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/MenuItem.h"
+#include "ui/ModalRunEnd.h"
 #include "ui/ReleaseLater.h"
 #include "ui/SlotGuard.h"
 #include "ui/StepWork.h"
@@ -298,6 +300,10 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
     fs->setObjectName(QStringLiteral("fs"));
 
     belka->SetOnChange([this](TVqxBelkaFiltrujaca *) { Refresh(); });
+    m_modalEndedCall = AddModalRunEndedCall([this] {
+        if (m_shown)
+            PostGuardedOnce(this, m_staleCheckPosted, [this] { RefreshWhenStale(); });
+    });
     connect(cbCo, qOverload<int>(&QComboBox::activated), this, [this] { GuardedCall([this] { Refresh(); }); });
 }
 
@@ -370,6 +376,7 @@ bool TeRaporcik_Dokumenty::TakeKept(const TKey &key)
 
 TeRaporcik_Dokumenty::~TeRaporcik_Dokumenty()
 {
+    RemoveModalRunEndedCall(m_modalEndedCall);
     // The digest of 100,000 rows is freed while the next form shows, not in
     // the turn that closed this one. The grid lets go of its rows first: no
     // row is then written from the rows handed off.
@@ -554,6 +561,7 @@ void TeRaporcik_Dokumenty::Refresh()
     if (busyForOthers(KindFaktury) || busyForOthers(KindKasa) || busyForOthers(KindPrzelewy)) {
         lbIle->SetCaption(QStringLiteral(u"&Plik bazy danych jest chwilowo zajęty.\r\n") + LockedListNames());
         sg->hide();
+        NoteShownState();
         return;
     }
     sg->show();
@@ -570,6 +578,7 @@ void TeRaporcik_Dokumenty::Refresh()
         FitColumns();
         lbIle->SetCaption(QStringLiteral(u"Ta część programu jest niedostępna: ") +
                           QString::fromUtf16(service) + QStringLiteral("."));
+        NoteShownState();
         return;
     }
     double start = 0, end = 0;
@@ -967,6 +976,26 @@ void TeRaporcik_Dokumenty::ShowRows(const Money &total, std::vector<int> keptWid
         TakeContentWidths();
     }
     lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(m_rowOrder.size())}));
+    NoteShownState();
+}
+
+void TeRaporcik_Dokumenty::NoteShownState()
+{
+    m_shownData = DataChangeStamp();
+    m_shownStamps = digestListStamps();
+}
+
+void TeRaporcik_Dokumenty::RefreshWhenStale()
+{
+    // Only at rest: a dialog still open (one inside another, a step not
+    // ended) may hold changes it has not confirmed; its own end looks again.
+    // A read or a refresh still to come reads the lists as they are then.
+    if (!m_shown || !isVisible() || !ProgramAtRest() || m_refreshPosted || m_refreshQueued)
+        return;
+    const bool changed = m_work ? m_work->DataAt != DataChangeStamp() || m_work->Stamps != digestListStamps()
+                                : m_shownData != DataChangeStamp() || m_shownStamps != digestListStamps();
+    if (changed)
+        Refresh();
 }
 
 void TeRaporcik_Dokumenty::MeasureNextColumn()

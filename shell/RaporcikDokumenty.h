@@ -76,7 +76,7 @@ public:
     // the page will show.
     bool Filling() const
     {
-        return m_refreshPosted || m_work || m_fillPosted || m_refreshQueued || m_fitting;
+        return m_refreshPosted || m_work || m_fillPosted || m_refreshQueued || m_fitting || m_staleCheckPosted;
     }
 
     // Fills the grid (see the header comment); a busy data file of the
@@ -222,4 +222,16 @@ private:
     void TakeContentWidths();
     bool m_refreshQueued = false;
     bool RowsAlive();
+    // A document made, changed or deleted in a dialog run over the page (a
+    // new invoice from the tree, the menus, Ctrl+N or the quick toolbar, an
+    // edit from the grid) is listed once the dialog ends: at its end the
+    // page looks, at rest, whether the data it shows changed since (the data
+    // change stamp and the lists' entries stamps as the rows were shown, or
+    // as the fill under way last looked) and makes the digest anew if so.
+    void RefreshWhenStale();
+    void NoteShownState();
+    bool m_staleCheckPosted = false;
+    int m_modalEndedCall = 0;
+    quint64 m_shownData = 0;
+    std::array<quint64, 4> m_shownStamps{};
 };

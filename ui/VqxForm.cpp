@@ -1,5 +1,6 @@
 #include "ui/VqxForm.h"
 #include "ui/FormSteps.h"
+#include "ui/ModalRunEnd.h"
 #include "ui/ScreenArea.h"
 
 #include "core/Exceptions.h"
@@ -31,7 +32,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -274,8 +277,47 @@ bool &commitWaitsForTheStep()
 bool TVqxForm::StepFormRunning() { return stepFormsRunning() > 0; }
 void NoteCommitWaitsForTheStep() { commitWaitsForTheStep() = true; }
 
+namespace {
+
+std::vector<std::pair<int, std::function<void()>>> &modalRunEndedCalls()
+{
+    static std::vector<std::pair<int, std::function<void()>>> calls;
+    return calls;
+}
+
+} // namespace
+
+int AddModalRunEndedCall(std::function<void()> call)
+{
+    static int lastId = 0;
+    modalRunEndedCalls().emplace_back(++lastId, std::move(call));
+    return lastId;
+}
+
+void RemoveModalRunEndedCall(int id)
+{
+    auto &calls = modalRunEndedCalls();
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [id](const auto &c) { return c.first == id; }),
+                calls.end());
+}
+
+void TellModalRunEnded()
+{
+    // A copy: a call may remove itself or another.
+    const auto calls = modalRunEndedCalls();
+    for (const auto &[id, call] : calls)
+        try {
+            call();
+        } catch (...) {
+        }
+}
+
 int TVqxForm::ShowModal()
 {
+    // Told after the commit below, on every way out.
+    struct TTellEnd {
+        ~TTellEnd() { TellModalRunEnded(); }
+    } tellEnd;
     FinishConstruction();
     RefuseEmbedded();
     int result = mrNone;

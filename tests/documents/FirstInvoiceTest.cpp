@@ -201,6 +201,48 @@ TEST_F(FirstInvoice, TheStartPagesListShowsTheFirstInvoicesOnceIssued)
     EXPECT_EQ(count(*third), QStringLiteral(u"Ilość wyświetlonych dokumentów: 2|menu"));
 }
 
+// The page stays shown while a new invoice is made through the menus, the
+// tree, Ctrl+N or the quick toolbar (none of them the page's own buttons):
+// the list shows the invoice once the dialog ends; a dialog left with
+// Anuluj leaves it as it was.
+TEST_F(FirstInvoice, TheStartPagesListShowsAnInvoiceMadeOverItThroughTheMenus)
+{
+    TeRaporcik_Dokumenty::ForgetKeptDigest();
+    const auto guard = qScopeGuard([] { TeRaporcik_Dokumenty::ForgetKeptDigest(); });
+    AddBuyer(QStringLiteral("Odbiorca"), QStringLiteral(u"ul. Długa 2"));
+    TeRaporcik_Dokumenty page;
+    page.SetKeptForNextPage(true);
+    page.cbCo->SetItemIndex(3);
+    page.resize(900, 400);
+    page.show();
+    ASSERT_TRUE(WaitInEventLoop([&] { return !page.Filling(); }));
+    ASSERT_EQ(page.lbIle->Caption(), QStringLiteral(u"Ilość wyświetlonych dokumentów: 0|menu"));
+
+    QAction *ctrlN = NewDocRegistry()->SharedEntryAction(5);
+    ASSERT_NE(ctrlN, nullptr);
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [](TVqxForm &form) {
+        TypeLine(form, 1, QStringLiteral("Usługa"), QStringLiteral("100"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ctrlN->trigger();
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    const QString number = dynamic_cast<const TCustomFaktura &>(*InvoicesList()->GetItem(0)).Number();
+    EXPECT_TRUE(WaitInEventLoop([&] { return !page.Filling(); }));
+    EXPECT_EQ(page.lbIle->Caption(), QStringLiteral(u"Ilość wyświetlonych dokumentów: 1|menu"));
+    ASSERT_EQ(page.sg->RowCount() - page.sg->FixedRows() - page.sg->FixedFooters(), 1);
+    EXPECT_TRUE(page.sg->PlainCell(page.sg->FixedRows(), 1).contains(number))
+        << page.sg->PlainCell(page.sg->FixedRows(), 1).toStdString();
+
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    ctrlN->trigger();
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(WaitInEventLoop([&] { return !page.Filling(); }));
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_EQ(page.lbIle->Caption(), QStringLiteral(u"Ilość wyświetlonych dokumentów: 1|menu"));
+}
+
 TEST_F(FirstInvoice, EscOnAChangedDialogAsksAndNieKeepsItOpenWithItsData)
 {
     AddBuyer(QStringLiteral("Odbiorca"), QStringLiteral("ul. Długa 2"));

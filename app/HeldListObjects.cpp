@@ -135,8 +135,9 @@ void MarkHoldsNoListObjects(QWidget *form)
 
 bool ProgramAtRest()
 {
-    return QCoreApplication::instance() && !QCoreApplication::closingDown() && !QApplication::activeModalWidget() &&
-           !QApplication::activePopupWidget() && !StepUnderWay() && !WholeStepUnderWay() && !StepWorkRunning() &&
+    return QCoreApplication::instance() && !QCoreApplication::closingDown() &&
+           (!HaveWidgets() || (!QApplication::activeModalWidget() && !QApplication::activePopupWidget())) &&
+           !StepUnderWay() && !WholeStepUnderWay() && !StepWorkRunning() &&
            QThread::currentThread()->loopLevel() <= 1;
 }
 

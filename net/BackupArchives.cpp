@@ -33,6 +33,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -181,7 +182,12 @@ int RemoveLeftBackupWork(const QString &folder)
         if (!IsBackupWorkName(name))
             continue;
         const QString work = folder + QLatin1Char('/') + name;
-        const int lock = LockWorkFolder(work);
+        int lock = -1;
+        {
+            // Not one another copy's backup has just made and is about to lock.
+            const TFolderMakingLock making(folder);
+            lock = LockWorkFolder(work);
+        }
         if (lock < 0)
             continue;
         // Only copies this program made are inside; a link there is removed, never followed.
@@ -227,16 +233,19 @@ bool DataSetHoldsNothing()
 }
 
 struct TStoredFiles::TPrivate {
-    explicit TPrivate(const QString &folder) : Work(folder + QStringLiteral("/.vqxKopia-XXXXXX"))
+    explicit TPrivate(const QString &folder) : Making(std::in_place, folder), Work(folder + QStringLiteral("/.vqxKopia-XXXXXX"))
     {
         if (Work.isValid())
             Lock = LockWorkFolder(Work.path());
+        Making.reset();
     }
     ~TPrivate()
     {
         if (Lock >= 0)
             ::close(Lock);
     }
+    // Held while Work is made and locked (a cleaning by another copy waits).
+    std::optional<TFolderMakingLock> Making;
     QTemporaryDir Work;                // private (0700), removed with the object
     int Lock = -1;                     // held on Work while it is this backup's
     QHash<QString, QStringList> Taken; // a data file (as its path leads) -> what is packed for it

@@ -544,6 +544,8 @@ TGObject<GFileOutputStream> CreateTemporary(const QString &folder, TCompressStat
             Child(folder, QStringLiteral("CAB") + QString::number(QRandomGenerator::global()->generate64(), 36) +
                               kTemporaryEnding);
         TGObject<GFile> file(g_file_new_for_path(LocalPath(path).constData()));
+        // A cleaning by another copy waits until the new file is locked.
+        const TFolderMakingLock making(folder);
         TGObject<GFileOutputStream> stream(g_file_create(file.get(), G_FILE_CREATE_PRIVATE, nullptr, error.Out()));
         if (stream) {
             ::chmod(LocalPath(path).constData(), mode_t(PrivateFileMode(folder)));
@@ -788,8 +790,13 @@ int RemoveLeftArchiveTemporaries(const QString &folder)
         if (fd < 0)
             continue;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::unlink(path.constData()) == 0)
+        bool left = false;
+        {
+            // Not one another copy's backup has just made and is about to lock.
+            const TFolderMakingLock making(folder);
+            left = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        }
+        if (left && ::unlink(path.constData()) == 0)
             ++removed;
         ::close(fd);
     }

@@ -308,6 +308,7 @@ TFileSwap::TFileSwap(const QString &root) : d(std::make_unique<TPrivate>())
     while (d->Swap.Root.size() > 1 && d->Swap.Root.endsWith(QLatin1Char('/')))
         d->Swap.Root.chop(1);
     QByteArray pattern = local(child(d->Swap.Root, kWorkPrefix + QStringLiteral("XXXXXX")));
+    const TFolderMakingLock making(d->Swap.Root);
     if (!::mkdtemp(pattern.data())) {
         d->Error = d->Swap.Root + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         return;
@@ -466,7 +467,12 @@ QStringList FinishLeftSwaps(const QString &rootPath, QStringList *problems)
             continue;
         bool busy = false;
         const QString work = child(root, name);
-        const int lock = lockWork(work, busy);
+        int lock = -1;
+        {
+            // Not one another copy has just made and is about to lock.
+            const TFolderMakingLock making(root);
+            lock = lockWork(work, busy);
+        }
         if (lock < 0)
             continue;
         if (!removeWork(work))
@@ -486,6 +492,26 @@ bool IsTemporaryFolderName(const QString &name, const QString &prefix)
         if (!(c.isLetterOrNumber() && c.unicode() < 128))
             return false;
     return true;
+}
+
+TFolderMakingLock::TFolderMakingLock(const QString &folder)
+{
+    m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    while (::flock(m_fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+    }
+}
+
+TFolderMakingLock::~TFolderMakingLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 int LockFolderWithoutWaiting(const QString &folder, bool *busy)

@@ -67,6 +67,23 @@ QStringList FinishLeftSwaps(const QString &root, QStringList *problems = nullptr
 bool IsTemporaryFolderName(const QString &name, const QString &prefix);
 int LockFolderWithoutWaiting(const QString &folder, bool *busy = nullptr);
 
+// Held on a folder (flock on the folder itself, waiting for it) while a run
+// makes a working folder or file there and locks it, and while a cleaning
+// locks what earlier runs left there: a cleaning then never takes a working
+// folder another running copy has made and not yet locked for its own. Held
+// for those few calls only. A folder that cannot be opened is not held (the
+// making or cleaning goes on as it would without).
+class TFolderMakingLock {
+public:
+    explicit TFolderMakingLock(const QString &folder);
+    ~TFolderMakingLock();
+    TFolderMakingLock(const TFolderMakingLock &) = delete;
+    TFolderMakingLock &operator=(const TFolderMakingLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 // For tests: called before each call of a swap that changes the disk or
 // flushes it (PutInPlace and FinishLeftSwaps alike), with the call's name
 // ("fsync", "rename", "unlink", "rmdir", "record") and the path it is about

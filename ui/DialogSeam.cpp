@@ -132,7 +132,6 @@ QString plainText(const QString &markup)
     return text;
 }
 
-bool haveWidgets() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
 
 // The box of the program's closing down and of a failed message form: plain
 // text, no icon, no marker interpreted.
@@ -173,7 +172,7 @@ bool TRealDialogSeam::MessageDialog(const QString &text)
     QString headline;
     QString body;
     SplitMessageText(text, headline, body);
-    if (!haveWidgets()) {
+    if (!HaveWidgets()) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(text));
         return false;
     }
@@ -247,21 +246,21 @@ bool TRealDialogSeam::AskPassword(const QString &description, const std::functio
 
 QString TRealDialogSeam::AskOpenFileName(const QString &title, const QString &fileName, const QString &filter)
 {
-    if (!haveWidgets())
+    if (!HaveWidgets())
         return {};
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, fileName, QtFileFilter(filter));
 }
 
 QString TRealDialogSeam::AskSaveFileName(const QString &title, const QString &fileName, const QString &filter)
 {
-    if (!haveWidgets())
+    if (!HaveWidgets())
         return {};
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, fileName, QtFileFilter(filter));
 }
 
 QString TRealDialogSeam::AskFolder(const QString &folder, const QString &caption)
 {
-    if (!haveWidgets())
+    if (!HaveWidgets())
         return {};
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
 }

@@ -31,7 +31,7 @@ class TQtSoundOutput final : public TSoundOutput {
 public:
     void Beep() override
     {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        if (HaveWidgets())
             QApplication::beep();
     }
     void PlayFile(const QString &fileName, bool) override { WithDefaultOutput(fileName); }

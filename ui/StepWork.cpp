@@ -1,5 +1,7 @@
 #include "ui/StepWork.h"
 
+#include "ui/VqxApplication.h"
+
 #include "core/ErrorRoutines.h"
 #include "core/UiHooks.h"
 
@@ -36,14 +38,17 @@ public:
 
     void TurnEvents()
     {
-        ModalAtTurn = QApplication::activeModalWidget();
+        ModalAtTurn = HaveWidgets() ? QApplication::activeModalWidget() : nullptr;
         Between = true;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         Between = false;
     }
     // Whether the events between the slices run now, and no window opened
     // by them is up.
-    bool EventsOfTheWait() const { return Between && QApplication::activeModalWidget() == ModalAtTurn; }
+    bool EventsOfTheWait() const
+    {
+        return Between && (HaveWidgets() ? QApplication::activeModalWidget() : nullptr) == ModalAtTurn;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

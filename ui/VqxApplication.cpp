@@ -9,6 +9,8 @@
 #include <clocale>
 #include <optional>
 
+bool HaveWidgets() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
+
 namespace {
 
 // The locale variable of the environment as the program found it.

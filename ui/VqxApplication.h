@@ -8,6 +8,11 @@
 #include <QPointer>
 #include <QWidget>
 
+// Whether the application object runs widgets (a QApplication): a child
+// process or tool made on a QCoreApplication has no windows, and Qt's
+// questions about them (the modal window, the popup) must not be asked there.
+bool HaveWidgets();
+
 class TVqxApplication : public QApplication {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "ui/VqxWarningDialog.h"
 
+#include "ui/VqxApplication.h"
+
 #include "core/ProgramInfo.h"
 #include "core/SystemVersion.h"
 #include "core/TextMarkup.h"
@@ -30,7 +32,6 @@ constexpr int MinWidth = 340;
 constexpr int MaxTextWidth = 560;
 constexpr int TextBorder = 14;
 
-bool haveWidgets() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
 
 // The width a colour button needs for its caption, 88 at the least.
 int ButtonWidth(const TvqxColorButton *button) { return std::max(88, button->sizeHint().width()); }
@@ -209,7 +210,7 @@ bool MessageDialogText(const QString &headline, const QString &body)
 
 int MessageDialogForm(const QString &caption, const QString &headline, const QString &body)
 {
-    if (!haveWidgets()) {
+    if (!HaveWidgets()) {
         std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(headline), qUtf8Printable(body));
         return mrCancel;
     }

@@ -4,6 +4,7 @@
 #include "net/CabFile.h"
 #include "net/CabPack.h"
 #include "platform/FileSwap.h"
+#include "ui/StepWork.h"
 #include "support/sync/FlushingChild.h"
 
 #include <QCoreApplication>
@@ -53,8 +54,13 @@ QByteArray stopAtStep;
 void reached(const char *step)
 {
     ++calls;
-    if (stopAtStep == step)
+    if (stopAtStep == step) {
+        // Said first, so that a child found dead without it died of
+        // something else on the way.
+        std::printf("STOP %s\n", step);
+        std::fflush(stdout);
         ::raise(SIGKILL);
+    }
 }
 
 int backup(const QString &folder, const QString &archive)
@@ -86,6 +92,14 @@ int RunCabChild(int argc, char **argv)
         return finishSwaps(args[1]);
     if (args[0] == QLatin1String("backup"))
         return backup(args[1], args[2]);
+    if (args[0] == QLatin1String("wait")) {
+        // A wait in steps whose work takes several slices, the events
+        // turning between them, in a process without windows.
+        int slices = 0;
+        WaitInStepsOrAbort(QStringLiteral(u"Czekam"), [&slices](qint64) { return ++slices > 3; });
+        std::printf("SLICES %d\n", slices);
+        return slices > 3 ? 0 : 1;
+    }
     return 2;
 }
 

@@ -20,7 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -258,6 +265,78 @@ TEST_F(KilledSwap, WhatARunUnderWayHoldsAndTheUsersOwnFilesStay)
         EXPECT_EQ(Read(file), QByteArray("moje")) << file.toStdString();
 }
 
+// The backups and restores above run in children without windows (as a
+// tool would): a wait of theirs that turns the events between its slices
+// asks nothing of windows there.
+TEST_F(KilledSwap, AWaitInStepsRunsInAProcessWithoutWindows)
+{
+    QProcess child;
+    StartCabChild(child, {QStringLiteral("wait"), QString(), QString(), QString()});
+    ASSERT_TRUE(WaitForChildEnd(child));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_TRUE(child.readAllStandardOutput().contains("SLICES 4"));
+}
+
+// Another copy has just made a working folder (or its archive's temporary
+// file) and not yet locked it, holding the folder while it makes it: a
+// cleaning meanwhile waits for it, then finds the new one locked and leaves
+// it, instead of taking it for what a killed run left. Each cleaning alone.
+TEST_F(KilledSwap, ACleaningWaitsForACopyThatIsMakingItsWorkingFolder)
+{
+    const QString folder = tmp.Root() + QStringLiteral("kopie");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char *Made;
+        bool File;
+        std::function<void()> Clean;
+    } cases[] = {
+        {"/.morwek-zamiana-abc123", false, [&] { FinishLeftSwaps(folder); }},
+        {"/CABmaking1.morwek-archiwum.tmp", true, [&] { RemoveLeftArchiveTemporaries(folder); }},
+        {"/.vqxKopia-abc123", false, [&] { RemoveLeftBackupWork(folder); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Made);
+        const QString made = folder + QLatin1String(c.Made);
+        std::atomic<pid_t> cleaner{0};
+        std::atomic<bool> cleaned{false};
+        std::thread cleaning;
+        int lock = -1;
+        {
+            const TFolderMakingLock making(folder);
+            ASSERT_TRUE(c.File ? !Write(made, "w trakcie").isEmpty() : QDir().mkdir(made));
+            cleaning = std::thread([&] {
+                cleaner = pid_t(::syscall(SYS_gettid));
+                c.Clean();
+                cleaned = true;
+            });
+            // Until the cleaning has ended or waits for the folder (a call
+            // it reaches, not a moment).
+            const auto waitsForTheFolder = [&] {
+                QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(cleaner.load()));
+                return cleaner.load() != 0 && call.open(QIODevice::ReadOnly) &&
+                       call.readAll().split(' ').value(0).toLong() == SYS_flock;
+            };
+            while (!cleaned && !waitsForTheFolder())
+                std::this_thread::yield();
+            // The copy locks what it made, as it does right after making it.
+            lock = ::open(QFile::encodeName(made).constData(), O_RDONLY | O_CLOEXEC);
+            if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+                ::close(lock);
+                lock = -1;
+            }
+        }
+        cleaning.join();
+        EXPECT_GE(lock, 0) << "taken by the cleaning before the copy locked it";
+        EXPECT_TRUE(QFileInfo::exists(made)) << "removed by the cleaning";
+        if (lock >= 0)
+            ::close(lock);
+        // Once the copy is gone, it is what the copy left: the next cleaning takes it.
+        c.Clean();
+        EXPECT_EQ(Leftovers(folder), QStringList());
+    }
+}
+
 TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneAfterTheNextStart)
 {
     const QString data = tmp.Root() + QStringLiteral("dane/");
@@ -300,7 +379,13 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
         [&](int n, QProcess &child) {
             SCOPED_TRACE(testing::Message() << "stopped at step " << steps.at(n - 1).toStdString());
             EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+            const QByteArray said = child.readAllStandardOutput();
+            EXPECT_TRUE(said.contains("STOP " + steps.at(n - 1).toLatin1()))
+                << "the child ended before its step (exit code or signal " << child.exitCode() << "): "
+                << said.toStdString();
             if (!QFileInfo::exists(childArchiveOf(n))) {
+                // Killed once the archive had its name: it must be there.
+                EXPECT_NE(steps.at(n - 1), QLatin1String("fsync-folder")) << said.toStdString();
                 ++none;
             } else {
                 const QString out = tmp.Root() + QStringLiteral("rozpakowane%1/").arg(n);
@@ -331,12 +416,7 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
     std::cout << "[ backup ] " << calls << " kills: " << none << " without the archive, " << whole
               << " with it whole; leftovers after the next backup: " << Leftovers(backups).size() << "\n";
     EXPECT_GT(none, 0);
-    // Whether a kill after the rename was reached is told, not asserted: on a
-    // machine loaded by the whole suite's start the children were seen to
-    // stop before the archive took its name at every step, which is still
-    // whole-or-none (what this test guards), and is looked into apart.
-    std::cout << "[ backup ] the step right after the rename found the archive "
-              << (wholeRightAfterTheRename ? "whole" : "not yet in place") << "\n";
+    EXPECT_TRUE(wholeRightAfterTheRename);
 }
 
 } // namespace

@@ -644,8 +644,9 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesKeepTheirPickAndViewAfterAnothe
 // a record deep in the list picked, another program changes the file (read
 // again before the module opens), the module opened again: the record picked
 // is picked again, found by its key, not the one the reading made current; a
-// record the file no longer holds leaves no row picked, and the module's
-// command refuses instead of acting on another record.
+// record the file no longer holds leaves no row picked (also once the grid
+// gets the focus), and the module's command refuses instead of acting on
+// another record.
 TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrNone)
 {
     for (int i = 0; i < 300; ++i) {
@@ -707,6 +708,11 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
         if (c.pickedGone) {
             wrongPicks += now ? 1 : 0;
             EXPECT_EQ(now, nullptr) << "no row picked: " << nameOf(now).toStdString();
+            // The focus given to the grid (Tab) picks no row either.
+            grid->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            wrongPicks += GridSelectedObject(grid) ? 1 : 0;
+            EXPECT_EQ(GridSelectedObject(grid), nullptr) << "picked by the focus";
             // The module's command on the pick: the contractor marked the
             // default one, the goods record taken as selected.
             ++tried;

@@ -266,14 +266,13 @@ void TeModulFaktury::showEvent(QShowEvent *event)
     const bool bills = Opcje().TylkoRachunki;
     bNowaFaktura->setVisible(!bills);
     bNowyRachunek->setVisible(bills);
-    // The view left by the last module on this file: kept while the file is
-    // read in slices (found as the read reaches its documents, whoever began
-    // the read); a list read whole finds its pick at once (PickLeftAgain).
+    // The view left by the last module: kept while the list is read again in
+    // slices (found as the read reaches its documents); a list read again
+    // whole finds its pick at once (PickLeftAgain).
     if (!IsShown()) {
         m_leftView = std::exchange(LeftViewKeys(), {});
         const tVqxList *invoices = InvoicesList();
-        if (!invoices || !invoices->SlicedLoadPending() || !invoices->NotLoaded() ||
-            m_leftView.File != invoices->FileName)
+        if (!invoices || !invoices->SlicedLoadPending() || !ReadAgainInSlicesUnderWay(*invoices))
             m_leftView = {};
     }
     TeModulListy::showEvent(event);
@@ -290,7 +289,6 @@ void TeModulFaktury::hideEvent(QHideEvent *event)
 TeModulFaktury::TLeftView TeModulFaktury::ViewLeft() const
 {
     TLeftView left;
-    left.File = InvoicesList() ? InvoicesList()->FileName : QString();
     if (m_leftView.Pending() && !m_viewMoved) {
         left.Shown = m_leftView.Shown;
         left.Picked = m_leftView.Picked;

@@ -358,7 +358,6 @@ private:
     // The key as RowKey gives it: the number, then the date and the kind.
     static QString DocKeyText(const TDocKey &key);
     struct TLeftView {
-        QString File; // the invoices file it was left on
         std::vector<TDocKey> Shown; // top to bottom
         std::optional<TDocKey> Picked;
         std::vector<tVqxObject *> ShownFound;

@@ -116,9 +116,11 @@ enum class TLeftPickAgain {
 // The left pick looked for in list as it is now: AsListed when none is left,
 // the list is another or not read whole, or nothing was given up since it
 // was left (the entries then are those left, the current one picked as
-// ever); else the list's current entry first (a list read again is mostly
-// still current where the pick made it so), then outward from the left
-// place (an entry mostly keeps its place), each compared by matches.
+// ever); else the list's current entry first (the pick made it current,
+// and it stays so unless the list was read again), then outward from the
+// left place (an entry mostly keeps its place), each compared by matches.
+// A gone pick is looked for in every entry (at 100,000 invoices a few tens
+// of milliseconds, within the click that read the list whole).
 TLeftPickAgain FindLeftPickAgain(const TLeftPick &left, tVqxList *list,
                                  const std::function<bool(const tVqxObject &)> &matches);
 
@@ -223,8 +225,8 @@ protected:
     virtual QString LeftPickKey() const { return {}; }
     // The left pick (taken at the show) found again in the list read whole:
     // made current (Found), or none current and the next fill's pick to be
-    // cleared (Gone). A list not read whole yet keeps it for the module's
-    // own read (the default drops it).
+    // cleared (Gone). On a list not read whole yet the default finds
+    // nothing (a module that shows its read under way finds it itself).
     virtual TLeftPickAgain PickLeftAgain(TLeftPick &left);
     // The next listing (RefreshList) picks no row: the pick the module left
     // is gone.

@@ -12,6 +12,7 @@
 #include "ui/VqxPanel.h"
 
 #include <QAction>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QItemSelectionModel>
@@ -94,6 +95,62 @@ int RowNearestOutward(int near, int first, int last, const std::function<bool(in
     return -1;
 }
 
+namespace {
+
+// One pick left by module (one module of a class is open at a time).
+QHash<QByteArray, TLeftPick> &LeftPicks()
+{
+    static QHash<QByteArray, TLeftPick> picks;
+    return picks;
+}
+
+} // namespace
+
+TLeftPick LeftPickOn(tVqxList *list, const tVqxObject *picked, const QString &key)
+{
+    TLeftPick left;
+    if (!list || key.isEmpty())
+        return left;
+    left.List = list;
+    left.File = list->FileName;
+    left.Key = key;
+    left.Place = picked && !list->NotLoaded() ? list->IndexOf(picked) : -1;
+    left.Generation = RetireGeneration();
+    return left;
+}
+
+void NoteLeftPick(const QByteArray &module, const TLeftPick &pick)
+{
+    if (pick.Pending())
+        LeftPicks().insert(module, pick);
+    else
+        LeftPicks().remove(module);
+}
+
+TLeftPick TakeLeftPick(const QByteArray &module) { return LeftPicks().take(module); }
+
+TLeftPickAgain FindLeftPickAgain(const TLeftPick &left, tVqxList *list,
+                                 const std::function<bool(const tVqxObject &)> &matches)
+{
+    if (!left.Pending() || !list || list != left.List || list->FileName != left.File || list->NotLoaded() ||
+        (!left.ReadSince && RetireGeneration() == left.Generation))
+        return TLeftPickAgain::AsListed;
+    tVqxObject *found = list->GetCurrent();
+    if (!found || !matches(*found)) {
+        const int last = int(list->RawCount()) - 1;
+        const int near = left.Place >= 0 ? int(std::min<qsizetype>(left.Place, last)) : last;
+        const int at = RowNearestOutward(near, 0, last, [list, &matches](int i) {
+            const TVqxPersistent *entry = list->RawItem(i);
+            const tVqxObject *object = entry ? entry->AsObject() : nullptr;
+            return object && matches(*object);
+        });
+        const TVqxPersistent *entry = at >= 0 ? list->RawItem(at) : nullptr;
+        found = entry ? const_cast<TVqxPersistent *>(entry)->AsObject() : nullptr;
+    }
+    list->SetCurrent(found);
+    return found ? TLeftPickAgain::Found : TLeftPickAgain::Gone;
+}
+
 TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
 {
     SetAsksBeforeDiscard(false); // a list module: what it shows is saved with its list, its filters are not data
@@ -138,7 +195,30 @@ void TeModulListy::showEvent(QShowEvent *event)
 {
     TVqxForm::showEvent(event);
     m_shown = true;
-    GuardedCall([this] { RefreshList(); });
+    GuardedCall([this] {
+        // The pick left when the module was hidden, found again first: the
+        // listing picks the list's current entry.
+        TLeftPick left = TakeLeftPick(metaObject()->className());
+        m_leftPickGone = PickLeftAgain(left) == TLeftPickAgain::Gone;
+        RefreshList();
+    });
+}
+
+void TeModulListy::hideEvent(QHideEvent *event)
+{
+    TVqxForm::hideEvent(event);
+    if (!m_shown)
+        return;
+    GuardedCall([this] {
+        const QString key = LeftPickKey();
+        tVqxObject *picked = ListedFromTheListAsItIs() ? GridSelectedObject(sg) : nullptr;
+        NoteLeftPick(metaObject()->className(), LeftPickOn(key.isEmpty() ? nullptr : List(), picked, key));
+    });
+}
+
+TLeftPickAgain TeModulListy::PickLeftAgain(TLeftPick &left)
+{
+    return FindLeftPickAgain(left, List(), [this, &left](const tVqxObject &object) { return RowKey(object) == left.Key; });
 }
 
 void TeModulListy::resizeEvent(QResizeEvent *event)
@@ -179,6 +259,10 @@ void TeModulListy::RefreshList()
     AfterFill();
     FitColumnsToRows();
     ShowSortedAndPicked(sortColumn, sortAscending, current);
+    // The pick left is gone: no row stands for it, not the one the reading
+    // made current (a command says that nothing is picked).
+    if (std::exchange(m_leftPickGone, false))
+        sg->setCurrentIndex({});
     NoteHeldRowKeys();
 }
 

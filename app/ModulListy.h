@@ -85,6 +85,45 @@ private:
 // when none does. near is taken into the range first.
 int RowNearestOutward(int near, int first, int last, const std::function<bool(int row)> &matches);
 
+// The pick a list module left when it was hidden (closed, or another tab
+// shown): the key of the row picked (as the module's RowKey gives it), the
+// entry's place in its list then, the list's file and the retire generation
+// then. Shown again on a list that gave objects up since (read again after
+// another copy's change, an entry taken out), the module picks the entry of
+// that key again, or none when the list holds none: a command then says that
+// nothing is picked instead of acting on the entry the reading made current.
+struct TLeftPick {
+    const tVqxList *List = nullptr;
+    QString File;
+    QString Key;
+    qsizetype Place = -1;
+    quint64 Generation = 0;
+    // The list is known to have been read since (no generation compared).
+    bool ReadSince = false;
+    bool Pending() const { return List && !Key.isEmpty(); }
+};
+// The pick left on list: picked (nullptr for none) and its key; its place
+// looked up only while the list is read whole.
+TLeftPick LeftPickOn(tVqxList *list, const tVqxObject *picked, const QString &key);
+// The pick the module of that name left last, taken (none after).
+void NoteLeftPick(const QByteArray &module, const TLeftPick &pick);
+TLeftPick TakeLeftPick(const QByteArray &module);
+enum class TLeftPickAgain {
+    AsListed, // nothing to find: the listing picks the list's current entry
+    Found,    // the entry of the key, made the list's current one
+    Gone,     // no entry has the key: none current, none to be picked
+};
+// The left pick looked for in list as it is now: AsListed when none is left,
+// the list is another or not read whole, or nothing was given up since it
+// was left (the entries then are those left, the current one picked as
+// ever); else the list's current entry first (the pick made it current,
+// and it stays so unless the list was read again), then outward from the
+// left place (an entry mostly keeps its place), each compared by matches.
+// A gone pick is looked for in every entry (at 100,000 invoices a few tens
+// of milliseconds, within the click that read the list whole).
+TLeftPickAgain FindLeftPickAgain(const TLeftPick &left, tVqxList *list,
+                                 const std::function<bool(const tVqxObject &)> &matches);
+
 class TeModulListy : public TVqxForm, public THoldsListObjects {
     Q_OBJECT
 public:
@@ -177,7 +216,21 @@ protected:
     }
 
     void showEvent(QShowEvent *event) override;
+    // The pick left (LeftPickKey) noted for the next show (TLeftPick).
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The key of the pick the module leaves when hidden, by a module whose
+    // rows are entries of List() (PickedRowKey, as a rule); empty for none.
+    // None by default.
+    virtual QString LeftPickKey() const { return {}; }
+    // The left pick (taken at the show) found again in the list read whole:
+    // made current (Found), or none current and the next fill's pick to be
+    // cleared (Gone). On a list not read whole yet the default finds
+    // nothing (a module that shows its read under way finds it itself).
+    virtual TLeftPickAgain PickLeftAgain(TLeftPick &left);
+    // The next listing (RefreshList) picks no row: the pick the module left
+    // is gone.
+    bool m_leftPickGone = false;
 
     // The title row, written again after every fill (the fill clears it).
     void SetTitles(const QStringList &titles);

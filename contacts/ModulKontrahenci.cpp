@@ -157,6 +157,37 @@ void TeModulKontrahenci::NoteHeldRowKeys()
     m_topKey = topItem ? ContractorRowKey(*topItem) : QString();
 }
 
+void TeModulKontrahenci::showEvent(QShowEvent *event)
+{
+    TLeftPickAgain again = TLeftPickAgain::AsListed;
+    if (!m_shown)
+        GuardedCall([this, &again] {
+            const TLeftPick left = TakeLeftPick(metaObject()->className());
+            again = FindLeftPickAgain(left, ContractorsList(), [&left](const tVqxObject &object) {
+                const auto *item = dynamic_cast<const tVqxItem *>(&object);
+                return item && ContractorRowKey(*item) == left.Key;
+            });
+        });
+    TContractorsFormBase::showEvent(event);
+    if (again == TLeftPickAgain::Gone) {
+        // No row stands for the contractor gone, not the one the reading
+        // made current: a command says that nothing is picked.
+        sg->setCurrentIndex({});
+        GuardedCall([this] { sgClick(); });
+    }
+}
+
+void TeModulKontrahenci::hideEvent(QHideEvent *event)
+{
+    TContractorsFormBase::hideEvent(event);
+    if (!m_shown)
+        return;
+    GuardedCall([this] {
+        NoteLeftPick(metaObject()->className(),
+                     LeftPickOn(ContractorsList(), ListedFromTheListAsItIs() ? SelectedParty() : nullptr, m_pickedKey));
+    });
+}
+
 bool TeModulKontrahenci::FindHeldObjectsAgain()
 {
     NoteHeldRowKeys();

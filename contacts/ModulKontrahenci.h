@@ -52,6 +52,11 @@ protected:
     // 20,000 contractors are shown at once.
     bool ListsInSlices() const override { return true; }
     void ListedContractorsChanged() override { FindHeldObjectsAgain(); }
+    // Opened again on the list read again meanwhile (another copy's change),
+    // the contractor picked when it was closed is picked again, found by its
+    // key, or none when the list no longer holds it (TLeftPick).
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void MoveSelected(bool up);

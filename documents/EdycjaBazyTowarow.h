@@ -120,6 +120,9 @@ protected:
     // anew in place, the pick found again by the goods' code and name.
     bool FindsRowsAgain() const override { return true; }
     QString RowKey(const tVqxObject &object) const override;
+    // Opened again on a base read again meanwhile, the goods picked are
+    // picked again by key, or none when gone.
+    QString LeftPickKey() const override { return PickedRowKey(); }
     // Its rows are written when shown and its columns fitted to them in
     // slices: a base of 20,000 goods is shown at once.
     bool LazyRows(TGridLazyRows &rows) override;

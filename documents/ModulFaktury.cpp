@@ -266,7 +266,9 @@ void TeModulFaktury::showEvent(QShowEvent *event)
     const bool bills = Opcje().TylkoRachunki;
     bNowaFaktura->setVisible(!bills);
     bNowyRachunek->setVisible(bills);
-    // The view left by the last module: kept while the list is read again.
+    // The view left by the last module: kept while the list is read again in
+    // slices (found as the read reaches its documents); a list read again
+    // whole finds its pick at once (PickLeftAgain).
     if (!IsShown()) {
         m_leftView = std::exchange(LeftViewKeys(), {});
         const tVqxList *invoices = InvoicesList();
@@ -281,8 +283,11 @@ void TeModulFaktury::hideEvent(QHideEvent *event)
     TeModulListy::hideEvent(event);
     if (!IsShown())
         return;
-    // Still to be found, or the rows the user had (none when the view
-    // follows the newest).
+    LeftViewKeys() = ViewLeft();
+}
+
+TeModulFaktury::TLeftView TeModulFaktury::ViewLeft() const
+{
     TLeftView left;
     if (m_leftView.Pending() && !m_viewMoved) {
         left.Shown = m_leftView.Shown;
@@ -294,7 +299,48 @@ void TeModulFaktury::hideEvent(QHideEvent *event)
                 left.Shown.push_back(*key);
         left.Picked = rows.Picked ? KeyOf(rows.Picked) : std::nullopt;
     }
-    LeftViewKeys() = std::move(left);
+    return left;
+}
+
+QString TeModulFaktury::LeftPickKey() const
+{
+    const TLeftView left = ViewLeft();
+    return left.Picked ? DocKeyText(*left.Picked) : QString();
+}
+
+std::function<bool(const tVqxObject &)> TeModulFaktury::MatchesKey(const QString &key)
+{
+    return [key, number = key.section(u'\x1f', 0, 0)](const tVqxObject &object) {
+        auto *d = AsFaktura(const_cast<tVqxObject *>(&object));
+        if (!d || d->Number() != number)
+            return false;
+        const auto k = KeyOf(d);
+        return k && DocKeyText(*k) == key;
+    };
+}
+
+TLeftPickAgain TeModulFaktury::PickLeftAgain(TLeftPick &left)
+{
+    // The read in slices under way finds the left view's documents.
+    if (m_leftView.Pending())
+        return TLeftPickAgain::AsListed;
+    return FindLeftPickAgain(left, InvoicesList(), MatchesKey(left.Key));
+}
+
+TLeftPickAgain TeModulFaktury::PickLeftViewInWholeList()
+{
+    tVqxList *invoices = InvoicesList();
+    TLeftPick left;
+    left.List = invoices;
+    left.File = invoices ? invoices->FileName : QString();
+    left.Key = m_leftView.Picked ? DocKeyText(*m_leftView.Picked) : QString();
+    // Read (in slices) since it was left.
+    left.ReadSince = true;
+    m_leftView = {};
+    const TLeftPickAgain again = FindLeftPickAgain(left, invoices, MatchesKey(left.Key));
+    if (again == TLeftPickAgain::Found)
+        m_viewMoved = true; // the view kept from now on as the user's
+    return again;
 }
 
 TeModulFaktury::TLeftView &TeModulFaktury::LeftViewKeys()
@@ -453,6 +499,12 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     const bool read = m_read.Take(invoices, kFirstScreenRows, kFirstScreenNs);
     if (!read)
         m_heldBack.clear();
+    // The read the module was opened on ended before the listing showed any
+    // of it (a short file, read whole in the first take): the view left is
+    // not found as the read goes on, its pick is found now.
+    if (!read && m_leftView.Pending() && invoices && !invoices->NotLoaded() &&
+        PickLeftViewInWholeList() == TLeftPickAgain::Gone)
+        m_leftPickGone = true;
     tVqxList *source = read ? m_read.List() : invoices;
     // A title the user sorted by orders every row: while the file is read
     // that listing is made whole; of a list read whole, in steps that show

@@ -167,6 +167,12 @@ protected:
     // The view the user leaves is noted (LeftViewKeys): a module opened again
     // on a list read again keeps it.
     void hideEvent(QHideEvent *event) override;
+    // The pick of that view (none when the view follows the newest), found
+    // again on a list read whole before the module opens: by its number
+    // first, the whole key only where the number is the same. While the file
+    // is read in slices the read finds it (FindLeftView).
+    QString LeftPickKey() const override;
+    TLeftPickAgain PickLeftAgain(TLeftPick &left) override;
     // A read under way read on, then the listing's steps made (StageListing).
     bool ListingIsWhole() const override { return !m_read.Shown() && !m_staged.Active(); }
     bool ListingWholeStep(qint64 budgetNs, TStepProgress &progress) override;
@@ -361,6 +367,14 @@ private:
     } m_leftView;
     // The view the last module left (one module of the kind is open at a time).
     static TLeftView &LeftViewKeys();
+    // The view the module leaves now: still to be found, or the rows the
+    // user has (none when the view follows the newest).
+    TLeftView ViewLeft() const;
+    // The entry of the list matching the key (RowKey), its number compared first.
+    static std::function<bool(const tVqxObject &)> MatchesKey(const QString &key);
+    // The left view's pick found in the list read whole, made current; the
+    // left view dropped. Gone: none current (and the fill's pick cleared).
+    TLeftPickAgain PickLeftViewInWholeList();
     // Looks at the documents from m_leftView.Scanned on: true with rows (the
     // found ones; all when atEnd) once every left document is found, or at
     // the end of the read whatever was found; the keys then dropped.

@@ -1995,6 +1995,143 @@ TEST_F(InvoicesGridRows, AnInvoiceAnotherCopyDeletedIsPickedNoMoreAndNoCommandAc
     EXPECT_EQ(actedOnAnother, 0);
 }
 
+// The module closed with an invoice picked (not the first row), another copy
+// stores the file, the module opened again. However the file was read again
+// by then (in slices at the click, whole before it as the start page reads
+// it, or in slices ending in the opening's first take), the invoice picked is
+// picked again, found by its key; one the other copy deleted leaves no row
+// picked, also once the grid gets the focus, and every command of the module
+// says that nothing is picked instead of acting on the row the reading made
+// current. Two invoices (the second row picked) and 300 (one far down; the
+// read ending in the first take is of the two).
+TEST_F(InvoicesGridRows, OpenedAgainItPicksTheInvoiceLeftOrNoneWhenAnotherCopyDeletedIt)
+{
+    const auto numberOf = [](tVqxObject *object) {
+        const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
+        return d ? d->Number() : QString();
+    };
+    const auto stored = [](const QString &number) -> TCustomFaktura * {
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            if (auto *d = AsFaktura(InvoicesList()->GetItem(i)); d && d->Number() == number)
+                return d;
+        return nullptr;
+    };
+    const auto put = [](const QString &from, const QString &to) {
+        return (!QFile::exists(to) || QFile::remove(to)) && QFile::copy(from, to);
+    };
+    enum class TRead { SlicesAtTheClick, WholeBefore, SlicesEndingAtTheOpening };
+    const struct {
+        const char *Name;
+        TRead Read;
+    } reads[] = {{"odczyt w kawałkach przy otwarciu", TRead::SlicesAtTheClick},
+                 {"lista odczytana cała przed otwarciem", TRead::WholeBefore},
+                 {"odczyt w kawałkach kończy się przy otwarciu", TRead::SlicesEndingAtTheOpening}};
+    const char *commands[] = {"bUsunFakture", "bEdytuj", "bRozliczenieZaplaty", "bKorekta", "bDrukuj"};
+    int tried = 0, told = 0, actedOnAnother = 0, wrongPicks = 0;
+    for (const int count : {2, 300}) {
+        SCOPED_TRACE(count);
+        while (InvoicesList()->Count() > 0)
+            InvoicesList()->Remove(InvoicesList()->GetItem(0));
+        SaveReadFixture(count);
+        // Listed newest first: the picked one is not the first row.
+        const QString target = ReadFixtureNumber(count == 2 ? 0 : 166);
+        const QString newest = ReadFixtureNumber(count - 1);
+        const QString name = InvoicesList()->FileName;
+        const QString ours = name + QStringLiteral(".nasz"), deleted = name + QStringLiteral(".usunieta"),
+                      changed = name + QStringLiteral(".zmieniona");
+        ASSERT_TRUE(put(name, ours));
+        // The other copy's files: the picked invoice deleted, or another one
+        // paid (the picked one still there).
+        const auto removed = InvoicesList()->Remove(stored(target));
+        ASSERT_TRUE(removed);
+        ASSERT_TRUE(InvoicesList()->Save());
+        ASSERT_TRUE(put(name, deleted));
+        InvoicesList()->Unload();
+        ASSERT_TRUE(put(ours, name));
+        stored(newest)->SetPaid(true);
+        ASSERT_TRUE(InvoicesList()->Save());
+        ASSERT_TRUE(put(name, changed));
+        for (const auto &read : reads)
+            for (const bool gone : {true, false}) {
+                // Of 300 invoices the first take reads the last records only
+                // while the rows read so far are fewer than a screen (records
+                // put off are not rows yet): two invoices end it for sure.
+                if (read.Read == TRead::SlicesEndingAtTheOpening && count > 2)
+                    continue;
+                SCOPED_TRACE(read.Name);
+                SCOPED_TRACE(gone ? "usunięta" : "nadal jest");
+                InvoicesList()->Unload();
+                ASSERT_TRUE(put(ours, name));
+                auto *m = Open<TeModulFaktury>(212);
+                ASSERT_NE(m, nullptr);
+                ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+                ASSERT_TRUE(SelectGridObject(m->sg, stored(target)));
+                m->sg->Click();
+                ASSERT_NE(m->sg->Row(), m->sg->Model().FirstBodyRow());
+                CloseEmbeddedForm(host.get());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                // The other copy stores the file.
+                ASSERT_TRUE(put(gone ? deleted : changed, name));
+                ASSERT_TRUE(StoredStateChangedByOthers(*InvoicesList()));
+                if (read.Read == TRead::WholeBefore) {
+                    ASSERT_EQ(InvoicesList()->Count(), gone ? count - 1 : count);
+                } else if (read.Read == TRead::SlicesEndingAtTheOpening) {
+                    // Begun as the opening begins it, read up to its last
+                    // few records before the module opens.
+                    ASSERT_TRUE(StartRereadInSlices(*InvoicesList()));
+                    for (qint64 done = 0, total = 1; done + 8 < total;) {
+                        InvoicesList()->ContinueSlicedLoad(0);
+                        InvoicesList()->SlicedReadProgress(done, total);
+                    }
+                    ASSERT_TRUE(InvoicesList()->SlicedLoadPending());
+                }
+                m = Open<TeModulFaktury>(212);
+                ASSERT_NE(m, nullptr);
+                TVqxGrid *sg = m->sg;
+                if (read.Read == TRead::SlicesEndingAtTheOpening) {
+                    EXPECT_FALSE(InvoicesList()->NotLoaded()) << "the read ended in the opening";
+                }
+                ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+                ASSERT_EQ(stored(target) == nullptr, gone);
+                if (!gone) {
+                    wrongPicks += numberOf(GridSelectedObject(sg)) == target ? 0 : 1;
+                    EXPECT_EQ(numberOf(GridSelectedObject(sg)), target) << "the invoice left picked, found again";
+                    EXPECT_EQ(numberOf(m->SelectedFaktura()), target);
+                    EXPECT_FALSE(ObjectGivenUp(m->SelectedFaktura()));
+                } else {
+                    wrongPicks += GridSelectedObject(sg) ? 1 : 0;
+                    EXPECT_EQ(GridSelectedObject(sg), nullptr) << numberOf(GridSelectedObject(sg)).toStdString();
+                    // The focus given to the grid (Tab) picks no row either.
+                    sg->setFocus(Qt::TabFocusReason);
+                    QApplication::processEvents();
+                    EXPECT_EQ(GridSelectedObject(sg), nullptr) << numberOf(GridSelectedObject(sg)).toStdString();
+                    for (const char *command : commands) {
+                        SCOPED_TRACE(command);
+                        ++tried;
+                        const qsizetype shownBefore = seam.Messages().size();
+                        seam.ExpectMessage(true, QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
+                        auto *label = m->findChild<TvqxClickableLabel *>(QString::fromLatin1(command));
+                        ASSERT_NE(label, nullptr);
+                        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+                        EXPECT_TRUE(seam.AllAnswered());
+                        const QStringList shown = seam.Messages().mid(shownBefore);
+                        told += shown.size() == 1 && shown.front().contains(QStringLiteral(u"Nie zaznaczono")) ? 1 : 0;
+                        for (const QString &text : shown)
+                            actedOnAnother += text.contains(QStringLiteral("FV/")) ? 1 : 0;
+                    }
+                    EXPECT_EQ(InvoicesList()->Count(), count - 1) << "nothing deleted";
+                }
+                CloseEmbeddedForm(host.get());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+    }
+    std::cout << "tried " << tried << ", told " << told << ", acted on another " << actedOnAnother
+              << ", wrong picks " << wrongPicks << std::endl;
+    EXPECT_EQ(told, tried);
+    EXPECT_EQ(actedOnAnother, 0);
+    EXPECT_EQ(wrongPicks, 0);
+}
+
 // A journal beside the file (every start after a run that changed anything
 // meets one) is read at the end of the read: the module still shows the
 // documents read so far at once. When the read ends, the document the

@@ -45,6 +45,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -637,6 +638,112 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesKeepTheirPickAndViewAfterAnothe
         GuardedCall([] { ShowStartPage(); });
         Settle();
     }
+}
+
+// The contractors' and the goods' modules closed (the start page shown) with
+// a record deep in the list picked, another program changes the file (read
+// again before the module opens), the module opened again: the record picked
+// is picked again, found by its key, not the one the reading made current; a
+// record the file no longer holds leaves no row picked (also once the grid
+// gets the focus), and the module's command refuses instead of acting on
+// another record.
+TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrNone)
+{
+    for (int i = 0; i < 300; ++i) {
+        TDane dane;
+        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(1000 + i);
+        dane.Miasto = QStringLiteral("Opole");
+        AddContractor(dane);
+        auto *item = new TTowaryItem;
+        item->SetName(QStringLiteral("Towar %1").arg(1000 + i));
+        item->SetCode(QStringLiteral("T%1").arg(1000 + i));
+        item->SetUnit(QStringLiteral("szt."));
+        WarehouseList(1)->Add(item);
+    }
+    GuardedCall([] { SaveAllData(); });
+    const auto nameOf = [](const tVqxObject *object) {
+        if (const auto *item = dynamic_cast<const tVqxItem *>(object))
+            return item->Dane.Nazwa;
+        if (const auto *t = dynamic_cast<const TTowaryItem *>(object))
+            return t->Name();
+        return QString();
+    };
+    struct TCase {
+        int module;
+        tVqxList *(*list)();
+        bool pickedGone;
+    };
+    const auto goods = [] { return WarehouseList(1); };
+    const TCase cases[] = {{217, &ContractorsList, false}, {217, &ContractorsList, true},
+                           {236, goods, false},            {236, goods, true}};
+    int tried = 0, actedOnAnother = 0, wrongPicks = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1%2").arg(c.module).arg(c.pickedGone ? ", the picked record gone" : "").toStdString());
+        QWidget *module = Show(c.module);
+        ASSERT_NE(module, nullptr);
+        auto *grid = module->findChild<TVqxGrid *>(QStringLiteral("sg"));
+        ASSERT_NE(grid, nullptr);
+        const int pickedRow = grid->FixedRows() + 180;
+        ASSERT_GT(grid->RowCount() - grid->FixedFooters(), pickedRow);
+        grid->SelectRow(pickedRow);
+        grid->Click();
+        Settle();
+        tVqxObject *pickedObject = grid->RowObject(pickedRow);
+        const QString picked = nameOf(pickedObject);
+        ASSERT_FALSE(picked.isEmpty());
+        GuardedCall([] { ShowStartPage(); });
+        Settle();
+        ASSERT_NE(EmbeddedForm(), module);
+        if (c.pickedGone)
+            // Another program deleted it: the file read again lacks it.
+            RetireObject(c.list()->Remove(pickedObject));
+        ASSERT_GT(ReadAgain(TRoad::AnotherProgram), 0);
+
+        module = Show(c.module);
+        ASSERT_NE(module, nullptr);
+        grid = module->findChild<TVqxGrid *>(QStringLiteral("sg"));
+        ASSERT_NE(grid, nullptr);
+        tVqxList *list = c.list();
+        const tVqxObject *now = GridSelectedObject(grid);
+        if (c.pickedGone) {
+            wrongPicks += now ? 1 : 0;
+            EXPECT_EQ(now, nullptr) << "no row picked: " << nameOf(now).toStdString();
+            // The focus given to the grid (Tab) picks no row either.
+            grid->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            wrongPicks += GridSelectedObject(grid) ? 1 : 0;
+            EXPECT_EQ(GridSelectedObject(grid), nullptr) << "picked by the focus";
+            // The module's command on the pick: the contractor marked the
+            // default one, the goods record taken as selected.
+            ++tried;
+            tVqxObject *acted = nullptr;
+            GuardedCall([&] {
+                if (auto *contractors = dynamic_cast<TContractorsFormBase *>(module)) {
+                    for (qsizetype i = 0; i < list->RawCount(); ++i)
+                        if (auto *item = dynamic_cast<tVqxItem *>(list->RawItem(i)))
+                            item->Domyslny = 0;
+                    contractors->bDomyslnyClick(false);
+                    for (qsizetype i = 0; i < list->RawCount(); ++i)
+                        if (auto *item = dynamic_cast<tVqxItem *>(list->RawItem(i)); item && item->Domyslny)
+                            acted = item;
+                } else if (auto *goodsModule = dynamic_cast<TeModulListy *>(module)) {
+                    acted = goodsModule->SelectedObject();
+                }
+            });
+            actedOnAnother += acted ? 1 : 0;
+            EXPECT_EQ(acted, nullptr) << "acted on " << nameOf(acted).toStdString();
+        } else {
+            wrongPicks += nameOf(now) == picked ? 0 : 1;
+            ASSERT_NE(now, nullptr) << "a row is picked";
+            EXPECT_EQ(nameOf(now), picked) << "the record picked before";
+            EXPECT_GE(list->IndexOf(now), 0) << "the picked record is the list's";
+        }
+        GuardedCall([] { ShowStartPage(); });
+        Settle();
+    }
+    std::cout << "refused " << tried - actedOnAnother << " of " << tried << ", wrong picks " << wrongPicks << std::endl;
+    EXPECT_EQ(actedOnAnother, 0);
+    EXPECT_EQ(wrongPicks, 0);
 }
 
 // The contractors and goods modules list anew in place after another

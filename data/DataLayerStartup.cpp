@@ -43,15 +43,27 @@ void EnsureIdentityChosen()
 }
 
 // Finishes the swaps killed in the folder; what could not be dealt with is
-// told, as the files there may be neither the old nor the new ones.
+// told, as the files there may be neither the old nor the new ones. A
+// restore finished or undone is told too: the user who saw it stop must
+// know which data the program now works on.
 void FinishLeftSwapsOf(const QString &folder)
 {
     QStringList problems;
-    for (const QString &line : FinishLeftSwaps(folder, &problems))
+    TLeftSwapsDealtWith dealtWith;
+    for (const QString &line : FinishLeftSwaps(folder, &problems, dealtWith))
         LogError(line);
-    if (!problems.isEmpty())
+    if (!problems.isEmpty()) {
         UiHooks().MessageDialog(QStringLiteral(u"!Nie udało się dokończyć przerwanego odtwarzania danych.\r\n") +
                                 problems.join(QStringLiteral("\r\n")));
+        return;
+    }
+    const QString stopped = QStringLiteral(u"*%Odtwarzanie danych z kopii zapasowej zostało przerwane, zanim program "
+                                           u"skończył podmieniać pliki danych.\r\n");
+    if (dealtWith.Finished > 0)
+        UiHooks().MessageDialog(stopped +
+                                QStringLiteral(u"Dokończyłem je: dane są teraz takie, jak w kopii zapasowej."));
+    else if (dealtWith.Undone > 0)
+        UiHooks().MessageDialog(stopped + QStringLiteral(u"Wycofałem je: dane są takie, jak przed odtwarzaniem."));
 }
 
 } // namespace

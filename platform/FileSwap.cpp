@@ -275,11 +275,13 @@ bool endBack(const TSwapState &swap)
 }
 
 // Finishes the swap (or undoes it); the line for the log, ok false when the
-// swap is still there.
-QString finish(const TSwapState &swap, bool &ok)
+// swap is still there, finished whether it was carried out (not undone).
+QString finish(const TSwapState &swap, bool &ok, bool &finished)
 {
     ok = true;
+    finished = false;
     if (forward(swap)) {
+        finished = true;
         if (endForward(swap))
             return QStringLiteral(u"Dokończyłem przerwane zastępowanie plików w folderze ") + swap.Root;
         ok = false;
@@ -417,6 +419,12 @@ bool TFileSwap::PutInPlace(QString *error)
 
 QStringList FinishLeftSwaps(const QString &rootPath, QStringList *problems)
 {
+    TLeftSwapsDealtWith dealtWith;
+    return FinishLeftSwaps(rootPath, problems, dealtWith);
+}
+
+QStringList FinishLeftSwaps(const QString &rootPath, QStringList *problems, TLeftSwapsDealtWith &dealtWith)
+{
     const auto problem = [&](const QString &line) {
         if (problems)
             problems->append(line);
@@ -451,13 +459,14 @@ QStringList FinishLeftSwaps(const QString &rootPath, QStringList *problems)
         QByteArray text;
         if (file.open(QIODevice::ReadOnly))
             text = file.readAll();
-        bool ok = false;
+        bool ok = false, finished = false;
         if (!parseRecord(text, swap))
             lines.append(problem(QStringLiteral(u"Zapis zastępowania plików jest nieczytelny, pozostawiłem go: ") +
                                  swap.Record));
-        else if (const QString line = finish(swap, ok); ok)
+        else if (const QString line = finish(swap, ok, finished); ok) {
             lines.append(line);
-        else
+            ++(finished ? dealtWith.Finished : dealtWith.Undone);
+        } else
             lines.append(problem(line));
         if (lock >= 0)
             ::close(lock);

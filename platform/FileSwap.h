@@ -58,6 +58,12 @@ private:
 // error log; problems, when given, receives the lines of the latter alone.
 // Nothing raises.
 QStringList FinishLeftSwaps(const QString &root, QStringList *problems = nullptr);
+// The same, counting the swaps finished and those undone.
+struct TLeftSwapsDealtWith {
+    int Finished = 0;
+    int Undone = 0;
+};
+QStringList FinishLeftSwaps(const QString &root, QStringList *problems, TLeftSwapsDealtWith &dealtWith);
 
 // Working folders a run makes beside the user's files (mkdtemp's prefix +
 // "XXXXXX") and holds locked while it works in them: whether name is one

@@ -162,8 +162,24 @@ void TeVqxGornyPanel::KopiujdoSchowka1Click() { CopyTextToClipboard(WithLineBrea
 
 void TeVqxGornyPanel::lbWalutyStrDblClick() { ShowModuleForm(ModuleFormClass(240)); }
 
+bool TeVqxGornyPanel::BackupReminderDue()
+{
+    // Nothing to keep yet (a fresh start): no reminder.
+    return LastBackupDate() + OpcjeProgramu().KopiaZapasowaCoIle - 1 < DateOnly(Now()) && !DataSetHoldsNothing();
+}
+
 void TeVqxGornyPanel::CheckNotice()
 {
+    // A backup made meanwhile (from the menu, or a restore's own copy) ends
+    // the reminder: it no longer says it is time for one.
+    if (m_notice == NoticeBackup) {
+        try {
+            if (!BackupReminderDue())
+                SetNotice(NoticeNone);
+        } catch (...) {
+        }
+        return;
+    }
     if (m_notice != NoticeNone)
         return;
     try {
@@ -183,8 +199,7 @@ void TeVqxGornyPanel::CheckNotice()
             SetNotice(NoticeUpdateCheck);
             return;
         }
-        // Nothing to keep yet (a fresh start): no reminder.
-        if (LastBackupDate() + switches.KopiaZapasowaCoIle - 1 < today && !DataSetHoldsNothing())
+        if (BackupReminderDue())
             SetNotice(NoticeBackup);
     } catch (...) {
     }

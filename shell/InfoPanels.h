@@ -64,6 +64,9 @@ public:
     void CheckNotice();
     // Shows the notice; errors swallowed.
     virtual void SetNotice(int notice);
+    // Whether the backup is due (the days set since the last one passed) and
+    // there is something to keep.
+    static bool BackupReminderDue();
 
     void DeDataSelChange(double date);
     void KopiujdoSchowka1Click();

@@ -450,6 +450,20 @@ TEST_F(InfoPanelNotices, NoBackupReminderWhileTheDataSetHoldsNothing)
     EXPECT_EQ(noticeNow(), NoticeBackup) << "a list with an entry";
 }
 
+// A backup made another way than through the reminder (the menu, the
+// restore's own copy) ends it at the next check.
+TEST_F(InfoPanelNotices, TheReminderGoesOnceABackupIsMadeAnotherWay)
+{
+    StoreLastBackupDate(int(Today()) - 10);
+    panel->CheckNotice();
+    ASSERT_EQ(panel->Notice(), NoticeBackup);
+    panel->CheckNotice();
+    EXPECT_EQ(panel->Notice(), NoticeBackup) << "still due";
+    StoreLastBackupDate(int(Today()));
+    panel->CheckNotice();
+    EXPECT_EQ(panel->Notice(), NoticeNone);
+}
+
 TEST_F(InfoPanelNotices, DecliningTheBackupStoresTodayAndNoAnswerKeepsTheReminder)
 {
     StoreLastBackupDate(int(Today()) - 10);

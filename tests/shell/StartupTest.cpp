@@ -385,6 +385,7 @@ TEST_F(Startup, ARestoreKilledWhileItPutTheFilesInPlaceIsFinishedByTheNextStart)
     const QString left = tmp.WriteFile(backups + QStringLiteral("/.vqxKopia-a1B2c3/1/Faktury.dat"), "kopia");
     const QString leftArchive = tmp.WriteFile(backups + QStringLiteral("/CAB5x.morwek-archiwum.tmp"), "MSCF");
 
+    seam.ExpectMessage(true, QStringLiteral(u"Dokończyłem je: dane są teraz takie, jak w kopii zapasowej."));
     ASSERT_TRUE(StartProgramUnits());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(left).absolutePath()));
     EXPECT_FALSE(QFileInfo::exists(leftArchive));

@@ -71,21 +71,35 @@ TDocumentIdentity TDocumentIdentity::FromText(const QString &text)
 TCustomFaktura *FindDocument(const TDocumentIdentity &identity, qsizetype count,
                              const std::function<TVqxPersistent *(qsizetype)> &entry)
 {
-    if (!identity.Valid())
-        return nullptr;
-    TCustomFaktura *best = nullptr;
-    int bestMatch = 0;
-    const int top = identity.BestMatch();
-    for (qsizetype i = 0; i < count && bestMatch < top; ++i) {
+    return FindDocuments(std::span(&identity, 1), count, entry).front();
+}
+
+std::vector<TCustomFaktura *> FindDocuments(std::span<const TDocumentIdentity> identities, qsizetype count,
+                                            const std::function<TVqxPersistent *(qsizetype)> &entry)
+{
+    std::vector<TCustomFaktura *> found(identities.size(), nullptr);
+    std::vector<int> matched(identities.size(), 0);
+    // Looked for until each is found as well as it can be.
+    size_t open = 0;
+    for (const TDocumentIdentity &identity : identities)
+        open += identity.Valid() ? 1 : 0;
+    for (qsizetype i = 0; i < count && open > 0; ++i) {
         TCustomFaktura *d = AsFaktura(entry(i));
         if (!d)
             continue;
-        if (const int match = identity.Match(*d); match > bestMatch) {
-            best = d;
-            bestMatch = match;
+        for (size_t k = 0; k < identities.size(); ++k) {
+            const TDocumentIdentity &identity = identities[k];
+            const int top = identity.BestMatch();
+            if (!identity.Valid() || matched[k] >= top)
+                continue;
+            if (const int match = identity.Match(*d); match > matched[k]) {
+                found[k] = d;
+                matched[k] = match;
+                open -= match >= top ? 1 : 0;
+            }
         }
     }
-    return best;
+    return found;
 }
 
 TCustomFaktura *FindDocument(const TDocumentIdentity &identity, tVqxList &list)

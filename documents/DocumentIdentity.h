@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <span>
 #include <unordered_map>
+#include <vector>
 
 class TCustomFaktura;
 class TVqxPersistent;
@@ -66,6 +68,10 @@ struct TDocumentIdentity {
 // objects passed over), so that a list read in slices is looked at as read.
 TCustomFaktura *FindDocument(const TDocumentIdentity &identity, qsizetype count,
                              const std::function<TVqxPersistent *(qsizetype)> &entry);
+// The same for several identities in one pass: the document of each, in
+// their order (nullptr for one the list does not hold).
+std::vector<TCustomFaktura *> FindDocuments(std::span<const TDocumentIdentity> identities, qsizetype count,
+                                            const std::function<TVqxPersistent *(qsizetype)> &entry);
 // The same over the list as it is now (Count and GetItem: read first when
 // another copy changed its file).
 TCustomFaktura *FindDocument(const TDocumentIdentity &identity, tVqxList &list);

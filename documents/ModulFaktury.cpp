@@ -929,17 +929,17 @@ void TeModulFaktury::RelistChangedList()
         return;
     }
     // The picked document and the one at the top of the view, as noted while
-    // they were the list's, found again by their identity in the list as it
-    // is now. A view the user did not move follows the newest documents, as
-    // the listing puts them.
+    // they were the list's, found again by their identity in one pass over
+    // the list as it is now. A view the user did not move follows the
+    // newest documents, as the listing puts them.
     const bool moved = ViewMoved();
     const TDocumentIdentity keys[2] = {TDocumentIdentity::FromText(moved ? PickedRowKey() : QString()),
                                        TDocumentIdentity::FromText(moved ? TopRowKey() : QString())};
     tVqxObject *found[2] = {};
+    const std::vector<TCustomFaktura *> documents =
+        FindDocuments(keys, invoices->RawCount(), [invoices](qsizetype i) { return invoices->RawItem(i); });
     for (int k = 0; k < 2; ++k)
-        if (TCustomFaktura *d = FindDocument(keys[k], invoices->RawCount(),
-                                             [invoices](qsizetype i) { return invoices->RawItem(i); }))
-            found[k] = d->AsObject();
+        found[k] = documents[size_t(k)] ? documents[size_t(k)]->AsObject() : nullptr;
     TScreenRows rows;
     if (found[1])
         rows.Shown.push_back(found[1]);

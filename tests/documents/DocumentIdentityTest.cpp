@@ -184,8 +184,9 @@ TEST_P(DocumentIdentityRoads, EveryHolderFindsTheSameDocumentOrNone)
         THeldFaktura held(Stored(kHeld));
         ASSERT_NO_FATAL_FAILURE(OtherCopyStores());
         EXPECT_EQ(NumberOf(held.Get()), expected);
-        if (TCustomFaktura *d = held.Get())
+        if (TCustomFaktura *d = held.Get()) {
             EXPECT_FALSE(ObjectGivenUp(d));
+        }
     }
     {
         SCOPED_TRACE("the register's holder of the key, and the identity as noted");
@@ -196,8 +197,9 @@ TEST_P(DocumentIdentityRoads, EveryHolderFindsTheSameDocumentOrNone)
         // A document without a key is given one by the import: no holder
         // of a key finds it before.
         const TDocumentKeys keys(*InvoicesList());
-        if (c.Keyed)
+        if (c.Keyed) {
             EXPECT_EQ(NumberOf(keys.Holder(key)), expected);
+        }
         EXPECT_EQ(NumberOf(FindDocument(noted, *InvoicesList())), expected) << "the identity as noted before";
     }
     for (const bool openedAgain : {false, true}) {
@@ -247,10 +249,11 @@ TEST_P(DocumentIdentityRoads, EveryHolderFindsTheSameDocumentOrNone)
         }
         EXPECT_EQ(NumberOf(GridSelectedObject(m->sg)), expected);
         // A command acts on it, or tells that none is picked.
-        if (!expected.isEmpty())
+        if (!expected.isEmpty()) {
             EXPECT_EQ(NumberOf(m->SelectedFaktura()), expected);
-        else
+        } else {
             EXPECT_ANY_THROW(m->SelectedFaktura());
+        }
         CloseEmbeddedForm(host.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -229,11 +229,12 @@ TEST_P(DocumentIdentityRoads, EveryHolderFindsTheSameDocumentOrNone)
             TReadHold hold;
             m = Open<TeModulFaktury>(212);
             ASSERT_NE(m, nullptr);
-            QApplication::processEvents();
-            // Only a read again in slices keeps the view left; some rounds
-            // the open reads the file whole (the view then follows the
-            // newest, as the module opened anew does): not looked at then.
+            // Only a module shown while its list is read again in slices
+            // keeps the view left; when the open read the file whole (the
+            // view then follows the newest, as the module opened anew does)
+            // the round is not looked at.
             const bool inSlices = InvoicesList()->NotLoaded();
+            QApplication::processEvents();
             hold.Held = false;
             ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
             if (!inSlices) {

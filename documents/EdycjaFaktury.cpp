@@ -1140,9 +1140,7 @@ void THeldFaktura::Take(TCustomFaktura *document)
 {
     m_document = document;
     m_list = document ? document->OwnerList : nullptr;
-    m_number = document ? document->Number() : QString();
-    m_issued = document ? double(document->IssueDate()) : 0;
-    m_type = document ? &typeid(*document) : nullptr;
+    m_identity = document ? TDocumentIdentity::Of(*document) : TDocumentIdentity{};
 }
 
 void THeldFaktura::ChangesSetAsideSeen() { m_setAside = UnsavedChangesSetAsideCount(); }
@@ -1158,15 +1156,13 @@ TCustomFaktura *THeldFaktura::Get()
         m_list->Count();
     if (!m_document || !ObjectGivenUp(m_document))
         return m_document;
-    // Found again by key in the list as it is now (read again, when another
-    // copy changed its file since).
-    TCustomFaktura *found = nullptr;
-    if (stored)
-        for (qsizetype i = 0, n = m_list->Count(); i < n && !found; ++i)
-            if (auto *d = dynamic_cast<TCustomFaktura *>(m_list->GetItem(i));
-                d && d->Number() == m_number && double(d->IssueDate()) == m_issued && typeid(*d) == *m_type)
-                found = d;
+    // Found again by its identity in the list as it is now (read again, when
+    // another copy changed its file since), and known as it is there from
+    // now on (a key given to it meanwhile).
+    TCustomFaktura *found = stored ? FindDocument(m_identity, *m_list) : nullptr;
     m_document = found;
+    if (found)
+        m_identity = TDocumentIdentity::Of(*found);
     return found;
 }
 
@@ -1174,7 +1170,7 @@ TCustomFaktura &THeldFaktura::Require()
 {
     if (TCustomFaktura *d = Get())
         return *d;
-    RaiseError(QStringLiteral(u"Dokumentu %1 nie ma już na liście: lista została odczytana ponownie.").arg(m_number));
+    RaiseError(QStringLiteral(u"Dokumentu %1 nie ma już na liście: lista została odczytana ponownie.").arg(m_identity.Number));
 }
 
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line)

@@ -5,6 +5,7 @@
 // list at once, the stock kept in step: with the stock booked, the goods of
 // every line go back before the change and are booked again after it (added
 // for the documents that add stock, taken off for the others).
+#include "documents/DocumentIdentity.h"
 #include "documents/GoodsSaleRate.h"
 #include "ui/VqxForm.h"
 
@@ -172,14 +173,14 @@ bool EdytujFakture(TCustomFaktura *document);
 // The same for a form that holds the document and opens the editor within
 // its own step: left without OK, the editor's changes are put back by
 // reading its lists again, and document becomes the list's document of the
-// same number, kind and date of issue (nullptr when there is none).
+// same identity (THeldFaktura; nullptr when there is none).
 bool EditHeldFaktura(TCustomFaktura *&document);
 
 // A stored document a form holds across its own step (an editor opened
 // within it may take its changes back, another copy may change the file):
-// its key (list, number, date of issue and kind) noted while it is the
-// list's own, and the document found again by that key when its list gave
-// it up.
+// its list and identity (DocumentIdentity.h: its key, else its number, date
+// of issue and kind) noted while it is the list's own, and the document
+// found again by that identity when its list gave it up.
 class THeldFaktura {
 public:
     explicit THeldFaktura(TCustomFaktura *document = nullptr)
@@ -196,7 +197,7 @@ public:
     // Get, or the error that the document is no longer on its list.
     TCustomFaktura &Require();
     // Whether a document was given to hold.
-    bool Held() const { return m_type != nullptr; }
+    bool Held() const { return m_identity.Valid(); }
     // Whether changes of this copy were set aside since the document was
     // first taken or ChangesSetAsideSeen (its file read again over them): the form's own change of it
     // may be among them.
@@ -207,9 +208,7 @@ public:
 private:
     TCustomFaktura *m_document = nullptr;
     tVqxList *m_list = nullptr;
-    QString m_number;
-    double m_issued = 0;
-    const std::type_info *m_type = nullptr;
+    TDocumentIdentity m_identity;
     quint64 m_setAside = 0;
 };
 bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line);

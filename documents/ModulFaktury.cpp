@@ -295,9 +295,9 @@ TeModulFaktury::TLeftView TeModulFaktury::ViewLeft() const
     } else {
         const TScreenRows rows = FollowedRows();
         for (tVqxObject *object : rows.Shown)
-            if (const auto key = KeyOf(object))
-                left.Shown.push_back(*key);
-        left.Picked = rows.Picked ? KeyOf(rows.Picked) : std::nullopt;
+            if (TDocumentIdentity identity = TDocumentIdentity::OfEntry(object); identity.Valid())
+                left.Shown.push_back(std::move(identity));
+        left.Picked = TDocumentIdentity::OfEntry(rows.Picked);
     }
     return left;
 }
@@ -305,17 +305,14 @@ TeModulFaktury::TLeftView TeModulFaktury::ViewLeft() const
 QString TeModulFaktury::LeftPickKey() const
 {
     const TLeftView left = ViewLeft();
-    return left.Picked ? DocKeyText(*left.Picked) : QString();
+    return left.Picked.Valid() ? left.Picked.Text() : QString();
 }
 
 std::function<bool(const tVqxObject &)> TeModulFaktury::MatchesKey(const QString &key)
 {
-    return [key, number = key.section(u'\x1f', 0, 0)](const tVqxObject &object) {
-        auto *d = AsFaktura(const_cast<tVqxObject *>(&object));
-        if (!d || d->Number() != number)
-            return false;
-        const auto k = KeyOf(d);
-        return k && DocKeyText(*k) == key;
+    return [identity = TDocumentIdentity::FromText(key)](const tVqxObject &object) {
+        const auto *d = AsFaktura(const_cast<tVqxObject *>(&object));
+        return d && identity.Valid() && identity.Match(*d) > 0;
     };
 }
 
@@ -333,7 +330,7 @@ TLeftPickAgain TeModulFaktury::PickLeftViewInWholeList()
     TLeftPick left;
     left.List = invoices;
     left.File = invoices ? invoices->FileName : QString();
-    left.Key = m_leftView.Picked ? DocKeyText(*m_leftView.Picked) : QString();
+    left.Key = m_leftView.Picked.Valid() ? m_leftView.Picked.Text() : QString();
     // Read (in slices) since it was left.
     left.ReadSince = true;
     m_leftView = {};
@@ -349,14 +346,6 @@ TeModulFaktury::TLeftView &TeModulFaktury::LeftViewKeys()
     return left;
 }
 
-std::optional<TeModulFaktury::TDocKey> TeModulFaktury::KeyOf(TVqxPersistent *document)
-{
-    const TCustomFaktura *d = document ? AsFaktura(document) : nullptr;
-    if (!d)
-        return std::nullopt;
-    return TDocKey{d->Number(), d->IssueDate(), &typeid(*d)};
-}
-
 bool TeModulFaktury::FindLeftView(const std::function<TVqxPersistent *(qsizetype)> &document, qsizetype count,
                                   bool atEnd, TScreenRows &rows)
 {
@@ -364,40 +353,71 @@ bool TeModulFaktury::FindLeftView(const std::function<TVqxPersistent *(qsizetype
     if (!left.Pending())
         return false;
     left.ShownFound.resize(left.Shown.size(), nullptr);
-    QHash<QString, std::vector<int>> byNumber; // -1: the picked one
+    left.ShownMatch.resize(left.Shown.size(), 0);
+    // Each left document by its key and by its number (-1: the picked one),
+    // until it is found as well as it can be: a document is looked at only
+    // where it holds one of those keys or numbers.
+    const auto wanted = [&left](int k) -> const TDocumentIdentity & {
+        return k < 0 ? left.Picked : left.Shown[size_t(k)];
+    };
+    const auto matchOf = [&left](int k) -> int & { return k < 0 ? left.PickedMatch : left.ShownMatch[size_t(k)]; };
+    QHash<qint32, std::vector<int>> byKey;
+    QHash<QString, std::vector<int>> byNumber;
+    const auto look = [&](int k) {
+        const TDocumentIdentity &identity = wanted(k);
+        if (matchOf(k) >= identity.BestMatch())
+            return;
+        if (identity.Key != 0)
+            byKey[identity.Key].push_back(k);
+        byNumber[identity.Number].push_back(k);
+    };
     for (size_t i = 0; i < left.Shown.size(); ++i)
-        if (!left.ShownFound[i])
-            byNumber[left.Shown[i].Number].push_back(int(i));
-    if (left.Picked && !left.PickedFound)
-        byNumber[left.Picked->Number].push_back(-1);
-    for (qsizetype i = left.Scanned; i < count && !byNumber.isEmpty(); ++i) {
+        look(int(i));
+    if (left.Picked.Valid())
+        look(-1);
+    const auto lookedFor = [&]() { return !byKey.isEmpty() || !byNumber.isEmpty(); };
+    for (qsizetype i = left.Scanned; i < count && lookedFor(); ++i) {
         TVqxPersistent *entry = document(i);
-        const TCustomFaktura *d = entry ? AsFaktura(entry) : nullptr;
+        TCustomFaktura *d = entry ? AsFaktura(entry) : nullptr;
         if (!d)
             continue;
-        const auto it = byNumber.find(d->Number());
-        if (it == byNumber.end())
+        const qint32 key = d->RegisterKey();
+        const auto byItsKey = key != 0 ? byKey.find(key) : byKey.end();
+        const auto byItsNumber = byNumber.find(d->Number());
+        if (byItsKey == byKey.end() && byItsNumber == byNumber.end())
             continue;
-        const std::optional<TDocKey> key = KeyOf(entry);
-        // The picked document is one of those shown, as a rule.
-        std::erase_if(*it, [&](int k) {
-            if (k < 0 ? !(key == left.Picked) : !(key == left.Shown[size_t(k)]))
-                return false;
+        std::vector<int> candidates;
+        if (byItsKey != byKey.end())
+            candidates = *byItsKey;
+        if (byItsNumber != byNumber.end())
+            candidates.insert(candidates.end(), byItsNumber->begin(), byItsNumber->end());
+        for (const int k : candidates) {
+            const TDocumentIdentity &identity = wanted(k);
+            const int match = identity.Match(*d);
+            // The first of the best: a later one that answers as well is not taken.
+            if (match <= matchOf(k))
+                continue;
+            matchOf(k) = match;
             (k < 0 ? left.PickedFound : left.ShownFound[size_t(k)]) = entry->AsObject();
-            return true;
-        });
-        if (it->empty())
-            byNumber.erase(it);
+            if (match < identity.BestMatch())
+                continue;
+            // Found as well as it can be: looked for no more.
+            if (identity.Key != 0)
+                if (auto it = byKey.find(identity.Key); it != byKey.end() && std::erase(*it, k) && it->empty())
+                    byKey.erase(it);
+            if (auto it = byNumber.find(identity.Number); it != byNumber.end() && std::erase(*it, k) && it->empty())
+                byNumber.erase(it);
+        }
     }
     left.Scanned = std::max(left.Scanned, count);
-    if (!byNumber.isEmpty() && !atEnd)
+    if (lookedFor() && !atEnd)
         return false;
     rows = {};
     for (tVqxObject *object : left.ShownFound)
         if (object)
             rows.Shown.push_back(object);
     rows.Picked = left.PickedFound;
-    rows.PickGone = left.Picked && !left.PickedFound;
+    rows.PickGone = left.Picked.Valid() && !left.PickedFound;
     m_leftView = {};
     // The view kept from now on as the user's.
     m_viewMoved = true;
@@ -946,15 +966,7 @@ bool TeModulFaktury::FindHeldObjectsAgain()
 
 QString TeModulFaktury::RowKey(const tVqxObject &object) const
 {
-    const auto key = KeyOf(const_cast<tVqxObject *>(&object));
-    return key ? DocKeyText(*key) : QString();
-}
-
-QString TeModulFaktury::DocKeyText(const TDocKey &key)
-{
-    // The number first: a pass over the list compares it alone.
-    return key.Number % u'\x1f' % QString::number(key.Issued, 'g', 17) % u'\x1f' %
-           QLatin1StringView(key.Type ? key.Type->name() : "");
+    return TDocumentIdentity::OfEntry(&object).Text();
 }
 
 void TeModulFaktury::RelistChangedList()
@@ -966,30 +978,22 @@ void TeModulFaktury::RelistChangedList()
         return;
     }
     // The picked document and the one at the top of the view, as noted while
-    // they were the list's, found again in one pass over the list: their
-    // numbers compared first, the whole key only where the number is the
-    // same. A view the user did not move follows the newest documents, as
-    // the listing puts them.
+    // they were the list's, found again by their identity in one pass over
+    // the list as it is now. A view the user did not move follows the
+    // newest documents, as the listing puts them.
     const bool moved = ViewMoved();
-    const QString keys[2] = {moved ? PickedRowKey() : QString(), moved ? TopRowKey() : QString()};
-    QString numbers[2];
-    for (int k = 0; k < 2; ++k)
-        numbers[k] = keys[k].section(u'\x1f', 0, 0);
+    const TDocumentIdentity keys[2] = {TDocumentIdentity::FromText(moved ? PickedRowKey() : QString()),
+                                       TDocumentIdentity::FromText(moved ? TopRowKey() : QString())};
     tVqxObject *found[2] = {};
-    for (qsizetype i = 0, n = invoices->RawCount(); i < n && ((!keys[0].isEmpty() && !found[0]) || (!keys[1].isEmpty() && !found[1])); ++i) {
-        const TCustomFaktura *d = AsFaktura(invoices->RawItem(i));
-        if (!d)
-            continue;
-        const QString number = d->Number();
-        for (int k = 0; k < 2; ++k)
-            if (!found[k] && !keys[k].isEmpty() && number == numbers[k] && RowKey(*d) == keys[k])
-                found[k] = invoices->RawItem(i)->AsObject();
-    }
+    const std::vector<TCustomFaktura *> documents =
+        FindDocuments(keys, invoices->RawCount(), [invoices](qsizetype i) { return invoices->RawItem(i); });
+    for (int k = 0; k < 2; ++k)
+        found[k] = documents[size_t(k)] ? documents[size_t(k)]->AsObject() : nullptr;
     TScreenRows rows;
     if (found[1])
         rows.Shown.push_back(found[1]);
     rows.Picked = found[0];
-    rows.PickGone = !keys[0].isEmpty() && !found[0];
+    rows.PickGone = keys[0].Valid() && !found[0];
     if (found[0] || found[1])
         // The view kept from now on as the user's.
         m_viewMoved = true;

@@ -8,6 +8,7 @@
 #include "app/SteppedListing.h"
 #include "data/SharedParty.h"
 #include "documents/BuyerNameOrder.h"
+#include "documents/DocumentIdentity.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentListParts.h"
 
@@ -156,7 +157,7 @@ protected:
     bool LazyRows(TGridLazyRows &rows) override;
     // A list read again (another copy's change, a take-back) is listed anew
     // in place: the rows on the screen and the picked one, once the user
-    // moved the view, found again by their number, kind and date of issue in
+    // moved the view, found again by their identity (DocumentIdentity.h) in
     // one pass over the list (FindLeftView), then listed keeping the view
     // as a filter's listing does (RelistKeepingView, in steps).
     bool FindsRowsAgain() const override { return true; }
@@ -344,26 +345,21 @@ private:
     std::unordered_set<const tVqxObject *> m_heldBack;
     // A module opened again while its list is read again (another copy
     // changed it) shows the rows the user left on the screen and the pick:
-    // the documents are new objects then, found by their number, kind and
-    // date of issue as the read reaches them (FindLeftView). Until all are
-    // read the listing follows the newest; once they are, the listing keeps
-    // them on the screen, picked as left. Dropped when the user moves the view.
-    struct TDocKey {
-        QString Number;
-        double Issued = 0;
-        const std::type_info *Type = nullptr;
-        bool operator==(const TDocKey &) const = default;
-    };
-    static std::optional<TDocKey> KeyOf(TVqxPersistent *document);
-    // The key as RowKey gives it: the number, then the date and the kind.
-    static QString DocKeyText(const TDocKey &key);
+    // the documents are new objects then, found by their identity
+    // (DocumentIdentity.h: the key, else the number, kind and date of issue)
+    // as the read reaches them (FindLeftView). Until all are read the
+    // listing follows the newest; once they are, the listing keeps them on
+    // the screen, picked as left. Dropped when the user moves the view.
     struct TLeftView {
-        std::vector<TDocKey> Shown; // top to bottom
-        std::optional<TDocKey> Picked;
+        std::vector<TDocumentIdentity> Shown; // top to bottom
+        TDocumentIdentity Picked;
         std::vector<tVqxObject *> ShownFound;
         tVqxObject *PickedFound = nullptr;
+        // How well each found one answers (TDocumentIdentity::Match).
+        std::vector<int> ShownMatch;
+        int PickedMatch = 0;
         qsizetype Scanned = 0; // documents of the read looked at
-        bool Pending() const { return !Shown.empty() || Picked; }
+        bool Pending() const { return !Shown.empty() || Picked.Valid(); }
     } m_leftView;
     // The view the last module left (one module of the kind is open at a time).
     static TLeftView &LeftViewKeys();

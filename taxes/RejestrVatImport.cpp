@@ -7,6 +7,7 @@
 #include "core/VatRates.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
+#include "documents/DocumentIdentity.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/SmallDocuments.h"
@@ -15,7 +16,6 @@
 #include "taxes/RejestrVat.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -35,62 +35,6 @@ TCustomFaktura *AsDocument(TVqxPersistent *item)
 {
     return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
 }
-
-// The documents of one list by their register keys, and the keys still
-// free. A document imported without a key, or with one that a document
-// before it in the list already holds (a copy of its stored image), gets a
-// new key: one above every key of the list and of the register, so that no
-// entry left by a document deleted or moved out of the list is ever taken
-// for another one.
-class TDocumentKeys {
-public:
-    TDocumentKeys(tVqxList &list, qint32 largestEntryKey) : m_largest(std::max<qint32>(largestEntryKey, 0))
-    {
-        const qsizetype count = list.Count();
-        for (qsizetype i = 0; i < count; ++i)
-            if (const TCustomFaktura *document = AsDocument(list.RawItem(i)))
-                if (const qint32 key = document->RegisterKey(); key != 0) {
-                    m_holders.emplace(key, document);
-                    m_largest = std::max(m_largest, key);
-                }
-    }
-
-    // The document that holds the key (the first in list order); nullptr.
-    const TCustomFaktura *Holder(qint32 key) const
-    {
-        const auto found = m_holders.find(key);
-        return found == m_holders.end() ? nullptr : found->second;
-    }
-
-    // Keeps new keys above the key (one a document outside the list holds).
-    void Reserve(qint32 key) { m_largest = std::max(m_largest, key); }
-
-    // The document's key, given to it when it has none of its own.
-    qint32 KeyOf(TCustomFaktura &document)
-    {
-        if (const qint32 key = document.RegisterKey(); key != 0 && Holder(key) == &document)
-            return key;
-        const qint32 key = NextFree();
-        document.SetRegisterKey(key);
-        m_holders[key] = &document;
-        return key;
-    }
-
-private:
-    qint32 NextFree()
-    {
-        if (m_largest < std::numeric_limits<qint32>::max())
-            return ++m_largest;
-        // Keys up to the largest are taken: the lowest one nothing holds.
-        while (m_holders.contains(++m_lowFree)) {
-        }
-        return m_lowFree;
-    }
-
-    std::unordered_map<qint32, const TCustomFaktura *> m_holders;
-    qint32 m_largest = 0;
-    qint32 m_lowFree = 0;
-};
 
 // One import's dealings with the register's entries of its class: the live
 // imported entries by document key in every month, those of the month

@@ -1,0 +1,102 @@
+#pragma once
+// A document's identity: what tells one stored document from every other one
+// of its list, so that whoever holds a document across a read of its list
+// again (another copy's change, a step taken back) finds the same document
+// in the list as it is now, or knows that it is gone: the invoices module's
+// picked row and view, the document editor's held document, and the VAT
+// register, whose imported entries name their document by its key.
+//
+// The identity is the document's key (TCustomFaktura::RegisterKey, the
+// generic record's spare 32-bit value): kept whatever the document's number,
+// dates, parties and figures become, and unique in its list (TDocumentKeys
+// gives it). A document read from a file written before documents had keys
+// has none (0) until one is given; for it, and for a document whose key was
+// given in memory but never reached the file (its save set aside, its step
+// taken back), the number, the date of issue and the kind stand in, as they
+// did before keys: a document of the same number, date and kind is taken for
+// it unless the two have different keys (then they are two documents). Where
+// two documents hold one key (a copy of a document's stored image), the first
+// in list order holds it, as for the register; the other one is still found
+// by its number, date and kind.
+#include <QtGlobal>
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+class TCustomFaktura;
+class TVqxPersistent;
+class tVqxList;
+
+struct TDocumentIdentity {
+    qint32 Key = 0;
+    QString Number;
+    double Issued = 0;
+    QByteArray Type; // the document's class, by its type name
+
+    // The identity of the document as it is now.
+    static TDocumentIdentity Of(const TCustomFaktura &document);
+    // The same for an entry of a list; none (Valid false) when it is no document.
+    static TDocumentIdentity OfEntry(const TVqxPersistent *entry);
+    bool Valid() const { return !Type.isEmpty(); }
+
+    // How well the document answers to the identity: 0 not at all (another
+    // key, or without a common key another number, date or kind), 1 by its
+    // number, date and kind with a key missing on either side, 2 by its key,
+    // 3 by its key, number, date and kind alike. The best of a list is the
+    // one held; among equals the first in list order.
+    int Match(const TCustomFaktura &document) const;
+    // The best a document can answer: nothing better is looked for after it.
+    int BestMatch() const { return Key != 0 ? 3 : 1; }
+
+    // As one text (a list module's row key) and back; empty text for an
+    // invalid identity, an invalid identity from a text that is none.
+    QString Text() const;
+    static TDocumentIdentity FromText(const QString &text);
+
+    bool operator==(const TDocumentIdentity &) const = default;
+};
+
+// The list's document of the identity (Match; the first of the best), or
+// nullptr. count entries looked at through entry (nullptr entries and other
+// objects passed over), so that a list read in slices is looked at as read.
+TCustomFaktura *FindDocument(const TDocumentIdentity &identity, qsizetype count,
+                             const std::function<TVqxPersistent *(qsizetype)> &entry);
+// The same for several identities in one pass: the document of each, in
+// their order (nullptr for one the list does not hold).
+std::vector<TCustomFaktura *> FindDocuments(std::span<const TDocumentIdentity> identities, qsizetype count,
+                                            const std::function<TVqxPersistent *(qsizetype)> &entry);
+// The same over the list as it is now (Count and GetItem: read first when
+// another copy changed its file).
+TCustomFaktura *FindDocument(const TDocumentIdentity &identity, tVqxList &list);
+
+// The keys of one document list and the giving of new ones: a document
+// without a key, or with one that a document before it in the list already
+// holds (a copy of its stored image), gets one above every key of the list
+// and every key reserved (those of a register's entries, of an archive's
+// documents), so that no key a document once held, whose document is gone
+// from the list, is ever taken by another document.
+class TDocumentKeys {
+public:
+    explicit TDocumentKeys(tVqxList &list, qint32 reserved = 0);
+
+    // The document that holds the key (the first in list order); nullptr.
+    const TCustomFaktura *Holder(qint32 key) const;
+    // Keeps new keys above the key (one a document outside the list holds).
+    void Reserve(qint32 key) { m_largest = std::max(m_largest, key); }
+    // The document's key, given to it when it has none of its own.
+    qint32 KeyOf(TCustomFaktura &document);
+
+private:
+    qint32 NextFree();
+
+    std::unordered_map<qint32, const TCustomFaktura *> m_holders;
+    qint32 m_largest = 0;
+    qint32 m_lowFree = 0;
+};

@@ -411,8 +411,17 @@ void TeModulListy::RunKeepingListing(const std::function<void()> &command)
         explicit TKept(bool &running) : Running(running) { Running = true; }
         ~TKept() { Running = false; }
     } kept(m_batchRunning);
+    tVqxObject *const picked = m_shown ? GridSelectedObject(sg) : nullptr;
     command();
     m_batchRunning = false;
+    // The picked entry the command took out of the list (moved to another
+    // one, deleted): no row stands for it in the listing made again, so a
+    // command says that nothing is picked instead of acting on the row now
+    // in its place. Only the pointer is compared: the entry may be freed.
+    if (tVqxList *list = List(); picked && list && !list->NotLoaded() && list->IndexOf(picked) < 0) {
+        list->SetCurrent(nullptr);
+        m_leftPickGone = true;
+    }
     ApplyFilters();
 }
 

@@ -951,7 +951,11 @@ void TeModulFaktury::ApplyFilters()
     // of a read.
     tVqxList *invoices = InvoicesList();
     if (IsShown() && !m_read.Shown() && invoices && !invoices->NotLoaded()) {
-        RelistKeepingView(true, {{}, invoices->GetCurrent()});
+        TScreenRows rows{{}, invoices->GetCurrent()};
+        // A command took the picked document out of the list (the archive move).
+        if (std::exchange(m_leftPickGone, false))
+            rows = {{}, nullptr, true};
+        RelistKeepingView(true, rows);
         return;
     }
     RefreshList();

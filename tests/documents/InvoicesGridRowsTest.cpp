@@ -2132,6 +2132,73 @@ TEST_F(InvoicesGridRows, OpenedAgainItPicksTheInvoiceLeftOrNoneWhenAnotherCopyDe
     EXPECT_EQ(wrongPicks, 0);
 }
 
+// The archive move (a command of the module's own) takes the picked
+// invoice out of the list: the listing made again picks no row, and every
+// command on a picked invoice says that none is, instead of acting on the
+// row now in the gone one's place. A pick the move left in the list stays
+// picked. A short list and one listed in steps alike.
+TEST_F(InvoicesGridRows, TheArchiveMoveTakingThePickedInvoiceLeavesNothingPicked)
+{
+    const auto numberOf = [](tVqxObject *object) {
+        const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
+        return d ? d->Number() : QString();
+    };
+    const auto stored = [](const QString &number) -> TCustomFaktura * {
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            if (auto *d = AsFaktura(InvoicesList()->GetItem(i)); d && d->Number() == number)
+                return d;
+        return nullptr;
+    };
+    const char *commands[] = {"bUsunFakture", "bEdytuj", "bRozliczenieZaplaty", "bKorekta", "bDrukuj"};
+    for (const int count : {30, 3000}) {
+        for (const bool pickMoved : {true, false}) {
+            SCOPED_TRACE(testing::Message() << count << (pickMoved ? " invoices, the picked one moved" : " invoices, another one moved"));
+            // Both lists read anew from no file: empty.
+            for (tVqxList *list : {InvoicesList(), InvoiceArchiveList()}) {
+                list->Unload();
+                QFile::remove(list->FileName);
+                list->Count();
+            }
+            SaveReadFixture(count);
+            auto *m = Open<TeModulFaktury>(212);
+            ASSERT_NE(m, nullptr);
+            ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+            const QString picked = ReadFixtureNumber(count / 2), other = ReadFixtureNumber(count / 2 + 1);
+            ASSERT_TRUE(SelectGridObject(m->sg, stored(picked)));
+            m->sg->Click();
+            ASSERT_EQ(numberOf(GridSelectedObject(m->sg)), picked);
+            const QString moving = pickMoved ? picked : other;
+            m->RunKeepingListing(
+                [&] { MoveInvoicesToArchive([&](const TCustomFaktura &d) { return d.Number() == moving; }); });
+            ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+            ASSERT_EQ(stored(moving), nullptr);
+            if (!pickMoved) {
+                EXPECT_EQ(numberOf(GridSelectedObject(m->sg)), picked);
+                EXPECT_EQ(numberOf(m->SelectedFaktura()), picked);
+            } else {
+                EXPECT_EQ(GridSelectedObject(m->sg), nullptr);
+                // Tab into the grid picks no row of its own either.
+                m->sg->setFocus(Qt::TabFocusReason);
+                for (const char *command : commands) {
+                    SCOPED_TRACE(command);
+                    const qsizetype shownBefore = seam.Messages().size();
+                    seam.ExpectMessage(true, QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
+                    auto *label = m->findChild<TvqxClickableLabel *>(QString::fromLatin1(command));
+                    ASSERT_NE(label, nullptr);
+                    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+                    EXPECT_TRUE(seam.AllAnswered());
+                    const QStringList shown = seam.Messages().mid(shownBefore);
+                    ASSERT_EQ(shown.size(), 1);
+                    EXPECT_TRUE(shown.front().contains(QStringLiteral(u"Nie zaznaczono"))) << shown.front().toStdString();
+                }
+                EXPECT_EQ(InvoicesList()->Count(), count - 1) << "nothing deleted";
+            }
+            CloseEmbeddedForm(host.get());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // A journal beside the file (every start after a run that changed anything
 // meets one) is read at the end of the read: the module still shows the
 // documents read so far at once. When the read ends, the document the

@@ -15,6 +15,11 @@
 //    invoice's buyer changed (as after an invoice edited),
 //    RefreshAfterRead: every invoice changed (as after the file was read
 //    again: nothing kept serves);
+//  - NestedEditorOpened: the document editor opened inside another form's
+//    step on one of the 100,000 invoices, the module shown: the longest the
+//    window stood still until the editor turns its loop, and after its
+//    Anuluj put the document back ("freeze_max_ms", "cancel_freeze_max_ms",
+//    against S measured in the row: "freeze_max_per_S", goal at most 0.02);
 //  - FirstSortBy*: the first click on the title of the number, buyer, date
 //    or gross column after the module opened (FirstSortBy*AfterALook: the
 //    file read anew, and the click a second after the module opened;
@@ -85,12 +90,14 @@
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "data/GenericSlotAccess.h"
+#include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
+#include "documents/EdycjaFaktury.h"
 #include "documents/Faktura.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
@@ -100,6 +107,8 @@
 #include "app/GridService.h"
 #include "app/HeldListObjects.h"
 #include "ui/VqxBelkaFiltrujaca.h"
+#include "ui/DialogSeam.h"
+#include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
 #ifdef MORWEK_BENCH_SQLITE
 #include "BenchSqlite.h"
@@ -109,9 +118,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -507,6 +518,94 @@ void BM_HeldAfterReadsAgain(benchmark::State &state)
     state.counters["peak_per_file"] = double(run.PeakRise) / fileSize;
     state.counters["file_MB"] = fileSize / 1e6;
     state.counters["freeze_max_ms"] = freeze;
+    state.counters["S_ms"] = sMs;
+    if (sMs > 0)
+        state.counters["freeze_max_per_S"] = freeze / sMs;
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
+}
+
+// The document editor opened inside another form's step (as the goods
+// dossier's "Zmień" or an order's fulfilment opens it: what the editor
+// changes is put back by its Anuluj, and the form's own change of the
+// document stays), on the middle document of count real-looking invoices
+// read from their file, the invoices module shown and listed as the
+// program shows it. "freeze_max_ms": the longest the window stood still from
+// the call to the editor's first turn of its own event loop (the editor
+// made, and the step's image of what it may change taken); then the
+// document's free text changed within the editor, as a line command
+// changes it, and the editor left with Anuluj: "cancel_freeze_max_ms", the
+// longest the window stood still from there to the next turn of the loop
+// after the editor closed (the document put back; "put_back" 1 when it was).
+// Beside S, the same invoices read from SQLite in the same run
+// ("freeze_max_per_S"; goal: at most 0.02).
+void BM_NestedEditorOpened(benchmark::State &state)
+{
+    TBenchData data;
+    const int count = int(state.range(0));
+    const std::vector<double> s = bench::SqliteInvoiceReadsMs(count, 1);
+    const double sMs = s.empty() ? 0 : bench::Median(s);
+    // The identity's own invoices file, read (and held) as the program reads
+    // it: nothing of the list waits to be saved.
+    FreeDocumentLists();
+    const QString file = DataFilePath(7);
+    QFile::remove(file);
+    QFile::copy(bench::RealInvoicesFile(count), file);
+    StartDocumentLists();
+    InvoicesList()->Relock();
+    std::unique_ptr<TeModulFaktury> module = OpenModule();
+    for (int i = 0; i < 100000 && module->ListingInSteps(); ++i)
+        QApplication::processEvents();
+    // The editor shown as the program shows it, in a loop of its own.
+    TRealDialogSeam seam;
+    TDialogSeam *const previous = InstallDialogSeam(&seam);
+    std::vector<double> opened, cancelled;
+    bool putBack = true;
+    for (auto _ : state) {
+        TCustomFaktura *document = AsFaktura(InvoicesList()->RawItem(count / 2));
+        const QString number = document->Number();
+        const QString text = document->FreeText();
+        bench::TFreezeProbe probe;
+        double openMs = -1;
+        // Once the editor turns its own loop: the figure, the change, Anuluj.
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *editor = qobject_cast<TVqxForm *>(QApplication::activeModalWidget());
+            if (!editor || !editor->IsShownModal() || !editor->isVisible())
+                return;
+            poll.stop();
+            openMs = probe.LongestMs();
+            document->SetFreeText(text + QStringLiteral(" zmieniony"));
+            probe.Restart();
+            editor->SetModalResult(mrCancel);
+        });
+        poll.start();
+        {
+            const TWholeStepScope outerStep;
+            EdytujFakture(document);
+        }
+        poll.stop();
+        QApplication::processEvents();
+        const double cancelMs = probe.Stop();
+        if (openMs < 0) {
+            InstallDialogSeam(previous);
+            state.SkipWithError("the editor was not shown");
+            return;
+        }
+        opened.push_back(openMs);
+        cancelled.push_back(cancelMs);
+        const auto *now = AsFaktura(InvoicesList()->RawItem(count / 2));
+        putBack = putBack && now && now->Number() == number && now->FreeText() == text;
+    }
+    InstallDialogSeam(previous);
+    const double freeze = opened.empty() ? 0 : *std::max_element(opened.begin(), opened.end());
+    state.counters["freeze_max_ms"] = freeze;
+    state.counters["freeze_med_ms"] = bench::Median(opened);
+    state.counters["cancel_freeze_max_ms"] =
+        cancelled.empty() ? 0 : *std::max_element(cancelled.begin(), cancelled.end());
+    state.counters["put_back"] = putBack ? 1 : 0;
     state.counters["S_ms"] = sMs;
     if (sMs > 0)
         state.counters["freeze_max_per_S"] = freeze / sMs;
@@ -1040,6 +1139,7 @@ BENCHMARK(BM_SortReplayByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->
 BENCHMARK(BM_SortReplayByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortReplayByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortReplayByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_NestedEditorOpened)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_NewInvoiceDialogShown)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(20000)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_OkIntoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FreshReadFromFile)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(100000)->Iterations(1)->UseManualTime();

@@ -417,23 +417,47 @@ QList<QPair<TNumerFaktury *, TNumerFaktury>> CountersNow()
 
 TStepTakeBack::TStepTakeBack() : TStepTakeBack(nullptr) {}
 
-TStepTakeBack::TStepTakeBack(const tVqxList *kept) : m_setAside(UnsavedChangesSetAsideCount())
+TStepTakeBack::TStepTakeBack(const tVqxList *kept, const tVqxObject *keptObject)
+    : m_setAside(UnsavedChangesSetAsideCount())
 {
     // The log lines of changes on disk before the step are written now: a
     // take-back drops only what the step itself told.
     WriteLogLinesOfDurableChanges();
     m_logLinesMark = LogLinesMark();
     for (tVqxList *list : DataListRegister()) {
-        if (list != kept && ListChangesDurable(*list)) {
+        const bool durable = ListChangesDurable(*list);
+        if (list != kept && durable) {
             m_unchanged << list;
             continue;
         }
         if (list->NotLoaded())
             continue;
         try {
+            // The kept list holds nothing unsaved: its file holds all of it
+            // but what the form around the step changed in place, the kept
+            // object. That object alone is imaged (a list of a hundred
+            // thousand documents is not written out as an editor opens).
+            const qsizetype index =
+                list == kept && durable && keptObject && keptObject->OwnerList == list ? list->IndexOf(keptObject)
+                                                                                        : -1;
+            if (index >= 0) {
+                tVqxStream image;
+                image.WriteObject(keptObject, list);
+                m_kept = TKeptObjectImage{list,
+                                          index,
+                                          image.TakeBytes(),
+                                          list->EntryObjects(),
+                                          DataChangeStamp(),
+                                          list->EntriesStamp(),
+                                          list->FileSize,
+                                          list->FileDate,
+                                          list->IndexOf(list->GetCurrent()),
+                                          list->Touched,
+                                          list->DataChanged};
+                continue;
+            }
             tVqxStream image;
             list->SaveDataImage(image);
-            const bool durable = ListChangesDurable(*list);
             m_unsaved << TUnsavedImage{list,    image.TakeBytes(), list->IndexOf(list->GetCurrent()), durable,
                                        list->Touched, list->DataChanged};
         } catch (const std::exception &e) {
@@ -449,39 +473,53 @@ TStepTakeBack::TStepTakeBack(const tVqxList *kept) : m_setAside(UnsavedChangesSe
 
 bool TStepTakeBack::TakeBack() { return TakeBackTelling(nullptr); }
 
+namespace {
+
+// The list given up and read again from its file and journal, its lock as
+// it was; what the read raised goes to notRead, when given, else is shown
+// (a list that cannot be read is read at its next use).
+void ReadFileAgain(tVqxList &list, QStringList *notRead)
+{
+    const bool wasLocked = list.Locked;
+    list.DataChanged = 0;
+    list.Unload();
+    try {
+        list.Load();
+    } catch (const std::exception &e) {
+        const auto *ours = dynamic_cast<const Exception *>(&e);
+        if (!IsSilentAbort(e)) {
+            const QString text = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
+            LogError(text);
+            if (notRead)
+                *notRead << text;
+            else
+                UiHooks().MessageDialog(text);
+        }
+    }
+    if (!wasLocked)
+        list.Unlock();
+}
+
+} // namespace
+
 bool TStepTakeBack::TakeBackTelling(QStringList *notRead)
 {
     bool taken = false;
     for (tVqxList *list : DataListRegister()) {
         if (!m_unchanged.contains(list) || ListChangesDurable(*list))
             continue;
-        const bool wasLocked = list->Locked;
         // What the step changed is given up (its objects go to the retire
         // bin: views that still show them list them anew), and the stored
         // state, the state before the step, is read again. The log lines
         // telling those changes go with them, never to be written.
         DropLogLinesOfList(*list, m_logLinesMark);
-        list->DataChanged = 0;
-        list->Unload();
+        ReadFileAgain(*list, notRead);
         taken = true;
-        try {
-            list->Load();
-        } catch (const std::exception &e) {
-            const auto *ours = dynamic_cast<const Exception *>(&e);
-            if (!IsSilentAbort(e)) {
-                const QString text = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
-                LogError(text);
-                if (notRead)
-                    *notRead << text;
-                else
-                    UiHooks().MessageDialog(text);
-            }
-        }
-        if (!wasLocked)
-            list->Unlock();
     }
     if (taken)
         SetLastChangedKind(0);
+    if (m_kept && PutBackKeptObject(notRead))
+        taken = true;
     // A list that held unsaved changes before the step holds them again, and
     // nothing the step did: they are still to be saved (whole), on their own.
     for (const TUnsavedImage &before : std::as_const(m_unsaved)) {
@@ -522,6 +560,79 @@ bool TStepTakeBack::TakeBackTelling(QStringList *notRead)
     for (const auto &[counter, before] : std::as_const(m_counters))
         *counter = before;
     return taken;
+}
+
+namespace {
+
+// The object of record in the place of list's entry at index; the one there
+// goes to the retire bin (whoever holds it finds it given up). The list's
+// journal forgets what it noted of that entry's changes: the next change is
+// a full save, as after any list put back from an image.
+void PutRecordInPlace(tVqxList &list, qsizetype index, const QByteArray &record)
+{
+    tVqxStream stream(record);
+    std::unique_ptr<TVqxPersistent> made = stream.ReadObject(&list);
+    if (!made)
+        return;
+    // Read as the list's, taken in as the list's own.
+    if (tVqxObject *o = made->AsObject())
+        o->OwnerList = nullptr;
+    std::unique_ptr<TVqxPersistent> old = list.ReplaceRaw(index, made.get());
+    made.release();
+    if (old)
+        RetireObject(std::move(old));
+    JournalEntriesGivenUp(list);
+}
+
+} // namespace
+
+bool TStepTakeBack::PutBackKeptObject(QStringList *notRead)
+{
+    const TKeptObjectImage &kept = *m_kept;
+    tVqxList *list = kept.List;
+    if (!DataListRegister().contains(list) || list->NotLoaded())
+        return false;
+    // What the step told of its changes goes; the lines of the changes
+    // before it were written as it began.
+    DropLogLinesOfList(*list, m_logLinesMark);
+    try {
+        if (list->EntriesStamp() == kept.EntriesStamp &&
+            list->SameEntriesUnchangedSince(kept.Entries, kept.Stamp, kept.Index)) {
+            // Nothing of the list moved but (maybe) the kept object: it alone
+            // is put back, when it differs from its image.
+            tVqxStream now;
+            now.WriteObject(list->RawItem(kept.Index), list);
+            if (now.TakeBytes() == kept.Bytes)
+                return false;
+            PutRecordInPlace(*list, kept.Index, kept.Bytes);
+        } else {
+            // More of it changed: the file holds it as it was (nothing of it
+            // was unsaved), the kept object as the form around the step left
+            // it goes back in its place.
+            ReadFileAgain(*list, notRead);
+            if (list->NotLoaded())
+                return true;
+            // A file another copy changed meanwhile may hold other entries
+            // where the object stood: the list is as read, as a list put
+            // back whole would be once it found that file changed.
+            if (list->FileSize == kept.FileSize && list->FileDate == kept.FileDate &&
+                list->RawCount() == qsizetype(kept.Entries.size()))
+                PutRecordInPlace(*list, kept.Index, kept.Bytes);
+        }
+    } catch (const std::exception &e) {
+        const auto *ours = dynamic_cast<const Exception *>(&e);
+        const QString text = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
+        LogError(text);
+        UiHooks().MessageDialog(text);
+    }
+    if (listWritesBegun() == m_writesBegun) {
+        list->Touched = kept.Touched;
+        list->DataChanged = kept.DataChanged;
+    } else {
+        list->MarkModified();
+    }
+    list->SetCurrent(kept.Current >= 0 && kept.Current < list->RawCount() ? list->GetItem(kept.Current) : nullptr);
+    return true;
 }
 
 bool TStepTakeBack::LeftUnsaved(const tVqxList *documents) const

@@ -30,8 +30,12 @@
 #include <QPair>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class tVqxList;
+class tVqxObject;
+class TVqxPersistent;
 
 // Makes the changes of every list of DataListRegister durable (journal or
 // full save; a failure is shown and logged by the save and leaves the list
@@ -100,8 +104,14 @@ public:
     TStepTakeBack();
     // The same, and kept (a list a form around the step holds changed in
     // place, maybe not yet marked as such) put back from its image as it
-    // is now, not read again from its file.
-    explicit TStepTakeBack(const tVqxList *kept);
+    // is now, not read again from its file. Given keptObject, the object of
+    // kept that form changed (the document an editor opens), and kept
+    // holding nothing unsaved, only that object is imaged, with the list's
+    // order of entries: whatever else of kept the step changes is as its
+    // file holds it, so a take-back that finds more than that object
+    // changed reads the list again and puts the object's image back in its
+    // place. The image costs one object, not the list.
+    explicit TStepTakeBack(const tVqxList *kept, const tVqxObject *keptObject = nullptr);
     bool TakeBack();
     // Whether the step left a list it found with nothing unsaved holding
     // changes that are not on disk: there is something of it to commit.
@@ -145,8 +155,29 @@ private:
     // ListWritesBegunCount as the step began.
     quint64 m_writesBegun = 0;
 
+    // The kept list imaged by its kept object alone: the object's place and
+    // record, the entries then, DataChangeStamp and EntriesStamp then, the
+    // file's size and time as the list knew them, the current entry and the
+    // marks.
+    struct TKeptObjectImage {
+        tVqxList *List = nullptr;
+        qsizetype Index = -1;
+        QByteArray Bytes;
+        std::vector<const TVqxPersistent *> Entries;
+        quint64 Stamp = 0;
+        quint64 EntriesStamp = 0;
+        qint64 FileSize = 0;
+        double FileDate = 0;
+        qsizetype Current = -1;
+        quint8 Touched = 0;
+        quint8 DataChanged = 0;
+    };
+    // Puts the kept list back from m_kept; true when anything was put back.
+    bool PutBackKeptObject(QStringList *notRead);
+
     QList<tVqxList *> m_unchanged;
     QList<TUnsavedImage> m_unsaved;
+    std::optional<TKeptObjectImage> m_kept;
     QList<QPair<TNumerFaktury *, TNumerFaktury>> m_counters;
 };
 

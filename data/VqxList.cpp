@@ -391,6 +391,32 @@ qsizetype tVqxList::IndexOf(const TVqxPersistent *object)
     return it == m_items.end() ? -1 : qsizetype(it - m_items.begin());
 }
 
+std::vector<const TVqxPersistent *> tVqxList::EntryObjects() const
+{
+    std::vector<const TVqxPersistent *> objects;
+    objects.reserve(m_items.size());
+    for (const TEntry &e : m_items)
+        objects.push_back(e.Item);
+    return objects;
+}
+
+bool tVqxList::SameEntriesUnchangedSince(const std::vector<const TVqxPersistent *> &objects, quint64 stamp,
+                                         qsizetype except) const
+{
+    if (objects.size() != m_items.size())
+        return false;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const TVqxPersistent *now = m_items[i].Item;
+        if (objects[i] && objects[i] != now)
+            return false;
+        if (qsizetype(i) == except || !now)
+            continue;
+        if (const tVqxObject *o = now->AsObject(); o && (o->Untraced || o->ChangedAt > stamp))
+            return false;
+    }
+    return true;
+}
+
 void tVqxList::SaveIfNeeded()
 {
     if (NeedsSave())

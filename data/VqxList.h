@@ -224,6 +224,15 @@ public:
     // while the list still gives that stamp, that each of them is still
     // there (and alive).
     quint64 EntriesStamp() const { return m_entriesStamp; }
+    // The entries' objects as they stand, in order (nullptr for an entry
+    // whose making is put off): what SameEntriesUnchangedSince compares.
+    std::vector<const TVqxPersistent *> EntryObjects() const;
+    // Whether the list holds the entries objects gave, in that order, and
+    // none of them but the one at except is known changed after the stamp
+    // (its ChangedAt, or not traced); an entry waiting then may have been
+    // made since (making it changes nothing).
+    bool SameEntriesUnchangedSince(const std::vector<const TVqxPersistent *> &objects, quint64 stamp,
+                                   qsizetype except) const;
 
     // A list of the given class bound to a data kind: its file is
     // DataFilePath(kind) (a name without folder is put in the program

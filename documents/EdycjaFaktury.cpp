@@ -1085,10 +1085,13 @@ bool EdytujFakture(TCustomFaktura *document)
     // Within another step the editor's changes are put back as well when it
     // is left without OK: the lists it changed are read again from their
     // files, and a list that held the outer step's unsaved changes as it
-    // opened, and the document's own, are put back from their image then,
-    // so that those stay and only the editor's go (the outer form's OK must not write what was
-    // discarded here). The document given is then no longer the list's
-    // (EditHeldFaktura finds it again).
+    // opened is put back from its image then, so that those stay and only
+    // the editor's go (the outer form's OK must not write what was discarded
+    // here). Of the document's own list, when it held nothing unsaved, only
+    // the document is imaged (the outer form may have changed it in place):
+    // the take-back puts it back from that image, the rest of the list from
+    // its file when the editor changed more of it. The document given, put
+    // back, is no longer the list's (EditHeldFaktura finds it again).
     tVqxList *list = document->OwnerList;
     const bool stored = list && DataListRegister().contains(list);
     const bool ownCommit = stored && !TVqxForm::StepFormRunning() && !WholeStepUnderWay();
@@ -1098,8 +1101,9 @@ bool EdytujFakture(TCustomFaktura *document)
         takeBack.emplace();
     else if (stored)
         // The outer form may have changed the document in place (its buyer)
-        // without its list marked yet: that list is put back from its image.
-        takeBack.emplace(list);
+        // without its list marked yet: that document is put back from its
+        // image.
+        takeBack.emplace(list, document);
     const QString number = document->Number();
     int result = mrNone;
     {

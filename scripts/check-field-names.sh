@@ -57,6 +57,7 @@ tests/data/DataCommitTest.cpp DataCommit
 tests/data/DataCommitTest.cpp StepOfTwoLists
 tests/data/DataFileTest.cpp DataFileTest.AFileChangedOnDiskIsReadAgainAtTheNextCount
 tests/data/DataFileTest.cpp DataFileTest.AStatedCountTheEntriesReadDoNotMeetIsDamage
+tests/data/DataFileTest.cpp DataFileTest.AStepKeepingOneObjectPutsTheListBackAsItFoundIt
 tests/data/JournalFoldTest.cpp JournalFold
 tests/data/ListFileInStepsTest.cpp ListFileInSteps
 tests/data/DataFileTest.cpp DataFileTest.LoadsOnFirstUseLocksAndSavesWithABackupCopy

@@ -15,6 +15,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "data/ListJournal.h"
 #include "data/LogLinesWhenDurable.h"
 #include "platform/AtomicFile.h"
 #include "support/DataFixture.h"
@@ -30,6 +31,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -839,6 +841,72 @@ TEST_F(DataFileTest, AStepTakenBackDropsOnlyItsOwnLogLines)
     EXPECT_EQ(ReadText(log), QString());
     ASSERT_TRUE(CommitChangedData());
     EXPECT_EQ(ReadText(log), QStringLiteral("przed krokiem\r\n"));
+}
+
+// A step that keeps one object of a list holding nothing unsaved (an
+// editor opened inside another form's step: the form changed its document
+// in place, unmarked) images that object alone. Taken back, the list is
+// exactly as the step found it whatever the step did to it: only the kept
+// object changed (put back from its image), another object changed, one
+// added or one removed (the list read again, the kept object put back in
+// its place); nothing changed leaves every object as it was. The form's own
+// change of the kept object stays, the list's marks are as before, and its
+// file is untouched.
+TEST_F(DataFileTest, AStepKeepingOneObjectPutsTheListBackAsItFoundIt)
+{
+    struct TCase {
+        const char *name;
+        std::function<void(tVqxList &, TvqxGenericItem &)> step;
+    };
+    const TCase cases[] = {
+        {"nothing", [](tVqxList &, TvqxGenericItem &) {}},
+        {"the kept object",
+         [](tVqxList &, TvqxGenericItem &kept) { NumberedSlots(kept).SetStr(0, QStringLiteral("B w kroku")); }},
+        {"another object",
+         [](tVqxList &list, TvqxGenericItem &kept) {
+             NumberedSlots(kept).SetStr(0, QStringLiteral("B w kroku"));
+             NumberedSlots(*static_cast<TvqxGenericItem *>(list.GetItem(2))).SetStr(0, QStringLiteral("C w kroku"));
+         }},
+        {"an object added", [](tVqxList &list, TvqxGenericItem &) { list.Add(NewItem(QStringLiteral("D"))); }},
+        {"an object removed",
+         [](tVqxList &list, TvqxGenericItem &kept) {
+             NumberedSlots(kept).SetStr(0, QStringLiteral("B w kroku"));
+             std::unique_ptr<TVqxPersistent> gone = list.Delete(0);
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(7, GenericImage({"A", "B", "C"}));
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        ASSERT_EQ(list->Count(), 3);
+        const QByteArray file = Read(list->FileName);
+        auto *kept = static_cast<TvqxGenericItem *>(list->GetItem(1));
+        auto *other = list->GetItem(2);
+        // The form around the step changes its object in place, unmarked.
+        kept->SuppressChanged = 1;
+        NumberedSlots(*kept).SetStr(0, QStringLiteral("B w formularzu"));
+        kept->SuppressChanged = 0;
+        ASSERT_TRUE(ListChangesDurable(*list));
+        list->SetCurrent(other);
+        const quint8 touched = list->Touched, changed = list->DataChanged;
+        {
+            TStepTakeBack step(list.get(), kept);
+            c.step(*list, *kept);
+            step.TakeBack();
+        }
+        EXPECT_EQ(NamesOf(*list),
+                  (QStringList{QStringLiteral("A"), QStringLiteral("B w formularzu"), QStringLiteral("C")}));
+        EXPECT_EQ(list->Touched, touched);
+        EXPECT_EQ(list->DataChanged, changed);
+        EXPECT_TRUE(ListChangesDurable(*list));
+        EXPECT_EQ(list->IndexOf(list->GetCurrent()), 2);
+        if (QByteArrayView(c.name) == "nothing") {
+            EXPECT_EQ(list->GetItem(1), kept) << "nothing changed: nothing given up";
+            EXPECT_EQ(list->GetItem(2), other);
+        }
+        ASSERT_TRUE(CommitChangedData());
+        EXPECT_TRUE(Read(list->FileName) == file);
+    }
 }
 
 // A record of log lines waiting for their commit that cannot be read (or

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QSet>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -1144,8 +1145,25 @@ QModelIndex TVqxGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     const int last = m_model->LastBodyRow();
     if (last < first)
         return QModelIndex();
-    const int row = std::clamp(index.row(), first, last);
+    int row = std::clamp(index.row(), first, last);
+    // No row current yet (none picked, the focus entered by the keyboard):
+    // the view takes every key to the first row; End goes to the last.
+    if (!currentIndex().isValid() && action == MoveEnd)
+        row = last;
     return row == index.row() ? index : m_model->index(row, index.column());
+}
+
+void TVqxGrid::focusInEvent(QFocusEvent *event)
+{
+    // The view would make its first row current when it has none; a current
+    // index set, even to none, keeps it from that. Only for the focus the
+    // user moves (Tab, the window made active again, a menu closed, a
+    // shortcut): a form that puts the focus into its grid itself means the
+    // keys to start at its first row.
+    const Qt::FocusReason reason = event->reason();
+    if (!currentIndex().isValid() && reason != Qt::MouseFocusReason && reason != Qt::OtherFocusReason)
+        setCurrentIndex(QModelIndex());
+    QTableView::focusInEvent(event);
 }
 
 void TVqxGrid::mousePressEvent(QMouseEvent *event)

@@ -12,7 +12,9 @@
 #include "ui/VqxForm.h"
 #include "ui/WinColors.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QImage>
 #include <QScrollBar>
@@ -231,6 +233,24 @@ TEST(GridModel, AComparisonThatRaisesLeavesTheOrder)
 // A title click sorts the body by the system's comparison: amounts as
 // amounts, document numbers by year and then number; each row keeps its
 // object, the title and the footer stay, a second click turns the order.
+// A grid with no row picked, entered by the keyboard (Tab), picks none: a
+// command then says nothing is picked; an arrow key picks the first row.
+TEST_F(GridTest, TabIntoAGridWithNoRowPickedPicksNone)
+{
+    Fill({u"Lp"_qs, u"Numer"_qs}, {{u"1"_qs, u"FV/1"_qs}, {u"2"_qs, u"FV/2"_qs}, {u"3"_qs, u"FV/3"_qs}});
+    Show();
+    // As a listing made anew leaves it: a new model state, no current row.
+    grid.setCurrentIndex({});
+    grid.reset();
+    ASSERT_FALSE(grid.currentIndex().isValid());
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&grid, &tab);
+    EXPECT_FALSE(grid.currentIndex().isValid());
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &down);
+    EXPECT_EQ(grid.currentIndex().row(), grid.Model().FirstBodyRow());
+}
+
 TEST_F(GridTest, TitleClickSortsByMoneyAndDocumentNumberAndRowsKeepTheirObjects)
 {
     const std::vector<QStringList> rows = {

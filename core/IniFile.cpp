@@ -303,10 +303,18 @@ struct TIniOp {
     QString Section;
     QString Key;
     QString Value;
+    // When set, the value is worked out from the stored one (IniUpdateValue).
+    std::function<std::optional<QString>(const QString *stored)> Update = {};
 };
 
 bool applyOp(TIniDocument &doc, const TIniOp &op)
 {
+    if (op.Update) {
+        QString stored;
+        const bool found = doc.Value(op.Section, op.Key, stored);
+        const std::optional<QString> value = op.Update(found ? &stored : nullptr);
+        return value && doc.SetValue(op.Section, op.Key, *value);
+    }
     if (op.Remove) {
         doc.RemoveKey(op.Section, op.Key);
         return true;
@@ -502,6 +510,26 @@ bool IniReadValue(const QString &fileName, QStringView section, QStringView key,
 bool IniWriteValue(const QString &fileName, QStringView section, QStringView key, QStringView value)
 {
     return writeOp(fileName, TIniOp{false, section.toString(), key.toString(), value.toString()});
+}
+
+bool IniUpdateValue(const QString &fileName, QStringView section, QStringView key,
+                    const std::function<std::optional<QString>(const QString *stored)> &update)
+{
+    if (fileName.isEmpty() || !update || checkNames(section, key) != TNameCheck::Storable)
+        return false;
+    TIniCache &c = cache();
+    QMutexLocker lock(&c.Mutex);
+    const QString cached = cacheKey(fileName);
+    // Saved at once even within a batch: the value read is the one on disk.
+    const TIniOp change{false, section.toString(), key.toString(), QString(), update};
+    const bool saved = commitLocked(cached, {change}, false);
+    // A batch's writes not saved yet stay in force for its reads.
+    TCachedFile &f = c.Files[cached];
+    c.LastFile = nullptr;
+    if (f.Valid)
+        for (const TIniOp &op : std::as_const(f.Pending))
+            applyOp(f.Effective, op);
+    return saved;
 }
 
 bool IniDeleteKey(const QString &fileName, QStringView section, QStringView key)

@@ -19,6 +19,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 // One INI file in memory.
 class TIniDocument {
 public:
@@ -87,6 +90,14 @@ private:
 bool IniReadValue(const QString &fileName, QStringView section, QStringView key, QString &value);
 bool IniWriteValue(const QString &fileName, QStringView section, QStringView key, QStringView value);
 bool IniDeleteKey(const QString &fileName, QStringView section, QStringView key);
+// Changes one value from the one on disk, under the file's lock and saved at
+// once (within a batch too), so that a change another copy makes in between
+// is neither lost nor overwritten: update is given the stored value (nullptr
+// for a missing key) and gives the value to store, or nothing to leave the
+// file as it is. False when nothing was stored: update gave nothing, the file
+// could not be read or written, or the names or the value cannot be stored.
+bool IniUpdateValue(const QString &fileName, QStringView section, QStringView key,
+                    const std::function<std::optional<QString>(const QString *stored)> &update);
 QStringList IniReadSectionNames(const QString &fileName);
 QStringList IniReadSectionKeys(const QString &fileName, QStringView section);
 

@@ -342,6 +342,22 @@ void WriteSharedString(const QString &section, const QString &key, const QString
     WriteIniString(SharedIniFileName(), section, key, value);
 }
 
+qint64 RaiseSharedInt(const QString &section, const QString &key, qint64 atLeast, qint64 add, qint64 limit)
+{
+    if (!IsSharedIniAvailable() || add < 0)
+        return -1;
+    qint64 raised = -1;
+    const bool stored = IniUpdateValue(SharedIniFileName(), section, key, [&](const QString *value) {
+        const qint64 now = value ? qint64(profileInteger(UnquoteIniValue(*value))) : 0;
+        const qint64 wanted = std::max(now, atLeast);
+        if (wanted > limit || add > limit - wanted)
+            return std::optional<QString>();
+        raised = wanted + add;
+        return std::optional<QString>(QuoteIniValue(QString::number(raised)));
+    });
+    return stored ? raised : -1;
+}
+
 int ReadSharedInt(const QString &section, const QString &key, int def)
 {
     return TSharedIniReader().Int(section, key, def);

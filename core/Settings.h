@@ -96,6 +96,12 @@ QString ReadSharedString(const QString &section, const QString &key, const QStri
 void WriteSharedString(const QString &section, const QString &key, const QString &value);
 int ReadSharedInt(const QString &section, const QString &key, int def);
 void WriteSharedInt(const QString &section, const QString &key, int value);
+// A counter that only grows, however many copies of the program raise it at
+// once: under the shared file's lock its value (0 when missing) becomes the
+// larger of it and atLeast, plus add. The value it became; -1 when nothing
+// was stored (the shared file not available or not written, or the value
+// would pass limit).
+qint64 RaiseSharedInt(const QString &section, const QString &key, qint64 atLeast, qint64 add, qint64 limit);
 bool ReadSharedBool(const QString &section, const QString &key, bool def);
 void WriteSharedBool(const QString &section, const QString &key, bool value);
 // Stored as an integer of hundredths (grosze), the amount rounded to the

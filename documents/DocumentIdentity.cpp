@@ -1,6 +1,7 @@
 #include "documents/DocumentIdentity.h"
 
 #include "data/VqxList.h"
+#include "core/Settings.h"
 #include "documents/Faktura.h"
 
 #include <QStringBuilder>
@@ -10,6 +11,11 @@
 namespace {
 
 constexpr QChar kSeparator = u'\x1f';
+
+// The mark, beside the numbering counters of the options record.
+const QString kMarkSection = QStringLiteral("-Faktury");
+const QString kMarkKey = QStringLiteral("OstatniKluczDokumentu");
+constexpr qint64 kLastKey = std::numeric_limits<qint32>::max();
 
 } // namespace
 
@@ -110,7 +116,77 @@ TCustomFaktura *FindDocument(const TDocumentIdentity &identity, tVqxList &list)
     return FindDocument(identity, count, [&list](qsizetype i) -> TVqxPersistent * { return list.GetItem(i); });
 }
 
-TDocumentKeys::TDocumentKeys(tVqxList &list, qint32 reserved) : m_largest(std::max<qint32>(reserved, 0))
+qint32 DocumentKeyMark()
+{
+    const int mark = ReadSharedInt(kMarkSection, kMarkKey, 0);
+    return std::max(mark, 0);
+}
+
+bool RaiseDocumentKeyMark(qint32 key)
+{
+    return key <= 0 || key <= DocumentKeyMark() || RaiseSharedInt(kMarkSection, kMarkKey, key, 0, kLastKey) >= key;
+}
+
+qint32 TakeNewDocumentKey()
+{
+    // The keys are taken from the mark in blocks, held by this copy alone, so
+    // that a run of documents (a batch, the list of a retired file) does not
+    // write the settings file for each one. Keys are never given above the
+    // mark. Once another giver has raised the mark (another copy, an import)
+    // the rest of the block is left unused, so a new document still goes
+    // above every key given before it.
+    struct TBlock {
+        QString File;
+        qint32 Next = 0; // the last key given of the block
+        qint32 Top = 0;  // the mark as this copy left it
+        qint32 Size = 0;
+    };
+    static TBlock block;
+    const QString file = IsSharedIniAvailable() ? SharedIniFileName() : QString();
+    if (file.isEmpty())
+        return 0;
+    const bool ours = block.File == file && DocumentKeyMark() == block.Top;
+    if (!ours || block.Next >= block.Top) {
+        const qint32 size = ours ? std::min(block.Size * 2, 4096) : 16;
+        const qint64 top = RaiseSharedInt(kMarkSection, kMarkKey, 0, size, kLastKey);
+        if (top <= 0) {
+            block = TBlock{};
+            return 0;
+        }
+        block = TBlock{file, qint32(top - size), qint32(top), size};
+    }
+    return ++block.Next;
+}
+
+void GiveKeyToAddedDocument(tVqxList &list, TVqxPersistent *object)
+{
+    if (list.IsWorkList() || list.Kind == 0)
+        return;
+    TCustomFaktura *document = AsFaktura(object);
+    if (!document || document->RegisterKey() != 0)
+        return;
+    // The list read first, as the add itself would (and leaving its lock as
+    // the add does): its read raises the mark to the keys it holds.
+    if (list.NotLoaded()) {
+        const bool wasLocked = list.Locked;
+        list.Load();
+        if (!wasLocked && list.Locked)
+            list.Unlock();
+    }
+    document->SetRegisterKey(TakeNewDocumentKey());
+}
+
+void CatchUpDocumentKeyMark(tVqxList &list)
+{
+    qint32 largest = 0;
+    for (qsizetype i = 0; i < list.RawCount(); ++i)
+        if (const TCustomFaktura *document = AsFaktura(list.RawItem(i)))
+            largest = std::max(largest, document->RegisterKey());
+    RaiseDocumentKeyMark(largest);
+}
+
+TDocumentKeys::TDocumentKeys(tVqxList &list, qint32 reserved)
+    : m_largest(std::max({reserved, DocumentKeyMark(), qint32(0)}))
 {
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i)
@@ -139,6 +215,18 @@ qint32 TDocumentKeys::KeyOf(TCustomFaktura &document)
 
 qint32 TDocumentKeys::NextFree()
 {
+    // Keys are taken from the mark in blocks, growing ones: an import that
+    // gives keys to a thousand documents writes the settings file a few
+    // times, not a thousand; keys of a block left unused are never given.
+    if (m_largest >= m_taken) {
+        m_block = std::clamp(m_block * 2, 16, 4096);
+        if (const qint64 top = RaiseSharedInt(kMarkSection, kMarkKey, m_largest, m_block, kLastKey); top > 0) {
+            m_largest = qint32(top - m_block);
+            m_taken = qint32(top);
+        }
+    }
+    // Without the mark (no shared settings file, or one that could not be
+    // written), above what this giver knows, as the keys were given before.
     if (m_largest < std::numeric_limits<qint32>::max())
         return ++m_largest;
     // Keys up to the largest are taken: the lowest one nothing holds.

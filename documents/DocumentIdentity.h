@@ -76,12 +76,40 @@ std::vector<TCustomFaktura *> FindDocuments(std::span<const TDocumentIdentity> i
 // another copy changed its file).
 TCustomFaktura *FindDocument(const TDocumentIdentity &identity, tVqxList &list);
 
+// The data folder's mark of document keys: at or above every key given to a
+// document of its lists, by whatever gave it (the making of a document, an
+// import) and in whichever copy of the program. Kept in the shared settings
+// file beside the numbering counters, and only ever raised there, under the
+// file's lock, so that two copies making documents at once never give one
+// key twice, and the key of a document deleted or moved to the archive,
+// which its register entries keep, is never given again. A list read raises
+// it to the largest key the list holds (keys given before there was a mark,
+// or by a copy that could not write it). Read from the settings file alone:
+// no register, and no register's lock, is needed for it.
+qint32 DocumentKeyMark();
+// Raises the mark to the key; false when the mark could not be written.
+bool RaiseDocumentKeyMark(qint32 key);
+// Raises the mark to the largest key of the list's documents.
+void CatchUpDocumentKeyMark(tVqxList &list);
+// A key for a new document: one no giver has given, above every key given
+// before it that the mark shows (the mark is raised past it); 0 when none can
+// be given (no shared settings file, one that could not be written, the keys
+// used up): the document then gets one at its first import.
+qint32 TakeNewDocumentKey();
+// Gives a document entering a document list by Add or Insert (a new one, by
+// whatever command made it) its key when it has none, after the list was
+// read (so that the mark has caught up with the list's keys). Nothing for a
+// work list, a list of no data kind, an object that is no document, or a
+// document that has a key already (one moved between lists keeps its own).
+void GiveKeyToAddedDocument(tVqxList &list, TVqxPersistent *object);
+
 // The keys of one document list and the giving of new ones: a document
 // without a key, or with one that a document before it in the list already
-// holds (a copy of its stored image), gets one above every key of the list
-// and every key reserved (those of a register's entries, of an archive's
-// documents), so that no key a document once held, whose document is gone
-// from the list, is ever taken by another document.
+// holds (a copy of its stored image), gets one above every key of the list,
+// every key reserved (those of a register's entries, of an archive's
+// documents) and the mark, which rises with it, so that no key a document
+// once held, whose document is gone from the list, is ever taken by another
+// document.
 class TDocumentKeys {
 public:
     explicit TDocumentKeys(tVqxList &list, qint32 reserved = 0);
@@ -90,6 +118,8 @@ public:
     const TCustomFaktura *Holder(qint32 key) const;
     // Keeps new keys above the key (one a document outside the list holds).
     void Reserve(qint32 key) { m_largest = std::max(m_largest, key); }
+    // The largest key of the list, the mark and those reserved.
+    qint32 Largest() const { return m_largest; }
     // The document's key, given to it when it has none of its own.
     qint32 KeyOf(TCustomFaktura &document);
 
@@ -98,5 +128,8 @@ private:
 
     std::unordered_map<qint32, const TCustomFaktura *> m_holders;
     qint32 m_largest = 0;
+    // The keys up to it were taken from the mark for this giver alone.
+    qint32 m_taken = 0;
+    qint32 m_block = 0;
     qint32 m_lowFree = 0;
 };

@@ -14,6 +14,7 @@
 #include "documents/DocumentsParts.h"
 #include "data/LogLinesWhenDurable.h"
 #include "data/VqxStream.h"
+#include "documents/DocumentIdentity.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/GoodsLookup.h"
@@ -536,6 +537,18 @@ void RepairEmptyCodes(tVqxList &list)
     }
 }
 
+qsizetype TDocumentsList::Add(TVqxPersistent *object)
+{
+    GiveKeyToAddedDocument(*this, object);
+    return tVqxList::Add(object);
+}
+
+void TDocumentsList::Insert(qsizetype index, TVqxPersistent *object)
+{
+    GiveKeyToAddedDocument(*this, object);
+    tVqxList::Insert(index, object);
+}
+
 void TDocumentsList::LoadFromStream(tVqxStream &stream)
 {
     WithReadingScope([&] { tVqxList::LoadFromStream(stream); });
@@ -549,6 +562,8 @@ void TDocumentsList::WithReadingScope(const std::function<void()> &read)
 
 void TDocumentsList::FileRead()
 {
+    if (Kind != 0 && !IsWorkList())
+        CatchUpDocumentKeyMark(*this);
     if (this != InvoicesList() || !QCoreApplication::instance())
         return;
     // From the event loop: what the read is part of (the journal's documents

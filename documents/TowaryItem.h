@@ -301,12 +301,18 @@ private:
 };
 
 // A list of documents: its read gathers warehouse 1's codes once (for each
-// part, when it is read in slices). Once the invoices list is read, its
+// part, when it is read in slices) and raises the data folder's mark of
+// document keys to the keys it holds. Once the invoices list is read, its
 // buyers' names are collated on a thread of their own (TBuyerNameOrder), so
-// that the first sort by buyer finds them in order.
+// that the first sort by buyer finds them in order. A document without a key
+// that enters the list by Add or Insert (a new one, whatever command made
+// it) gets its key there (GiveKeyToAddedDocument); a read, or the journal's
+// documents put back after it, gives none.
 class TDocumentsList : public tVqxList {
 public:
     VQX_DECLARE_CLASS()
+    qsizetype Add(TVqxPersistent *object) override;
+    void Insert(qsizetype index, TVqxPersistent *object) override;
     void LoadFromStream(tVqxStream &stream) override;
     bool ReadsListBodyOnly() const override { return true; }
     void WithReadingScope(const std::function<void()> &read) override;

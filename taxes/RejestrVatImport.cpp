@@ -317,6 +317,9 @@ int ImportDocuments(TMiesiacVAT *month, tVqxList *list, tVqxList *archive, const
         for (const qint32 key : archived)
             keys.Reserve(key);
     }
+    // Keys the register's entries keep (given before the mark was kept, or
+    // by a copy that could not write it) are never given to a new document.
+    RaiseDocumentKeyMark(keys.Largest());
     int added = 0;
     QStringList atMargin;
     WalkImportedList(list, [&](TVqxPersistent *item) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -148,6 +149,67 @@ TEST_F(IniFile, TwoProcessesWritingDifferentKeysLoseNeither)
     QStringList keys;
     IniSectionKeys(f, QStringLiteral("S"), keys);
     EXPECT_EQ(keys.size(), 2 * kCount);
+}
+
+// A value changed from the one on disk under the file's lock: two processes
+// counting up one counter at once each take numbers no other takes, and the
+// counter ends at their sum.
+TEST_F(IniFile, TwoProcessesCountingUpOneValueTakeEachNumberOnce)
+{
+    const QString f = tmp.Root() + QStringLiteral("licznik.ini");
+    const QString taken = tmp.Root() + QStringLiteral("dziecko.txt");
+    constexpr int kCount = 40;
+    const auto countUp = [&f] {
+        int value = -1;
+        const bool stored = IniUpdateValue(f, u"S", u"licznik", [&value](const QString *stored) {
+            value = (stored ? stored->toInt() : 0) + 1;
+            return std::optional<QString>(QString::number(value));
+        });
+        return stored ? value : -1;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    QStringList mine;
+    for (int i = 0; i < kCount; ++i)
+        mine << QString::number(countUp());
+    if (child == 0) {
+        QFile out(taken);
+        const bool written = out.open(QIODevice::WriteOnly) && out.write(mine.join(QLatin1Char(' ')).toLatin1()) > 0 &&
+                             out.flush();
+        out.close();
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QStringList all = mine + QString::fromLatin1(TTempProgramFolder::ReadFile(taken)).split(QLatin1Char(' '));
+    QSet<int> numbers;
+    for (const QString &n : all)
+        numbers.insert(n.toInt());
+    EXPECT_EQ(numbers.size(), 2 * kCount) << all.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(numbers.contains(-1));
+    EXPECT_EQ(ReadIniInt(f, QStringLiteral("S"), QStringLiteral("licznik"), 0), 2 * kCount);
+}
+
+// Within a batch the value is saved at once, and the batch's writes not
+// saved yet stay in force and are saved with it.
+TEST_F(IniFile, AValueUpdatedWithinABatchIsSavedAtOnceAndTheBatchKeepsItsWrites)
+{
+    const QString f = tmp.Root() + QStringLiteral("razem.ini");
+    WriteIniString(f, QStringLiteral("S"), QStringLiteral("licznik"), QStringLiteral("7"));
+    {
+        TIniWriteBatch batch;
+        WriteIniString(f, QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1"));
+        EXPECT_TRUE(IniUpdateValue(f, u"S", u"licznik", [](const QString *stored) {
+            return std::optional<QString>(QString::number(stored->toInt() + 1));
+        }));
+        EXPECT_EQ(TTempProgramFolder::ReadFile(f), QByteArray("[S]\r\nlicznik=8\r\n"));
+        EXPECT_EQ(ReadIniString(f, QStringLiteral("S"), QStringLiteral("a"), QString()), QStringLiteral("1"));
+        // Nothing given: the file as it was.
+        EXPECT_FALSE(IniUpdateValue(f, u"S", u"licznik", [](const QString *) { return std::optional<QString>(); }));
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_EQ(TTempProgramFolder::ReadFile(f), QByteArray("[S]\r\nlicznik=8\r\na=1\r\n"));
 }
 
 TEST_F(IniFile, AFileThatCannotBeReadIsNeverOverwritten)

@@ -120,6 +120,10 @@ TEST_F(StorageTest, InvoicesListIsReadBackFieldForFieldAndRewrittenByteForByte)
     auto *euro = dynamic_cast<TFaktura *>(list.GetItem(1));
     auto *correction = dynamic_cast<TFaktura *>(list.GetItem(2));
     ASSERT_TRUE(vat && euro && correction);
+    // Each got its key as it was added, in the order made.
+    EXPECT_EQ(vat->RegisterKey(), 1);
+    EXPECT_EQ(euro->RegisterKey(), 2);
+    EXPECT_EQ(correction->RegisterKey(), 3);
     EXPECT_EQ(vat->Number(), QStringLiteral("FV/1/2007"));
     EXPECT_EQ(vat->DaneKontrahenta, Party(QStringLiteral(u"Nabywca Łódź")));
     EXPECT_EQ(vat->DaneFirmy, Party(QStringLiteral("Sprzedawca")));

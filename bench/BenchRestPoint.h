@@ -51,9 +51,7 @@ inline void ReportFreezes(benchmark::State &state, std::vector<double> ms, doubl
         state.counters["freeze_per_S"] = median / sMs;
         state.counters["freeze_max_per_S"] = most / sMs;
     }
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
+    ReportLoad(state);
 }
 
 } // namespace bench

@@ -521,9 +521,7 @@ void BM_HeldAfterReadsAgain(benchmark::State &state)
     state.counters["S_ms"] = sMs;
     if (sMs > 0)
         state.counters["freeze_max_per_S"] = freeze / sMs;
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
+    bench::ReportLoad(state);
 }
 
 // The document editor opened inside another form's step (as the goods
@@ -609,9 +607,7 @@ void BM_NestedEditorOpened(benchmark::State &state)
     state.counters["S_ms"] = sMs;
     if (sMs > 0)
         state.counters["freeze_max_per_S"] = freeze / sMs;
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
+    bench::ReportLoad(state);
 }
 
 // The counts of real-looking invoices the module's benchmarks run with.

@@ -19,13 +19,24 @@
 #include <QEvent>
 #include <QObject>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 namespace bench {
+
+// The machine's load while the row ran (the one-minute average), as a counter.
+inline void ReportLoad(benchmark::State &state)
+{
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
+}
 
 class TFreezeProbe {
 public:

@@ -5,6 +5,7 @@
 // median, least and most, and over S (SQLite reading the same invoices,
 // measured in the row) beside the machine's load.
 #include "BenchParties.h"
+#include "FreezeProbe.h"
 
 #include <QByteArray>
 #include <benchmark/benchmark.h>
@@ -49,9 +50,7 @@ public:
         for (size_t i = 0; i < m_counts.size(); ++i)
             state.counters[m_counts[i]] = m_counted[i];
         state.counters["S_med"] = m_sMs;
-        double load[1] = {0};
-        if (getloadavg(load, 1) == 1)
-            state.counters["load1"] = load[0];
+        bench::ReportLoad(state);
     }
 
 private:

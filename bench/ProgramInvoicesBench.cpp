@@ -57,6 +57,7 @@
 //
 //   morwek_bench --suite=ProgramInvoices [--benchmark_filter=...]
 #include "BenchParties.h"
+#include "FreezeProbe.h"
 #include "ProgramWindow.h"
 #include "GuiBenchMain.h"
 #include "core/ErrorLog.h"
@@ -171,12 +172,7 @@ void Report(benchmark::State &state, const char *name, const std::vector<double>
 }
 
 // The machine's load while the row ran (the one-minute average).
-void ReportLoad(benchmark::State &state)
-{
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
-}
+void ReportLoad(benchmark::State &state) { bench::ReportLoad(state); }
 
 void BM_SqliteRead(benchmark::State &state)
 {

@@ -107,6 +107,45 @@ void RightClickRow(TVqxGrid &sg, int row)
 // The number of the i-th document of SaveReadFixture.
 QString ReadFixtureNumber(int i) { return QStringLiteral("FV/%1/2007").arg(i, 4, 10, QLatin1Char('0')); }
 
+// The number of a document the grid or the module gives; empty for none.
+QString NumberOf(tVqxObject *object)
+{
+    const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
+    return d ? d->Number() : QString();
+}
+
+// The invoice of that number the list holds now (read again first when
+// another copy changed its file); nullptr.
+TCustomFaktura *StoredInvoice(const QString &number)
+{
+    for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+        if (auto *d = AsFaktura(InvoicesList()->GetItem(i)); d && d->Number() == number)
+            return d;
+    return nullptr;
+}
+
+// Every command of the module on a picked invoice clicked in turn, nothing
+// being picked: each must say so alone. Counts those tried, those told, and
+// the messages naming an invoice (a command that acted on one).
+void ClickCommandsWithNonePicked(TeModulFaktury &m, TScriptedDialogSeam &seam, int &tried, int &told,
+                                 int &actedOnAnother)
+{
+    for (const char *command : {"bUsunFakture", "bEdytuj", "bRozliczenieZaplaty", "bKorekta", "bDrukuj"}) {
+        SCOPED_TRACE(command);
+        ++tried;
+        const qsizetype shownBefore = seam.Messages().size();
+        seam.ExpectMessage(true, QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
+        auto *label = m.findChild<TvqxClickableLabel *>(QString::fromLatin1(command));
+        ASSERT_NE(label, nullptr);
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        EXPECT_TRUE(seam.AllAnswered());
+        const QStringList shown = seam.Messages().mid(shownBefore);
+        told += shown.size() == 1 && shown.front().contains(QStringLiteral(u"Nie zaznaczono")) ? 1 : 0;
+        for (const QString &text : shown)
+            actedOnAnother += text.contains(QStringLiteral("FV/")) ? 1 : 0;
+    }
+}
+
 // The invoices file of the tests of a read in slices: count documents in
 // the list and saved, the i-th numbered ReadFixtureNumber(i), issued up to
 // nine days ago, of one of 40 buyers ("Nabywca 7", or "Nabywca 07" with
@@ -1809,16 +1848,12 @@ TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
         ->Wplaty()
         .AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
     ASSERT_TRUE(InvoicesList()->Save());
-    const auto numberOf = [](tVqxObject *object) {
-        const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
-        return d ? d->Number() : QString();
-    };
     // The rows on the screen (as many as the first screen had).
     QStringList left;
     const auto onScreen = [&](TVqxGrid &sg) {
         QStringList shown;
         for (int row = sg.rowAt(0), last = sg.rowAt(sg.viewport()->height() - 1); row >= 0 && row <= last; ++row)
-            shown.append(numberOf(sg.RowObject(row)));
+            shown.append(NumberOf(sg.RowObject(row)));
         return left.isEmpty() ? shown : shown.mid(0, left.size());
     };
     auto *m = Open<TeModulFaktury>(212);
@@ -1829,7 +1864,7 @@ TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
     // The user picks an old invoice far down (newest first: near the end).
     int row = -1;
     for (int r = sg->Model().FirstBodyRow(); r <= sg->Model().LastBodyRow() && row < 0; ++r)
-        if (numberOf(sg->RowObject(r)) == ReadFixtureNumber(300))
+        if (NumberOf(sg->RowObject(r)) == ReadFixtureNumber(300))
             row = r;
     ASSERT_GE(row, 0);
     sg->SelectRow(row);
@@ -1837,7 +1872,7 @@ TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
     static_cast<QAbstractItemView *>(sg)->scrollTo(sg->Model().index(row, 0), QAbstractItemView::PositionAtCenter);
     left = onScreen(*sg);
     ASSERT_GT(left.size(), 5);
-    ASSERT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
+    ASSERT_EQ(NumberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
     CloseEmbeddedForm(host.get());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -1867,13 +1902,13 @@ TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
     m->ListMoreRead();
     m->CompleteListing();
     EXPECT_EQ(onScreen(*sg), left);
-    EXPECT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
+    EXPECT_EQ(NumberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
 
     hold.Held = false;
     ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
     QApplication::processEvents();
     EXPECT_EQ(onScreen(*sg), left);
-    EXPECT_EQ(numberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
+    EXPECT_EQ(NumberOf(GridSelectedObject(sg)), ReadFixtureNumber(300));
     EXPECT_EQ(InvoicesList()->GetCurrent(), GridSelectedObject(sg));
     EXPECT_EQ(m->SelectedFaktura(), GridSelectedObject(sg));
     CloseEmbeddedForm(host.get());
@@ -1891,29 +1926,19 @@ TEST_F(InvoicesGridRows, AnInvoiceAnotherCopyDeletedIsPickedNoMoreAndNoCommandAc
 {
     const int count = 300;
     const QString gone = ReadFixtureNumber(166);
-    const auto numberOf = [](tVqxObject *object) {
-        const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
-        return d ? d->Number() : QString();
-    };
-    const auto stored = [](const QString &number) -> TCustomFaktura * {
-        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
-            if (auto *d = AsFaktura(InvoicesList()->GetItem(i)); d && d->Number() == number)
-                return d;
-        return nullptr;
-    };
     SaveReadFixture(count);
     const QString name = InvoicesList()->FileName;
     // The file as the other copy leaves it: without the deleted one.
     const QString withoutIt = name + QStringLiteral(".inny");
     const QString withIt = name + QStringLiteral(".nasz");
     ASSERT_TRUE(QFile::copy(name, withIt));
-    const auto removed = InvoicesList()->Remove(stored(gone));
+    const auto removed = InvoicesList()->Remove(StoredInvoice(gone));
     ASSERT_TRUE(InvoicesList()->Save());
     ASSERT_TRUE(QFile::copy(name, withoutIt));
     ASSERT_TRUE(QFile::remove(name));
     ASSERT_TRUE(QFile::copy(withIt, name));
     InvoicesList()->Unload();
-    ASSERT_NE(stored(gone), nullptr);
+    ASSERT_NE(StoredInvoice(gone), nullptr);
 
     enum class TRoad { OpenedAgain, FoundAgainAtRest, FoundAgainAtTheCommand };
     const struct {
@@ -1922,7 +1947,6 @@ TEST_F(InvoicesGridRows, AnInvoiceAnotherCopyDeletedIsPickedNoMoreAndNoCommandAc
     } roads[] = {{"otwarty ponownie", TRoad::OpenedAgain},
                  {"lista odczytana ponownie, punkt spoczynku", TRoad::FoundAgainAtRest},
                  {"lista odczytana ponownie, od razu polecenie", TRoad::FoundAgainAtTheCommand}};
-    const char *commands[] = {"bUsunFakture", "bEdytuj", "bRozliczenieZaplaty", "bKorekta", "bDrukuj"};
     int tried = 0, told = 0, actedOnAnother = 0;
     for (const auto &road : roads) {
         SCOPED_TRACE(road.Name);
@@ -1934,9 +1958,9 @@ TEST_F(InvoicesGridRows, AnInvoiceAnotherCopyDeletedIsPickedNoMoreAndNoCommandAc
         ASSERT_NE(m, nullptr);
         ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
         TVqxGrid *sg = m->sg;
-        ASSERT_TRUE(SelectGridObject(sg, stored(gone)));
+        ASSERT_TRUE(SelectGridObject(sg, StoredInvoice(gone)));
         sg->Click();
-        ASSERT_EQ(numberOf(GridSelectedObject(sg)), gone);
+        ASSERT_EQ(NumberOf(GridSelectedObject(sg)), gone);
         if (road.Road == TRoad::OpenedAgain) {
             CloseEmbeddedForm(host.get());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1957,33 +1981,20 @@ TEST_F(InvoicesGridRows, AnInvoiceAnotherCopyDeletedIsPickedNoMoreAndNoCommandAc
                 ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
             }
         }
-        ASSERT_EQ(stored(gone), nullptr);
-        for (const char *command : commands) {
-            SCOPED_TRACE(command);
-            ++tried;
-            const qsizetype shownBefore = seam.Messages().size();
-            seam.ExpectMessage(true, QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
-            auto *label = m->findChild<TvqxClickableLabel *>(QString::fromLatin1(command));
-            ASSERT_NE(label, nullptr);
-            QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-            EXPECT_TRUE(seam.AllAnswered());
-            const QStringList shown = seam.Messages().mid(shownBefore);
-            told += shown.size() == 1 && shown.front().contains(QStringLiteral(u"Nie zaznaczono")) ? 1 : 0;
-            for (const QString &text : shown)
-                actedOnAnother += text.contains(QStringLiteral("FV/")) ? 1 : 0;
-        }
+        ASSERT_EQ(StoredInvoice(gone), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ClickCommandsWithNonePicked(*m, seam, tried, told, actedOnAnother));
         EXPECT_EQ(GridSelectedObject(sg), nullptr);
         EXPECT_EQ(count - 1, InvoicesList()->Count()) << "nothing deleted";
         // One still on the list, picked before the list was read again,
         // is found again and acted on.
         const QString kept = ReadFixtureNumber(120);
-        ASSERT_TRUE(SelectGridObject(sg, stored(kept)));
+        ASSERT_TRUE(SelectGridObject(sg, StoredInvoice(kept)));
         sg->Click();
         ASSERT_TRUE(QFile::remove(name));
         ASSERT_TRUE(QFile::copy(withIt, name));
         ASSERT_TRUE(StoredStateChangedByOthers(*InvoicesList()));
         ASSERT_EQ(InvoicesList()->Count(), count);
-        EXPECT_EQ(numberOf(m->SelectedFaktura()), kept);
+        EXPECT_EQ(NumberOf(m->SelectedFaktura()), kept);
         EXPECT_FALSE(ObjectGivenUp(m->SelectedFaktura()));
         CloseEmbeddedForm(host.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -2006,16 +2017,6 @@ TEST_F(InvoicesGridRows, AnInvoiceAnotherCopyDeletedIsPickedNoMoreAndNoCommandAc
 // read ending in the first take is of the two).
 TEST_F(InvoicesGridRows, OpenedAgainItPicksTheInvoiceLeftOrNoneWhenAnotherCopyDeletedIt)
 {
-    const auto numberOf = [](tVqxObject *object) {
-        const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
-        return d ? d->Number() : QString();
-    };
-    const auto stored = [](const QString &number) -> TCustomFaktura * {
-        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
-            if (auto *d = AsFaktura(InvoicesList()->GetItem(i)); d && d->Number() == number)
-                return d;
-        return nullptr;
-    };
     const auto put = [](const QString &from, const QString &to) {
         return (!QFile::exists(to) || QFile::remove(to)) && QFile::copy(from, to);
     };
@@ -2026,7 +2027,6 @@ TEST_F(InvoicesGridRows, OpenedAgainItPicksTheInvoiceLeftOrNoneWhenAnotherCopyDe
     } reads[] = {{"odczyt w kawałkach przy otwarciu", TRead::SlicesAtTheClick},
                  {"lista odczytana cała przed otwarciem", TRead::WholeBefore},
                  {"odczyt w kawałkach kończy się przy otwarciu", TRead::SlicesEndingAtTheOpening}};
-    const char *commands[] = {"bUsunFakture", "bEdytuj", "bRozliczenieZaplaty", "bKorekta", "bDrukuj"};
     int tried = 0, told = 0, actedOnAnother = 0, wrongPicks = 0;
     for (const int count : {2, 300}) {
         SCOPED_TRACE(count);
@@ -2042,13 +2042,13 @@ TEST_F(InvoicesGridRows, OpenedAgainItPicksTheInvoiceLeftOrNoneWhenAnotherCopyDe
         ASSERT_TRUE(put(name, ours));
         // The other copy's files: the picked invoice deleted, or another one
         // paid (the picked one still there).
-        const auto removed = InvoicesList()->Remove(stored(target));
+        const auto removed = InvoicesList()->Remove(StoredInvoice(target));
         ASSERT_TRUE(removed);
         ASSERT_TRUE(InvoicesList()->Save());
         ASSERT_TRUE(put(name, deleted));
         InvoicesList()->Unload();
         ASSERT_TRUE(put(ours, name));
-        stored(newest)->SetPaid(true);
+        StoredInvoice(newest)->SetPaid(true);
         ASSERT_TRUE(InvoicesList()->Save());
         ASSERT_TRUE(put(name, changed));
         for (const auto &read : reads)
@@ -2065,7 +2065,7 @@ TEST_F(InvoicesGridRows, OpenedAgainItPicksTheInvoiceLeftOrNoneWhenAnotherCopyDe
                 auto *m = Open<TeModulFaktury>(212);
                 ASSERT_NE(m, nullptr);
                 ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
-                ASSERT_TRUE(SelectGridObject(m->sg, stored(target)));
+                ASSERT_TRUE(SelectGridObject(m->sg, StoredInvoice(target)));
                 m->sg->Click();
                 ASSERT_NE(m->sg->Row(), m->sg->Model().FirstBodyRow());
                 CloseEmbeddedForm(host.get());
@@ -2092,33 +2092,20 @@ TEST_F(InvoicesGridRows, OpenedAgainItPicksTheInvoiceLeftOrNoneWhenAnotherCopyDe
                     EXPECT_FALSE(InvoicesList()->NotLoaded()) << "the read ended in the opening";
                 }
                 ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
-                ASSERT_EQ(stored(target) == nullptr, gone);
+                ASSERT_EQ(StoredInvoice(target) == nullptr, gone);
                 if (!gone) {
-                    wrongPicks += numberOf(GridSelectedObject(sg)) == target ? 0 : 1;
-                    EXPECT_EQ(numberOf(GridSelectedObject(sg)), target) << "the invoice left picked, found again";
-                    EXPECT_EQ(numberOf(m->SelectedFaktura()), target);
+                    wrongPicks += NumberOf(GridSelectedObject(sg)) == target ? 0 : 1;
+                    EXPECT_EQ(NumberOf(GridSelectedObject(sg)), target) << "the invoice left picked, found again";
+                    EXPECT_EQ(NumberOf(m->SelectedFaktura()), target);
                     EXPECT_FALSE(ObjectGivenUp(m->SelectedFaktura()));
                 } else {
                     wrongPicks += GridSelectedObject(sg) ? 1 : 0;
-                    EXPECT_EQ(GridSelectedObject(sg), nullptr) << numberOf(GridSelectedObject(sg)).toStdString();
+                    EXPECT_EQ(GridSelectedObject(sg), nullptr) << NumberOf(GridSelectedObject(sg)).toStdString();
                     // The focus given to the grid (Tab) picks no row either.
                     sg->setFocus(Qt::TabFocusReason);
                     QApplication::processEvents();
-                    EXPECT_EQ(GridSelectedObject(sg), nullptr) << numberOf(GridSelectedObject(sg)).toStdString();
-                    for (const char *command : commands) {
-                        SCOPED_TRACE(command);
-                        ++tried;
-                        const qsizetype shownBefore = seam.Messages().size();
-                        seam.ExpectMessage(true, QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
-                        auto *label = m->findChild<TvqxClickableLabel *>(QString::fromLatin1(command));
-                        ASSERT_NE(label, nullptr);
-                        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-                        EXPECT_TRUE(seam.AllAnswered());
-                        const QStringList shown = seam.Messages().mid(shownBefore);
-                        told += shown.size() == 1 && shown.front().contains(QStringLiteral(u"Nie zaznaczono")) ? 1 : 0;
-                        for (const QString &text : shown)
-                            actedOnAnother += text.contains(QStringLiteral("FV/")) ? 1 : 0;
-                    }
+                    EXPECT_EQ(GridSelectedObject(sg), nullptr) << NumberOf(GridSelectedObject(sg)).toStdString();
+                    ASSERT_NO_FATAL_FAILURE(ClickCommandsWithNonePicked(*m, seam, tried, told, actedOnAnother));
                     EXPECT_EQ(InvoicesList()->Count(), count - 1) << "nothing deleted";
                 }
                 CloseEmbeddedForm(host.get());
@@ -2139,17 +2126,6 @@ TEST_F(InvoicesGridRows, OpenedAgainItPicksTheInvoiceLeftOrNoneWhenAnotherCopyDe
 // picked. A short list and one listed in steps alike.
 TEST_F(InvoicesGridRows, TheArchiveMoveTakingThePickedInvoiceLeavesNothingPicked)
 {
-    const auto numberOf = [](tVqxObject *object) {
-        const TCustomFaktura *d = object ? AsFaktura(object) : nullptr;
-        return d ? d->Number() : QString();
-    };
-    const auto stored = [](const QString &number) -> TCustomFaktura * {
-        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
-            if (auto *d = AsFaktura(InvoicesList()->GetItem(i)); d && d->Number() == number)
-                return d;
-        return nullptr;
-    };
-    const char *commands[] = {"bUsunFakture", "bEdytuj", "bRozliczenieZaplaty", "bKorekta", "bDrukuj"};
     for (const int count : {30, 3000}) {
         for (const bool pickMoved : {true, false}) {
             SCOPED_TRACE(testing::Message() << count << (pickMoved ? " invoices, the picked one moved" : " invoices, another one moved"));
@@ -2164,33 +2140,25 @@ TEST_F(InvoicesGridRows, TheArchiveMoveTakingThePickedInvoiceLeavesNothingPicked
             ASSERT_NE(m, nullptr);
             ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
             const QString picked = ReadFixtureNumber(count / 2), other = ReadFixtureNumber(count / 2 + 1);
-            ASSERT_TRUE(SelectGridObject(m->sg, stored(picked)));
+            ASSERT_TRUE(SelectGridObject(m->sg, StoredInvoice(picked)));
             m->sg->Click();
-            ASSERT_EQ(numberOf(GridSelectedObject(m->sg)), picked);
+            ASSERT_EQ(NumberOf(GridSelectedObject(m->sg)), picked);
             const QString moving = pickMoved ? picked : other;
             m->RunKeepingListing(
                 [&] { MoveInvoicesToArchive([&](const TCustomFaktura &d) { return d.Number() == moving; }); });
             ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
-            ASSERT_EQ(stored(moving), nullptr);
+            ASSERT_EQ(StoredInvoice(moving), nullptr);
             if (!pickMoved) {
-                EXPECT_EQ(numberOf(GridSelectedObject(m->sg)), picked);
-                EXPECT_EQ(numberOf(m->SelectedFaktura()), picked);
+                EXPECT_EQ(NumberOf(GridSelectedObject(m->sg)), picked);
+                EXPECT_EQ(NumberOf(m->SelectedFaktura()), picked);
             } else {
                 EXPECT_EQ(GridSelectedObject(m->sg), nullptr);
                 // Tab into the grid picks no row of its own either.
                 m->sg->setFocus(Qt::TabFocusReason);
-                for (const char *command : commands) {
-                    SCOPED_TRACE(command);
-                    const qsizetype shownBefore = seam.Messages().size();
-                    seam.ExpectMessage(true, QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
-                    auto *label = m->findChild<TvqxClickableLabel *>(QString::fromLatin1(command));
-                    ASSERT_NE(label, nullptr);
-                    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-                    EXPECT_TRUE(seam.AllAnswered());
-                    const QStringList shown = seam.Messages().mid(shownBefore);
-                    ASSERT_EQ(shown.size(), 1);
-                    EXPECT_TRUE(shown.front().contains(QStringLiteral(u"Nie zaznaczono"))) << shown.front().toStdString();
-                }
+                int tried = 0, told = 0, actedOnAnother = 0;
+                ASSERT_NO_FATAL_FAILURE(ClickCommandsWithNonePicked(*m, seam, tried, told, actedOnAnother));
+                EXPECT_EQ(told, tried);
+                EXPECT_EQ(actedOnAnother, 0);
                 EXPECT_EQ(InvoicesList()->Count(), count - 1) << "nothing deleted";
             }
             CloseEmbeddedForm(host.get());

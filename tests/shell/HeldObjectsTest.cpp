@@ -56,6 +56,34 @@ const QRegularExpression kHolderCommands(
     QStringLiteral(u"^(Now[aey]|Edytuj|Zmień|Popraw|Anuluj|Pokaż|Szczegół|Podgląd|Otwórz|Wybierz)"),
     QRegularExpression::CaseInsensitiveOption);
 
+// 300 contractors ("Kontrahent 1000"…) and 300 goods ("Towar 1000"…, code
+// "T1000"…), stored.
+void AddContractorsAndGoods()
+{
+    for (int i = 0; i < 300; ++i) {
+        TDane dane;
+        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(1000 + i);
+        dane.Miasto = QStringLiteral("Opole");
+        AddContractor(dane);
+        auto *item = new TTowaryItem;
+        item->SetName(QStringLiteral("Towar %1").arg(1000 + i));
+        item->SetCode(QStringLiteral("T%1").arg(1000 + i));
+        item->SetUnit(QStringLiteral("szt."));
+        WarehouseList(1)->Add(item);
+    }
+    GuardedCall([] { SaveAllData(); });
+}
+
+// A contractor's or a goods item's name; empty for anything else.
+QString RecordNameOf(const tVqxObject *object)
+{
+    if (const auto *item = dynamic_cast<const tVqxItem *>(object))
+        return item->Dane.Nazwa;
+    if (const auto *t = dynamic_cast<const TTowaryItem *>(object))
+        return t->Name();
+    return QString();
+}
+
 // How the module's lists are read again.
 enum class TRoad {
     TakeBack,      // a step whose commit was not made is taken back
@@ -566,18 +594,7 @@ TEST_F(HeldObjects, TheInvoicesModuleKeepsItsPickAndViewAfterAnotherProgramsChan
 // that no command acts on another one.
 TEST_F(HeldObjects, TheContractorsAndGoodsModulesKeepTheirPickAndViewAfterAnotherProgramsChange)
 {
-    for (int i = 0; i < 300; ++i) {
-        TDane dane;
-        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(1000 + i);
-        dane.Miasto = QStringLiteral("Opole");
-        AddContractor(dane);
-        auto *item = new TTowaryItem;
-        item->SetName(QStringLiteral("Towar %1").arg(1000 + i));
-        item->SetCode(QStringLiteral("T%1").arg(1000 + i));
-        item->SetUnit(QStringLiteral("szt."));
-        WarehouseList(1)->Add(item);
-    }
-    GuardedCall([] { SaveAllData(); });
+    AddContractorsAndGoods();
     struct TCase {
         int module;
         tVqxList *(*list)();
@@ -649,25 +666,7 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesKeepTheirPickAndViewAfterAnothe
 // another record.
 TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrNone)
 {
-    for (int i = 0; i < 300; ++i) {
-        TDane dane;
-        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(1000 + i);
-        dane.Miasto = QStringLiteral("Opole");
-        AddContractor(dane);
-        auto *item = new TTowaryItem;
-        item->SetName(QStringLiteral("Towar %1").arg(1000 + i));
-        item->SetCode(QStringLiteral("T%1").arg(1000 + i));
-        item->SetUnit(QStringLiteral("szt."));
-        WarehouseList(1)->Add(item);
-    }
-    GuardedCall([] { SaveAllData(); });
-    const auto nameOf = [](const tVqxObject *object) {
-        if (const auto *item = dynamic_cast<const tVqxItem *>(object))
-            return item->Dane.Nazwa;
-        if (const auto *t = dynamic_cast<const TTowaryItem *>(object))
-            return t->Name();
-        return QString();
-    };
+    AddContractorsAndGoods();
     struct TCase {
         int module;
         tVqxList *(*list)();
@@ -689,7 +688,7 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
         grid->Click();
         Settle();
         tVqxObject *pickedObject = grid->RowObject(pickedRow);
-        const QString picked = nameOf(pickedObject);
+        const QString picked = RecordNameOf(pickedObject);
         ASSERT_FALSE(picked.isEmpty());
         GuardedCall([] { ShowStartPage(); });
         Settle();
@@ -707,7 +706,7 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
         const tVqxObject *now = GridSelectedObject(grid);
         if (c.pickedGone) {
             wrongPicks += now ? 1 : 0;
-            EXPECT_EQ(now, nullptr) << "no row picked: " << nameOf(now).toStdString();
+            EXPECT_EQ(now, nullptr) << "no row picked: " << RecordNameOf(now).toStdString();
             // The focus given to the grid (Tab) picks no row either.
             grid->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
@@ -731,11 +730,11 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
                 }
             });
             actedOnAnother += acted ? 1 : 0;
-            EXPECT_EQ(acted, nullptr) << "acted on " << nameOf(acted).toStdString();
+            EXPECT_EQ(acted, nullptr) << "acted on " << RecordNameOf(acted).toStdString();
         } else {
-            wrongPicks += nameOf(now) == picked ? 0 : 1;
+            wrongPicks += RecordNameOf(now) == picked ? 0 : 1;
             ASSERT_NE(now, nullptr) << "a row is picked";
-            EXPECT_EQ(nameOf(now), picked) << "the record picked before";
+            EXPECT_EQ(RecordNameOf(now), picked) << "the record picked before";
             EXPECT_GE(list->IndexOf(now), 0) << "the picked record is the list's";
         }
         GuardedCall([] { ShowStartPage(); });
@@ -754,25 +753,7 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
 // record the list gave up.
 TEST_F(HeldObjects, ACommandWhileTheContractorsOrGoodsAreListedAnewActsOnThePickedRecordOnly)
 {
-    for (int i = 0; i < 300; ++i) {
-        TDane dane;
-        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(1000 + i);
-        dane.Miasto = QStringLiteral("Opole");
-        AddContractor(dane);
-        auto *item = new TTowaryItem;
-        item->SetName(QStringLiteral("Towar %1").arg(1000 + i));
-        item->SetCode(QStringLiteral("T%1").arg(1000 + i));
-        item->SetUnit(QStringLiteral("szt."));
-        WarehouseList(1)->Add(item);
-    }
-    GuardedCall([] { SaveAllData(); });
-    const auto nameOf = [](const tVqxObject *object) {
-        if (const auto *item = dynamic_cast<const tVqxItem *>(object))
-            return item->Dane.Nazwa;
-        if (const auto *t = dynamic_cast<const TTowaryItem *>(object))
-            return t->Name();
-        return QString();
-    };
+    AddContractorsAndGoods();
     for (const int id : {217, 236}) {
         SCOPED_TRACE(id);
         QWidget *module = Show(id);
@@ -783,7 +764,7 @@ TEST_F(HeldObjects, ACommandWhileTheContractorsOrGoodsAreListedAnewActsOnThePick
         grid->SelectRow(pickedRow);
         grid->Click();
         Settle();
-        const QString picked = nameOf(grid->RowObject(pickedRow));
+        const QString picked = RecordNameOf(grid->RowObject(pickedRow));
         ASSERT_FALSE(picked.isEmpty());
         tVqxList *list = id == 217 ? ContractorsList() : WarehouseList(1);
         // The command of each module that acts on its pick: the contractor
@@ -809,7 +790,7 @@ TEST_F(HeldObjects, ACommandWhileTheContractorsOrGoodsAreListedAnewActsOnThePick
         // holds it, or none (the command refused), never one given up.
         if (tVqxObject *acted = command()) {
             EXPECT_GE(list->IndexOf(acted), 0) << "the record acted on is the list's";
-            EXPECT_EQ(nameOf(acted), picked);
+            EXPECT_EQ(RecordNameOf(acted), picked);
         }
         if (id == 217)
             for (qsizetype i = 0; i < list->RawCount(); ++i)
@@ -822,7 +803,7 @@ TEST_F(HeldObjects, ACommandWhileTheContractorsOrGoodsAreListedAnewActsOnThePick
         tVqxObject *acted = command();
         ASSERT_NE(acted, nullptr) << "the command acted on the record picked";
         EXPECT_GE(list->IndexOf(acted), 0) << "the record acted on is the list's";
-        EXPECT_EQ(nameOf(acted), picked) << "the record picked before, no other";
+        EXPECT_EQ(RecordNameOf(acted), picked) << "the record picked before, no other";
         EXPECT_EQ(GridSelectedObject(grid), acted);
         EXPECT_EQ(TicksUntilFreed(), RetiredInWorkLists()) << "alive: " << FormsAlive().toStdString();
         GuardedCall([] { ShowStartPage(); });

@@ -1138,6 +1138,11 @@ void TVqxGrid::keyPressEvent(QKeyEvent *event)
 
 QModelIndex TVqxGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
+    // No row current (none picked): Tab and Backtab move the focus on
+    // instead of picking a row the user did not choose (the view would take
+    // them to its first cell); the arrows, Home and End pick one.
+    if (!currentIndex().isValid() && (action == MoveNext || action == MovePrevious))
+        return QModelIndex();
     QModelIndex index = QTableView::moveCursor(action, modifiers);
     if (!index.isValid())
         return index;

@@ -246,6 +246,11 @@ TEST_F(GridTest, TabIntoAGridWithNoRowPickedPicksNone)
     QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(&grid, &tab);
     EXPECT_FALSE(grid.currentIndex().isValid());
+    // A further Tab in the grid (which moves between cells once one is
+    // current) picks none either.
+    QKeyEvent next(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &next);
+    EXPECT_FALSE(grid.currentIndex().isValid());
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(&grid, &down);
     EXPECT_EQ(grid.currentIndex().row(), grid.Model().FirstBodyRow());

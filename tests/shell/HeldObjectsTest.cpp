@@ -84,6 +84,19 @@ QString RecordNameOf(const tVqxObject *object)
     return QString();
 }
 
+// The contractors' and the goods module (by their numbers) with their
+// lists, each with the picked record kept and gone.
+struct TPickCase {
+    int module;
+    tVqxList *(*list)();
+    bool pickedGone;
+};
+tVqxList *GoodsList() { return WarehouseList(1); }
+const TPickCase kPickCases[] = {{217, &ContractorsList, false},
+                                {217, &ContractorsList, true},
+                                {236, &GoodsList, false},
+                                {236, &GoodsList, true}};
+
 // How the module's lists are read again.
 enum class TRoad {
     TakeBack,      // a step whose commit was not made is taken back
@@ -595,15 +608,7 @@ TEST_F(HeldObjects, TheInvoicesModuleKeepsItsPickAndViewAfterAnotherProgramsChan
 TEST_F(HeldObjects, TheContractorsAndGoodsModulesKeepTheirPickAndViewAfterAnotherProgramsChange)
 {
     AddContractorsAndGoods();
-    struct TCase {
-        int module;
-        tVqxList *(*list)();
-        bool pickedGone;
-    };
-    const auto goods = [] { return WarehouseList(1); };
-    const TCase cases[] = {{217, &ContractorsList, false}, {217, &ContractorsList, true},
-                           {236, goods, false},            {236, goods, true}};
-    for (const TCase &c : cases) {
+    for (const TPickCase &c : kPickCases) {
         SCOPED_TRACE(QStringLiteral("%1%2").arg(c.module).arg(c.pickedGone ? ", the picked record gone" : "").toStdString());
         QWidget *module = Show(c.module);
         ASSERT_NE(module, nullptr);
@@ -667,16 +672,8 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesKeepTheirPickAndViewAfterAnothe
 TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrNone)
 {
     AddContractorsAndGoods();
-    struct TCase {
-        int module;
-        tVqxList *(*list)();
-        bool pickedGone;
-    };
-    const auto goods = [] { return WarehouseList(1); };
-    const TCase cases[] = {{217, &ContractorsList, false}, {217, &ContractorsList, true},
-                           {236, goods, false},            {236, goods, true}};
     int tried = 0, actedOnAnother = 0, wrongPicks = 0;
-    for (const TCase &c : cases) {
+    for (const TPickCase &c : kPickCases) {
         SCOPED_TRACE(QStringLiteral("%1%2").arg(c.module).arg(c.pickedGone ? ", the picked record gone" : "").toStdString());
         QWidget *module = Show(c.module);
         ASSERT_NE(module, nullptr);

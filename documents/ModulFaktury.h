@@ -169,9 +169,9 @@ protected:
     // on a list read again keeps it.
     void hideEvent(QHideEvent *event) override;
     // The pick of that view (none when the view follows the newest), found
-    // again on a list read whole before the module opens: by its number
-    // first, the whole key only where the number is the same. While the file
-    // is read in slices the read finds it (FindLeftView).
+    // again on a list read whole before the module opens, by its identity
+    // (TDocumentIdentity::Match). While the file is read in slices the read
+    // finds it (FindLeftView).
     QString LeftPickKey() const override;
     TLeftPickAgain PickLeftAgain(TLeftPick &left) override;
     // A read under way read on, then the listing's steps made (StageListing).
@@ -366,7 +366,8 @@ private:
     // The view the module leaves now: still to be found, or the rows the
     // user has (none when the view follows the newest).
     TLeftView ViewLeft() const;
-    // The entry of the list matching the key (RowKey), its number compared first.
+    // Whether an entry of the list is the document of the key (RowKey's
+    // text of its identity), as TDocumentIdentity::Match tells.
     static std::function<bool(const tVqxObject &)> MatchesKey(const QString &key);
     // The left view's pick found in the list read whole, made current; the
     // left view dropped. Gone: none current (and the fill's pick cleared).

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
-#include <QFocusEvent>
 #include <QSet>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -1138,9 +1137,11 @@ void TVqxGrid::keyPressEvent(QKeyEvent *event)
 
 QModelIndex TVqxGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    // No row current (none picked): Tab and Backtab move the focus on
-    // instead of picking a row the user did not choose (the view would take
-    // them to its first cell); the arrows, Home and End pick one.
+    // No row current (none picked): the focus coming into the grid (the view
+    // asks for the next cell to make its first row current) and Tab or
+    // Backtab in it (which would take the first cell) pick no row the user
+    // did not choose, and Tab moves the focus on; the arrows, Home and End
+    // pick one.
     if (!currentIndex().isValid() && (action == MoveNext || action == MovePrevious))
         return QModelIndex();
     QModelIndex index = QTableView::moveCursor(action, modifiers);
@@ -1156,19 +1157,6 @@ QModelIndex TVqxGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     if (!currentIndex().isValid() && action == MoveEnd)
         row = last;
     return row == index.row() ? index : m_model->index(row, index.column());
-}
-
-void TVqxGrid::focusInEvent(QFocusEvent *event)
-{
-    // The view would make its first row current when it has none; a current
-    // index set, even to none, keeps it from that. Only for the focus the
-    // user moves (Tab, the window made active again, a menu closed, a
-    // shortcut): a form that puts the focus into its grid itself means the
-    // keys to start at its first row.
-    const Qt::FocusReason reason = event->reason();
-    if (!currentIndex().isValid() && reason != Qt::MouseFocusReason && reason != Qt::OtherFocusReason)
-        setCurrentIndex(QModelIndex());
-    QTableView::focusInEvent(event);
 }
 
 void TVqxGrid::mousePressEvent(QMouseEvent *event)

@@ -272,11 +272,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    // The focus the user moves (Tab, the window made active again) to a
-    // grid with no row picked picks none: the user has not chosen one, and
-    // a command must say that nothing is picked (an arrow key then picks
-    // the first row).
-    void focusInEvent(QFocusEvent *event) override;
     // A click on the picked cell opens its editor at once.
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     using QTableView::edit;

@@ -1,6 +1,7 @@
 #include "app/HeldListObjects.h"
 
 #include "app/ModuleHost.h"
+#include "platform/MemoryPolicy.h"
 #include "data/DataCommit.h"
 #include "data/RetiredObjects.h"
 #include "ui/ProgressStrip.h"
@@ -16,10 +17,6 @@
 #include <QVariant>
 
 #include <atomic>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -163,21 +160,18 @@ QPointer<QTimer> g_sliceTimer;
 // What the allocator keeps of freed memory (the pieces of a list read on
 // threads of their own, scattered among what lives on) given back to the
 // system, so that the program's resident size falls back after a list is
-// read again instead of staying at its highest. On a thread of its own (the
-// walk over a large heap would freeze the window) and only once the last
-// slice has freed what was released: the window's thread then frees nothing
-// into the arenas of the threads that read the lists, which is where the
-// walk spends its time holding them.
-void GiveFreedMemoryBack()
+// read again instead of staying at its highest. On a thread of its own and
+// only once the last slice has freed what was released: the window's thread
+// then frees nothing meanwhile into the arenas a give-back may hold (glibc's
+// holds each arena whole while it walks it).
+void GiveBackOnAThread()
 {
-#if defined(__GLIBC__)
     if (g_givingBack.exchange(true))
         return;
     QThreadPool::globalInstance()->start([] {
-        malloc_trim(0);
+        GiveFreedMemoryBack();
         g_givingBack = false;
     });
-#endif
 }
 
 // Between two slices, and how often a program not at rest is asked again.
@@ -205,7 +199,7 @@ void FreeSlice()
         g_sliceTimer->stop();
     if (g_freedSinceGiveBack >= kGiveBackAfterFreed) {
         g_freedSinceGiveBack = 0;
-        GiveFreedMemoryBack();
+        GiveBackOnAThread();
     }
 }
 

@@ -3,11 +3,11 @@
 // of one load of a data file into a list, and how far one load raises the
 // peak resident memory, measured in a child process of its own.
 #include "BenchParties.h"
+#include "platform/MemoryPolicy.h"
 #include "data/VqxList.h"
 
 #include <cstdio>
 #include <ctime>
-#include <malloc.h>
 #include <type_traits>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,7 +55,7 @@ template <class Prepare, class Work> TChildRun RunInChild(Prepare prepare, Work 
         prepare();
         // Memory the parent freed but the allocator kept resident would take
         // the work's allocations without raising the peak: it goes first.
-        malloc_trim(0);
+        GiveFreedMemoryBack();
         ResetPeak();
         TChildRun got;
         const qint64 before = StatusBytes("VmRSS:");

@@ -4,6 +4,7 @@
 // the benchmark for one measurement.
 #include "BenchSuite.h"
 #include "core/Dane.h"
+#include "platform/MemoryPolicy.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <dlfcn.h>
 #include <malloc.h>
 #include <random>
 #include <vector>
@@ -123,15 +125,30 @@ inline qint64 StatusBytes(const char *key)
 // The peak resident memory starts again from the current one.
 inline void ResetPeak()
 {
-    malloc_trim(0);
+    GiveFreedMemoryBack();
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
 
-// Bytes the heap hands out now (small blocks and mapped ones).
+// Bytes the heap hands out now: jemalloc's count of allocated bytes when
+// it is the allocator (as in the program), else the C library's small
+// blocks and mapped ones.
 inline qint64 HeapBytes()
 {
+    using TMallctl = int (*)(const char *, void *, size_t *, void *, size_t);
+    static const auto mallctl = reinterpret_cast<TMallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+    if (mallctl) {
+        // The figures are as of the last "epoch": moved on first.
+        uint64_t epoch = 1;
+        size_t size = sizeof(epoch);
+        mallctl("epoch", &epoch, &size, &epoch, size);
+        size_t allocated = 0;
+        size = sizeof(allocated);
+        if (mallctl("stats.allocated", &allocated, &size, nullptr, 0) == 0)
+            return qint64(allocated);
+        return -1;
+    }
     const struct mallinfo2 m = mallinfo2();
     return qint64(m.uordblks + m.hblkhd);
 }

@@ -9,6 +9,7 @@
 // bytes, read into memory by a load, are part of that rise).
 #include "BenchParties.h"
 #include "core/Dates.h"
+#include "platform/MemoryPolicy.h"
 #include "core/Money.h"
 #include "core/Scrambler.h"
 #include "core/UiHooks.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <malloc.h>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,7 +207,7 @@ template <class Prepare, class Work> qint64 PeakRise(Prepare prepare, Work work)
     if (child == 0) {
         close(fds[0]);
         auto prepared = prepare();
-        malloc_trim(0); // free memory the parent left resident must not hide the rise
+        GiveFreedMemoryBack(); // free memory the parent left resident must not hide the rise
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5"); // peak := current

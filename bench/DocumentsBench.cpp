@@ -11,6 +11,7 @@
 // memory, against the image size.
 #include "BenchParties.h"
 #include "core/Dates.h"
+#include "platform/MemoryPolicy.h"
 #include "core/Money.h"
 #include "data/GenericItems.h"
 #include "data/SmallRows.h"
@@ -23,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <malloc.h>
 #include <map>
 #include <random>
 
@@ -131,7 +131,7 @@ qint64 StatusKb(const char *key)
 // The rise of the peak resident memory over work, in bytes (this process).
 template <class Work> qint64 PeakRiseOf(Work work)
 {
-    malloc_trim(0);
+    GiveFreedMemoryBack();
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5"); // peak := current

@@ -2,6 +2,7 @@
 
 #include "core/Crc32c.h"
 #include "core/ErrorLog.h"
+#include "platform/MemoryPolicy.h"
 #include "core/UiHooks.h"
 #include "data/DataFile.h"
 #include "data/JournalFormat.h"
@@ -16,7 +17,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <malloc.h>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -402,7 +402,7 @@ void JournalAfterRead(tVqxList &list, qsizetype shown)
         ~TGiveBackFreed()
         {
             if (Due)
-                malloc_trim(0);
+                GiveFreedMemoryBack();
         }
     } giveBack;
     TJournalFile file;

@@ -31,7 +31,23 @@ std::unordered_set<const tVqxList *> &ReferringLists()
 }
 const tVqxList *g_lastReferring = nullptr;
 
+// Deletions of objects nothing can reach under way (FreeingRetiredObjects).
+int g_freeingRetired = 0;
+
+// Deletes an object the bin frees, counted as such while its destructors run.
+void DeleteRetired(TVqxPersistent *object)
+{
+    ++g_freeingRetired;
+    try {
+        delete object;
+    } catch (...) {
+    }
+    --g_freeingRetired;
+}
+
 } // namespace
+
+bool FreeingRetiredObjects() { return g_freeingRetired > 0; }
 
 void NoteReferringList(const tVqxList *list)
 {
@@ -238,10 +254,7 @@ struct TRetireBin {
             TVqxPersistent *o = block[ReleasedAt++];
             --ReleasedCount;
             ++freed;
-            try {
-                delete o;
-            } catch (...) {
-            }
+            DeleteRetired(o);
         }
         if (Released.empty())
             ReleasedAt = 0;
@@ -262,11 +275,11 @@ struct TRetireBin {
             std::vector<TBatch> batches;
             batches.swap(Batches);
             for (const auto &[o, generation] : single)
-                delete o;
+                DeleteRetired(o);
             for (const TBatch &batch : batches)
                 for (size_t i = 0; i < batch.Objects.size(); ++i)
                     if (!batch.Gone[i])
-                        delete batch.Objects[i];
+                        DeleteRetired(batch.Objects[i]);
         }
     }
 };

@@ -27,4 +27,10 @@ void TakeBackRetired(TVqxPersistent *object);
 // the bin, under one generation. Nothing when objects is empty.
 void RetireEntriesTogether(std::vector<TVqxPersistent *> objects);
 
+// Whether the bin is deleting objects nothing can reach: a list destroyed
+// meanwhile is part of one of them, and its entries' going changes no data
+// anyone can read (a note of it would move the data's stamp, and with it
+// everything worked out of the lists shown and kept against that stamp).
+bool FreeingRetiredObjects();
+
 #pragma GCC visibility pop

@@ -243,7 +243,9 @@ tVqxList::~tVqxList()
     SettleLogLinesOfList(*this);
     LeaveListRegisters(this);
     ForgetReferringList(this);
-    FreeOwnedEntries();
+    // Part of an object the retire bin frees, the list is reachable by
+    // nothing: its entries' going is no change of data.
+    FreeOwnedEntries(!FreeingRetiredObjects());
     if (Kind != 0)
         JournalForget(*this);
 }
@@ -270,7 +272,7 @@ bool tVqxList::Adopt(TVqxPersistent *object)
     return true;
 }
 
-std::vector<tVqxList::TEntry> tVqxList::TakeAllEntries()
+std::vector<tVqxList::TEntry> tVqxList::TakeAllEntries(bool noteChange)
 {
     // What was noted of the entries' changes goes with them.
     if (Kind != 0)
@@ -278,15 +280,16 @@ std::vector<tVqxList::TEntry> tVqxList::TakeAllEntries()
     std::vector<TEntry> items;
     items.swap(m_items);
     m_entriesStamp = NextEntriesStamp();
-    NoteEntriesChanged();
+    if (noteChange)
+        NoteEntriesChanged();
     m_current = nullptr;
     m_deferred.reset();
     return items;
 }
 
-void tVqxList::FreeOwnedEntries()
+void tVqxList::FreeOwnedEntries(bool noteChange)
 {
-    for (const TEntry &e : TakeAllEntries()) {
+    for (const TEntry &e : TakeAllEntries(noteChange)) {
         if (!e.Owned || !e.Item)
             continue;
         try {

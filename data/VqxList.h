@@ -580,12 +580,14 @@ private:
     // Adopts object when it belongs to no list; whether this list owns it now.
     bool Adopt(TVqxPersistent *object);
     // Takes every entry out of the list, with what was noted of their
-    // changes, and hands them over to be disposed of.
-    std::vector<TEntry> TakeAllEntries();
+    // changes, and hands them over to be disposed of; the data's change is
+    // noted unless noteChange is false (the list goes with what owns it,
+    // which nothing can reach).
+    std::vector<TEntry> TakeAllEntries(bool noteChange = true);
     // Gives up every entry (adopted ones go to the retire bin).
     void GiveUpEntries();
-    // Deletes every entry the list owns.
-    void FreeOwnedEntries();
+    // Deletes every entry the list owns (noteChange: TakeAllEntries).
+    void FreeOwnedEntries(bool noteChange = true);
     void CheckIndex(qsizetype index, qsizetype limit) const;
     // Takes the entry out; a failure of the deletion's journal entry stops
     // the operation only when journalErrorsStop.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #if defined(__GLIBC__)
+#include <dlfcn.h>
 #include <malloc.h>
 #endif
 
@@ -15,6 +16,20 @@ namespace {
 // slice of frees can leave waiting (10,000 blocks a request).
 int g_filingRequestsLeft = 0;
 constexpr int filingRequestsBound = 1000;
+
+// jemalloc's control call when it is the allocator in use (the executable
+// links it before the C library), else null.
+using TMallctl = int (*)(const char *, void *, std::size_t *, void *, std::size_t);
+
+TMallctl Mallctl()
+{
+#if defined(__GLIBC__)
+    static const TMallctl found = reinterpret_cast<TMallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+    return found;
+#else
+    return nullptr;
+#endif
+}
 
 } // namespace
 
@@ -59,4 +74,18 @@ bool FileFreedBlocksInStep(long long budgetNs)
     g_filingRequestsLeft = 0;
 #endif
     return true;
+}
+
+bool FreedMemoryGoesBackInPieces() { return Mallctl() != nullptr; }
+
+void GiveFreedMemoryBack()
+{
+    if (const TMallctl mallctl = Mallctl()) {
+        // Every arena's unused pages ("4096": all arenas at once).
+        mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+        return;
+    }
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

@@ -1,6 +1,12 @@
 #pragma once
 // How the program's heap treats freed memory.
 //
+// The program's executables run on jemalloc (platform/allocator/): it keeps
+// freed memory for reuse and gives what stays unused back to the system on
+// a thread of its own, a few pages at a time. The rest of this header is
+// what the C library's own allocator needs in a build without it (one with
+// sanitizers); under jemalloc those calls cost nothing.
+//
 // Printing, reading a big list and refilling a grid free and allocate blocks
 // of megabytes over and over (a PDF page is compressed through two buffers
 // of about 10 MB each). By default the C library hands such memory back to
@@ -28,3 +34,15 @@ void NoteBlocksFreedInSlices();
 // (at once when none were noted). A bounded number of requests follows each
 // note, so that it ends under any allocator.
 bool FileFreedBlocksInStep(long long budgetNs);
+
+// Gives back to the system what the allocator keeps of freed memory, so that
+// the resident size falls back after a large list was let go instead of
+// staying at its highest: under jemalloc every arena's unused pages at once;
+// under the C library's allocator malloc_trim, which holds each arena whole
+// while it walks it, so that its callers call it where nothing waits for the
+// arenas. Safe on any thread; never raises.
+void GiveFreedMemoryBack();
+
+// Whether the allocator in use is jemalloc (its give-back holds none of its
+// locks for long, so the window's allocations never wait for it).
+bool FreedMemoryGoesBackInPieces();

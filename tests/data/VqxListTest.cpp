@@ -470,6 +470,39 @@ TEST_F(ListTest, ReleasedObjectsAreFreedInBoundedSlices)
     EXPECT_EQ(ReleasedObjectCount(), 0);
 }
 
+// Freeing what nothing can reach changes no data anyone reads: the lists
+// inside the objects freed (a document's lines) go without moving the
+// data's stamp, which everything worked out of the lists shown is kept
+// against; a list's entries freed while the list lives still move it.
+TEST_F(ListTest, FreeingReleasedObjectsLeavesTheDataStampAsItWas)
+{
+    class TWithLines : public TCounted {
+    public:
+        tVqxList Lines{this};
+    };
+    TCounted::Alive = 0;
+    tVqxList list;
+    for (int i = 0; i < 40; ++i) {
+        auto *document = new TWithLines;
+        document->Lines.Add(new TCounted);
+        document->Lines.Add(new TCounted);
+        list.Add(document);
+    }
+    list.Clear();
+    ReleaseRetiredUpTo(RetireGeneration());
+    const quint64 stamp = DataChangeStamp();
+    while (ReleasedObjectCount() > 0)
+        FreeReleasedFor(0);
+    EXPECT_EQ(TCounted::Alive, 0);
+    EXPECT_EQ(DataChangeStamp(), stamp);
+
+    TWithLines alive;
+    alive.Lines.Add(new TCounted);
+    const quint64 before = DataChangeStamp();
+    alive.Lines.FreeItems();
+    EXPECT_NE(DataChangeStamp(), before);
+}
+
 // Whoever keeps objects of a list with its stamp learns from the stamp
 // alone whether one of them may be gone: it changes exactly when an entry
 // leaves (or the entries are put in another order as a whole), and no two

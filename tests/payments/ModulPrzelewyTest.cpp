@@ -478,9 +478,10 @@ TEST_P(TransfersBatchInSteps, ASlicedRunGivesTheWholeRunsResultAndEscLeavesNothi
             ASSERT_EQ(rows.size(), m->sg->RowCount()) << text.toStdString();
             for (int row = 0; row < m->sg->RowCount(); ++row) {
                 EXPECT_EQ(rows.at(row).size(), rows.first().size()) << rows.at(row).join(u'|').toStdString();
-                if (row >= m->sg->FixedRows())
+                if (row >= m->sg->FixedRows()) {
                     EXPECT_TRUE(rows.at(row).join(u'\t').contains(Plain(m->sg->Cell(row, 6))))
                         << rows.at(row).join(u'|').toStdString();
+                }
             }
         }
         if (c.Run == TTransfersRun::Slices) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 // The blocks a slice freed are filed a request at a time when the step is
@@ -28,4 +31,47 @@ TEST(MemoryPolicy, FilingTheBlocksFreedInSlicesEnds)
         }
         EXPECT_TRUE(FileFreedBlocksInStep(0)); // nothing left noted
     }
+}
+
+namespace {
+
+// Resident kB of this process, from /proc (0 when it cannot be read).
+long ResidentKb()
+{
+    std::FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    long pages = 0, resident = 0;
+    const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+} // namespace
+
+// The executables run on jemalloc (a build with sanitizers on theirs), whose
+// give-back holds no lock the window's allocations wait for; what a list of
+// small objects freed goes back to the system when asked, at once, not after
+// jemalloc's own delay of seconds.
+TEST(MemoryPolicy, FreedMemoryOfSmallObjectsGoesBackWhenAsked)
+{
+#if defined(MORWEK_JEMALLOC)
+    EXPECT_TRUE(FreedMemoryGoesBackInPieces());
+#else
+    EXPECT_FALSE(FreedMemoryGoesBackInPieces());
+#endif
+    constexpr int kBlocks = 256 * 1024; // 64 MB in blocks of 256 bytes
+    std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.reserve(kBlocks);
+    for (int i = 0; i < kBlocks; ++i) {
+        blocks.emplace_back(new char[256]);
+        std::memset(blocks.back().get(), 1, 256); // resident, not merely reserved
+    }
+    const long held = ResidentKb();
+    blocks.clear();
+    blocks.shrink_to_fit();
+    GiveFreedMemoryBack();
+    const long after = ResidentKb();
+    ASSERT_GT(held, 0);
+    EXPECT_LT(after, held - 32 * 1024) << "resident " << held << " kB before, " << after << " kB after";
 }

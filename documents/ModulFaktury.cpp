@@ -596,6 +596,32 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             strings.append({QString(), static_cast<TCustomFaktura *>(doc)});
 }
 
+void TeModulFaktury::MakeRoomForListing(qsizetype from)
+{
+    const size_t items = size_t(m_items.size());
+    if (m_rowTotals.capacity() >= items && m_keptCells.capacity() >= items &&
+        (m_sortAfterSteps >= 0 || sg->RowCount() + qsizetype(items) - from <= qsizetype(sg->Model().RowCapacity())))
+        return;
+    // As many as the part read so far promises (the list's records to come
+    // listed in the same share), and room to spare; at least twice the room
+    // there was, as a vector grows by itself.
+    size_t expected = items;
+    qint64 read = 0, count = 0;
+    List()->SlicedReadProgress(read, count);
+    if (count > read && read > 0) {
+        const double share = double(items) / double(read);
+        expected = std::max(expected, std::min(size_t(count), size_t(share * double(count) * 1.125) + 64));
+    }
+    expected = std::max(expected, 2 * m_rowTotals.capacity());
+    if (m_rowTotals.capacity() < items)
+        m_rowTotals.reserve(expected);
+    if (m_keptCells.capacity() < items)
+        m_keptCells.reserve(expected);
+    // The rows of a sorted listing are shown at its last step, all at once.
+    if (m_sortAfterSteps < 0)
+        sg->Model().ExpectRows(int(sg->RowCount() + qsizetype(expected) - from));
+}
+
 void TeModulFaktury::StageListing(qint64 budgetNs)
 {
     // The read's end makes the next listing (in the next event).
@@ -645,6 +671,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
     const bool more = m_staged.Step(
         m_items, budgetNs, [this](qsizetype item) { SumListed(item); },
         [&](qsizetype from) {
+            MakeRoomForListing(from);
             m_rowTotals.resize(size_t(m_items.size()));
             m_keptCells.resize(size_t(m_items.size()));
             // A sorted listing shows its rows at the last step.

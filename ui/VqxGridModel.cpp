@@ -77,6 +77,12 @@ void TVqxGridModel::ReserveRows(int rows)
     m_rows.swap(room);
 }
 
+void TVqxGridModel::ExpectRows(int rows)
+{
+    if (rows > 0 && size_t(rows) > m_rows.capacity())
+        m_rows.reserve(size_t(rows));
+}
+
 void TVqxGridModel::SetColCount(int cols)
 {
     cols = std::max(0, cols);

@@ -71,12 +71,18 @@ public:
 
     // ---- Size and regions ----
     int RowCount() const { return int(m_rows.size()); }
+    // The rows there is room for without moving those there are.
+    size_t RowCapacity() const { return m_rows.capacity(); }
     // Keeps the rows that remain; new rows are empty.
     void SetRowCount(int rows);
     // Makes room for that many rows ahead of a fill that is due (the memory
     // taken and touched now, not in the fill's turn); the rows and what the
     // views show stay as they are.
     void ReserveRows(int rows);
+    // Makes room for that many rows without touching it: rows appended in
+    // steps then take it a part at a time, and none of the steps moves the
+    // rows already there.
+    void ExpectRows(int rows);
     int ColCount() const { return m_colCount; }
     // Cells beyond a smaller count are dropped.
     void SetColCount(int cols);

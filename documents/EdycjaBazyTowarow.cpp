@@ -298,6 +298,10 @@ TeModulTowary::TeModulTowary(QWidget *parent) : TeModulListy(parent)
         c->setEditable(true);
         c->lineEdit()->setPlaceholderText(placeholder);
         c->setMinimumWidth(110);
+        // The row shares its width among the boxes: a box's size is never
+        // measured over every name or code it offers (20,000 names measured
+        // stood the window still a third of a second at each opening).
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         texts->addWidget(c, 1);
         connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this] { GuardedCall([this] { RefreshList(); }); });
         return c;

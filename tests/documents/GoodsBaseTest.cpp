@@ -6,6 +6,7 @@
 
 #include "core/ExchangeRates.h"
 #include "core/FileHelpers.h"
+#include "data/TextLists.h"
 #include "documents/EdycjaBazyTowarow.h"
 #include "app/CommandRegistry.h"
 #include "ui/HtmlListBox.h"
@@ -17,7 +18,9 @@
 #include "EscAtProgress.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QScopeGuard>
 #include <QRadioButton>
 
 #include <map>
@@ -94,6 +97,31 @@ TEST_F(GoodsBase, FilterByKindStockAndTexts)
     EXPECT_EQ(Listed(texts), (QList<tVqxObject *>{nails}));
     texts.Group = QStringLiteral("tal");
     EXPECT_TRUE(Listed(texts).isEmpty());
+}
+
+// The boxes of the name, code, group and producer filters offer every text
+// of their lists; their size is never worked out from those texts (a list
+// of 20,000 names measured whole at each opening of the module), so one
+// long name widens none of them, and each still offers it.
+TEST_F(GoodsBase, TheFilterBoxesAreNotSizedByTheTextsTheyOffer)
+{
+    const QString longName = QStringLiteral(u"Wkręt stalowy ocynkowany z łbem stożkowym ").repeated(6);
+    CreateDataTextLists();
+    const auto freeLists = qScopeGuard([] { FreeDataTextLists(); });
+    for (const char16_t *name : {u"Towary-Nazwy.dat", u"Towary-EANy.dat", u"Towary-Grupy.dat", u"Towary-Producenci.dat"}) {
+        TVqxStringList *list = FindRegisteredStringList(QStringView(name));
+        ASSERT_NE(list, nullptr);
+        list->AddStrings({longName});
+    }
+    std::unique_ptr<TeModulTowary> m = Module();
+    const int longWidth = m->fontMetrics().horizontalAdvance(longName);
+    for (const char *name : {"eNazwa", "eKod", "cbGrupa", "cbProducent"}) {
+        auto *box = m->findChild<QComboBox *>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_GE(box->findText(longName), 0) << name;
+        EXPECT_LT(box->sizeHint().width(), longWidth / 2) << name;
+        EXPECT_LT(box->minimumSizeHint().width(), longWidth / 2) << name;
+    }
 }
 
 TEST_F(GoodsBase, BelowMinimumRowsShowTheWarningAndTheColour)

@@ -4,6 +4,7 @@
 // supplier price list imported into a base of 10,000 records, and the goods
 // dossier over 100,000 invoices of three lines; the module's rest point after
 // a base of 20,000 read again.
+#include "BenchGoods.h"
 #include "BenchParties.h"
 #include "BenchRestPoint.h"
 #include "GuiBenchMain.h"
@@ -57,29 +58,11 @@ private:
     QTemporaryDir m_home;
 };
 
-TTowaryItem *NewGoods(int n, int group)
-{
-    auto *t = new TTowaryItem;
-    t->SetName(QStringLiteral(u"Wkręt stalowy ocynkowany %1").arg(group));
-    t->SetDescription(QStringLiteral(u"opakowanie zbiorcze"));
-    t->SetUnit(QStringLiteral("szt."));
-    t->SetCode(QStringLiteral("WKR%1").arg(group));
-    t->SetGroup(QStringLiteral("Grupa %1").arg(group % 40));
-    t->SetProducer(QStringLiteral("Producent %1").arg(group % 90));
-    t->SetPrice(Money::FromUnits(10000 + (group % 977) * 100));
-    t->SetVatRate(Money::FromInteger(22));
-    t->SetQuantity(Money::FromInteger(n % 13));
-    t->SetPurchasePrice(Money::FromUnits(8000 + (group % 977) * 100));
-    t->SetMinimumStock(n % 50 == 0 ? 20 : 0);
-    t->SetIsService(n % 100 == 0);
-    return t;
-}
-
 void FillGoods(int count, int groups)
 {
     tVqxList *goods = WarehouseList(1);
     for (int n = 0; n < count; ++n)
-        goods->AddRaw(NewGoods(n, groups ? n % groups : n));
+        goods->AddRaw(bench::NewGoods(n, groups ? n % groups : n));
 }
 
 void BM_GoodsModuleRefresh(benchmark::State &state)

@@ -17,13 +17,17 @@
 // until the report had filled.
 //
 //   morwek_bench --suite=WindowStart [parties per list, 0 for each, -1 for none] [runs]
-//   morwek_bench --suite=WindowStart --prepare FOLDER PARTIES INVOICES
+//   morwek_bench --suite=WindowStart --prepare FOLDER PARTIES INVOICES [GOODS]
 //       makes FOLDER a program home with the identity "Firma" holding that
-//       many parties per list and invoices; the program starts in it as it
-//       is: MORWEK_HOME=FOLDER/program morwek (with PARTIES 0 it asks for
-//       the firm's own data first, as for any identity without a user)
+//       many parties per list and invoices (and goods records in the first
+//       warehouse: then the first line of every 100th invoice sells the
+//       record "WKR7", so its dossier lists documents); the program starts
+//       in it as it is: MORWEK_HOME=FOLDER/program morwek (with PARTIES 0 it
+//       asks for the firm's own data first, as for any identity without a
+//       user)
 #include "bench/BenchParties.h"
 #include "BenchDocumentLists.h"
+#include "BenchGoods.h"
 #include "BenchInvoices.h"
 #include "platform/ProgramFolder.h"
 #include "core/Dates.h"
@@ -57,18 +61,36 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // count real-looking invoices (bench/BenchInvoices.h) in the identity's
-// invoices file.
-void WriteInvoices(int count)
+// invoices file; with goods, goods records in the first warehouse's file
+// and the record "WKR7" on the first line of every 100th invoice.
+void WriteInvoices(int count, int goods)
 {
     StartDocumentLists();
-    bench::WriteRealInvoices(DataFilePath(7), count);
+    if (goods <= 0) {
+        bench::WriteRealInvoices(DataFilePath(7), count);
+    } else {
+        std::mt19937 rng(2007);
+        tVqxList invoices;
+        for (int i = 0; i < count; ++i) {
+            TFaktura *doc = bench::NewRealInvoice(rng, i);
+            if (i % 100 == 0)
+                doc->Line(0)->SetCode(QStringLiteral("WKR7"));
+            invoices.AddRaw(doc);
+        }
+        invoices.SaveToFile(DataFilePath(7), false);
+        TTowaryList base;
+        for (int n = 0; n < goods; ++n)
+            base.AddRaw(bench::NewGoods(n, n));
+        base.SaveToFile(DataFilePath(9), false);
+    }
     FreeDocumentLists();
     FreeRetiredObjects();
 }
 
 // The identity "Firma" chosen, its two party lists holding count parties
-// each, its invoices file invoices invoices (none: no file).
-int Prepare(const QString &folder, int count, int invoices)
+// each, its invoices file invoices invoices (none: no file) and, beside
+// them, goods records (WriteInvoices).
+int Prepare(const QString &folder, int count, int invoices, int goods)
 {
     // The folder as given, with or without its closing slash.
     const QString root = QDir(folder).absolutePath() + QLatin1Char('/');
@@ -82,7 +104,7 @@ int Prepare(const QString &folder, int count, int invoices)
     StoreIdentityChoice(CurrentIdentityName, CurrentIdentityFolder);
     bench::WritePartyLists(count);
     if (invoices > 0)
-        WriteInvoices(invoices);
+        WriteInvoices(invoices, goods);
     FinishSettingsStore();
     // The program reads the identity chosen from its own settings file
     // (named after its executable): the folder starts in it as it is.
@@ -200,7 +222,7 @@ MORWEK_BENCH_MAIN(argc, argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--prepare"))
-        return Prepare(args.value(2), args.value(3).toInt(), args.value(4).toInt());
+        return Prepare(args.value(2), args.value(3).toInt(), args.value(4).toInt(), args.value(5).toInt());
     // One count of parties per list when given, else (none, or 0) 1,000, 10,000 and 100,000.
     // A negative count leaves the parties out (the invoices only).
     const int given = args.value(1).toInt();

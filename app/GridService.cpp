@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -688,32 +689,59 @@ namespace {
 
 // The bytes SaveTextFile writes for the lines joined by CR LF, made a line
 // at a time: each line's own line ends made CR LF, the lines joined by
-// CR LF, one CR LF after the last unless the text ends with one.
+// CR LF, one CR LF after the last unless the text ends with one. Gathered in
+// parts of a quarter of a megabyte and joined on the thread that writes the
+// file: one buffer of tens of megabytes grown by doubling copied itself
+// whole into fresh memory within a step of the window (45 ms at 20 MB).
 class TTextFileBytes {
 public:
     void Add(const QString &line)
     {
         if (m_lines++ > 0)
-            m_bytes += "\r\n";
+            m_part += "\r\n";
         if (!line.contains(u'\r') && !line.contains(u'\n')) {
-            m_bytes += EncodeCp1250(line);
-            return;
+            m_part += EncodeCp1250(line);
+        } else {
+            QString t = line;
+            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            m_part += EncodeCp1250(t);
         }
-        QString t = line;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        m_bytes += EncodeCp1250(t);
+        if (m_part.size() >= kPartBytes)
+            m_parts.push_back(std::exchange(m_part, QByteArray()));
     }
-    QByteArray Finish()
+    // The parts, the last one closed by CR LF.
+    std::vector<QByteArray> Finish()
     {
-        if (!m_bytes.endsWith("\r\n"))
-            m_bytes += "\r\n";
-        return std::move(m_bytes);
+        if (!m_part.isEmpty())
+            m_parts.push_back(std::exchange(m_part, QByteArray()));
+        if (m_parts.empty())
+            m_parts.emplace_back();
+        // A part ends where a line does: the last one holds the text's end.
+        if (!m_parts.back().endsWith("\r\n"))
+            m_parts.back() += "\r\n";
+        return std::move(m_parts);
+    }
+    // The parts joined (on the writing thread).
+    static QByteArray Joined(std::vector<QByteArray> &parts)
+    {
+        qsizetype size = 0;
+        for (const QByteArray &part : parts)
+            size += part.size();
+        QByteArray whole;
+        whole.reserve(size);
+        for (QByteArray &part : parts) {
+            whole += part;
+            part = QByteArray();
+        }
+        return whole;
     }
 
 private:
-    QByteArray m_bytes;
+    static constexpr qsizetype kPartBytes = 256 * 1024;
+    std::vector<QByteArray> m_parts;
+    QByteArray m_part;
     qsizetype m_lines = 0;
 };
 
@@ -748,8 +776,9 @@ void SaveGridLines(TVqxGrid &grid, const QString &fileName, const QStringList &h
     // temporary file is told by its name and lock if it is killed too.
     PrepareUserFileFolder(fileName);
     std::future<TWritten> writing =
-        std::async(std::launch::async, [fileName, data = bytes.Finish()]() mutable {
+        std::async(std::launch::async, [fileName, parts = bytes.Finish()]() mutable {
             TWritten written;
+            QByteArray data = TTextFileBytes::Joined(parts);
             written.Ok = WriteUserFileAtomically(fileName, data, &written.Error);
             data = QByteArray();
             return written;

@@ -420,6 +420,9 @@ TEST_F(GridService, AnExportInStepsIsTheTextSavedWholeAndAStopLeavesTheFileAsItW
     list.AddRaw(new TEntry(QStringLiteral(u"Wiersz\rz końcem\nlinii"), Zl(3)));
     FillGridFromList(&grid, &list, false, nullptr);
     grid.SetCell(1, 3, QStringLiteral(u"a|b<br>c"));
+    // A cell longer than the part the export gathers at a time: the file's
+    // bytes come in several parts, joined as one text.
+    grid.SetCell(2, 3, QStringLiteral(u"żółw ").repeated(120000));
     const QString folder = tmp.Root() + QStringLiteral("eksport/");
     ASSERT_TRUE(QDir().mkpath(folder));
     const auto bytes = [](const QString &file) { return TTempProgramFolder::ReadFile(file); };

@@ -96,6 +96,11 @@ const TPickCase kPickCases[] = {{217, &ContractorsList, false},
                                 {217, &ContractorsList, true},
                                 {236, &GoodsList, false},
                                 {236, &GoodsList, true}};
+// What a failure inside a case's rounds names the case by.
+std::string CaseName(const TPickCase &c)
+{
+    return QStringLiteral("%1%2").arg(c.module).arg(c.pickedGone ? ", the picked record gone" : "").toStdString();
+}
 
 // How the module's lists are read again.
 enum class TRoad {
@@ -360,6 +365,16 @@ protected:
         Settle();
         return EmbeddedForm();
     }
+    // The module shown and its grid; false, with the failure told, when
+    // either is missing.
+    static bool ShowWithGrid(int id, QWidget *&module, TVqxGrid *&grid)
+    {
+        module = Show(id);
+        grid = module ? module->findChild<TVqxGrid *>(QStringLiteral("sg")) : nullptr;
+        EXPECT_NE(module, nullptr) << "module " << id;
+        EXPECT_NE(grid, nullptr) << "the grid of module " << id;
+        return module && grid;
+    }
 
     TqVqx_dm *dm = nullptr;
     std::unique_ptr<TRecordingSeam> recording;
@@ -609,11 +624,10 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesKeepTheirPickAndViewAfterAnothe
 {
     AddContractorsAndGoods();
     for (const TPickCase &c : kPickCases) {
-        SCOPED_TRACE(QStringLiteral("%1%2").arg(c.module).arg(c.pickedGone ? ", the picked record gone" : "").toStdString());
-        QWidget *module = Show(c.module);
-        ASSERT_NE(module, nullptr);
-        auto *grid = module->findChild<TVqxGrid *>(QStringLiteral("sg"));
-        ASSERT_NE(grid, nullptr);
+        SCOPED_TRACE(CaseName(c));
+        QWidget *module = nullptr;
+        TVqxGrid *grid = nullptr;
+        ASSERT_TRUE(ShowWithGrid(c.module, module, grid));
         const int first = grid->FixedRows();
         ASSERT_GT(grid->RowCount() - grid->FixedFooters() - first, 250);
         const int pickedRow = first + 180, topRow = first + 170;
@@ -674,11 +688,10 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
     AddContractorsAndGoods();
     int tried = 0, actedOnAnother = 0, wrongPicks = 0;
     for (const TPickCase &c : kPickCases) {
-        SCOPED_TRACE(QStringLiteral("%1%2").arg(c.module).arg(c.pickedGone ? ", the picked record gone" : "").toStdString());
-        QWidget *module = Show(c.module);
-        ASSERT_NE(module, nullptr);
-        auto *grid = module->findChild<TVqxGrid *>(QStringLiteral("sg"));
-        ASSERT_NE(grid, nullptr);
+        SCOPED_TRACE(CaseName(c));
+        QWidget *module = nullptr;
+        TVqxGrid *grid = nullptr;
+        ASSERT_TRUE(ShowWithGrid(c.module, module, grid));
         const int pickedRow = grid->FixedRows() + 180;
         ASSERT_GT(grid->RowCount() - grid->FixedFooters(), pickedRow);
         grid->SelectRow(pickedRow);
@@ -695,10 +708,7 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
             RetireObject(c.list()->Remove(pickedObject));
         ASSERT_GT(ReadAgain(TRoad::AnotherProgram), 0);
 
-        module = Show(c.module);
-        ASSERT_NE(module, nullptr);
-        grid = module->findChild<TVqxGrid *>(QStringLiteral("sg"));
-        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(ShowWithGrid(c.module, module, grid));
         tVqxList *list = c.list();
         const tVqxObject *now = GridSelectedObject(grid);
         if (c.pickedGone) {

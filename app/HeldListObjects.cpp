@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVariant>
 
@@ -150,29 +149,9 @@ qint64 g_freeSliceNs = kFreeSliceNs;
 
 // Freed since memory was last given back.
 qsizetype g_freedSinceGiveBack = 0;
-// Memory being given back on a pool thread: no slice frees meanwhile (a
-// slice's frees would wait on the arenas the trim holds).
-std::atomic<bool> g_givingBack{false};
 // The slices of released objects, one per turn of the event loop while
 // the program is at rest.
 QPointer<QTimer> g_sliceTimer;
-
-// What the allocator keeps of freed memory (the pieces of a list read on
-// threads of their own, scattered among what lives on) given back to the
-// system, so that the program's resident size falls back after a list is
-// read again instead of staying at its highest. On a thread of its own and
-// only once the last slice has freed what was released: the window's thread
-// then frees nothing meanwhile into the arenas a give-back may hold (glibc's
-// holds each arena whole while it walks it).
-void GiveBackOnAThread()
-{
-    if (g_givingBack.exchange(true))
-        return;
-    QThreadPool::globalInstance()->start([] {
-        GiveFreedMemoryBack();
-        g_givingBack = false;
-    });
-}
 
 // Between two slices, and how often a program not at rest is asked again.
 constexpr int kSliceIntervalMs = 2;
@@ -183,7 +162,7 @@ constexpr int kNotAtRestIntervalMs = 50;
 // freed after it); the slices stop when nothing waits.
 void FreeSlice()
 {
-    if (g_givingBack)
+    if (GivingFreedMemoryBack())
         return;
     if (ReleasedObjectCount() > 0) {
         const bool atRest = ProgramAtRest();
@@ -199,7 +178,13 @@ void FreeSlice()
         g_sliceTimer->stop();
     if (g_freedSinceGiveBack >= kGiveBackAfterFreed) {
         g_freedSinceGiveBack = 0;
-        GiveBackOnAThread();
+        // What the allocator keeps of freed memory (the pieces of a list
+        // read on threads of their own, scattered among what lives on)
+        // given back, so that the program's resident size falls back after
+        // a list is read again instead of staying at its highest; only once
+        // the last slice freed what was released (no slice frees into the
+        // arenas glibc's give-back holds meanwhile).
+        GiveFreedMemoryBackOnAThread();
     }
 }
 
@@ -229,7 +214,7 @@ void LimitFreeSlice(qint64 budgetNs) { g_freeSliceNs = budgetNs > 0 ? qMin(budge
 
 bool FreeingUnderWay()
 {
-    return ReleasedObjectCount() > 0 || g_givingBack;
+    return ReleasedObjectCount() > 0 || GivingFreedMemoryBack();
 }
 
 qsizetype FreeRetiredAtRest()

@@ -396,13 +396,15 @@ void JournalAfterRead(tVqxList &list, qsizetype shown)
     // records, the objects its images replaced, scattered among those the
     // file's read made) goes back to the system, so that a run holds no more
     // after reading a file with its journal than after reading the file the
-    // journal was folded into. Declared first, so that it runs last.
+    // journal was folded into; on a thread of its own, the window not
+    // standing still for every page it touches. Declared first, so that it
+    // runs last.
     struct TGiveBackFreed {
         bool Due = false;
         ~TGiveBackFreed()
         {
             if (Due)
-                GiveFreedMemoryBack();
+                GiveFreedMemoryBackOnAThread();
         }
     } giveBack;
     TJournalFile file;

@@ -1,5 +1,8 @@
 #include "platform/MemoryPolicy.h"
 
+#include <QThreadPool>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
@@ -75,6 +78,22 @@ bool FileFreedBlocksInStep(long long budgetNs)
 #endif
     return true;
 }
+
+namespace {
+std::atomic<bool> g_givingBack{false};
+} // namespace
+
+void GiveFreedMemoryBackOnAThread()
+{
+    if (g_givingBack.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        GiveFreedMemoryBack();
+        g_givingBack = false;
+    });
+}
+
+bool GivingFreedMemoryBack() { return g_givingBack; }
 
 bool FreedMemoryGoesBackInPieces() { return Mallctl() != nullptr; }
 

@@ -43,6 +43,15 @@ bool FileFreedBlocksInStep(long long budgetNs);
 // arenas. Safe on any thread; never raises.
 void GiveFreedMemoryBack();
 
+// The same on a pool thread, for a caller on the window's thread: the
+// give-back touches every unused page (a few tens of milliseconds after a
+// large list was let go), which the window would stand still for. One at a
+// time: a call while one runs does nothing.
+void GiveFreedMemoryBackOnAThread();
+// Whether such a give-back runs now (glibc's holds the arenas meanwhile:
+// work that frees much waits for its end).
+bool GivingFreedMemoryBack();
+
 // Whether the allocator in use is jemalloc (its give-back holds none of its
 // locks for long, so the window's allocations never wait for it).
 bool FreedMemoryGoesBackInPieces();

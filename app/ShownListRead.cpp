@@ -79,7 +79,7 @@ bool TShownListRead::Slice(tVqxList *list, qint64 budgetNs, bool *failed) const
         return true;
     }
     // A command's slice that reads on here (it waits for this read) owns the
-    // wait: the view's own turns read on during it too.
+    // wait (ReadByItsWait).
     if (const quint64 wait = StepWorkSliceRunning())
         m_waitedBy = wait;
     bool raised = false;
@@ -119,6 +119,12 @@ bool TShownListRead::ReadsOnNow(bool viewShown, QTimer &timer, int pauseMs) cons
         return false;
     }
     return true;
+}
+
+bool TShownListRead::ReadByItsWait() const
+{
+    const quint64 wait = StepWorkUnderWay();
+    return wait != 0 && wait == m_waitedBy;
 }
 
 void TShownListRead::TakeListImages(const tVqxList *list, std::vector<tVqxObject *> &shown,

@@ -75,6 +75,10 @@ public:
     // command waits for them: the timer that reads on is then started again
     // after pauseMs.
     bool ReadsOnNow(bool viewShown, QTimer &timer, int pauseMs) const;
+    // Whether the wait under way is one whose slices read on here (a command
+    // waiting for this read): the view's own turns between them then read
+    // nothing more, the window not standing still for both at once.
+    bool ReadByItsWait() const;
     // How far the read under way got, with the text of what waits for it.
     static void Progress(const tVqxList *list, const QString &text, TStepProgress &progress);
 

@@ -47,8 +47,13 @@ bool TSteppedListing::FirstStep(TStringsWithObjects &strings, const std::vector<
     timer.start();
     // The rows found once the documents kept were looked at (a screen of
     // them below those, to scroll them back where they were).
-    if (!std::exchange(m_seeking, false))
+    if (!std::exchange(m_seeking, false)) {
         m_below = m_next <= m_keepFrom ? 0 : -1;
+        // Room for every row the way down may find, made once: grown by
+        // doubling, the rows found so far were copied into fresh memory in
+        // one step, most of 100,000 the last time.
+        strings.reserve(strings.size() + std::max<qsizetype>(m_next - m_keepFrom, 0) + 2 * qsizetype(kFirstScreenRows));
+    }
     ++m_steps;
     while (m_next > 0) {
         const qsizetype run = strings.size();
@@ -104,6 +109,9 @@ bool TSteppedListing::Step(TStringsWithObjects &items, qint64 budgetNs,
         if (m_next == 0 || timeUp())
             break;
         const qsizetype from = items.size();
+        // Room for a row of every entry left, made once (as the way down's).
+        if (items.capacity() - items.size() < RunLength())
+            items.reserve(items.size() + m_next);
         m_next = m_find(*m_list, items, m_next, RunLength());
         appended(from);
         if (limited)

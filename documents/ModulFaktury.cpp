@@ -451,7 +451,7 @@ namespace {
 
 constexpr size_t kFirstScreenRows = TSteppedListing::kFirstScreenRows;
 constexpr qint64 kFirstScreenNs = TSteppedListing::kFirstScreenNs;
-constexpr qint64 kReadSliceNs = 25'000'000;
+constexpr qint64 kReadSliceNs = 15'000'000;
 constexpr qint64 kRelistNs = 400'000'000;
 // The first slice of a listing's way down to the rows the view keeps, in the
 // event that begins it (the end of a read does more there); later slices.
@@ -602,17 +602,19 @@ void TeModulFaktury::MakeRoomForListing(qsizetype from)
     if (m_rowTotals.capacity() >= items && m_keptCells.capacity() >= items &&
         (m_sortAfterSteps >= 0 || sg->RowCount() + qsizetype(items) - from <= qsizetype(sg->Model().RowCapacity())))
         return;
-    // As many as the part read so far promises (the list's records to come
-    // listed in the same share), and room to spare; at least twice the room
-    // there was, as a vector grows by itself.
-    size_t expected = items;
+    // Room for a row of every document the listing goes through (the
+    // file's records while it is read), made once at its first step: room
+    // grown by doubling copied every row kept so far into fresh memory in
+    // one step, the last time most of 100,000. Room not written to costs no
+    // memory the system gives; a listing that outgrows it (a journal's
+    // documents) grows at least twice as much, as a vector grows by itself.
     qint64 read = 0, count = 0;
     List()->SlicedReadProgress(read, count);
-    if (count > read && read > 0) {
-        const double share = double(items) / double(read);
-        expected = std::max(expected, std::min(size_t(count), size_t(share * double(count) * 1.125) + 64));
-    }
-    expected = std::max(expected, 2 * m_rowTotals.capacity());
+    if (count == 0 && m_staged.List())
+        count = m_staged.List()->RawCount();
+    size_t expected = std::max(items, size_t(std::max<qint64>(count, 0)));
+    if (expected < 2 * m_rowTotals.capacity() && m_rowTotals.capacity() < items)
+        expected = 2 * m_rowTotals.capacity();
     if (m_rowTotals.capacity() < items)
         m_rowTotals.reserve(expected);
     if (m_keptCells.capacity() < items)
@@ -884,10 +886,15 @@ void TeModulFaktury::MeasureForFirstFit()
     // rule), not the 32 of them it measures otherwise: measuring a cell
     // lays out its text. The listing's last step fits the columns again over
     // all its rows, none narrower than seen.
+    // Only the rows summed so far are looked at (the first screen's): the
+    // lines of every row listed, a way down to a view kept deep in 100,000,
+    // read each document of every column again in one event.
+    const int first = sg->Model().FirstBodyRow();
+    const int last = std::min(sg->Model().LastBodyRow(), first + int(m_staged.Summed()) - 1);
     std::vector<int> widths(size_t(sg->ColCount()), -1);
     for (int col = 0; col < sg->ColCount(); ++col)
         if (!sg->IsHiddenColumn(col))
-            widths[size_t(col)] = sg->WidestLongestCellOf(col, kFirstFitCandidates);
+            widths[size_t(col)] = sg->WidestLongestCellOf(col, kFirstFitCandidates, first, last);
     sg->TakeMeasuredWidths(std::move(widths));
 }
 
@@ -938,7 +945,9 @@ void TeModulFaktury::ContinueRead()
     // read may put the journal's later images in the place of some.
     const TScreenRows before = FollowedRows();
     bool ended = m_read.Ended(invoices);
-    if (!ended) {
+    // A command waiting for the read reads it in its own slices: this turn
+    // only lists what they read.
+    if (!ended && !m_read.ReadByItsWait()) {
         // A failure is told as a read's is; the list is then read as any
         // list is, by the listing made anew.
         bool failed = false;

@@ -397,6 +397,9 @@ private:
     struct TRowTotals {
         Money Net, Vat, Gross, Remaining;
         bool Failed = true;
+        // The listing they were worked out for (m_listings): those of an
+        // earlier listing are not worked out for this one.
+        quint64 Listing = 0;
     };
     void SumRow(tVqxObject *object, int item, TGridSums &sums);
     // The item's totals worked out and kept (Failed when that raised).

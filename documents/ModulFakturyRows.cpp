@@ -206,7 +206,9 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     // A new listing: its totals and shared texts are made anew.
     ForgetSharedCells();
     ++m_listings;
-    m_rowTotals.assign(size_t(m_items.size()), TRowTotals());
+    // The totals kept are of an earlier listing (TotalsOf tells them apart):
+    // only the room is made, not 100,000 of them written again in one event.
+    m_rowTotals.resize(size_t(m_items.size()));
     // What was kept stays by its place: a listing made again of the same
     // documents finds each where it was.
     m_keptCells.resize(size_t(m_items.size()));
@@ -236,7 +238,11 @@ void TeModulFaktury::RowSources(TGridLazyRows &rows)
 
 const TeModulFaktury::TRowTotals *TeModulFaktury::TotalsOf(int item) const
 {
-    return item >= 0 && size_t(item) < m_rowTotals.size() ? &m_rowTotals[size_t(item)] : nullptr;
+    if (item < 0 || size_t(item) >= m_rowTotals.size())
+        return nullptr;
+    static const TRowTotals notWorkedOut;
+    const TRowTotals &kept = m_rowTotals[size_t(item)];
+    return kept.Listing == m_listings ? &kept : &notWorkedOut;
 }
 
 void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
@@ -277,6 +283,7 @@ const TeModulFaktury::TRowTotals &TeModulFaktury::WorkOutTotals(const TCustomFak
     d.ListedTotals(t.Net, t.Vat, t.Gross, paid);
     t.Remaining = d.LacksExchangeRate() ? Money() : RoundMoney(t.Gross) - paid;
     t.Failed = false;
+    t.Listing = m_listings;
     kept = t;
     return kept;
 }

@@ -29,11 +29,26 @@ bool TeModulFaktury::ReadStep(qint64 budgetNs, TStepProgress &progress, const QS
         progress = {read + m_staged.WayTaken(), read + m_staged.WayDown(), text};
         return !m_staged.Seeking();
     }
+    // The slice that ended the read took the journal in and handed the
+    // documents over; the listing of the whole list is this step's work (as
+    // ContinueRead's next turn).
+    if (m_readEndPending) {
+        m_readTimer->stop();
+        EndOfRead(m_readEndBefore);
+        GuardedCall([] { RefillHelpPanel(); });
+        return !m_read.Shown() && !m_staged.Seeking();
+    }
     // Taken while the rows still show the documents read (as ContinueRead).
     const TScreenRows before = ScreenRows();
     // A failure is told as the read's own is; the list is then read as any
     // list is, by the listing made at the end.
-    const bool ended = m_read.Slice(invoices, budgetNs);
+    bool failed = false;
+    const bool ended = m_read.Slice(invoices, budgetNs, &failed);
+    if (ended && !failed) {
+        m_readEndPending = true;
+        m_readEndBefore = before;
+        return false;
+    }
     if (ended) {
         m_readTimer->stop();
         EndOfRead(before);

@@ -133,7 +133,7 @@ private:
     static constexpr int kDeferredFillMs = 10;
     // How long one slice of reading a list may take (the event loop runs
     // between slices).
-    static constexpr qint64 kSliceNs = 20'000'000;
+    static constexpr qint64 kSliceNs = 12'000'000;
     QList<int> m_contentWidths;
     bool m_shown = false;
     bool m_refreshPosted = false;

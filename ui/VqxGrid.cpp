@@ -161,10 +161,12 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
         int Length = 0;
     };
     std::vector<TLastRead> lastRead(count);
-    // The lengths a source tells for a whole column at once.
+    // The lengths a source tells for a whole column at once, when the whole
+    // column is looked at (of a range, only its rows are asked).
     std::vector<std::vector<int>> told(count);
-    for (size_t i = 0; i < count; ++i)
-        model.SourceLineLengths(cols[i], told[i]);
+    if (first == model.FirstBodyRow() && last == model.LastBodyRow())
+        for (size_t i = 0; i < count; ++i)
+            model.SourceLineLengths(cols[i], told[i]);
     for (int row = first; row <= last; ++row)
         for (size_t i = 0; i < count; ++i) {
             TLongest &column = longest[i];
@@ -701,12 +703,14 @@ int TVqxGrid::WidestCellOf(int col) const
     return WidestCells(*m_model, {col}, measure).front();
 }
 
-int TVqxGrid::WidestLongestCellOf(int col, int candidates) const
+int TVqxGrid::WidestLongestCellOf(int col, int candidates, int from, int to) const
 {
     if (col < 0 || col >= ColCount())
         return 0;
+    if (from >= 0 && to < from)
+        to = from - 1;
     const auto measure = [this](int row, int c) { return MeasureCellWidth(row, c); };
-    return WidestCells(*m_model, {col}, measure, std::max(1, candidates), false).front();
+    return WidestCells(*m_model, {col}, measure, std::max(1, candidates), false, from, to).front();
 }
 
 int TVqxGrid::WidestCellOf(int col, int from, int to) const

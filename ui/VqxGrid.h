@@ -144,8 +144,9 @@ public:
     int WidestCellOf(int col) const;
     // The same measuring only the candidates cells of the column whose
     // longest lines have the most characters, however few the rows (and the
-    // fixed and footer cells): a quick measure for a first fit.
-    int WidestLongestCellOf(int col, int candidates) const;
+    // fixed and footer cells): a quick measure for a first fit; of the body
+    // rows from..to only, when given.
+    int WidestLongestCellOf(int col, int candidates, int from = -1, int to = -1) const;
     // The same for the body rows from..to (and the fixed and footer rows).
     int WidestCellOf(int col, int from, int to) const;
     void TakeMeasuredWidths(std::vector<int> widthByColumn) { m_measuredWidths = std::move(widthByColumn); }

@@ -48,6 +48,8 @@ struct CommandWaitDuringRead : ListModuleTest {
         TShownListRead::HoldReadsWhile([this] {
             if (StepWorkUnderWay() != 0 && StepWorkSliceRunning() == 0)
                 ++viewSlicesInAWait;
+            if (StepWorkSliceRunning() != 0)
+                ++waitSlices;
             return held;
         });
         ShellCommands().MakeBackup.Register([](bool ask, bool place, bool exe, bool dictionaries, bool archives) {
@@ -112,6 +114,7 @@ struct CommandWaitDuringRead : ListModuleTest {
 
     bool held = true;
     int viewSlicesInAWait = 0;
+    int waitSlices = 0;
 };
 
 // The backup the reminder offers, made while the list is read: the archive
@@ -210,10 +213,10 @@ TEST_F(CommandWaitDuringRead, ARestoreDuringTheRead)
 }
 
 // A command of the module itself that waits for the read (one on the
-// picked invoice) reads on in its slices; the view's own turns read on too
-// in that wait (the rows keep coming), and the command has the picked
-// invoice of the list read whole.
-TEST_F(CommandWaitDuringRead, TheModulesOwnWaitForItsReadLetsItsViewReadOn)
+// picked invoice) reads on in its slices; the view's own turns between them
+// read nothing more (the window would stand still for a slice of each at
+// once), and the command has the picked invoice of the list read whole.
+TEST_F(CommandWaitDuringRead, TheModulesOwnWaitForItsReadReadsInItsSlicesAlone)
 {
     // The wait's first slice comes first, as in the program.
     TurnEventsFirstInEveryWait(false);
@@ -226,7 +229,8 @@ TEST_F(CommandWaitDuringRead, TheModulesOwnWaitForItsReadLetsItsViewReadOn)
     const QString number = picked->Number();
     held = false;
     TCustomFaktura *d = m->SelectedFaktura();
-    EXPECT_GT(viewSlicesInAWait, 0);
+    EXPECT_GT(waitSlices, 0);
+    EXPECT_EQ(viewSlicesInAWait, 0);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Number(), number);
     ExpectTheReadEndsWhole(*m, kCount);

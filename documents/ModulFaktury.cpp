@@ -1,5 +1,7 @@
 #include "documents/ModulFaktury.h"
 
+#include "platform/MemoryPolicy.h"
+
 #include "ui/ReleaseLater.h"
 
 #include "core/ErrorRoutines.h"
@@ -615,10 +617,17 @@ void TeModulFaktury::MakeRoomForListing(qsizetype from)
     size_t expected = std::max(items, size_t(std::max<qint64>(count, 0)));
     if (expected < 2 * m_rowTotals.capacity() && m_rowTotals.capacity() < items)
         expected = 2 * m_rowTotals.capacity();
-    if (m_rowTotals.capacity() < items)
-        m_rowTotals.reserve(expected);
-    if (m_keptCells.capacity() < items)
-        m_keptCells.reserve(expected);
+    // The pages of the room are mapped meanwhile on a pool thread: the
+    // listing's later steps (a listing made anew at the read's end of
+    // 100,000 rows in one event) write into them without a fault per page.
+    const auto reserve = [expected, items](auto &room) {
+        if (room.capacity() >= items)
+            return;
+        room.reserve(expected);
+        MapPagesAhead(room.data() + room.size(), qint64((room.capacity() - room.size()) * sizeof(room[0])));
+    };
+    reserve(m_rowTotals);
+    reserve(m_keptCells);
     // The rows of a sorted listing are shown at its last step, all at once.
     if (m_sortAfterSteps < 0)
         sg->Model().ExpectRows(int(sg->RowCount() + qsizetype(expected) - from));

@@ -8,6 +8,8 @@
 
 #if defined(__GLIBC__)
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <malloc.h>
 #endif
 
@@ -94,6 +96,30 @@ void GiveFreedMemoryBackOnAThread()
 }
 
 bool GivingFreedMemoryBack() { return g_givingBack; }
+
+void MapPagesAhead(const void *begin, long long bytes)
+{
+#if defined(MADV_POPULATE_WRITE)
+    const long page = sysconf(_SC_PAGESIZE);
+    if (!begin || page <= 0 || bytes < 16 * page)
+        return;
+    // Whole pages inside the range only: a page shared with live data is
+    // already mapped.
+    const auto from = (reinterpret_cast<quintptr>(begin) + quintptr(page) - 1) & ~quintptr(page - 1);
+    const auto to = (reinterpret_cast<quintptr>(begin) + quintptr(bytes)) & ~quintptr(page - 1);
+    if (to <= from)
+        return;
+    // Mapping a page for writing leaves its contents as they are, so the
+    // window's thread may write into the room meanwhile; room freed and
+    // unmapped meanwhile only makes the call fail.
+    QThreadPool::globalInstance()->start([from, to] {
+        madvise(reinterpret_cast<void *>(from), size_t(to - from), MADV_POPULATE_WRITE);
+    });
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+}
 
 bool FreedMemoryGoesBackInPieces() { return Mallctl() != nullptr; }
 

@@ -52,6 +52,13 @@ void GiveFreedMemoryBackOnAThread();
 // work that frees much waits for its end).
 bool GivingFreedMemoryBack();
 
+// Has the system map the pages of [begin, begin + bytes) on a pool thread,
+// their contents as they are: room a listing of 100,000 rows reserved is
+// then written to without a page fault for every 4 KB (tens of
+// milliseconds in one event on some machines). Nothing on a system that
+// cannot, or for room freed meanwhile.
+void MapPagesAhead(const void *begin, long long bytes);
+
 // Whether the allocator in use is jemalloc (its give-back holds none of its
 // locks for long, so the window's allocations never wait for it).
 bool FreedMemoryGoesBackInPieces();

@@ -1,5 +1,7 @@
 #include "ui/VqxGridModel.h"
 
+#include "platform/MemoryPolicy.h"
+
 #include "core/Cp1250.h"
 #include "core/GridTextCompare.h"
 #include "ui/Cp1250Input.h"
@@ -79,8 +81,11 @@ void TVqxGridModel::ReserveRows(int rows)
 
 void TVqxGridModel::ExpectRows(int rows)
 {
-    if (rows > 0 && size_t(rows) > m_rows.capacity())
+    if (rows > 0 && size_t(rows) > m_rows.capacity()) {
         m_rows.reserve(size_t(rows));
+        // Its pages mapped meanwhile (MemoryPolicy.h).
+        MapPagesAhead(m_rows.data() + m_rows.size(), qint64((m_rows.capacity() - m_rows.size()) * sizeof(TGridRow)));
+    }
 }
 
 void TVqxGridModel::SetColCount(int cols)

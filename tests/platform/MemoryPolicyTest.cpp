@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,4 +79,38 @@ TEST(MemoryPolicy, FreedMemoryOfSmallObjectsGoesBackWhenAsked)
     const long after = ResidentKb();
     ASSERT_GT(held, 0);
     EXPECT_LT(after, held - 32 * 1024) << "resident " << held << " kB before, " << after << " kB after";
+}
+
+// Room mapped ahead on a pool thread keeps what was written into it, before
+// and while it is mapped, and its pages are the process's afterwards.
+TEST(MemoryPolicy, RoomMappedAheadKeepsItsContentsAndIsResident)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t bytes = 4096 * size_t(page);
+    void *room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(room, MAP_FAILED);
+    auto *words = static_cast<unsigned *>(room);
+    const size_t perPage = size_t(page) / sizeof(unsigned);
+    // Written before: the first page and one in the middle (not page-aligned
+    // ranges either side of the call's start).
+    words[3] = 0xC0FFEEu;
+    words[2048 * perPage + 5] = 0xBEEFu;
+    MapPagesAhead(words + 1, qint64(bytes - sizeof(unsigned)));
+    // Written while the pool thread maps them.
+    for (size_t p = 0; p < 4096; p += 64)
+        words[p * perPage + 7] = unsigned(p);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(words[3], 0xC0FFEEu);
+    EXPECT_EQ(words[2048 * perPage + 5], 0xBEEFu);
+    for (size_t p = 0; p < 4096; p += 64)
+        EXPECT_EQ(words[p * perPage + 7], unsigned(p));
+    std::vector<unsigned char> resident(4096);
+    ASSERT_EQ(mincore(room, bytes, resident.data()), 0);
+    const auto mapped = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+#if defined(MADV_POPULATE_WRITE)
+    // A kernel without the call (older than 5.14) maps nothing ahead.
+    if (madvise(room, size_t(page), MADV_POPULATE_WRITE) == 0)
+        EXPECT_EQ(mapped, 4096);
+#endif
+    munmap(room, bytes);
 }

@@ -1366,8 +1366,8 @@ void PartiesOtherCopyStores(TRun &r)
         copy.Unlock();
         copy.FileName.clear();
     }
-    if (!renamed || ::rename(QFile::encodeName(written).constData(), QFile::encodeName(live->FileName).constData()) != 0 ||
-        !StoredStateChangedByOthers(*live)) {
+    const QByteArray from = QFile::encodeName(written), to = QFile::encodeName(live->FileName);
+    if (!renamed || ::rename(from.constData(), to.constData()) != 0 || !StoredStateChangedByOthers(*live)) {
         std::fprintf(stderr, "the other copy's change was not stored\n");
         r.Done(QStringLiteral("freeze_ms=-1\n"));
         return;
@@ -1432,7 +1432,8 @@ const std::vector<TRow> kRows = {
     {"back", {BackOpen, BackToStart, nullptr, BackDone}},
     {"backread", {BackOpen, BackToStart, nullptr, BackDone}},
     {"moved", {OpenDuringRead, MovedView, MovedDone}},
-    {"contractors", {PartiesOpen, PartiesLeaveListed, PartiesOtherCopyStores, PartiesOpenAgain, nullptr, PartiesListedAgain}},
+    {"contractors",
+     {PartiesOpen, PartiesLeaveListed, PartiesOtherCopyStores, PartiesOpenAgain, nullptr, PartiesListedAgain}},
     {"goods", {PartiesOpen, PartiesLeaveListed, PartiesOtherCopyStores, PartiesOpenAgain, nullptr, PartiesListedAgain}},
 };
 

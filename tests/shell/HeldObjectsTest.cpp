@@ -761,9 +761,9 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
 // its list read again in slices while the window answers, the events
 // running between the slices (a timer's ticks see the read under way, part
 // of the file read, the user's input held off; then the contractors the
-// read kept as records made), and opens on the list read whole: it lists the other copy's change (the goods record given a code,
-// as a whole read gives it) and keeps the record left picked, found again
-// by its key.
+// read kept as records made), and opens on the list read whole: it lists
+// the other copy's change (the goods record given a code, as a whole read
+// gives it) and keeps the record left picked, found again by its key.
 TEST_F(HeldObjects, TheContractorsAndGoodsModulesReadAnotherCopysChangeInSlicesAsTheyOpenAndKeepThePick)
 {
     AddContractorsAndGoods();

@@ -11,6 +11,7 @@
 #include "ui/DockLayout.h"
 #include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
+#include "ui/StepWork.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxPanel.h"
 #include "ui/WaitCursor.h"
@@ -315,6 +316,53 @@ TVqxForm *NewForm(const TFormClass &formClass)
     return formClass.Create();
 }
 
+// A list another copy changed, read again in slices (StartRereadInSlices)
+// for a form that does not show a read under way: the opening waits for the
+// read's end a slice at a time while the window answers, the strip showing
+// how far it got, and the form then opens on the list read whole, as it
+// would after a whole read. The entries whose making the read put off
+// (RegisterDeferredReading) are made in that wait too: the form's listing
+// walks every one, which would make them all within the click. Nothing
+// stops the wait (the panel is empty meanwhile, and the read is short): Esc
+// and a window's close are ignored. A failure of the read passes on as the
+// whole read's does, the list left unread; an entry that cannot be made is
+// left to the form, which meets it as it would have.
+void WaitForReadAgain(tVqxList &list)
+{
+    const QString text = QStringLiteral(u"Odczytuję ") + list.FileName;
+    qsizetype made = 0;
+    bool makes = true;
+    RunInSteps([&](qint64 budgetNs, TStepProgress &progress) {
+        if (list.SlicedLoadPending()) {
+            qint64 read = 0, count = 0;
+            list.SlicedReadProgress(read, count);
+            progress = {read, 2 * count, text, false};
+            // Read to its end, the entries are made from the next slice on.
+            list.ContinueSlicedLoad(budgetNs);
+            return false;
+        }
+        // Dropped or failed meanwhile: the list is read whole where it is
+        // used next.
+        if (list.NotLoaded() || !makes)
+            return true;
+        QElapsedTimer making;
+        making.start();
+        const qsizetype count = list.RawCount();
+        try {
+            // At least one in every slice.
+            while (made < count) {
+                list.RawItem(made++);
+                if (making.nsecsElapsed() >= budgetNs)
+                    break;
+            }
+        } catch (...) {
+            makes = false;
+        }
+        progress = {count + made, 2 * count, text, false};
+        return made >= count || !makes;
+    });
+}
+
 } // namespace
 
 QString TFormClass::Name() const { return Meta ? QString::fromLatin1(Meta->className()) : QString(); }
@@ -417,6 +465,11 @@ TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind
     // far at once, and the form goes on with the read.
     if (host().PlacingReadAgain && formClass.ShowsListWhileRead())
         StartRereadInSlices(*list);
+    // Any other form waits for that read while the window answers, unless
+    // another command's wait is under way (it may hold the files: the list
+    // is read whole, as before it).
+    else if (host().PlacingReadAgain && !StepWorkRunning() && StartRereadInSlices(*list))
+        WaitForReadAgain(*list);
     // Such a form opened on a list not read yet reads it so too.
     if (list && formClass.ShowsListWhileRead() && list->NotLoaded() && !list->SlicedLoadPending())
         list->StartSlicedLoad();

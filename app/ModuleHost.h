@@ -123,7 +123,9 @@ tVqxList *PanelList(const QWidget *panel);
 TVqxForm *EmbedForm(const TFormClass &formClass, QWidget *panel, int kind);
 // The placing step of EmbedForm: closes the panel's form, relocks the kind's
 // list (a busy file stops the operation with its holder's message and no
-// form is shown), reuses a hidden form of the class left by an earlier
+// form is shown; a list another copy changed is read again in slices while
+// the window answers, the form placed once it is read, unless it shows a
+// read under way), reuses a hidden form of the class left by an earlier
 // embedding or makes one, merges its menu, and shows it in the panel as the
 // embedded form. Null without panel.
 TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind);

@@ -89,6 +89,17 @@
 //    runs it, the newest invoice picked before: until the listing made again
 //    after it is whole ("kept": in how many runs that invoice was still
 //    picked).
+//  - ContractorsAndGoodsAfterOtherCopysChange/goods:0 (contractors) and
+//    /goods:1 (goods): on a
+//    folder of their own (20,000 contractors, 20,000 goods in the first
+//    warehouse, 1,000 invoices), "Kontrahenci" or "Towary" opened as the
+//    menu opens them and listed whole, the start page shown, another copy
+//    stores the file with a record renamed (it reads the file, changes the
+//    record and writes the file whole beside it, renamed over it), the
+//    module opened again: from the click until the module lists the other
+//    copy's change and its listing is whole ("click": to the first turn of
+//    the event loop after the click; "listed_change": in how many runs the
+//    renamed record was listed at the end).
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own); "freeze_per_S" and the others
@@ -119,6 +130,7 @@
 #include "app/ModuleHost.h"
 #include "shell/Startup.h"
 #include "ui/FlatTabSet.h"
+#include "ui/SlotGuard.h"
 #include "ui/VqxApplication.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
@@ -126,6 +138,13 @@
 #include "app/HeldListObjects.h"
 #include "data/RetiredObjects.h"
 #include "app/SteppedListing.h"
+#include "app/ModuleRegistry.h"
+#include "app/WyborKontrahenta.h"
+#include "contacts/ModulKontrahenci.h"
+#include "data/ListReread.h"
+#include "data/PartyItem.h"
+#include "documents/EdycjaBazyTowarow.h"
+#include "documents/TowaryItem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -378,6 +397,70 @@ void BM_ArchiveFilter(benchmark::State &state)
 void BM_MoveOlderToArchiveListed(benchmark::State &state)
 {
     Runs(state, "archivelisted", {"whole_ms", "moved"}, {"kept"});
+}
+
+// The folder of the contractors' and goods' rows: 20,000 contractors (and
+// as many users), 20,000 goods records in the first warehouse and 1,000
+// invoices, made once per process; its two files kept aside, put back
+// before each run.
+constexpr int kParties = 20000;
+
+struct TPartiesHome {
+    QString Root;
+    QStringList Files, Kept;
+};
+
+const TPartiesHome &PartiesHome()
+{
+    static QTemporaryDir folder;
+    static const TPartiesHome home = [] {
+        TPartiesHome h;
+        const QString root = folder.path() + QStringLiteral("/parties/");
+        RunSuite({QStringLiteral("--suite=WindowStart"), QStringLiteral("--prepare"), root, QString::number(kParties),
+                  QStringLiteral("1000"), QString::number(kParties)});
+        for (const char16_t *name : {u"Kontrahenci.dat", u"Towary.dat"}) {
+            QDirIterator it(root, {QString::fromUtf16(name)}, QDir::Files, QDirIterator::Subdirectories);
+            if (!it.hasNext())
+                return h;
+            const QString file = it.next();
+            const QString kept = folder.path() + QLatin1Char('/') + QString::fromUtf16(name) + QStringLiteral(".kept");
+            if (!LinkAs(file, kept))
+                return h;
+            h.Files << file;
+            h.Kept << kept;
+        }
+        h.Root = root;
+        return h;
+    }();
+    return home;
+}
+
+// "Kontrahenci" (module 217) or "Towary" (236) opened again after another
+// copy's change of its file.
+void BM_ContractorsAndGoodsAfterOtherCopysChange(benchmark::State &state)
+{
+    const TPartiesHome &home = PartiesHome();
+    if (home.Root.isEmpty()) {
+        state.SkipWithError("the contractors' and goods' folder could not be made");
+        return;
+    }
+    const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
+    bench::TFreezeRuns runs({"click_ms", "whole_ms", "rows"}, {"listed_change"}, s.empty() ? 0 : bench::Median(s));
+    const QString mode = state.range(0) == 0 ? QStringLiteral("contractors") : QStringLiteral("goods");
+    for (auto _ : state) {
+        for (qsizetype i = 0; i < home.Files.size(); ++i) {
+            QFile::remove(home.Files.at(i) + QStringLiteral(".dopisane"));
+            if (!LinkAs(home.Kept.at(i), home.Files.at(i))) {
+                state.SkipWithError("the files could not be put back");
+                return;
+            }
+        }
+        const QByteArray out = RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"),
+                                         home.Root, mode, QStringLiteral("-")});
+        if (!runs.Take(state, out))
+            return;
+    }
+    runs.Report(state);
 }
 
 // ---- the program's run (a child process) ----
@@ -1181,6 +1264,146 @@ void MovedDone(TRun &r)
     r.DoneTimed([kept] { return QStringLiteral("kept=%1\n").arg(kept ? 1 : 0); });
 }
 
+// ---- contractors, goods: opened again after another copy's change ----
+
+// The row's module, its list and the record the other copy renames.
+constexpr int kContractorsModule = 217, kGoodsModule = 236;
+int PartiesModule(const TRun &r) { return r.Mode == "contractors" ? kContractorsModule : kGoodsModule; }
+tVqxList *PartiesList(const TRun &r) { return r.Mode == "contractors" ? ContractorsList() : WarehouseList(1); }
+const QString &RenamedByOtherCopy()
+{
+    static const QString name = QStringLiteral(u"Zmieniony przez drugą kopię");
+    return name;
+}
+QString RecordName(const tVqxObject *object)
+{
+    if (const auto *item = dynamic_cast<const tVqxItem *>(object))
+        return item->Dane.Nazwa;
+    if (const auto *goods = dynamic_cast<const TTowaryItem *>(object))
+        return goods->Name();
+    return QString();
+}
+
+// The module shown and its listing whole (its columns fitted to every row:
+// the last of its slices); its grid's rows in rows.
+struct TContractorsPeek : TContractorsFormBase {
+    static bool Fitting(const TContractorsFormBase &form)
+    {
+        return (form.*&TContractorsPeek::FittingInSlices)();
+    }
+};
+struct TListModulePeek : TeModulListy {
+    static bool Whole(const TeModulListy &form) { return (form.*&TListModulePeek::ListingIsWhole)(); }
+};
+bool PartiesListedWhole(const TRun &r, int *rows = nullptr)
+{
+    QWidget *shown = EmbeddedForm();
+    TVqxGrid *grid = shown ? shown->findChild<TVqxGrid *>(QStringLiteral("sg")) : nullptr;
+    if (!grid || !shown->isVisible())
+        return false;
+    bool whole = false;
+    if (r.Mode == "contractors") {
+        const auto *form = qobject_cast<TeModulKontrahenci *>(shown);
+        whole = form && !TContractorsPeek::Fitting(*form);
+    } else {
+        const auto *form = qobject_cast<TeModulTowary *>(shown);
+        whole = form && TListModulePeek::Whole(*form);
+    }
+    if (rows)
+        *rows = grid->RowCount() - grid->FixedRows() - grid->FixedFooters();
+    return whole;
+}
+
+// The module opened the first time (its list read whole as any first use
+// reads it).
+void PartiesOpen(TRun &r)
+{
+    GuardedCall([&r] { OpenModule(PartiesModule(r)); });
+    r.Stage = 1;
+}
+
+void PartiesLeaveListed(TRun &r)
+{
+    if (!PartiesListedWhole(r))
+        return;
+    GuardedCall([] { ShowStartPage(); });
+    r.At = Clock::now();
+    r.Stage = 2;
+}
+
+// Another copy stores the file: it reads the file as it lies, renames a
+// record and writes the file whole beside it, then puts it in the file's
+// place (the program's save).
+void PartiesOtherCopyStores(TRun &r)
+{
+    if (bench::Seconds(r.At) < 0.5)
+        return;
+    tVqxList *live = PartiesList(r);
+    QTemporaryDir other;
+    const QString written = QFileInfo(live->FileName).absolutePath() + QStringLiteral("/zapisany.tmp");
+    bool renamed = false;
+    {
+        tVqxList copy;
+        copy.FileName = other.filePath(QFileInfo(live->FileName).fileName());
+        copy.Kind = live->Kind;
+        copy.Unloaded = 1;
+        if (!QFile::copy(live->FileName, copy.FileName)) {
+            r.Done(QStringLiteral("freeze_ms=-1\n"));
+            return;
+        }
+        copy.Count();
+        for (qsizetype i = copy.RawCount() / 2; i < copy.RawCount() && !renamed; ++i) {
+            TVqxPersistent *entry = copy.RawItem(i);
+            if (auto *item = dynamic_cast<tVqxItem *>(entry)) {
+                item->Dane.Nazwa = RenamedByOtherCopy();
+                renamed = true;
+            } else if (auto *goods = dynamic_cast<TTowaryItem *>(entry)) {
+                goods->SetName(RenamedByOtherCopy());
+                renamed = true;
+            }
+        }
+        renamed = renamed && copy.SaveToFile(written, false);
+        copy.Unlock();
+        copy.FileName.clear();
+    }
+    const QByteArray from = QFile::encodeName(written), to = QFile::encodeName(live->FileName);
+    if (!renamed || ::rename(from.constData(), to.constData()) != 0 || !StoredStateChangedByOthers(*live)) {
+        std::fprintf(stderr, "the other copy's change was not stored\n");
+        r.Done(QStringLiteral("freeze_ms=-1\n"));
+        return;
+    }
+    r.At = Clock::now();
+    r.Stage = 3;
+}
+
+// The module opened again, half a second after the other copy's change.
+void PartiesOpenAgain(TRun &r)
+{
+    if (bench::Seconds(r.At) < 0.5)
+        return;
+    r.StartProbe();
+    r.Start = Clock::now();
+    GuardedCall([&r] { OpenModule(PartiesModule(r)); });
+    QTimer::singleShot(0, r.Main, [&r] {
+        std::printf("click_ms=%.3f\n", bench::Seconds(r.Start) * 1e3);
+        std::fflush(stdout);
+        r.Stage = 5;
+    });
+    r.Stage = 4;
+}
+
+void PartiesListedAgain(TRun &r)
+{
+    int rows = 0;
+    if (!PartiesListedWhole(r, &rows))
+        return;
+    bool listed = false;
+    for (qsizetype i = 0, n = PartiesList(r)->RawCount(); i < n && !listed; ++i)
+        listed = RecordName(PartiesList(r)->RawItem(i) ? PartiesList(r)->RawItem(i)->AsObject() : nullptr) ==
+                 RenamedByOtherCopy();
+    r.DoneTimed([rows, listed] { return QStringLiteral("rows=%1\nlisted_change=%2\n").arg(rows).arg(listed ? 1 : 0); });
+}
+
 // A row of the benchmark as the run does it: its mode and its stages, the
 // stage the run is at polled every 20 ms (none: waiting for a turn of the
 // loop that moves it on). A new row is one line here and its functions.
@@ -1209,6 +1432,9 @@ const std::vector<TRow> kRows = {
     {"back", {BackOpen, BackToStart, nullptr, BackDone}},
     {"backread", {BackOpen, BackToStart, nullptr, BackDone}},
     {"moved", {OpenDuringRead, MovedView, MovedDone}},
+    {"contractors",
+     {PartiesOpen, PartiesLeaveListed, PartiesOtherCopyStores, PartiesOpenAgain, nullptr, PartiesListedAgain}},
+    {"goods", {PartiesOpen, PartiesLeaveListed, PartiesOtherCopyStores, PartiesOpenAgain, nullptr, PartiesListedAgain}},
 };
 
 int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mode, const QString &journalBytes)
@@ -1251,6 +1477,13 @@ BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManu
 BENCHMARK(BM_OpenArchiveAgain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ArchiveFilter)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_MoveOlderToArchiveListed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ContractorsAndGoodsAfterOtherCopysChange)
+    ->ArgName("goods")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 MORWEK_BENCH_MAIN(argc, argv)
 {

@@ -2,9 +2,10 @@
 // A list read whole whose stored state another copy of the program changed
 // since this copy read or wrote it (a payment recorded there: its journal
 // beside the file added to, or the file written anew) is read again before
-// it is used. A module that shows a read under way (the invoices) has it
-// read again as the start reads it: in slices, while its window answers,
-// instead of whole inside the click that opens it.
+// it is used. A module opened on it has it read again as the start reads
+// it: in slices, while its window answers, instead of whole inside the
+// click that opens it (one that shows a read under way, the invoices, shows
+// the rows read so far; any other opens once the read ended).
 class tVqxList;
 
 // Whether another copy changed the list's stored state since this copy

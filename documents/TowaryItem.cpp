@@ -590,3 +590,10 @@ void TTowaryList::LoadFromStream(tVqxStream &stream)
     tVqxList::LoadFromStream(stream);
     RepairEmptyCodes(*this);
 }
+
+void TTowaryList::FileRead()
+{
+    // After a whole read LoadFromStream repaired them already: a walk that
+    // finds none.
+    RepairEmptyCodes(*this);
+}

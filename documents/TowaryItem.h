@@ -322,8 +322,15 @@ protected:
 };
 
 // A goods list (warehouses 1..5): after reading, empty codes are repaired.
+// Its stored form is its body alone, so it is read in slices as well; such
+// a read reads the body without LoadFromStream, and the codes are repaired
+// once it is the list's (FileRead).
 class TTowaryList : public tVqxList {
 public:
     VQX_DECLARE_CLASS()
     void LoadFromStream(tVqxStream &stream) override;
+    bool ReadsListBodyOnly() const override { return true; }
+
+protected:
+    void FileRead() override;
 };

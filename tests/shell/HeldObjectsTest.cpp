@@ -28,9 +28,11 @@
 #include "payments/ModulKasa.h"
 #include "shell/VqxDm.h"
 #include "staff/Umowa.h"
+#include "support/StoredCopy.h"
 #include "ui/ClickableLabel.h"
 #include "ui/HtmlListBox.h"
 #include "ui/SlotGuard.h"
+#include "ui/StepWork.h"
 #include "ui/VqxComboBox.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
@@ -41,12 +43,14 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -750,6 +754,103 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
     std::cout << "refused " << tried - actedOnAnother << " of " << tried << ", wrong picks " << wrongPicks << std::endl;
     EXPECT_EQ(actedOnAnother, 0);
     EXPECT_EQ(wrongPicks, 0);
+}
+
+// Another copy stored the contractors' or the goods' file (a record renamed
+// there, the goods record without its code): the module opened again has
+// its list read again in slices while the window answers, the events
+// running between the slices (a timer's ticks see the read under way, part
+// of the file read, the user's input held off; then the contractors the
+// read kept as records made), and opens on the list read whole: it lists
+// the other copy's change (the goods record given a code, as a whole read
+// gives it) and keeps the record left picked, found again by its key.
+TEST_F(HeldObjects, TheContractorsAndGoodsModulesReadAnotherCopysChangeInSlicesAsTheyOpenAndKeepThePick)
+{
+    AddContractorsAndGoods();
+    // Every slice reads the least a slice reads: the 300 records take many
+    // slices on a machine of any speed.
+    UseSmallestStepWorkSlices(true);
+    const auto asTheProgram = qScopeGuard([] { UseSmallestStepWorkSlices(false); });
+    const QString renamed = QStringLiteral(u"Zmieniony przez drugą kopię");
+    for (const TPickCase &c : kPickCases) {
+        if (c.pickedGone)
+            continue;
+        SCOPED_TRACE(CaseName(c));
+        QWidget *module = nullptr;
+        TVqxGrid *grid = nullptr;
+        ASSERT_TRUE(ShowWithGrid(c.module, module, grid));
+        const int pickedRow = grid->FixedRows() + 180;
+        ASSERT_GT(grid->RowCount() - grid->FixedFooters(), pickedRow);
+        grid->SelectRow(pickedRow);
+        grid->Click();
+        Settle();
+        const QString picked = RecordNameOf(grid->RowObject(pickedRow));
+        ASSERT_FALSE(picked.isEmpty());
+        GuardedCall([] { ShowStartPage(); });
+        Settle();
+        ASSERT_NE(EmbeddedForm(), module);
+        tVqxList *list = c.list();
+        // The other copy renames the first record added (not the one picked).
+        const QString first = c.module == 217 ? QStringLiteral("Kontrahent 1000") : QStringLiteral("Towar 1000");
+        ASSERT_NE(picked, first);
+        ASSERT_NO_FATAL_FAILURE(AnotherCopyStores(list, [&](tVqxList &copy) {
+            for (qsizetype i = 0; i < copy.RawCount(); ++i) {
+                if (auto *item = dynamic_cast<tVqxItem *>(copy.RawItem(i)); item && item->Dane.Nazwa == first)
+                    item->Dane.Nazwa = renamed;
+                // Stored without a code, as an older copy could store it:
+                // the read gives it one.
+                if (auto *t = dynamic_cast<TTowaryItem *>(copy.RawItem(i)); t && t->Name() == first) {
+                    t->SetName(renamed);
+                    t->SetCode(QString());
+                }
+            }
+        }));
+
+        int ticksDuringRead = 0;
+        // How many entries were made, as each tick after the read's end saw it.
+        std::set<qsizetype> madeAtTicks;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            qint64 read = 0, count = 0;
+            list->SlicedReadProgress(read, count);
+            const TVqxClass *cls = nullptr;
+            quint8 firstByte = 0;
+            if (list->NotLoaded() && StepWorkRunning() && read > 0 && read < count)
+                ++ticksDuringRead;
+            else if (!list->NotLoaded() && StepWorkRunning()) {
+                qsizetype made = 0;
+                for (qsizetype i = 0; i < list->RawCount(); ++i)
+                    made += list->WaitingEntry(i, cls, firstByte) ? 0 : 1;
+                madeAtTicks.insert(made);
+            }
+        });
+        tick.start();
+        ASSERT_TRUE(ShowWithGrid(c.module, module, grid));
+        tick.stop();
+        EXPECT_GT(ticksDuringRead, 1) << "the events ran between the slices of the read";
+        // The contractors are kept as their records by the read and made on
+        // first use: made in the wait as well, between its events.
+        if (c.module == 217) {
+            EXPECT_GT(madeAtTicks.size(), 1u) << "the contractors made between the events";
+        }
+        ASSERT_FALSE(list->NotLoaded());
+        EXPECT_FALSE(StoredStateChangedByOthers(*list));
+        const tVqxObject *listed = nullptr;
+        for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters() && !listed; ++row)
+            if (RecordNameOf(grid->RowObject(row)) == renamed)
+                listed = grid->RowObject(row);
+        EXPECT_NE(listed, nullptr) << "the other copy's change listed";
+        if (const auto *t = dynamic_cast<const TTowaryItem *>(listed)) {
+            EXPECT_FALSE(t->Code().isEmpty()) << "the code given by the read";
+        }
+        const tVqxObject *now = GridSelectedObject(grid);
+        ASSERT_NE(now, nullptr) << "a row is picked";
+        EXPECT_EQ(RecordNameOf(now), picked) << "the record picked before";
+        EXPECT_GE(list->IndexOf(now), 0) << "the picked record is the list's";
+        GuardedCall([] { ShowStartPage(); });
+        Settle();
+    }
 }
 
 // The contractors and goods modules list anew in place after another

@@ -33,6 +33,7 @@
 #include "modules/Warsztat.h"
 #include "staff/EdycjaUmowy.h"
 #include "staff/Umowa.h"
+#include "support/StoredCopy.h"
 #include "support/TempFolder.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
@@ -254,34 +255,6 @@ protected:
         PressButton(form, QStringLiteral("bZastosuj"));
     }
 
-    // Another copy of the program stores the list's file: it reads the file
-    // with the journal beside it, makes its change and writes the file
-    // whole, the journal folded in.
-    static void AnotherCopyStores(tVqxList *list, const std::function<void(tVqxList &)> &change)
-    {
-        QTemporaryDir folder;
-        const QString name = QFileInfo(list->FileName).fileName();
-        for (const QString &file : {list->FileName, JournalNameOf(list->FileName)})
-            if (QFileInfo::exists(file)) {
-                ASSERT_TRUE(QFile::copy(file, folder.filePath(QFileInfo(file).fileName())));
-            }
-        const QString written = folder.filePath(QStringLiteral("zapisany.dat"));
-        {
-            tVqxList copy;
-            copy.FileName = folder.filePath(name);
-            copy.Kind = list->Kind;
-            copy.Unloaded = 1;
-            copy.Count();
-            change(copy);
-            ASSERT_TRUE(copy.SaveToFile(written, false));
-            copy.Unlock();
-            copy.FileName.clear();
-        }
-        QFile::remove(JournalNameOf(list->FileName));
-        ASSERT_TRUE(QFile::remove(list->FileName));
-        ASSERT_TRUE(QFile::rename(written, list->FileName));
-        ASSERT_TRUE(StoredStateChangedByOthers(*list));
-    }
     // A stored document the other copy adds.
     static void AddOthersDocument(tVqxList &list, const QString &number)
     {

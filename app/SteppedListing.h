@@ -34,7 +34,7 @@ public:
     static constexpr size_t kFirstScreenRows = 100;
     static constexpr qint64 kFirstScreenNs = 30'000'000;
     // How long a step after the first may take.
-    static constexpr qint64 kStepNs = 12'000'000;
+    static constexpr qint64 kStepNs = 8'000'000;
 
     // Whether a list of that many entries is listed in steps (one of no more
     // is listed at once, in a few milliseconds).

@@ -453,7 +453,7 @@ namespace {
 
 constexpr size_t kFirstScreenRows = TSteppedListing::kFirstScreenRows;
 constexpr qint64 kFirstScreenNs = TSteppedListing::kFirstScreenNs;
-constexpr qint64 kReadSliceNs = 15'000'000;
+constexpr qint64 kReadSliceNs = 10'000'000;
 constexpr qint64 kRelistNs = 400'000'000;
 // The first slice of a listing's way down to the rows the view keeps, in the
 // event that begins it (the end of a read does more there); later slices.

@@ -379,6 +379,22 @@ protected:
         EXPECT_NE(grid, nullptr) << "the grid of module " << id;
         return module && grid;
     }
+    // The module shown and a record deep in its list picked (the 180th row,
+    // clicked): its row; -1, with the failure told, when there is none.
+    static int ShowAndPickDeep(int id, QWidget *&module, TVqxGrid *&grid)
+    {
+        if (!ShowWithGrid(id, module, grid))
+            return -1;
+        const int pickedRow = grid->FixedRows() + 180;
+        EXPECT_GT(grid->RowCount() - grid->FixedFooters(), pickedRow);
+        if (grid->RowCount() - grid->FixedFooters() <= pickedRow)
+            return -1;
+        grid->SelectRow(pickedRow);
+        grid->Click();
+        Settle();
+        EXPECT_FALSE(RecordNameOf(grid->RowObject(pickedRow)).isEmpty());
+        return RecordNameOf(grid->RowObject(pickedRow)).isEmpty() ? -1 : pickedRow;
+    }
 
     TqVqx_dm *dm = nullptr;
     std::unique_ptr<TRecordingSeam> recording;
@@ -695,15 +711,10 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesOpenedAgainPickTheRecordLeftOrN
         SCOPED_TRACE(CaseName(c));
         QWidget *module = nullptr;
         TVqxGrid *grid = nullptr;
-        ASSERT_TRUE(ShowWithGrid(c.module, module, grid));
-        const int pickedRow = grid->FixedRows() + 180;
-        ASSERT_GT(grid->RowCount() - grid->FixedFooters(), pickedRow);
-        grid->SelectRow(pickedRow);
-        grid->Click();
-        Settle();
+        const int pickedRow = ShowAndPickDeep(c.module, module, grid);
+        ASSERT_GE(pickedRow, 0);
         tVqxObject *pickedObject = grid->RowObject(pickedRow);
         const QString picked = RecordNameOf(pickedObject);
-        ASSERT_FALSE(picked.isEmpty());
         GuardedCall([] { ShowStartPage(); });
         Settle();
         ASSERT_NE(EmbeddedForm(), module);
@@ -778,14 +789,9 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesReadAnotherCopysChangeInSlicesA
         SCOPED_TRACE(CaseName(c));
         QWidget *module = nullptr;
         TVqxGrid *grid = nullptr;
-        ASSERT_TRUE(ShowWithGrid(c.module, module, grid));
-        const int pickedRow = grid->FixedRows() + 180;
-        ASSERT_GT(grid->RowCount() - grid->FixedFooters(), pickedRow);
-        grid->SelectRow(pickedRow);
-        grid->Click();
-        Settle();
+        const int pickedRow = ShowAndPickDeep(c.module, module, grid);
+        ASSERT_GE(pickedRow, 0);
         const QString picked = RecordNameOf(grid->RowObject(pickedRow));
-        ASSERT_FALSE(picked.isEmpty());
         GuardedCall([] { ShowStartPage(); });
         Settle();
         ASSERT_NE(EmbeddedForm(), module);
@@ -864,16 +870,11 @@ TEST_F(HeldObjects, ACommandWhileTheContractorsOrGoodsAreListedAnewActsOnThePick
     AddContractorsAndGoods();
     for (const int id : {217, 236}) {
         SCOPED_TRACE(id);
-        QWidget *module = Show(id);
-        ASSERT_NE(module, nullptr);
-        auto *grid = module->findChild<TVqxGrid *>(QStringLiteral("sg"));
-        ASSERT_NE(grid, nullptr);
-        const int pickedRow = grid->FixedRows() + 180;
-        grid->SelectRow(pickedRow);
-        grid->Click();
-        Settle();
+        QWidget *module = nullptr;
+        TVqxGrid *grid = nullptr;
+        const int pickedRow = ShowAndPickDeep(id, module, grid);
+        ASSERT_GE(pickedRow, 0);
         const QString picked = RecordNameOf(grid->RowObject(pickedRow));
-        ASSERT_FALSE(picked.isEmpty());
         tVqxList *list = id == 217 ? ContractorsList() : WarehouseList(1);
         // The command of each module that acts on its pick: the contractor
         // marked the default one, the goods record taken as selected; what

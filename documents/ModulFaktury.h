@@ -281,11 +281,11 @@ private:
     // fits the columns.
     void StageListing(qint64 budgetNs);
     // Before a step appends the documents found from item from on: room for
-    // as many as the listing will hold once the list's read in slices ends
-    // (worked out from the part read so far), made when the rows no longer
-    // fit, so that the rows, totals and cells kept of 100,000 documents are
-    // not copied whole into fresh memory in one step each time their room
-    // doubles.
+    // a row of every document the listing goes through (the file's records
+    // while it is read), made when the rows no longer fit (once, at the
+    // listing's first step), so that the rows, totals and cells kept of
+    // 100,000 documents are not copied whole into fresh memory in one step
+    // each time their room doubles.
     void MakeRoomForListing(qsizetype from);
     // Adds the listing's item to m_staged.Sums() (its totals worked out when
     // its row was not written yet).

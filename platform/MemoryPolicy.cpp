@@ -22,6 +22,9 @@ namespace {
 int g_filingRequestsLeft = 0;
 constexpr int filingRequestsBound = 1000;
 
+// A give-back runs on a pool thread (GiveFreedMemoryBackOnAThread).
+std::atomic<bool> g_givingBack{false};
+
 // jemalloc's control call when it is the allocator in use (the executable
 // links it before the C library), else null.
 using TMallctl = int (*)(const char *, void *, std::size_t *, void *, std::size_t);
@@ -80,10 +83,6 @@ bool FileFreedBlocksInStep(long long budgetNs)
 #endif
     return true;
 }
-
-namespace {
-std::atomic<bool> g_givingBack{false};
-} // namespace
 
 void GiveFreedMemoryBackOnAThread()
 {

@@ -79,9 +79,10 @@ public:
     // taken and touched now, not in the fill's turn); the rows and what the
     // views show stay as they are.
     void ReserveRows(int rows);
-    // Makes room for that many rows without touching it: rows appended in
-    // steps then take it a part at a time, and none of the steps moves the
-    // rows already there.
+    // Makes room for that many rows without writing to it (its pages are
+    // mapped on a pool thread, MapPagesAhead): rows appended in steps then
+    // take it a part at a time, and none of the steps moves the rows
+    // already there.
     void ExpectRows(int rows);
     int ColCount() const { return m_colCount; }
     // Cells beyond a smaller count are dropped.

@@ -386,14 +386,16 @@ protected:
         if (!ShowWithGrid(id, module, grid))
             return -1;
         const int pickedRow = grid->FixedRows() + 180;
-        EXPECT_GT(grid->RowCount() - grid->FixedFooters(), pickedRow);
-        if (grid->RowCount() - grid->FixedFooters() <= pickedRow)
+        const bool listed = grid->RowCount() - grid->FixedFooters() > pickedRow;
+        EXPECT_TRUE(listed) << "row " << pickedRow << " of " << grid->RowCount();
+        if (!listed)
             return -1;
         grid->SelectRow(pickedRow);
         grid->Click();
         Settle();
-        EXPECT_FALSE(RecordNameOf(grid->RowObject(pickedRow)).isEmpty());
-        return RecordNameOf(grid->RowObject(pickedRow)).isEmpty() ? -1 : pickedRow;
+        const bool named = !RecordNameOf(grid->RowObject(pickedRow)).isEmpty();
+        EXPECT_TRUE(named) << "the picked row's record";
+        return named ? pickedRow : -1;
     }
 
     TqVqx_dm *dm = nullptr;

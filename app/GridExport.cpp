@@ -4,6 +4,7 @@
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
+#include "core/SpreadsheetText.h"
 #include "app/PrintEngine.h"
 #include "app/PrintMarkup.h"
 #include "app/TablePrint.h"
@@ -381,8 +382,12 @@ QString GridHtmlRow(const TVqxGrid &grid, int row, const std::vector<int> &colum
     QString line = QStringLiteral("<tr>");
     for (int col : columns) {
         const QString cell = grid.Cell(row, col);
-        const QString html =
+        QString html =
             cell.isEmpty() ? QStringLiteral("&nbsp;") : CellMarkupToSafeHtml(cell + AlignmentSuffix(grid, row, col));
+        // A spreadsheet opens these pages too (the registers save them under
+        // ".xls"): a text it would run is written as the text exports write it.
+        if (!cell.isEmpty() && FormulaLike(CellTabField(cell)))
+            html.prepend(u'\'');
         line += fixed ? QStringLiteral("<th valign=top>") + html + QStringLiteral("</th>")
                       : QStringLiteral("<td valign=top>") + html + QStringLiteral("</td>");
     }

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMetaClassInfo>
@@ -316,8 +317,9 @@ TVqxForm *NewForm(const TFormClass &formClass)
     return formClass.Create();
 }
 
-// A list another copy changed, read again in slices (StartRereadInSlices)
-// for a form that does not show a read under way: the opening waits for the
+// A list another copy changed, read again in slices (StartRereadInSlices),
+// or a large list read the first time (ReadsFirstInSlices), for a form that
+// does not show a read under way: the opening waits for the
 // read's end a slice at a time while the window answers, the strip showing
 // how far it got, and the form then opens on the list read whole, as it
 // would after a whole read. The entries whose making the read put off
@@ -361,6 +363,16 @@ void WaitForReadAgain(tVqxList &list)
         progress = {count + made, 2 * count, text, false};
         return made >= count || !makes;
     });
+}
+
+// Whether a list not read yet is read in slices when a form that does not
+// show a read under way opens on it: its file large enough that a whole
+// read would outlast a slice several times.
+bool ReadsFirstInSlices(const tVqxList &list)
+{
+    constexpr qint64 kSlicedFrom = 512 * 1024;
+    return list.NotLoaded() && !list.Locked && !list.SlicedLoadPending() && !list.FileName.isEmpty() &&
+           QFileInfo(list.FileName).size() >= kSlicedFrom;
 }
 
 } // namespace
@@ -469,6 +481,13 @@ TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind
     // another command's wait is under way (it may hold the files: the list
     // is read whole, as before it).
     else if (host().PlacingReadAgain && !StepWorkRunning() && StartRereadInSlices(*list))
+        WaitForReadAgain(*list);
+    // Such a form opened on a list not read yet waits for its first read the
+    // same way (20,000 contractors read whole within the click stood the
+    // window still for most of a second); a small file is read whole, in
+    // less time than one slice.
+    else if (list && !formClass.ShowsListWhileRead() && ReadsFirstInSlices(*list) && !StepWorkRunning() &&
+             list->StartSlicedLoad())
         WaitForReadAgain(*list);
     // Such a form opened on a list not read yet reads it so too.
     if (list && formClass.ShowsListWhileRead() && list->NotLoaded() && !list->SlicedLoadPending())

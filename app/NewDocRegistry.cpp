@@ -381,7 +381,8 @@ void TeVqxModuly_Nowe::SaveTreeState(QTreeWidget *tree)
     // changed: it comes as the start page is left, inside the click on a
     // module's tab, where a save for each of the thirty-odd nodes (each
     // flushed to the disk) held the window for half a second on a busy disk.
-    TIniWriteBatch batch;
+    // It keeps only how the tree was left: not waited for on the disk.
+    TIniWriteBatch batch(TIniWriteBatch::ViewState);
     const QList<QTreeWidgetItem *> nodes = allNodes(tree);
     for (int i = 0; i < nodes.size(); ++i)
         WriteExeIniBool(QString::fromUtf16(NewDocTreeSection), QString::number(i), nodes.at(i)->isExpanded());

@@ -342,6 +342,7 @@ struct TIniCache {
     QString LastKey;
     TCachedFile *LastFile = nullptr;
     int BatchDepth = 0;
+    bool BatchFlushed = true; // whether the outermost batch's save is flushed
     int ScopeDepth = 0; // read scopes and batches
     quint64 Scope = 0;  // the number of the outermost scope now open (or last closed)
 };
@@ -418,7 +419,7 @@ TCachedFile &currentLocked(const QString &fileName)
 // Saves the writes into the file under its lock; the cache mutex is held.
 // inEffective: the writes are the batch's pending ones, already applied to
 // the cached Effective form.
-bool commitLocked(const QString &key, const QList<TIniOp> &ops, bool inEffective)
+bool commitLocked(const QString &key, const QList<TIniOp> &ops, bool inEffective, bool flushed = true)
 {
     // A settings file may hold what only its user should read (the program
     // password's hash): a new one is private like every file of the program.
@@ -451,7 +452,7 @@ bool commitLocked(const QString &key, const QList<TIniOp> &ops, bool inEffective
             allApplied = applyOp(doc, op) && allApplied;
     }
     const QByteArray after = doc.ToBytes();
-    if (after != before && !WriteFileAtomically(key, after, nullptr, newFileMode)) {
+    if (after != before && !WriteFileAtomically(key, after, nullptr, newFileMode, flushed)) {
         f.Valid = false;
         return false;
     }
@@ -555,11 +556,14 @@ QStringList IniReadSectionKeys(const QString &fileName, QStringView section)
     return currentLocked(fileName).Effective.KeyNames(section);
 }
 
-TIniWriteBatch::TIniWriteBatch()
+TIniWriteBatch::TIniWriteBatch(TSave save)
 {
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
-    ++c.BatchDepth;
+    if (c.BatchDepth++ == 0)
+        c.BatchFlushed = save == Data;
+    else if (save == Data)
+        c.BatchFlushed = true;
     enterScopeLocked();
 }
 
@@ -579,7 +583,7 @@ bool TIniWriteBatch::Commit()
                 continue;
             const QList<TIniOp> ops = std::move(it->Pending);
             it->Pending.clear();
-            ok = commitLocked(it.key(), ops, true) && ok;
+            ok = commitLocked(it.key(), ops, true, c.BatchFlushed) && ok;
         }
     }
     --c.ScopeDepth;

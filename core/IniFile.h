@@ -109,7 +109,13 @@ QStringList IniReadSectionKeys(const QString &fileName, QStringView section);
 // TIniReadScope); the save itself always reads the file again under its lock.
 class TIniWriteBatch {
 public:
-    TIniWriteBatch();
+    // What the batch writes: data (its save flushed to the disk), or only how
+    // the screen was left (a tree's folding): that save is not waited for on
+    // the disk, the window's thread never stands still for it; a kill loses
+    // at most the last such state. A batch inside another one saves as the
+    // outermost does, flushed when any of them writes data.
+    enum TSave { Data, ViewState };
+    explicit TIniWriteBatch(TSave save = Data);
     ~TIniWriteBatch();
     TIniWriteBatch(const TIniWriteBatch &) = delete;
     TIniWriteBatch &operator=(const TIniWriteBatch &) = delete;

@@ -861,20 +861,17 @@ bool groupsThousands(QStringView whole)
     return !whole.contains(QLatin1Char('.')) || grouped.match(whole.toString()).hasMatch();
 }
 
-// Whether the character at the end (last) or the start of a text beside a
-// number is one of a number's the typed rule does not read: a digit of
-// another script, a fraction, a superscript, or the '?' standing for a
-// character the code page could not hold.
-bool foreignNumberChar(QStringView side, bool last)
+// Whether a text holds a character of a number the typed rule does not read
+// (a digit of another script or a fullwidth one, a fraction, a superscript)
+// or the '?' standing for a character the code page could not hold, anywhere
+// in it: "1/٢", "7e３", "1e³" or "٣m2" is no number, never the number of its
+// plain digits with the rest taken for a unit.
+bool holdsForeignNumberChar(QStringView text)
 {
-    if (side.isEmpty())
-        return false;
-    char32_t c = last ? side.back().unicode() : side.front().unicode();
-    if (last && side.size() > 1 && side.back().isLowSurrogate() && side[side.size() - 2].isHighSurrogate())
-        c = QChar::surrogateToUcs4(side[side.size() - 2], side.back());
-    else if (!last && side.size() > 1 && side.front().isHighSurrogate() && side[1].isLowSurrogate())
-        c = QChar::surrogateToUcs4(side.front(), side[1]);
-    return c == u'?' || (QChar::isNumber(c) && !(c >= u'0' && c <= u'9'));
+    for (const char32_t c : text.toUcs4())
+        if (c == u'?' || (QChar::isNumber(c) && !(c >= u'0' && c <= u'9')))
+            return true;
+    return false;
 }
 
 // The text ReadTypedNumber gives the money reader: the sign, the number
@@ -883,11 +880,13 @@ bool foreignNumberChar(QStringView side, bool last)
 // either end (",5", "5,", "0.234,"); a separator before it after a word
 // ("szt.5") and anything beyond a blank ("szt. 5", "1.5 zł,") is its unit's.
 // The dash nearest before the number, blanks between, is its minus ("–5",
-// "- 5 zł"); a '?' beside the number stands for a character the code page
-// could not hold (a minus sign or a digit pasted into a grid cell) and makes
-// no number. Nothing for a text of no number's shape.
+// "- 5 zł"); a '?' anywhere stands for a character the code page could not
+// hold (a minus sign or a digit pasted into a grid cell) and makes no number.
+// Nothing for a text of no number's shape.
 std::optional<QString> typedNumberShape(QStringView text)
 {
+    if (holdsForeignNumberChar(text))
+        return std::nullopt;
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < text.size(); ++i)
         if (isTypedDigit(text[i])) {
@@ -911,12 +910,6 @@ std::optional<QString> typedNumberShape(QStringView text)
         ++end;
     QStringView before = text.left(begin).trimmed();
     const QStringView after = text.mid(end);
-    // A digit of another script, a fraction or a superscript ("1٣", "5½",
-    // "2²") beside the number, or the '?' a grid cell keeps for such a
-    // character its code page lacks ("5?"), makes no number: never the number
-    // of the digits without it.
-    if (foreignNumberChar(before, true) || foreignNumberChar(after.trimmed(), false))
-        return std::nullopt;
     bool negative = false;
     if (!before.isEmpty() && IsTypedMinusSign(before.back())) {
         negative = true;

@@ -3,6 +3,7 @@
 #include "core/CodePages.h"
 #include "core/Cp1250.h"
 #include "core/ReplaceAllLoop.h"
+#include "core/SpreadsheetText.h"
 #include "core/TextCase.h"
 
 #include <QRegularExpression>
@@ -253,36 +254,6 @@ QString ExtractField(QChar separator, int n, QStringView text)
     const qsizetype end = text.indexOf(separator, start);
     return (end < 0 ? text.mid(start) : text.mid(start, end - start)).toString();
 }
-
-namespace {
-
-// Each line of the text a number or amount as the exports write them
-// ("-12,50", "-1.234,50 zł", "-0.05", "22%"), dashes alone (an empty amount)
-// or empty: a spreadsheet takes that as it is and runs nothing. A register's
-// cell of several amounts is such a text.
-bool NumbersOrDashes(const QString &text)
-{
-    static const QRegularExpression line(
-        QStringLiteral(u"^(-+|-?\\d[\\d .,\u00A0]*(%|\\s?(zł|[A-Z]{3}))?)?$"));
-    for (QStringView part : QStringView(text).split(u'\n'))
-        if (!line.match(part.endsWith(u'\r') ? part.chopped(1) : part).hasMatch())
-            return false;
-    return true;
-}
-
-// A text a spreadsheet would take for a formula: it begins with '=', '+',
-// '-' or '@' (negative numbers aside).
-bool FormulaLike(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    const QChar first = text.front();
-    if (first == u'-')
-        return !NumbersOrDashes(text);
-    return first == u'=' || first == u'+' || first == u'@';
-}
-
-} // namespace
 
 QString SeparatedField(const QString &text, QChar separator)
 {

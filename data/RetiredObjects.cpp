@@ -232,18 +232,19 @@ struct TRetireBin {
         return released;
     }
     // Frees released objects, oldest first, until budgetNs nanoseconds have
-    // passed (the clock looked at every 32 objects, so at least that many
-    // are freed), all of them when budgetNs is negative. Destructors may give further objects up: those
-    // wait in the bin for a later round (a newer generation). The number
-    // freed.
+    // passed (the clock looked at after every object, at least one freed:
+    // an allocator without a cache of its own per thread, the C library's,
+    // may take milliseconds for one document with its lines), all of them
+    // when budgetNs is negative. Destructors may give further objects up:
+    // those wait in the bin for a later round (a newer generation). The
+    // number freed.
     qsizetype FreeReleased(qint64 budgetNs)
     {
-        constexpr qsizetype kBetweenLooks = 32;
         QElapsedTimer clock;
         clock.start();
         qsizetype freed = 0;
         while (!Released.empty()) {
-            if (budgetNs >= 0 && freed > 0 && freed % kBetweenLooks == 0 && clock.nsecsElapsed() >= budgetNs)
+            if (budgetNs >= 0 && freed > 0 && clock.nsecsElapsed() >= budgetNs)
                 break;
             std::vector<TVqxPersistent *> &block = Released.front();
             if (ReleasedAt >= block.size()) {

@@ -65,11 +65,23 @@ TBuyerNameOrder::~TBuyerNameOrder()
         m_ahead->Stop = true;
         m_aheadThread.join();
     }
+    for (TStopped &stopped : m_stopped)
+        stopped.Thread.join();
 }
 
 void TBuyerNameOrder::CollateAhead(std::vector<TSharedDane> parties)
 {
-    TakeAhead(true);
+    // A collation still at work is of a list read before this one: it is
+    // stopped and let go from the event loop once its thread has ended, never
+    // waited for here (the window would stand still for the rest of its
+    // names, seconds on a busy machine).
+    if (m_ahead && !m_ahead->Done.load(std::memory_order_acquire)) {
+        m_ahead->Stop.store(true, std::memory_order_release);
+        m_stopped.push_back({std::move(m_ahead), std::move(m_aheadThread)});
+        LookForAheadLater();
+    } else {
+        TakeAhead(true); // done: its names are only taken in
+    }
     if (!m_sorted.empty() || parties.empty())
         return;
     // A record given out to be changed may change while the thread reads it.
@@ -92,11 +104,29 @@ void TBuyerNameOrder::CollateAhead(std::vector<TSharedDane> parties)
 void TBuyerNameOrder::LookForAheadLater()
 {
     constexpr int kLookEveryMs = 20;
-    if (QCoreApplication *app = QCoreApplication::instance())
+    if (m_looking)
+        return;
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        m_looking = true;
         QTimer::singleShot(kLookEveryMs, app, [] {
-            if (!Instance().TakeAhead(false))
-                Instance().LookForAheadLater();
+            TBuyerNameOrder &order = Instance();
+            order.m_looking = false;
+            const bool taken = order.TakeAhead(false);
+            if (!order.LetStoppedGo() || !taken)
+                order.LookForAheadLater();
         });
+    }
+}
+
+bool TBuyerNameOrder::LetStoppedGo()
+{
+    std::erase_if(m_stopped, [](TStopped &stopped) {
+        if (!stopped.Job->Done.load(std::memory_order_acquire))
+            return false;
+        stopped.Thread.join(); // ended or ending: the job is done
+        return true;
+    });
+    return m_stopped.empty();
 }
 
 bool TBuyerNameOrder::TakeAhead(bool wait)

@@ -37,6 +37,8 @@ public:
     // are placed already (a file read anew: its names are mostly known) or
     // the parties are none. The parties are held until the names are taken
     // in; a record given out to be changed is left to the sort.
+    // A collation still at work for names given before is stopped, never
+    // waited for: its thread is joined from the event loop once it has ended.
     void CollateAhead(std::vector<TSharedDane> parties);
     // Whether names collated ahead wait to be taken in (the thread may still
     // be at work).
@@ -99,6 +101,9 @@ private:
     // text, the names in order and ranked, each party's place among them.
     static void CollateAheadWork(TAheadJob &job);
     void LookForAheadLater();
+    // Joins the threads of stopped collations that have ended and lets their
+    // jobs go; true when none is left.
+    bool LetStoppedGo();
     static void SortNames(std::vector<TName> &names);
     static int Compare(const TName &a, const TName &b);
     static bool Less(const TName &a, const TName &b) { return Compare(a, b) < 0; }
@@ -133,6 +138,13 @@ private:
     quint64 m_mark = 0; // under which the bodies' places are noted
     std::unique_ptr<TAheadJob> m_ahead; // names being collated ahead
     std::thread m_aheadThread;
+    // Collations stopped for a newer one, until their threads end.
+    struct TStopped {
+        std::unique_ptr<TAheadJob> Job;
+        std::thread Thread;
+    };
+    std::vector<TStopped> m_stopped;
+    bool m_looking = false; // LookForAheadLater's look is to come
 };
 
 // The buyers of a listing whose names are not placed yet, collated a slice

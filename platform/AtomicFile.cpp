@@ -203,7 +203,7 @@ QByteArray fileToReplace(const QString &path, QString *error)
 
 } // namespace
 
-bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error, int newFileMode)
+bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error, int newFileMode, bool flushed)
 {
     const QByteArray target = fileToReplace(path, error);
     if (target.isEmpty())
@@ -225,7 +225,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *e
     const mode_t mode = exists ? (st.st_mode & 07777)
                                : static_cast<mode_t>(newFileMode >= 0 ? newFileMode
                                                                       : PrivateFileMode(QFile::decodeName(folderPart(target))));
-    return replaceWith(target, data, mode, path, error);
+    return replaceWith(target, data, mode, path, error, flushed);
 }
 
 namespace {

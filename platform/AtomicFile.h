@@ -40,9 +40,10 @@ TReadResult ReadWholeFile(const QString &path, QByteArray &data, QString *error 
 // permissions and is refused when it is not writable for us; a new file gets
 // PrivateFileMode of its folder, or newFileMode when given. On failure the
 // target is left as it was, the temporary file removed and error receives
-// the reason.
+// the reason. Unflushed (a file that only keeps how the screen was left),
+// neither the file nor the rename is waited for on the disk.
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr,
-                         int newFileMode = -1);
+                         int newFileMode = -1, bool flushed = true);
 
 // The same for a file the user asked for (an export, a saved listing, a
 // text written where the user chose): its temporary file is named "." +

@@ -7,6 +7,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
 wanted+=("$@")
+# A build on the C library's allocator (MORWEK_JEMALLOC=OFF) needs no jemalloc.
+if [ "${MORWEK_JEMALLOC:-ON}" = OFF ]; then
+  mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | grep -vx 'libjemalloc-dev')
+fi
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -54,7 +54,8 @@ void StoreFormPlacement(const QWidget &window, const QString &section)
     if (section.isEmpty())
         return;
     const QRect r = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-    TIniWriteBatch batch;
+    // Where the window stood: not waited for on the disk.
+    TIniWriteBatch batch(TIniWriteBatch::ViewState);
     WriteExeIniInt(section, keyLeft, r.left());
     WriteExeIniInt(section, keyTop, r.top());
     WriteExeIniInt(section, keyWidth, r.width());

@@ -19,7 +19,8 @@
 
 namespace {
 
-// Holds the user's input off while work runs; Esc and a window's close stop it.
+// Holds the user's input off while work runs; Esc and a window's close stop
+// it (what can still be stopped), and the close is acted on once it ended.
 class TInputHold : public QObject {
 public:
     bool Stopped = false;
@@ -30,6 +31,9 @@ public:
     bool Between = false;
     // The wait's own number (StepWorkUnderWay).
     quint64 Id = 0;
+    // Windows the user closed during the wait: closed once it has ended
+    // (ClosesAfterTheWait), the close never lost.
+    std::vector<QPointer<QWidget>> Closed;
     // The modal window up when the events between the slices began: a modal
     // window opened by those events (a message of work that ran there) takes
     // the user's input, or nobody could answer it and the wait would never
@@ -65,6 +69,7 @@ protected:
             // widget closed from code) is not the user's.
             if (watched->isWidgetType() && event->spontaneous()) {
                 Stopped = Stopped || EscStops;
+                KeepClose(static_cast<QWidget *>(watched));
                 event->ignore();
                 return true;
             }
@@ -90,6 +95,13 @@ protected:
         default:
             return false;
         }
+    }
+
+public:
+    void KeepClose(QWidget *window)
+    {
+        if (std::find(Closed.begin(), Closed.end(), window) == Closed.end())
+            Closed.emplace_back(window);
     }
 };
 
@@ -132,6 +144,36 @@ void ShowHeldMessages()
             UiHooks().MessageDialog(message);
         } catch (...) {
         }
+}
+
+// The windows closed during a wait are closed once no wait is under way: an
+// outer wait keeps them until it ends; the close runs from the event loop,
+// and one that finds another wait begun meanwhile is kept by it.
+void ClosesAfterTheWait(std::vector<QPointer<QWidget>> closed)
+{
+    std::erase_if(closed, [](const QPointer<QWidget> &window) { return window.isNull(); });
+    if (closed.empty())
+        return;
+    if (!Holds().empty()) {
+        for (const QPointer<QWidget> &window : closed)
+            Holds().back()->KeepClose(window);
+        return;
+    }
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [closed] {
+            if (!Holds().empty()) {
+                ClosesAfterTheWait(closed);
+                return;
+            }
+            for (const QPointer<QWidget> &window : closed)
+                if (window)
+                    window->close();
+        },
+        Qt::QueuedConnection);
 }
 
 void PostHeldMessages()
@@ -184,6 +226,7 @@ bool RunInSteps(const std::function<bool(qint64 budgetNs, TStepProgress &progres
             holds.erase(std::remove(holds.begin(), holds.end(), Hold), holds.end());
             UiHooks().ClearProgress();
             PostHeldMessages();
+            ClosesAfterTheWait(std::move(Hold->Closed));
         }
     } end{app, &hold};
     TStepProgress progress;

@@ -5,9 +5,10 @@
 // run (painting, the window system's questions, timers), and the progress
 // strip shows what is done. The user's input is held off meanwhile, so that
 // nothing the work reads changes under it (a filter, the listing, another
-// module), except Esc, which stops the work; closing a window stops it too
-// (the window stays). The strip is cleared at the end either way. Main
-// thread only.
+// module), except Esc, which stops the work; closing a window stops it too,
+// and the window is closed once the wait has ended (an outer wait's end,
+// when waits are nested): a close is never lost. The strip is cleared at the
+// end either way. Main thread only.
 #include <QString>
 #include <QtGlobal>
 
@@ -18,8 +19,8 @@
 // What a slice of the work reports: Done of Total (Total 0: the text alone;
 // no text either: nothing shown, the caller's own form tells what it waits
 // for). EscStops false: what runs now can no longer be stopped (a file put
-// in place, a stop already under way), so Esc and a window's close are
-// ignored and the strip does not offer Esc.
+// in place, a stop already under way), so Esc is ignored, a window's close
+// waits for the work's end, and the strip does not offer Esc.
 struct TStepProgress {
     qint64 Done = 0;
     qint64 Total = 0;

@@ -528,6 +528,37 @@ TEST_F(GridService, ATextExportWritesOneFieldPerColumnInEveryRow)
     }
 }
 
+// A spreadsheet opens the HTML pages too (a register saved as ".xls"): a
+// cell it would run is written with the apostrophe the text exports write,
+// a negative amount as it is.
+TEST_F(GridService, AnHtmlExportWritesATextASpreadsheetWouldRunAsText)
+{
+    const struct {
+        QString Cell;
+        QString Html;
+    } cells[] = {
+        {QStringLiteral("=1+1"), QStringLiteral("'=1+1")},
+        {QStringLiteral("+48 22 111"), QStringLiteral("'+48 22 111")},
+        {QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)")},
+        {QStringLiteral("-1+cmd"), QStringLiteral("'-1+cmd")},
+        {QStringLiteral("<b>=HYPERLINK(\"http://x\")</b>"), QStringLiteral("'<b>=HYPERLINK(&quot;http://x&quot;)</b>")},
+        {CellTwoLines(0, u"@A", u"b", true), QString()},
+        {QStringLiteral(u"-12,50 zł"), QStringLiteral(u"-12,50 zł")},
+        {QStringLiteral(u"Żuraw = dźwig"), QStringLiteral(u"Żuraw = dźwig")},
+    };
+    grid.SetColCount(1);
+    grid.SetRowCount(int(std::size(cells)));
+    for (int r = 0; r < grid.RowCount(); ++r)
+        grid.SetCell(r, 0, cells[r].Cell);
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        const QString row = GridHtmlRow(grid, r, {0});
+        if (cells[r].Html.isEmpty())
+            EXPECT_TRUE(row.startsWith(QStringLiteral("<tr><td valign=top>'"))) << row.toStdString();
+        else
+            EXPECT_EQ(row, QStringLiteral("<tr><td valign=top>") + cells[r].Html + QStringLiteral("</td></tr>"));
+    }
+}
+
 TEST_F(GridService, HtmlExportEscapesTheDataAndCutsTheDefaultName)
 {
     EXPECT_EQ(DefaultHtmlExportName(QStringLiteral("/d"), QStringLiteral("lista_"),

@@ -6,6 +6,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Options.h"
+#include "core/IniFile.h"
 #include "core/Settings.h"
 #include "data/DataFile.h"
 #include "data/DataLayerStartup.h"
@@ -16,6 +17,7 @@
 #include "app/ModuleHost.h"
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
+#include "platform/AtomicFile.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/sync/DiskFlushes.h"
@@ -268,33 +270,49 @@ TEST_F(NewDocRegistryTest, TheTreeKeepsItsExpandedStateByNodeIndex)
 }
 
 // The state is saved as the start page is left, inside the click on a
-// module's tab: one save of the settings file for all nodes (a save flushes
-// the file and its folder), none when nothing changed.
-TEST_F(NewDocRegistryTest, TheTreeStateIsOneSaveOfTheSettingsFile)
+// module's tab: one save of the settings file for all nodes, none when
+// nothing changed, and never waited for on the disk (it keeps only how the
+// tree was left: a flush of the file and its folder stood the window still).
+TEST_F(NewDocRegistryTest, TheTreeStateIsOneSaveOfTheSettingsFileNotWaitedForOnTheDisk)
 {
     TvqxNotebookTreeView tree;
     TvqxClickableLabel label;
     TeVqxModuly_Nowe *reg = NewDocRegistry();
     reg->BuildNewDocumentTree(&tree, &label);
     ASSERT_GT(tree.topLevelItemCount(), 3);
-    const auto flushesOfASave = [&] {
+    // Whether a save wrote the settings file anew (its temporary file
+    // renamed over it: a new file), asking for no flush.
+    const auto saved = [&] {
         const long long before = DiskFlushesAsked();
+        const TFileStamp stamp = FileStampOf(ExeIniFileName);
         reg->SaveTreeState(&tree);
-        return DiskFlushesAsked() - before;
+        EXPECT_EQ(DiskFlushesAsked(), before) << "the tree's state was waited for on the disk";
+        return FileStampOf(ExeIniFileName) != stamp;
     };
     // The first time every node's key is new.
-    const long long first = flushesOfASave();
-    EXPECT_GT(first, 0);
-    EXPECT_LE(first, 2);
-    EXPECT_EQ(flushesOfASave(), 0);
+    EXPECT_TRUE(saved());
+    EXPECT_FALSE(saved());
     // Three groups folded: one save again, each fold stored.
     for (int group = 0; group < 3; ++group)
         tree.topLevelItem(group)->setExpanded(false);
-    EXPECT_EQ(flushesOfASave(), first);
+    EXPECT_TRUE(saved());
     TvqxNotebookTreeView again;
     reg->BuildNewDocumentTree(&again, &label);
     for (int group = 0; group < tree.topLevelItemCount(); ++group)
         EXPECT_EQ(again.topLevelItem(group)->isExpanded(), group >= 3) << group;
+
+    // A batch of data (not of the screen's state) opened inside it: the
+    // save is flushed as any data's is.
+    {
+        TIniWriteBatch view(TIniWriteBatch::ViewState);
+        {
+            TIniWriteBatch data;
+            WriteExeIniInt(QStringLiteral("Dane"), QStringLiteral("k"), 7);
+        }
+        const long long before = DiskFlushesAsked();
+        view.Commit();
+        EXPECT_GT(DiskFlushesAsked(), before) << "data in a batch of the screen's state was not flushed";
+    }
 }
 
 TEST_F(NewDocRegistryTest, ClickingAnEntryOpensItAndLeavesItBold)

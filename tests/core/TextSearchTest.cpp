@@ -160,6 +160,7 @@ TEST(TextSearch, SeparatedFieldsAreQuotedAndNeverRunAsFormulas)
         {u"", u""},
         {u"Sklep \"Pod Lipą\"; oddział 2", u"\"Sklep \"\"Pod Lipą\"\"; oddział 2\""},
         {u"a\tb", u"\"a\tb\""},
+        {u"wiersz\rdrugi", u"\"wiersz\rdrugi\""}, // a lone carriage return ends a row too
         {u"=1+1", u"'=1+1"},
         {u"=HYPERLINK(\"http://x\";\"y\")", u"\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\""},
         {u"@SUM(A1:A2)", u"'@SUM(A1:A2)"},

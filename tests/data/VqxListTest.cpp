@@ -420,8 +420,8 @@ TEST_F(ListTest, GivenUpObjectsWaitInTheRetireBin)
 }
 
 // What nothing can reach leaves the bin at once and is freed a slice at a
-// time, each slice bounded (with no time at all: the 32 freed between two
-// looks at the clock), oldest first; what a list still refers to stays in
+// time, each slice bounded by its time (with no time at all: one object),
+// oldest first; what a list still refers to stays in
 // the bin, and a slice frees nothing given up after the release.
 TEST_F(ListTest, ReleasedObjectsAreFreedInBoundedSlices)
 {
@@ -446,14 +446,17 @@ TEST_F(ListTest, ReleasedObjectsAreFreedInBoundedSlices)
     EXPECT_TRUE(ObjectRetired(later));
     EXPECT_EQ(RetiredObjectCount(), 2);
 
-    EXPECT_EQ(FreeReleasedFor(0), 32);
-    EXPECT_EQ(TCounted::Alive, 69);
+    // A slice looks at the clock after every object it frees: one whose
+    // time is up frees that one alone (never a fixed count, which on a slow
+    // allocator outlasts the slice many times).
+    EXPECT_EQ(FreeReleasedFor(0), 1);
+    EXPECT_EQ(TCounted::Alive, 100);
     qsizetype slices = 1;
     while (ReleasedObjectCount() > 0) {
-        EXPECT_LE(FreeReleasedFor(0), 32);
+        EXPECT_EQ(FreeReleasedFor(0), 1);
         ++slices;
     }
-    EXPECT_EQ(slices, 4);
+    EXPECT_EQ(slices, 99);
     EXPECT_EQ(TCounted::Alive, 2);
     EXPECT_EQ(FreeReleasedFor(0), 0);
     refers.ClearQuiet();

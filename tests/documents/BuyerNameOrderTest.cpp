@@ -143,3 +143,35 @@ TEST(BuyerNameOrder, NamesCollatedAheadTakeTheirPolishOrder)
     // A sort finds them placed and ranks them as the Polish collation does.
     EXPECT_TRUE(RankedInPolishOrder(buyers));
 }
+
+// A list read again while the names of the one read before are still being
+// collated (the first seconds after a start, longer on a busy machine): the
+// old collation is stopped, never waited for, and the new list's names are
+// the ones placed.
+TEST(BuyerNameOrder, ANewCollationStopsTheOldOneWithoutWaitingForIt)
+{
+    if (RanInAFreshCopy(TBuyerNameOrder::Instance().Ranks() == 0 && !TBuyerNameOrder::Instance().AheadPending()))
+        return;
+    TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+    const std::vector<TSharedDane> before = BuyersNamed(Names({u"Żaba"_qs, u"Łąka"_qs, u"Ćma"_qs}, 200, 7));
+    const QStringList newNames{u"Zakład"_qs, u"Adam"_qs, u"Łódź"_qs, u"Lwów"_qs};
+    const std::vector<TSharedDane> now = BuyersNamed(newNames);
+
+    // The old collation held unfinished, as a slow thread would be.
+    TBuyerNameOrder::HoldAheadForTests(true);
+    struct TLetGo {
+        ~TLetGo() { TBuyerNameOrder::HoldAheadForTests(false); }
+    } letGo;
+    order.CollateAhead(before);
+    ASSERT_TRUE(order.AheadPending());
+    const int waitsWhole = TBuyerNameOrder::AheadWaitsWhole();
+    order.CollateAhead(now);
+    EXPECT_EQ(TBuyerNameOrder::AheadWaitsWhole(), waitsWhole) << "the new read waited for the old collation";
+
+    TBuyerNameOrder::HoldAheadForTests(false);
+    ASSERT_TRUE(WaitInEventLoop([&] { return !order.AheadPending(); }));
+    const QStringList ordered{u"Adam"_qs, u"Lwów"_qs, u"Łódź"_qs, u"Zakład"_qs};
+    for (size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(order.RankOf(now[i]), ordered.indexOf(newNames[qsizetype(i)])) << newNames[qsizetype(i)].toStdString();
+    EXPECT_EQ(order.RankOf(before.front()), -1) << "the stopped collation's names were placed";
+}

@@ -861,6 +861,59 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesReadAnotherCopysChangeInSlicesA
     }
 }
 
+// The contractors' and the goods module opened the first time on a large
+// file (not read yet since the start): the opening reads it in slices while
+// the window answers, as it reads another copy's change, never whole within
+// the click; then it lists every record.
+TEST_F(HeldObjects, TheContractorsAndGoodsModulesReadALargeFileInSlicesTheFirstTimeTheyOpen)
+{
+    // Enough records for a file a whole read would take several slices for.
+    for (int i = 0; i < 6000; ++i) {
+        TDane dane;
+        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(10000 + i);
+        dane.Miasto = QStringLiteral("Opole");
+        dane.Adres = QStringLiteral("ul. Długa %1, lokal %2").arg(i).arg(i % 40);
+        AddContractor(dane);
+        auto *item = new TTowaryItem;
+        item->SetName(QStringLiteral("Towar o długiej nazwie numer %1").arg(10000 + i));
+        item->SetCode(QStringLiteral("T%1").arg(10000 + i));
+        item->SetUnit(QStringLiteral("szt."));
+        WarehouseList(1)->Add(item);
+    }
+    GuardedCall([] { SaveAllData(); });
+    UseSmallestStepWorkSlices(true);
+    const auto asTheProgram = qScopeGuard([] { UseSmallestStepWorkSlices(false); });
+    for (const auto &[id, list] : {std::pair{217, &ContractorsList}, std::pair{236, &GoodsList}}) {
+        SCOPED_TRACE(id);
+        GuardedCall([] { ShowStartPage(); });
+        Settle();
+        tVqxList *read = list();
+        const qsizetype count = read->Count();
+        read->Unload(); // as after the start: not read yet
+        ASSERT_TRUE(read->NotLoaded());
+        int ticksDuringRead = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            qint64 done = 0, total = 0;
+            read->SlicedReadProgress(done, total);
+            if (read->NotLoaded() && StepWorkRunning() && done > 0 && done < total)
+                ++ticksDuringRead;
+        });
+        tick.start();
+        QWidget *module = nullptr;
+        TVqxGrid *grid = nullptr;
+        ASSERT_TRUE(ShowWithGrid(id, module, grid));
+        tick.stop();
+        EXPECT_GT(ticksDuringRead, 1) << "the events ran between the slices of the first read";
+        ASSERT_FALSE(read->NotLoaded());
+        EXPECT_EQ(read->Count(), count);
+        EXPECT_EQ(grid->RowCount() - grid->FixedRows() - grid->FixedFooters(), count) << "every record listed";
+    }
+    GuardedCall([] { ShowStartPage(); });
+    Settle();
+}
+
 // The contractors and goods modules list anew in place after another
 // program's change and fit their columns to the rows in the slices that
 // follow: a command given before those slices ran (no turn of the event

@@ -4,8 +4,8 @@
 // the program's number format ("4.012" is 4012), or refused by name before
 // anything is stored: the other convention ("1,234.5"), dots that group
 // nothing ("1.23.4"), a letter or a '/' between digits ("1e3", "1/2"), a
-// character beside the digits that is none of them ("5½", which a cell holds
-// as "5?") and a number beyond the range of money.
+// character of a number that is none of its digits, beside them or not ("5½",
+// which a cell holds as "5?"; "1/２") and a number beyond the range of money.
 #include "core/Cp1250.h"
 #include "core/Money.h"
 
@@ -96,6 +96,10 @@ inline std::span<const TTypedNumber> TypedNumbers()
         // A fraction, a digit of another script or a superscript right after
         // the digits (a cell holds it as '?'): never the number without it.
         {u"5\u00BD", nullptr}, {u"1\u0663", nullptr}, {u"1\uFF15", nullptr}, {u"2\u00B2", nullptr},
+        // Such a character after a '/' or a letter, or before a letter: no
+        // number either, never the plain digits with the rest for a unit.
+        {u"1/\uFF12", nullptr}, {u"1/\u0662", nullptr}, {u"7e\uFF13", nullptr}, {u"1e\u00B3", nullptr},
+        {u"\u0663m2", nullptr},
     };
     return numbers;
 }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -302,3 +303,28 @@ TEST_F(StepWork, AnotherWorksMessageIsToldAfterTheWait)
 }
 
 } // namespace
+
+// A window closed by the user during a wait (its window manager's close
+// button) is closed once the wait has ended, whether the work could still
+// be stopped or not: the close is never lost with the program left running.
+TEST_F(StepWork, AWindowClosedDuringAWaitClosesOnceItEnded)
+{
+    for (const bool escStops : {false, true}) {
+        SCOPED_TRACE(escStops ? "work that Esc stops" : "work that runs to its end");
+        window.show();
+        ASSERT_TRUE(window.isVisible());
+        int slices = 0;
+        bool closedDuring = false;
+        RunInSteps([&](qint64, TStepProgress &progress) {
+            progress.EscStops = escStops;
+            if (++slices == 2) // closed between the slices, as the window system asks it
+                QTimer::singleShot(0, &window, [this] { window.windowHandle()->close(); });
+            closedDuring = closedDuring || (slices > 2 && !window.isVisible());
+            return slices == 5;
+        });
+        EXPECT_FALSE(closedDuring) << "the window closed inside the wait";
+        for (int turn = 0; turn < 3 && window.isVisible(); ++turn)
+            QApplication::processEvents();
+        EXPECT_FALSE(window.isVisible()) << "the close during the wait was lost";
+    }
+}

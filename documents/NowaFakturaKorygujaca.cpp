@@ -607,18 +607,17 @@ void TeNowaFakturaKorygujaca::RefuseBelowNothing() const
             RaiseError(where + Format(u"ilość po korekcie nie może być mniejsza od zera (wpisano %s).\r\n"
                                       u"Wpisz ilość, która zostaje po korekcie: zwrot całości to 0.",
                                       {CellText(*sg, row, colIlosc).trimmed()}));
-        // Nor is goods' price taken below nothing; a final invoice's
-        // deduction of an advance is priced so.
+        // Nor may a price be typed below nothing; a final invoice's
+        // deduction of an advance is priced so by nature.
         if (line->Price() < Money() && line->Price() != line->PriceBefore() && !k.IsAdvanceDeduction(*line))
             RaiseError(where + Format(u"cena po korekcie nie może być mniejsza od zera (wpisano %s).",
                                       {CellText(*sg, row, colCena).trimmed()}));
     }
     // The invoice with its corrections never stands below nothing because
     // of this one: the correction's change added to what it starts from.
-    Money net, vat, gross;
-    k.GetTotals(net, vat, gross);
-    const Money netAfter = k.GetNetTotalBeforeInCurrency() + k.GetNetTotalInCurrency();
-    const Money grossAfter = k.GetGrossTotalBeforeInCurrency() + k.GetGrossTotalInCurrency();
+    const Money net = k.GetNetTotalInCurrency(), gross = k.GetGrossTotalInCurrency();
+    const Money netAfter = k.GetNetTotalBeforeInCurrency() + net;
+    const Money grossAfter = k.GetGrossTotalBeforeInCurrency() + gross;
     if ((grossAfter < Money() && gross < Money()) || (netAfter < Money() && net < Money()))
         RaiseError(Format(u"Faktura z korektami miałaby wartość ujemną (netto %s, brutto %s).\r\n"
                           u"Korekta zmniejsza wartość faktury najwyżej do zera.",

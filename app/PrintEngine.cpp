@@ -18,6 +18,7 @@
 #include "app/PrintPage.h"
 #include "app/CommandRegistry.h"
 #include "platform/AtomicFile.h"
+#include "platform/FinishedFile.h"
 #include "ui/StepWork.h"
 
 #include <QAction>
@@ -1008,8 +1009,12 @@ public:
                                    ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                    : QFile::ReadOwner | QFile::WriteOwner);
         m_aside->setPermissions(mode);
-        if (!ended || std::rename(QFile::encodeName(m_aside->fileName()).constData(),
-                                  QFile::encodeName(m_pdfFile).constData()) != 0)
+        // On the disk before it takes the name, on a thread of its own while
+        // the window answers.
+        const QString aside = m_aside->fileName();
+        const QString pdf = m_pdfFile;
+        if (!ended || !RunOnThreadInSteps<bool>(QStringLiteral(u"Zapisuję plik PDF"),
+                                                [aside, pdf] { return PutFinishedFileInPlace(aside, pdf); }))
             RaiseError(QStringLiteral(u"Nie mogę zapisać pliku %1.").arg(m_pdfFile));
         m_aside->setAutoRemove(false);
     }

@@ -49,6 +49,12 @@ namespace {
 
 // The row's line is kept in the name cell.
 constexpr int kLineRole = Qt::UserRole + 1;
+// A number cell keeps the text it was filled with and the exact value that
+// text stands for: while the cell shows that text the line keeps the value
+// as the invoice holds it, never read back from the text (a discount kept
+// as the line's own floating value, a price to its four decimals).
+constexpr int kShownRole = Qt::UserRole + 2;
+constexpr int kKeptRole = Qt::UserRole + 3;
 
 // The reasons offered; any other may be typed.
 const char16_t *const kReasons[] = {
@@ -66,6 +72,23 @@ QString CellText(const QTableWidget &sg, int row, int col)
 {
     const QTableWidgetItem *cell = sg.item(row, col);
     return cell ? cell->text() : QString();
+}
+
+// Whether the cell still shows the text it was filled with: its kept value
+// stands, not the text's reading.
+bool CellUntouched(const QTableWidget &sg, int row, int col)
+{
+    const QTableWidgetItem *cell = sg.item(row, col);
+    return cell && cell->data(kKeptRole).isValid() && cell->text() == cell->data(kShownRole).toString();
+}
+
+// The amount of a number cell: its kept value while untouched, else the
+// number typed (raises for a text that is no number).
+Money CellAmount(const QTableWidget &sg, int row, int col)
+{
+    if (CellUntouched(sg, row, col))
+        return Money::FromUnits(sg.item(row, col)->data(kKeptRole).toLongLong());
+    return TypedNumber(CellText(sg, row, col));
 }
 
 // The same goods on two lines: a line of the invoice and its copy on a
@@ -235,6 +258,9 @@ TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget
     ceRabatProcent->setObjectName(QStringLiteral("ceRabatProcent"));
     ceRabatProcent->setFixedWidth(80);
     ceRabatProcent->SetFieldName(QStringLiteral("Rabat od dokumentu %"));
+    // The invoice's discount to its four decimals, as its editor keeps it:
+    // two would round it on the way into the correction.
+    ceRabatProcent->SetDisplayFormat(QStringLiteral("0.00##"));
     under->addWidget(ceRabatProcent);
     column->addLayout(under);
     auto *sums = new QHBoxLayout;
@@ -394,6 +420,7 @@ void TeNowaFakturaKorygujaca::vqxDalejWsteczButton2Dalej(int page)
     }
     RefuseUnreadableRows();
     Recalculate();
+    RefuseBelowNothing();
 }
 
 void TeNowaFakturaKorygujaca::BuildKorekta()
@@ -419,6 +446,8 @@ void TeNowaFakturaKorygujaca::BuildKorekta()
                         return c->StockSettled();
                     });
     ceRabatProcent->SetValue(k.DiscountBefore());
+    // The rows show their prices in the invoice's currency.
+    TakeSourceModes();
     m_filling = true;
     sg->setRowCount(0);
     for (qsizetype i = 0; i < k.LineCount(); ++i)
@@ -434,14 +463,16 @@ void TeNowaFakturaKorygujaca::AppendRow(TTowaryItem &line)
     m_filling = true;
     const int row = sg->rowCount();
     sg->setRowCount(row + 1);
+    // A price and a discount to all their decimals (the invoice's editor
+    // keeps four), the price in the invoice's currency.
     const QString texts[colCount] = {
         line.Name(),
         line.Pkwiu(),
         TowaryItemGetIloscText(line),
         line.Unit(),
-        m_korekta->FormatAmount(line.Price()),
+        m_korekta->FormatPrice(line.Price()),
         VatRateCellText(line.VatRate()),
-        MoneyToNumberText(Money::FromValue(line.Discount())),
+        CurrToStrShort(Money::FromValue(line.Discount())),
     };
     for (int col = 0; col < colCount; ++col) {
         auto *cell = new QTableWidgetItem(texts[col]);
@@ -449,14 +480,19 @@ void TeNowaFakturaKorygujaca::AppendRow(TTowaryItem &line)
             cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
         sg->setItem(row, col, cell);
     }
+    const auto keep = [&](int col, const QVariant &value) {
+        sg->item(row, col)->setData(kShownRole, texts[col]);
+        sg->item(row, col)->setData(kKeptRole, value);
+    };
+    keep(colIlosc, QVariant::fromValue(line.Quantity().Units()));
+    keep(colCena, QVariant::fromValue(line.Price().Units()));
+    keep(colRabat, QVariant::fromValue(line.Discount()));
     sg->item(row, colNazwa)->setData(kLineRole, QVariant::fromValue(reinterpret_cast<quintptr>(&line)));
     m_filling = filling;
 }
 
-void TeNowaFakturaKorygujaca::Recalculate()
+void TeNowaFakturaKorygujaca::TakeSourceModes()
 {
-    if (!m_source || !m_korekta)
-        return;
     TFaktura &k = *m_korekta;
     k.SetGrossPrices(m_source->GrossPrices());
     k.SetProForma(m_source->ProForma());
@@ -468,6 +504,14 @@ void TeNowaFakturaKorygujaca::Recalculate()
     k.SetExchangeRate(m_source->ExchangeRate());
     k.SetRateTable(m_source->RateTable());
     k.SetVatPerLine(m_source->VatPerLine());
+}
+
+void TeNowaFakturaKorygujaca::Recalculate()
+{
+    if (!m_source || !m_korekta)
+        return;
+    TFaktura &k = *m_korekta;
+    TakeSourceModes();
     k.SetDiscount(ceRabatProcent->Value());
     const bool withoutVat = k.WithoutVat();
     const TVatRateUse rates = LineRates();
@@ -477,14 +521,18 @@ void TeNowaFakturaKorygujaca::Recalculate()
             continue;
         // A row whose cells do not convert keeps its previous values.
         try {
-            const Money quantity = TypedNumber(CellText(*sg, row, colIlosc));
-            const Money price = TypedNumber(CellText(*sg, row, colCena));
+            // A cell the user left as shown keeps the line's value exactly.
+            const Money quantity = CellAmount(*sg, row, colIlosc);
+            const Money price = CellAmount(*sg, row, colCena);
             const Money rate = withoutVat ? Money() : CheckedVatRateText(CellText(*sg, row, colVAT), rates);
-            const Money discount = TypedNumberDef(CellText(*sg, row, colRabat), Money());
+            const double discount =
+                CellUntouched(*sg, row, colRabat)
+                    ? sg->item(row, colRabat)->data(kKeptRole).toDouble()
+                    : double(TypedNumberDef(CellText(*sg, row, colRabat), Money()).Value());
             line->SetQuantity(quantity);
             line->SetUnit(CellText(*sg, row, colJm));
             line->SetPrice(price);
-            line->SetDiscount(double(discount.Value()));
+            line->SetDiscount(discount);
             line->SetVatRate(rate);
         } catch (const std::exception &) {
         }
@@ -543,6 +591,39 @@ void TeNowaFakturaKorygujaca::RefuseUnreadableRows() const
     }
 }
 
+void TeNowaFakturaKorygujaca::RefuseBelowNothing() const
+{
+    if (!m_korekta)
+        return;
+    const TFaktura &k = *m_korekta;
+    for (int row = 0; row < sg->rowCount(); ++row) {
+        const TTowaryItem *line = LineOfRow(*sg, row);
+        if (!line)
+            continue;
+        const QString where = QStringLiteral(u"Wiersz %1 („%2”): ").arg(row + 1).arg(CellText(*sg, row, colNazwa));
+        // The quantity after is what stays sold: a correction gives back at
+        // most all of it. A line invoiced below nothing may stay as it was.
+        if (line->Quantity() < Money() && line->Quantity() != line->QuantityBefore())
+            RaiseError(where + Format(u"ilość po korekcie nie może być mniejsza od zera (wpisano %s).\r\n"
+                                      u"Wpisz ilość, która zostaje po korekcie: zwrot całości to 0.",
+                                      {CellText(*sg, row, colIlosc).trimmed()}));
+        // Nor may a price be typed below nothing; a final invoice's
+        // deduction of an advance is priced so by nature.
+        if (line->Price() < Money() && line->Price() != line->PriceBefore() && !k.IsAdvanceDeduction(*line))
+            RaiseError(where + Format(u"cena po korekcie nie może być mniejsza od zera (wpisano %s).",
+                                      {CellText(*sg, row, colCena).trimmed()}));
+    }
+    // The invoice with its corrections never stands below nothing because
+    // of this one: the correction's change added to what it starts from.
+    const Money net = k.GetNetTotalInCurrency(), gross = k.GetGrossTotalInCurrency();
+    const Money netAfter = k.GetNetTotalBeforeInCurrency() + net;
+    const Money grossAfter = k.GetGrossTotalBeforeInCurrency() + gross;
+    if ((grossAfter < Money() && gross < Money()) || (netAfter < Money() && net < Money()))
+        RaiseError(Format(u"Faktura z korektami miałaby wartość ujemną (netto %s, brutto %s).\r\n"
+                          u"Korekta zmniejsza wartość faktury najwyżej do zera.",
+                          {k.FormatAmount(netAfter), k.FormatAmount(grossAfter)}));
+}
+
 void TeNowaFakturaKorygujaca::bDrukujKorekte()
 {
     SetModalResult(mrNone);
@@ -553,6 +634,7 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
         RaiseInternalError(QStringLiteral("3034"), QStringLiteral("NFA2334"));
     if (m_korekta->LineCount() == 0)
         RaiseError(QStringLiteral(u"Dokument sprzedaży musi zawierać przynajmniej jedną pozycję!"));
+    RefuseBelowNothing();
     tVqxList *invoices = InvoicesList();
     if (!invoices)
         RaiseError(QStringLiteral(u"Lista faktur nie została jeszcze utworzona."));

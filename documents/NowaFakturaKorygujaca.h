@@ -86,6 +86,12 @@ private:
     // The rates the rows take: a margin invoice's line also "marża". The
     // sums and the check read the rate cells by it alike.
     TVatRateUse LineRates() const;
+    // Stops naming the row when its quantity after is below nothing, or its
+    // price is taken there (an advance's deduction aside), and when the
+    // correction would take the invoice with its corrections below nothing.
+    void RefuseBelowNothing() const;
+    // The invoice's modes, currency and rate onto the correction.
+    void TakeSourceModes();
     void BuildKorekta();
     void AppendRow(TTowaryItem &line);
     void DropKorekta();

@@ -216,18 +216,21 @@ void TeKalkulatorOdsetkowy::bPrzeliczClick()
         return;
     }
     const Money base = ceKwotaGlowna->Value() - ceJuzZaplacono->Value();
+    // Interest runs only on what is still owed: a payment reaching the
+    // amount leaves nothing to charge interest on, on every tab.
+    const Money owed = base > Money() ? base : Money();
     const TDateTime to = std::trunc(deDataWystawienia->Date());
     const TDateTime due = std::trunc(deTErminPlatnosci->Date());
     Money interest;
     switch (ts->TabIndex()) {
     case 0:
-        interest = TaxArrearsInterest(base, to, due);
+        interest = TaxArrearsInterest(owed, to, due);
         break;
     case 1:
-        interest = StatutoryInterest(base, to, due);
+        interest = StatutoryInterest(owed, to, due);
         break;
     case 2:
-        interest = ComputeInterest(ikContractual, true, base, ceStopaOdsetek->Value(), to, due);
+        interest = ComputeInterest(ikContractual, true, owed, ceStopaOdsetek->Value(), to, due);
         break;
     default:
         break;

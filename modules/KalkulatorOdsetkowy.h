@@ -1,10 +1,11 @@
 #pragma once
-// The interest calculator: late-payment interest on an amount between a due
-// date and the day interest runs to, by the tax-arrears table, the statutory
-// table or a rate of one's own (the option "StawkaOdsetek": the rate the box
-// holds as the calculator closes, as the box shows it and in hundredths of a
-// per cent, is kept and saved; a rate that cannot be kept is told with the
-// rate that stays).
+// The interest calculator: late-payment interest on what is still owed (the
+// amount less what was already paid; none once that reaches the amount)
+// between a due date and the day interest runs to, by the tax-arrears table,
+// the statutory table or a rate of one's own (the option "StawkaOdsetek":
+// the rate the box holds as the calculator closes, as the box shows it and
+// in hundredths of a per cent, is kept and saved; a rate that cannot be kept
+// is told with the rate that stays).
 #include "ui/VqxForm.h"
 
 class QLabel;

@@ -15,6 +15,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSwap.h"
 #include "platform/WholeWrite.h"
+#include "platform/WorkPlaces.h"
+#include "net/LeftWork.h"
 #include "net/CabFile.h"
 #include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
@@ -173,9 +175,9 @@ int LockWorkFolder(const QString &folder) { return LockFolderWithoutWaiting(fold
 
 } // namespace
 
-int RemoveLeftBackupWork(const QString &folder)
+int RemoveLeftBackupWork(const QString &folder, int *failed)
 {
-    int removed = RemoveLeftArchiveTemporaries(folder);
+    int removed = RemoveLeftArchiveTemporaries(folder, failed);
     const QStringList names =
         QDir(folder).entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
@@ -193,6 +195,8 @@ int RemoveLeftBackupWork(const QString &folder)
         // Only copies this program made are inside; a link there is removed, never followed.
         if (QDir(work).removeRecursively())
             ++removed;
+        else if (failed)
+            ++*failed;
         ::close(lock);
     }
     return removed;
@@ -233,7 +237,9 @@ bool DataSetHoldsNothing()
 }
 
 struct TStoredFiles::TPrivate {
-    explicit TPrivate(const QString &folder) : Making(std::in_place, folder), Work(folder + QStringLiteral("/.vqxKopia-XXXXXX"))
+    explicit TPrivate(const QString &folder)
+        : Place(TWorkKind::Backup, folder), Making(std::in_place, folder),
+          Work(folder + QStringLiteral("/.vqxKopia-XXXXXX"))
     {
         if (Work.isValid())
             Lock = LockWorkFolder(Work.path());
@@ -241,9 +247,17 @@ struct TStoredFiles::TPrivate {
     }
     ~TPrivate()
     {
+        // The folder stays remembered for the next start while the copies
+        // are there.
+        const bool gone = !Work.isValid() || Work.remove() || !QFileInfo::exists(Work.path());
         if (Lock >= 0)
             ::close(Lock);
+        if (gone)
+            Place.Forget();
     }
+    // The folder remembered, from before Work is made until it is gone, so
+    // that the next start removes what a kill left there, wherever it was.
+    TWorkPlace Place;
     // Held while Work is made and locked (a cleaning by another copy waits).
     std::optional<TFolderMakingLock> Making;
     QTemporaryDir Work;                // private (0700), removed with the object
@@ -258,6 +272,9 @@ TStoredFiles::TStoredFiles(const QString &cabFile)
     // left there goes first.
     const QString folder = QFileInfo(cabFile).absolutePath();
     RemoveLeftBackupWork(folder);
+    // And what killed backups left in any other folder they went to.
+    for (const QString &line : RemoveLeftBackupWorkElsewhere())
+        LogError(line);
     d = std::make_unique<TPrivate>(folder);
     if (!d->Work.isValid() || d->Lock < 0)
         RaiseError(QStringLiteral(u"Nie mogę utworzyć folderu roboczego kopii zapasowej.\r\n") + folder +

@@ -108,8 +108,10 @@ private:
 // folders (".vqxKopia-" + six letters or digits) and the temporary files of
 // their archives (RemoveLeftArchiveTemporaries), none that a backup under
 // way holds; nothing else. The next backup into the folder and the start of
-// the program (for the backup folder) call it. The number removed.
-int RemoveLeftBackupWork(const QString &folder);
+// the program (for the backup folder; for any other folder a backup went to,
+// LeftWork.h) call it. The number removed; failed, when given, receives the
+// number of such things that could not be removed.
+int RemoveLeftBackupWork(const QString &folder, int *failed = nullptr);
 
 // Packs the files into the new archive cabFile, as PackFilesToCab does
 // (with or without their folders), each data file as stored (TStoredFiles):

@@ -7,6 +7,7 @@
 #include "core/TextCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSwap.h"
+#include "platform/WorkPlaces.h"
 #include "ui/StepWork.h"
 
 #include <QDir>
@@ -451,7 +452,10 @@ gboolean OnExtractFile(GCabFile *file, gpointer data)
 // The new files put in place all together or none (TFileSwap): each with
 // its mode and the date the archive states while still in the working
 // folder, so that the rename takes them along. False, everything as
-// before, when one could not be put in place.
+// before, when one could not be put in place (error then says why). The
+// put-in-place flushes the new files, its record and the folders, so it
+// runs on a thread of its own while the window answers; nothing stops it
+// once begun.
 bool PlaceAll(TFileSwap &swap, const std::vector<TJob> &jobs, int fileMode)
 {
     for (const TJob &job : jobs) {
@@ -461,10 +465,11 @@ bool PlaceAll(TFileSwap &swap, const std::vector<TJob> &jobs, int fileMode)
         swap.Add(job.Dest);
     }
     QString error;
-    if (swap.PutInPlace(&error))
-        return true;
-    LogError(error);
-    return false;
+    const bool placed = RunOnThreadInSteps<bool>(QStringLiteral(u"Zastępuję pliki w folderze docelowym"),
+                                                 [&swap, &error] { return swap.PutInPlace(&error); });
+    if (!placed)
+        LogError(error);
+    return placed;
 }
 
 std::function<void(const std::function<bool()> &)> &cabExtractingHook()
@@ -564,17 +569,23 @@ TGObject<GFileOutputStream> CreateTemporary(const QString &folder, TCompressStat
 
 // Whatever ends the writing, the temporary file it began is gone unless it
 // was put in place; its lock goes with it.
+// Once nothing of the writing is left beside the archive, the folder is
+// no longer remembered for the next start.
 struct TRemoveTemporary {
     TCompressState &State;
+    TWorkPlace &Place;
     bool Kept = false;
     ~TRemoveTemporary()
     {
         std::lock_guard guard(State.Mutex);
+        bool gone = true;
         if (!Kept && !State.Temporary.isEmpty())
-            QFile::remove(State.Temporary);
+            gone = QFile::remove(State.Temporary) || !QFileInfo::exists(State.Temporary);
         if (State.TemporaryLock >= 0)
             ::close(State.TemporaryLock);
         State.TemporaryLock = -1;
+        if (gone)
+            Place.Forget();
     }
 };
 
@@ -777,9 +788,11 @@ void ArchiveStep(const char *step)
         archiveStepHook()(step);
 }
 
-int RemoveLeftArchiveTemporaries(const QString &folder)
+int RemoveLeftArchiveTemporaries(const QString &folder, int *failed)
 {
     int removed = 0;
+    if (failed)
+        *failed = 0;
     const QStringList names = QDir(folder).entryList({QStringLiteral("CAB*") + kTemporaryEnding},
                                                      QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
@@ -798,6 +811,8 @@ int RemoveLeftArchiveTemporaries(const QString &folder)
         }
         if (left && ::unlink(path.constData()) == 0)
             ++removed;
+        else if (left && failed)
+            ++*failed;
         ::close(fd);
     }
     return removed;
@@ -841,9 +856,11 @@ bool TCABFile::Compress()
 
     // Written beside the archive under a temporary name and renamed when
     // complete, so a failure or a stop never leaves a cut archive under the
-    // real name.
+    // real name. The folder is remembered until then, so that the next
+    // start removes what a kill left there, wherever the archive went.
+    TWorkPlace place(TWorkKind::Backup, QFileInfo(target).absolutePath());
     TCompressState state;
-    TRemoveTemporary removeTemporary{state};
+    TRemoveTemporary removeTemporary{state, place};
     m_compressedSize = WriteInSteps(this, cabinet.get(), sources, packedSizes, target, state);
     PutArchiveInPlace(state.Path(&TCompressState::Temporary), target);
     removeTemporary.Kept = true;

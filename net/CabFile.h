@@ -103,8 +103,9 @@ void SetArchiveStepHook(std::function<void(const char *step)> hook);
 void ArchiveStep(const char *step);
 // Removes from the folder the temporary files of archives whose writing was
 // killed: files of their names ("CAB…" + ".morwek-archiwum.tmp") that no
-// writing holds; nothing else. The number removed.
-int RemoveLeftArchiveTemporaries(const QString &folder);
+// writing holds; nothing else. The number removed; failed, when given,
+// receives the number of such files that could not be removed.
+int RemoveLeftArchiveTemporaries(const QString &folder, int *failed = nullptr);
 
 class TCABFile : public QObject {
 public:

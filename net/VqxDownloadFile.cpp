@@ -17,6 +17,8 @@
 #include "net/HttpRequest.h"
 #include "net/TeVqxDownloadFile.h"
 #include "platform/AtomicFile.h"
+#include "platform/FinishedFile.h"
+#include "ui/StepWork.h"
 #include "ui/ClickableLabel.h"
 
 #include <QApplication>
@@ -165,12 +167,14 @@ bool onProgress(qint64 received, qint64 total)
 
 bool haveGui() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
 
-// Replaces the target with the finished temporary file, keeping the target's mode.
+// Replaces the target with the finished temporary file, keeping the target's
+// mode, on the disk before it takes the name: on a thread of its own while
+// the window answers.
 bool replaceFile(const QString &tempFile, const QString &target)
 {
-    if (QFileInfo::exists(target))
-        QFile::setPermissions(tempFile, QFile::permissions(target));
-    return std::rename(QFile::encodeName(tempFile).constData(), QFile::encodeName(target).constData()) == 0;
+    return RunOnThreadInSteps<bool>(QStringLiteral(u"Zapisuję pobrany plik"), [&tempFile, &target] {
+        return PutFinishedFileInPlace(tempFile, target, TFinishedFileMode::KeepTarget);
+    });
 }
 
 } // namespace

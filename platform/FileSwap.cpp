@@ -1,10 +1,14 @@
 #include "platform/FileSwap.h"
 
+#include "platform/WorkPlaces.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+
+#include <optional>
 
 #include <cerrno>
 #include <cstdlib>
@@ -299,6 +303,9 @@ QString finish(const TSwapState &swap, bool &ok, bool &finished)
 
 struct TFileSwap::TPrivate {
     TSwapState Swap;
+    // The folder remembered for the next start, from before anything is
+    // made there until nothing of the swap is left.
+    std::optional<TWorkPlace> Place;
     int Lock = -1;
     QString Error;
     bool Recorded = false;
@@ -309,6 +316,11 @@ TFileSwap::TFileSwap(const QString &root) : d(std::make_unique<TPrivate>())
     d->Swap.Root = root;
     while (d->Swap.Root.size() > 1 && d->Swap.Root.endsWith(QLatin1Char('/')))
         d->Swap.Root.chop(1);
+    d->Place.emplace(TWorkKind::Swap, d->Swap.Root);
+    if (!d->Place->IsValid()) {
+        d->Error = d->Place->Error();
+        return;
+    }
     QByteArray pattern = local(child(d->Swap.Root, kWorkPrefix + QStringLiteral("XXXXXX")));
     const TFolderMakingLock making(d->Swap.Root);
     if (!::mkdtemp(pattern.data())) {
@@ -328,10 +340,15 @@ TFileSwap::TFileSwap(const QString &root) : d(std::make_unique<TPrivate>())
 
 TFileSwap::~TFileSwap()
 {
-    if (!d->Swap.Work.isEmpty() && !d->Recorded)
-        removeWork(d->Swap.Work);
+    // A recorded swap, or a working folder that could not go, is the next
+    // start's: the folder stays remembered for it.
+    bool left = d->Recorded;
+    if (!d->Swap.Work.isEmpty() && !d->Recorded && exists(d->Swap.Work))
+        left = !removeWork(d->Swap.Work);
     if (d->Lock >= 0)
         ::close(d->Lock);
+    if (d->Place && !left && allowed("unlink", d->Place->Entry()))
+        d->Place->Forget();
 }
 
 bool TFileSwap::IsValid() const { return d->Lock >= 0; }
@@ -368,6 +385,9 @@ bool TFileSwap::PutInPlace(QString *error)
             return fail(e.Staged);
     if (!flushedPath(d->Swap.Work, true))
         return fail(d->Swap.Work);
+    // The folder remembered on the disk before the record it leads to.
+    if (!allowed("fsync", d->Place->Entry()) || !d->Place->Flush())
+        return fail(d->Place->Entry());
     const QString draft = child(d->Swap.Work, kRecordInWork);
     {
         const QByteArray text = recordText(d->Swap);

@@ -13,9 +13,16 @@
 // fails on the way puts every old file back and takes away the new ones,
 // the files it placed where none existed included.
 //
+// The folder is remembered in the program folder (TWorkPlace, WorkPlaces.h)
+// before the working folder is made, and that entry is on the disk before
+// the record; it goes once nothing of the swap is left. So the next start
+// finds a swap killed in any folder, not only in the current identity's.
+//
 // FinishLeftSwaps, at the next start or before the next swap into the
 // folder, finishes a swap whose record it finds (or undoes it when it
 // cannot be finished) and removes working folders that no swap holds.
+// A swap under way (its working folder locked by a running copy) is never
+// touched.
 // Nothing but those is ever touched: the files named in a record, and in a
 // working folder only the files a swap writes there.
 #include <QString>
@@ -26,7 +33,8 @@
 
 class TFileSwap {
 public:
-    // Makes the working folder in root (a folder that exists); see IsValid.
+    // Remembers root for the next start and makes the working folder in it
+    // (a folder that exists); see IsValid.
     explicit TFileSwap(const QString &root);
     // Removes the working folder with what is left in it.
     ~TFileSwap();
@@ -91,8 +99,9 @@ private:
 };
 
 // For tests: called before each call of a swap that changes the disk or
-// flushes it (PutInPlace and FinishLeftSwaps alike), with the call's name
-// ("fsync", "rename", "unlink", "rmdir", "record") and the path it is about
-// (a rename's new name); false makes the call fail as the system would.
+// flushes it (PutInPlace and FinishLeftSwaps alike; the remembered folder's
+// entry flushed and removed too), with the call's name ("fsync", "rename",
+// "unlink", "rmdir", "record") and the path it is about (a rename's new
+// name); false makes the call fail as the system would.
 // Empty by default.
 void SetFileSwapHook(std::function<bool(const char *call, const QString &path)> hook);

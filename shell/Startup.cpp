@@ -10,6 +10,7 @@
 
 #include "shell/About.h"
 #include "net/BackupArchives.h"
+#include "net/LeftWork.h"
 #include "shell/DataFilePassword.h"
 #include "shell/HelpPanel.h"
 #include "shell/InfoPanels.h"
@@ -235,6 +236,32 @@ void tellWhereEarlierDataLive()
 
 // The program password at the start; false when the start is to end (Cancel,
 // or a settings file holding the password that cannot be read).
+// A restore or a backup killed in a folder other than the current
+// identity's (a folder the user chose, a removable drive): its swap is
+// finished or undone and what the backup left removed, like in the
+// identity's own folder. The user who saw the restore stop is told, with
+// the folder, which files are there now.
+void finishLeftWorkElsewhere()
+{
+    const TLeftWorkElsewhere left = FinishLeftWorkElsewhere();
+    for (const QString &line : left.Lines)
+        LogError(line);
+    QStringList told;
+    const QString stopped = QStringLiteral(u"Odtwarzanie danych z kopii zapasowej do folderu %1 zostało przerwane, "
+                                           u"zanim program skończył podmieniać pliki.\r\n");
+    for (const QString &folder : left.Finished)
+        told << stopped.arg(folder) +
+                    QStringLiteral(u"Dokończyłem je: pliki w tym folderze są teraz takie, jak w kopii zapasowej.");
+    for (const QString &folder : left.Undone)
+        told << stopped.arg(folder) +
+                    QStringLiteral(u"Wycofałem je: pliki w tym folderze są takie, jak przed odtwarzaniem.");
+    if (!left.Problems.isEmpty())
+        UiHooks().MessageDialog(QStringLiteral(u"!Nie udało się dokończyć przerwanego odtwarzania danych.\r\n") +
+                                (left.Problems + told).join(QStringLiteral("\r\n")));
+    else if (!told.isEmpty())
+        UiHooks().MessageDialog(QStringLiteral("*%") + told.join(QStringLiteral("\r\n\r\n")));
+}
+
 bool programPasswordBeforeData()
 {
     try {
@@ -287,6 +314,8 @@ bool StartProgramUnits()
     // A cancelled identity choice or an identity that could not be made.
     if (DontTouchIdentity)
         return false;
+    // The identity's own folder was dealt with as the data layer started.
+    finishLeftWorkElsewhere();
     UpdateMainCaption();
     return true;
 }

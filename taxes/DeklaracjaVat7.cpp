@@ -126,6 +126,8 @@ bool WriteVAT7KData(TDateTime date, const QString &fileName)
         return false;
     RequireCompleteTaxData(user);
     VatDeclarationData(quarter, RomanNumeral(QuarterOf(date)), YearOf(date), *user).Save(file);
+    // The next quarter carries in what this declaration carries on.
+    MarkDeclaredQuarterly(date);
     return true;
 }
 

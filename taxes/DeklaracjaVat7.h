@@ -25,7 +25,8 @@ bool WriteVAT7Data(TMiesiacVAT *month, const QString &fileName);
 // The same for the quarter of the date ("dane_vat_7K.vqx"): a month of the
 // quarter never opened stops with "Nie ma miesiąca dla tej daty! " + its
 // first day; an open one asks "Nie wszystkie miesiące kwartału są
-// zamknięte! Czy kontynuować?".
+// zamknięte! Czy kontynuować?". Once written, the quarter's months are
+// marked as settled quarterly (MarkDeclaredQuarterly).
 bool WriteVAT7KData(TDateTime date, const QString &fileName);
 
 // Renders the data file (empty: the user chooses one; nothing when he does

@@ -20,9 +20,10 @@
 //                         record, 19 reserved bytes.
 // Reserved bytes are written back as read (zeros in new records).
 //
-// A month: md[1] the first day (its identity), mb[1] closed, mb[10] the
-// declaration option, ms[1] a text added to the short name, mc[1]..mc[52]
-// the settlement amounts (named in TVatMonthAmount).
+// A month: md[1] the first day (its identity), mb[1] closed, mb[2] settled
+// in a quarterly declaration, mb[10] the declaration option, ms[1] a text
+// added to the short name, mc[1]..mc[52] the settlement amounts (named in
+// TVatMonthAmount).
 //
 // An entry (the accessors of TWpisVAT): Title (the document kind name for
 // imports), Number, Remarks, DocDate, Net, Rate (percent; -1 exempt, -2 not
@@ -214,6 +215,11 @@ public:
     // The month's amounts mc[1]..mc[52] by name.
     Money Mc(TVatMonthAmount::Slot amount) const { return GetMCurr(amount); }
     void SetMc(TVatMonthAmount::Slot amount, Money value) { SetMCurr(amount, value); }
+    // A VAT-7K of the month's quarter was written: the quarter was settled as
+    // one period, and the next quarter's declaration carries in what it
+    // carried on. Months without the mark were settled month by month.
+    bool DeclaredQuarterly() const { return GetMBool(2); }
+    void SetDeclaredQuarterly(bool quarterly) { SetMBool(2, quarterly); }
     bool DeclarationOption() const { return GetMBool(10); }
     void SetDeclarationOption(bool option) { SetMBool(10, option); }
 

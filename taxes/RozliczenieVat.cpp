@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -68,52 +69,64 @@ void SettleTotals(TMiesiacVAT &m)
     m.SetMc(A::CarriedOut, m.Mc(A::InputVatExcessTotal) - m.Mc(A::Refund));
 }
 
+// The exact amounts of a settlement period's entries (struck-out ones left
+// out), before any rounding: a month's, or the three of a quarter's.
+struct TVatPeriodSums {
+    std::array<Money, KategorieVATCount> Net{}, Vat{};
+    Money PurchasesNet, PurchasesVat, FixedNet, FixedVat, OtherNet, OtherVat;
+
+    void AddEntriesOf(const TMiesiacVAT &m)
+    {
+        const qsizetype count = m.EntryCount();
+        for (qsizetype i = 0; i < count; ++i) {
+            const TWpisVAT *entry = m.Entry(i);
+            if (!entry || entry->StruckOut())
+                continue;
+            if (entry->IsSprzedaz()) {
+                const auto k = size_t(entry->GetCategory());
+                Net[k] += entry->Net();
+                Vat[k] += entry->Vat();
+            } else if (entry->IsZakup()) {
+                PurchasesNet += entry->Net();
+                PurchasesVat += entry->Vat();
+                (entry->FixedAsset() ? FixedNet : OtherNet) += entry->Net();
+                (entry->FixedAsset() ? FixedVat : OtherVat) += entry->Vat();
+            }
+        }
+    }
+
+    // The period's sums in whole złoty into its record, each rounded once:
+    // each category before it is summed, the purchases as they are.
+    void PutRounded(TMiesiacVAT &m) const
+    {
+        Money salesNet, salesVat;
+        for (size_t k = 0; k < size_t(KategorieVATCount); ++k) {
+            m.NettoKategorii[k] = RoundToWholeZloty(Net[k]);
+            m.VatKategorii[k] = RoundToWholeZloty(Vat[k]);
+            salesNet += m.NettoKategorii[k];
+            salesVat += m.VatKategorii[k];
+        }
+        m.SetMc(VatAmount::SalesNet, salesNet);
+        m.SetMc(VatAmount::SalesVat, salesVat);
+        m.SetMc(VatAmount::PurchasesNet, RoundToWholeZloty(PurchasesNet));
+        m.SetMc(VatAmount::PurchasesVat, RoundToWholeZloty(PurchasesVat));
+        m.SetMc(VatAmount::FixedAssetsNet, RoundToWholeZloty(FixedNet));
+        m.SetMc(VatAmount::FixedAssetsVat, RoundToWholeZloty(FixedVat));
+        m.SetMc(VatAmount::OtherPurchasesNet, RoundToWholeZloty(OtherNet));
+        m.SetMc(VatAmount::OtherPurchasesVat, RoundToWholeZloty(OtherVat));
+    }
+};
+
 // The month's settlement with the excess carried into it.
 void SettleMonth(TMiesiacVAT &m, Money carriedIn)
 {
     TQuietMonth quiet(m);
     m.SetMc(VatAmount::CarriedIn, carriedIn);
-    for (VatAmount::Slot n : {VatAmount::SalesNet, VatAmount::SalesVat, VatAmount::PurchasesNet,
-                              VatAmount::PurchasesVat, VatAmount::CarriedOut, VatAmount::ToPay, VatAmount::Balance,
-                              VatAmount::FixedAssetsNet, VatAmount::FixedAssetsVat, VatAmount::OtherPurchasesNet,
-                              VatAmount::OtherPurchasesVat})
+    for (VatAmount::Slot n : {VatAmount::CarriedOut, VatAmount::ToPay, VatAmount::Balance})
         m.SetMc(n, Money());
-    m.NettoKategorii.fill(Money());
-    m.VatKategorii.fill(Money());
-
-    Money purchasesNet, purchasesVat, fixedNet, fixedVat, otherNet, otherVat;
-    const qsizetype count = m.EntryCount();
-    for (qsizetype i = 0; i < count; ++i) {
-        const TWpisVAT *entry = m.Entry(i);
-        if (!entry || entry->StruckOut())
-            continue;
-        if (entry->IsSprzedaz()) {
-            const int k = entry->GetCategory();
-            m.NettoKategorii[size_t(k)] += entry->Net();
-            m.VatKategorii[size_t(k)] += entry->Vat();
-        } else if (entry->IsZakup()) {
-            purchasesNet += entry->Net();
-            purchasesVat += entry->Vat();
-            (entry->FixedAsset() ? fixedNet : otherNet) += entry->Net();
-            (entry->FixedAsset() ? fixedVat : otherVat) += entry->Vat();
-        }
-    }
-    // Each category is rounded before it is summed.
-    Money salesNet, salesVat;
-    for (int k = 0; k < KategorieVATCount; ++k) {
-        m.NettoKategorii[size_t(k)] = RoundToWholeZloty(m.NettoKategorii[size_t(k)]);
-        m.VatKategorii[size_t(k)] = RoundToWholeZloty(m.VatKategorii[size_t(k)]);
-        salesNet += m.NettoKategorii[size_t(k)];
-        salesVat += m.VatKategorii[size_t(k)];
-    }
-    m.SetMc(VatAmount::SalesNet, salesNet);
-    m.SetMc(VatAmount::SalesVat, salesVat);
-    m.SetMc(VatAmount::PurchasesNet, RoundToWholeZloty(purchasesNet));
-    m.SetMc(VatAmount::PurchasesVat, RoundToWholeZloty(purchasesVat));
-    m.SetMc(VatAmount::FixedAssetsNet, RoundToWholeZloty(fixedNet));
-    m.SetMc(VatAmount::FixedAssetsVat, RoundToWholeZloty(fixedVat));
-    m.SetMc(VatAmount::OtherPurchasesNet, RoundToWholeZloty(otherNet));
-    m.SetMc(VatAmount::OtherPurchasesVat, RoundToWholeZloty(otherVat));
+    TVatPeriodSums sums;
+    sums.AddEntriesOf(m);
+    sums.PutRounded(m);
     SettleTotals(m);
 }
 
@@ -157,6 +170,24 @@ Money CarriedInto(const TMiesiacVAT &month)
     return carry;
 }
 
+// The excess carried into the quarter that begins with the month: what the
+// quarter before carried on when it was declared as a quarter (each of its
+// months marked), else what its last month carried on, the months before
+// settled one by one (a closed first month keeps what it was closed with).
+Money QuarterCarriedIn(const TMiesiacVAT &first)
+{
+    if (const TRejestrVAT *rejestr = first.Rejestr()) {
+        TMiesiacVAT *a = nullptr, *b = nullptr, *c = nullptr;
+        rejestr->GetQuarterMonths(false, AddMonths(-3, FirstDayOfMonth(first.MonthStart())), a, b, c);
+        if (a && b && c && a->DeclaredQuarterly() && b->DeclaredQuarterly() && c->DeclaredQuarterly()) {
+            TMiesiacVAT previous;
+            SumQuarter(*a, *b, *c, previous);
+            return previous.Mc(VatAmount::CarriedOut);
+        }
+    }
+    return first.Closed() ? first.Mc(VatAmount::CarriedIn) : CarriedInto(first);
+}
+
 } // namespace
 
 void RecalcMonth(TMiesiacVAT *month)
@@ -170,29 +201,25 @@ void SumQuarter(const TMiesiacVAT &first, const TMiesiacVAT &second, const TMies
                 TMiesiacVAT &quarter)
 {
     using A = TVatMonthAmount;
-    // The amounts the quarter adds up from its three months.
-    static constexpr A::Slot summed[] = {
-        A::Refund, A::Refund180Days, A::Refund60Days, A::ToPay, A::SalesNet, A::SalesVat, A::PurchasesNet,
-        A::PurchasesVat, A::FixedAssetsNet, A::FixedAssetsVat, A::OtherPurchasesNet, A::OtherPurchasesVat,
-        A::BillsInputVat, A::StocktakingInputVat, A::StocktakingOutputVat, A::FixedAssetsCorrection,
-        A::OtherPurchasesCorrection, A::EuAcquisitionNet, A::EuAcquisitionVat, A::ServicesImportNet,
-        A::ServicesImportVat, A::EuSupplyNet, A::EuSupplyVat, A::NewTransportVat, A::SupplyAbroadNet,
-        A::CashRegisterDeduction, A::CashRegisterRefund, A::CollectionWaived};
+    // The amounts typed in the months, which the quarter adds up as typed.
+    static constexpr A::Slot typed[] = {
+        A::Refund, A::Refund180Days, A::Refund60Days, A::BillsInputVat, A::StocktakingInputVat,
+        A::StocktakingOutputVat, A::FixedAssetsCorrection, A::OtherPurchasesCorrection, A::EuAcquisitionNet,
+        A::EuAcquisitionVat, A::ServicesImportNet, A::ServicesImportVat, A::EuSupplyNet, A::EuSupplyVat,
+        A::NewTransportVat, A::SupplyAbroadNet};
     TQuietMonth quiet(quarter);
-    for (A::Slot n : summed)
+    for (A::Slot n : typed)
         quarter.SetMc(n, Money());
-    quarter.NettoKategorii.fill(Money());
-    quarter.VatKategorii.fill(Money());
-    quarter.SetMc(A::CarriedIn, first.Mc(A::CarriedIn));
-    quarter.SetMc(A::CarriedOut, third.Mc(A::CarriedOut));
+    // One settlement period: the entries' exact amounts of the three months
+    // are summed and rounded once, never the months' own whole złoty added.
+    TVatPeriodSums sums;
     for (const TMiesiacVAT *m : {&first, &second, &third}) {
-        for (A::Slot n : summed)
+        for (A::Slot n : typed)
             AddMc(quarter, n, m->Mc(n));
-        for (int k = 0; k < KategorieVATCount; ++k) {
-            quarter.NettoKategorii[size_t(k)] += m->NettoKategorii[size_t(k)];
-            quarter.VatKategorii[size_t(k)] += m->VatKategorii[size_t(k)];
-        }
+        sums.AddEntriesOf(*m);
     }
+    sums.PutRounded(quarter);
+    quarter.SetMc(A::CarriedIn, QuarterCarriedIn(first));
     SettleTotals(quarter);
 }
 
@@ -203,12 +230,18 @@ bool SumQuarterOf(TDateTime date, TMiesiacVAT &quarter)
     if ((!first->Closed() || !second->Closed() || !third->Closed()) &&
         !UiHooks().MessageDialog(QStringLiteral(u"Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?")))
         return false;
-    // An open month is summed as it stands now, after the months before it.
-    for (TMiesiacVAT *m : {first, second, third})
-        RecalcMonth(m);
     quarter.SetMonthStart(first->MonthStart());
     SumQuarter(*first, *second, *third, quarter);
     return true;
+}
+
+void MarkDeclaredQuarterly(TDateTime date)
+{
+    TMiesiacVAT *first = nullptr, *second = nullptr, *third = nullptr;
+    GetRejestrVAT().GetQuarterMonths(false, date, first, second, third);
+    for (TMiesiacVAT *m : {first, second, third})
+        if (m && !m->DeclaredQuarterly())
+            m->SetDeclaredQuarterly(true);
 }
 
 QString SettlementMarkup(const TMiesiacVAT &month)

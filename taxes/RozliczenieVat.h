@@ -5,7 +5,9 @@
 // Amounts in whole złoty go through RoundToWholeZloty (halves away from
 // zero): each sales category is rounded and then summed; purchases, the
 // total input VAT (mc[16]) and the total output VAT (mc[38]) are rounded the
-// same way, in the month and in the quarter alike.
+// same way, in the month and in the quarter alike. A quarter is one
+// settlement period: its entries' exact amounts are rounded once, never its
+// months' whole złoty added up.
 #include "core/Dates.h"
 
 #include <QString>
@@ -23,8 +25,13 @@ class TMiesiacVAT;
 void RecalcMonth(TMiesiacVAT *month);
 
 // Fills the quarter record (a month never added to the register) from its
-// three months in calendar order: carry-over of the first, the sums of the
-// three, then the totals as the month computes them.
+// three months in calendar order: the exact amounts of their entries (struck
+// out ones left out) summed and rounded as a month's are, the amounts typed
+// in them summed, then the totals as the month computes them. The excess
+// carried in is what the quarter before carried on when it was declared as a
+// quarter (its three months marked DeclaredQuarterly), else what the month
+// before the quarter carried on as the months are settled one by one (as the
+// first month, when closed, was closed with).
 void SumQuarter(const TMiesiacVAT &first, const TMiesiacVAT &second, const TMiesiacVAT &third,
                 TMiesiacVAT &quarter);
 
@@ -32,9 +39,11 @@ void SumQuarter(const TMiesiacVAT &first, const TMiesiacVAT &second, const TMies
 // payment: every month of the quarter must exist ("Nie ma miesiąca dla tej
 // daty! " + its first day, long form); when any is open the user is asked
 // "Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?" and the
-// open months are settled before they are summed. False (nothing summed) on
-// No.
+// open months are summed as they stand. False (nothing summed) on No.
 bool SumQuarterOf(TDateTime date, TMiesiacVAT &quarter);
+// Marks the months of the date's quarter that exist as settled in a
+// quarterly declaration (once its VAT-7K is written).
+void MarkDeclaredQuarterly(TDateTime date);
 
 // The settlement page of the month in the print markup (data escaped).
 QString SettlementMarkup(const TMiesiacVAT &month);

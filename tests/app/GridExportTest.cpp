@@ -1,3 +1,4 @@
+#include "support/sync/DiskFlushes.h"
 #include "support/PrintTestSupport.h"
 
 #include "core/Cp1250.h"
@@ -276,7 +277,10 @@ TEST_F(GridExport, AListsPrintoutInSlicesIsThePrintoutMadeWholeAndEscLeavesNoFil
     struct TSlicesBack {
         ~TSlicesBack() { UseSmallestStepWorkSlices(false); }
     } back;
+    const long long flushes = DiskFlushesAsked();
     ASSERT_TRUE(PrintGridTable(grid, QStringLiteral("Wykaz"), QStringLiteral(u"stan na dziś"), false, -1));
+    // The file ended on its thread is on the disk (and its folder) before it takes its name.
+    EXPECT_GE(DiskFlushesAsked() - flushes, 2);
     EXPECT_EQ(printout(), whole);
     const QStringList bothFiles = files();
     ASSERT_EQ(bothFiles.size(), 2);

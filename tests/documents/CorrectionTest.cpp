@@ -162,7 +162,8 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
 
 // A line's quantity typed after the correction: the value the rule reads,
 // shown in the cell as taken, or refused naming the row, the column and the
-// text before anything is issued (never the quantity it had before).
+// text before anything is issued (never the quantity it had before); a
+// quantity below nothing is refused naming the row.
 TEST_F(Correction, ATypedQuantityIsTakenAsShownOrRefusedByName)
 {
     TFaktura *source = Invoice("5", "10");
@@ -170,14 +171,16 @@ TEST_F(Correction, ATypedQuantityIsTakenAsShownOrRefusedByName)
         const TTypedNumber n = row.On(TTypedRoad::Cell);
         const QString text = QString::fromUtf16(n.Text);
         SCOPED_TRACE(text.toStdString());
+        const bool refused = !n.Value || TypedNumberValue(n) < Money();
         const qsizetype before = InvoicesList()->Count();
         seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
             auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
             PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
             Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, text);
-            if (!n.Value) {
+            if (refused) {
                 seam.ExpectMessage(true, QStringLiteral(u"Wiersz 1 („Krzesło”): ") +
-                                             TypedNumberRefusalPart(n, QStringLiteral(u"Ilość")));
+                                             (n.Value ? QStringLiteral(u"ilość po korekcie nie może być mniejsza od zera")
+                                                      : TypedNumberRefusalPart(n, QStringLiteral(u"Ilość"))));
                 PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
                 EXPECT_EQ(w.nb->PageIndex(), 1) << "the lines stay on the screen";
                 EXPECT_EQ(form.ModalResult(), mrNone);
@@ -193,7 +196,7 @@ TEST_F(Correction, ATypedQuantityIsTakenAsShownOrRefusedByName)
         });
         NowaKorekta(source);
         ASSERT_TRUE(seam.AllAnswered());
-        if (!n.Value) {
+        if (refused) {
             EXPECT_EQ(InvoicesList()->Count(), before) << "nothing issued";
             continue;
         }

@@ -246,6 +246,44 @@ TEST_F(Calculators, InterestByTheTwoTablesAndOwnRate)
     EXPECT_EQ(Opcje().StawkaOdsetek, Zl("13,5"));
 }
 
+// Interest runs only on what is still owed: a payment reaching or passing
+// the amount leaves none on any tab (not a negative figure taken off the
+// total), while an amount still owed beside the same payment bears it.
+TEST_F(Calculators, NoInterestOnNothingOwedOnAnyTab)
+{
+    Opcje().StawkaOdsetek = Zl("24");
+    std::unique_ptr<TeKalkulatorOdsetkowy> f(CreateForm<TeKalkulatorOdsetkowy>());
+    f->show();
+    f->deTErminPlatnosci->SetDate(EncodeDate(2007, 1, 1));
+    f->deDataWystawienia->SetDate(EncodeDate(2007, 12, 31));
+    const struct {
+        const char *Amount, *Paid;
+        const char *Interest[3]; // tax arrears, statutory, own rate
+        const char *Total[3];
+    } cases[] = {
+        {"1000", "1500", {"0", "0", "0"}, {"-500", "-500", "-500"}},
+        {"1000", "1000", {"0", "0", "0"}, {"0", "0", "0"}},
+        {"0,01", "1000000", {"0", "0", "0"}, {"-999999,99", "-999999,99", "-999999,99"}},
+        // the same days on an amount owed: interest as before
+        {"2500", "1500", {"113", "114,68", "239,34"}, {"1113", "1114,68", "1239,34"}},
+    };
+    for (const auto &c : cases) {
+        f->ceKwotaGlowna->setText(U(c.Amount));
+        f->ceJuzZaplacono->setText(U(c.Paid));
+        for (int tab = 0; tab < 3; ++tab) {
+            SCOPED_TRACE(std::string(c.Amount) + " / " + c.Paid + ", tab " + std::to_string(tab));
+            f->ts->SetTabIndex(tab);
+            f->bPrzeliczClick();
+            EXPECT_EQ(f->lbOdsetki->text(), Txt(c.Interest[tab]));
+            EXPECT_EQ(f->lbRazem->text(), Txt(c.Total[tab]));
+        }
+    }
+    // a negative rate of one's own charges nothing either
+    f->ceStopaOdsetek->setText(QStringLiteral("-5"));
+    f->bPrzeliczClick();
+    EXPECT_EQ(f->lbOdsetki->text(), Txt("0"));
+}
+
 // The own rate typed key by key: kept as the calculator closes, from the
 // whole text as the box shows it, never from what was readable on the way to
 // it ("1,23" of "1,234.5"). A rate it cannot keep shows no figures, is told

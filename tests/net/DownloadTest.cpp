@@ -4,6 +4,7 @@
 #include "core/FileHelpers.h"
 #include "net/TeVqxDownloadFile.h"
 #include "support/ErrorText.h"
+#include "support/sync/DiskFlushes.h"
 #include "net/NetParts.h"
 
 #include <QApplication>
@@ -101,6 +102,24 @@ TEST_F(Download, StampTextFileAndNewerChecks)
     SetOffline(true);
     EXPECT_FALSE(IsServerFileNewer(tls.Url(QStringLiteral("/stawki.vqx")), local));
     EXPECT_EQ(tls.RequestCount(), requests);
+}
+
+// The new copy is on the disk before it takes the old one's name (a power
+// cut right after leaves one of them whole), with the old one's mode.
+TEST_F(Download, TheNewCopyIsFlushedBeforeItReplacesTheOldOne)
+{
+    tls.SetRoute("/stawki.vqx", FileRoute());
+    WriteOldCopy();
+    ASSERT_TRUE(QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const long long flushes = DiskFlushesAsked();
+    ASSERT_TRUE(DownloadFileEx(local, tls.Url(QStringLiteral("/stawki.vqx")), false, false));
+    EXPECT_GE(DiskFlushesAsked() - flushes, 2);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(local), QByteArray(1234, 'x'));
+    const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                        QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                        QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(local) & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_EQ(Downloaded(), QStringList{QStringLiteral("stawki.vqx")});
 }
 
 TEST_F(Download, NoLastModifiedMeansNotAvailableAndNoGet)

@@ -9,7 +9,9 @@
 #include "net/BackupArchives.h"
 #include "net/CabFile.h"
 #include "net/CabPack.h"
+#include "net/LeftWork.h"
 #include "platform/FileSwap.h"
+#include "platform/WorkPlaces.h"
 #include "support/ChildSilence.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
@@ -77,6 +79,22 @@ QStringList Leftovers(const QString &root)
         if (leftover.match(name).hasMatch())
             left.append(name);
     return left;
+}
+
+// What the program's start does with work killed on the way: the current
+// identity's folder as the data layer starts, the default backup folder,
+// then every other folder such work remembered.
+void Start(const QString &identityFolder, const QString &backupFolder)
+{
+    FinishLeftSwaps(identityFolder);
+    RemoveLeftBackupWork(backupFolder);
+    FinishLeftWorkElsewhere();
+}
+
+// The folders remembered for the next start (none once all is dealt with).
+QStringList RememberedPlaces()
+{
+    return QDir(WorkPlacesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 class KilledSwap : public ::testing::Test {
@@ -420,3 +438,124 @@ TEST_F(KilledSwap, ABackupKilledAtEachOfItsLastStepsLeavesTheWholeArchiveOrNoneA
 }
 
 } // namespace
+
+// A restore killed at each call of its put-in-place, into the identity's
+// folder or into another one (a folder the user chose, a drive), then a
+// start: the folder is wholly old or wholly new and nothing of the swap is
+// left, whichever folder it was; the start meanwhile leaves alone the
+// restores other children are still making.
+TEST_F(KilledSwap, ARestoreKilledInAnyFolderIsWhollyOldOrNewAfterTheNextStart)
+{
+    WriteArchive();
+    const QString model = tmp.Root() + QStringLiteral("wzor/");
+    WriteOld(model);
+    const QMap<QString, QByteArray> before = Tree(model);
+    int calls = 0;
+    SetFileSwapHook([&](const char *, const QString &) {
+        ++calls;
+        return true;
+    });
+    const bool unpacked = UnpackCab(archive, model, true, false);
+    SetFileSwapHook({});
+    ASSERT_TRUE(unpacked);
+    const QMap<QString, QByteArray> after = Tree(model);
+    ASSERT_EQ(RememberedPlaces(), QStringList());
+
+    const QString identity = tmp.Root() + QStringLiteral("tozsamosc/");
+    QDir().mkpath(identity);
+    for (const bool identitys : {true, false}) {
+        SCOPED_TRACE(identitys ? "the identity's folder" : "another folder");
+        int old = 0, whollyNew = 0;
+        const auto folderOf = [&](int n) {
+            return tmp.Root() + (identitys ? QStringLiteral("tozsamosc%1/") : QStringLiteral("pendrive%1/")).arg(n);
+        };
+        RunStoppedChildren(
+            calls,
+            [&](int n, QProcess &child) {
+                WriteOld(folderOf(n));
+                StartCabChild(child, {QStringLiteral("place"), archive, folderOf(n), QString::number(n)});
+            },
+            [&](int n, QProcess &child) {
+                SCOPED_TRACE(testing::Message() << "stopped at call " << n);
+                EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+                Start(identitys ? folderOf(n) : identity, identity);
+                const QMap<QString, QByteArray> now = Tree(folderOf(n));
+                EXPECT_TRUE(now == before || now == after) << Entries(folderOf(n)).join(u' ').toStdString();
+                old += now == before;
+                whollyNew += now == after;
+                EXPECT_EQ(Leftovers(folderOf(n)), QStringList());
+            });
+        EXPECT_GT(old, 0);
+        EXPECT_GT(whollyNew, 0);
+        EXPECT_EQ(RememberedPlaces(), QStringList());
+    }
+}
+
+// A backup killed at each of its last steps, into the default backup folder
+// or into one the user chose: the next start, or the next backup into any
+// folder, leaves there the whole archive or none and nothing else.
+TEST_F(KilledSwap, ABackupKilledInAnyFolderLeavesNothingAfterTheNextStartOrBackup)
+{
+    const QString data = tmp.Root() + QStringLiteral("dane/");
+    Write(data + QStringLiteral("Faktury.dat"), Bytes(70000, 1));
+    Write(data + QStringLiteral("Kontrahenci.dat"), Bytes(900, 2));
+    const QMap<QString, QByteArray> files = Tree(data);
+    QStringList paths, notTaken;
+    for (const QString &name : files.keys())
+        paths.append(data + name);
+    const QString backups = tmp.Root() + QStringLiteral("kopie");
+    QDir().mkpath(backups);
+    // The steps, counted on a backup left to end.
+    QStringList steps;
+    SetArchiveStepHook([&](const char *step) { steps.append(QString::fromLatin1(step)); });
+    SetCabWritingHook([&](const std::function<bool()> &) { steps.append(QStringLiteral("write")); });
+    const bool packed = PackStoredFilesToCab(paths, backups + QStringLiteral("/wzor.cab"), false, notTaken);
+    SetArchiveStepHook({});
+    SetCabWritingHook({});
+    ASSERT_TRUE(packed);
+    steps.removeDuplicates();
+    ASSERT_GE(steps.size(), 4);
+    ASSERT_EQ(RememberedPlaces(), QStringList());
+
+    const struct {
+        const char *what;
+        bool defaultFolder; // the child's folder is the backup folder the start cleans
+        bool nextBackup;    // then the next backup (into another folder), not a start
+    } ways[] = {
+        {"the default folder, then a start", true, false},
+        {"a folder of the user's, then a start", false, false},
+        {"a folder of the user's, then the next backup elsewhere", false, true},
+    };
+    int way = 0;
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        ++way;
+        const auto folderOf = [&](int n) { return tmp.Root() + QStringLiteral("cel%1-%2").arg(way).arg(n); };
+        const auto archiveOf = [&](int n) { return folderOf(n) + QStringLiteral("/kopia.cab"); };
+        RunStoppedChildren(
+            int(steps.size()),
+            [&](int n, QProcess &child) {
+                QDir().mkpath(folderOf(n));
+                StartCabChild(child, {QStringLiteral("backup"), data, archiveOf(n), steps.at(n - 1)});
+            },
+            [&](int n, QProcess &child) {
+                SCOPED_TRACE(testing::Message() << "stopped at step " << steps.at(n - 1).toStdString());
+                EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+                if (w.nextBackup)
+                    EXPECT_TRUE(PackStoredFilesToCab(paths, backups + QStringLiteral("/nastepna%1-%2.cab").arg(way).arg(n),
+                                                     false, notTaken));
+                else
+                    Start(tmp.Root() + QStringLiteral("dane"), w.defaultFolder ? folderOf(n) : backups);
+                const QStringList left = Entries(folderOf(n));
+                if (!left.isEmpty()) {
+                    EXPECT_EQ(left, QStringList{QStringLiteral("kopia.cab")});
+                    const QString out = tmp.Root() + QStringLiteral("rozpakowane%1-%2/").arg(way).arg(n);
+                    QDir().mkpath(out);
+                    EXPECT_TRUE(UnpackCab(archiveOf(n), out, true, false));
+                    EXPECT_EQ(Tree(out), files);
+                }
+            });
+        EXPECT_EQ(RememberedPlaces(), QStringList());
+    }
+    EXPECT_EQ(Tree(data), files);
+}

@@ -1,10 +1,14 @@
-// What a start does with a swap's record that cannot be carried out as it
-// says: it never takes the files a step further than the record proves.
+// What a start does with a swap's record: one that cannot be carried out
+// as it says never takes the files a step further than the record proves,
+// and a swap still under way in another copy is not touched at all.
 #include "platform/FileSwap.h"
+#include "platform/WorkPlaces.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,4 +63,62 @@ TEST(FileSwap, ARecordThatCannotBeCarriedOutIsToldAndKeptOrUndone)
                       QStringList{QStringLiteral("Faktury.dat")});
         }
     }
+}
+
+// Another copy of the program starts while this one puts a restore's files
+// in place (the same folder, or one it remembers): at each call of the
+// swap, its start neither finishes nor undoes the swap nor forgets the
+// folder, and the swap then ends whole.
+TEST(FileSwap, ASecondCopysStartLeavesASwapUnderWayAlone)
+{
+    TTempProgramFolder tmp;
+    const QString root = tmp.Root() + QStringLiteral("cel");
+    const QString invoices = tmp.WriteFile(QStringLiteral("cel/Faktury.dat"), "stary");
+    const QString parties = tmp.WriteFile(QStringLiteral("cel/Kontrahenci.dat"), "stary 2");
+    const auto tree = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString &folder : {root, WorkPlacesFolder()})
+            for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                files.insert(folder + name, readAll(folder + QLatin1Char('/') + name));
+        return files;
+    };
+    int calls = 0, offered = 0;
+    {
+        TFileSwap swap(root);
+        ASSERT_TRUE(swap.IsValid());
+        tmp.WriteFile(QStringLiteral("cel/") + QFileInfo(swap.Folder()).fileName() + QLatin1Char('/') +
+                          swap.StagedName(0),
+                      "nowy");
+        tmp.WriteFile(QStringLiteral("cel/") + QFileInfo(swap.Folder()).fileName() + QLatin1Char('/') +
+                          swap.StagedName(1),
+                      "nowy 2");
+        swap.Add(invoices);
+        swap.Add(parties);
+        bool inside = false;
+        SetFileSwapHook([&](const char *, const QString &) {
+            if (inside)
+                return true;
+            inside = true;
+            ++calls;
+            const QMap<QString, QByteArray> seen = tree();
+            FinishLeftSwaps(root);
+            ForEachLeftWorkPlace([&](TWorkKind, const QString &) {
+                ++offered;
+                return true;
+            });
+            EXPECT_EQ(tree(), seen) << "touched at call " << calls;
+            inside = false;
+            return true;
+        });
+        EXPECT_TRUE(swap.PutInPlace());
+        SetFileSwapHook({});
+    }
+    EXPECT_GE(calls, 8);
+    EXPECT_EQ(offered, 0);
+    EXPECT_EQ(readAll(invoices), QByteArray("nowy"));
+    EXPECT_EQ(readAll(parties), QByteArray("nowy 2"));
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat")}));
+    EXPECT_EQ(QDir(WorkPlacesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }

@@ -15,6 +15,7 @@
 #include "data/GenericSlotAccess.h"
 #include "data/ListJournal.h"
 #include "platform/FileSwap.h"
+#include "platform/WorkPlaces.h"
 #include "platform/ProgramFolder.h"
 #include "core/ProgramInfo.h"
 #include "core/PasswordHash.h"
@@ -396,6 +397,61 @@ TEST_F(Startup, ARestoreKilledWhileItPutTheFilesInPlaceIsFinishedByTheNextStart)
               QStringList());
     EXPECT_TRUE(LogLines().join(u'\n').contains(QStringLiteral(u"Dokończyłem przerwane zastępowanie plików w folderze ")));
     again.reset();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+// A restore into a folder other than the identity's (a folder the user
+// chose) killed with a data file's old copy set aside and the new one not
+// yet in its name, and a backup into another folder killed before its
+// archive took its name: the next start finishes the swap there and says
+// so with the folder, and removes what the backup left; the folders are
+// no longer remembered.
+TEST_F(Startup, ARestoreOrABackupKilledInAnotherFolderIsDealtWithByTheNextStart)
+{
+    const QString folder = tmp.Root() + QStringLiteral("pendrive/dane");
+    const QString file = tmp.WriteFile(QStringLiteral("pendrive/dane/Faktury.dat"), "stare faktury");
+    {
+        TFileSwap swap(folder);
+        ASSERT_TRUE(swap.IsValid());
+        tmp.WriteFile(QStringLiteral("pendrive/dane/") + QFileInfo(swap.Folder()).fileName() + QLatin1Char('/') +
+                          swap.StagedName(0),
+                      "faktury z kopii");
+        swap.Add(file);
+        struct TKilled {};
+        SetFileSwapHook([&](const char *call, const QString &path) {
+            if (std::strcmp(call, "rename") == 0 && path == file)
+                throw TKilled();
+            return true;
+        });
+        EXPECT_THROW(swap.PutInPlace(), TKilled);
+        SetFileSwapHook({});
+    }
+    ASSERT_FALSE(QFileInfo::exists(file));
+    const QString backups = tmp.Root() + QStringLiteral("pendrive/kopie");
+    const QString left = tmp.WriteFile(QStringLiteral("pendrive/kopie/.vqxKopia-a1B2c3/1/Faktury.dat"), "kopia");
+    const QString leftArchive = tmp.WriteFile(QStringLiteral("pendrive/kopie/CAB5x.morwek-archiwum.tmp"), "MSCF");
+    const QString own = tmp.WriteFile(QStringLiteral("pendrive/kopie/notatki.txt"), "moje");
+    {
+        const TWorkPlace killed(TWorkKind::Backup, backups);
+        ASSERT_TRUE(killed.IsValid());
+    }
+
+    seam.ExpectMessage(true, kNewIdentity)
+        .ExpectMessage(true, QStringLiteral(u"Odtwarzanie danych z kopii zapasowej do folderu ") + folder +
+                                 QStringLiteral(u" zostało przerwane, zanim program skończył podmieniać pliki.\r\n"
+                                                u"Dokończyłem je: pliki w tym folderze są teraz takie, jak w kopii "
+                                                u"zapasowej."));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_EQ(TTempProgramFolder::ReadFile(file), QByteArray("faktury z kopii"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Faktury.dat")});
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(left).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(leftArchive));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(own), QByteArray("moje"));
+    EXPECT_EQ(QDir(WorkPlacesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_TRUE(LogLines().join(u'\n').contains(QStringLiteral(u"Dokończyłem przerwane zastępowanie plików w folderze ") +
+                                                folder));
     EXPECT_TRUE(seam.AllAnswered());
 }
 

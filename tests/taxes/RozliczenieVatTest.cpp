@@ -1,5 +1,7 @@
 #include "VatTestSupport.h"
 
+#include "core/Cp1250.h"
+#include "platform/ProgramFolder.h"
 #include "taxes/DaneDeklaracji.h"
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/RozliczenieVat.h"
@@ -201,6 +203,71 @@ TEST_F(VatTest, TheQuarterSumsItsMonthsAndRoundsLikeTheMonth)
     EXPECT_FALSE(SumQuarterOf(EncodeDate(2007, 4, 1), declined));
     EXPECT_EQ(declined.Mc(VatAmount::SalesNet), Money());
     EXPECT_TRUE(m_seam.AllAnswered());
+}
+
+// A quarter is one settlement period: its declaration carries in what the
+// declaration before it carried on (the quarter before when that was
+// declared as a quarter, else the month before), and rounds the quarter's
+// exact amounts once. Each month is closed as it ends; the VAT-7K of each
+// quarter named is written in turn, as the module writes it.
+TEST_F(VatTest, AQuarterCarriesInWhatTheDeclarationBeforeItCarriedOnAndRoundsOnce)
+{
+    struct TRow {
+        int Month;
+        bool Sale;
+        const char *Net, *Vat;
+    };
+    struct TQuarter {
+        int Number;
+        const char *Keys; // "key=amount" of the declaration, "-" for none
+    };
+    const std::vector<TRow> excessInQ1 = {{1, true, "1363,64", "300,00"},
+                                          {2, false, "2272,73", "500,00"},
+                                          {4, true, "1000,00", "220,00"}};
+    std::vector<TRow> oddGrosze;
+    for (int m : {7, 8, 9})
+        oddGrosze.insert(oddGrosze.end(), {{m, true, "47,73", "10,50"}, {m, false, "10,30", "2,27"}});
+    const struct {
+        const char *Name;
+        int FirstMonth, LastMonth;
+        std::vector<TRow> Rows;
+        std::vector<TQuarter> Declared;
+    } cases[] = {
+        {"January's tax and February's excess within Q1, the excess carried into Q2", 1, 6, excessInQ1,
+         {{1, "28=1364 29=300 41=300 42=- 46=2273 47=500 50=500 53=- 55=200 59=200"},
+          {2, "28=1000 29=220 41=220 42=200 46=- 47=- 50=200 53=20 55=- 59=-"}}},
+        {"Q2 after months settled monthly: March's excess carried in", 1, 6, excessInQ1,
+         {{2, "28=1000 29=220 41=220 42=500 46=- 47=- 50=500 53=- 55=280 59=280"}}},
+        {"odd grosze in each month, rounded once for the quarter", 7, 9, oddGrosze,
+         {{3, "28=143 29=32 40=143 41=32 42=- 46=31 47=7 50=7 53=25 55=- 59=-"}}},
+    };
+    const QString file = ProgramFolder() + QStringLiteral("dane_vat_7K.vqx");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        GetRejestrVAT().Miesiace->Clear();
+        for (int m = c.FirstMonth; m <= c.LastMonth; ++m)
+            Month(2008, m);
+        for (const TRow &r : c.Rows)
+            r.Sale ? Sale(Month(2008, r.Month), r.Net, 22, r.Vat) : Purchase(Month(2008, r.Month), r.Net, r.Vat);
+        for (int m = c.FirstMonth; m <= c.LastMonth; ++m) {
+            RecalcMonth(&Month(2008, m));
+            Month(2008, m).SetClosed(true);
+        }
+        for (const TQuarter &q : c.Declared) {
+            SCOPED_TRACE(q.Number);
+            ASSERT_TRUE(WriteVAT7KData(EncodeDate(2008, 3 * q.Number, 1), file));
+            const QStringList lines = DecodeCp1250(TTempProgramFolder::ReadFile(file)).split(QStringLiteral("\r\n"));
+            QStringList shown, expected;
+            for (const QString &pair : QString::fromLatin1(q.Keys).split(u' ')) {
+                const QString key = pair.section(u'=', 0, 0), value = pair.section(u'=', 1);
+                expected << key + u'=' + (value == u"-" ? value : MoneyToText(StrToMoney(value)));
+                for (const QString &line : lines)
+                    if (line.startsWith(key + u'='))
+                        shown << line;
+            }
+            EXPECT_EQ(shown.join(u' '), expected.join(u' '));
+        }
+    }
 }
 
 // ---- The settlement page -----------------------------------------------------------

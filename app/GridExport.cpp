@@ -184,9 +184,9 @@ QString CellLineText(QStringView part)
     return text;
 }
 
-} // namespace
-
-QString CellTabField(QStringView cell)
+// The plain text of a cell: its lines, without its markup or the empty
+// lines around them.
+QString CellPlainText(QStringView cell)
 {
     QString text;
     QStringView rest = cell;
@@ -209,8 +209,12 @@ QString CellTabField(QStringView cell)
     while (lead < text.size() && text.at(lead) == u'\n')
         ++lead;
     text.remove(0, lead);
-    return SeparatedField(text, u'\t');
+    return text;
 }
+
+} // namespace
+
+QString CellTabField(QStringView cell) { return SeparatedField(CellPlainText(cell), u'\t'); }
 
 QString GridTabTextRow(const TVqxGrid &grid, int row, const std::vector<int> &columns)
 {
@@ -386,7 +390,7 @@ QString GridHtmlRow(const TVqxGrid &grid, int row, const std::vector<int> &colum
             cell.isEmpty() ? QStringLiteral("&nbsp;") : CellMarkupToSafeHtml(cell + AlignmentSuffix(grid, row, col));
         // A spreadsheet opens these pages too (the registers save them under
         // ".xls"): a text it would run is written as the text exports write it.
-        if (!cell.isEmpty() && FormulaLike(CellTabField(cell)))
+        if (!cell.isEmpty() && FormulaLike(CellPlainText(cell)))
             html.prepend(u'\'');
         line += fixed ? QStringLiteral("<th valign=top>") + html + QStringLiteral("</th>")
                       : QStringLiteral("<td valign=top>") + html + QStringLiteral("</td>");

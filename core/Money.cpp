@@ -861,15 +861,32 @@ bool groupsThousands(QStringView whole)
     return !whole.contains(QLatin1Char('.')) || grouped.match(whole.toString()).hasMatch();
 }
 
-// Whether a text holds a character of a number the typed rule does not read
-// (a digit of another script or a fullwidth one, a fraction, a superscript)
-// or the '?' standing for a character the code page could not hold, anywhere
-// in it: "1/٢", "7e３", "1e³" or "٣m2" is no number, never the number of its
-// plain digits with the rest taken for a unit.
-bool holdsForeignNumberChar(QStringView text)
+// Whether the character at the end (last) or the start of a text beside a
+// number is one of a number's the typed rule does not read: a digit of
+// another script, a fraction, a superscript, or the '?' standing for a
+// character the code page could not hold.
+bool foreignNumberChar(QStringView side, bool last)
+{
+    if (side.isEmpty())
+        return false;
+    char32_t c = last ? side.back().unicode() : side.front().unicode();
+    if (last && side.size() > 1 && side.back().isLowSurrogate() && side[side.size() - 2].isHighSurrogate())
+        c = QChar::surrogateToUcs4(side[side.size() - 2], side.back());
+    else if (!last && side.size() > 1 && side.front().isHighSurrogate() && side[1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(side.front(), side[1]);
+    return c == u'?' || (QChar::isNumber(c) && !(c >= u'0' && c <= u'9'));
+}
+
+// Whether a text holds, anywhere, a digit of another script (a fullwidth
+// one, an Arabic-Indic one) or the '?' a grid cell keeps for a character its
+// code page lacks (such a digit among them): "1/٢", "7e３", "٣m2" or "1/?" is
+// no number, never the number of its plain digits with the rest for a unit.
+// A superscript or a fraction in a unit standing apart ("5 m²") is the
+// unit's.
+bool holdsForeignDigit(QStringView text)
 {
     for (const char32_t c : text.toUcs4())
-        if (c == u'?' || (QChar::isNumber(c) && !(c >= u'0' && c <= u'9')))
+        if (c == u'?' || (QChar::isDigit(c) && !(c >= u'0' && c <= u'9')))
             return true;
     return false;
 }
@@ -885,7 +902,7 @@ bool holdsForeignNumberChar(QStringView text)
 // Nothing for a text of no number's shape.
 std::optional<QString> typedNumberShape(QStringView text)
 {
-    if (holdsForeignNumberChar(text))
+    if (holdsForeignDigit(text))
         return std::nullopt;
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -910,6 +927,17 @@ std::optional<QString> typedNumberShape(QStringView text)
         ++end;
     QStringView before = text.left(begin).trimmed();
     const QStringView after = text.mid(end);
+    // A digit of another script, a fraction or a superscript ("1٣", "5½",
+    // "2²") beside the number, or in the word that follows it with no blank
+    // between ("1e³"), makes no number: never the number of the digits
+    // without it.
+    const qsizetype blank = after.indexOf(u' ');
+    const QStringView attached = blank < 0 ? after : after.left(blank);
+    if (foreignNumberChar(before, true) || foreignNumberChar(after.trimmed(), false))
+        return std::nullopt;
+    for (const char32_t c : attached.toUcs4())
+        if (QChar::isNumber(c) && !(c >= u'0' && c <= u'9'))
+            return std::nullopt;
     bool negative = false;
     if (!before.isEmpty() && IsTypedMinusSign(before.back())) {
         negative = true;

@@ -323,6 +323,9 @@ TEST(Money, ATypedNumberHasOneValueWhereverItIsTyped)
         // own stays a unit.
         {u"5 \u00BD", 1e18L, false},   {u"5,?", 1e18L, false},      {u"\u00BD5", 1e18L, false},
         {u"1\U0001D7D3", 1e18L, false}, {u"? 5", 1e18L, false},     {u"5 m\u00B2", 5, false},
+        // Such a character after a '/' or a letter, or before them.
+        {u"1/\uFF12", 1e18L, false},   {u"7e\uFF13", 1e18L, false},  {u"1e\u00B3", 1e18L, false},
+        {u"\u0663m2", 1e18L, false},   {u"1/?", 1e18L, false},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);

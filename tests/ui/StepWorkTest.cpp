@@ -19,6 +19,16 @@
 #include <atomic>
 #include <thread>
 
+// The close a window manager's close button asks for, as the platform
+// plugin hands it to the program (QtGui exports this entry of the window
+// system's events for its plugins): a close the program did not ask for.
+class QWindowSystemInterface {
+public:
+    struct SynchronousDelivery;
+    template <typename Delivery>
+    static bool handleCloseEvent(QWindow *window);
+};
+
 namespace {
 
 struct StepWork : ::testing::Test {
@@ -318,7 +328,10 @@ TEST_F(StepWork, AWindowClosedDuringAWaitClosesOnceItEnded)
         RunInSteps([&](qint64, TStepProgress &progress) {
             progress.EscStops = escStops;
             if (++slices == 2) // closed between the slices, as the window system asks it
-                QTimer::singleShot(0, &window, [this] { window.windowHandle()->close(); });
+                QTimer::singleShot(0, &window, [this] {
+                    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                        window.windowHandle());
+                });
             closedDuring = closedDuring || (slices > 2 && !window.isVisible());
             return slices == 5;
         });

@@ -155,7 +155,7 @@ int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list, tVqxList
     TBookImportReport &told = report ? *report : own;
     TZassaneWpisyKsiazki entries(*month, side, told, [side](const TWpisKsiazki &legacy, const TWpisKsiazki &c) {
         return StandsForDocument(legacy, c, side);
-    });
+    }, QStringLiteral(u"ten sam dokument był wpisany drugi raz"));
     TDocumentKeys keys(*list, entries.LargestKey());
     // Read before anything changes, and only when some entry's document is
     // not on the list: an archive that cannot be read stops the import with

@@ -82,7 +82,8 @@ int StateZusMonth(TMiesiacKsiazka &month, TBookImportReport &report, std::set<TM
             sum.SetAmount(which, sum.Amount(which) + record->Amount(which));
     SetZusMonthAmounts(month, sum);
 
-    TZassaneWpisyKsiazki entries(month, zwSkladkiZUS, report, StandsForZus);
+    TZassaneWpisyKsiazki entries(month, zwSkladkiZUS, report, StandsForZus,
+                                 QStringLiteral(u"te same składki były wpisane drugi raz"));
     int added = 0;
     for (const TSkladkiZUS *record : paid) {
         const Money labourFund = record->LabourFundTotal();

@@ -25,8 +25,9 @@ QString BookAmountsText(const TWpisKsiazki &entry)
 } // namespace
 
 TZassaneWpisyKsiazki::TZassaneWpisyKsiazki(TMiesiacKsiazka &month, TZrodloWpisu source, TBookImportReport &report,
-                                           TLegacyTest legacy)
-    : m_month(month), m_source(source), m_report(report), m_legacyTest(std::move(legacy))
+                                           TLegacyTest legacy, QString duplicate)
+    : m_month(month), m_source(source), m_report(report), m_legacyTest(std::move(legacy)),
+      m_duplicate(std::move(duplicate))
 {
     const auto take = [this](TMiesiacKsiazka &m) {
         for (qsizetype i = 0; i < m.EntryCount(); ++i) {
@@ -88,7 +89,7 @@ int TZassaneWpisyKsiazki::Take(qint32 key, std::unique_ptr<TWpisKsiazki> candida
         }
     for (TWpisKsiazki *entry : here)
         if (entry != present)
-            Remove(m_month, entry, QStringLiteral(u"drugi wpis tego samego źródła"));
+            Remove(m_month, entry, m_duplicate);
     if (present) {
         m_takenEntries.push_back(present);
         if (present->ImportedPrint() != print) {
@@ -150,7 +151,7 @@ void TZassaneWpisyKsiazki::RemoveNotTaken(const std::function<QString(qint32 key
             seconds.push_back(legacy);
     for (TWpisKsiazki *legacy : seconds) {
         m_legacy.erase(std::find(m_legacy.begin(), m_legacy.end(), legacy));
-        Remove(m_month, legacy, QStringLiteral(u"drugi wpis tego samego źródła"));
+        Remove(m_month, legacy, m_duplicate);
     }
 }
 
@@ -173,7 +174,10 @@ QString TZassaneWpisyKsiazki::EntryText(const TMiesiacKsiazka &month, const TWpi
 {
     QStringList parts;
     parts << (entry.DocumentNumber().isEmpty() ? entry.Description() : entry.DocumentNumber());
-    if (const QString party = DaneDisplayName(entry.Dane); !party.isEmpty())
+    QString party = DaneDisplayName(entry.Dane).trimmed();
+    if (party.isEmpty())
+        party = entry.Dane.Nazwa.trimmed();
+    if (!party.isEmpty())
         parts << party;
     parts << BookAmountsText(entry);
     QString text = parts.join(QStringLiteral(", "));

@@ -25,8 +25,9 @@ public:
     // (its document, its record).
     using TLegacyTest = std::function<bool(const TWpisKsiazki &legacy, const TWpisKsiazki &candidate)>;
 
+    // duplicate: the reason given for a second entry of one source.
     TZassaneWpisyKsiazki(TMiesiacKsiazka &month, TZrodloWpisu source, TBookImportReport &report,
-                         TLegacyTest legacy);
+                         TLegacyTest legacy, QString duplicate);
 
     // The largest key the book's entries of the source hold.
     qint32 LargestKey() const { return m_largestKey; }
@@ -76,6 +77,7 @@ private:
     TZrodloWpisu m_source;
     TBookImportReport &m_report;
     TLegacyTest m_legacyTest;
+    QString m_duplicate;
     std::unordered_multimap<qint32, TPlaced> m_keyed;
     std::vector<TWpisKsiazki *> m_legacy; // the month's, not yet taken over
     std::vector<TWpisKsiazki *> m_takenEntries; // the month's entries of the sources taken in

@@ -627,6 +627,56 @@ TEST_F(KsiazkaImport, EachButtonStatesEachDocumentOnceAsItIsNow)
     }
 }
 
+// An entry of a closed month is never changed: one whose sale was deleted is
+// named by the next import of any month and removed once the month is open
+// again; a sale moved to the archive keeps its entry. Entries made before
+// entries kept their source (an earlier version's doubled import) are taken
+// for their document once, the second removed.
+TEST_F(KsiazkaImport, ClosedMonthsAreNamedAndLeftArchivedSalesStayAndOldEntriesAreTakenOver)
+{
+    const TDateTime may10 = EncodeDate(2008, 5, 10);
+    TFaktura &deleted = Invoice("FV/1/2008", may10);
+    Line(deleted, "Usługa", "100", 1);
+    TFaktura &archived = Invoice("FV/2/2008", may10);
+    Line(archived, "Usługa", "200", 1);
+    TMiesiacKsiazka &may = Month(2008, 5, false);
+    EXPECT_EQ(ImportSales(true, &may), 2);
+    may.SetClosed(true);
+    std::unique_ptr<TVqxPersistent> gone = InvoicesList()->Remove(&deleted);
+    std::unique_ptr<TVqxPersistent> moved = InvoicesList()->Remove(&archived);
+    InvoiceArchiveList()->Add(moved.release());
+
+    TFaktura &sale = Invoice("FV/3/2008", EncodeDate(2008, 6, 10));
+    Line(sale, "Usługa", "150", 1);
+    TMiesiacKsiazka &june = Month(2008, 6, false);
+    for (const char *price : {"100", "150"}) {
+        auto old = std::make_unique<TWpisKsiazki>();
+        ASSERT_TRUE(FillFromInvoice(*old, sale));
+        old->SetAmount(kkSprzedazTowarow, Zl(price));
+        june.AddEntry(std::move(old));
+    }
+    seam.ExpectMessage(true, QStringLiteral(u"Zassałem sprzedaż.\r\nIlość nowych wpisów: 0"));
+    EXPECT_EQ(ImportSales(false, &june), 0);
+    const QString told = seam.Messages().last();
+    for (const char16_t *part :
+         {u"FV/3/2008, Klient Handlowy, przychód 100,00 zł: ten sam dokument był wpisany drugi raz",
+          u"Te wpisy zostały w zamkniętych miesiącach",
+          u"FV/1/2008, Klient Handlowy, przychód 100,00 zł (maj 2008): zassany dokument usunięto"})
+        EXPECT_TRUE(told.contains(QString::fromUtf16(part))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("FV/2/2008"))) << told.toStdString();
+    ASSERT_EQ(june.EntryCount(), 1);
+    EXPECT_EQ(june.Entry(0)->Amount(kkSprzedazTowarow), Zl("150"));
+    EXPECT_EQ(june.Entry(0)->SourceKey(), sale.RegisterKey());
+    EXPECT_EQ(may.EntryCount(), 2);
+
+    may.SetClosed(false);
+    seam.ExpectMessage(true, QStringLiteral(u"FV/1/2008, Klient Handlowy, przychód 100,00 zł: zassany dokument "
+                                            u"usunięto"));
+    EXPECT_EQ(ImportSales(false, &may), 0);
+    ASSERT_EQ(may.EntryCount(), 1);
+    EXPECT_EQ(may.Entry(0)->DocumentNumber(), QStringLiteral("FV/2/2008"));
+}
+
 // ---- Contract bills and mileage through their slots -----------------------------------
 
 TEST_F(KsiazkaImport, BothSourcesReadTheirListsAndWithoutTheirSlotsAreNotAvailable)
@@ -1006,6 +1056,46 @@ TEST_F(KsiazkaImport, ContributionsAreDeductedInTheMonthTheyWerePaid)
         for (size_t k = 0; k < std::size(keys); ++k)
             EXPECT_EQ(pit36.Value(QLatin1String(keys[k])), QString::fromUtf8(c.Pit36[k])) << "PIT-36 " << keys[k];
     }
+}
+
+// A payment date corrected after the import moves the deduction: the month
+// paid in takes it, the month that held it is restated, and the message
+// says what was deducted and what was removed.
+TEST_F(KsiazkaImport, APaymentDateMovedToAnotherMonthMovesTheDeduction)
+{
+    for (const TDateTime month : {EncodeDate(2007, 11, 1), EncodeDate(2007, 12, 1)}) {
+        auto record = std::make_unique<TSkladkiZUS>();
+        record->SetMonthStart(month);
+        record->SetPaymentDue(SkladkiZUSDueDate(month));
+        record->SetAmount(szEmerytalna, Zl("100"));
+        record->SetAmount(szFunduszPracy, Zl("10"));
+        SkladkiZUSList().Add(record.release());
+    }
+    TSkladkiZUS &november = *FindSkladkiZUS(EncodeDate(2007, 11, 1));
+    november.SetPaid(true);
+    november.SetPaymentDate(EncodeDate(2007, 12, 10));
+    TMiesiacKsiazka &december = Month(2007, 12, false);
+    TMiesiacKsiazka &january = Month(2008, 1, false);
+    EXPECT_EQ(ImportZusDeduction(true, &december), 1);
+    EXPECT_EQ(december.V(BookValue::ZusDeductions), Zl("100"));
+    ASSERT_EQ(december.EntryCount(), 1);
+
+    november.SetPaymentDate(EncodeDate(2008, 1, 15));
+    seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+    seam.ExpectMessage(true, QStringLiteral(u"Odliczyłem składki ZUS zapłacone w miesiącu styczeń 2008:\r\n- za "
+                                            u"listopad 2007, zapłacone 15-01-2008: społeczne 100,00 zł"));
+    EXPECT_EQ(ImportZusDeduction(false, &january), 1);
+    EXPECT_TRUE(seam.Messages().last().contains(
+        QStringLiteral(u"składka FP/FPŚP, ZUS, koszty 10,00 zł (grudzień 2007): składki za listopad 2007 zapłacono "
+                       u"15-01-2008: odlicza się je w miesiącu styczeń 2008")))
+        << seam.Messages().last().toStdString();
+    EXPECT_EQ(december.V(BookValue::ZusDeductions), Money());
+    EXPECT_EQ(december.V(TZusMonthField::zmKonto53), Money());
+    EXPECT_EQ(december.EntryCount(), 0);
+    EXPECT_EQ(january.V(BookValue::ZusDeductions), Zl("100"));
+    ASSERT_EQ(january.EntryCount(), 1);
+    EXPECT_EQ(january.Entry(0)->EventDate(), EncodeDate(2008, 1, 15));
+    EXPECT_EQ(january.Entry(0)->Remarks(), QStringLiteral("za listopad 2007"));
 }
 
 TEST_F(KsiazkaImport, AnulujOnTheNewContributionsMessageOpensNoDialog)

@@ -20,7 +20,7 @@ namespace {
 
 const QString kZusCrLf = QStringLiteral("\r\n");
 
-QString MonthName(TDateTime date) { return FormatDateTime(u"mmmm yyyy", date); }
+QString ZusMonthName(TDateTime date) { return FormatDateTime(u"mmmm yyyy", date); }
 
 // A record's key in the book: the month its contributions are for.
 qint32 ZusRecordKey(const TSkladkiZUS &record)
@@ -94,7 +94,7 @@ int StateZusMonth(TMiesiacKsiazka &month, TBookImportReport &report, std::set<TM
         candidate->SetSource(zwSkladkiZUS);
         candidate->SetSourceKey(ZusRecordKey(*record));
         candidate->SetDescription(QStringLiteral(u"składka FP/FPŚP"));
-        candidate->SetRemarks(QStringLiteral("za ") + MonthName(record->MonthStart()));
+        candidate->SetRemarks(QStringLiteral("za ") + ZusMonthName(record->MonthStart()));
         candidate->Dane.Nazwa = QStringLiteral("ZUS");
         candidate->SetEntryDate(record->PaymentDate());
         candidate->SetEventDate(record->PaymentDate());
@@ -102,18 +102,18 @@ int StateZusMonth(TMiesiacKsiazka &month, TBookImportReport &report, std::set<TM
         candidate->SetImportedPrint(candidate->ImportPrint());
         added += entries.Take(ZusRecordKey(*record), std::move(candidate),
                               QStringLiteral(u"składki za %1 zapłacono %2: odlicza się je w miesiącu %3")
-                                  .arg(MonthName(record->MonthStart()), FormatDateShort(record->PaymentDate()),
-                                       MonthName(record->PaymentDate())));
+                                  .arg(ZusMonthName(record->MonthStart()), FormatDateShort(record->PaymentDate()),
+                                       ZusMonthName(record->PaymentDate())));
     }
     entries.RemoveNotTaken([](qint32 key) {
         const TSkladkiZUS *record = FindSkladkiZUS(ZusKeyMonth(key));
         if (!record)
-            return QStringLiteral(u"nie ma już składek za %1").arg(MonthName(ZusKeyMonth(key)));
+            return QStringLiteral(u"nie ma już składek za %1").arg(ZusMonthName(ZusKeyMonth(key)));
         if (!PaidOn(*record))
-            return QStringLiteral(u"składki za %1 nie są zapłacone").arg(MonthName(ZusKeyMonth(key)));
+            return QStringLiteral(u"składki za %1 nie są zapłacone").arg(ZusMonthName(ZusKeyMonth(key)));
         return QStringLiteral(u"składki za %1 zapłacono %2: odlicza się je w miesiącu %3")
-            .arg(MonthName(ZusKeyMonth(key)), FormatDateShort(record->PaymentDate()),
-                 MonthName(record->PaymentDate()));
+            .arg(ZusMonthName(ZusKeyMonth(key)), FormatDateShort(record->PaymentDate()),
+                 ZusMonthName(record->PaymentDate()));
     });
     others.insert(entries.OtherMonthsChanged().begin(), entries.OtherMonthsChanged().end());
     month.Changed();
@@ -148,9 +148,9 @@ int ImportZusDeduction(bool quiet, TMiesiacKsiazka *month, TBookImportReport *re
             RaiseError(QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
         UiHooks().MessageDialog(QStringLiteral(u"%W miesiącu %1 nie zapłacono żadnych składek ZUS, więc nie ma czego "
                                                u"odliczyć. Składki za %2 zapłacono %3: odlicza się je w miesiącu %4.")
-                                    .arg(MonthName(month->MonthStart()), MonthName(previous->MonthStart()),
+                                    .arg(ZusMonthName(month->MonthStart()), ZusMonthName(previous->MonthStart()),
                                          FormatDateShort(previous->PaymentDate()),
-                                         MonthName(previous->PaymentDate())));
+                                         ZusMonthName(previous->PaymentDate())));
         return 0;
     }
 
@@ -176,14 +176,14 @@ int ImportZusDeduction(bool quiet, TMiesiacKsiazka *month, TBookImportReport *re
         QStringList deducted;
         for (const TSkladkiZUS *record : paid)
             deducted << QStringLiteral(u"- za %1, zapłacone %2: społeczne %3, zdrowotna do odliczenia %4, FP %5")
-                            .arg(MonthName(record->MonthStart()), FormatDateShort(record->PaymentDate()),
+                            .arg(ZusMonthName(record->MonthStart()), FormatDateShort(record->PaymentDate()),
                                  MoneyToText(record->SocialTotal()), MoneyToText(record->Amount(szZdrowotnaOdl)),
                                  MoneyToText(record->LabourFundTotal()));
         QString text = deducted.isEmpty()
                            ? QStringLiteral(u"%W miesiącu %1 nie zapłacono żadnych składek ZUS: nic nie odliczam.")
-                                 .arg(MonthName(month->MonthStart()))
+                                 .arg(ZusMonthName(month->MonthStart()))
                            : QStringLiteral(u"%Odliczyłem składki ZUS zapłacone w miesiącu %1:")
-                                     .arg(MonthName(month->MonthStart())) +
+                                     .arg(ZusMonthName(month->MonthStart())) +
                                  kZusCrLf + deducted.join(kZusCrLf);
         if (!told.IsEmpty())
             text += kZusCrLf + kZusCrLf + told.Text();

@@ -759,9 +759,10 @@ void TeEdycjaFaktury::bOKClick()
         const QString what =
             difference > Money()
                 ? QStringLiteral(u"wpłatę różnicy %1").arg(MoneyToText(difference))
-                : QStringLiteral(u"zwrot nadpłaty %1 (wpłatę %2)").arg(MoneyToText(-difference), MoneyToText(difference));
+                : QStringLiteral(u"zwrot nadpłaty %1 jako wpłatę %2")
+                      .arg(MoneyToText(-difference), MoneyToText(difference));
         m_paidDifferenceNote =
-            QStringLiteral(u"*Dopisałem do dokumentu %1 %2 z dnia %3%4.\r\nDokument pozostaje zapłacony: wpłaty %5 "
+            QStringLiteral(u"*%Dopisałem do dokumentu %1 %2 z dnia %3%4.\r\nDokument pozostaje zapłacony: wpłaty %5 "
                            u"z %6.")
                 .arg(d.GetKrotkaNazwa(), what, FormatDateShort(differenceDate),
                      form.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(form), MoneyToText(d.GetPaidAmount()),
@@ -804,7 +805,7 @@ TeEdycjaFaktury::TPaidDifference TeEdycjaFaktury::AskPaidDifference(Money newGro
                                  u"są, a %1 pozostanie do zapłaty.")
                       .arg(MoneyToText(difference), dated)
             : changed + QStringLiteral(u"Czy nadpłata %1 została zwrócona?\r\n").arg(MoneyToText(-difference)) + was +
-                  QStringLiteral(u"Tak – dopiszę zwrot nadpłaty (wpłatę %1 z dnia %2) i dokument pozostanie "
+                  QStringLiteral(u"Tak – dopiszę zwrot nadpłaty jako wpłatę %1 z dnia %2 i dokument pozostanie "
                                  u"zapłacony.\r\nNie – wpłaty zostaną takie, jakie są: dokument pozostanie "
                                  u"zapłacony, a nadpłata %3 pozostanie do zwrotu.")
                       .arg(MoneyToText(difference), dated, MoneyToText(-difference));

@@ -119,14 +119,14 @@ TEST_F(ModulArchiwumFaktur, AnInvoiceIsDeletedOnlyAfterItsCorrections)
         m->sg->SelectRow(RowOf(*m->sg, sold));
         return ErrorTextOf([m] { m->Usutfaktur1Click(); });
     };
-    const QString refused = QStringLiteral(u"Nie możesz usunąć faktury z korektami, usuń najpierw korekty: ");
-    EXPECT_EQ(deleteSold(), refused + QStringLiteral("K/1, K/2!"));
+    const QString refused = QStringLiteral(u"Nie możesz usunąć faktury z korektami, usuń najpierw korekty:\r\n");
+    EXPECT_EQ(deleteSold(), refused + QStringLiteral("K/1, K/2."));
     EXPECT_TRUE(seam.AllAnswered()) << "nothing asked";
 
     m->sg->SelectRow(RowOf(*m->sg, archived));
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
     m->Usutfaktur1Click();
-    EXPECT_EQ(deleteSold(), refused + QStringLiteral("K/2!"));
+    EXPECT_EQ(deleteSold(), refused + QStringLiteral("K/2."));
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
     ASSERT_TRUE(DeleteInvoiceCommand(listed));
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));

@@ -26,7 +26,7 @@ void RefuseDeletingCorrected(const tVqxList *list, const TCustomFaktura &documen
     for (const TCustomFaktura *correction : EarlierCorrections(document))
         numbers << correction->Number();
     if (!numbers.isEmpty())
-        RaiseError(QStringLiteral(u"Nie możesz usunąć faktury z korektami, usuń najpierw korekty:\r\n%1.")
+        RaiseError(QStringLiteral(u"Nie możesz usunąć faktury z korektami!\r\nUsuń najpierw korekty: %1.")
                        .arg(numbers.join(QStringLiteral(", "))));
 }
 

@@ -801,7 +801,7 @@ TEST_F(Correction, AnInvoiceIsDeletedOnlyAfterItsCorrections)
     const auto refused = [&](const QString &numbers, const char *back) {
         SCOPED_TRACE(numbers.toStdString());
         EXPECT_EQ(ErrorTextOf([&] { DeleteInvoiceCommand(source); }),
-                  QStringLiteral(u"Nie możesz usunąć faktury z korektami, usuń najpierw korekty:\r\n") + numbers +
+                  QStringLiteral(u"Nie możesz usunąć faktury z korektami!\r\nUsuń najpierw korekty: ") + numbers +
                       QStringLiteral("."));
         EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
         EXPECT_GE(InvoicesList()->IndexOf(source), 0);

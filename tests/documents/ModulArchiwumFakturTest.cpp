@@ -119,7 +119,7 @@ TEST_F(ModulArchiwumFaktur, AnInvoiceIsDeletedOnlyAfterItsCorrections)
         m->sg->SelectRow(RowOf(*m->sg, sold));
         return ErrorTextOf([m] { m->Usutfaktur1Click(); });
     };
-    const QString refused = QStringLiteral(u"Nie możesz usunąć faktury z korektami, usuń najpierw korekty:\r\n");
+    const QString refused = QStringLiteral(u"Nie możesz usunąć faktury z korektami!\r\nUsuń najpierw korekty: ");
     EXPECT_EQ(deleteSold(), refused + QStringLiteral("K/1, K/2."));
     EXPECT_TRUE(seam.AllAnswered()) << "nothing asked";
 

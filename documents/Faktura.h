@@ -22,6 +22,7 @@
 //   i[3]  PurchaseVatKind    VAT kind of a purchase
 //   i[5]  SourceWarehouse    MM transfer: the warehouse the goods leave
 //   i[6]  TargetWarehouse    MM transfer: the warehouse the goods enter
+//   i[7]  CorrectedKey       correction: the key of the corrected document (0: stored without it)
 //   x[0]  EuDocument         EU document
 //   x[1]  EuSecondKind       EU document of the second kind (lines without a rate)
 //   x[2]  InternalInvoice    internal invoice
@@ -158,6 +159,12 @@ public:
     void SetSourceWarehouse(qint32 value) { SetInt(5, value); }
     qint32 TargetWarehouse() const { return GetInt(6); }
     void SetTargetWarehouse(qint32 value) { SetInt(6, value); }
+    // Of a correction: the key (RegisterKey) of the document it corrects,
+    // which ties it to that document whatever its number and dates become.
+    // 0 for a correction stored without it: its FollowUpDocument and
+    // CorrectedIssueDate name the document.
+    qint32 CorrectedKey() const { return GetInt(7); }
+    void SetCorrectedKey(qint32 value) { SetInt(7, value); }
     bool EuDocument() const { return GetExtFlag(0) != 0; }
     void SetEuDocument(bool value) { SetExtFlag(0, value ? 1 : 0); }
     bool EuSecondKind() const { return GetExtFlag(1) != 0; }

@@ -12,13 +12,30 @@
 #include "documents/DocumentLists.h"
 #include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
+#include "documents/NowaFakturaKorygujaca.h"
 #include "app/Permissions.h"
+
+#include <QStringList>
+
+void RefuseDeletingCorrected(const tVqxList *list, const TCustomFaktura &document)
+{
+    // Corrections are made from, and kept in, the invoices list and its archive.
+    if (!list || (list != InvoicesList() && list != InvoiceArchiveList()))
+        return;
+    QStringList numbers;
+    for (const TCustomFaktura *correction : EarlierCorrections(document))
+        numbers << correction->Number();
+    if (!numbers.isEmpty())
+        RaiseError(QStringLiteral(u"Nie możesz usunąć faktury z korektami!\r\nUsuń najpierw korekty: %1.")
+                       .arg(numbers.join(QStringLiteral(", "))));
+}
 
 bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString &question)
 {
     if (!list || !document)
         return false;
     RequireRight(list, TRight::Delete);
+    RefuseDeletingCorrected(list, *document);
     if (!UiHooks().MessageDialog(question))
         return false;
     // What the lists hold before the deletion, should its commit not be made.

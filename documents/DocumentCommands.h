@@ -8,7 +8,15 @@ class tVqxList;
 class TCustomFaktura;
 class TStepTakeBack;
 
-// Asks RequireRight(Delete) of the list, then question; when the document's
+// Refuses (the error naming them) deleting a document of the invoices list
+// or of the archive that corrections of either correct (EarlierCorrections):
+// its corrections are deleted first, so that none is left correcting
+// nothing, and the stock goes back by each one's change, then by the
+// invoice's own lines.
+void RefuseDeletingCorrected(const tVqxList *list, const TCustomFaktura &document);
+
+// Asks RequireRight(Delete) of the list, refuses a corrected invoice
+// (RefuseDeletingCorrected), then asks question; when the document's
 // stock was settled (b[3]), asks again and undoes it (RestoreStock: a
 // document that added goods takes them back off, any other puts them back).
 // A No to either question changes nothing (false). Removes the document from

@@ -3,8 +3,10 @@
 // of its list, so that whoever holds a document across a read of its list
 // again (another copy's change, a step taken back) finds the same document
 // in the list as it is now, or knows that it is gone: the invoices module's
-// picked row and view, the document editor's held document, and the VAT
-// register, whose imported entries name their document by its key.
+// picked row and view, the document editor's held document, the VAT
+// register, whose imported entries name their document by its key, and a
+// correction, which names the invoice it corrects by its key
+// (TCustomFaktura::CorrectedKey).
 //
 // The identity is the document's key (TCustomFaktura::RegisterKey, the
 // generic record's spare 32-bit value): kept whatever the document's number,

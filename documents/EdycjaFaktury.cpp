@@ -1,6 +1,7 @@
 #include "documents/EdycjaFaktury.h"
 
 #include "core/Currencies.h"
+#include "core/DateTimeFormat.h"
 #include "core/Dates.h"
 #include "core/ErrorRoutines.h"
 #include "core/ExchangeRates.h"
@@ -357,6 +358,14 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
 
     // The fields of the document.
     TCustomFaktura &d = *m_document;
+    // The total a paid document was paid for, to know at OK whether the
+    // edit changed it.
+    if (!d.LacksExchangeRate()) {
+        try {
+            m_grossAtOpen = RoundMoney(d.GetGrossTotal());
+        } catch (const Exception &) {
+        }
+    }
     lbInfoRodzaj->setText(d.GetKindName());
     cbWgCenBrutto->setChecked(d.PricesIncludeVat());
     // In the margin scheme the price is what the buyer pays, the VAT within
@@ -668,9 +677,10 @@ void TeEdycjaFaktury::bOKClick()
     // payment once every field is written; cleared, the payment the mark
     // recorded is taken back. An order's or a warehouse note's mark is no
     // payment.
-    const bool payable = !d.IsWarehouseDocument() && !(d.OwnerList && d.OwnerList->Kind == kCustomerOrdersKind);
+    const bool payable = d.PaidMarkIsPayment();
     const bool settledNow = payable && cbRozliczony->isChecked() && !d.Paid();
     const bool unsettledNow = payable && !cbRozliczony->isChecked() && d.Paid();
+    std::optional<Money> newGross; // counted for a document that stays paid
     {
         // The fields that change the amounts are tried on a copy first: a
         // discount, rate or way of counting that takes a total beyond the
@@ -681,7 +691,16 @@ void TeEdycjaFaktury::bOKClick()
         // Nor is the mark taken off a document its other payments pay.
         if (unsettledNow)
             d.RefuseUnpaidWhilePaidByPayments(RoundMoney(probe->GetGrossTotal()));
+        if (payable && d.Paid() && cbRozliczony->isChecked() && !probe->LacksExchangeRate())
+            newGross = RoundMoney(probe->GetGrossTotal());
     }
+    // A paid document whose total this edit changed is never left marked
+    // paid while part of it is owed: the user says whether the difference
+    // was settled too.
+    Money difference;
+    TDateTime differenceDate = 0;
+    const TPaidDifference differenceSettled =
+        newGross ? AskPaidDifference(*newGross, difference, differenceDate) : TPaidDifference::NotAsked;
     if (cbFakturaWalutowa->isChecked()) {
         d.SetCurrencyIndex(currency);
         d.SetExchangeRate(eKurs->CheckedValue());
@@ -731,8 +750,67 @@ void TeEdycjaFaktury::bOKClick()
         d.RecordPaidInFull(d.PaymentDate() != 0 ? d.PaymentDate() : Today(), d.IsCashPayment(), d.IsTransferPayment());
     else if (unsettledNow)
         d.TakeBackPaidInFull();
+    m_paidDifferenceNote.clear();
+    if (differenceSettled == TPaidDifference::Settled) {
+        d.RecordPaidDifference(difference, differenceDate, d.IsCashPayment(), d.IsTransferPayment());
+        const QString form = d.IsCashPayment()       ? QStringLiteral(u"gotówką")
+                             : d.IsTransferPayment() ? QStringLiteral("przelewem")
+                                                     : d.PaymentForm().trimmed();
+        const QString what =
+            difference > Money()
+                ? QStringLiteral(u"wpłatę różnicy %1").arg(MoneyToText(difference))
+                : QStringLiteral(u"zwrot nadpłaty %1 jako wpłatę %2")
+                      .arg(MoneyToText(-difference), MoneyToText(difference));
+        m_paidDifferenceNote =
+            QStringLiteral(u"*%Dopisałem do dokumentu %1 %2 z dnia %3%4.\r\nDokument pozostaje zapłacony: wpłaty %5 "
+                           u"z %6.")
+                .arg(d.GetKrotkaNazwa(), what, FormatDateShort(differenceDate),
+                     form.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(form), MoneyToText(d.GetPaidAmount()),
+                     MoneyToText(RoundMoney(d.GetGrossTotal())));
+    } else if (differenceSettled == TPaidDifference::NotSettled &&
+               d.OwedAfterPayments(RoundMoney(d.GetGrossTotal())) != Money()) {
+        d.TakeOffPaidMarks();
+    }
     d.Changed();
     SetModalResult(mrOk);
+}
+
+TeEdycjaFaktury::TPaidDifference TeEdycjaFaktury::AskPaidDifference(Money newGross, Money &difference, TDateTime &date)
+{
+    const TCustomFaktura &d = *m_document;
+    if (!m_grossAtOpen || newGross == *m_grossAtOpen)
+        return TPaidDifference::NotAsked;
+    const Money paid = d.GetPaidAmount();
+    difference = newGross - paid;
+    if (difference == Money())
+        return TPaidDifference::NotAsked;
+    // Dated as the user typed the payment date in this edit, else today:
+    // the day the user says the difference was settled.
+    const TDateTime typed = deDataZaplaty->Date();
+    date = typed != 0 && DateOnly(typed) != DateOnly(d.PaymentDate()) ? typed : DateOnly(Today());
+    const QString form = eFormaPlatnosci->currentText().trimmed();
+    const QString dated = FormatDateShort(date) + (form.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(form));
+    const QString changed = QStringLiteral(u"Wartość dokumentu zmieniła się z %1 na %2. ")
+                                .arg(MoneyToText(*m_grossAtOpen), MoneyToText(newGross));
+    const QString was =
+        QStringLiteral(u"Wpłaty zapisane do dokumentu %1: %2.\r\n").arg(d.GetKrotkaNazwa(), MoneyToText(paid));
+    // Paid beyond the new total, what was paid still pays it: it stays paid
+    // either way, the overpayment recorded as given back or left shown.
+    const QString question =
+        d.OwedAfterPayments(newGross) != Money()
+            ? changed + QStringLiteral(u"Czy dopłata %1 też została zapłacona?\r\n").arg(MoneyToText(difference)) +
+                  was +
+                  QStringLiteral(u"Tak – dopiszę wpłatę %1 z dnia %2 i dokument pozostanie zapłacony.\r\n"
+                                 u"Nie – zdejmę znaczniki „zapłacono” i „rozliczony”; wpłaty zostaną takie, jakie "
+                                 u"są, a %1 pozostanie do zapłaty.")
+                      .arg(MoneyToText(difference), dated)
+            : changed + QStringLiteral(u"Czy nadpłata %1 została zwrócona?\r\n").arg(MoneyToText(-difference)) + was +
+                  QStringLiteral(u"Tak – dopiszę zwrot nadpłaty jako wpłatę %1 z dnia %2 i dokument pozostanie "
+                                 u"zapłacony.\r\nNie – wpłaty zostaną takie, jakie są: dokument pozostanie "
+                                 u"zapłacony, a nadpłata %3 pozostanie do zwrotu.")
+                      .arg(MoneyToText(difference), dated, MoneyToText(-difference));
+    // Tak records a payment, so it is never the answer Enter gives.
+    return AskDefaultNo(question) ? TPaidDifference::Settled : TPaidDifference::NotSettled;
 }
 
 void TeEdycjaFaktury::cbInnyPlatnikClick()
@@ -1106,21 +1184,31 @@ bool EdytujFakture(TCustomFaktura *document)
         takeBack.emplace(list, document);
     const QString number = document->Number();
     int result = mrNone;
+    QString note;
     {
         const TWholeStepScope whole;
         std::unique_ptr<TeEdycjaFaktury> form(CreateForm<TeEdycjaFaktury>(document));
         result = form->ShowModal();
+        note = form->PaidDifferenceNote();
     }
     if (!ownCommit) {
         if (result != mrOk && takeBack)
             DiscardStep(*takeBack, writesBegun);
+        // Within another step the record is in the document the step stores.
+        else if (result == mrOk && !note.isEmpty())
+            UiHooks().MessageDialog(note);
         return result == mrOk;
     }
     if (result != mrOk) {
         DiscardStep(*takeBack, writesBegun);
         return false;
     }
-    return takeBack->CommitIssuedOrTakeBack(number, list, false);
+    if (!takeBack->CommitIssuedOrTakeBack(number, list, false))
+        return false;
+    // What OK recorded of a changed total is told once it is stored.
+    if (!note.isEmpty())
+        UiHooks().MessageDialog(note);
+    return true;
 }
 
 bool EditHeldFaktura(TCustomFaktura *&document)

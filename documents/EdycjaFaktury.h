@@ -5,12 +5,15 @@
 // list at once, the stock kept in step: with the stock booked, the goods of
 // every line go back before the change and are booked again after it (added
 // for the documents that add stock, taken off for the others).
+#include "core/Dates.h"
+#include "core/Money.h"
 #include "documents/DocumentIdentity.h"
 #include "documents/GoodsSaleRate.h"
 #include "ui/VqxForm.h"
 
 #include <QString>
 
+#include <optional>
 #include <typeinfo>
 
 class QCheckBox;
@@ -68,6 +71,9 @@ public:
     // The controls that change the amounts (currency and rate, gross prices,
     // VAT per line, discount) written into the document.
     void WriteAmountFields(TCustomFaktura &target) const;
+    // What the last OK recorded of a paid document's changed total, to be
+    // told once the edit is stored (empty when it recorded nothing).
+    const QString &PaidDifferenceNote() const { return m_paidDifferenceNote; }
 
     QLabel *lbInfoRodzaj, *lbKursZaIle, *lbPodsumowanie;
     QLineEdit *ceNumerFaktury, *eTabela, *eDoFaktury;
@@ -109,8 +115,19 @@ private:
     // OK refused for a missing currency field: the Waluta tab shown, the
     // focus in the field, the message naming it.
     [[noreturn]] void RefuseMissingCurrencyField(QWidget *field, const QString &message);
+    // A paid document whose total the edit changed: whether the difference
+    // was settled as well, asked at OK. Settled: with the difference (below
+    // 0 an overpayment given back) and its date; not settled: a remainder
+    // still owed takes the paid marks off. Nothing asked for a total
+    // unchanged or still paid to the grosz.
+    enum class TPaidDifference { NotAsked, Settled, NotSettled };
+    TPaidDifference AskPaidDifference(Money newGross, Money &difference, TDateTime &date);
     TCustomFaktura *m_document;
     bool m_stockBooked = false;
+    // The gross total in złoty as the editor opened (none: not counted, a
+    // currency without a rate or a sum beyond the range).
+    std::optional<Money> m_grossAtOpen;
+    QString m_paidDifferenceNote;
 };
 
 class TeEdycjaPozycjiFaktury : public TVqxForm {

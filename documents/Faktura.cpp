@@ -238,6 +238,7 @@ void TCustomFaktura::LoadDocumentBody(tVqxStream &stream)
     RepairEmptyCodes(*m_pozycje);
     if (PaymentsStored()) {
         LoadNestedList(m_wplaty, stream, this);
+        ReadOwingAsUnpaid();
     } else {
         // Without payments no list is made (Wplaty makes it on first use).
         m_wplaty.reset();
@@ -277,13 +278,36 @@ void TCustomFaktura::MigrateOldPayments()
     // nobody made, and the order would show nothing due. A warehouse note
     // (WZ, PZ, PW, MM, a stocktaking) is paid by no one: its mark says the
     // note is done or the stocktaking settled.
-    if (Paid() && !IsWarehouseDocument() && !(OwnerList && OwnerList->Kind == kCustomerOrdersKind)) {
+    if (Paid() && PaidMarkIsPayment()) {
         const Money remaining = GetRemaining();
         if (remaining > Money()) {
             LogError(GetTitle() + QStringLiteral(u" - Rozliczyłem zapłatę ") + MoneyToText(remaining));
             addPayment(remaining, true);
         }
     }
+}
+
+void TCustomFaktura::ReadOwingAsUnpaid()
+{
+    // A document whose payments are stored has them as its record of what
+    // was paid: marked paid while they leave part of it owed (its total
+    // raised, by a copy of the program that kept the mark, after it was
+    // paid), it is read as owing that part. Owing, not paid: a payment made
+    // up here would put money nobody has seen in the books, while a
+    // remainder shown stays in the settlements, overdue when due, until the
+    // user settles it ("rozliczony" in the editor records it in one step).
+    // Nothing is written by reading: each reading sees the same, and the
+    // next save of the list stores it so.
+    if (!Paid() || !PaidMarkIsPayment() || LacksExchangeRate())
+        return;
+    try {
+        if (OwedAfterPayments(RoundMoney(GetGrossTotal())) == Money())
+            return;
+    } catch (const Exception &) {
+        return; // a total that cannot be counted is read as stored
+    }
+    SetPaid(false);
+    SetMarkedPaid(false);
 }
 
 void TExFaktura::SaveToStream(tVqxStream &stream) const

@@ -22,6 +22,7 @@
 //   i[3]  PurchaseVatKind    VAT kind of a purchase
 //   i[5]  SourceWarehouse    MM transfer: the warehouse the goods leave
 //   i[6]  TargetWarehouse    MM transfer: the warehouse the goods enter
+//   i[7]  CorrectedKey       correction: the key of the corrected document (0: stored without it)
 //   x[0]  EuDocument         EU document
 //   x[1]  EuSecondKind       EU document of the second kind (lines without a rate)
 //   x[2]  InternalInvoice    internal invoice
@@ -158,6 +159,12 @@ public:
     void SetSourceWarehouse(qint32 value) { SetInt(5, value); }
     qint32 TargetWarehouse() const { return GetInt(6); }
     void SetTargetWarehouse(qint32 value) { SetInt(6, value); }
+    // Of a correction: the key (RegisterKey) of the document it corrects,
+    // which ties it to that document whatever its number and dates become.
+    // 0 for a correction stored without it: its FollowUpDocument and
+    // CorrectedIssueDate name the document.
+    qint32 CorrectedKey() const { return GetInt(7); }
+    void SetCorrectedKey(qint32 value) { SetInt(7, value); }
     bool EuDocument() const { return GetExtFlag(0) != 0; }
     void SetEuDocument(bool value) { SetExtFlag(0, value ? 1 : 0); }
     bool EuSecondKind() const { return GetExtFlag(1) != 0; }
@@ -506,6 +513,25 @@ public:
     // `gross` is its gross total in złoty as it is being saved. A document
     // with nothing to pay (0) is never paid by its payments.
     void RefuseUnpaidWhilePaidByPayments(Money gross) const;
+    // Whether the paid mark stands for a payment: a warehouse note's mark says
+    // the note is done, and an order is paid only by what its payments and
+    // advances record.
+    bool PaidMarkIsPayment() const;
+    // What is still owed of a gross total in złoty after every payment
+    // recorded: what remains when it goes the total's way (above 0 on a
+    // positive total, below 0 on a document in minus); 0 when the payments
+    // pay it, paid beyond it included.
+    Money OwedAfterPayments(Money gross) const;
+    // The total of a paid document changed and the user says the
+    // difference was settled as well: it is recorded as a payment of the
+    // date (below 0 an overpayment given back), taken back with the mark
+    // as the mark's own payment is, and the document stays paid on that
+    // date. Refused, changing nothing, for a currency document without a
+    // rate.
+    void RecordPaidDifference(Money difference, TDateTime date, bool cash, bool transfer);
+    // The paid marks ("zapłacono" and "rozliczony") taken off a document
+    // whose payments no longer pay it; the payments stay as recorded.
+    void TakeOffPaidMarks();
     bool CreateKP(Money amount);
     bool CreateKW(Money amount);
     bool ShowPayments();
@@ -602,6 +628,9 @@ private:
     // Old records: the payments made from OldAmountToPay and Paid (never
     // from Paid for an order of the customer orders list).
     void MigrateOldPayments();
+    // Read marked paid while its payments leave part of it owed: read as
+    // owing (the marks off, the payments as stored).
+    void ReadOwingAsUnpaid();
 
     mutable std::unique_ptr<tVqxList> m_pozycje;
     mutable std::unique_ptr<tVqxList> m_podsumowanie;

@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "documents/DocumentLists.h"
 #include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 
@@ -373,6 +374,41 @@ void TCustomFaktura::RefuseUnpaidWhilePaidByPayments(Money gross) const
                       u"Aby zdjąć znacznik „rozliczony”, usuń wpłatę w oknie „Zaliczki i wpłaty” (polecenie "
                       u"„Zapłata” albo „Zapłacono…” przy liście dokumentów).",
                       {MoneyToText(kept), MoneyToText(gross)}));
+}
+
+bool TCustomFaktura::PaidMarkIsPayment() const
+{
+    return !IsWarehouseDocument() && !(OwnerList && OwnerList->Kind == kCustomerOrdersKind);
+}
+
+Money TCustomFaktura::OwedAfterPayments(Money gross) const
+{
+    const Money remaining = gross - GetPaidAmount();
+    const bool owed = gross < Money() ? remaining < Money() : remaining > Money();
+    return owed ? remaining : Money();
+}
+
+void TCustomFaktura::RecordPaidDifference(Money difference, TDateTime date, bool cash, bool transfer)
+{
+    RequireExchangeRate(*this);
+    if (difference != Money()) {
+        const QString title = difference < Money() ? QStringLiteral(u"zwrot nadpłaty: ") + GetCaptionWithDue()
+                                                   : GetCaptionWithDue();
+        std::unique_ptr<TWplata> payment = NewWplata(title, difference, date, cash, false, transfer);
+        payment->SetRecordedByMark(true);
+        Wplaty().AddRaw(payment.release());
+        SetPaymentsStored(true);
+    }
+    SetPaymentDate(date);
+    SetPaid(true);
+    Changed();
+}
+
+void TCustomFaktura::TakeOffPaidMarks()
+{
+    SetPaid(false);
+    SetMarkedPaid(false);
+    Changed();
 }
 
 void TCustomFaktura::TakeBackPaidInFull()

@@ -5,6 +5,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
+#include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentListParts.h"
@@ -674,6 +675,7 @@ void TeModulArchiwumFaktur::Usutfaktur1Click()
 {
     TCustomFaktura *d = SelectedFaktura();
     RequireRight(InvoiceArchiveList(), TRight::Delete);
+    RefuseDeletingCorrected(InvoiceArchiveList(), *d);
     // An archived document's stock is history: deleting it never touches it.
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + d->OpisHtmlDoListy()))
         return;

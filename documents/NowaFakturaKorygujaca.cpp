@@ -10,6 +10,7 @@
 #include "documents/DocumentsParts.h"
 #include "data/DataCommit.h"
 #include "data/SmallRows.h"
+#include "documents/DocumentIdentity.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/Faktura.h"
@@ -99,17 +100,24 @@ bool SameGoods(const TTowaryItem &a, const TTowaryItem &b)
     return a.Name() == b.Name() && (a.Code() == b.Code() || a.Code().isEmpty() || b.Code().isEmpty());
 }
 
-bool Corrects(const TCustomFaktura &correction, const TCustomFaktura &invoice)
+} // namespace
+
+bool CorrectsDocument(const TCustomFaktura &correction, const TCustomFaktura &invoice)
 {
-    // Files older than the corrected issue date carry none: the number tells.
+    if (&correction == &invoice || !correction.Correction())
+        return false;
+    // Tied by the key of the invoice it was made from: the same invoice
+    // renumbered or redated keeps it, another one of the same number and
+    // date never holds it.
+    if (const qint32 key = correction.CorrectedKey(); key != 0)
+        return key == invoice.RegisterKey();
+    // Stored without the key: the number, the issue date and the kind tell;
+    // files older than the corrected issue date carry none: the number alone.
     const TDateTime corrected = correction.CorrectedIssueDate();
-    return &correction != &invoice && correction.Correction() && !invoice.Number().isEmpty() &&
-           correction.FollowUpDocument() == invoice.Number() &&
+    return !invoice.Number().isEmpty() && correction.FollowUpDocument() == invoice.Number() &&
            (corrected == 0 || DateOf(corrected) == DateOf(invoice.IssueDate())) &&
            correction.IsFaVATmarza() == invoice.IsFaVATmarza();
 }
-
-} // namespace
 
 std::vector<TCustomFaktura *> EarlierCorrections(const TCustomFaktura &invoice)
 {
@@ -121,7 +129,7 @@ std::vector<TCustomFaktura *> EarlierCorrections(const TCustomFaktura &invoice)
             continue;
         (void)list->Count(); // read when not read yet
         ForEachListObject(list, [&](tVqxObject *object) {
-            if (auto *d = dynamic_cast<TCustomFaktura *>(object); d && Corrects(*d, invoice))
+            if (auto *d = dynamic_cast<TCustomFaktura *>(object); d && CorrectsDocument(*d, invoice))
                 found.push_back(d);
         });
     }
@@ -694,6 +702,14 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
         RaiseUserAbort();
 
     TStepTakeBack takeBack;
+    // Tied to the invoice by its key, which its list gives it when it has
+    // none of its own (stored before keys, or a copy's), so that the next
+    // correction finds this one after a renumbering or a redating, and an
+    // invoice of the same number never does.
+    if (m_source->OwnerList) {
+        TDocumentKeys keys(*m_source->OwnerList);
+        k.SetCorrectedKey(keys.KeyOf(*m_source));
+    }
     invoices->Add(&k);
     m_added = true;
     // From here on the correction exists: every step runs, each failure shown.

@@ -104,9 +104,14 @@ private:
     bool m_filling = false;
 };
 
-// The corrections already issued for the invoice (theirs its number and
-// issue date, the same kind of invoice), from the archive and the invoices
-// list, in the order of their issue. Reading the archive may raise.
+// Whether the correction corrects the invoice: one made from it (the
+// invoice's key, CorrectedKey), whatever its number and dates became since;
+// one stored without the key, when its number, its issue date and its kind
+// of invoice are the invoice's.
+bool CorrectsDocument(const TCustomFaktura &correction, const TCustomFaktura &invoice);
+// The corrections already issued for the invoice (CorrectsDocument), from
+// the archive and the invoices list, in the order of their issue. Reading
+// the archive may raise.
 std::vector<TCustomFaktura *> EarlierCorrections(const TCustomFaktura &invoice);
 // The invoice's lines as the corrections left them, into correction's lines
 // (each line's values before and after alike, the invoice's lines first,

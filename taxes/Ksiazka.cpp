@@ -1,5 +1,6 @@
 #include "taxes/Ksiazka.h"
 
+#include "core/Crc32c.h"
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
@@ -12,6 +13,9 @@
 #include "data/Services.h"
 #include "data/VqxStream.h"
 #include "core/TaxScale.h"
+
+#include <QDataStream>
+#include <QIODevice>
 
 #include <array>
 
@@ -279,6 +283,19 @@ void TWpisKsiazki::CopyDataFrom(const tVqxObject *other)
 QString TWpisKsiazki::GetKrotkaNazwa() const
 {
     return FormatSafe(u"%d. %s: %s", {OrdinalNumber(), DocumentNumber(), Description()});
+}
+
+quint32 TWpisKsiazki::ImportPrint() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << Description() << DocumentNumber() << Remarks() << EntryDate() << EventDate() << FromVatInvoice();
+    for (int column = kkSprzedazTowarow; column <= kkInne; ++column)
+        out << Amount(TKolumnaKsiazki(column)).Units();
+    out << DaneToTabRow(Dane);
+    return Crc32c(bytes.constData(), bytes.size());
 }
 
 Money TWpisKsiazki::RevenueTotal() const { return Amount(kkSprzedazTowarow) + Amount(kkPozostalePrzychody); }

@@ -25,7 +25,11 @@
 // (column 3), Remarks ("marża" for a margin invoice), OrdinalNumber (column 1), EntryDate,
 // EventDate (column 2), Amount(column) (TKolumnaKsiazki), Cancelled,
 // FromVatInvoice, Automatic (made by an import); Dane the counterparty
-// (columns 4 and 5).
+// (columns 4 and 5); of an imported entry also Source (i[3], what it was
+// imported from), SourceKey (i[1], the key of its document or record) and
+// ImportedPrint (i[4], the check value of the entry as the import made it).
+// Entries typed by hand, and entries imported before entries kept their
+// source, hold 0 in the three.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -104,6 +108,19 @@ struct TBookMonthFlag {
     static constexpr Slot ClosingStocktakingEntered = 82;
 };
 
+// What an automatic entry was imported from. An entry of a document (a sale,
+// a purchase) names it by the document's key (TCustomFaktura::RegisterKey),
+// one of ZUS contributions names its record by the month the contributions
+// are for (year · 100 + month); the others name nothing.
+enum TZrodloWpisu {
+    zwNieznane = 0,      // typed by hand, or imported before entries kept their source
+    zwSprzedaz = 1,      // a sales document
+    zwZakup = 2,         // a purchase document
+    zwSkladkiZUS = 3,    // a ZUS record's Labour Fund contribution
+    zwWynagrodzenie = 4, // a paid bill of a contract
+    zwKilometrowka = 5,  // a car's mileage costs
+};
+
 class TWpisKsiazki : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
@@ -138,6 +155,20 @@ public:
     void SetFromVatInvoice(bool vat) { SetBool(1, vat); }
     bool Automatic() const { return GetBool(2); }
     void SetAutomatic(bool automatic) { SetBool(2, automatic); }
+    TZrodloWpisu Source() const { return TZrodloWpisu(GetInt(3)); }
+    void SetSource(TZrodloWpisu source) { SetInt(3, source); }
+    // The key of the entry's document or record within its source; 0: none.
+    qint32 SourceKey() const { return GetInt(1); }
+    void SetSourceKey(qint32 key) { SetInt(1, key); }
+    // ImportPrint of the entry as its import made it: a later import tells
+    // by it whether the source changed since, whatever was edited in the
+    // entry by hand meanwhile.
+    quint32 ImportedPrint() const { return quint32(GetInt(4)); }
+    void SetImportedPrint(quint32 print) { SetInt(4, qint32(print)); }
+    // The check value (CRC-32C) of what an import fills in: description,
+    // number, remarks, both dates, the VAT-invoice flag, the eight amounts
+    // and the counterparty.
+    quint32 ImportPrint() const;
 
     // Column 9: columns 7 + 8.
     Money RevenueTotal() const;

@@ -1,5 +1,6 @@
 #include "taxes/KsiazkaImport.h"
 
+#include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
@@ -7,16 +8,19 @@
 #include "core/Settings.h"
 #include "core/UiHooks.h"
 #include "data/PartyRecord.h"
+#include "documents/DocumentIdentity.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
 #include "taxes/Ksiazka.h"
+#include "taxes/ZassaneWpisyKsiazki.h"
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/ListDialogs.h"
 
 #include <QHash>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -99,13 +103,18 @@ bool StartImport(bool quiet, TMiesiacKsiazka *month, const QString &progress)
 }
 
 // The end of an import: the progress cleared and, unless quiet, the summary
-// with the count. The count. The imports' reports only tell what was done:
-// they lead with '%', which shows them with OK alone.
-int FinishImport(bool quiet, const QString &summary, int added)
+// with the count and what else the import changed, in one message. The
+// count. The imports' reports only tell what was done: they lead with '%',
+// which shows them with OK alone.
+int FinishImport(bool quiet, const QString &summary, int added, const TBookImportReport &report = {})
 {
     UiHooks().ClearProgress();
-    if (!quiet)
-        UiHooks().MessageDialog(summary + QString::number(added));
+    if (!quiet) {
+        QString text = summary + QString::number(added);
+        if (!report.IsEmpty())
+            text += kCrLf + kCrLf + report.Text();
+        UiHooks().MessageDialog(text);
+    }
     return added;
 }
 
@@ -117,21 +126,54 @@ template <class Slot> const Slot &RequireSource(const Slot &slot)
     return slot;
 }
 
+// Whether an entry imported before entries kept their source stands for the
+// candidate's document: the same number (ignoring case, never an empty one)
+// and counterparty, on the document's side of the book.
+bool StandsForDocument(const TWpisKsiazki &legacy, const TWpisKsiazki &candidate, TZrodloWpisu side)
+{
+    if (candidate.DocumentNumber().isEmpty() ||
+        legacy.DocumentNumber().compare(candidate.DocumentNumber(), Qt::CaseInsensitive) != 0 ||
+        !DaneEqual(legacy.Dane, candidate.Dane))
+        return false;
+    return side == zwSprzedaz ? legacy.CostTotal() == Money() : legacy.RevenueTotal() == Money();
+}
+
 // The walk of one document list: documents of the month that pass the
-// filter become candidates.
-int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list,
-                    const std::function<bool(const TCustomFaktura &)> &considered, const QString &summary)
+// filter become candidates, each brought in by its key (TZassaneWpisyKsiazki);
+// after a whole walk the month's entries of documents not taken in, and the
+// book's entries of documents gone (neither on the list nor in the archive),
+// are removed. gone is the reason given for those.
+int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list, tVqxList *archive, TZrodloWpisu side,
+                    const std::function<bool(const TCustomFaktura &)> &considered, const QString &summary,
+                    const QString &gone, TBookImportReport *report)
 {
     if (!StartImport(quiet, month, QStringLiteral("Zasysam faktury")))
         return 0;
-    TAutomaticEntries entries(*month);
-    const TDateTime monthDate = month->MonthStart();
+    if (!list)
+        return FinishImport(quiet, summary, 0);
+    TBookImportReport own;
+    TBookImportReport &told = report ? *report : own;
+    TZassaneWpisyKsiazki entries(*month, side, told, [side](const TWpisKsiazki &legacy, const TWpisKsiazki &c) {
+        return StandsForDocument(legacy, c, side);
+    }, QStringLiteral(u"ten sam dokument był wpisany drugi raz"));
+    TDocumentKeys keys(*list, entries.LargestKey());
+    // Read before anything changes, and only when some entry's document is
+    // not on the list: an archive that cannot be read stops the import with
+    // the book as it was. Its keys are never given to a new document.
+    std::unordered_set<qint32> archived;
+    if (archive && entries.HasKeyWhere([&keys](qint32 key) { return !keys.Holder(key); })) {
+        archived = ArchivedKeys(*archive);
+        for (const qint32 key : archived)
+            keys.Reserve(key);
+    }
+    RaiseDocumentKeyMark(keys.Largest());
+    const TMonthSpan span(month->MonthStart());
     int added = 0;
-    const qsizetype count = list ? list->Count() : 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        auto *document = dynamic_cast<TCustomFaktura *>(list->RawItem(i));
-        if (!document || !considered(*document) || !IsSameMonth(document->GetKpirBookingDate(), monthDate))
-            continue;
+    bool whole = true;
+    WalkImportedList(list, [&](TVqxPersistent *item) {
+        auto *document = dynamic_cast<TCustomFaktura *>(item);
+        if (!document || !considered(*document) || !span.Contains(document->GetKpirBookingDate()))
+            return true;
         auto candidate = NewCandidate();
         bool filled = false;
         try {
@@ -142,22 +184,48 @@ int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list,
             RefuseImportedDocument(*document, e);
         }
         if (filled) {
-            added += entries.Add(std::move(candidate)) ? 1 : 0;
-            continue;
+            const qint32 key = keys.KeyOf(*document);
+            candidate->SetSource(side);
+            candidate->SetSourceKey(key);
+            candidate->SetImportedPrint(candidate->ImportPrint());
+            const TDateTime date = document->GetKpirBookingDate();
+            added += entries.Take(key, std::move(candidate),
+                                  QStringLiteral(u"dokument ma teraz datę %1 i jest wpisany w miesiącu %2")
+                                      .arg(FormatDateShort(date), FormatDateTime(u"mmmm yyyy", date)));
+            return true;
         }
         if (quiet)
-            continue;
+            return true;
         if (!UiHooks().MessageDialog(QStringLiteral(u"Uwaga: Dla tej faktury nie udało mi się zassać żadnych "
                                                     u"danych! Sprawdź definicje pozycji faktury. Czy chcesz teraz "
                                                     u"to zrobić?\r\n") +
                                      document->OpisHtmlDoListy()))
-            continue;
+            return true;
         if (document->Edytuj()) {
             UiHooks().MessageDialog(QStringLiteral(u"*Uruchom zasysanie ponownie, aby zobaczyć zmiany!"));
-            break;
+            whole = false;
+            return false;
         }
+        return true;
+    });
+    // A walk stopped half-way took in only part of the month: nothing is
+    // removed for the documents it did not reach.
+    if (whole) {
+        entries.RemoveNotTaken([&](qint32 key) -> QString {
+            const TCustomFaktura *document = keys.Holder(key);
+            if (!document)
+                return QString(); // gone or archived: below
+            const TDateTime date = document->GetKpirBookingDate();
+            return span.Contains(date)
+                       ? QStringLiteral(u"dokumentu nie zasysa się już do książki")
+                       : QStringLiteral(u"dokument ma teraz datę %1: zassij go w miesiącu %2")
+                             .arg(FormatDateShort(date), FormatDateTime(u"mmmm yyyy", date));
+        });
+        entries.RemoveGone([&](qint32 key) { return !keys.Holder(key) && !archived.contains(key); }, gone);
     }
-    return FinishImport(quiet, summary, added);
+    for (TMiesiacKsiazka *other : entries.OtherMonthsChanged())
+        other->RenumberEntries();
+    return FinishImport(quiet, summary, added, told);
 }
 
 // Runs one record's part of a walk; an error skips that record only (it is
@@ -310,25 +378,47 @@ int DeleteAutomaticEntries(TMiesiacKsiazka &month, bool quiet)
     return removed;
 }
 
+QString TBookImportReport::Text() const
+{
+    QStringList parts;
+    if (!Replaced.isEmpty())
+        parts << QStringLiteral(u"Te wpisy zassane wcześniej nie zgadzały się już ze swoimi dokumentami lub "
+                                u"składkami: zostały zastąpione takimi, jakie są teraz.") +
+                     kCrLf + Replaced.join(kCrLf);
+    if (!Removed.isEmpty())
+        parts << QStringLiteral(u"Te wpisy zassane wcześniej zostały usunięte z książki:") + kCrLf +
+                     Removed.join(kCrLf);
+    if (!LeftClosed.isEmpty())
+        parts << QStringLiteral(u"Te wpisy zostały w zamkniętych miesiącach, choć nie zgadzają się już ze swoimi "
+                                u"dokumentami lub składkami: otwórz tamten miesiąc i zassij go ponownie, a jeśli "
+                                u"jego zaliczka lub zeznanie są już złożone, skoryguj je.") +
+                     kCrLf + LeftClosed.join(kCrLf);
+    return parts.join(kCrLf + kCrLf);
+}
+
 // ---------------------------------------------------------------------------
 // The imports
 
-int ImportSales(bool quiet, TMiesiacKsiazka *month)
+int ImportSales(bool quiet, TMiesiacKsiazka *month, TBookImportReport *report)
 {
     // A receipt is booked whatever its pro-forma flag says. An advance is no
     // revenue until the goods are delivered: the final invoice books the
-    // whole sale, so an advance invoice is left out.
+    // whole sale, so an advance invoice is left out. Sales moved to the
+    // archive stay as they were booked.
     return ImportDocuments(
-        quiet, month, InvoicesList(),
+        quiet, month, month ? InvoicesList() : nullptr, month ? InvoiceArchiveList() : nullptr, zwSprzedaz,
         [](const TCustomFaktura &d) { return (!d.ProForma() || d.IsParagon()) && !d.AdvanceInvoice(); },
-        QStringLiteral(u"%Zassałem sprzedaż.\r\nIlość nowych wpisów: "));
+        QStringLiteral(u"%Zassałem sprzedaż.\r\nIlość nowych wpisów: "),
+        QStringLiteral(u"zassany dokument usunięto (nie ma go ani na liście faktur, ani w archiwum)"), report);
 }
 
-int ImportPurchases(bool quiet, TMiesiacKsiazka *month)
+int ImportPurchases(bool quiet, TMiesiacKsiazka *month, TBookImportReport *report)
 {
     return ImportDocuments(
-        quiet, month, PurchasesList(), [](const TCustomFaktura &d) { return d.PurchaseVatKind() != kzNieKsieguj; },
-        QStringLiteral(u"%Zassałem zakupy.\r\nIlość nowych wpisów: "));
+        quiet, month, month ? PurchasesList() : nullptr, nullptr, zwZakup,
+        [](const TCustomFaktura &d) { return d.PurchaseVatKind() != kzNieKsieguj; },
+        QStringLiteral(u"%Zassałem zakupy.\r\nIlość nowych wpisów: "),
+        QStringLiteral(u"zassany dokument usunięto (nie ma go na liście zakupów)"), report);
 }
 
 int ImportContractWages(bool quiet, TMiesiacKsiazka *month)
@@ -346,6 +436,7 @@ int ImportContractWages(bool quiet, TMiesiacKsiazka *month)
                 if (!bill.Zaplacony || !IsSameMonth(bill.DataZaplaty, monthDate))
                     continue;
                 auto candidate = NewCandidate();
+                candidate->SetSource(zwWynagrodzenie);
                 if (FillFromContractBill(*candidate, contract, bill))
                     added += entries.Add(std::move(candidate)) ? 1 : 0;
                 else if (!quiet)
@@ -375,6 +466,7 @@ int ImportMileageCosts(bool quiet, TMiesiacKsiazka *month)
             if (!record.Zamkniety || record.DoZaksiegowania == Money())
                 return;
             auto candidate = NewCandidate();
+            candidate->SetSource(zwKilometrowka);
             candidate->Dane = car.Dane;
             candidate->SetDescription(QStringLiteral(u"Koszty użytkowania pojazdu ") + car.Nazwa +
                                QStringLiteral(u" wg ewidencji przebiegu"));
@@ -421,6 +513,8 @@ void ImportCombined(TDateTime date, const std::function<void()> &refresh)
     auto ticked = [&](int i) { return chosen.State[size_t(i)]; };
 
     const int deleted = ticked(5) ? DeleteAutomaticEntries(*month, true) : 0;
+    // What the imports changed beside what they added, told in the summary.
+    TBookImportReport report;
     // Each source's count, or "niedostępne" for a ticked source whose
     // subsystem is not there.
     QString counts[5];
@@ -438,9 +532,9 @@ void ImportCombined(TDateTime date, const std::function<void()> &refresh)
         added += n;
         counts[i] = QString::number(n);
     };
-    run(0, true, [&] { return ImportSales(true, month); });
-    run(1, true, [&] { return ImportPurchases(true, month); });
-    run(2, true, [&] { return ImportZusDeduction(true, month) ? 1 : 0; });
+    run(0, true, [&] { return ImportSales(true, month, &report); });
+    run(1, true, [&] { return ImportPurchases(true, month, &report); });
+    run(2, true, [&] { return ImportZusDeduction(true, month, &report); });
     run(3, ZrodlaKsiazki().Umowy.IsRegistered(), [&] { return ImportContractWages(true, month); });
     run(4, ZrodlaKsiazki().Pojazdy.IsRegistered(), [&] { return ImportMileageCosts(true, month); });
     if (refresh)
@@ -455,5 +549,5 @@ void ImportCombined(TDateTime date, const std::function<void()> &refresh)
         QStringLiteral(u"- w tym:") + kCrLf + QStringLiteral(u"  - przychody ze sprzedaży: ") + counts[0] + kCrLf +
         QStringLiteral(u"  - koszty z zakupów: ") + counts[1] + kCrLf + QStringLiteral(u"  - składki ZUS: ") +
         counts[2] + kCrLf + QStringLiteral(u"  - wynagrodzenia z umów: ") + counts[3] + kCrLf +
-        QStringLiteral(u"  - kilometrówka: ") + counts[4]);
+        QStringLiteral(u"  - kilometrówka: ") + counts[4] + (report.IsEmpty() ? QString() : kCrLf + kCrLf + report.Text()));
 }

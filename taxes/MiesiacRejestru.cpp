@@ -2,6 +2,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "core/UiHooks.h"
+#include "documents/Faktura.h"
 
 TMonthSpan::TMonthSpan(TDateTime anyDay)
     : m_first(FirstDayOfMonth(anyDay)), m_next(AddMonths(1, m_first)), m_month(anyDay)
@@ -35,6 +36,19 @@ void WalkImportedList(tVqxList *list, const std::function<bool(TVqxPersistent *i
             break;
     }
     UiHooks().ClearProgress();
+}
+
+std::unordered_set<qint32> ArchivedKeys(tVqxList &archive)
+{
+    std::unordered_set<qint32> keys;
+    const qsizetype count = archive.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        TVqxPersistent *item = archive.RawItem(i);
+        if (item && item->InheritsFrom(TCustomFaktura::Class))
+            if (const qint32 key = static_cast<const TCustomFaktura *>(item)->RegisterKey(); key != 0)
+                keys.insert(key);
+    }
+    return keys;
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 // The days of a calendar month, tested by number instead of by calendar
 // parts (the same answer as IsSameMonth), for a walk over many documents.
@@ -30,6 +31,9 @@ private:
 // list order and returns false to end the walk. The progress strip "Zasysam
 // faktury" moves on while it walks and is cleared at the end.
 void WalkImportedList(tVqxList *list, const std::function<bool(TVqxPersistent *item)> &visit);
+// The keys the documents of an archive hold: an imported entry whose
+// document was moved there stays as it was booked.
+std::unordered_set<qint32> ArchivedKeys(tVqxList &archive);
 
 // A calendar month of a register: md[1] the first day (its identity), mb[1]
 // closed, ms[1] a text the register adds to the month's name; its entries in

@@ -282,18 +282,6 @@ QString MarginLinesText(const TCustomFaktura &document)
              lines.join(QStringLiteral(", ")));
 }
 
-// The keys the documents of an archive hold.
-std::unordered_set<qint32> ArchivedKeys(tVqxList &archive)
-{
-    std::unordered_set<qint32> keys;
-    const qsizetype count = archive.Count();
-    for (qsizetype i = 0; i < count; ++i)
-        if (const TCustomFaktura *document = AsDocument(archive.RawItem(i)))
-            if (const qint32 key = document->RegisterKey(); key != 0)
-                keys.insert(key);
-    return keys;
-}
-
 // The import of one document list: each document that accept() takes and
 // whose VAT booking date lies in the month gives one entry per summary row
 // (TImportedEntries::Take). The archive (nullptr: none) holds documents

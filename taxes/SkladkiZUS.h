@@ -1,8 +1,9 @@
 #pragma once
 // The owner's own monthly ZUS contributions: one TSkladkiZUS per month in the
-// list of kind 53, "Składki ZUS.dat" (data folder). The book and the
-// lump-sum register deduct a month's paid contributions in the following
-// month; the register module pays them by a ZUS transfer.
+// list of kind 53, "Składki ZUS.dat" (data folder). The book deducts
+// contributions in the month they were paid (by the payment date), the
+// lump-sum register a month's paid contributions in the following month;
+// the register module pays them by a ZUS transfer.
 //
 // A record keeps everything in the generic fields, read and written through
 // its accessors: the seven contributions (Amount) with their rates (Rate, in

@@ -3,6 +3,7 @@
 // the way back, and one correction even when a step after the add fails.
 #include "documents/WizardTestSupport.h"
 #include "data/DataCommit.h"
+#include "support/ErrorText.h"
 #include "support/TypedNumbers.h"
 
 #include "core/Cp1250.h"
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTableWidget>
+
+#include <functional>
 
 namespace {
 
@@ -702,6 +705,127 @@ TEST_F(Correction, ACorrectionMovesTheStockByItsChange)
     k->RestoreStock();
     EXPECT_EQ(goods->Quantity(), afterInvoice);
     EXPECT_EQ(LogLines(), logBefore + 2);
+}
+
+// A correction belongs to the invoice it was made from, by the invoice's
+// key: the next one starts from it after the invoice is redated or
+// renumbered, also as read again from the files. One stored without the key
+// is found by the number and issue date it names, as before.
+TEST_F(Correction, ACorrectionStaysWithTheInvoiceItWasMadeFrom)
+{
+    const struct {
+        const char *name;
+        std::function<void(TFaktura &)> change;
+        bool readAgain;
+    } roads[] = {
+        {"redated", [](TFaktura &d) { d.SetIssueDate(EncodeDate(2007, 6, 2)); }, false},
+        {"renumbered", [](TFaktura &d) { d.SetNumber(QStringLiteral("FV/9A/2007")); }, false},
+        {"redated, read again", [](TFaktura &d) { d.SetIssueDate(EncodeDate(2007, 6, 2)); }, true},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        InvoicesList()->Clear();
+        TFaktura *source = Chests(false, false);
+        TFaktura *first = Issue(source, {}, "2", "1");
+        EXPECT_NE(first->CorrectedKey(), 0);
+        EXPECT_EQ(first->CorrectedKey(), source->RegisterKey());
+        road.change(*source);
+        source->Changed();
+        if (road.readAgain) {
+            ASSERT_TRUE(CommitChangedData());
+            FreeDocumentLists();
+            StartDocumentLists();
+            ASSERT_EQ(InvoicesList()->Count(), 2);
+            source = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
+            first = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(1));
+            ASSERT_TRUE(source && first);
+        }
+        TFaktura *second = Issue(source, {first->Number()}, "1", "0");
+        EXPECT_EQ(second->GetGrossTotal(), Zl("-744,20"));
+        EXPECT_EQ(source->GetGrossTotal() + first->GetGrossTotal() + second->GetGrossTotal(), Money());
+    }
+
+    // Stored without the key: its number and issue date are the invoice's.
+    InvoicesList()->Clear();
+    TFaktura *source = Chests(false, false);
+    auto *old = new TFaktura;
+    old->SetCorrection(true);
+    old->SetVatInvoice(true);
+    old->SetNumber(QStringLiteral("FV-Kor/99/2007"));
+    old->SetFollowUpDocument(source->Number());
+    old->SetCorrectedIssueDate(source->IssueDate());
+    TTowaryItem *line = AddLine(*old, "1", "610", 22, QStringLiteral("Komoda"));
+    line->SetQuantityBefore(Zl("2"));
+    line->SetPriceBefore(Zl("610"));
+    line->SetVatRateBefore(Zl("22"));
+    InvoicesList()->Add(old);
+    ASSERT_EQ(old->CorrectedKey(), 0);
+    TFaktura *second = Issue(source, {old->Number()}, "1", "0");
+    EXPECT_EQ(second->GetGrossTotal(), Zl("-744,20"));
+}
+
+// Two invoices under one number and date (a number typed by hand) to two
+// buyers: each one's corrections are its own.
+TEST_F(Correction, TwoInvoicesOfOneNumberKeepTheirCorrectionsApart)
+{
+    TFaktura *a = Chests(false, false);
+    a->DaneKontrahenta.Edit().Firma = QStringLiteral("Nabywca A");
+    auto *b = new TFaktura;
+    b->SetVatInvoice(true);
+    b->SetNumber(a->Number());
+    b->SetIssueDate(a->IssueDate());
+    b->SetSaleDate(a->SaleDate());
+    b->DaneKontrahenta.Edit().Firma = QStringLiteral("Nabywca B");
+    AddLine(*b, "3", "500", 22, QStringLiteral("Komoda"));
+    InvoicesList()->Add(b);
+    ASSERT_NE(a->RegisterKey(), b->RegisterKey());
+
+    TFaktura *ofA = Issue(a, {}, "2", "1");
+    TFaktura *ofB = Issue(b, {}, "3", "2");
+    EXPECT_EQ(ofB->GetGrossTotal(), Zl("-610"));
+    EXPECT_EQ(Issue(a, {ofA->Number()}, "1", "0")->GetGrossTotal(), Zl("-744,20"));
+    EXPECT_EQ(Issue(b, {ofB->Number()}, "2", "0")->GetGrossTotal(), Zl("-1220"));
+}
+
+// An invoice with corrections is not deleted: they would be left correcting
+// nothing, and its own lines would give back the stock on top of what they
+// gave. The refusal names them before anything is asked; deleted first,
+// each gives back its change, then the invoice its own.
+TEST_F(Correction, AnInvoiceIsDeletedOnlyAfterItsCorrections)
+{
+    TFaktura *source = Chests(false, false);
+    source->TakeStockOff();
+    TTowaryItem *goods = source->Line(0)->GetPowiazanyTowar();
+    ASSERT_NE(goods, nullptr);
+    const Money sold = goods->Quantity();
+    const auto refused = [&](const QString &numbers, const char *back) {
+        SCOPED_TRACE(numbers.toStdString());
+        EXPECT_EQ(ErrorTextOf([&] { DeleteInvoiceCommand(source); }),
+                  QStringLiteral(u"Nie możesz usunąć faktury z korektami!\r\nUsuń najpierw korekty: ") + numbers +
+                      QStringLiteral("."));
+        EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_GE(InvoicesList()->IndexOf(source), 0);
+        EXPECT_TRUE(source->StockSettled());
+        EXPECT_EQ(goods->Quantity(), sold + Zl(back));
+    };
+    TFaktura *first = Issue(source, {}, "2", "1");
+    refused(QStringLiteral("FV-Kor/1/2007"), "1");
+    TFaktura *second = Issue(source, {first->Number()}, "1", "0");
+    refused(QStringLiteral("FV-Kor/1/2007, FV-Kor/2/2007"), "2");
+
+    const auto deleted = [&](TFaktura *document, const char *back) {
+        seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"))
+            .ExpectMessage(true, QStringLiteral("Stany magazynowe"));
+        ASSERT_TRUE(DeleteInvoiceCommand(document));
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_LT(InvoicesList()->IndexOf(document), 0);
+        EXPECT_EQ(goods->Quantity(), sold + Zl(back));
+    };
+    deleted(second, "1");
+    refused(QStringLiteral("FV-Kor/1/2007"), "1");
+    deleted(first, "0");
+    deleted(source, "2");
+    EXPECT_EQ(InvoicesList()->Count(), 0);
 }
 
 } // namespace

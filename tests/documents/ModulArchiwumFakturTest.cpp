@@ -3,6 +3,7 @@
 #include "documents/ListModuleTestSupport.h"
 #include "support/ErrorText.h"
 
+#include "documents/DocumentCommands.h"
 #include "documents/ModulArchiwumFaktur.h"
 #include "documents/TowaryItem.h"
 
@@ -91,6 +92,48 @@ TEST_F(ModulArchiwumFaktur, DeletingNeverTouchesStockAndTheFooterSumsNetTotals)
     EXPECT_EQ(InvoiceArchiveList()->Count(), 1);
     EXPECT_EQ(goods->Quantity(), stock);
     EXPECT_EQ(sg.RowCount(), 3);
+}
+
+// An archived invoice with corrections, archived or still listed, is not
+// deleted before them: the refusal names them.
+TEST_F(ModulArchiwumFaktur, AnInvoiceIsDeletedOnlyAfterItsCorrections)
+{
+    TFaktura *sold = Invoice(InvoiceArchiveList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    const auto correction = [sold](tVqxList *list, const QString &number) {
+        auto *k = new TFaktura;
+        k->SetCorrection(true);
+        k->SetVatInvoice(true);
+        k->SetNumber(number);
+        k->SetIssueDate(Today());
+        k->SetFollowUpDocument(sold->Number());
+        k->SetCorrectedIssueDate(sold->IssueDate());
+        k->SetCorrectedKey(sold->RegisterKey());
+        list->Add(k);
+        return k;
+    };
+    TFaktura *archived = correction(InvoiceArchiveList(), QStringLiteral("K/1"));
+    TFaktura *listed = correction(InvoicesList(), QStringLiteral("K/2"));
+    auto *m = Open<TeModulArchiwumFaktur>(202);
+    ASSERT_NE(m, nullptr);
+    const auto deleteSold = [&] {
+        m->sg->SelectRow(RowOf(*m->sg, sold));
+        return ErrorTextOf([m] { m->Usutfaktur1Click(); });
+    };
+    const QString refused = QStringLiteral(u"Nie możesz usunąć faktury z korektami!\r\nUsuń najpierw korekty: ");
+    EXPECT_EQ(deleteSold(), refused + QStringLiteral("K/1, K/2."));
+    EXPECT_TRUE(seam.AllAnswered()) << "nothing asked";
+
+    m->sg->SelectRow(RowOf(*m->sg, archived));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
+    m->Usutfaktur1Click();
+    EXPECT_EQ(deleteSold(), refused + QStringLiteral("K/2."));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
+    ASSERT_TRUE(DeleteInvoiceCommand(listed));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
+    EXPECT_EQ(deleteSold(), QString());
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoiceArchiveList()->Count(), 0);
+    EXPECT_EQ(InvoicesList()->Count(), 0);
 }
 
 } // namespace

@@ -744,6 +744,11 @@ TEST_F(NotIssued, EveryRoadTakesItsDocumentBackWhenItsCommitIsNotMade)
          Receipts},
         {"faktura usunięta ze stanami",
          [] {
+             // The archive read before the cause, as a session that shows it
+             // has: the deletion looks there for the invoice's corrections
+             // before it asks, and a folder turned read-only stops a first
+             // read of it there.
+             InvoiceArchiveList()->Count();
              Kept(InvoicesList(), QStringLiteral("Faktura/8/2007"), [] {
                  auto *d = new TFaktura;
                  d->SetVatInvoice(true);

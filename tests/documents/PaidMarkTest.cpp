@@ -8,6 +8,8 @@
 #include "core/DateTimeFormat.h"
 #include "data/DataLists.h"
 #include "data/SmallRows.h"
+#include "app/GridService.h"
+#include "documents/ERP_DossierTowaru.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/FakturaRR.h"
 #include "documents/MojaNowaFaktura.h"
@@ -19,6 +21,7 @@
 #include "ui/LookupCombo.h"
 
 #include "support/SellerData.h"
+#include "support/StoredCopy.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -362,6 +366,164 @@ TEST_F(PaidMark, TheMarkTakenOffTakesBackOnlyThePaymentItRecorded)
                             u"rozliczony.\r\nAby zdjąć znacznik „rozliczony”, usuń wpłatę w oknie „Zaliczki i "
                             u"wpłaty” (polecenie „Zapłata” albo „Zapłacono…” przy liście dokumentów)."));
         check(n, {true, Money(), {hand}});
+    }
+}
+
+// A paid document whose total is changed afterwards (a line's quantity
+// raised or lowered) is never shown paid while part of it is owed. The
+// editor's OK asks, whether the editor was opened from the list or from the
+// goods dossier: the difference recorded as paid (or an overpayment as given
+// back), or the marks taken off with the payments kept. A document another
+// copy stored changed while keeping its mark is read as owing. A payment a
+// cash receipt was made for stays as it was in every case.
+TEST_F(PaidMark, APaidDocumentWhoseTotalChangesIsNeverLeftPaidAndOwing)
+{
+    const TDateTime today = Today();
+    const TDateTime paidOn = today - 3;
+    enum TRoad { Editor, Dossier, OtherCopy };
+    const struct {
+        const char *Name;
+        TRoad Road;
+        bool Cash;             // 1 × 6,00 paid 7,32 in cash with its KP; else 2 × 100,00 paid 244,00 by transfer
+        const char *Quantity;  // the line's quantity after the edit
+        const char *Question;  // asked at OK (nullptr: nothing asked)
+        bool Answer;
+        bool Paid;
+        const char *Remaining;
+        const char *Recorded;  // the payment the answer recorded (nullptr: none)
+    } cases[] = {
+        {"raised, the difference paid", Editor, false, "3", "Czy dopłata 122,00 zł też została zapłacona?", true,
+         true, "0", "122"},
+        {"raised, the marks off", Editor, false, "3", "Czy dopłata 122,00 zł też została zapłacona?", false, false,
+         "122", nullptr},
+        {"lowered, the overpayment given back", Editor, false, "1", "Czy nadpłata 122,00 zł została zwrócona?",
+         true, true, "0", "-122"},
+        {"lowered, the overpayment kept", Editor, false, "1", "Czy nadpłata 122,00 zł została zwrócona?", false,
+         true, "-122", nullptr},
+        {"the quantity typed again as it was", Editor, false, "2", nullptr, false, true, "0", nullptr},
+        {"cash, lowered, the overpayment kept", Editor, true, "0,5", "Czy nadpłata 3,66 zł została zwrócona?",
+         false, true, "-3,66", nullptr},
+        {"cash from the dossier, raised, the difference paid", Dossier, true, "2",
+         "Czy dopłata 7,32 zł też została zapłacona?", true, true, "0", "7,32"},
+        {"cash from the dossier, raised, the marks off", Dossier, true, "2",
+         "Czy dopłata 7,32 zł też została zapłacona?", false, false, "7,32", nullptr},
+        {"from the dossier, lowered, the overpayment given back", Dossier, false, "1",
+         "Czy nadpłata 122,00 zł została zwrócona?", true, true, "0", "-122"},
+        {"another copy raised it", OtherCopy, false, "3", nullptr, false, false, "122", nullptr},
+        {"another copy raised it, cash", OtherCopy, true, "2", nullptr, false, false, "7,32", nullptr},
+        {"another copy lowered it", OtherCopy, false, "1", nullptr, false, true, "-122", nullptr},
+    };
+    const auto document = [](const QString &number) -> TCustomFaktura * {
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(i)); d && d->Number() == number)
+                return d;
+        return nullptr;
+    };
+    auto *goods = new TTowaryItem;
+    goods->SetName(QStringLiteral("Papier"));
+    goods->SetCode(QStringLiteral("PAPIER"));
+    WarehouseList(1)->Add(goods);
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The document, issued "zapłacono" and so stored.
+        auto *made = new TFaktura;
+        made->SetVatInvoice(true);
+        made->SetNumber(QStringLiteral("FV/%1/2007").arg(++n));
+        made->SetIssueDate(paidOn);
+        made->DaneKontrahenta.Edit().Firma = QStringLiteral("Hurtownia Papieru");
+        AddLine(*made, c.Cash ? "1" : "2", c.Cash ? "6" : "100", 22, QStringLiteral("Papier"))
+            ->SetCode(QStringLiteral("PAPIER"));
+        InvoicesList()->Add(made);
+        made->SetMarkedPaid(true);
+        if (c.Cash) {
+            made->SetPaymentForm(QStringLiteral(u"gotówką"));
+            auto kp = NewWplata(QStringLiteral(u"wpłata gotówką"), Zl("7,32"), paidOn, true, false, false);
+            kp->SetCashDocumentMade(true);
+            kp->SetCashDocumentNumber(QStringLiteral("KP/1/2007"));
+            made->Wplaty().AddRaw(kp.release());
+            made->SetPaymentsStored(true);
+            made->SetPaymentDate(paidOn);
+            made->SetPaid(true);
+        } else {
+            made->SetPaymentForm(QStringLiteral("przelewem"));
+            made->RecordPaidInFull(paidOn, false, true);
+        }
+        const QString number = made->Number();
+        const QString caption = made->GetCaptionWithDue();
+        TPaidState expected = StateOf(*made);
+        ASSERT_TRUE(expected.Paid);
+        ASSERT_EQ(expected.Remaining, Money());
+        ASSERT_TRUE(SaveAllLists());
+
+        // The line's quantity changed through the editor's line command,
+        // then OK, the question answered.
+        const auto edit = [&](TVqxForm &form) {
+            auto &editor = static_cast<TeEdycjaFaktury &>(form);
+            ASSERT_TRUE(SelectGridObject(editor.sg, document(number)->Line(0)));
+            seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [&](TVqxForm &line) {
+                static_cast<TeEdycjaPozycjiFaktury &>(line).ceIlosc->SetValue(Zl(c.Quantity));
+                PressButton(line, QStringLiteral("bOK"));
+            });
+            editor.bEdytujClick();
+            if (c.Question)
+                seam.ExpectMessage(c.Answer, QString::fromUtf8(c.Question));
+            if (c.Recorded)
+                seam.ExpectMessage(true, QStringLiteral(u"Dopisałem do dokumentu"));
+            PressButton(form, QStringLiteral("bOK"));
+        };
+        switch (c.Road) {
+        case Editor:
+            seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), edit);
+            EXPECT_TRUE(EdytujFakture(document(number)));
+            break;
+        case Dossier: {
+            std::unique_ptr<TeERP_DossierTowaru> dossier(CreateForm<TeERP_DossierTowaru>());
+            dossier->show();
+            dossier->SetTowar(goods);
+            ASSERT_TRUE(SelectGridObject(dossier->sg, document(number)->Line(0)));
+            seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), edit);
+            dossier->bZmienClick();
+            break;
+        }
+        case OtherCopy:
+            // Stored by a copy that changed the quantity and kept the mark.
+            ASSERT_NO_FATAL_FAILURE(AnotherCopyStores(InvoicesList(), [&](tVqxList &copy) {
+                for (qsizetype i = 0; i < copy.Count(); ++i)
+                    if (auto *d = dynamic_cast<TCustomFaktura *>(copy.GetItem(i)); d && d->Number() == number) {
+                        ASSERT_TRUE(d->Paid());
+                        d->Line(0)->SetQuantity(Zl(c.Quantity));
+                        d->RebuildPodsumowanie();
+                    }
+            }));
+            break;
+        }
+        ASSERT_TRUE(seam.AllAnswered());
+        expected.Paid = c.Paid;
+        expected.Remaining = Zl(c.Remaining);
+        if (c.Recorded)
+            expected.Payments << QStringLiteral("%1 %2 %3 %4")
+                                     .arg(MoneyToText(Zl(c.Recorded)), FormatDateShort(today),
+                                          c.Cash ? QStringLiteral(u"gotówka") : QStringLiteral("przelew"),
+                                          Zl(c.Recorded) < Money() ? QStringLiteral(u"zwrot nadpłaty: ") + caption
+                                                                   : caption);
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(read ? "read again" : "as left");
+            if (read) {
+                ASSERT_TRUE(SaveAllLists());
+                ResetModuleHost();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ModuleHostWindow().HostPanel = host.get();
+                FreeDocumentLists();
+                StartDocumentLists();
+                goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
+            }
+            const TCustomFaktura *d = document(number);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(StateOf(*d), expected);
+            EXPECT_EQ(d->MarkedPaid(), c.Paid) << "\"zapłacono\"";
+            EXPECT_EQ(d->GetPaymentStatusHtml().startsWith(QStringLiteral("rozliczona")), c.Paid);
+        }
     }
 }
 

@@ -2060,16 +2060,17 @@ protected:
             month->SetPaymentDue(Today() + 10);
             l->Add(month);
         });
-        // The month before's contributions, paid: the lump-sum register
-        // deducts them in this month. With their bases, so that they are
-        // worked out again from the rates (on the full or the reduced base)
-        // as the user has them.
+        // The month before's contributions, paid in this month: the book
+        // (by the payment date) and the lump-sum register deduct them in
+        // this month. With their bases, so that they are worked out again
+        // from the rates (on the full or the reduced base) as the user has
+        // them.
         if (!FindSkladkiZUS(AddMonths(-1, Today()))) {
             auto *paid = new TSkladkiZUS;
             paid->SetMonthStart(FirstDayOfMonth(AddMonths(-1, Today())));
             paid->SetPaymentDue(Today() - 20);
             paid->SetPaid(true);
-            paid->SetPaymentDate(Today() - 22);
+            paid->SetPaymentDate(FirstDayOfMonth(Today()));
             paid->SetSocialBase(Money::FromInteger(4000));
             paid->SetHealthBase(Money::FromInteger(3500));
             paid->SetReducedBase(Money::FromInteger(1000));

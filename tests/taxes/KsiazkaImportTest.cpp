@@ -11,6 +11,9 @@
 #include "modules/Samochod.h"
 #include "staff/Umowa.h"
 #include "app/ModuleRegistry.h"
+#include "data/TaxData.h"
+#include "taxes/DaneDeklaracji.h"
+#include "taxes/DeklaracjePIT.h"
 #include "taxes/SkladkiZUS.h"
 #include "taxes/KsiazkaImport.h"
 #include "taxes/ZrodlaKsiazki.h"
@@ -441,10 +444,14 @@ TEST_F(KsiazkaImport, OnlyAutomaticEntriesEqualInEveryComparedFieldAreDuplicates
         EXPECT_EQ(TAutomaticEntries(june).Contains(candidate), c.same);
     }
 
-    // a document changed since the import adds a second entry beside the old one
+    // a document changed since the import replaces its entry; the hand-made
+    // one stays as it was
     line->SetPrice(Zl("12"));
-    EXPECT_EQ(ImportSales(true, &june), 1);
-    EXPECT_EQ(june.EntryCount(), 3);
+    EXPECT_EQ(ImportSales(true, &june), 0);
+    ASSERT_EQ(june.EntryCount(), 2);
+    EXPECT_FALSE(june.Entry(0)->Automatic());
+    EXPECT_EQ(june.Entry(0)->Amount(kkSprzedazTowarow), Zl("10"));
+    EXPECT_EQ(june.Entry(1)->Amount(kkSprzedazTowarow), Zl("12"));
 }
 
 TEST_F(KsiazkaImport, DeletingRemovesTheAutomaticEntriesOfAnOpenMonthOnly)
@@ -507,6 +514,167 @@ TEST_F(KsiazkaImport, EveryReportOfTheImportsHasOKAlone)
         EXPECT_FALSE(ParseMessageText(shown).ShowCancel) << shown.toStdString();
         EXPECT_TRUE(seam.AllAnswered());
     }
+}
+
+// ---- Imported again: each document once, as it is now ------------------------------------
+
+// May 2008 on the scale, April's 10.000,00 revenue and May's own 10.000,00
+// typed by hand; one document of May imported by each button, changed, and
+// imported again. After each import: the document's entries in May, May's
+// and the year's figure on the document's side, and PIT-5's advance (the
+// 2008 scale: 19 % less 586,85; April paid 1.313,00).
+TEST_F(KsiazkaImport, EachButtonStatesEachDocumentOnceAsItIsNow)
+{
+    enum TButton { Sales, Purchases, Combined };
+    struct TState {
+        int Added;           // by the import
+        int Entries;         // the document's entries in May
+        const char *Figure;  // the document's part of May's revenue (sales) or costs (purchases)
+        const char *Advance; // PIT-5's advance of May: sales, purchases
+        const char *AdvanceOfPurchases;
+    };
+    const TDateTime may10 = EncodeDate(2008, 5, 10);
+    const struct {
+        const char *What;
+        const char *First;                                  // the document's net price
+        std::function<void(TCustomFaktura *&doc)> Change;    // between the imports
+        TState After[2];
+        const char *Told; // in the second import's message; nullptr: nothing beside the summary
+    } roads[] = {
+        {"deleted and made again at 3.500,00", "3000",
+         [&](TCustomFaktura *&doc) {
+             tVqxList *list = doc->OwnerList;
+             const QString number = doc->Number();
+             const bool sale = doc->IsSprzedaz();
+             std::unique_ptr<TVqxPersistent> gone = list->Remove(doc);
+             doc = sale ? static_cast<TCustomFaktura *>(&Invoice(number.toUtf8().constData(), may10))
+                        : &Purchase(number.toUtf8().constData(), may10);
+             Line(*doc, "Usługa", "3500", 1);
+         },
+         {{1, 1, "3000", "2.470,00 zł", "1.330,00 zł"}, {1, 1, "3500", "2.565,00 zł", "1.235,00 zł"}},
+         "FV/5/2008, Klient Handlowy, %1 3.000,00 zł: zassany dokument usunięto"},
+        {"its price changed to 150,00", "100", [](TCustomFaktura *&doc) { doc->Line(0)->SetPrice(Zl("150")); },
+         {{1, 1, "100", "1.919,00 zł", "1.881,00 zł"}, {0, 1, "150", "1.929,00 zł", "1.872,00 zł"}},
+         "FV/5/2008, Klient Handlowy, %1 100,00 zł → %1 150,00 zł"},
+        {"deleted", "100",
+         [](TCustomFaktura *&doc) { std::unique_ptr<TVqxPersistent> gone = doc->OwnerList->Remove(doc); },
+         {{1, 1, "100", "1.919,00 zł", "1.881,00 zł"}, {0, 0, "0", "1.900,00 zł", "1.900,00 zł"}},
+         "FV/5/2008, Klient Handlowy, %1 100,00 zł: zassany dokument usunięto"},
+        {"booked in June now", "100",
+         [](TCustomFaktura *&doc) { doc->SetKpirBookingDate(EncodeDate(2008, 6, 2)); },
+         {{1, 1, "100", "1.919,00 zł", "1.881,00 zł"}, {0, 0, "0", "1.900,00 zł", "1.900,00 zł"}},
+         "FV/5/2008, Klient Handlowy, %1 100,00 zł: dokument ma teraz datę 2-06-2008: zassij go w miesiącu "
+         "czerwiec 2008"},
+        {"unchanged", "100", [](TCustomFaktura *&) {},
+         {{1, 1, "100", "1.919,00 zł", "1.881,00 zł"}, {0, 1, "100", "1.919,00 zł", "1.881,00 zł"}}, nullptr},
+    };
+    for (const TButton button : {Sales, Purchases, Combined}) {
+        for (const auto &road : roads) {
+            SCOPED_TRACE(std::string(road.What) + (button == Sales ? ", sales" : button == Purchases ? ", purchases"
+                                                                                                      : ", combined"));
+            InvoicesList()->Clear();
+            PurchasesList()->Clear();
+            KsiazkaList()->Clear();
+            Entry(Month(2008, 4, false), "10000");
+            TMiesiacKsiazka &may = Month(2008, 5, false);
+            TWpisKsiazki &typed = Entry(may, "10000");
+            const bool sale = button != Purchases;
+            TCustomFaktura *doc = sale ? static_cast<TCustomFaktura *>(&Invoice("FV/5/2008", may10))
+                                       : &Purchase("FV/5/2008", may10);
+            Line(*doc, "Usługa", road.First, 1);
+
+            for (int run = 0; run < 2; ++run) {
+                SCOPED_TRACE(run);
+                if (run == 1)
+                    road.Change(doc);
+                const TState &state = road.After[run];
+                const int before = int(seam.Messages().size());
+                if (button == Combined) {
+                    seam.ExpectCheckBox([](const TCheckBoxRequest &, TCheckBoxResult &result) {
+                        result.State[2] = result.State[3] = result.State[4] = false; // no ZUS, wages, mileage
+                        result.State[5] = false; // the automatic entries not deleted first
+                    });
+                    seam.ExpectMessage(true);
+                    ImportCombined(may10, nullptr);
+                } else {
+                    seam.ExpectMessage(true);
+                    EXPECT_EQ(sale ? ImportSales(false, &may) : ImportPurchases(false, &may), state.Added);
+                }
+                ASSERT_TRUE(seam.AllAnswered());
+                ASSERT_EQ(int(seam.Messages().size()), before + 1);
+                const QString told = seam.Messages().last();
+                const QString side = sale ? QStringLiteral(u"przychód") : QStringLiteral("koszty");
+                if (run == 1 && road.Told)
+                    EXPECT_TRUE(told.contains(QString::fromUtf8(road.Told).arg(side))) << told.toStdString();
+                else
+                    EXPECT_FALSE(told.contains(QStringLiteral(u"wpisy zassane wcześniej"))) << told.toStdString();
+
+                int entries = 0;
+                for (qsizetype i = 0; i < may.EntryCount(); ++i)
+                    entries += may.Entry(i)->Automatic() ? 1 : 0;
+                EXPECT_EQ(entries, state.Entries);
+                EXPECT_EQ(typed.Amount(kkSprzedazTowarow), Zl("10000")) << "the typed entry stays";
+                GetKsiazka().ComputeMonth(&may);
+                const Money figure = Zl(state.Figure);
+                EXPECT_EQ(may.V(BookValue::Revenue), Zl("10000") + (sale ? figure : Money()));
+                EXPECT_EQ(may.V(BookValue::Costs), sale ? Money() : figure);
+                EXPECT_EQ(may.V(BookValue::YearRevenue), Zl("20000") + (sale ? figure : Money()));
+                EXPECT_EQ(may.V(BookValue::YearCosts), sale ? Money() : figure);
+                EXPECT_EQ(Pit5Data(may, TSkarboweDane{}).Value(QStringLiteral("53")),
+                          QString::fromUtf8(sale ? state.Advance : state.AdvanceOfPurchases));
+            }
+        }
+    }
+}
+
+// An entry of a closed month is never changed: one whose sale was deleted is
+// named by the next import of any month and removed once the month is open
+// again; a sale moved to the archive keeps its entry. Entries made before
+// entries kept their source (an earlier version's doubled import) are taken
+// for their document once, the second removed.
+TEST_F(KsiazkaImport, ClosedMonthsAreNamedAndLeftArchivedSalesStayAndOldEntriesAreTakenOver)
+{
+    const TDateTime may10 = EncodeDate(2008, 5, 10);
+    TFaktura &deleted = Invoice("FV/1/2008", may10);
+    Line(deleted, "Usługa", "100", 1);
+    TFaktura &archived = Invoice("FV/2/2008", may10);
+    Line(archived, "Usługa", "200", 1);
+    TMiesiacKsiazka &may = Month(2008, 5, false);
+    EXPECT_EQ(ImportSales(true, &may), 2);
+    may.SetClosed(true);
+    std::unique_ptr<TVqxPersistent> gone = InvoicesList()->Remove(&deleted);
+    std::unique_ptr<TVqxPersistent> moved = InvoicesList()->Remove(&archived);
+    InvoiceArchiveList()->Add(moved.release());
+
+    TFaktura &sale = Invoice("FV/3/2008", EncodeDate(2008, 6, 10));
+    Line(sale, "Usługa", "150", 1);
+    TMiesiacKsiazka &june = Month(2008, 6, false);
+    for (const char *price : {"100", "150"}) {
+        auto old = std::make_unique<TWpisKsiazki>();
+        ASSERT_TRUE(FillFromInvoice(*old, sale));
+        old->SetAmount(kkSprzedazTowarow, Zl(price));
+        june.AddEntry(std::move(old));
+    }
+    seam.ExpectMessage(true, QStringLiteral(u"Zassałem sprzedaż.\r\nIlość nowych wpisów: 0"));
+    EXPECT_EQ(ImportSales(false, &june), 0);
+    const QString told = seam.Messages().last();
+    for (const char16_t *part :
+         {u"FV/3/2008, Klient Handlowy, przychód 100,00 zł: ten sam dokument był wpisany drugi raz",
+          u"Te wpisy zostały w zamkniętych miesiącach",
+          u"FV/1/2008, Klient Handlowy, przychód 100,00 zł (maj 2008): zassany dokument usunięto"})
+        EXPECT_TRUE(told.contains(QString::fromUtf16(part))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("FV/2/2008"))) << told.toStdString();
+    ASSERT_EQ(june.EntryCount(), 1);
+    EXPECT_EQ(june.Entry(0)->Amount(kkSprzedazTowarow), Zl("150"));
+    EXPECT_EQ(june.Entry(0)->SourceKey(), sale.RegisterKey());
+    EXPECT_EQ(may.EntryCount(), 2);
+
+    may.SetClosed(false);
+    seam.ExpectMessage(true, QStringLiteral(u"FV/1/2008, Klient Handlowy, przychód 100,00 zł: zassany dokument "
+                                            u"usunięto"));
+    EXPECT_EQ(ImportSales(false, &may), 0);
+    ASSERT_EQ(may.EntryCount(), 1);
+    EXPECT_EQ(may.Entry(0)->DocumentNumber(), QStringLiteral("FV/2/2008"));
 }
 
 // ---- Contract bills and mileage through their slots -----------------------------------
@@ -783,6 +951,151 @@ TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContribut
     march.SetClosed(true);
     EXPECT_EQ(ErrorTextOf([&] { ImportZusDeduction(false, &march); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
     EXPECT_FALSE(ImportZusDeduction(true, &march));
+}
+
+// Contributions are deducted in the month they were paid, whatever month
+// they are for. 2007: revenue 60.000,00 and goods 20.000,00 in June, the
+// advance paid 7.027,00; November's contributions (social 514,04, health to
+// deduct 168,09, Labour Fund 37,29) paid on time, late, early or never. 2008:
+// revenue 10.000,00 and costs 2.000,00 a month, January's and March's
+// contributions (social 525,44, health to deduct 185,17) both paid in March.
+// Every month's record exists (unpaid unless paid below); each month of
+// both years is imported quietly, as the combined import does, in order.
+TEST_F(KsiazkaImport, ContributionsAreDeductedInTheMonthTheyWerePaid)
+{
+    struct TPayment {
+        int Year, Month;     // the month the contributions are for
+        TDateTime Paid;      // 0: not paid
+    };
+    struct TFigure {
+        int Year, Month;
+        TBookMonthValue::Slot Value;
+        const char *Amount;
+    };
+    const char *const lawLate[] = {"-", "40.000,00 zł", "7.027,00 zł", "-", "-"};
+    const char *const deducted[] = {"514,04 zł", "39.449,00 zł", "6.755,00 zł", "-", "272,00 zł"};
+    const struct {
+        const char *What;
+        std::vector<TPayment> Payments;
+        std::vector<TFigure> Figures;
+        const char *const *Pit36; // keys 133, 162, 178, 182, 183 of December 2007
+    } cases[] = {
+        {"November's paid on time, 10-12-2007",
+         {{2007, 11, EncodeDate(2007, 12, 10)}},
+         {{2007, 12, BookValue::ZusDeductions, "514,04"}, {2008, 1, BookValue::ZusDeductions, "0"}},
+         deducted},
+        {"November's paid late, 15-01-2008",
+         {{2007, 11, EncodeDate(2008, 1, 15)}},
+         {{2007, 12, BookValue::ZusDeductions, "0"},
+          {2007, 12, BookValue::Costs, "0"},
+          {2008, 1, BookValue::ZusDeductions, "514,04"},
+          {2008, 1, BookValue::Costs, "2037,29"},
+          {2008, 1, BookValue::ToPay, "660"}},
+         lawLate},
+        {"November's paid early, 28-11-2007",
+         {{2007, 11, EncodeDate(2007, 11, 28)}},
+         {{2007, 11, BookValue::ZusDeductions, "514,04"}, {2007, 12, BookValue::ZusDeductions, "0"}},
+         deducted},
+        {"November's never paid", {}, {{2007, 12, BookValue::ZusDeductions, "0"}, {2008, 1, BookValue::ZusDeductions, "0"}},
+         lawLate},
+        {"January's and March's 2008 both paid in March",
+         {{2008, 1, EncodeDate(2008, 3, 5)}, {2008, 3, EncodeDate(2008, 3, 31)}},
+         {{2008, 1, BookValue::ToPay, "933"},
+          {2008, 2, BookValue::ZusDeductions, "0"},
+          {2008, 2, BookValue::ToPay, "1520"},
+          {2008, 3, BookValue::ZusDeductions, "1050,88"},
+          {2008, 3, BookValue::YearHealthDeduction, "370,34"},
+          {2008, 3, BookValue::ToPay, "950"},
+          {2008, 4, BookValue::ZusDeductions, "0"},
+          {2008, 4, BookValue::ToPay, "1520"}},
+         lawLate},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        KsiazkaList()->Clear();
+        SkladkiZUSList().Clear();
+        for (int year : {2007, 2008})
+            for (int m = 1; m <= 12; ++m)
+                Month(year, m, false);
+        TWpisKsiazki &june = Entry(Month(2007, 6, false), "60000");
+        june.SetAmount(kkZakupTowarow, Zl("20000"));
+        for (int m = 1; m <= 4; ++m)
+            Entry(Month(2008, m, false), "10000", "2000");
+        for (TDateTime month = EncodeDate(2006, 12, 1); month <= EncodeDate(2008, 11, 1); month = AddMonths(1, month)) {
+            auto record = std::make_unique<TSkladkiZUS>();
+            record->SetMonthStart(month);
+            record->SetPaymentDue(SkladkiZUSDueDate(month));
+            const bool of2007 = DateOf(month).year() == 2007;
+            record->SetAmount(szEmerytalna, Zl(of2007 ? "300" : "304,75"));
+            record->SetAmount(szRentowa, Zl(of2007 ? "153,04" : "93,67"));
+            record->SetAmount(szChorobowa, Zl(of2007 ? "40,15" : "38,25"));
+            record->SetAmount(szWypadkowa, Zl(of2007 ? "20,85" : "88,77"));
+            record->SetAmount(szZdrowotna, Zl(of2007 ? "195,15" : "215,03"));
+            record->SetAmount(szZdrowotnaOdl, Zl(of2007 ? "168,09" : "185,17"));
+            record->SetAmount(szFunduszPracy, Zl(of2007 ? "37,29" : "0"));
+            for (const TPayment &p : c.Payments)
+                if (IsSameMonth(month, EncodeDate(p.Year, p.Month, 1))) {
+                    record->SetPaid(true);
+                    record->SetPaymentDate(p.Paid);
+                }
+            SkladkiZUSList().Add(record.release());
+        }
+        for (int year : {2007, 2008})
+            for (int m = 1; m <= 12; ++m)
+                ImportZusDeduction(true, &Month(year, m, false));
+        for (int year : {2007, 2008})
+            for (int m = 1; m <= 12; ++m)
+                GetKsiazka().ComputeMonth(&Month(year, m, false));
+        EXPECT_TRUE(seam.AllAnswered());
+
+        for (const TFigure &f : c.Figures)
+            EXPECT_EQ(Month(f.Year, f.Month, false).V(f.Value), Zl(f.Amount))
+                << f.Year << "-" << f.Month << ", figure " << (&f - c.Figures.data());
+        const TDaneDeklaracji pit36 = Pit36Data(Month(2007, 12, false), TSkarboweDane{});
+        const char *const keys[] = {"133", "162", "178", "182", "183"};
+        for (size_t k = 0; k < std::size(keys); ++k)
+            EXPECT_EQ(pit36.Value(QLatin1String(keys[k])), QString::fromUtf8(c.Pit36[k])) << "PIT-36 " << keys[k];
+    }
+}
+
+// A payment date corrected after the import moves the deduction: the month
+// paid in takes it, the month that held it is restated, and the message
+// says what was deducted and what was removed.
+TEST_F(KsiazkaImport, APaymentDateMovedToAnotherMonthMovesTheDeduction)
+{
+    for (const TDateTime month : {EncodeDate(2007, 11, 1), EncodeDate(2007, 12, 1)}) {
+        auto record = std::make_unique<TSkladkiZUS>();
+        record->SetMonthStart(month);
+        record->SetPaymentDue(SkladkiZUSDueDate(month));
+        record->SetAmount(szEmerytalna, Zl("100"));
+        record->SetAmount(szFunduszPracy, Zl("10"));
+        SkladkiZUSList().Add(record.release());
+    }
+    TSkladkiZUS &november = *FindSkladkiZUS(EncodeDate(2007, 11, 1));
+    november.SetPaid(true);
+    november.SetPaymentDate(EncodeDate(2007, 12, 10));
+    TMiesiacKsiazka &december = Month(2007, 12, false);
+    TMiesiacKsiazka &january = Month(2008, 1, false);
+    EXPECT_EQ(ImportZusDeduction(true, &december), 1);
+    EXPECT_EQ(december.V(BookValue::ZusDeductions), Zl("100"));
+    ASSERT_EQ(december.EntryCount(), 1);
+
+    november.SetPaymentDate(EncodeDate(2008, 1, 15));
+    seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+    seam.ExpectMessage(true, QStringLiteral(u"Odliczyłem składki ZUS zapłacone w miesiącu styczeń 2008:\r\n- za "
+                                            u"listopad 2007, zapłacone 15-01-2008: społeczne 100,00 zł"));
+    EXPECT_EQ(ImportZusDeduction(false, &january), 1);
+    EXPECT_TRUE(seam.Messages().last().contains(
+        QStringLiteral(u"składka FP/FPŚP, ZUS, koszty 10,00 zł (grudzień 2007): składki za listopad 2007 zapłacono "
+                       u"15-01-2008: odlicza się je w miesiącu styczeń 2008")))
+        << seam.Messages().last().toStdString();
+    EXPECT_EQ(december.V(BookValue::ZusDeductions), Money());
+    EXPECT_EQ(december.V(TZusMonthField::zmKonto53), Money());
+    EXPECT_EQ(december.EntryCount(), 0);
+    EXPECT_EQ(january.V(BookValue::ZusDeductions), Zl("100"));
+    ASSERT_EQ(january.EntryCount(), 1);
+    EXPECT_EQ(january.Entry(0)->EventDate(), EncodeDate(2008, 1, 15));
+    EXPECT_EQ(january.Entry(0)->Remarks(), QStringLiteral("za listopad 2007"));
 }
 
 TEST_F(KsiazkaImport, AnulujOnTheNewContributionsMessageOpensNoDialog)

@@ -305,10 +305,14 @@ struct TIniOp {
     QString Value;
     // When set, the value is worked out from the stored one (IniUpdateValue).
     std::function<std::optional<QString>(const QString *stored)> Update = {};
+    // When set, the change is worked out on the whole file (IniUpdateValues).
+    std::function<bool(TIniDocument &doc)> Edit = {};
 };
 
 bool applyOp(TIniDocument &doc, const TIniOp &op)
 {
+    if (op.Edit)
+        return op.Edit(doc);
     if (op.Update) {
         QString stored;
         const bool found = doc.Value(op.Section, op.Key, stored);
@@ -525,6 +529,51 @@ bool IniUpdateValue(const QString &fileName, QStringView section, QStringView ke
     const TIniOp change{false, section.toString(), key.toString(), QString(), update};
     const bool saved = commitLocked(cached, {change}, false);
     // A batch's writes not saved yet stay in force for its reads.
+    TCachedFile &f = c.Files[cached];
+    c.LastFile = nullptr;
+    if (f.Valid)
+        for (const TIniOp &op : std::as_const(f.Pending))
+            applyOp(f.Effective, op);
+    return saved;
+}
+
+bool IniUpdateValues(const QString &fileName, QStringView section, const QStringList &keys,
+                     const std::function<std::optional<QList<std::optional<QString>>>(
+                         const QList<std::optional<QString>> &stored)> &update)
+{
+    if (fileName.isEmpty() || !update || keys.isEmpty())
+        return false;
+    for (const QString &key : keys)
+        if (checkNames(section, key) != TNameCheck::Storable)
+            return false;
+    TIniCache &c = cache();
+    QMutexLocker lock(&c.Mutex);
+    const QString cached = cacheKey(fileName);
+    TIniOp change;
+    change.Section = section.toString();
+    change.Edit = [&keys, &update, name = change.Section](TIniDocument &doc) {
+        QList<std::optional<QString>> stored;
+        for (const QString &key : keys) {
+            QString value;
+            stored.append(doc.Value(name, key, value) ? std::optional<QString>(value) : std::nullopt);
+        }
+        const std::optional<QList<std::optional<QString>>> values = update(stored);
+        if (!values || values->size() != keys.size())
+            return false;
+        // Checked whole before anything changes: all or nothing.
+        TIniDocument changed = doc;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const std::optional<QString> &value = values->at(i);
+            if (!value)
+                changed.RemoveKey(name, keys.at(i));
+            else if (!changed.SetValue(name, keys.at(i), *value))
+                return false;
+        }
+        doc = std::move(changed);
+        return true;
+    };
+    // Saved at once even within a batch: the values read are those on disk.
+    const bool saved = commitLocked(cached, {change}, false);
     TCachedFile &f = c.Files[cached];
     c.LastFile = nullptr;
     if (f.Valid)

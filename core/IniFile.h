@@ -98,6 +98,13 @@ bool IniDeleteKey(const QString &fileName, QStringView section, QStringView key)
 // could not be read or written, or the names or the value cannot be stored.
 bool IniUpdateValue(const QString &fileName, QStringView section, QStringView key,
                     const std::function<std::optional<QString>(const QString *stored)> &update);
+// The same for several keys of one section changed together (a value and
+// the check that goes with it): update is given the stored values in the
+// order of keys (nullopt for a missing key) and gives the values to store in
+// that order (nullopt: the key removed), or nothing to leave the file as it is.
+bool IniUpdateValues(const QString &fileName, QStringView section, const QStringList &keys,
+                     const std::function<std::optional<QList<std::optional<QString>>>(
+                         const QList<std::optional<QString>> &stored)> &update);
 QStringList IniReadSectionNames(const QString &fileName);
 QStringList IniReadSectionKeys(const QString &fileName, QStringView section);
 

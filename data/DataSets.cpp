@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -220,7 +221,23 @@ void RecordSharedSettingsFile(const QString &path)
     WriteExeIniString(QStringLiteral("Nowe Ustawienia"), QStringLiteral("Plik"), path);
 }
 
+// What the settings file of a data set made from the current data takes
+// with it, by name.
+std::map<QString, std::function<void(const QString &)>> &carriedSettings()
+{
+    static std::map<QString, std::function<void(const QString &)>> carried;
+    return carried;
+}
+
 } // namespace
+
+void CarryIntoNewDataSets(const QString &name, std::function<void(const QString &settingsFile)> carry)
+{
+    if (carry)
+        carriedSettings()[name] = std::move(carry);
+    else
+        carriedSettings().erase(name);
+}
 
 void CopyDataFilesTo(const QString &folderName)
 {
@@ -282,6 +299,9 @@ void RelocateDataFiles(const QString &folderName)
         QString error;
         if (!WriteFileAtomically(ini, QByteArrayLiteral("[Auto]\r\n"), &error))
             Report(QStringLiteral(u"Nie udało się zapisać pliku ") + ini + QStringLiteral("\r\n") + error);
+        else
+            for (const auto &[name, carry] : carriedSettings())
+                carry(ini);
     }
     RecordSharedSettingsFile(ini);
 }

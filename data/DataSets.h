@@ -17,6 +17,8 @@
 // operation goes on with the next file.
 #include <QString>
 
+#include <functional>
+
 // Saves every list, then copies into folder, for every data kind outside the
 // program folder, the file the older scheme kept for it: the registry value
 // named after the kind (DataFileBaseName) under "Software\VQX\ścieżki" of the
@@ -35,6 +37,10 @@ void CopyDataFilesTo(const QString &folder);
 // or one above it, ignoring case); a missing folder is refused as in
 // CopyDataFilesTo.
 void RelocateDataFiles(const QString &folder);
+// What the new "vqx.ini" of RelocateDataFiles takes from the current data
+// set besides the line "[Auto]": carry writes it into the new file, under a
+// name, once (an empty function removes it).
+void CarryIntoNewDataSets(const QString &name, std::function<void(const QString &settingsFile)> carry);
 
 // Starts a new empty data set in folder: saves everything, empties every
 // registered data list and saves it there (its file name now in folder),

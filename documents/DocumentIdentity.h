@@ -81,22 +81,49 @@ TCustomFaktura *FindDocument(const TDocumentIdentity &identity, tVqxList &list);
 // The data folder's mark of document keys: at or above every key given to a
 // document of its lists, by whatever gave it (the making of a document, an
 // import) and in whichever copy of the program. Kept in the shared settings
-// file beside the numbering counters, and only ever raised there, under the
-// file's lock, so that two copies making documents at once never give one
-// key twice, and the key of a document deleted or moved to the archive,
-// which its register entries keep, is never given again. A list read raises
-// it to the largest key the list holds (keys given before there was a mark,
-// or by a copy that could not write it). Read from the settings file alone:
-// no register, and no register's lock, is needed for it.
+// file beside the numbering counters, with a check of its value and of the
+// file's folder, and only ever raised there, under the file's lock, so that
+// two copies making documents at once never give one key twice, and the key
+// of a document deleted or moved to the archive, which its register entries
+// keep, is never given again. A list read raises it to the largest key the
+// list holds (keys given before there was a mark, or by a copy that could
+// not write it). A mark that cannot be trusted (missing, no key, without its
+// check or with a wrong one: a new settings file, one damaged or edited by
+// hand, one copied from another folder) is caught up from every document
+// list, the archive and the other holders of keys (the registers' entries)
+// before a key is given, and the log says so.
+//
+// The mark to keep keys above: the stored value when it is a key and its
+// check is right or missing, else 0.
 qint32 DocumentKeyMark();
+// Whether the mark can be given keys from without a catch-up.
+bool DocumentKeyMarkTrusted();
+// Catches an untrusted mark up from the folder now (each document list and
+// holder read whole, as they have to be); true when it is trusted after.
+bool CatchUpDocumentKeyMarkFromFolder();
+// The next document list a catch-up would read whole (not read yet, its
+// file there), for a caller that reads it in slices beforehand; nullptr when
+// none is left. A list whose file another copy holds is passed over, and
+// busyLeft then set: the catch-up would wait for it.
+tVqxList *NextListToReadForKeyMark(bool &busyLeft);
+// A holder of document keys outside the document lists (a register, whose
+// entries keep their documents' keys): the largest key it holds, read
+// whole, for the catch-up. Under a name, once; an empty function removes it.
+void SetDocumentKeyHolder(const QString &name, std::function<qint32()> largestKey);
+// Writes the trusted mark, with its check for that file's folder, into the
+// settings file of a new data set made from this folder's data (copied
+// whole); nothing when the mark here is not trusted (the new folder then
+// catches up from its own data).
+void CarryDocumentKeyMarkTo(const QString &settingsFile);
 // Raises the mark to the key; false when the mark could not be written.
 bool RaiseDocumentKeyMark(qint32 key);
 // Raises the mark to the largest key of the list's documents.
 void CatchUpDocumentKeyMark(tVqxList &list);
 // A key for a new document: one no giver has given, above every key given
 // before it that the mark shows (the mark is raised past it); 0 when none can
-// be given (no shared settings file, one that could not be written, the keys
-// used up): the document then gets one at its first import.
+// be given (no shared settings file, one that could not be written, a mark
+// that could not be caught up, the keys used up): the document then gets one
+// at its first import.
 qint32 TakeNewDocumentKey();
 // Gives a document entering a document list by Add or Insert (a new one, by
 // whatever command made it) its key when it has none, after the list was
@@ -122,7 +149,9 @@ public:
     void Reserve(qint32 key) { m_largest = std::max(m_largest, key); }
     // The largest key of the list, the mark and those reserved.
     qint32 Largest() const { return m_largest; }
-    // The document's key, given to it when it has none of its own.
+    // The document's key, given to it when it has none of its own; 0 (the
+    // document left without one) when the mark gives none: a key is only
+    // ever taken from the mark's block, never below it.
     qint32 KeyOf(TCustomFaktura &document);
 
 private:
@@ -133,5 +162,4 @@ private:
     // The keys up to it were taken from the mark for this giver alone.
     qint32 m_taken = 0;
     qint32 m_block = 0;
-    qint32 m_lowFree = 0;
 };

@@ -6,10 +6,12 @@
 #include "core/TextCase.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "data/DataSets.h"
 #include "data/DocumentNumbers.h"
 #include "data/GenericItems.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
+#include "documents/DocumentIdentity.h"
 #include "documents/Faktura.h"
 #include "documents/SmallDocuments.h"
 #include "documents/TowaryItem.h"
@@ -109,6 +111,9 @@ void StartDocumentLists()
     RegisterGenericClasses();
     RegisterSmallRowClasses();
     RegisterDocumentClasses();
+    // A data set made from this one's data holds its keys: the mark goes
+    // with it.
+    CarryIntoNewDataSets(QStringLiteral(u"znacznik kluczy dokumentów"), CarryDocumentKeyMarkTo);
     TDocumentLists &l = lists();
     for (int n = 0; n < 5; ++n)
         Make<TTowaryList>(l.Warehouses[n], 9 + n);

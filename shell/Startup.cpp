@@ -46,6 +46,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
 #include "data/VqxList.h"
+#include "documents/DocumentIdentity.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -59,6 +60,8 @@
 #include "app/ModuleRegistry.h"
 #include "shell/VqxDm.h"
 #include "ui/ProgressStrip.h"
+#include "ui/SlotGuard.h"
+#include "ui/StepWork.h"
 #include "ui/QtUiHooks.h"
 #include "ui/VqxApplication.h"
 
@@ -398,6 +401,47 @@ void RegisterShellParts()
     admin.ImportPartiesFromDbf.Register([] { ImportPartiesFromDbf(); });
 }
 
+namespace {
+
+// A mark of document keys that cannot be trusted (a settings file damaged or
+// edited by hand, one an older version wrote) is caught up from the
+// folder's documents before the first new key. Read whole at once, a large
+// archive would hold the window: at the start the lists the catch-up reads
+// are read a slice per turn of the event loop, the window answering, and the
+// catch-up then finds them read. A document made before that reads the rest
+// at once; a list another copy holds is left to that.
+void catchUpKeyMarkInSlices(QObject *context)
+{
+    constexpr qint64 kSliceNs = 12'000'000;
+    if (DocumentKeyMarkTrusted())
+        return;
+    // A command's wait may hold the files: the reads wait for its end.
+    if (StepWorkRunning()) {
+        QTimer::singleShot(50, context, [context] { catchUpKeyMarkInSlices(context); });
+        return;
+    }
+    bool busyLeft = false;
+    tVqxList *next = NextListToReadForKeyMark(busyLeft);
+    if (!next) {
+        if (!busyLeft)
+            GuardedCall([] { CatchUpDocumentKeyMarkFromFolder(); });
+        return;
+    }
+    bool read = false;
+    GuardedCall([&] {
+        if (next->SlicedLoadPending() || next->StartSlicedLoad())
+            next->ContinueSlicedLoad(kSliceNs);
+        else
+            next->Count();
+        read = true;
+    });
+    // A read that failed was told; the first new key tries again.
+    if (read)
+        QTimer::singleShot(0, context, [context] { catchUpKeyMarkInSlices(context); });
+}
+
+} // namespace
+
 int RunMorwek(TVqxApplication &app)
 {
     // The session ending (logout, shutdown) keeps what was changed: the lists
@@ -429,9 +473,10 @@ int RunMorwek(TVqxApplication &app)
         form->show();
         // The first turn of the loop comes once the window is shown and its
         // first events are done: the log gives the start-up's time then.
-        QTimer::singleShot(0, form, [] {
+        QTimer::singleShot(0, form, [form] {
             LogError(QStringLiteral(u"OK OknoGłówne: ") + LogSecondsText(SecondsSinceProcessStart()) +
                      QStringLiteral(u" od uruchomienia programu"));
+            catchUpKeyMarkInSlices(form);
         });
         code = app.Exec();
         // The end saves every list whose changes are not on disk yet: a whole

@@ -69,14 +69,21 @@ public:
 
     qint32 LargestKey() const { return m_largestKey; }
 
-    // Whether a live entry, in any month, bears a key that no document of the
-    // list holds (its document deleted, moved to the archive, or made again
-    // from nothing).
-    bool HasKeysBeyond(const TDocumentKeys &keys) const
+    // Whether the archive is needed to tell whose a live entry is: one, in
+    // any month, bears a key that no document of the list holds (its
+    // document deleted, moved to the archive, or made again from nothing),
+    // or one that a document of another number holds (renumbered, or given
+    // the key of an archived document by an earlier version).
+    bool NeedsArchive(const TDocumentKeys &keys) const
     {
-        return std::any_of(m_keyed.begin(), m_keyed.end(),
-                           [&keys](const auto &placed) { return !keys.Holder(placed.first); });
+        return std::any_of(m_keyed.begin(), m_keyed.end(), [&keys](const auto &placed) {
+            const TCustomFaktura *holder = keys.Holder(placed.first);
+            return !holder || !SameNumber(*placed.second.Entry, *holder);
+        });
     }
+
+    // The keys the archive's documents hold (read only when NeedsArchive).
+    void SetArchived(const std::unordered_set<qint32> *archived) { m_archived = archived; }
 
     // Brings the document's rows in: each row's entry kept when it was made
     // from the same figures, else the row entered anew and the entry struck
@@ -91,7 +98,8 @@ public:
         std::vector<TPlaced> own;
         const auto [first, last] = m_keyed.equal_range(key);
         for (auto it = first; it != last; ++it)
-            own.push_back(it->second);
+            if (OwnedBy(*it->second.Entry, document))
+                own.push_back(it->second);
         std::sort(own.begin(), own.end(), [](const TPlaced &a, const TPlaced &b) { return a.Order < b.Order; });
         std::vector<bool> matched(own.size(), false);
         int added = 0;
@@ -126,9 +134,7 @@ public:
             else if (p.Month->Closed())
                 m_leftClosed << EntryText(*p.Month, *p.Entry);
             else
-                StrikeOut(*p.Month, *p.Entry,
-                          QStringLiteral(u"dokument ma teraz datę VAT %1")
-                              .arg(FormatDateShort(document.GetVatBookingDate())));
+                StrikeOut(*p.Month, *p.Entry, MovedText(*p.Entry, document, document.GetVatBookingDate()));
         }
         return added;
     }
@@ -152,14 +158,14 @@ public:
                 continue;
             if (const qint32 key = entry->DocumentKey(); key != 0) {
                 const TCustomFaktura *document = m_taken.contains(key) ? nullptr : keys.Holder(key);
-                if (!document)
+                if (!document || !OwnedBy(*entry, *document))
                     continue;
                 const TDateTime date = document->GetVatBookingDate();
                 StrikeOut(m_month, *entry,
-                          span.Contains(date)
-                              ? QStringLiteral(u"dokumentu nie zasysa się już do rejestru VAT")
-                              : QStringLiteral(u"dokument ma teraz datę VAT %1: zassij go w miesiącu %2")
-                                    .arg(FormatDateShort(date), FormatDateTime(u"mmmm yyyy", date)));
+                          span.Contains(date) ? QStringLiteral(u"dokumentu nie zasysa się już do rejestru VAT")
+                                              : MovedText(*entry, *document, date) +
+                                                    QStringLiteral(u": zassij go w miesiącu %1")
+                                                        .arg(FormatDateTime(u"mmmm yyyy", date)));
                 continue;
             }
             const auto [first, last] = m_takenNumbers.equal_range(entry->Number().toCaseFolded());
@@ -198,6 +204,11 @@ public:
                                     u"VAT w tym miesiącu i są tu wpisane: otwórz tamten miesiąc i zassij go ponownie, "
                                     u"a jeśli jego deklaracja jest już złożona, skoryguj ją.") +
                          kCrLfText + m_leftClosed.join(kCrLfText);
+        if (!m_leftArchived.isEmpty())
+            parts << QStringLiteral(u"Te wpisy zostały bez zmian: należą do dokumentów z archiwum, choć dokument "
+                                    u"z listy o innym numerze ma ten sam klucz (nadany przez wcześniejszą wersję "
+                                    u"programu); tamten dokument jest zasysany osobno.") +
+                         kCrLfText + m_leftArchived.join(kCrLfText);
         if (!m_goneClosed.isEmpty())
             parts << QStringLiteral(u"Te wpisy zostały w zamkniętych miesiącach, choć ich dokumentów nie ma już ani "
                                     u"na liście, ani w archiwum: otwórz tamten miesiąc i zassij go ponownie, a jeśli "
@@ -214,6 +225,48 @@ private:
         TWpisVAT *Entry;
         size_t Order; // the register's order: months as made, entries as listed
     };
+
+    static bool SameNumber(const TWpisVAT &entry, const TCustomFaktura &document)
+    {
+        return entry.Number().compare(document.Number(), Qt::CaseInsensitive) == 0;
+    }
+
+    // Whether the entry is the document's own, made from it: by their key,
+    // unless the archive holds a document of that key too and the entry
+    // bears another number than the document (an earlier version gave the
+    // key of an archived document again: the entry is the archived one's).
+    // An entry that is not is left as it is, and named once.
+    bool OwnedBy(const TWpisVAT &entry, const TCustomFaktura &document)
+    {
+        if (SameNumber(entry, document) || !m_archived || !m_archived->contains(entry.DocumentKey()))
+            return true;
+        const QString text = EntryText(MonthOf(entry), entry) +
+                             QStringLiteral(u" — ten sam klucz ma %1").arg(document.Number());
+        if (!m_leftArchived.contains(text))
+            m_leftArchived << text;
+        return false;
+    }
+
+    // The month of a live keyed entry (the import's month for any other).
+    const TMiesiacVAT &MonthOf(const TWpisVAT &entry) const
+    {
+        const auto [first, last] = m_keyed.equal_range(entry.DocumentKey());
+        for (auto it = first; it != last; ++it)
+            if (it->second.Entry == &entry)
+                return *it->second.Month;
+        return m_month;
+    }
+
+    // Why an entry of the document's is struck out when the document's VAT
+    // date lies in another month: with the document's number when the
+    // entry bears another one (so the user sees which document it is now).
+    static QString MovedText(const TWpisVAT &entry, const TCustomFaktura &document, TDateTime date)
+    {
+        if (SameNumber(entry, document))
+            return QStringLiteral(u"dokument ma teraz datę VAT %1").arg(FormatDateShort(date));
+        return QStringLiteral(u"dokument tego wpisu ma teraz numer %1 i datę VAT %2")
+            .arg(document.Number(), FormatDateShort(date));
+    }
 
     static size_t UnkeyedHash(const TWpisVAT &entry)
     {
@@ -259,7 +312,8 @@ private:
     qint32 m_largestKey = 0;
     std::unordered_set<qint32> m_taken;
     std::unordered_multimap<QString, const TCustomFaktura *> m_takenNumbers;
-    QStringList m_struck, m_leftClosed, m_goneClosed;
+    const std::unordered_set<qint32> *m_archived = nullptr;
+    QStringList m_struck, m_leftClosed, m_goneClosed, m_leftArchived;
 };
 
 // A document other than a margin invoice with lines at "marża": an earlier
@@ -300,11 +354,12 @@ int ImportDocuments(TMiesiacVAT *month, tVqxList *list, tVqxList *archive, const
     // not on the list: an archive that cannot be read stops the import with
     // the register as it was.
     std::unordered_set<qint32> archived;
-    if (archive && entries.HasKeysBeyond(keys)) {
+    if (archive && entries.NeedsArchive(keys)) {
         archived = ArchivedKeys(*archive);
         for (const qint32 key : archived)
             keys.Reserve(key);
     }
+    entries.SetArchived(&archived);
     // Keys the register's entries keep (given before the mark was kept, or
     // by a copy that could not write it) are never given to a new document.
     RaiseDocumentKeyMark(keys.Largest());

@@ -212,6 +212,32 @@ TEST_F(IniFile, AValueUpdatedWithinABatchIsSavedAtOnceAndTheBatchKeepsItsWrites)
     EXPECT_EQ(TTempProgramFolder::ReadFile(f), QByteArray("[S]\r\nlicznik=8\r\na=1\r\n"));
 }
 
+// Several values of a section changed together from those on disk: each
+// key given what is stored (nothing for a missing one), all written, a key
+// removed, or nothing at all when one value cannot be stored or nothing is
+// given.
+TEST_F(IniFile, ValuesUpdatedTogetherChangeAllOrNothing)
+{
+    const QString f = tmp.WriteFile(QStringLiteral("para.ini"), QByteArray("[S]\r\nwartosc=5\r\nstare=x\r\n"));
+    using TValues = QList<std::optional<QString>>;
+    const QStringList keys = {QStringLiteral("wartosc"), QStringLiteral("kontrola"), QStringLiteral("stare")};
+    TValues seen;
+    EXPECT_TRUE(IniUpdateValues(f, u"S", keys, [&seen](const TValues &stored) {
+        seen = stored;
+        return std::optional<TValues>(TValues{QStringLiteral("6"), QStringLiteral("k6"), std::nullopt});
+    }));
+    EXPECT_EQ(seen, (TValues{QStringLiteral("5"), std::nullopt, QStringLiteral("x")}));
+    const QByteArray both("[S]\r\nwartosc=6\r\nkontrola=k6\r\n");
+    EXPECT_EQ(TTempProgramFolder::ReadFile(f), both);
+    // A value that cannot be stored (a character outside Windows-1250): the
+    // other one is not written either.
+    EXPECT_FALSE(IniUpdateValues(f, u"S", keys, [](const TValues &) {
+        return std::optional<TValues>(TValues{QStringLiteral("7"), QStringLiteral(u"\u4e00"), std::nullopt});
+    }));
+    EXPECT_FALSE(IniUpdateValues(f, u"S", keys, [](const TValues &) { return std::optional<TValues>(); }));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(f), both);
+}
+
 TEST_F(IniFile, AFileThatCannotBeReadIsNeverOverwritten)
 {
     if (::geteuid() == 0)

@@ -95,6 +95,21 @@ int RowNearestOutward(int near, int first, int last, const std::function<bool(in
     return -1;
 }
 
+int RowAnsweringBest(int near, int first, int last, int best, const std::function<int(int row)> &match)
+{
+    int found = -1, answered = 0;
+    RowNearestOutward(near, first, last, [&](int row) {
+        const int answer = match(row);
+        // Outward from near: a later row answering alike is farther.
+        if (answer > answered) {
+            answered = answer;
+            found = row;
+        }
+        return answer >= best;
+    });
+    return found;
+}
+
 namespace {
 
 // One pick left by module (one module of a class is open at a time).
@@ -349,7 +364,6 @@ void TeModulListy::RelistChangedList()
 void TeModulListy::RelistFindingRows()
 {
     const TVqxGridModel &model = sg->Model();
-    const auto keyOf = [this](const tVqxObject *object) { return object ? RowKey(*object) : QString(); };
     const QString pickedKey = m_pickedKey, topKey = m_topKey;
     QScrollBar *bar = sg->verticalScrollBar();
     const int scrolled = bar->value();
@@ -362,8 +376,10 @@ void TeModulListy::RelistFindingRows()
     const auto rowOf = [&](const QString &key, int near) {
         if (key.isEmpty())
             return -1;
-        return RowNearestOutward(near, model.FirstBodyRow(), model.LastBodyRow(),
-                                 [&](int row) { return keyOf(sg->RowObject(row)) == key; });
+        return RowAnsweringBest(near, model.FirstBodyRow(), model.LastBodyRow(), BestRowMatch(key), [&](int row) {
+            const tVqxObject *object = sg->RowObject(row);
+            return object ? RowMatch(key, *object) : 0;
+        });
     };
     const int pickedAt = rowOf(pickedKey, pickedWas), topAt = rowOf(topKey, topWas);
     if (pickedAt >= 0) {

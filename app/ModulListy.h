@@ -84,6 +84,11 @@ private:
 // holds its rows where it held them), among first..last, that matches; -1
 // when none does. near is taken into the range first.
 int RowNearestOutward(int near, int first, int last, const std::function<bool(int row)> &matches);
+// The row that answers best to what is looked for (match: 0 not at all, best
+// at most), among first..last, looking outward from near as RowNearestOutward
+// does: a row answering best ends the search, and among rows answering alike
+// the nearest is taken. -1 when none answers at all.
+int RowAnsweringBest(int near, int first, int last, int best, const std::function<int(int row)> &match);
 
 // The pick a list module left when it was hidden (closed, or another tab
 // shown): the key of the row picked (as the module's RowKey gives it), the
@@ -268,6 +273,17 @@ protected:
     {
         Q_UNUSED(object);
         return {};
+    }
+    // How well a row's object answers to a key RowKey gave (the picked row's,
+    // the top row's) once the rows are listed anew: 0 not at all, at most
+    // BestRowMatch(key); the row answering best is taken, the nearest to
+    // where the key's row was among rows answering alike. By default a row
+    // answers when its key is the same text.
+    virtual int RowMatch(const QString &key, const tVqxObject &object) const { return RowKey(object) == key ? 1 : 0; }
+    virtual int BestRowMatch(const QString &key) const
+    {
+        Q_UNUSED(key);
+        return 1;
     }
     // The listing made anew (RefreshList, its filters and sort kept), the
     // row picked before picked again by its key (no row picked when it is

@@ -667,6 +667,14 @@ void OpenModule(int id) { ModuleRegistry()->OpenModule(id); }
 
 void ShowStartPage() { ModuleRegistry()->ShowStartPage(); }
 
+void LeaveModule(TVqxForm &form)
+{
+    if (form.IsEmbedded())
+        ShowStartPage();
+    else
+        form.SetModalResult(mrCancel);
+}
+
 int LayoutTabCount() { return ModuleRegistry()->LayoutTabCount(); }
 
 void SaveCurrentTabLayout() { ModuleRegistry()->SaveCurrentTabLayout(); }

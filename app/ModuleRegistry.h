@@ -212,5 +212,11 @@ void InitModules(QMenu *runModuleMenu, QMenu *selectedModulesMenu, TvqxTabSetFla
                  const TFormClass &startPage);
 void OpenModule(int id);
 void ShowStartPage();
+// A module's own command that leaves it ("Wyjście", "Zamknij okienko"): shown
+// in the host panel, it gives its place back to the start page, as the start
+// tab does (its list saved and unlocked, its tab opening it anew); shown as a
+// dialog, it ends with Cancel. Hiding the form alone would leave its list
+// locked and its tab showing an empty panel.
+void LeaveModule(TVqxForm &form);
 int LayoutTabCount();
 void SaveCurrentTabLayout();

@@ -346,13 +346,6 @@ void TeModulPoczta::bKalkulatorClick()
     OpenNewDocument(PostalCalculatorEntry);
 }
 
-void TeModulPoczta::Zamknijokienko1Click()
-{
-    // An embedded module gives its place back to the start page.
-    if (IsEmbedded())
-        ShowStartPage();
-    else
-        SetModalResult(mrCancel);
-}
+void TeModulPoczta::Zamknijokienko1Click() { LeaveModule(*this); }
 
 void RegisterPostBookModule() { RegisterModuleForm(223, FormClassOf<TeModulPoczta>()); }

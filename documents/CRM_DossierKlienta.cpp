@@ -10,7 +10,10 @@
 #include "data/PartyTexts.h"
 #include "data/RetiredObjects.h"
 #include "documents/Crm.h"
+#include "documents/DocumentIdentity.h"
+#include "documents/Faktura.h"
 #include "app/GridService.h"
+#include "app/ModulListy.h"
 #include "app/ModuleHost.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
@@ -88,12 +91,8 @@ TeCRM_DossierKlienta::TeCRM_DossierKlienta(const TDane &party, QWidget *parent) 
     sg->SetRowCount(2);
     sg->SetFixedRows(1);
     sg->SetOnClick([this] { GuardedCall([this] { ExpandCurrentGridRow(sg); }); });
-    connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &) {
-        GuardedCall([this, row] {
-            if (auto *object = dynamic_cast<TVqxCommonObject *>(GridRowObject(sg, row)))
-                object->PokazSzczegoly();
-        });
-    });
+    connect(sg, &TVqxGrid::AnchorClicked, this,
+            [this](int row, int, const QString &) { GuardedCall([this, row] { sgAnchorClick(row); }); });
     fs = new TFormPlacement(this);
     fs->setObjectName(QStringLiteral("fs"));
 }
@@ -177,13 +176,44 @@ void TeCRM_DossierKlienta::lbKlientClick()
 
 namespace {
 
-// What tells a listed document from the others, as its file keeps it.
+// What tells a listed object from the others once its list is read again: a
+// document its identity (TDocumentIdentity: its key, so that two documents
+// of one number and date stay two); anything else (a transfer, a cash
+// entry, a journal entry) its kind, number, date and class, as its summary
+// gives them.
 QString DossierRowKey(const TVqxCommonObject &object)
 {
+    if (const TDocumentIdentity identity = TDocumentIdentity::OfEntry(&object); identity.Valid())
+        return QLatin1Char('D') + identity.Text();
     TvqxStdDane d;
     object.GetStdDane(d);
-    return d.Dokument % u'\x1f' % d.Numer % u'\x1f' % QString::number(double(d.Data), 'g', 17) % u'\x1f' %
+    return u'O' % d.Dokument % u'\x1f' % d.Numer % u'\x1f' % QString::number(double(d.Data), 'g', 17) % u'\x1f' %
            QLatin1StringView(typeid(object).name());
+}
+
+// How well the object answers to the key: 0 not at all; a document as its
+// identity tells (TDocumentIdentity::Match), anything else 1 by the same key.
+int DossierRowMatch(const QString &key, const TDocumentIdentity &document, const TVqxCommonObject &object)
+{
+    if (!key.startsWith(u'D'))
+        return DossierRowKey(object) == key ? 1 : 0;
+    const TCustomFaktura *d = AsFaktura(const_cast<TVqxCommonObject *>(&object));
+    return d ? document.Match(*d) : 0;
+}
+
+// The list whose file stores the object: its own list, or the list of the
+// object that owns that one (a cash entry's report, its desk), up to a list
+// no object owns.
+tVqxList *StoringList(const tVqxObject &object)
+{
+    tVqxList *list = object.OwnerList;
+    for (int depth = 0; list && list->Owner && depth < 8; ++depth) {
+        const tVqxObject *owner = list->Owner->AsObject();
+        if (!owner || !owner->OwnerList)
+            break;
+        list = owner->OwnerList;
+    }
+    return list;
 }
 
 } // namespace
@@ -191,26 +221,58 @@ QString DossierRowKey(const TVqxCommonObject &object)
 TVqxCommonObject *TeCRM_DossierKlienta::Selected()
 {
     auto *object = dynamic_cast<TVqxCommonObject *>(GridSelectedObject(sg));
+    const QString key = object ? DossierRowKey(*object) : QString();
+    // Another copy's change of the picked object's file is read first.
+    if (tVqxList *list = object && !ObjectGivenUp(object) ? StoringList(*object) : nullptr;
+        list && !list->NotLoaded() && !list->FileName.isEmpty())
+        list->Count();
     // A row listed before its list was read again (an editor opened here
     // took its change back, another copy changed the file): listed anew,
-    // the picked document found again by its key, so that a command acts
-    // on it as the list holds it now; none when it is gone.
-    if (object && ObjectGivenUp(object)) {
-        const QString key = DossierRowKey(*object);
-        Refresh();
-        object = nullptr;
-        const TVqxGridModel &model = sg->Model();
-        for (int row = model.FirstBodyRow(), last = model.LastBodyRow(); row >= 0 && row <= last && !object; ++row)
-            if (auto *o = dynamic_cast<TVqxCommonObject *>(sg->RowObject(row)); o && DossierRowKey(*o) == key) {
-                sg->SelectRow(row);
-                object = o;
-            }
-        if (!object)
-            sg->setCurrentIndex({});
-    }
+    // the picked object found again by its key, so that a command acts on
+    // it as the list holds it now; none when it is gone.
+    if (object && ObjectGivenUp(object))
+        object = PickAgain(key, sg->currentIndex().row());
     if (!object)
         RaiseError(QString::fromUtf16(u"Zaznacz na liście jakiś element!"));
     return object;
+}
+
+TVqxCommonObject *TeCRM_DossierKlienta::PickAgain(const QString &key, int near)
+{
+    Refresh();
+    const TDocumentIdentity document =
+        key.startsWith(u'D') ? TDocumentIdentity::FromText(key.mid(1)) : TDocumentIdentity{};
+    const int best = key.startsWith(u'D') ? document.BestMatch() : 1;
+    const TVqxGridModel &model = sg->Model();
+    const int row = RowAnsweringBest(near, model.FirstBodyRow(), model.LastBodyRow(), best, [&](int at) {
+        const auto *o = dynamic_cast<const TVqxCommonObject *>(sg->RowObject(at));
+        return o ? DossierRowMatch(key, document, *o) : 0;
+    });
+    auto *found = row >= 0 ? dynamic_cast<TVqxCommonObject *>(sg->RowObject(row)) : nullptr;
+    if (found)
+        sg->SelectRow(row);
+    else
+        sg->setCurrentIndex({});
+    return found;
+}
+
+void TeCRM_DossierKlienta::sgAnchorClick(int row)
+{
+    auto *object = dynamic_cast<TVqxCommonObject *>(GridRowObject(sg, row));
+    if (!object)
+        return;
+    const QString key = DossierRowKey(*object);
+    if (tVqxList *list = !ObjectGivenUp(object) ? StoringList(*object) : nullptr;
+        list && !list->NotLoaded() && !list->FileName.isEmpty())
+        list->Count();
+    // A row listed before its list was read again: listed anew with the row
+    // found again picked; the link is followed again by the user on the row
+    // as it is now.
+    if (ObjectGivenUp(object)) {
+        PickAgain(key, row);
+        return;
+    }
+    object->PokazSzczegoly();
 }
 
 void TeCRM_DossierKlienta::bInfoClick() { Selected()->PokazSzczegoly(); }

@@ -27,6 +27,8 @@ public:
     void bZmienClick();
     void bDrukujClick();
     void bDrukujWykazClick();
+    // The link of a row: the object's details.
+    void sgAnchorClick(int row);
     const TDane &Party() const { return m_party; }
     qsizetype Count() const { return m_items.size(); }
 
@@ -41,7 +43,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The picked object as its list holds it now (another copy's change of
+    // its file read first); the error of no pick when there is none or it
+    // is gone.
     TVqxCommonObject *Selected();
+    // Lists anew and picks the row of the key (DossierRowKey) answering best,
+    // the nearest to near among equals; nothing picked when none answers.
+    TVqxCommonObject *PickAgain(const QString &key, int near);
     TDane m_party;
     TStringsWithObjects m_items;
     bool m_shown = false;

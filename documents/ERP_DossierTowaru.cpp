@@ -7,6 +7,7 @@
 #include "core/TextMarkup.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
+#include "documents/DocumentIdentity.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/GoodsLookup.h"
@@ -25,7 +26,6 @@
 #include <QStringBuilder>
 
 #include <memory>
-#include <typeinfo>
 
 namespace {
 
@@ -152,15 +152,67 @@ TTowaryItem *TeERP_DossierTowaru::HeldTowar()
     return m_towar;
 }
 
+namespace {
+
+// A dossier row's key: the line's place among its document's lines, its
+// code (by its length, as it may hold any character), then its document's
+// identity (TDocumentIdentity's text).
+struct TDossierLineKey {
+    qsizetype Place = -1;
+    QString Code;
+    TDocumentIdentity Document;
+
+    static TDossierLineKey Read(const QString &key)
+    {
+        TDossierLineKey read;
+        const qsizetype a = key.indexOf(u'\x1f');
+        const qsizetype b = a < 0 ? -1 : key.indexOf(u'\x1f', a + 1);
+        bool placeRead = false, lengthRead = false;
+        const qsizetype place = b < 0 ? -1 : key.left(a).toLongLong(&placeRead);
+        const qsizetype length = b < 0 ? -1 : key.mid(a + 1, b - a - 1).toLongLong(&lengthRead);
+        if (!placeRead || !lengthRead || length < 0 || b + 1 + length > key.size())
+            return read;
+        read.Place = place;
+        read.Code = key.mid(b + 1, length);
+        read.Document = TDocumentIdentity::FromText(key.mid(b + 1 + length));
+        return read;
+    }
+};
+
+} // namespace
+
 QString TeERP_DossierTowaru::RowKey(const tVqxObject &object) const
 {
     const auto *line = dynamic_cast<const TTowaryItem *>(&object);
     TCustomFaktura *d = line ? line->Document() : nullptr;
     if (!d)
         return {};
-    const qsizetype at = d->Pozycje().IndexOf(line);
-    return d->Number() % u'\x1f' % QString::number(double(d->IssueDate()), 'g', 17) % u'\x1f' %
-           QLatin1StringView(typeid(*d).name()) % u'\x1f' % QString::number(at) % u'\x1f' % line->Code();
+    const QString code = line->Code();
+    return QString::number(d->Pozycje().IndexOf(line)) % u'\x1f' % QString::number(code.size()) % u'\x1f' % code %
+           TDocumentIdentity::Of(*d).Text();
+}
+
+int TeERP_DossierTowaru::RowMatch(const QString &key, const tVqxObject &object) const
+{
+    const auto *line = dynamic_cast<const TTowaryItem *>(&object);
+    TCustomFaktura *d = line ? line->Document() : nullptr;
+    if (!d)
+        return 0;
+    const TDossierLineKey wanted = TDossierLineKey::Read(key);
+    if (line->Code() != wanted.Code)
+        return 0;
+    // The document first: a line of another document answers not at all,
+    // whatever its number, date and place; then the line's place (a
+    // document may carry the item on several lines).
+    const int document = wanted.Document.Match(*d);
+    if (document == 0)
+        return 0;
+    return 2 * document + (d->Pozycje().IndexOf(line) == wanted.Place ? 1 : 0);
+}
+
+int TeERP_DossierTowaru::BestRowMatch(const QString &key) const
+{
+    return 2 * TDossierLineKey::Read(key).Document.BestMatch() + 1;
 }
 
 QString TeERP_DossierTowaru::SelectionError() const { return QStringLiteral(u"Zaznacz na liście jakiś dokument!"); }
@@ -237,14 +289,19 @@ void TeERP_DossierTowaru::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     row.SetCell(9, kCellRight % EscapeMarkup(d->FormatAmount(m_value)));
 }
 
-TTowaryItem *TeERP_DossierTowaru::SelectedLine()
+void TeERP_DossierTowaru::ReadListsAsStored()
 {
-    // Another copy's change of a file is read first: its lines are then
-    // listed anew (SelectedObject) before a command acts on one.
     for (tVqxList *list : {WarehouseNotesList(), PurchasesList(), InvoicesList(), InvoiceArchiveList(),
                            RrInvoicesList()})
         if (list && !list->NotLoaded())
             list->Count();
+}
+
+TTowaryItem *TeERP_DossierTowaru::SelectedLine()
+{
+    // Another copy's change of a file is read first: its lines are then
+    // listed anew (SelectedObject) before a command acts on one.
+    ReadListsAsStored();
     auto *line = dynamic_cast<TTowaryItem *>(SelectedObject());
     if (!line || !line->Document())
         RaiseError(SelectionError());
@@ -275,6 +332,7 @@ void TeERP_DossierTowaru::bDrukujWykazClick()
 
 void TeERP_DossierTowaru::sgAnchorClick(int row, const QString &link)
 {
+    ReadListsAsStored();
     auto *line = dynamic_cast<TTowaryItem *>(GridRowObject(sg, row));
     // A row listed before its list was read again: listed anew, the link
     // followed again by the user on the row as it is now.

@@ -45,15 +45,22 @@ protected:
     tVqxList *List() const override { return nullptr; }
     // Its rows are all it holds of the documents' lists (the goods item is
     // found again by its code): a list read again is listed anew, the
-    // picked line found again by its document's kind, number and date of
-    // issue and its place among the document's lines.
+    // picked line found again by its document's identity (its key: two
+    // suppliers' documents of one number and date are two documents), then
+    // by its place among the document's lines; a line whose document is
+    // gone is picked no more.
     bool FindsRowsAgain() const override { return true; }
     QString RowKey(const tVqxObject &object) const override;
+    int RowMatch(const QString &key, const tVqxObject &object) const override;
+    int BestRowMatch(const QString &key) const override;
     void CollectItems(TStringsWithObjects &strings) override;
     void AfterFill() override;
     QString SelectionError() const override;
 
 private:
+    // Each list of the dossier that was read, read again when another copy
+    // changed its file (its lines then given up and listed anew).
+    void ReadListsAsStored();
     TTowaryItem *SelectedLine();
 
     // The item as its goods list holds it now (found again by code when the

@@ -179,7 +179,7 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
             [this](const QPoint &at) { pmZamowienia->popup(sg->mapToGlobal(at)); });
 }
 
-void TeModulZamowienia::Wyjcie1Click() { close(); }
+void TeModulZamowienia::Wyjcie1Click() { LeaveModule(*this); }
 
 tVqxList *TeModulZamowienia::List() const { return CustomerOrdersList(); }
 

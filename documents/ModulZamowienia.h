@@ -44,7 +44,8 @@ public:
     void MenuItem16Click();
     void bSkopiujClick();
     void Patnoci1Click();
-    // Closes the module, as its window's close box does.
+    // Leaves the module as the start tab does (LeaveModule): the start page
+    // shown, the orders' file unlocked, the module's tab opening it anew.
     void Wyjcie1Click();
 
     QLineEdit *eKlient;

@@ -576,7 +576,8 @@ TEST_F(Zamowienia, CopyOfAFulfilledOrderIsPendingWithTheNextFreeNumber)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
-// "Wyjście" of the module's menu closes its form, as the other modules' do.
+// "Wyjście" of the module's menu takes the module out of the host panel, as
+// the start tab does: its form goes and the orders' file is unlocked.
 TEST_F(Zamowienia, TheExitItemClosesTheModule)
 {
     Order(QStringLiteral("Zam/1/2007"), {{"1", "100", 22}});
@@ -586,8 +587,11 @@ TEST_F(Zamowienia, TheExitItemClosesTheModule)
     QAction *exit = m->pmZamowienia->findChild<QAction *>(QStringLiteral("Wyjcie1"));
     ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->text(), QStringLiteral(u"Wyjście"));
+    ASSERT_TRUE(CustomerOrdersList()->Locked);
     exit->trigger();
     EXPECT_FALSE(m->isVisible());
+    EXPECT_NE(EmbeddedForm(), m);
+    EXPECT_FALSE(CustomerOrdersList()->Locked);
     EXPECT_TRUE(seam.AllAnswered());
 }
 

@@ -18,7 +18,10 @@
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "data/RetiredObjects.h"
+#include "documents/CRM_DossierKlienta.h"
 #include "documents/DocumentLists.h"
+#include "documents/DocumentsParts.h"
+#include "documents/ERP_DossierTowaru.h"
 #include "documents/Faktura.h"
 #include "documents/GoodsLookup.h"
 #include "documents/MojCennik.h"
@@ -1015,3 +1018,217 @@ TEST_F(HeldObjects, WhatAListGaveUpIsFreedOnceNothingHoldsIt)
     EXPECT_EQ(TicksUntilFreed(), 0);
 }
 
+
+namespace {
+
+// The dossiers that list documents, and what another copy does to the
+// purchases' file between the user's pick and the command.
+enum class TDossier { Goods, Client };
+enum class TOtherCopy {
+    EntersAtTop,    // a purchase of the goods entered before the others
+    DeletesAnother, // the purchase listed first deleted
+    ChangesPicked,  // the picked purchase's quantity changed
+    DeletesPicked,  // the picked purchase deleted
+};
+struct TDossierPickCase {
+    const char *name;
+    TDossier dossier;
+    TOtherCopy other;
+};
+const TDossierPickCase kDossierPickCases[] = {
+    {"the goods dossier, a purchase entered at the top", TDossier::Goods, TOtherCopy::EntersAtTop},
+    {"the goods dossier, the first purchase deleted", TDossier::Goods, TOtherCopy::DeletesAnother},
+    {"the goods dossier, the picked purchase changed", TDossier::Goods, TOtherCopy::ChangesPicked},
+    {"the goods dossier, the picked purchase deleted", TDossier::Goods, TOtherCopy::DeletesPicked},
+    {"the client dossier, a purchase entered at the top", TDossier::Client, TOtherCopy::EntersAtTop},
+    {"the client dossier, the first purchase deleted", TDossier::Client, TOtherCopy::DeletesAnother},
+    {"the client dossier, the picked purchase changed", TDossier::Client, TOtherCopy::ChangesPicked},
+    {"the client dossier, the picked purchase deleted", TDossier::Client, TOtherCopy::DeletesPicked},
+};
+
+// A supplier of the dossier cases: A and B two branches of one firm (one
+// NIP, each numbering its own documents), C another firm.
+TDane DossierSupplier(const QString &name)
+{
+    TDane d;
+    d.Nazwa = d.Firma = name;
+    d.Kod = QStringLiteral("45-001");
+    d.Miasto = QStringLiteral("Opole");
+    d.NIP = name == QStringLiteral("Dostawca C") ? QStringLiteral("754-00-11-222") : QStringLiteral("526-10-40-828");
+    return d;
+}
+
+// The data set's flour in the first warehouse; nullptr when it is not there.
+TTowaryItem *Flour()
+{
+    tVqxList *goods = WarehouseList(1);
+    for (qsizetype i = 0; goods && i < goods->Count(); ++i)
+        if (auto *t = dynamic_cast<TTowaryItem *>(goods->GetItem(i)); t && t->Name() == QString::fromUtf16(u"Mąka"))
+            return t;
+    return nullptr;
+}
+
+// A purchase of flour (kg at 3,00) from the supplier, issued today.
+TFakturaZakupowa *FlourPurchase(const QString &number, const QString &supplier, int kg)
+{
+    auto *d = new TFakturaZakupowa;
+    d->SetVatInvoice(true);
+    d->SetNumber(number);
+    d->SetIssueDate(Today());
+    d->SetSaleDate(Today());
+    d->DaneKontrahenta = DossierSupplier(supplier);
+    TPozycjaFields f;
+    f.Name = QString::fromUtf16(u"Mąka");
+    f.Code = Flour()->Code();
+    f.Unit = QStringLiteral("kg");
+    f.Quantity = Money::FromInteger(kg);
+    f.Price = Money::FromInteger(3);
+    f.VatRate = Money::FromInteger(22);
+    d->AddPozycja(f);
+    return d;
+}
+
+// The supplier's name of a purchase; empty for anything else.
+QString SupplierOf(const tVqxObject *object)
+{
+    const auto *d = dynamic_cast<const TFakturaZakupowa *>(object);
+    return d ? static_cast<const TDane &>(d->DaneKontrahenta).Nazwa : QString();
+}
+
+// The document of a dossier row: the line's document (the goods dossier),
+// the row's object (the client dossier).
+const tVqxObject *RowDocument(const tVqxObject *row)
+{
+    if (const auto *line = dynamic_cast<const TTowaryItem *>(row))
+        return line->Document() ? line->Document()->AsObject() : nullptr;
+    return row;
+}
+
+} // namespace
+
+// The goods dossier of flour and the dossier of supplier B list C/5/2007 of
+// supplier C and two purchases 1/07/2007 of the same date, one of branch A
+// and one of branch B (two suppliers numbering alike); the user picks B's.
+// Another copy then stores the purchases' file: a purchase entered at the
+// top, the first one deleted, B's changed, B's deleted. "Edytuj dokument"
+// edits B's purchase as the file now holds it (found by its key, not by its
+// number and date, which A's shares), or, B's gone, edits nothing and says
+// that nothing is picked, no row picked after.
+TEST_F(HeldObjects, TheDossiersActOnThePickedDocumentAfterAnotherCopysChangeOrNone)
+{
+    tVqxList *purchases = PurchasesList();
+    ASSERT_NE(purchases, nullptr);
+    TTowaryItem *flour = Flour();
+    ASSERT_NE(flour, nullptr);
+    {
+        // A sale of flour after the purchases.
+        TFaktura *sale = Document<TFaktura>(InvoicesList(), QStringLiteral("FV/1/2007"), {0, 14});
+        TPozycjaFields f;
+        f.Name = flour->Name();
+        f.Code = flour->Code();
+        f.Unit = QStringLiteral("kg");
+        f.Quantity = Money::FromInteger(2);
+        f.Price = Money::FromInteger(5);
+        f.VatRate = Money::FromInteger(22);
+        sale->AddPozycja(f);
+    }
+    const QString number = QStringLiteral("1/07/2007");
+    TFakturaZakupowa *edited = nullptr;
+    const auto editing = DocumentsServices().EditDocument.Register([&edited](tVqxObject *document) {
+        edited = dynamic_cast<TFakturaZakupowa *>(document);
+        return false;
+    });
+    const auto restore = qScopeGuard([editing] { DocumentsServices().EditDocument.Register(editing); });
+    for (const TDossierPickCase &c : kDossierPickCases) {
+        SCOPED_TRACE(c.name);
+        // The purchases of the case: C's, A's and B's, in that order.
+        for (qsizetype i = purchases->Count() - 1; i >= 0; --i)
+            if (SupplierOf(purchases->GetItem(i)).startsWith(QStringLiteral("Dostawca")))
+                RetireObject(purchases->Remove(purchases->GetItem(i)));
+        purchases->Add(FlourPurchase(QStringLiteral("C/5/2007"), QStringLiteral("Dostawca C"), 1));
+        purchases->Add(FlourPurchase(number, QStringLiteral("Dostawca A"), 4));
+        auto *picked = FlourPurchase(number, QStringLiteral("Dostawca B"), 6);
+        purchases->Add(picked);
+        GuardedCall([] { SaveAllData(); });
+        const qint32 pickedKey = picked->RegisterKey();
+        ASSERT_NE(pickedKey, 0);
+
+        std::unique_ptr<TVqxForm> dossier;
+        TVqxGrid *grid = nullptr;
+        std::function<void()> edit;
+        QString noPick;
+        if (c.dossier == TDossier::Goods) {
+            auto *goods = CreateForm<TeERP_DossierTowaru>();
+            dossier.reset(goods);
+            goods->show();
+            goods->SetTowar(flour);
+            grid = goods->sg;
+            edit = [goods] { goods->bZmienClick(); };
+            noPick = QStringLiteral(u"%Zaznacz na liście jakiś dokument!");
+        } else {
+            auto *client = CreateForm<TeCRM_DossierKlienta>(DossierSupplier(QStringLiteral("Dostawca B")));
+            dossier.reset(client);
+            client->show();
+            grid = client->sg;
+            edit = [client] { client->bZmienClick(); };
+            noPick = QStringLiteral(u"%Zaznacz na liście jakiś element!");
+        }
+        Settle();
+        const TVqxGridModel &model = grid->Model();
+        int pickedRow = -1;
+        QStringList listed;
+        for (int row = model.FirstBodyRow(); row >= 0 && row <= model.LastBodyRow(); ++row) {
+            const tVqxObject *document = RowDocument(grid->RowObject(row));
+            listed << SupplierOf(document);
+            if (document == picked)
+                pickedRow = row;
+        }
+        ASSERT_GE(pickedRow, 0) << listed.join(u',').toStdString();
+        ASSERT_EQ(listed.count(QStringLiteral("Dostawca A")), 1) << listed.join(u',').toStdString();
+        grid->SelectRow(pickedRow);
+        grid->Click();
+        Settle();
+
+        ASSERT_NO_FATAL_FAILURE(AnotherCopyStores(purchases, [&](tVqxList &copy) {
+            const auto find = [&copy](const char16_t *supplier) -> tVqxObject * {
+                for (qsizetype i = 0; i < copy.RawCount(); ++i)
+                    if (SupplierOf(copy.RawItem(i)->AsObject()) == QString::fromUtf16(supplier))
+                        return copy.RawItem(i)->AsObject();
+                return nullptr;
+            };
+            switch (c.other) {
+            case TOtherCopy::EntersAtTop:
+                copy.Insert(0, FlourPurchase(QStringLiteral("D/1/2007"), QStringLiteral("Dostawca C"), 2));
+                break;
+            case TOtherCopy::DeletesAnother:
+                copy.Remove(find(u"Dostawca C")).reset();
+                break;
+            case TOtherCopy::ChangesPicked:
+                static_cast<TFakturaZakupowa *>(find(u"Dostawca B"))->Line(0)->SetQuantity(Money::FromInteger(7));
+                break;
+            case TOtherCopy::DeletesPicked:
+                copy.Remove(find(u"Dostawca B")).reset();
+                break;
+            }
+        }));
+
+        edited = nullptr;
+        const QStringList shown = recording->ShownBy([&] { GuardedCall(edit); });
+        if (c.other == TOtherCopy::DeletesPicked) {
+            EXPECT_EQ(edited, nullptr) << "edited the purchase of " << SupplierOf(edited).toStdString();
+            EXPECT_TRUE(shown.contains(noPick)) << shown.join(u'|').toStdString();
+            EXPECT_EQ(GridSelectedObject(grid), nullptr) << "no row picked";
+        } else {
+            ASSERT_NE(edited, nullptr) << shown.join(u'|').toStdString();
+            EXPECT_EQ(SupplierOf(edited), QStringLiteral("Dostawca B")) << "the purchase picked, no other";
+            EXPECT_EQ(edited->RegisterKey(), pickedKey);
+            EXPECT_GE(purchases->IndexOf(edited), 0) << "the purchase as the file holds it now";
+            EXPECT_EQ(edited->Line(0)->Quantity(),
+                      Money::FromInteger(c.other == TOtherCopy::ChangesPicked ? 7 : 6));
+            EXPECT_EQ(RowDocument(GridSelectedObject(grid)), edited) << "its row picked";
+        }
+        dossier->hide();
+        dossier.reset();
+        Settle();
+    }
+}

@@ -52,8 +52,6 @@ struct TEngine {
     std::unique_ptr<TPrintPageDevice> Device;
     std::unique_ptr<QPainter> Canvas;
     std::vector<std::unique_ptr<TPrintPage>> LastPages;
-    int EndedPrintouts = 0;
-    TPrintoutWatcher PrintoutWatcher;
     int TextAlign = 0;
     bool CursorSet = false;
     TPreviewRunner Preview = nullptr;
@@ -166,19 +164,6 @@ TPrintState &PrintState() { return Engine().State; }
 QPainter *PrintCanvas() { return Engine().Canvas.get(); }
 
 const std::vector<std::unique_ptr<TPrintPage>> &LastPrintoutPages() { return Engine().LastPages; }
-
-int EndedPrintoutCount() { return Engine().EndedPrintouts; }
-void CountEndedPrintout(const QString &title)
-{
-    ++Engine().EndedPrintouts;
-    if (Engine().PrintoutWatcher)
-        Engine().PrintoutWatcher(title);
-}
-
-TPrintoutWatcher WatchEndedPrintouts(TPrintoutWatcher watcher)
-{
-    return std::exchange(Engine().PrintoutWatcher, std::move(watcher));
-}
 
 void SetPreviewRunner(TPreviewRunner runner) { Engine().Preview = runner; }
 void SetPrinterDialogRunner(TPrinterDialogRunner runner) { Engine().Dialog = runner; }

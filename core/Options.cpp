@@ -670,47 +670,16 @@ void LoadExeOptions()
 
 namespace {
 
-struct TOptionsSaveOrder {
-    TOptionsSaveGate Gate = nullptr;
-    bool HeldBack = false;
-    bool InGate = false;
-};
-
-TOptionsSaveOrder &optionsSaveOrder()
-{
-    static TOptionsSaveOrder value;
-    return value;
-}
-
 void WriteOptionsRecord();
 
 } // namespace
 
-void SetOptionsSaveGate(TOptionsSaveGate gate) { optionsSaveOrder().Gate = gate; }
-
-bool OptionsSaveHeldBack() { return optionsSaveOrder().HeldBack; }
-
 void SaveOptions()
 {
-    TOptionsSaveOrder &order = optionsSaveOrder();
-    // A save started by the gate itself writes at once.
-    if (order.Gate && !order.InGate) {
-        order.InGate = true;
-        bool open = false;
-        try {
-            open = order.Gate();
-        } catch (...) {
-            order.InGate = false;
-            throw;
-        }
-        order.InGate = false;
-        if (!open) {
-            order.HeldBack = true;
-            return;
-        }
-    }
+    if (!OptionsSaveGateOpen())
+        return;
     WriteOptionsRecord();
-    order.HeldBack = false;
+    NoteOptionsRecordWritten();
 }
 
 namespace {
@@ -761,7 +730,7 @@ void FinishOptions()
     // The last chance: written even when a data list could not be saved
     // (the user was told), so that no setting of the run is lost.
     WriteOptionsRecord();
-    optionsSaveOrder().HeldBack = false;
+    NoteOptionsRecordWritten();
 }
 
 TPaleta BuiltInPalette() { return TPaleta{}; }

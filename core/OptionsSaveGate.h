@@ -17,3 +17,11 @@ void SetOptionsSaveGate(TOptionsSaveGate gate);
 // Whether a SaveOptions was held back, so the record on disk is older than
 // the one in memory.
 bool OptionsSaveHeldBack();
+
+// For SaveOptions and FinishOptions of core/Options.cpp:
+// Runs the gate (unless none is installed, or this save was started by the
+// gate itself) and answers whether the record may be written now; when not,
+// the save is noted as held back. An error of the gate passes on.
+bool OptionsSaveGateOpen();
+// The record was written: nothing is held back any more.
+void NoteOptionsRecordWritten();

@@ -17,6 +17,7 @@
 
 #include <QString>
 
+class TSharedDane;
 class tVqxStream;
 
 // ---- Stored form ---------------------------------------------------------
@@ -42,6 +43,11 @@ void WriteDane(const TDane &dane, tVqxStream &stream);
 //   empty NIP takes euNIP.
 // Raises EReadError when the stream ends early.
 void ReadDane(TDane &dane, tVqxStream &stream);
+// The same for a party kept inside a business object (data/SharedParty.h): a
+// record equal in its bytes to one read lately shares that one's body.
+void ReadDane(TSharedDane &dane, tVqxStream &stream);
+// Writes a kept party as WriteDane of a record does, from the kept texts.
+void WriteDane(const TSharedDane &dane, tVqxStream &stream);
 
 // ---- Registry form -------------------------------------------------------
 

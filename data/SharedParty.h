@@ -11,6 +11,9 @@
 // reference to the kept text, good while the body is) or Text; the whole
 // record is made on request: Get, *, and the conversion to TDane (which
 // binds to const TDane & parameters and local references).
+//
+// Its stored form is read and written by ReadDane and WriteDane of
+// data/PartyRecord.h.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 
@@ -18,8 +21,6 @@
 #include <QSharedData>
 
 #include <memory>
-
-class tVqxStream;
 
 // Every field of a party as a reference to the field kept by a party body,
 // as TSharedDane's -> hands them out.
@@ -122,9 +123,3 @@ public:
 private:
     QExplicitlySharedDataPointer<TBody> m_body;
 };
-
-// Reads the stored party (as ReadDane of data/PartyRecord.h does); a record
-// equal in its bytes to one read lately shares that one's body.
-void ReadDane(TSharedDane &dane, tVqxStream &stream);
-// Writes it as WriteDane of data/PartyRecord.h does, from the kept texts.
-void WriteDane(const TSharedDane &dane, tVqxStream &stream);

@@ -3,7 +3,8 @@
 //
 // Backups of an identity and of the program folder are cabinet archives; the
 // pack and unpack routines (net/CabPack.h) and the backup commands fill a
-// TCABFile's list of files and call it. Archives are made and read by libgcab.
+// TCABFile's list of files and call it. Archives are made and read by libgcab
+// (the reading in net/CabReading.h, the writing in net/CabWriting.h).
 //
 // Writing: one cabinet, never split, all files in one cabinet folder,
 // compressed with MSZIP (or stored with typNone). LZX is read but not
@@ -94,6 +95,9 @@ void SetCabWritingHook(std::function<void(const std::function<bool()> &stopped)>
 // The same for the thread that unpacks an archive (TCABFile::ExtractAll,
 // ExtractFile), called before it writes anything.
 void SetCabExtractingHook(std::function<void(const std::function<bool()> &stopped)> hook);
+// The hooks set, as the writing and the unpacking call them.
+const std::function<void(const std::function<bool()> &stopped)> &CabWritingHook();
+const std::function<void(const std::function<bool()> &stopped)> &CabExtractingHook();
 
 // Test seam: called at each of the last steps of making an archive (the
 // temporary file flushed, its rename to the archive's name, the folder

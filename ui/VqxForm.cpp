@@ -255,62 +255,7 @@ void TVqxForm::SetModalResult(int modalResult)
     }
 }
 
-namespace {
-
-// The forms shown modally as steps that run now, the outermost first.
-int &stepFormsRunning()
-{
-    static int depth = 0;
-    return depth;
-}
-
-// A form inside a step confirmed changes (or took a counter): their commit
-// waits for the end of the step around it.
-bool &commitWaitsForTheStep()
-{
-    static bool waits = false;
-    return waits;
-}
-
-} // namespace
-
-bool TVqxForm::StepFormRunning() { return stepFormsRunning() > 0; }
-void NoteCommitWaitsForTheStep() { commitWaitsForTheStep() = true; }
-
-namespace {
-
-std::vector<std::pair<int, std::function<void()>>> &modalRunEndedCalls()
-{
-    static std::vector<std::pair<int, std::function<void()>>> calls;
-    return calls;
-}
-
-} // namespace
-
-int AddModalRunEndedCall(std::function<void()> call)
-{
-    static int lastId = 0;
-    modalRunEndedCalls().emplace_back(++lastId, std::move(call));
-    return lastId;
-}
-
-void RemoveModalRunEndedCall(int id)
-{
-    auto &calls = modalRunEndedCalls();
-    calls.erase(std::remove_if(calls.begin(), calls.end(), [id](const auto &c) { return c.first == id; }),
-                calls.end());
-}
-
-void TellModalRunEnded()
-{
-    // A copy: a call may remove itself or another.
-    const auto calls = modalRunEndedCalls();
-    for (const auto &[id, call] : calls)
-        try {
-            call();
-        } catch (...) {
-        }
-}
+bool TVqxForm::StepFormRunning() { return StepFormsRunning() > 0; }
 
 int TVqxForm::ShowModal()
 {
@@ -323,10 +268,10 @@ int TVqxForm::ShowModal()
     int result = mrNone;
     // Inside a step (a form around this one, or a step committed whole at
     // its end) this form's end is not the step's: it commits nothing of it.
-    const bool inner = stepFormsRunning() > 0 || WholeStepUnderWay();
-    const bool outerStep = m_isStep && stepFormsRunning() == 0;
+    const bool inner = StepFormsRunning() > 0 || WholeStepUnderWay();
+    const bool outerStep = m_isStep && StepFormsRunning() == 0;
     if (outerStep)
-        commitWaitsForTheStep() = false;
+        TakeCommitWaitsForTheStep();
     // A form that asks before its changes are discarded can be left without
     // them: what the lists hold as it opens is noted, so that leaving it
     // without OK (Anuluj, Esc, its window's close) puts back what changed in
@@ -340,11 +285,7 @@ int TVqxForm::ShowModal()
     {
         // The counters a dialog takes wait for its end (TCommitStepScope).
         TCommitStepScope step;
-        struct TRunning {
-            bool Counted;
-            explicit TRunning(bool counted) : Counted(counted) { stepFormsRunning() += Counted; }
-            ~TRunning() { stepFormsRunning() -= Counted; }
-        } running(m_isStep);
+        TStepFormRun running(m_isStep);
         result = DialogSeam().RunModal(*this);
     }
     // What the dialog added, changed or deleted is on disk when it closes
@@ -354,11 +295,11 @@ int TVqxForm::ShowModal()
     if (inner) {
         // Committed with the step around it, at that step's end.
         if (toCommit)
-            commitWaitsForTheStep() = true;
+            NoteCommitWaitsForTheStep();
         return result;
     }
     // The step's end: also what a form inside it confirmed.
-    const bool waited = std::exchange(commitWaitsForTheStep(), false);
+    const bool waited = TakeCommitWaitsForTheStep();
     if (result != mrOk && takeBack) {
         // Left without OK: nothing of the step stays, in memory or on disk.
         DiscardStep(*takeBack, writesBegun);

@@ -20,8 +20,6 @@ namespace {
 
 const QString kZusCrLf = QStringLiteral("\r\n");
 
-QString ZusMonthName(TDateTime date) { return FormatDateTime(u"mmmm yyyy", date); }
-
 // A record's key in the book: the month its contributions are for.
 qint32 ZusRecordKey(const TSkladkiZUS &record)
 {
@@ -30,22 +28,6 @@ qint32 ZusRecordKey(const TSkladkiZUS &record)
 }
 
 TDateTime ZusKeyMonth(qint32 key) { return EncodeDate(key / 100, key % 100, 1); }
-
-bool PaidOn(const TSkladkiZUS &record) { return record.Paid() && record.PaymentDate() != 0; }
-
-// The records paid in the month of the date, in list order.
-std::vector<const TSkladkiZUS *> PaidInMonth(TDateTime date)
-{
-    std::vector<const TSkladkiZUS *> paid;
-    tVqxList &list = SkladkiZUSList();
-    const qsizetype count = list.Count();
-    for (qsizetype i = 0; i < count; ++i) {
-        auto *record = dynamic_cast<const TSkladkiZUS *>(list.RawItem(i));
-        if (record && PaidOn(*record) && IsSameMonth(record->PaymentDate(), date) && ZusRecordKey(*record) != 0)
-            paid.push_back(record);
-    }
-    return paid;
-}
 
 // Whether the month deducts contributions or books a Labour Fund entry.
 bool HoldsZusDeduction(const TMiesiacKsiazka &month)
@@ -74,13 +56,8 @@ bool StandsForZus(const TWpisKsiazki &legacy, const TWpisKsiazki &)
 // that lost an entry are added to others. The number of entries added.
 int StateZusMonth(TMiesiacKsiazka &month, TBookImportReport &report, std::set<TMiesiacKsiazka *> &others)
 {
-    const std::vector<const TSkladkiZUS *> paid = PaidInMonth(month.MonthStart());
-    TSkladkiZUS sum;
-    for (const TSkladkiZUS *record : paid)
-        for (const TSkladkaZUS which : {szEmerytalna, szRentowa, szChorobowa, szFunduszPracy, szZdrowotna,
-                                        szZdrowotnaOdl, szWypadkowa})
-            sum.SetAmount(which, sum.Amount(which) + record->Amount(which));
-    SetZusMonthAmounts(month, sum);
+    const std::vector<const TSkladkiZUS *> paid = SkladkiZUSPaidInMonth(month.MonthStart());
+    SetZusMonthAmounts(month, paid);
 
     TZassaneWpisyKsiazki entries(month, zwSkladkiZUS, report, StandsForZus,
                                  QStringLiteral(u"te same składki były wpisane drugi raz"));
@@ -94,7 +71,7 @@ int StateZusMonth(TMiesiacKsiazka &month, TBookImportReport &report, std::set<TM
         candidate->SetSource(zwSkladkiZUS);
         candidate->SetSourceKey(ZusRecordKey(*record));
         candidate->SetDescription(QStringLiteral(u"składka FP/FPŚP"));
-        candidate->SetRemarks(QStringLiteral("za ") + ZusMonthName(record->MonthStart()));
+        candidate->SetRemarks(QStringLiteral("za ") + SkladkiZUSMonthName(record->MonthStart()));
         candidate->Dane.Nazwa = QStringLiteral("ZUS");
         candidate->SetEntryDate(record->PaymentDate());
         candidate->SetEventDate(record->PaymentDate());
@@ -102,18 +79,18 @@ int StateZusMonth(TMiesiacKsiazka &month, TBookImportReport &report, std::set<TM
         candidate->SetImportedPrint(candidate->ImportPrint());
         added += entries.Take(ZusRecordKey(*record), std::move(candidate),
                               QStringLiteral(u"składki za %1 zapłacono %2: odlicza się je w miesiącu %3")
-                                  .arg(ZusMonthName(record->MonthStart()), FormatDateShort(record->PaymentDate()),
-                                       ZusMonthName(record->PaymentDate())));
+                                  .arg(SkladkiZUSMonthName(record->MonthStart()), FormatDateShort(record->PaymentDate()),
+                                       SkladkiZUSMonthName(record->PaymentDate())));
     }
     entries.RemoveNotTaken([](qint32 key) {
         const TSkladkiZUS *record = FindSkladkiZUS(ZusKeyMonth(key));
         if (!record)
-            return QStringLiteral(u"nie ma już składek za %1").arg(ZusMonthName(ZusKeyMonth(key)));
-        if (!PaidOn(*record))
-            return QStringLiteral(u"składki za %1 nie są zapłacone").arg(ZusMonthName(ZusKeyMonth(key)));
+            return QStringLiteral(u"nie ma już składek za %1").arg(SkladkiZUSMonthName(ZusKeyMonth(key)));
+        if (!SkladkiZUSPaid(*record))
+            return QStringLiteral(u"składki za %1 nie są zapłacone").arg(SkladkiZUSMonthName(ZusKeyMonth(key)));
         return QStringLiteral(u"składki za %1 zapłacono %2: odlicza się je w miesiącu %3")
-            .arg(ZusMonthName(ZusKeyMonth(key)), FormatDateShort(record->PaymentDate()),
-                 ZusMonthName(record->PaymentDate()));
+            .arg(SkladkiZUSMonthName(ZusKeyMonth(key)), FormatDateShort(record->PaymentDate()),
+                 SkladkiZUSMonthName(record->PaymentDate()));
     });
     others.insert(entries.OtherMonthsChanged().begin(), entries.OtherMonthsChanged().end());
     month.Changed();
@@ -140,17 +117,13 @@ int ImportZusDeduction(bool quiet, TMiesiacKsiazka *month, TBookImportReport *re
     TSkladkiZUS *previous = FindOrCreateSkladkiZUS(AddMonths(-1, month->MonthStart()), &made, &confirmed);
     if (!quiet && !(made ? confirmed : previous->Edytuj()))
         return 0;
-    const std::vector<const TSkladkiZUS *> paid = PaidInMonth(month->MonthStart());
+    const std::vector<const TSkladkiZUS *> paid = SkladkiZUSPaidInMonth(month->MonthStart());
     if (paid.empty() && !HoldsZusDeduction(*month)) {
         if (quiet)
             return 0;
-        if (!PaidOn(*previous))
+        if (!SkladkiZUSPaid(*previous))
             RaiseError(QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
-        UiHooks().MessageDialog(QStringLiteral(u"%W miesiącu %1 nie zapłacono żadnych składek ZUS, więc nie ma czego "
-                                               u"odliczyć. Składki za %2 zapłacono %3: odlicza się je w miesiącu %4.")
-                                    .arg(ZusMonthName(month->MonthStart()), ZusMonthName(previous->MonthStart()),
-                                         FormatDateShort(previous->PaymentDate()),
-                                         ZusMonthName(previous->PaymentDate())));
+        UiHooks().MessageDialog(SkladkiZUSPaidElsewhereText(month->MonthStart(), *previous));
         return 0;
     }
 
@@ -173,18 +146,7 @@ int ImportZusDeduction(bool quiet, TMiesiacKsiazka *month, TBookImportReport *re
     GetKsiazka().ComputeMonth(month);
     month->Changed();
     if (!quiet) {
-        QStringList deducted;
-        for (const TSkladkiZUS *record : paid)
-            deducted << QStringLiteral(u"- za %1, zapłacone %2: społeczne %3, zdrowotna do odliczenia %4, FP %5")
-                            .arg(ZusMonthName(record->MonthStart()), FormatDateShort(record->PaymentDate()),
-                                 MoneyToText(record->SocialTotal()), MoneyToText(record->Amount(szZdrowotnaOdl)),
-                                 MoneyToText(record->LabourFundTotal()));
-        QString text = deducted.isEmpty()
-                           ? QStringLiteral(u"%W miesiącu %1 nie zapłacono żadnych składek ZUS: nic nie odliczam.")
-                                 .arg(ZusMonthName(month->MonthStart()))
-                           : QStringLiteral(u"%Odliczyłem składki ZUS zapłacone w miesiącu %1:")
-                                     .arg(ZusMonthName(month->MonthStart())) +
-                                 kZusCrLf + deducted.join(kZusCrLf);
+        QString text = SkladkiZUSDeductedText(month->MonthStart(), paid);
         if (!told.IsEmpty())
             text += kZusCrLf + kZusCrLf + told.Text();
         UiHooks().MessageDialog(text);

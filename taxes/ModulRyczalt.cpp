@@ -290,19 +290,40 @@ void TeModulRyczalt::bZassijZUSClick()
     TMiesiacRyczalt *month = GetRyczalt().FindMonth(true, CurrentDate());
     if (month->Closed())
         RaiseError(kRyczaltMonthClosed);
-    // The contributions paid for the previous month are deducted in this one.
-    TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, CurrentDate()));
-    if (!record)
-        RaiseError(QStringLiteral(u"Nie ma składek za ten miesiąc!") + kCrLfText +
-                   QStringLiteral(u"Ustaw składki w rejestrze składek ZUS."));
-    if (!EditSkladkiZUS(record))
+    // The previous month's contributions are the ones usually paid in this
+    // one: their record is offered first. A record made now was just offered
+    // to the user: Anuluj on its message or its dialog ends the command as a
+    // cancelled dialog does, and a confirmed one is not asked again.
+    bool made = false;
+    bool confirmed = false;
+    TSkladkiZUS *previous = FindOrCreateSkladkiZUS(AddMonths(-1, CurrentDate()), &made, &confirmed);
+    if (!(made ? confirmed : EditSkladkiZUS(previous)))
         return;
-    if (!record->Paid() || record->PaymentDate() == 0)
-        RaiseError(QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
-    month->TakeZusContributions(*record);
-    GetRyczalt().RecalcMonth(month);
+    // What is deducted is what was paid in the month, whatever month it is
+    // for: a late payment lands in the month (and the year) it was made.
+    if (SkladkiZUSPaidInMonth(month->MonthStart()).empty() && !month->HoldsZusContributions()) {
+        if (!SkladkiZUSPaid(*previous))
+            RaiseError(QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
+        UiHooks().MessageDialog(SkladkiZUSPaidElsewhereText(month->MonthStart(), *previous));
+        return;
+    }
+    TRyczalt::TZusRestated others;
+    const std::vector<const TSkladkiZUS *> paid = GetRyczalt().DeductZusPaidInMonth(*month, &others);
     RefreshList();
-    month->Changed();
+    QString text = SkladkiZUSDeductedText(month->MonthStart(), paid);
+    for (const TMiesiacRyczalt *other : std::as_const(others.Restated))
+        text += kCrLfText + kCrLfText +
+                QStringLiteral(u"Przeliczyłem też miesiąc %1: odlicza teraz składki ZUS w nim zapłacone, "
+                               u"odliczenie ZUS %2, podatek do zapłaty %3.")
+                    .arg(SkladkiZUSMonthName(other->MonthStart()),
+                         MoneyToText(other->Mc(LumpSum::ZusDeduction)),
+                         MoneyToText(other->Mc(LumpSum::TaxDue)));
+    for (const TMiesiacRyczalt *other : std::as_const(others.ClosedLeft))
+        text += kCrLfText + kCrLfText +
+                QStringLiteral(u"Miesiąc %1 jest zamknięty i odlicza inne składki ZUS niż w nim zapłacone. Aby go "
+                               u"poprawić, otwórz go z powrotem i zassij w nim składki ZUS.")
+                    .arg(SkladkiZUSMonthName(other->MonthStart()));
+    UiHooks().MessageDialog(text);
 }
 
 void TeModulRyczalt::Przeliczmiesic1Click()

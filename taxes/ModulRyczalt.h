@@ -2,7 +2,7 @@
 // The lump-sum module (module 231): one month of the lump-sum register at a
 // time, its revenue entries in the grid with the six categories, the month's
 // figures (recomputed on every refresh while the month is open), the import
-// of sales documents and of the previous month's paid ZUS contributions,
+// of sales documents and of the ZUS contributions paid in the month,
 // entries typed, edited, struck out, deleted and reordered, closing and
 // reopening, the tax and ZUS transfers, the printouts and, in December, the
 // PIT-28 and PIT-28A data.

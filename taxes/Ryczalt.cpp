@@ -265,6 +265,21 @@ void TMiesiacRyczalt::TakeZusContributions(const TSkladkiZUS &contributions)
     SetZusMonthAmounts(*this, contributions);
 }
 
+void TMiesiacRyczalt::TakeZusContributions(const std::vector<const TSkladkiZUS *> &records)
+{
+    SetZusMonthAmounts(*this, records);
+}
+
+bool TMiesiacRyczalt::HoldsZusContributions() const
+{
+    using Z = TZusMonthField;
+    for (const Z::Slot value : {Z::zmZdrowotna, Z::zmZdrowotnaOdl, Z::zmChorobowa, Z::zmEmerytalna, Z::zmRentowa,
+                                Z::zmFunduszPracy, Z::zmWypadkowa, Z::zmKonto51, Z::zmKonto52, Z::zmKonto53})
+        if (Mc(value) != Money())
+            return true;
+    return false;
+}
+
 QString TMiesiacRyczalt::SettlementMarkup() const
 {
     // n: an amount named in TLumpSumMonthAmount or TZusMonthField.
@@ -376,6 +391,36 @@ void TRyczalt::RecalcMonth(TMiesiacRyczalt *month)
             m.Mc(Z::zmEmerytalna) + m.Mc(Z::zmRentowa) + m.Mc(Z::zmChorobowa) + m.Mc(Z::zmWypadkowa));
     m.SetMc(LumpSum::NetRevenue, m.Mc(LumpSum::Revenue) - m.Mc(LumpSum::ZusDeduction));
     m.ComputeTax();
+}
+
+std::vector<const TSkladkiZUS *> TRyczalt::DeductZusPaidInMonth(TMiesiacRyczalt &month, TZusRestated *others)
+{
+    if (month.Closed())
+        return {};
+    const std::vector<const TSkladkiZUS *> paid = SkladkiZUSPaidInMonth(month.MonthStart());
+    month.TakeZusContributions(paid);
+    RecalcMonth(&month);
+    month.Changed();
+    const int firstYear = YearOf(month.MonthStart()) - 1;
+    for (qsizetype i = 0; i < MonthCount(); ++i) {
+        TMiesiacRyczalt *other = MonthAt(i);
+        if (!other || other == &month || !other->HoldsZusContributions())
+            continue;
+        const std::vector<const TSkladkiZUS *> otherPaid = SkladkiZUSPaidInMonth(other->MonthStart());
+        if (ZusMonthAmountsEqual(*other, otherPaid))
+            continue;
+        if (other->Closed()) {
+            if (others && YearOf(other->MonthStart()) >= firstYear)
+                others->ClosedLeft << other;
+            continue;
+        }
+        other->TakeZusContributions(otherPaid);
+        RecalcMonth(other);
+        other->Changed();
+        if (others)
+            others->Restated << other;
+    }
+    return paid;
 }
 
 // ---------------------------------------------------------------------------

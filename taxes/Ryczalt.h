@@ -47,6 +47,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class TCustomFaktura;
 class TMiesiacRyczalt;
@@ -201,9 +202,14 @@ public:
     // Whether an entry made by the import has the document's number (exact
     // text). Hand-made entries never count.
     bool ContainsDocument(const TCustomFaktura &document) const;
-    // The previous month's paid contributions taken in: mc[42] .. mc[49] and
-    // the three account sums mc[71] .. mc[73].
+    // The record's contributions taken in: mc[42] .. mc[49] and the three
+    // account sums mc[71] .. mc[73].
     void TakeZusContributions(const TSkladkiZUS &contributions);
+    // The records' contributions added up and taken in the same way (all
+    // zero for none).
+    void TakeZusContributions(const std::vector<const TSkladkiZUS *> &records);
+    // Whether any of the ZUS amounts is set.
+    bool HoldsZusContributions() const;
 
     // The settlement page of the month in the print markup (data escaped).
     QString SettlementMarkup() const;
@@ -227,6 +233,21 @@ public:
     // the ZUS deduction, the revenue after it, then ComputeTax. Nothing for
     // nullptr or a closed month.
     void RecalcMonth(TMiesiacRyczalt *month);
+
+    // The ZUS deduction of the month: the contributions paid in it by their
+    // payment date, whatever month they are for (SkladkiZUSPaidInMonth; an
+    // unpaid record is deducted nowhere), added up into its ZUS amounts,
+    // then RecalcMonth. Every other open month that holds contributions
+    // other than those paid in it (a payment date corrected, or taken in
+    // the month after their month whatever day they were paid) is restated
+    // the same way, so that nothing is deducted twice; the closed months of
+    // the month's year and the year before that do so are left as they are.
+    // Returns the records deducted in the month; the months restated and the
+    // closed months left go to the lists given. Nothing for a closed month.
+    struct TZusRestated {
+        QList<TMiesiacRyczalt *> Restated, ClosedLeft;
+    };
+    std::vector<const TSkladkiZUS *> DeductZusPaidInMonth(TMiesiacRyczalt &month, TZusRestated *others = nullptr);
 
     // The year's data files of PIT-28 and PIT-28A for a date of December of
     // the year ("PIT-28 drukuje się tylko do rozliczenia rocznego, czyli za

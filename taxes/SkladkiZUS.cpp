@@ -62,6 +62,90 @@ void SetZusMonthAmounts(TMiesiacKsiazka &month, const TSkladkiZUS &record) { Set
 
 void SetZusMonthAmounts(TMiesiacRyczalt &month, const TSkladkiZUS &record) { SetZusAmounts(month, record); }
 
+namespace {
+
+constexpr TSkladkaZUS kZusContributions[] = {szEmerytalna, szRentowa,      szChorobowa, szFunduszPracy,
+                                             szZdrowotna,  szZdrowotnaOdl, szWypadkowa};
+
+// The records' contributions added up, each in its field.
+void SumZusRecords(TSkladkiZUS &sum, const std::vector<const TSkladkiZUS *> &records)
+{
+    for (const TSkladkiZUS *record : records)
+        for (const TSkladkaZUS which : kZusContributions)
+            sum.SetAmount(which, sum.Amount(which) + record->Amount(which));
+}
+
+} // namespace
+
+void SetZusMonthAmounts(TMiesiacKsiazka &month, const std::vector<const TSkladkiZUS *> &records)
+{
+    TSkladkiZUS sum;
+    SumZusRecords(sum, records);
+    SetZusAmounts(month, sum);
+}
+
+void SetZusMonthAmounts(TMiesiacRyczalt &month, const std::vector<const TSkladkiZUS *> &records)
+{
+    TSkladkiZUS sum;
+    SumZusRecords(sum, records);
+    SetZusAmounts(month, sum);
+}
+
+bool ZusMonthAmountsEqual(const TMiesiacRyczalt &month, const std::vector<const TSkladkiZUS *> &records)
+{
+    TSkladkiZUS sum;
+    SumZusRecords(sum, records);
+    using Z = TZusMonthField;
+    const std::pair<Z::Slot, TSkladkaZUS> fields[] = {
+        {Z::zmEmerytalna, szEmerytalna},     {Z::zmRentowa, szRentowa},     {Z::zmChorobowa, szChorobowa},
+        {Z::zmFunduszPracy, szFunduszPracy}, {Z::zmZdrowotna, szZdrowotna}, {Z::zmZdrowotnaOdl, szZdrowotnaOdl},
+        {Z::zmWypadkowa, szWypadkowa}};
+    for (const auto &[slot, which] : fields)
+        if (month.Mc(slot) != sum.Amount(which))
+            return false;
+    return true;
+}
+
+bool SkladkiZUSPaid(const TSkladkiZUS &record) { return record.Paid() && record.PaymentDate() != 0; }
+
+std::vector<const TSkladkiZUS *> SkladkiZUSPaidInMonth(TDateTime date)
+{
+    std::vector<const TSkladkiZUS *> paid;
+    tVqxList &list = SkladkiZUSList();
+    for (qsizetype i = 0, n = list.Count(); i < n; ++i) {
+        const TSkladkiZUS *record = recordAt(list, i);
+        if (record && SkladkiZUSPaid(*record) && IsSameMonth(record->PaymentDate(), date) &&
+            DateOf(record->MonthStart()).isValid())
+            paid.push_back(record);
+    }
+    return paid;
+}
+
+QString SkladkiZUSMonthName(TDateTime date) { return FormatDateTime(u"mmmm yyyy", date); }
+
+QString SkladkiZUSDeductedText(TDateTime month, const std::vector<const TSkladkiZUS *> &paid)
+{
+    if (paid.empty())
+        return QStringLiteral(u"%W miesiącu %1 nie zapłacono żadnych składek ZUS: nic nie odliczam.")
+            .arg(SkladkiZUSMonthName(month));
+    QStringList lines{
+        QStringLiteral(u"%Odliczyłem składki ZUS zapłacone w miesiącu %1:").arg(SkladkiZUSMonthName(month))};
+    for (const TSkladkiZUS *record : paid)
+        lines << QStringLiteral(u"- za %1, zapłacone %2: społeczne %3, zdrowotna do odliczenia %4, FP %5")
+                     .arg(SkladkiZUSMonthName(record->MonthStart()), FormatDateShort(record->PaymentDate()),
+                          MoneyToText(record->SocialTotal()), MoneyToText(record->Amount(szZdrowotnaOdl)),
+                          MoneyToText(record->LabourFundTotal()));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString SkladkiZUSPaidElsewhereText(TDateTime month, const TSkladkiZUS &offered)
+{
+    return QStringLiteral(u"%W miesiącu %1 nie zapłacono żadnych składek ZUS, więc nie ma czego odliczyć. Składki za "
+                          u"%2 zapłacono %3: odlicza się je w miesiącu %4.")
+        .arg(SkladkiZUSMonthName(month), SkladkiZUSMonthName(offered.MonthStart()),
+             FormatDateShort(offered.PaymentDate()), SkladkiZUSMonthName(offered.PaymentDate()));
+}
+
 QString TSkladkiZUS::GetKrotkaNazwa() const
 {
     return QStringLiteral(u"Składki ZUS za ") + FormatDateTime(u"mmmm yyyy", MonthStart());

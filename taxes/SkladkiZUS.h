@@ -2,8 +2,8 @@
 // The owner's own monthly ZUS contributions: one TSkladkiZUS per month in the
 // list of kind 53, "Składki ZUS.dat" (data folder). The book deducts
 // contributions in the month they were paid (by the payment date), the
-// lump-sum register a month's paid contributions in the following month;
-// the register module pays them by a ZUS transfer.
+// lump-sum register likewise; the register module pays them by a ZUS
+// transfer.
 //
 // A record keeps everything in the generic fields, read and written through
 // its accessors: the seven contributions (Amount) with their rates (Rate, in
@@ -11,6 +11,10 @@
 // reduced social base (kept as a number of złoty in a date field), remarks,
 // payment date, the month (its first day), due date, made automatically for
 // a month, paid.
+//
+// Both the book and the lump-sum register deduct a month's contributions in
+// the month they were paid, by the payment date, whatever month they are for
+// (contributions count when paid); SkladkiZUSPaidInMonth finds them for both.
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "data/GenericItems.h"
@@ -18,6 +22,7 @@
 #include <QList>
 
 #include <array>
+#include <vector>
 
 class TMiesiacKsiazka;
 class TMiesiacRyczalt;
@@ -138,6 +143,23 @@ TSkladkiZUS *FindSkladkiZUS(TDateTime date);
 // to dateTo (a bound of 0 is open), in list order.
 void FilterSkladkiZUS(QList<TSkladkiZUS *> &target, TDateTime dateTo, TDateTime dateFrom);
 
+// Whether the record is marked paid and has its payment date.
+bool SkladkiZUSPaid(const TSkladkiZUS &record);
+// The records with their month set that were paid (SkladkiZUSPaid) in the
+// date's month by their payment date, in list order: the contributions a
+// month of the book or of the lump-sum register deducts.
+std::vector<const TSkladkiZUS *> SkladkiZUSPaidInMonth(TDateTime date);
+// "mmmm yyyy" of the date, as the contributions' messages name a month.
+QString SkladkiZUSMonthName(TDateTime date);
+// The message of an import that deducted the records paid in the month:
+// "%Odliczyłem składki ZUS zapłacone w miesiącu …:" and one line per record,
+// or that none were paid in it.
+QString SkladkiZUSDeductedText(TDateTime month, const std::vector<const TSkladkiZUS *> &paid);
+// The message of an import into a month in which nothing was paid and that
+// deducts nothing: where the record offered (usually the previous month's)
+// is deducted instead. The record must be paid.
+QString SkladkiZUSPaidElsewhereText(TDateTime month, const TSkladkiZUS &offered);
+
 // Where a month of the book or of the lump-sum register keeps the ZUS
 // record's contributions (the same mega money fields in both).
 struct TZusMonthField {
@@ -159,6 +181,11 @@ struct TZusMonthField {
 // lump-sum register, each in its field above.
 void SetZusMonthAmounts(TMiesiacKsiazka &month, const TSkladkiZUS &record);
 void SetZusMonthAmounts(TMiesiacRyczalt &month, const TSkladkiZUS &record);
+// The same with the sums of the records' contributions (all zero for none).
+void SetZusMonthAmounts(TMiesiacKsiazka &month, const std::vector<const TSkladkiZUS *> &records);
+void SetZusMonthAmounts(TMiesiacRyczalt &month, const std::vector<const TSkladkiZUS *> &records);
+// Whether the month's contributions equal the sums of the records'.
+bool ZusMonthAmountsEqual(const TMiesiacRyczalt &month, const std::vector<const TSkladkiZUS *> &records);
 
 // A new record edited in the dialog, appended on OK.
 bool NewSkladkiZUS();

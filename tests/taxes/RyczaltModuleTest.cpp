@@ -1,5 +1,5 @@
 // The lump-sum module and its entry dialog: an entry typed in the dialog,
-// the previous month's ZUS contributions taken only when paid, the PIT
+// the ZUS contributions paid in the month deducted in it, the PIT
 // buttons of December, the closed month's refusals and the payments.
 #include "RyczaltTestSupport.h"
 
@@ -130,14 +130,27 @@ TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
     EXPECT_EQ(Figure("lbPodatekDoZaplaty"), QStringLiteral("0,00 zł"));
 }
 
-TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)
+// The command offers April's record, usually paid in May, and deducts what
+// was paid in May: April's record paid then, and nothing when it was paid
+// later or not at all.
+TEST_F(RyczaltModule, TheZusCommandDeductsTheContributionsPaidInTheMonth)
 {
     struct TCase {
-        bool Paid;
-        const char16_t *Error;
+        TDateTime Paid; // 0: not paid
+        const char16_t *Error, *Message;
         const char *Deduction; // mc[41]
     };
-    const TCase cases[] = {{false, u"Nie można odliczyć nie zapłaconych składek ZUS", "0"}, {true, u"", "600"}};
+    const TCase cases[] = {
+        {0, u"Nie można odliczyć nie zapłaconych składek ZUS", nullptr, "0"},
+        {EncodeDate(2007, 5, 10), u"",
+         u"Odliczyłem składki ZUS zapłacone w miesiącu maj 2007:\r\n- za kwiecień 2007, zapłacone 10-05-2007: "
+         u"społeczne 600,00 zł, zdrowotna do odliczenia 170,00 zł, FP 20,00 zł",
+         "600"},
+        {EncodeDate(2007, 6, 5), u"",
+         u"W miesiącu maj 2007 nie zapłacono żadnych składek ZUS, więc nie ma czego odliczyć. Składki za kwiecień "
+         u"2007 zapłacono 5-06-2007: odlicza się je w miesiącu czerwiec 2007.",
+         "0"},
+    };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Paid);
         // April's record, paid or not.
@@ -151,8 +164,8 @@ TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)
         record->SetAmount(szZdrowotna, Zl("200"));
         record->SetAmount(szZdrowotnaOdl, Zl("170"));
         record->SetPaymentDue(EncodeDate(2007, 5, 15));
-        record->SetPaid(c.Paid);
-        record->SetPaymentDate(c.Paid ? EncodeDate(2007, 5, 10) : 0);
+        record->SetPaid(c.Paid != 0);
+        record->SetPaymentDate(c.Paid);
         SkladkiZUSList().Clear();
         SkladkiZUSList().Add(record.release());
 
@@ -161,12 +174,14 @@ TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)
         m.RefreshList();
         m_seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"),
                           [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+        if (c.Message)
+            m_seam.ExpectMessage(true, QString::fromUtf16(c.Message));
         EXPECT_EQ(ErrorTextOf([&] { m.bZassijZUSClick(); }), QString::fromUtf16(c.Error));
         EXPECT_TRUE(m_seam.AllAnswered());
         const TMiesiacRyczalt &may = m.MiesiacRyczalt();
         EXPECT_EQ(may.Mc(LumpSum::ZusDeduction), Zl(c.Deduction));
         EXPECT_EQ(Figure("lbDochodZUSOdlMc"), MoneyToText(Zl(c.Deduction)));
-        if (c.Paid) {
+        if (c.Deduction != std::string_view("0")) {
             EXPECT_EQ(may.Mc(TZusMonthField::zmZdrowotnaOdl), Zl("170"));
             EXPECT_EQ(Figure("lbZUS51"), QStringLiteral(u"600,00 zł"));
             EXPECT_EQ(Figure("lbZUS52"), QStringLiteral(u"200,00 zł"));

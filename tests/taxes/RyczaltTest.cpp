@@ -2,6 +2,8 @@
 
 #include "core/DateTimeFormat.h"
 #include "core/Exceptions.h"
+#include "data/VqxList.h"
+#include "taxes/DeklaracjaPit28.h"
 #include "taxes/SkladkiZUS.h"
 
 using LumpSum = TLumpSumMonthAmount;
@@ -409,4 +411,156 @@ TEST_F(RyczaltTest, TheSettlementPageIsPrintedUnderItsTitleWithTheDataEscaped)
     m.SetClosed(true);
     m.PrintSettlement();
     EXPECT_FALSE(Printed[1].Markup.contains(QStringLiteral(u"Uwaga: miesiąc")));
+}
+
+// ---------------------------------------------------------------------------
+// The ZUS deduction
+
+namespace {
+
+// The owner's records from December 2006 to November 2008, none paid: 2007's
+// social 514,04 (health deductible 168,09), 2008's 525,44 (185,17).
+void AddZusRecords()
+{
+    for (TDateTime month = EncodeDate(2006, 12, 1); month <= EncodeDate(2008, 11, 1); month = AddMonths(1, month)) {
+        auto record = std::make_unique<TSkladkiZUS>();
+        record->SetMonthStart(month);
+        record->SetPaymentDue(SkladkiZUSDueDate(month));
+        const bool of2007 = DateOf(month).year() <= 2007;
+        record->SetAmount(szEmerytalna, Zl(of2007 ? "300" : "304,75"));
+        record->SetAmount(szRentowa, Zl(of2007 ? "153,04" : "93,67"));
+        record->SetAmount(szChorobowa, Zl(of2007 ? "40,15" : "38,25"));
+        record->SetAmount(szWypadkowa, Zl(of2007 ? "20,85" : "88,77"));
+        record->SetAmount(szZdrowotna, Zl(of2007 ? "195,15" : "215,03"));
+        record->SetAmount(szZdrowotnaOdl, Zl(of2007 ? "168,09" : "185,17"));
+        record->SetAmount(szFunduszPracy, Zl(of2007 ? "37,29" : "0"));
+        SkladkiZUSList().Add(record.release());
+    }
+}
+
+void Pay(int year, int month, TDateTime paid)
+{
+    TSkladkiZUS &record = *FindSkladkiZUS(EncodeDate(year, month, 1));
+    record.SetPaid(true);
+    record.SetPaymentDate(paid);
+}
+
+} // namespace
+
+// Revenue of 20.000 at 3 % in every month of 2007 and January to April 2008;
+// each month takes its contributions in order. A month deducts what was paid
+// in it, whatever month it is for: 600 of tax without a deduction, 416 with
+// one of 2007's records, 198 with two of 2008's.
+TEST_F(RyczaltTest, ContributionsAreDeductedInTheMonthTheyWerePaid)
+{
+    struct TPayment {
+        int Year, Month; // the month the contributions are for
+        TDateTime Paid;
+    };
+    struct TFigure {
+        int Year, Month;
+        const char *Deduction, *Health, *TaxDue;
+    };
+    struct TYear {
+        const char *Deduction, *Health, *TaxDue;
+    };
+    const TYear none{"0", "0", "7200"}, november{"514,04", "168,09", "7016"};
+    const struct {
+        const char *What;
+        std::vector<TPayment> Payments;
+        std::vector<TFigure> Figures;
+        TYear Of2007, Of2008;
+    } cases[] = {
+        {"November's paid on time, 10-12-2007",
+         {{2007, 11, EncodeDate(2007, 12, 10)}},
+         {{2007, 11, "0", "0", "600"}, {2007, 12, "514,04", "168,09", "416"}, {2008, 1, "0", "0", "600"}},
+         november,
+         {"0", "0", "2400"}},
+        {"November's paid late, 15-01-2008",
+         {{2007, 11, EncodeDate(2008, 1, 15)}},
+         {{2007, 12, "0", "0", "600"}, {2008, 1, "514,04", "168,09", "416"}},
+         none,
+         {"514,04", "168,09", "2216"}},
+        {"November's paid early, 28-11-2007",
+         {{2007, 11, EncodeDate(2007, 11, 28)}},
+         {{2007, 11, "514,04", "168,09", "416"}, {2007, 12, "0", "0", "600"}},
+         november,
+         {"0", "0", "2400"}},
+        {"November's never paid",
+         {},
+         {{2007, 12, "0", "0", "600"}, {2008, 1, "0", "0", "600"}},
+         none,
+         {"0", "0", "2400"}},
+        {"January's and March's 2008 both paid in March",
+         {{2008, 1, EncodeDate(2008, 3, 5)}, {2008, 3, EncodeDate(2008, 3, 31)}},
+         {{2008, 2, "0", "0", "600"}, {2008, 3, "1050,88", "370,34", "198"}, {2008, 4, "0", "0", "600"}},
+         none,
+         {"1050,88", "370,34", "1998"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        RyczaltList()->Clear();
+        SkladkiZUSList().Clear();
+        AddZusRecords();
+        for (const TPayment &p : c.Payments)
+            Pay(p.Year, p.Month, p.Paid);
+        for (int year : {2007, 2008})
+            for (int m = 1; m <= 12; ++m)
+                if (year == 2007 || m <= 4)
+                    Entry(Month(year, m), 1, "20000");
+        for (int year : {2007, 2008})
+            for (int m = 1; m <= 12; ++m)
+                GetRyczalt().DeductZusPaidInMonth(Month(year, m));
+
+        for (const TFigure &f : c.Figures) {
+            const TMiesiacRyczalt &m = Month(f.Year, f.Month);
+            const QString at = FormatDateTime(u"mm-yyyy", m.MonthStart());
+            EXPECT_EQ(m.Mc(LumpSum::ZusDeduction), Zl(f.Deduction)) << at.toStdString();
+            EXPECT_EQ(m.Mc(TZusMonthField::zmZdrowotnaOdl), Zl(f.Health)) << at.toStdString();
+            EXPECT_EQ(m.Mc(LumpSum::TaxDue), Zl(f.TaxDue)) << at.toStdString();
+        }
+        for (const auto &[yearNumber, expected] : {std::pair{2007, c.Of2007}, {2008, c.Of2008}}) {
+            TMiesiacRyczalt year;
+            SumRyczaltYear(RyczaltYearMonths(EncodeDate(yearNumber, 12, 1)), year);
+            EXPECT_EQ(year.Mc(LumpSum::ZusDeduction), Zl(expected.Deduction)) << yearNumber;
+            EXPECT_EQ(year.Mc(TZusMonthField::zmZdrowotnaOdl), Zl(expected.Health)) << yearNumber;
+            EXPECT_EQ(year.Mc(LumpSum::TaxDue), Zl(expected.TaxDue)) << yearNumber;
+        }
+    }
+}
+
+// A payment date corrected after the deduction moves it: the month paid in
+// takes it, an open month that held it is restated, a closed one is left as
+// it is and named.
+TEST_F(RyczaltTest, APaymentDateMovedToAnotherMonthMovesTheDeduction)
+{
+    for (const bool decemberClosed : {false, true}) {
+        SCOPED_TRACE(decemberClosed);
+        RyczaltList()->Clear();
+        SkladkiZUSList().Clear();
+        AddZusRecords();
+        Pay(2007, 11, EncodeDate(2007, 12, 10));
+        TMiesiacRyczalt &december = Month(2007, 12);
+        TMiesiacRyczalt &january = Month(2008, 1);
+        Entry(december, 1, "20000");
+        Entry(january, 1, "20000");
+        GetRyczalt().DeductZusPaidInMonth(december);
+        GetRyczalt().DeductZusPaidInMonth(january);
+        ASSERT_EQ(december.Mc(LumpSum::ZusDeduction), Zl("514,04"));
+        ASSERT_EQ(january.Mc(LumpSum::ZusDeduction), Money());
+        december.SetClosed(decemberClosed);
+
+        Pay(2007, 11, EncodeDate(2008, 1, 15));
+        TRyczalt::TZusRestated others;
+        const auto paid = GetRyczalt().DeductZusPaidInMonth(january, &others);
+        ASSERT_EQ(paid.size(), 1u);
+        EXPECT_EQ(paid.front()->MonthStart(), EncodeDate(2007, 11, 1));
+        EXPECT_EQ(january.Mc(LumpSum::ZusDeduction), Zl("514,04"));
+        EXPECT_EQ(january.Mc(LumpSum::TaxDue), Zl("416"));
+        EXPECT_EQ(december.Mc(LumpSum::ZusDeduction), Zl(decemberClosed ? "514,04" : "0"));
+        EXPECT_EQ(december.Mc(TZusMonthField::zmKonto51), Zl(decemberClosed ? "514,04" : "0"));
+        EXPECT_EQ(december.Mc(LumpSum::TaxDue), Zl(decemberClosed ? "416" : "600"));
+        EXPECT_EQ(others.Restated, decemberClosed ? QList<TMiesiacRyczalt *>{} : QList{&december});
+        EXPECT_EQ(others.ClosedLeft, decemberClosed ? QList{&december} : QList<TMiesiacRyczalt *>{});
+    }
 }

@@ -199,7 +199,7 @@ void TeModulPrasowka::BuildMenus()
     AddCommandItem(Praswka1, "WyczyfolderRSS1", QStringLiteral(u"Wyczyść folder RSS..."),
                    [this] { WyczyfolderRSS1Click(); });
     Praswka1->addSeparator();
-    AddCommandItem(Praswka1, "Zamknij1", QStringLiteral("Zamknij"), [this] { close(); });
+    AddCommandItem(Praswka1, "Zamknij1", QStringLiteral("Zamknij"), [this] { LeaveModule(*this); });
 
     Kanayt1 = MainMenu1->addMenu(QStringLiteral(u"&Kanały"));
     Kanayt1->setObjectName(QStringLiteral("Kanayt1"));

@@ -1435,7 +1435,7 @@ void TeModulTerminarz::Poprzedniastrona1Click() { ts->PreviousTab(); }
 
 void TeModulTerminarz::Pokaprzypomnienianadzi1Click() { ShowTodaysReminders(); }
 
-void TeModulTerminarz::Zamknij1Click() { close(); }
+void TeModulTerminarz::Zamknij1Click() { LeaveModule(*this); }
 
 void TeModulTerminarz::Stronyinternetoweprogramu1Click() { OpenUrl(MakerSiteAddress()); }
 

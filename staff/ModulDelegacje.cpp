@@ -132,7 +132,7 @@ TeModulDelegacje::TeModulDelegacje(QWidget *parent) : TeModulListy(parent)
     AddCommandItem(pmDelegacje, "ZapiszdoplikuHTM1", QStringLiteral("Zapisz do pliku HTM"),
                    [this] { ExportToHtml(); });
     pmDelegacje->addSeparator();
-    AddCommandItem(pmDelegacje, "Wyjcie1", QStringLiteral(u"Wyjście"), [this] { close(); });
+    AddCommandItem(pmDelegacje, "Wyjcie1", QStringLiteral(u"Wyjście"), [this] { LeaveModule(*this); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmDelegacje->popup(sg->mapToGlobal(at)); });

@@ -214,7 +214,7 @@ TeModulUmowy::TeModulUmowy(QWidget *parent) : TeModulListy(parent)
          [this] { stronadresowdofaktury1Click(); });
     item("Stronaadresowadowezwaniadozapaty1", QStringLiteral("Strona adresowa"),
          [this] { stronadresowdofaktury1Click(); });
-    item("Wyjcie1", QStringLiteral(u"Wyjście"), [this] { close(); });
+    item("Wyjcie1", QStringLiteral(u"Wyjście"), [this] { LeaveModule(*this); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmUmowy->popup(sg->viewport()->mapToGlobal(at)); });

@@ -120,3 +120,34 @@ TEST_F(ModuleExit, TheOrdersModulesExitLeavesItForTheStartPageAndItsTabOpensItAg
             listed = listed || d->Number() == QStringLiteral("ZAM/2");
     EXPECT_TRUE(listed) << "the other copy's order listed";
 }
+
+// The same for the other modules whose own command leaves them (the
+// contracts, the business trips, the press clippings, the scheduler): the
+// start page takes their place, their form goes, and they open again.
+TEST_F(ModuleExit, EveryModulesOwnExitLeavesItForTheStartPage)
+{
+    const struct {
+        int Id;
+        const char *Action;
+    } modules[] = {{238, "Wyjcie1"}, {209, "Wyjcie1"}, {224, "Zamknij1"}, {235, "Zamknij1"}};
+    for (const auto &m : modules) {
+        SCOPED_TRACE(m.Id);
+        GuardedCall([&] { OpenModule(m.Id); });
+        SettleExit();
+        QPointer<TVqxForm> module = EmbeddedForm();
+        ASSERT_NE(module, nullptr);
+        ASSERT_EQ(qobject_cast<TeStart *>(module.data()), nullptr) << "the module shown";
+        QAction *exit = module->findChild<QAction *>(QString::fromLatin1(m.Action));
+        ASSERT_NE(exit, nullptr) << m.Action;
+        GuardedCall([exit] { exit->trigger(); });
+        SettleExit();
+        EXPECT_NE(qobject_cast<TeStart *>(EmbeddedForm()), nullptr) << "the start page shown";
+        EXPECT_TRUE(module.isNull()) << "the module's form went";
+        GuardedCall([&] { OpenModule(m.Id); });
+        SettleExit();
+        EXPECT_NE(EmbeddedForm(), nullptr);
+        EXPECT_EQ(qobject_cast<TeStart *>(EmbeddedForm()), nullptr) << "the module opened again";
+        GuardedCall([] { ShowStartPage(); });
+        SettleExit();
+    }
+}

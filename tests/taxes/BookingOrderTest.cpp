@@ -73,7 +73,7 @@ TEST_F(BookingDocuments, AmountCellsAndTheTotalOfColumnFive)
     } cases[] = {{"12,5", true, u"12,50 zł"}, {"0", false, u"12,50 zł"},
                  {"0,00 zł", false, u"12,50 zł"}, {"1.000,5", true, u"1.000,50 zł"}, {"2.5", true, u"2,50 zł"}, {"", true, u""}};
     for (const auto &c : cases) {
-        EXPECT_EQ(sg.TypeCell(1, 5, QString::fromLatin1(c.typed)), c.accepted) << c.typed;
+        EXPECT_EQ(sg.TypeCell(1, 5, QString::fromUtf8(c.typed)), c.accepted) << c.typed;
         EXPECT_EQ(sg.Text(1, 5), QString::fromUtf16(c.shown)) << c.typed;
     }
     EXPECT_TRUE(sg.TypeCell(1, 2, QStringLiteral("0"))) << "only the amount columns are checked";

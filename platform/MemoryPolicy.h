@@ -37,7 +37,9 @@ bool FileFreedBlocksInStep(long long budgetNs);
 
 // Gives back to the system what the allocator keeps of freed memory, so that
 // the resident size falls back after a large list was let go instead of
-// staying at its highest: under jemalloc every arena's unused pages at once;
+// staying at its highest: under jemalloc every arena's unused pages at once
+// (asked again while jemalloc's own thread gives an arena's pages back and
+// the call passes over that arena);
 // under the C library's allocator malloc_trim, which holds each arena whole
 // while it walks it, so that its callers call it where nothing waits for the
 // arenas. Safe on any thread; never raises.

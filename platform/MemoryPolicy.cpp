@@ -27,6 +27,8 @@ constexpr int filingRequestsBound = 1000;
 
 // A give-back runs on a pool thread (GiveFreedMemoryBackOnAThread).
 std::atomic<bool> g_givingBack{false};
+// The give-backs ended so far.
+std::atomic<long long> g_giveBacks{0};
 
 // jemalloc's control call when it is the allocator in use (the executable
 // links it before the C library), else null.
@@ -172,4 +174,7 @@ void GiveFreedMemoryBack()
         malloc_trim(0);
 #endif
     }
+    ++g_giveBacks;
 }
+
+long long FreedMemoryGiveBacks() { return g_giveBacks; }

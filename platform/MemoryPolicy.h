@@ -53,6 +53,9 @@ void GiveFreedMemoryBackOnAThread();
 // Whether such a give-back runs now (glibc's holds the arenas meanwhile:
 // work that frees much waits for its end).
 bool GivingFreedMemoryBack();
+// How many give-backs (GiveFreedMemoryBack, on a thread or not) have ended
+// since the program started.
+long long FreedMemoryGiveBacks();
 
 // Has the system map the pages of [begin, begin + bytes) on a pool thread,
 // their contents as they are: room a listing of 100,000 rows reserved is

@@ -629,7 +629,7 @@ TEST_F(VqxDm, TheIdleTickFreesGivenUpObjectsOnceNothingHoldsThem)
 TEST_F(VqxDm, WhatTheIdleTickLetsGoIsFreedInSlicesFromTheEventLoop)
 {
     ASSERT_TRUE(started);
-    LimitFreeSlice(1); // 32 objects a slice
+    LimitFreeSlice(1); // one object a slice
     struct TRestore {
         ~TRestore() { LimitFreeSlice(0); }
     } restore;
@@ -645,7 +645,7 @@ TEST_F(VqxDm, WhatTheIdleTickLetsGoIsFreedInSlicesFromTheEventLoop)
     ASSERT_EQ(RetiredObjectCount(), count);
     dm->Timer1Timer();
     EXPECT_EQ(RetiredObjectCount(), 0) << "nothing holds them: out of the bin";
-    EXPECT_EQ(ReleasedObjectCount(), count - 32) << "one slice in the tick";
+    EXPECT_EQ(ReleasedObjectCount(), count - 1) << "one slice in the tick";
     RunCommand([this] {
         const qsizetype waiting = ReleasedObjectCount();
         ASSERT_TRUE(SliceTurnsPass(3));

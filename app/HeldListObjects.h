@@ -56,6 +56,6 @@ qsizetype FreeRetiredAtRest();
 // Whether objects that left the bin still wait for their slices, or the
 // memory they took is being given back.
 bool FreeingUnderWay();
-// Tests: the slices' time bound made shorter (1 ns: 32 objects a slice);
+// Tests: the slices' time bound made shorter (1 ns: one object a slice);
 // 0 restores the program's.
 void LimitFreeSlice(qint64 budgetNs);

@@ -6,15 +6,23 @@
 // holds exactly as many entries as the body states: a record of no object
 // where an entry should begin, or entries short of the count, are damage
 // the user is told of, never a shorter list read in silence.
+//
+// Known content as well: the input chooses the entries of a list, the list
+// writes them, and the image read back from those bytes writes the same
+// bytes again; the beginnings of that image cut short are read too. Every
+// read reads where its bytes lie, with no zero after them, so that a read
+// one byte past the end is one past the block the sanitizer watches.
 #include "core/Exceptions.h"
 #include "core/Scrambler.h"
 #include "core/UiHooks.h"
 #include "data/GenericItems.h"
+#include "data/GenericSlotAccess.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "FuzzHome.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -103,6 +111,51 @@ std::unique_ptr<tVqxList> NewList(bool wide)
     return wide ? std::unique_ptr<tVqxList>(new TVqxList32) : std::make_unique<tVqxList>();
 }
 
+// An entry of known content, chosen by the input: a name of Polish letters
+// (the code page the stream writes), a number, now and then a long remark.
+TvqxGenericItem *NewEntry(TFuzzInput &in, int index)
+{
+    static const char16_t letters[] = u"aąbcćeęlłnńoóśzźżAĄŻ 0123456789/-";
+    QString name = QStringLiteral("FV %1/").arg(index);
+    for (int i = in.Next() % 12; i > 0; --i)
+        name += QChar(letters[in.Next() % (std::size(letters) - 1)]);
+    auto *item = new TvqxGenericItem;
+    NumberedSlots(*item).SetStr(0, name);
+    NumberedSlots(*item).SetInt(0, qint32(in.Next16()) * ((in.Next() & 1) ? -1 : 1));
+    if (const quint8 remark = in.Next(); remark & 1)
+        NumberedSlots(*item).SetStr(1, QString(remark * 4, QChar(letters[remark % (std::size(letters) - 1)])));
+    return item;
+}
+
+// Known entries written by the list, read back from exactly the bytes
+// written, and read from the beginnings of them cut short.
+void WrittenAndReadBack(const uint8_t *data, size_t size)
+{
+    TFuzzInput in{data, size};
+    for (bool wide : {false, true}) {
+        std::unique_ptr<tVqxList> list = NewList(wide);
+        for (int i = in.Next() % 10; i > 0; --i)
+            list->Add(NewEntry(in, i));
+        tVqxStream out;
+        list->SaveDataImage(out);
+        const QByteArray written = out.TakeBytes();
+        const TExactBytes exact(written);
+        if (ReadAndWrite(NewList(wide), exact.View()) != written) {
+            std::fprintf(stderr, "DataFileFuzz: a list of %lld entries does not read back as written\n",
+                         qlonglong(list->RawCount()));
+            std::abort();
+        }
+        // Every beginning of a short image; a long one's at steps.
+        const qsizetype step = qMax<qsizetype>(1, written.size() / 512);
+        for (qsizetype cut = in.Next() % step; cut < written.size(); cut += step) {
+            const TExactBytes cutShort(written.left(cut));
+            ReadAndWrite(NewList(wide), cutShort.View());
+        }
+        list.reset();
+        FreeRetiredObjects();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -112,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return true;
     }();
     (void)seeded;
-    const QByteArray image(reinterpret_cast<const char *>(data), qsizetype(size));
+    WrittenAndReadBack(data, size);
+    const QByteArray image = RawView(data, size);
     for (bool wide : {false, true}) {
         const QByteArray first = ReadAndWrite(NewList(wide), image);
         if (!first.isEmpty() && ReadAndWrite(NewList(wide), first) != first)

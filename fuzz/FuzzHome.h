@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -48,6 +50,34 @@ struct TFuzzInput {
     size_t At = 0;
     quint8 Next() { return At < Size ? Data[At++] : 0; }
     int Next16() { return Next() | (Next() << 8); }
+};
+
+// Bytes seen through a QByteArray that has no terminating zero of its own:
+// a QByteArray made by copying bytes keeps a spare zero after them, which a
+// read one byte past the end finds and the address sanitizer never sees.
+// The fuzzer's own input is a heap block of exactly its size already;
+// TExactBytes copies other bytes (what the program's writer wrote) into one.
+inline QByteArray RawView(const uint8_t *data, size_t size)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+class TExactBytes {
+public:
+    explicit TExactBytes(const QByteArray &bytes)
+        : m_block(new char[size_t(bytes.size())]), m_size(bytes.size())
+    {
+        if (m_size > 0)
+            std::memcpy(m_block.get(), bytes.constData(), size_t(m_size));
+    }
+    TExactBytes(const TExactBytes &) = delete;
+    TExactBytes &operator=(const TExactBytes &) = delete;
+    // Valid while this lives.
+    QByteArray View() const { return QByteArray::fromRawData(m_block.get(), m_size); }
+
+private:
+    std::unique_ptr<char[]> m_block;
+    qsizetype m_size;
 };
 
 inline QString SetUpFuzzProgram(const char *prefix, TUiHooks *hooks)

@@ -1,8 +1,8 @@
 // libFuzzer target of the journal's reader. The invoices list is read as
 // the program reads it (bound to its kind, under its lock), which folds the
-// journal beside its file in. Two kinds of input, by the first byte:
+// journal beside its file in. Three kinds of input, by the first byte:
 //
-// even: the rest is the journal, put beside a data file that is always the
+// a multiple of four: the rest is the journal, put beside a data file that is always the
 //   same small file written by the list itself (so that a journal the
 //   program wrote for it is read as one that extends it). What must hold,
 //   whatever the bytes: the reader raises nothing but the program's own
@@ -29,6 +29,16 @@
 //   journal whose edits all lie past its confirmed length is read without
 //   a word; one that is not folded into the file present is never dropped;
 //   what is kept aside is the journal byte for byte, and told.
+//
+// two more than a multiple of four: a journal of the earliest form ("VQXDOPISANE1", which the
+//   versions before wrote and the reader still reads), written here as they
+//   wrote it from records the bytes choose, and read from every beginning of
+//   it: exactly the records written whole before the cut, each with its
+//   slot and object, and one damage where a record was cut.
+//
+// Every journal is read where its bytes lie, with no zero after them, so
+// that a read one byte past the end is one past the block the sanitizer
+// watches.
 //
 // Seeds: run with MORWEK_FUZZ_SEEDS=<folder> the target writes journals
 // through the program's own journal writer into the folder (additions,
@@ -182,11 +192,13 @@ QByteArray journalNow() { return readFile(JournalNameOf(dataFile())); }
 // The journal read whole and read a window at a time (as a list's read
 // reads it from its file) gives the same answer: form, naming, slots,
 // records (each one's bytes too) and damage. Aborts where they differ.
-void readWholeAndInWindows(const QByteArray &journal)
+void readWholeAndInWindows(const QByteArray &given)
 {
     using namespace JournalFormat;
     const std::optional<TJournalContent> file =
         TJournalContent{baseFile().size(), Crc32c(baseFile().constData(), baseFile().size())};
+    const TExactBytes exact(given);
+    const QByteArray journal = exact.View();
     TJournalBytes whole(journal);
     TJournalBytes windows(journal.size(), [&journal](char *into, qint64 at, qint64 length) {
         if (at < 0 || length < 0 || at + length > journal.size())
@@ -213,7 +225,7 @@ void readWholeAndInWindows(const QByteArray &journal)
     }
 }
 
-// A seed of raw journal bytes (first byte even), or of a story (odd).
+// A seed of raw journal bytes (first byte 0), or of a story (1).
 void writeSeed(const QString &folder, const QString &name, const QByteArray &bytes)
 {
     writeFile(QDir(folder).filePath(name), QByteArray(1, '\0') + bytes);
@@ -222,6 +234,12 @@ void writeSeed(const QString &folder, const QString &name, const QByteArray &byt
 void writeStorySeed(const QString &folder, const QString &name, const QByteArray &bytes)
 {
     writeFile(QDir(folder).filePath(QStringLiteral("opowiesc-") + name), QByteArray(1, '\1') + bytes);
+}
+
+// A seed of a journal of the earliest form: its stamp, then records.
+void writeOldFormSeed(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    writeFile(QDir(folder).filePath(QStringLiteral("najstarszy-") + name), QByteArray(1, '\2') + bytes);
 }
 
 // Journals written through the list's own journal writer, onto the base file.
@@ -328,6 +346,14 @@ int writeSeeds(const QString &folder)
     writeStorySeed(folder, QStringLiteral("dlugi"), QByteArray::fromHex("04 c0 40 c0 40 c0 40 c0 40 80 00 00 00"));
     writeStorySeed(folder, QStringLiteral("dlugi-urwany-zmieniony"),
                    QByteArray::fromHex("04 c0 40 c0 40 c0 40 c0 40 80 01 40 00 01 00 ff f0 01 00"));
+    // The earliest form: records of zeros (the last byte of each a zero), of
+    // bytes, a slot taken again.
+    writeOldFormSeed(folder, QStringLiteral("zera"), QByteArray(32, '\0') + QByteArray::fromHex("03"));
+    writeOldFormSeed(folder, QStringLiteral("rekordy"),
+                     QByteArray(32, '\x11') + QByteArray::fromHex("04 00 05 41 42 43 00 00 01 03 44 45 46 01 00 02 47 48"));
+    writeOldFormSeed(folder, QStringLiteral("dlugie"),
+                     QByteArray(32, '\x22') + QByteArray::fromHex("02 01 27") + QByteArray(39, 'x') +
+                         QByteArray::fromHex("00 27") + QByteArray(39, 'y'));
     emptyIdentityFolder();
     std::fprintf(stderr, "ListJournalFuzz: seeds written to %s\n", qPrintable(folder));
     return 0;
@@ -639,6 +665,92 @@ qint64 editJournal(TFuzzInput &in, QByteArray &journal)
     return first;
 }
 
+// The CRC-32 (as zlib's) the earliest form sums its records with.
+quint32 oldFormCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void appendUInt32(QByteArray &out, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+// A journal of the earliest form written as the versions before wrote it
+// (its stamp, then per record its length, CRC-32 and slot before the
+// object), read from every beginning of it.
+void oldFormOf(const uint8_t *data, size_t size)
+{
+    using namespace JournalFormat;
+    TFuzzInput in{data, size};
+    QByteArray journal(kOldMagic, sizeof kOldMagic);
+    while (journal.size() < kOldHeaderSize)
+        journal += char(in.Next());
+    struct TWritten {
+        quint32 Slot;
+        QByteArray Object;
+        qsizetype End; // where the record ends in the journal
+    };
+    QList<TWritten> written;
+    quint32 slots = 0;
+    for (int i = in.Next() % 12; i > 0; --i) {
+        // A new slot, or one taken again (a later image of an added object).
+        const quint32 slot = in.Next() % (slots + 1);
+        if (slot == slots)
+            ++slots;
+        QByteArray object;
+        for (int j = 1 + in.Next() % 40; j > 0; --j)
+            object += char(in.Next());
+        QByteArray body;
+        appendUInt32(body, slot);
+        body += object;
+        appendUInt32(journal, quint32(body.size()));
+        appendUInt32(journal, oldFormCrc(body));
+        journal += body;
+        written << TWritten{slot, object, journal.size()};
+    }
+    const auto fail = [&journal](const char *what, qsizetype cut) {
+        std::fprintf(stderr, "ListJournalFuzz: a journal of the earliest form cut at %lld of %lld bytes: %s\n",
+                     qlonglong(cut), qlonglong(journal.size()), what);
+        std::abort();
+    };
+    const auto sameRecords = [&written](const QList<TJournalRecord> &records, qsizetype whole) {
+        if (records.size() != whole)
+            return false;
+        for (qsizetype i = 0; i < whole; ++i)
+            if (records[i].Number != quint32(i) || records[i].Slot != written[i].Slot || records[i].Image ||
+                records[i].Object != written[i].Object)
+                return false;
+        return true;
+    };
+    for (qsizetype cut = kOldHeaderSize; cut <= journal.size(); ++cut) {
+        const TExactBytes exact(journal.left(cut));
+        qsizetype whole = 0;
+        while (whole < written.size() && written[whole].End <= cut)
+            ++whole;
+        const bool atRecordEnd = cut == kOldHeaderSize || (whole > 0 && written[whole - 1].End == cut);
+        int damaged = 0;
+        if (!sameRecords(oldRecordsOf(exact.View(), damaged), whole))
+            fail("other records read than those written whole", cut);
+        if (damaged != (atRecordEnd ? 0 : 1))
+            fail("a cut record not told as damage, or a whole one told", cut);
+    }
+    // The one reader of journals reads it as the earlier form, every record.
+    const TExactBytes exact(journal);
+    TJournalBytes bytes(exact.View());
+    const TJournalRead read = readJournal(bytes, std::nullopt, -1);
+    if (read.Form != TJournalForm::Earlier || !sameRecords(read.Records, written.size()) || read.DamagedRecords != 0)
+        fail("not read whole as the earlier form", journal.size());
+    readWholeAndInWindows(journal);
+}
+
 void storyOf(const uint8_t *data, size_t size)
 {
     TFuzzInput in{data, size};
@@ -736,8 +848,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         storyOf(data + 1, size - 1);
         return 0;
     }
-    const QByteArray journal(reinterpret_cast<const char *>(data) + (size > 0 ? 1 : 0),
-                             qsizetype(size > 0 ? size - 1 : 0));
+    if (size > 0 && (data[0] & 3) == 2) {
+        oldFormOf(data + 1, size - 1);
+        return 0;
+    }
+    const QByteArray journal = size > 0 ? RawView(data + 1, size - 1) : QByteArray();
     readWholeAndInWindows(journal);
     emptyIdentityFolder();
     writeFile(dataFile(), baseFile());

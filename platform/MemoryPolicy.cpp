@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <dlfcn.h>
@@ -24,6 +27,8 @@ constexpr int filingRequestsBound = 1000;
 
 // A give-back runs on a pool thread (GiveFreedMemoryBackOnAThread).
 std::atomic<bool> g_givingBack{false};
+// The give-backs ended so far.
+std::atomic<long long> g_giveBacks{0};
 
 // jemalloc's control call when it is the allocator in use (the executable
 // links it before the C library), else null.
@@ -122,14 +127,54 @@ void MapPagesAhead(const void *begin, long long bytes)
 
 bool FreedMemoryGoesBackInPieces() { return Mallctl() != nullptr; }
 
+namespace {
+
+// The unused pages jemalloc's arenas hold now (dirty and muzzy: freed, not
+// yet given back); nullopt when it does not tell.
+std::optional<std::size_t> UnusedPages(TMallctl mallctl)
+{
+    std::uint64_t epoch = 1;
+    std::size_t length = sizeof epoch;
+    if (mallctl("epoch", &epoch, &length, &epoch, length) != 0)
+        return std::nullopt;
+    std::size_t dirty = 0, muzzy = 0;
+    length = sizeof dirty;
+    if (mallctl("stats.arenas.4096.pdirty", &dirty, &length, nullptr, 0) != 0 ||
+        mallctl("stats.arenas.4096.pmuzzy", &muzzy, &length, nullptr, 0) != 0)
+        return std::nullopt;
+    return dirty + muzzy;
+}
+
+} // namespace
+
 void GiveFreedMemoryBack()
 {
     if (const TMallctl mallctl = Mallctl()) {
-        // Every arena's unused pages ("4096": all arenas at once).
-        mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
-        return;
-    }
+        // Every arena's unused pages ("4096": all arenas at once). jemalloc
+        // passes over an arena whose pages another thread is giving back
+        // at that moment (its own background thread, a few at a time): all
+        // of that arena's other unused pages stay. So the purge is asked
+        // again while more than a few unused pages are left, waiting a
+        // moment when a round gave nothing back; the rounds are bounded for
+        // a program whose other threads free as fast as this gives back.
+        constexpr std::size_t restPages = 256;
+        constexpr int mostRounds = 200;
+        std::optional<std::size_t> left;
+        for (int round = 0; round < mostRounds; ++round) {
+            mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+            const std::optional<std::size_t> now = UnusedPages(mallctl);
+            if (!now || *now <= restPages)
+                break;
+            if (left && *now >= *left)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            left = now;
+        }
+    } else {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+        malloc_trim(0);
 #endif
+    }
+    ++g_giveBacks;
 }
+
+long long FreedMemoryGiveBacks() { return g_giveBacks; }

@@ -37,7 +37,9 @@ bool FileFreedBlocksInStep(long long budgetNs);
 
 // Gives back to the system what the allocator keeps of freed memory, so that
 // the resident size falls back after a large list was let go instead of
-// staying at its highest: under jemalloc every arena's unused pages at once;
+// staying at its highest: under jemalloc every arena's unused pages at once
+// (asked again while jemalloc's own thread gives an arena's pages back and
+// the call passes over that arena);
 // under the C library's allocator malloc_trim, which holds each arena whole
 // while it walks it, so that its callers call it where nothing waits for the
 // arenas. Safe on any thread; never raises.
@@ -51,6 +53,9 @@ void GiveFreedMemoryBackOnAThread();
 // Whether such a give-back runs now (glibc's holds the arenas meanwhile:
 // work that frees much waits for its end).
 bool GivingFreedMemoryBack();
+// How many give-backs (GiveFreedMemoryBack, on a thread or not) have ended
+// since the program started.
+long long FreedMemoryGiveBacks();
 
 // Has the system map the pages of [begin, begin + bytes) on a pool thread,
 // their contents as they are: room a listing of 100,000 rows reserved is

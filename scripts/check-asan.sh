@@ -10,7 +10,10 @@
 #   NINJA_ARGS=-j3 scripts/check-asan.sh
 #   scripts/check-asan.sh 'HeldObjects.*'     another GoogleTest filter
 # Heavy: the whole program is compiled again with the sanitizer (the first
-# time; ccache keeps it after). Ends with "check-asan: N errors" and status 0
+# time; ccache keeps it after). The command sweep's groups (each a process
+# of its own, about 600 MB under the sanitizer) run as many at once as the
+# machine's free memory and cores hold (MORWEK_SWEEP_AT_ONCE, when set, says
+# how many); the rest start as those end, with the same result. Ends with "check-asan: N errors" and status 0
 # only when every test passed and the sanitizer found nothing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,6 +38,16 @@ if [ -z "$binary" ]; then
   echo "check-asan: the shell's test binary was not built in $build" >&2
   exit 1
 fi
+# One group per core, and about 700 MB of free memory for each.
+if [ -z "${MORWEK_SWEEP_AT_ONCE:-}" ]; then
+  free_kb="$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || true)"
+  at_once="$(nproc)"
+  if [ -n "$free_kb" ] && [ $((free_kb / (700 * 1024))) -lt "$at_once" ]; then
+    at_once=$((free_kb / (700 * 1024)))
+  fi
+  [ "$at_once" -ge 1 ] || at_once=1
+  export MORWEK_SWEEP_AT_ONCE="$at_once"
+fi
 log="$build/check-asan.log"
 # Leaks are not what this run looks for: Qt's own and the fixtures' objects
 # still live at the process's end would hide the report that matters.
@@ -46,5 +59,5 @@ tail -n 5 "$log"
 if [ "$errors" -gt 0 ]; then
   grep -A 30 '^==[0-9]*==ERROR: AddressSanitizer' "$log" | head -n 60 >&2
 fi
-echo "check-asan: $errors errors (tests ${filter}: exit status $status; whole output in $log)"
+echo "check-asan: $errors errors (tests ${filter}: exit status $status; at most $MORWEK_SWEEP_AT_ONCE sweep groups at once; whole output in $log)"
 [ "$errors" -eq 0 ] && [ "$status" -eq 0 ]

@@ -32,6 +32,7 @@ data/GenericSlotAccess.h TvqxSlotsOf
 data/GenericSlotAccess.h NumberedSlots
 bench/DataFileBench.cpp NewParty
 fuzz/CommitGroupFuzz.cpp add
+fuzz/DataFileFuzz.cpp NewEntry
 fuzz/CommitGroupFuzz.cpp after
 fuzz/CommitGroupFuzz.cpp stateOf
 fuzz/ListJournalFuzz.cpp add

@@ -48,3 +48,21 @@ TEST(ChildSilence, ASilentChildIsStuckByTheProcessorTimeItSpendsNotByTheClock)
     EXPECT_FALSE(spinningSilence.TooLong(1));
     EXPECT_FALSE(spinningSilence.TooLong(1));
 }
+
+// A child that works all along without a word, given the processor in
+// bits as on a starved machine, is waited for as long as it works within
+// its bound: no clock ends the wait, however long its work takes.
+TEST(ChildSilence, AChildThatWorksSlowlyAllAlongIsWaitedFor)
+{
+    TStartedChild slow(
+        QStringLiteral("while :; do i=0; while [ $i -lt 3000 ]; do i=$((i+1)); done; sleep 0.05; done"));
+    TChildSilence silence(slow.Process, 60 * 1000);
+    const qint64 pid = slow.Process.processId();
+    // Until it has worked a while, in many bits (the bound is far away).
+    while (ChildCpuMs(pid) < 300) {
+        ASSERT_FALSE(silence.TooLong(0)) << ChildCpuMs(pid) << " ms of work";
+        ASSERT_EQ(slow.Process.state(), QProcess::Running);
+        QThread::msleep(50);
+    }
+    EXPECT_FALSE(silence.TooLong(0));
+}

@@ -57,7 +57,9 @@ long ResidentKb()
 // The executables run on jemalloc (a build with sanitizers on theirs), whose
 // give-back holds no lock the window's allocations wait for; what a list of
 // small objects freed goes back to the system when asked, at once, not after
-// jemalloc's own delay of seconds.
+// jemalloc's own delay of seconds; also when the ask meets jemalloc's own
+// thread giving some of those pages back (on a busy machine it did about
+// once in seven runs, and the ask then passed over the arena whole).
 TEST(MemoryPolicy, FreedMemoryOfSmallObjectsGoesBackWhenAsked)
 {
 #if defined(MORWEK_JEMALLOC)

@@ -2889,6 +2889,7 @@ constexpr int kFirstTaxDayGroup = kGroups + 2;
 constexpr int kLastGroup = kFirstTaxDayGroup + int(std::size(kTaxDays)) - 1;
 const char kGroupVariable[] = "MORWEK_SWEEP_GROUP";
 const char kRecordVariable[] = "MORWEK_SWEEP_RECORD";
+const char kAtOnceVariable[] = "MORWEK_SWEEP_AT_ONCE";
 
 QList<TModuleShare> GroupModules(int group)
 {
@@ -2937,15 +2938,34 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
         // notes on popups) until then.
         run->setProcessChannelMode(QProcess::MergedChannels);
         run->setStandardOutputFile(records.filePath(QStringLiteral("%1.log").arg(group)));
-        run->start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=CommandSweep.DISABLED_Group"),
-                    QStringLiteral("--gtest_also_run_disabled_tests")});
         runs.push_back(std::move(run));
     }
+    // All groups at once, or as many as MORWEK_SWEEP_AT_ONCE says (a build
+    // with a sanitizer takes about half a gigabyte a group): the next group
+    // starts, in their order, as one ends. What each found is read in the
+    // groups' order either way.
+    const int atOnce = qEnvironmentVariableIntValue(kAtOnceVariable) > 0
+                           ? qEnvironmentVariableIntValue(kAtOnceVariable)
+                           : kLastGroup + 1;
+    int started = 0;
+    const auto startMore = [&] {
+        int running = 0;
+        for (int group = 0; group < started; ++group)
+            if (runs[size_t(group)]->state() != QProcess::NotRunning && !runs[size_t(group)]->waitForFinished(0))
+                ++running;
+        for (; running < atOnce && started <= kLastGroup; ++running, ++started)
+            runs[size_t(started)]->start(QCoreApplication::applicationFilePath(),
+                                         {QStringLiteral("--gtest_filter=CommandSweep.DISABLED_Group"),
+                                          QStringLiteral("--gtest_also_run_disabled_tests")});
+    };
+    startMore();
     QMap<QString, QStringList> found;
     for (int group = 0; group <= kLastGroup; ++group) {
         QProcess &run = *runs[size_t(group)];
-        ASSERT_TRUE(run.waitForFinished(-1));
+        while (started <= group || (run.state() != QProcess::NotRunning && !run.waitForFinished(200)))
+            startMore();
+        ASSERT_NE(run.error(), QProcess::FailedToStart) << "group " << group;
+        startMore();
         QFile log(records.filePath(QStringLiteral("%1.log").arg(group)));
         const QString output = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
         EXPECT_EQ(run.exitCode(), 0) << output.toStdString();

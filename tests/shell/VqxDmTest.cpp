@@ -8,12 +8,14 @@
 #include "core/Settings.h"
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
+#include "data/DataCommit.h"
 #include "data/ListJournal.h"
 #include "data/PartyItem.h"
 #include "data/RetiredObjects.h"
 #include "data/TextLists.h"
 #include "net/CabFile.h"
 #include "net/VqxDownloadFile.h"
+#include "platform/MemoryPolicy.h"
 #include "shell/IdentityChoice.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
@@ -32,10 +34,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -46,6 +50,20 @@
 namespace {
 
 const QString kInternetSettings = QStringLiteral(u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+
+// Waits in the event loop (none of its own) until the timer of the freeing
+// slices has fired turns times: false when it does not run.
+bool SliceTurnsPass(int turns)
+{
+    auto *timer = QCoreApplication::instance()->findChild<QTimer *>(QStringLiteral("FreeSliceTimer"));
+    if (!timer || !timer->isActive())
+        return false;
+    int seen = 0;
+    const QMetaObject::Connection counted = QObject::connect(timer, &QTimer::timeout, [&seen] { ++seen; });
+    const bool passed = WaitInEventLoop([&seen, turns] { return seen >= turns; });
+    QObject::disconnect(counted);
+    return passed;
+}
 
 class VqxDm : public TShellTest {
 protected:
@@ -605,8 +623,9 @@ TEST_F(VqxDm, TheIdleTickFreesGivenUpObjectsOnceNothingHoldsThem)
 
 // What the idle tick lets go of is freed a slice at a time from the event
 // loop, not in the tick: the first slice in the tick, the rest in the turns
-// after it, none while a step runs (its own event loop turning), and then
-// the rest once the program is at rest again.
+// after it, none while a command, a step or a dialog is open (however many
+// turns of the slices' timer pass), and then the rest once the program is
+// at rest again.
 TEST_F(VqxDm, WhatTheIdleTickLetsGoIsFreedInSlicesFromTheEventLoop)
 {
     ASSERT_TRUE(started);
@@ -614,14 +633,14 @@ TEST_F(VqxDm, WhatTheIdleTickLetsGoIsFreedInSlicesFromTheEventLoop)
     struct TRestore {
         ~TRestore() { LimitFreeSlice(0); }
     } restore;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         TDane dane;
         dane.Nazwa = QStringLiteral("Kontrahent %1").arg(i);
         AddContractor(dane);
     }
     ContractorsList()->SaveIfNeeded();
     const qsizetype count = ContractorsList()->RawCount();
-    ASSERT_GE(count, 200);
+    ASSERT_GE(count, 2000);
     RunCommand([] { ContractorsList()->Unload(); });
     ASSERT_EQ(RetiredObjectCount(), count);
     dm->Timer1Timer();
@@ -629,12 +648,70 @@ TEST_F(VqxDm, WhatTheIdleTickLetsGoIsFreedInSlicesFromTheEventLoop)
     EXPECT_EQ(ReleasedObjectCount(), count - 1) << "one slice in the tick";
     RunCommand([this] {
         const qsizetype waiting = ReleasedObjectCount();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(SliceTurnsPass(3));
         dm->Timer1Timer();
-        EXPECT_EQ(ReleasedObjectCount(), waiting) << "no slice while a step runs";
+        EXPECT_EQ(ReleasedObjectCount(), waiting) << "no slice while a command runs";
     });
+    // Whatever is open that may hold them pauses the slices however many
+    // turns of their timer pass; they go on once it closes.
+    struct TOpen {
+        const char *name;
+        std::function<std::function<void()>()> open; // returns the close
+    };
+    const TOpen opens[] = {
+        {"a modal dialog",
+         [] {
+             auto dialog = std::make_shared<QDialog>();
+             dialog->setModal(true);
+             dialog->show();
+             return std::function<void()>([dialog] { dialog->hide(); });
+         }},
+        {"a step",
+         [] {
+             auto step = std::make_shared<TCommitStepScope>();
+             return std::function<void()>([step]() mutable { step.reset(); });
+         }},
+        {"a whole step",
+         [] {
+             auto step = std::make_shared<TWholeStepScope>();
+             return std::function<void()>([step]() mutable { step.reset(); });
+         }},
+    };
+    for (const TOpen &o : opens) {
+        SCOPED_TRACE(o.name);
+        ASSERT_GT(ReleasedObjectCount(), 0);
+        const qsizetype waiting = ReleasedObjectCount();
+        const std::function<void()> close = o.open();
+        ASSERT_TRUE(SliceTurnsPass(3));
+        dm->Timer1Timer();
+        EXPECT_EQ(ReleasedObjectCount(), waiting) << "no slice while it is open";
+        close();
+        // At rest again: the next turn frees a slice.
+        EXPECT_TRUE(WaitInEventLoop([waiting] { return ReleasedObjectCount() < waiting; }));
+    }
     EXPECT_TRUE(WaitInEventLoop([] { return !FreeingUnderWay(); })) << ReleasedObjectCount() << " still wait";
     EXPECT_EQ(ReleasedObjectCount(), 0);
+    ContractorsList()->Relock();
+}
+
+// Once the last slice has freed a list of many objects, what the allocator
+// keeps of that memory goes back to the system (the program's resident size
+// falls back after a list was read again).
+TEST_F(VqxDm, TheLastSliceGivesTheFreedMemoryBack)
+{
+    ASSERT_TRUE(started);
+    for (int i = 0; i < 12000; ++i) {
+        TDane dane;
+        dane.Nazwa = QStringLiteral("Kontrahent %1").arg(i);
+        AddContractor(dane);
+    }
+    ContractorsList()->SaveIfNeeded();
+    RunCommand([] { ContractorsList()->Unload(); });
+    ASSERT_TRUE(WaitInEventLoop([] { return !FreeingUnderWay(); }));
+    const long long before = FreedMemoryGiveBacks();
+    dm->Timer1Timer();
+    EXPECT_EQ(RetiredObjectCount(), 0);
+    ASSERT_TRUE(WaitInEventLoop([] { return !FreeingUnderWay(); })) << ReleasedObjectCount() << " still wait";
+    EXPECT_EQ(FreedMemoryGiveBacks(), before + 1);
     ContractorsList()->Relock();
 }

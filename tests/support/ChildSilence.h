@@ -6,9 +6,9 @@
 // (a busy or slow machine, a low priority) says nothing for a long time while
 // doing nothing wrong, so only the processor time it spent since it last said
 // something counts. A child that spins without a word uses it up; one that
-// waits forever uses none, and only a wall-clock bound far longer than any
-// starved step ends its wait. Headers only.
-#include <QElapsedTimer>
+// waits forever uses none, and its wait is ended by the suite's own timeout
+// (a hang), never by the clock here: a child that works all along, however
+// slowly it is given the processor, is waited for. Headers only.
 #include <QFile>
 #include <QProcess>
 #include <QtGlobal>
@@ -17,9 +17,6 @@
 
 // Processor time a silent child may spend: far beyond any step of any child.
 constexpr qint64 kChildSilenceCpuMs = 2 * 60 * 1000;
-// Wall-clock time a silent child may take, for one that hangs without using
-// the processor: longer than a starved machine makes any step.
-constexpr qint64 kChildSilenceMs = 15 * 60 * 1000;
 
 // The processor time (user and system) a process has used, in milliseconds;
 // -1 when it cannot be read (the process is gone).
@@ -47,22 +44,20 @@ inline qint64 ChildCpuMs(qint64 pid)
 // The silence of a child, told by how much it has said so far.
 class TChildSilence {
 public:
-    // A child without a process known (a file another process writes) is
-    // timed by the clock alone.
-    TChildSilence() { m_quiet.start(); }
+    // No child yet (a place kept for one): never silent for too long.
+    TChildSilence() = default;
     explicit TChildSilence(const QProcess &child, qint64 cpuBoundMs = kChildSilenceCpuMs)
         : m_child(&child), m_cpuBoundMs(cpuBoundMs)
     {
-        m_quiet.start();
     }
-    // Whether the child, having said heard bytes so far, has said nothing
-    // new for longer than it may.
+    // Whether the child, having said heard bytes so far, has spent more than
+    // its bound of processor time since it last said something new. Its end
+    // is the caller's to see.
     bool TooLong(qint64 heard)
     {
         const qint64 cpu = m_child ? ChildCpuMs(m_child->processId()) : -1;
         if (heard != m_heard) {
             m_heard = heard;
-            m_quiet.restart();
             m_cpuAtLastWord = cpu;
             return false;
         }
@@ -70,13 +65,12 @@ public:
             m_cpuAtLastWord = cpu; // the first reading of a child just started
         else if (cpu >= 0 && cpu - m_cpuAtLastWord > m_cpuBoundMs)
             return true;
-        return m_quiet.elapsed() > kChildSilenceMs;
+        return false;
     }
 
 private:
     const QProcess *m_child = nullptr;
     qint64 m_cpuBoundMs = kChildSilenceCpuMs;
-    QElapsedTimer m_quiet;
     qint64 m_heard = 0;
     qint64 m_cpuAtLastWord = -1;
 };

@@ -712,7 +712,8 @@ TEST_F(KsiazkaImport, AnArchivedSalesEntryStaysWhenANewSaleHoldsItsKey)
 
         seam.ExpectMessage(true, QStringLiteral(u"należą do dokumentów z archiwum"));
         EXPECT_EQ(ImportSales(false, c.Imported == 7 ? &julyBook : &juneBook), c.Added);
-        ASSERT_TRUE(seam.AllAnswered());
+        EXPECT_TRUE(seam.AllAnswered());
+        ASSERT_FALSE(seam.Messages().isEmpty());
         const QString told = seam.Messages().last();
         EXPECT_TRUE(told.contains(QString::fromUtf16(c.Named))) << told.toStdString();
         EXPECT_FALSE(told.contains(QStringLiteral(u"usunięte"))) << told.toStdString();

@@ -13,6 +13,7 @@
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
 #include "taxes/Ksiazka.h"
+#include "taxes/MiesiacRejestru.h"
 #include "taxes/ZassaneWpisyKsiazki.h"
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/ListDialogs.h"
@@ -158,14 +159,18 @@ int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list, tVqxList
     }, QStringLiteral(u"ten sam dokument był wpisany drugi raz"));
     TDocumentKeys keys(*list, entries.LargestKey());
     // Read before anything changes, and only when some entry's document is
-    // not on the list: an archive that cannot be read stops the import with
-    // the book as it was. Its keys are never given to a new document.
+    // not on the list, or is one of another number there: an archive that
+    // cannot be read stops the import with the book as it was. Its keys are
+    // never given to a new document.
     std::unordered_set<qint32> archived;
-    if (archive && entries.HasKeyWhere([&keys](qint32 key) { return !keys.Holder(key); })) {
+    if (archive && entries.HasEntryWhere([&keys](qint32 key, const TWpisKsiazki &entry) {
+            return NeedsArchiveToTell(entry.DocumentNumber(), keys.Holder(key));
+        })) {
         archived = ArchivedKeys(*archive);
         for (const qint32 key : archived)
             keys.Reserve(key);
     }
+    entries.SetDocuments(keys, archived);
     RaiseDocumentKeyMark(keys.Largest());
     const TMonthSpan span(month->MonthStart());
     int added = 0;
@@ -393,6 +398,8 @@ QString TBookImportReport::Text() const
                                 u"dokumentami lub składkami: otwórz tamten miesiąc i zassij go ponownie, a jeśli "
                                 u"jego zaliczka lub zeznanie są już złożone, skoryguj je.") +
                      kCrLf + LeftClosed.join(kCrLf);
+    if (!LeftArchived.isEmpty())
+        parts << LeftToArchivedText() + kCrLf + LeftArchived.join(kCrLf);
     return parts.join(kCrLf + kCrLf);
 }
 

@@ -20,6 +20,10 @@
 //   document of its number and counterparty (the Labour Fund entry for the
 //   contributions) once and then carries the key; a second one of the same
 //   document is removed;
+// - an entry of a sale bearing another number than the list's document of
+//   its key, while the invoice archive holds that key too (an earlier
+//   version gave an archived sale's key again to a new one), is the
+//   archived sale's: it stays as it is, in any month, and is named;
 // - entries typed by hand are never touched.
 // What was replaced, removed or left is told in the import's one message.
 // Contract bills and mileage keep the duplicate test: a candidate equal to
@@ -88,10 +92,14 @@ private:
 };
 
 // What an import changed in the book beside the entries it added: the
-// entries it replaced, removed, and left in closed months, each named.
+// entries it replaced, removed, and left in closed months, and those it left
+// to archived sales whose key a document of the list holds too, each named.
 struct TBookImportReport {
-    QStringList Replaced, Removed, LeftClosed;
-    bool IsEmpty() const { return Replaced.isEmpty() && Removed.isEmpty() && LeftClosed.isEmpty(); }
+    QStringList Replaced, Removed, LeftClosed, LeftArchived;
+    bool IsEmpty() const
+    {
+        return Replaced.isEmpty() && Removed.isEmpty() && LeftClosed.isEmpty() && LeftArchived.isEmpty();
+    }
     // The paragraphs of the message, each list under its heading; empty when
     // nothing changed.
     QString Text() const;

@@ -51,6 +51,29 @@ std::unordered_set<qint32> ArchivedKeys(tVqxList &archive)
     return keys;
 }
 
+bool SameDocumentNumber(const QString &entryNumber, const TCustomFaktura &document)
+{
+    return entryNumber.compare(document.Number(), Qt::CaseInsensitive) == 0;
+}
+
+bool NeedsArchiveToTell(const QString &entryNumber, const TCustomFaktura *holder)
+{
+    return !holder || !SameDocumentNumber(entryNumber, *holder);
+}
+
+bool EntryOwnedBy(const QString &entryNumber, qint32 key, const TCustomFaktura &holder,
+                  const std::unordered_set<qint32> &archived)
+{
+    return SameDocumentNumber(entryNumber, holder) || !archived.contains(key);
+}
+
+QString LeftToArchivedText()
+{
+    return QStringLiteral(u"Te wpisy zostały bez zmian: należą do dokumentów z archiwum, choć dokument z listy o "
+                          u"innym numerze ma ten sam klucz (nadany przez wcześniejszą wersję programu); tamten "
+                          u"dokument jest zasysany osobno.");
+}
+
 // ---------------------------------------------------------------------------
 // TMiesiacRejestru
 

@@ -35,6 +35,29 @@ void WalkImportedList(tVqxList *list, const std::function<bool(TVqxPersistent *i
 // document was moved there stays as it was booked.
 std::unordered_set<qint32> ArchivedKeys(tVqxList &archive);
 
+class TCustomFaktura;
+
+// Whether an imported entry bears the document's number (ignoring case).
+bool SameDocumentNumber(const QString &entryNumber, const TCustomFaktura &document);
+// Whether the archive is needed to tell whose an imported entry is: no
+// document of the list holds its key (holder nullptr: deleted, moved to the
+// archive, or made again from nothing), or one of another number does
+// (renumbered, or given the key of an archived document by an earlier
+// version).
+bool NeedsArchiveToTell(const QString &entryNumber, const TCustomFaktura *holder);
+// Whether an imported entry of the key is the own of the list's document
+// that holds the key: by the key, unless the entry bears another number
+// than the document and the archive (its keys, ArchivedKeys) holds a
+// document of that key too: an earlier version gave an archived document's
+// key again to a new one, and the entry is the archived document's, to be
+// left as it was booked.
+bool EntryOwnedBy(const QString &entryNumber, qint32 key, const TCustomFaktura &holder,
+                  const std::unordered_set<qint32> &archived);
+// The heading an import's message gives the entries it left to archived
+// documents (EntryOwnedBy false), each named with the list's document of
+// the same key.
+QString LeftToArchivedText();
+
 // A calendar month of a register: md[1] the first day (its identity), mb[1]
 // closed, ms[1] a text the register adds to the month's name; its entries in
 // register order. Never stored as such: each register's month class is.

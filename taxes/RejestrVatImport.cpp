@@ -77,8 +77,7 @@ public:
     bool NeedsArchive(const TDocumentKeys &keys) const
     {
         return std::any_of(m_keyed.begin(), m_keyed.end(), [&keys](const auto &placed) {
-            const TCustomFaktura *holder = keys.Holder(placed.first);
-            return !holder || !SameNumber(*placed.second.Entry, *holder);
+            return NeedsArchiveToTell(placed.second.Entry->Number(), keys.Holder(placed.first));
         });
     }
 
@@ -205,10 +204,7 @@ public:
                                     u"a jeśli jego deklaracja jest już złożona, skoryguj ją.") +
                          kCrLfText + m_leftClosed.join(kCrLfText);
         if (!m_leftArchived.isEmpty())
-            parts << QStringLiteral(u"Te wpisy zostały bez zmian: należą do dokumentów z archiwum, choć dokument "
-                                    u"z listy o innym numerze ma ten sam klucz (nadany przez wcześniejszą wersję "
-                                    u"programu); tamten dokument jest zasysany osobno.") +
-                         kCrLfText + m_leftArchived.join(kCrLfText);
+            parts << LeftToArchivedText() + kCrLfText + m_leftArchived.join(kCrLfText);
         if (!m_goneClosed.isEmpty())
             parts << QStringLiteral(u"Te wpisy zostały w zamkniętych miesiącach, choć ich dokumentów nie ma już ani "
                                     u"na liście, ani w archiwum: otwórz tamten miesiąc i zassij go ponownie, a jeśli "
@@ -228,17 +224,14 @@ private:
 
     static bool SameNumber(const TWpisVAT &entry, const TCustomFaktura &document)
     {
-        return entry.Number().compare(document.Number(), Qt::CaseInsensitive) == 0;
+        return SameDocumentNumber(entry.Number(), document);
     }
 
-    // Whether the entry is the document's own, made from it: by their key,
-    // unless the archive holds a document of that key too and the entry
-    // bears another number than the document (an earlier version gave the
-    // key of an archived document again: the entry is the archived one's).
+    // Whether the entry is the document's own, made from it (EntryOwnedBy).
     // An entry that is not is left as it is, and named once.
     bool OwnedBy(const TWpisVAT &entry, const TCustomFaktura &document)
     {
-        if (SameNumber(entry, document) || !m_archived || !m_archived->contains(entry.DocumentKey()))
+        if (!m_archived || EntryOwnedBy(entry.Number(), entry.DocumentKey(), document, *m_archived))
             return true;
         const QString text = EntryText(MonthOf(entry), entry) +
                              QStringLiteral(u" — ten sam klucz ma %1").arg(document.Number());

@@ -2,7 +2,10 @@
 
 #include "core/DateTimeFormat.h"
 #include "data/PartyTexts.h"
+#include "documents/DocumentIdentity.h"
+#include "documents/Faktura.h"
 #include "taxes/KsiazkaImport.h"
+#include "taxes/MiesiacRejestru.h"
 
 #include <algorithm>
 
@@ -51,9 +54,29 @@ TZassaneWpisyKsiazki::TZassaneWpisyKsiazki(TMiesiacKsiazka &month, TZrodloWpisu 
     }
 }
 
-bool TZassaneWpisyKsiazki::HasKeyWhere(const std::function<bool(qint32 key)> &unknown) const
+bool TZassaneWpisyKsiazki::HasEntryWhere(const std::function<bool(qint32 key, const TWpisKsiazki &entry)> &test) const
 {
-    return std::any_of(m_keyed.begin(), m_keyed.end(), [&unknown](const auto &placed) { return unknown(placed.first); });
+    return std::any_of(m_keyed.begin(), m_keyed.end(),
+                       [&test](const auto &placed) { return test(placed.first, *placed.second.Entry); });
+}
+
+void TZassaneWpisyKsiazki::SetDocuments(const TDocumentKeys &keys, const std::unordered_set<qint32> &archived)
+{
+    m_keys = &keys;
+    m_archived = &archived;
+}
+
+bool TZassaneWpisyKsiazki::Owns(const TMiesiacKsiazka &month, const TWpisKsiazki &entry)
+{
+    if (!m_keys || !m_archived)
+        return true;
+    const TCustomFaktura *holder = m_keys->Holder(entry.SourceKey());
+    if (!holder || EntryOwnedBy(entry.DocumentNumber(), entry.SourceKey(), *holder, *m_archived))
+        return true;
+    const QString text = EntryText(month, entry) + QStringLiteral(u" — ten sam klucz ma %1").arg(holder->Number());
+    if (!m_report.LeftArchived.contains(text))
+        m_report.LeftArchived << text;
+    return false;
 }
 
 std::vector<TZassaneWpisyKsiazki::TPlaced> TZassaneWpisyKsiazki::KeyedEntries(qint32 key) const
@@ -72,6 +95,8 @@ int TZassaneWpisyKsiazki::Take(qint32 key, std::unique_ptr<TWpisKsiazki> candida
     const quint32 print = candidate->ImportedPrint();
     std::vector<TWpisKsiazki *> here;
     for (const TPlaced &p : KeyedEntries(key)) {
+        if (!Owns(*p.Month, *p.Entry))
+            continue;
         if (p.Month == &m_month)
             here.push_back(p.Entry);
         else if (p.Month->Closed())
@@ -138,7 +163,7 @@ void TZassaneWpisyKsiazki::RemoveNotTaken(const std::function<QString(qint32 key
     for (qsizetype i = 0; i < m_month.EntryCount(); ++i) {
         TWpisKsiazki *entry = m_month.Entry(i);
         if (entry && entry->Automatic() && entry->Source() == m_source && entry->SourceKey() != 0 &&
-            !m_taken.contains(entry->SourceKey()))
+            !m_taken.contains(entry->SourceKey()) && Owns(m_month, *entry))
             leftOver.push_back(entry);
     }
     for (TWpisKsiazki *entry : leftOver)

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+class TDocumentKeys;
 struct TBookImportReport;
 
 class TZassaneWpisyKsiazki {
@@ -31,20 +32,29 @@ public:
 
     // The largest key the book's entries of the source hold.
     qint32 LargestKey() const { return m_largestKey; }
-    // Whether some entry of the source, in any month, bears a key the test
-    // does not know (its document not on the list).
-    bool HasKeyWhere(const std::function<bool(qint32 key)> &unknown) const;
+    // Whether the test holds for some entry of the source, in any month (its
+    // document not on the list, or one of another number there).
+    bool HasEntryWhere(const std::function<bool(qint32 key, const TWpisKsiazki &entry)> &test) const;
+    // The documents of the list by key and the keys of the archive's
+    // (both kept by the caller for the import): from now on an entry of a
+    // key is its document's own only by EntryOwnedBy; one that is not (an
+    // archived document's whose key an earlier version gave again) is never
+    // replaced nor removed, and is named in the report. Without it every
+    // entry of a key is its source's.
+    void SetDocuments(const TDocumentKeys &keys, const std::unordered_set<qint32> &archived);
 
     // Brings the candidate (its source, key and print set) into the month:
     // the month's entry of the key kept when made from the same figures,
     // else replaced; without one, an entry of no known source that stands
     // for it taken over; else the candidate appended. The key's entries in
     // other months are removed (open) or named (closed), with elsewhere as
-    // the reason. 1 when the candidate was appended.
+    // the reason; those of another source are left (SetDocuments). 1 when
+    // the candidate was appended.
     int Take(qint32 key, std::unique_ptr<TWpisKsiazki> candidate, const QString &elsewhere);
 
     // After the walk: each entry of the month whose key was not taken is
-    // removed with the reason why() gives (empty: it stays); an entry of no
+    // removed with the reason why() gives (empty: it stays), unless it is
+    // another source's (SetDocuments); an entry of no
     // known source that stands for a source taken in (a second entry of
     // it) is removed.
     void RemoveNotTaken(const std::function<QString(qint32 key)> &why);
@@ -67,6 +77,9 @@ private:
     };
 
     std::vector<TPlaced> KeyedEntries(qint32 key) const;
+    // Whether the entry is its key's source's own; one that is not is named
+    // once in the report.
+    bool Owns(const TMiesiacKsiazka &month, const TWpisKsiazki &entry);
     // The candidate's figures written into the entry, its place, number and
     // cancelled mark kept.
     static void Restate(TWpisKsiazki &entry, const TWpisKsiazki &candidate);
@@ -84,4 +97,6 @@ private:
     std::unordered_set<qint32> m_taken;
     std::set<TMiesiacKsiazka *> m_otherMonths;
     qint32 m_largestKey = 0;
+    const TDocumentKeys *m_keys = nullptr;
+    const std::unordered_set<qint32> *m_archived = nullptr;
 };

@@ -677,6 +677,58 @@ TEST_F(KsiazkaImport, ClosedMonthsAreNamedAndLeftArchivedSalesStayAndOldEntriesA
     EXPECT_EQ(may.Entry(0)->DocumentNumber(), QStringLiteral("FV/2/2008"));
 }
 
+// A folder where an earlier version gave a new sale of July the key of a
+// June sale already booked in June and moved to the archive: the import of
+// either month leaves the archived sale's entry and its figure in June as
+// they are, names it, and July's import adds the new sale.
+TEST_F(KsiazkaImport, AnArchivedSalesEntryStaysWhenANewSaleHoldsItsKey)
+{
+    const struct {
+        int Imported; // the month imported after the damage
+        int Added;
+        const char16_t *Named; // in the import's message
+        const char *July;      // July's revenue after it
+    } cases[] = {
+        {7, 1, u"FV/1/2007, Klient Handlowy, przychód 200,00 zł (czerwiec 2007) — ten sam klucz ma FV/7/2007", "50"},
+        {6, 0, u"FV/1/2007, Klient Handlowy, przychód 200,00 zł — ten sam klucz ma FV/7/2007", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Imported);
+        InvoicesList()->Clear();
+        InvoiceArchiveList()->Clear();
+        KsiazkaList()->Clear();
+        TFaktura &june = Invoice("FV/1/2007", kJune14);
+        Line(june, "Usługa", "200", 1);
+        TMiesiacKsiazka &juneBook = Month(2007, 6);
+        ASSERT_EQ(ImportSales(true, &juneBook), 1);
+        const qint32 key = june.RegisterKey();
+        ASSERT_NE(key, 0);
+        std::unique_ptr<TVqxPersistent> moved = InvoicesList()->Remove(&june);
+        InvoiceArchiveList()->Add(moved.release());
+        TFaktura &july = Invoice("FV/7/2007", EncodeDate(2007, 7, 3));
+        Line(july, "Towar", "50", 1);
+        july.SetRegisterKey(key);
+        TMiesiacKsiazka &julyBook = Month(2007, 7);
+
+        seam.ExpectMessage(true, QStringLiteral(u"należą do dokumentów z archiwum"));
+        EXPECT_EQ(ImportSales(false, c.Imported == 7 ? &julyBook : &juneBook), c.Added);
+        EXPECT_TRUE(seam.AllAnswered());
+        ASSERT_FALSE(seam.Messages().isEmpty());
+        const QString told = seam.Messages().last();
+        EXPECT_TRUE(told.contains(QString::fromUtf16(c.Named))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral(u"usunięte"))) << told.toStdString();
+
+        ASSERT_EQ(juneBook.EntryCount(), 1);
+        EXPECT_EQ(juneBook.Entry(0)->DocumentNumber(), QStringLiteral("FV/1/2007"));
+        EXPECT_EQ(juneBook.Entry(0)->SourceKey(), key);
+        GetKsiazka().ComputeMonth(&juneBook);
+        EXPECT_EQ(juneBook.V(BookValue::Revenue), Zl("200"));
+        GetKsiazka().ComputeMonth(&julyBook);
+        EXPECT_EQ(julyBook.V(BookValue::Revenue), Zl(c.July));
+        EXPECT_EQ(julyBook.V(BookValue::YearRevenue), Zl("200") + Zl(c.July));
+    }
+}
+
 // ---- Contract bills and mileage through their slots -----------------------------------
 
 TEST_F(KsiazkaImport, BothSourcesReadTheirListsAndWithoutTheirSlotsAreNotAvailable)

@@ -619,24 +619,17 @@ void StartKsiazkaList()
     // documents deleted since: no new document may take one of them. (Other
     // sources name no document: a ZUS record's key is its month.)
     SetDocumentKeyHolder(QStringLiteral(u"książka przychodów i rozchodów"), [] {
-        qint32 largest = 0;
-        tVqxList *list = bookList().get();
-        if (!list)
-            return largest;
-        const bool wasLocked = list->Locked;
-        const qsizetype count = list->NotLoaded() ? list->Count() : list->RawCount();
-        if (!wasLocked && list->Locked)
-            list->Unlock();
-        for (qsizetype r = 0; r < count; ++r) {
-            auto *book = dynamic_cast<TKsiazka *>(list->RawItem(r));
+        return LargestOverList(bookList().get(), [](TVqxPersistent *object) {
+            qint32 largest = 0;
+            auto *book = dynamic_cast<TKsiazka *>(object);
             for (qsizetype m = 0; book && m < book->MonthCount(); ++m)
                 if (TMiesiacKsiazka *month = book->MonthAt(m))
                     for (qsizetype i = 0; i < month->EntryCount(); ++i)
                         if (const TWpisKsiazki *entry = month->Entry(i);
                             entry && (entry->Source() == zwSprzedaz || entry->Source() == zwZakup))
                             largest = std::max(largest, entry->SourceKey());
-        }
-        return largest;
+            return largest;
+        });
     });
 }
 

@@ -4,6 +4,8 @@
 #include "core/UiHooks.h"
 #include "documents/Faktura.h"
 
+#include <algorithm>
+
 TMonthSpan::TMonthSpan(TDateTime anyDay)
     : m_first(FirstDayOfMonth(anyDay)), m_next(AddMonths(1, m_first)), m_month(anyDay)
 {
@@ -123,4 +125,18 @@ TMiesiacRejestru *AddRegisterMonth(TVqxSubList &months, std::unique_ptr<TMiesiac
         return nullptr;
     month.release();
     return added;
+}
+
+qint32 LargestOverList(tVqxList *list, const std::function<qint32(TVqxPersistent *)> &largestIn)
+{
+    qint32 largest = 0;
+    if (!list)
+        return largest;
+    const bool wasLocked = list->Locked;
+    const qsizetype count = list->NotLoaded() ? list->Count() : list->RawCount();
+    if (!wasLocked && list->Locked)
+        list->Unlock();
+    for (qsizetype r = 0; r < count; ++r)
+        largest = std::max(largest, largestIn(list->RawItem(r)));
+    return largest;
 }

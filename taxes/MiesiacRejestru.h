@@ -34,6 +34,10 @@ void WalkImportedList(tVqxList *list, const std::function<bool(TVqxPersistent *i
 // The keys the documents of an archive hold: an imported entry whose
 // document was moved there stays as it was booked.
 std::unordered_set<qint32> ArchivedKeys(tVqxList &archive);
+// The largest of what largestIn gives for each object of a register's list
+// (0 for none), the list read when it was not (its lock, when the read took
+// it, let go again): what a register's entries hold of documents' keys.
+qint32 LargestOverList(tVqxList *list, const std::function<qint32(TVqxPersistent *)> &largestIn);
 
 class TCustomFaktura;
 

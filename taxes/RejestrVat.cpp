@@ -320,23 +320,16 @@ void StartRejestrVatList()
     // The entries keep their documents' keys, also of documents deleted
     // since: no new document may take one of them.
     SetDocumentKeyHolder(QStringLiteral(u"rejestr VAT"), [] {
-        qint32 largest = 0;
-        tVqxList *list = registerList().get();
-        if (!list)
-            return largest;
-        const bool wasLocked = list->Locked;
-        const qsizetype count = list->NotLoaded() ? list->Count() : list->RawCount();
-        if (!wasLocked && list->Locked)
-            list->Unlock();
-        for (qsizetype r = 0; r < count; ++r) {
-            auto *reg = dynamic_cast<TRejestrVAT *>(list->RawItem(r));
+        return LargestOverList(registerList().get(), [](TVqxPersistent *object) {
+            qint32 largest = 0;
+            auto *reg = dynamic_cast<TRejestrVAT *>(object);
             for (qsizetype m = 0; reg && m < reg->MonthCount(); ++m)
                 if (TMiesiacVAT *month = reg->MonthAt(m))
                     for (qsizetype i = 0; i < month->EntryCount(); ++i)
                         if (const TWpisVAT *entry = month->Entry(i))
                             largest = std::max(largest, entry->DocumentKey());
-        }
-        return largest;
+            return largest;
+        });
     });
 }
 

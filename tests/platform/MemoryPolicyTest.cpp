@@ -111,8 +111,9 @@ TEST(MemoryPolicy, RoomMappedAheadKeepsItsContentsAndIsResident)
     const auto mapped = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
 #if defined(MADV_POPULATE_WRITE)
     // A kernel without the call (older than 5.14) maps nothing ahead.
-    if (madvise(room, size_t(page), MADV_POPULATE_WRITE) == 0)
+    if (madvise(room, size_t(page), MADV_POPULATE_WRITE) == 0) {
         EXPECT_EQ(mapped, 4096);
+    }
 #endif
     munmap(room, bytes);
 }

@@ -469,6 +469,19 @@ bool commitLocked(const QString &key, const QList<TIniOp> &ops, bool inEffective
     return allApplied;
 }
 
+// Saves one change at once, even within a batch, then puts the batch's
+// writes not saved yet back in force for its reads.
+bool commitAtOnceLocked(TIniCache &c, const QString &cached, const TIniOp &change)
+{
+    const bool saved = commitLocked(cached, {change}, false);
+    TCachedFile &f = c.Files[cached];
+    c.LastFile = nullptr;
+    if (f.Valid)
+        for (const TIniOp &op : std::as_const(f.Pending))
+            applyOp(f.Effective, op);
+    return saved;
+}
+
 bool writeOp(const QString &fileName, TIniOp op)
 {
     if (fileName.isEmpty())
@@ -527,14 +540,7 @@ bool IniUpdateValue(const QString &fileName, QStringView section, QStringView ke
     const QString cached = cacheKey(fileName);
     // Saved at once even within a batch: the value read is the one on disk.
     const TIniOp change{false, section.toString(), key.toString(), QString(), update};
-    const bool saved = commitLocked(cached, {change}, false);
-    // A batch's writes not saved yet stay in force for its reads.
-    TCachedFile &f = c.Files[cached];
-    c.LastFile = nullptr;
-    if (f.Valid)
-        for (const TIniOp &op : std::as_const(f.Pending))
-            applyOp(f.Effective, op);
-    return saved;
+    return commitAtOnceLocked(c, cached, change);
 }
 
 bool IniUpdateValues(const QString &fileName, QStringView section, const QStringList &keys,
@@ -573,13 +579,7 @@ bool IniUpdateValues(const QString &fileName, QStringView section, const QString
         return true;
     };
     // Saved at once even within a batch: the values read are those on disk.
-    const bool saved = commitLocked(cached, {change}, false);
-    TCachedFile &f = c.Files[cached];
-    c.LastFile = nullptr;
-    if (f.Valid)
-        for (const TIniOp &op : std::as_const(f.Pending))
-            applyOp(f.Effective, op);
-    return saved;
+    return commitAtOnceLocked(c, cached, change);
 }
 
 bool IniDeleteKey(const QString &fileName, QStringView section, QStringView key)

@@ -318,7 +318,8 @@ TVqxForm *NewForm(const TFormClass &formClass)
 }
 
 // A list another copy changed, read again in slices (StartRereadInSlices),
-// or a large list read the first time (ReadsFirstInSlices), for a form that
+// a large list read the first time (ReadsFirstInSlices), or one read before
+// whose entries are still to be made (ManyEntriesPutOff), for a form that
 // does not show a read under way: the opening waits for the
 // read's end a slice at a time while the window answers, the strip showing
 // how far it got, and the form then opens on the list read whole, as it
@@ -373,6 +374,25 @@ bool ReadsFirstInSlices(const tVqxList &list)
     constexpr qint64 kSlicedFrom = 512 * 1024;
     return list.NotLoaded() && !list.Locked && !list.SlicedLoadPending() && !list.FileName.isEmpty() &&
            QFileInfo(list.FileName).size() >= kSlicedFrom;
+}
+
+// Whether a list read before the form opens (the start reads the
+// contractors to find the default one) still puts off the making of so many
+// entries that the form's first listing, which walks every one, would make
+// them all within the click (20,000 contractors: 0.15 s with the window
+// still); a few are made in less time than one slice.
+bool ManyEntriesPutOff(const tVqxList &list)
+{
+    constexpr qsizetype kPutOffFrom = 2048;
+    if (list.NotLoaded() || list.SlicedLoadPending())
+        return false;
+    const TVqxClass *cls = nullptr;
+    quint8 firstByte = 0;
+    qsizetype waiting = 0;
+    for (qsizetype i = 0, n = list.RawCount(); i < n; ++i)
+        if (list.WaitingEntry(i, cls, firstByte) && ++waiting >= kPutOffFrom)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -488,6 +508,10 @@ TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind
     // less time than one slice.
     else if (list && !formClass.ShowsListWhileRead() && ReadsFirstInSlices(*list) && !StepWorkRunning() &&
              list->StartSlicedLoad())
+        WaitForReadAgain(*list);
+    // A list read before with its entries' making put off has them made so
+    // too.
+    else if (list && !formClass.ShowsListWhileRead() && !StepWorkRunning() && ManyEntriesPutOff(*list))
         WaitForReadAgain(*list);
     // Such a form opened on a list not read yet reads it so too.
     if (list && formClass.ShowsListWhileRead() && list->NotLoaded() && !list->SlicedLoadPending())

@@ -99,7 +99,11 @@
 //    module opened again: from the click until the module lists the other
 //    copy's change and its listing is whole ("click": to the first turn of
 //    the event loop after the click; "listed_change": in how many runs the
-//    renamed record was listed at the end).
+//    renamed record was listed at the end);
+//  - ContractorsAndGoodsFirstOpening/goods:0 and /goods:1: on the same
+//    folder, "Kontrahenci" or "Towary" opened the first time, as soon as
+//    the start page read the invoices: from the click until the module's
+//    listing is whole.
 // S beside each row, taken in the row itself: the same 100,000 documents
 // read from SQLite, as DocumentsInvoices/BM_FreshReadFromSqlite reads them
 // (three reads in a process of their own); "freeze_per_S" and the others
@@ -447,6 +451,34 @@ void BM_ContractorsAndGoodsAfterOtherCopysChange(benchmark::State &state)
     const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
     bench::TFreezeRuns runs({"click_ms", "whole_ms", "rows"}, {"listed_change"}, s.empty() ? 0 : bench::Median(s));
     const QString mode = state.range(0) == 0 ? QStringLiteral("contractors") : QStringLiteral("goods");
+    for (auto _ : state) {
+        for (qsizetype i = 0; i < home.Files.size(); ++i) {
+            QFile::remove(home.Files.at(i) + QStringLiteral(".dopisane"));
+            if (!LinkAs(home.Kept.at(i), home.Files.at(i))) {
+                state.SkipWithError("the files could not be put back");
+                return;
+            }
+        }
+        const QByteArray out = RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"),
+                                         home.Root, mode, QStringLiteral("-")});
+        if (!runs.Take(state, out))
+            return;
+    }
+    runs.Report(state);
+}
+
+// "Kontrahenci" (module 217) or "Towary" (236) opened the first time after
+// the start, its list not read yet.
+void BM_ContractorsAndGoodsFirstOpening(benchmark::State &state)
+{
+    const TPartiesHome &home = PartiesHome();
+    if (home.Root.isEmpty()) {
+        state.SkipWithError("the contractors' and goods' folder could not be made");
+        return;
+    }
+    const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
+    bench::TFreezeRuns runs({"click_ms", "whole_ms", "rows"}, {}, s.empty() ? 0 : bench::Median(s));
+    const QString mode = state.range(0) == 0 ? QStringLiteral("contractorsfirst") : QStringLiteral("goodsfirst");
     for (auto _ : state) {
         for (qsizetype i = 0; i < home.Files.size(); ++i) {
             QFile::remove(home.Files.at(i) + QStringLiteral(".dopisane"));
@@ -1268,8 +1300,9 @@ void MovedDone(TRun &r)
 
 // The row's module, its list and the record the other copy renames.
 constexpr int kContractorsModule = 217, kGoodsModule = 236;
-int PartiesModule(const TRun &r) { return r.Mode == "contractors" ? kContractorsModule : kGoodsModule; }
-tVqxList *PartiesList(const TRun &r) { return r.Mode == "contractors" ? ContractorsList() : WarehouseList(1); }
+bool ContractorsRow(const TRun &r) { return r.Mode.startsWith("contractors"); }
+int PartiesModule(const TRun &r) { return ContractorsRow(r) ? kContractorsModule : kGoodsModule; }
+tVqxList *PartiesList(const TRun &r) { return ContractorsRow(r) ? ContractorsList() : WarehouseList(1); }
 const QString &RenamedByOtherCopy()
 {
     static const QString name = QStringLiteral(u"Zmieniony przez drugą kopię");
@@ -1302,7 +1335,7 @@ bool PartiesListedWhole(const TRun &r, int *rows = nullptr)
     if (!grid || !shown->isVisible())
         return false;
     bool whole = false;
-    if (r.Mode == "contractors") {
+    if (ContractorsRow(r)) {
         const auto *form = qobject_cast<TeModulKontrahenci *>(shown);
         whole = form && !TContractorsPeek::Fitting(*form);
     } else {
@@ -1404,6 +1437,14 @@ void PartiesListedAgain(TRun &r)
     r.DoneTimed([rows, listed] { return QStringLiteral("rows=%1\nlisted_change=%2\n").arg(rows).arg(listed ? 1 : 0); });
 }
 
+// The start over (the start page read the invoices whole): the module's
+// first opening comes next, at once.
+void PartiesAfterStart(TRun &r)
+{
+    if (ReadWhole())
+        r.Stage = 3;
+}
+
 // A row of the benchmark as the run does it: its mode and its stages, the
 // stage the run is at polled every 20 ms (none: waiting for a turn of the
 // loop that moves it on). A new row is one line here and its functions.
@@ -1435,6 +1476,8 @@ const std::vector<TRow> kRows = {
     {"contractors",
      {PartiesOpen, PartiesLeaveListed, PartiesOtherCopyStores, PartiesOpenAgain, nullptr, PartiesListedAgain}},
     {"goods", {PartiesOpen, PartiesLeaveListed, PartiesOtherCopyStores, PartiesOpenAgain, nullptr, PartiesListedAgain}},
+    {"contractorsfirst", {PartiesAfterStart, nullptr, nullptr, PartiesOpenAgain, nullptr, PartiesListedAgain}},
+    {"goodsfirst", {PartiesAfterStart, nullptr, nullptr, PartiesOpenAgain, nullptr, PartiesListedAgain}},
 };
 
 int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mode, const QString &journalBytes)
@@ -1478,6 +1521,14 @@ BENCHMARK(BM_OpenArchiveAgain)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 BENCHMARK(BM_ArchiveFilter)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_MoveOlderToArchiveListed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ContractorsAndGoodsAfterOtherCopysChange)
+    ->ArgName("goods")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+
+BENCHMARK(BM_ContractorsAndGoodsFirstOpening)
     ->ArgName("goods")
     ->Arg(0)
     ->Arg(1)

@@ -184,17 +184,45 @@ qsizetype TVqxStringList::Add(const QString &text)
 
 void TVqxStringList::AddStrings(const QStringList &texts)
 {
-    for (const QString &text : texts) {
-        if (m_sorted) {
-            bool found = false;
-            const qsizetype place = FindPlace(text, found);
-            if (!found)
-                m_strings.insert(place, text);
-        } else {
-            m_strings.append(text);
-        }
+    AddOrderedStrings(m_sorted ? InEntriesOrder(texts) : texts);
+}
+
+QStringList TVqxStringList::InEntriesOrder(QStringList texts)
+{
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const QString &a, const QString &b) { return CompareEntries(a, b) < 0; });
+    return texts;
+}
+
+void TVqxStringList::AddOrderedStrings(const QStringList &ordered, TWrite write)
+{
+    if (!m_sorted) {
+        m_strings.append(ordered);
+        Changed(write);
+        return;
     }
-    Changed();
+    // Merged with the entries in one pass: each text put in its place one by
+    // one would move the entries after it, and the 20,000 names of a goods
+    // list added at once moved them for tens of milliseconds. The same
+    // entries result: a text equal (ignoring case) to an entry or to a text
+    // before it is left out.
+    QStringList merged;
+    merged.reserve(m_strings.size() + ordered.size());
+    auto entry = m_strings.cbegin();
+    const auto entriesEnd = m_strings.cend();
+    for (const QString &text : ordered) {
+        while (entry != entriesEnd && CompareEntries(*entry, text) < 0)
+            merged.append(*entry++);
+        if (entry != entriesEnd && SameTextIgnoringCase(*entry, text))
+            continue;
+        if (!merged.isEmpty() && SameTextIgnoringCase(merged.constLast(), text))
+            continue;
+        merged.append(text);
+    }
+    for (; entry != entriesEnd; ++entry)
+        merged.append(*entry);
+    m_strings = std::move(merged);
+    Changed(write);
 }
 
 void TVqxStringList::Assign(const QStringList &texts)
@@ -224,20 +252,20 @@ void TVqxStringList::Sort()
     Changed();
 }
 
-void TVqxStringList::Changed()
+void TVqxStringList::Changed(TWrite write)
 {
     Modified = true;
-    Save();
+    Save(write);
 }
 
-void TVqxStringList::Save()
+void TVqxStringList::Save(TWrite write)
 {
     if (!Modified || FileName.isEmpty())
         return;
     QString text;
     for (const QString &entry : m_strings)
         text += entry + QStringLiteral("\r\n");
-    WriteFileAtomically(FileName, EncodeCp1250(text));
+    WriteFileAtomically(FileName, EncodeCp1250(text), nullptr, -1, write == TWrite::Flushed);
 }
 
 // ---------------------------------------------------------------------------

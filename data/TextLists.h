@@ -55,6 +55,15 @@ public:
     qsizetype Add(const QString &text);
     // Adds every text, then writes the file once.
     void AddStrings(const QStringList &texts);
+    // The texts in the order of a sorted list's entries, stably: it touches
+    // no list, so a thread of its own may order many texts for a list.
+    static QStringList InEntriesOrder(QStringList texts);
+    // AddStrings of texts already in that order (any order for an unsorted
+    // list). Unflushed: for texts the program gathered itself, which it
+    // gathers again when they are lost (the goods' names): the file is then
+    // not waited for on the disk.
+    enum class TWrite { Flushed, Unflushed };
+    void AddOrderedStrings(const QStringList &ordered, TWrite write = TWrite::Flushed);
     // Replaces every entry by the texts (sorted and made unique for a sorted
     // list), then writes the file once.
     void Assign(const QStringList &texts);
@@ -66,14 +75,14 @@ public:
 
     // Writes the file when Modified. Failures are ignored: the list stays as
     // it is in memory.
-    void Save();
+    void Save(TWrite write = TWrite::Flushed);
 
 private:
     // Where text belongs in the sorted entries; found tells whether an entry
     // equal to it (ignoring case) is there.
     qsizetype FindPlace(QStringView text, bool &found) const;
     // The list changed: mark and write it.
-    void Changed();
+    void Changed(TWrite write = TWrite::Flushed);
 
     QStringList m_strings;
     bool m_sorted;

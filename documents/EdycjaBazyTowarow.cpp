@@ -48,11 +48,16 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QTimer>
 #include <QRadioButton>
 #include <QSet>
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -471,34 +476,92 @@ void TeModulTowary::resizeEvent(QResizeEvent *event)
     FitPhoto();
 }
 
+namespace {
+
+// The dictionaries the goods base fills, and the field of a record each
+// takes its texts from.
+const std::pair<TDataTextList, QString (TTowaryItem::*)() const> kDictionaryFields[] = {
+    {TDataTextList::TowaryOpakowania, &TTowaryItem::Packaging}, {TDataTextList::TowaryProducenci, &TTowaryItem::Producer},
+    {TDataTextList::TowaryPKWiU, &TTowaryItem::Pkwiu},          {TDataTextList::TowaryOpisy, &TTowaryItem::Description},
+    {TDataTextList::TowaryGrupy, &TTowaryItem::Group},          {TDataTextList::TowaryJM, &TTowaryItem::Unit},
+    {TDataTextList::TowaryNazwy, &TTowaryItem::Name},           {TDataTextList::TowaryEANy, &TTowaryItem::Code}};
+constexpr size_t kDictionaries = std::size(kDictionaryFields);
+
+} // namespace
+
+struct TeModulTowary::TDictionaryFill {
+    QStringList Texts[kDictionaries];
+    bool Sorted[kDictionaries] = {};
+    qsizetype Next = 0; // the record of warehouse 1 gathered next
+    std::atomic<bool> Ordered{false};
+};
+
 void TeModulTowary::FillDictionaries()
 {
     tVqxList *goods = WarehouseList(1);
     TVqxStringList *names = DataTextList(TDataTextList::TowaryNazwy);
-    if (!goods || !names || names->Count() != 0 || goods->Count() == 0)
+    if (m_dictionaryFill || !goods || !names || names->Count() != 0 || goods->Count() == 0)
         return;
-    const std::pair<TDataTextList, QString (TTowaryItem::*)() const> fields[] = {
-        {TDataTextList::TowaryOpakowania, &TTowaryItem::Packaging}, {TDataTextList::TowaryProducenci, &TTowaryItem::Producer},
-        {TDataTextList::TowaryPKWiU, &TTowaryItem::Pkwiu},          {TDataTextList::TowaryOpisy, &TTowaryItem::Description},
-        {TDataTextList::TowaryGrupy, &TTowaryItem::Group},          {TDataTextList::TowaryJM, &TTowaryItem::Unit},
-        {TDataTextList::TowaryNazwy, &TTowaryItem::Name},           {TDataTextList::TowaryEANy, &TTowaryItem::Code}};
-    for (const auto &entry : fields) {
-        // A named copy, not a structured binding: older clang cannot capture
-        // a binding in the lambda below.
-        const auto field = entry.second;
-        TVqxStringList *list = DataTextList(entry.first);
-        if (!list)
-            continue;
-        QStringList texts;
-        ForEachListObject(goods, [&](tVqxObject *object) {
-            if (const TTowaryItem *t = AsTowar(object); t && !(t->*field)().isEmpty())
-                texts << (t->*field)();
-        });
-        texts.removeDuplicates();
-        list->AddStrings(texts);
+    m_dictionaryFill = std::make_shared<TDictionaryFill>();
+    QTimer::singleShot(0, this, [this] { GatherDictionaryTexts(); });
+}
+
+void TeModulTowary::GatherDictionaryTexts()
+{
+    constexpr qint64 kSliceNs = 8'000'000;
+    TDictionaryFill &fill = *m_dictionaryFill;
+    tVqxList *goods = WarehouseList(1);
+    QElapsedTimer slice;
+    slice.start();
+    // The list as it is at each slice: a record another copy's change
+    // replaced meanwhile gives its texts as they are now.
+    while (goods && !goods->NotLoaded() && fill.Next < goods->RawCount()) {
+        TVqxPersistent *entry = goods->RawItem(fill.Next++);
+        if (const TTowaryItem *t = entry ? AsTowar(entry->AsObject()) : nullptr)
+            for (size_t f = 0; f < kDictionaries; ++f)
+                if (QString text = (t->*kDictionaryFields[f].second)(); !text.isEmpty())
+                    fill.Texts[f].append(std::move(text));
+        if (slice.nsecsElapsed() >= kSliceNs) {
+            QTimer::singleShot(0, this, [this] { GatherDictionaryTexts(); });
+            return;
+        }
     }
-    for (TvqxLuCombo *c : {eNazwa, eKod, cbGrupa, cbProducent})
-        c->setCurrentText(QString());
+    for (size_t f = 0; f < kDictionaries; ++f) {
+        const TVqxStringList *list = DataTextList(kDictionaryFields[f].first);
+        fill.Sorted[f] = list && list->Sorted();
+    }
+    // Ordered where the window does not wait for it; the poll below takes
+    // the texts once they are (the module closed meanwhile drops them).
+    QThreadPool::globalInstance()->start([shared = m_dictionaryFill] {
+        for (size_t f = 0; f < kDictionaries; ++f) {
+            shared->Texts[f].removeDuplicates();
+            if (shared->Sorted[f])
+                shared->Texts[f] = TVqxStringList::InEntriesOrder(std::move(shared->Texts[f]));
+        }
+        shared->Ordered.store(true, std::memory_order_release);
+    });
+    auto *poll = new QTimer(this);
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (!m_dictionaryFill->Ordered.load(std::memory_order_acquire))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        TakeDictionaryTexts();
+    });
+    poll->start();
+}
+
+void TeModulTowary::TakeDictionaryTexts()
+{
+    TDictionaryFill &fill = *m_dictionaryFill;
+    for (size_t f = 0; f < kDictionaries; ++f)
+        if (TVqxStringList *list = DataTextList(kDictionaryFields[f].first); list && !fill.Texts[f].isEmpty())
+            list->AddOrderedStrings(fill.Sorted[f] == list->Sorted() ? fill.Texts[f]
+                                                                    : TVqxStringList::InEntriesOrder(fill.Texts[f]),
+                                    TVqxStringList::TWrite::Unflushed);
+    for (QStringList &texts : fill.Texts)
+        texts.clear();
 }
 
 tVqxList *TeModulTowary::CurrentWarehouseList() const

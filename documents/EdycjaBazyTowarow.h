@@ -13,6 +13,8 @@
 #include "documents/DocumentListParts.h"
 #include "documents/TowaryItem.h"
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QMenu;
@@ -131,7 +133,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The dictionaries of the boxes (names, codes, groups, producers …),
+    // when empty, filled from warehouse 1 after the first showing: its texts
+    // gathered a slice at a time while the window answers, ordered on a pool
+    // thread (20,000 names take tens of milliseconds), then added to the
+    // lists.
     void FillDictionaries();
+    void GatherDictionaryTexts();
+    void TakeDictionaryTexts();
+    struct TDictionaryFill;
+    std::shared_ptr<TDictionaryFill> m_dictionaryFill;
     void FitPhoto();
     // Run after a command that may have changed the base.
     void AfterCommand(bool changed);

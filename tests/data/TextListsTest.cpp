@@ -63,6 +63,35 @@ TEST_F(TextListsTest, AMissingFileGivesAnEmptyListAndAppearsAtTheFirstChange)
     EXPECT_EQ(Read(list.FileName), QByteArray());
 }
 
+// Many texts added at once to a sorted list: the entries are those one
+// Add after another gives (each text once ignoring case, the entry already
+// there or the first text kept), in the Polish order; ordered first on a
+// thread of their own, the same.
+TEST_F(TextListsTest, TextsAddedAtOnceGiveTheEntriesAddedOneByOneGive)
+{
+    const QStringList existing{S(u"żyto"), S(u"Bób"), S(u"łubin")};
+    const QStringList texts{S(u"BÓB"),  S(u"Ćwikła"), S(u"ćwikła"), S(u"ŁUBIN"), S(u"Żyto"),
+                            S(u"aronia"), S(u"Zboże"), S(u"cebula"), S(u"Aronia"), S(u"źdźbło")};
+    TVqxStringList oneByOne(QStringLiteral("jeden.dat"), false, true);
+    for (const QString &text : existing + texts)
+        oneByOne.Add(text);
+    TVqxStringList atOnce(QStringLiteral("naraz.dat"), false, true);
+    atOnce.AddStrings(existing);
+    atOnce.AddStrings(texts);
+    EXPECT_EQ(atOnce.Strings(), oneByOne.Strings());
+    EXPECT_EQ(atOnce.Strings(), (QStringList{S(u"aronia"), S(u"Bób"), S(u"cebula"), S(u"Ćwikła"), S(u"łubin"),
+                                             S(u"Zboże"), S(u"źdźbło"), S(u"żyto")}));
+    TVqxStringList ordered(QStringLiteral("uporzadkowane.dat"), false, true);
+    ordered.AddStrings(existing);
+    ordered.AddOrderedStrings(TVqxStringList::InEntriesOrder(texts), TVqxStringList::TWrite::Unflushed);
+    EXPECT_EQ(ordered.Strings(), oneByOne.Strings());
+    EXPECT_EQ(Read(ordered.FileName), Read(oneByOne.FileName)) << "the file written all the same";
+    // An unsorted list keeps the order of adding, repeats included.
+    TVqxStringList unsorted(QStringLiteral("kolejno.dat"), false, false);
+    unsorted.AddStrings({S(u"b"), S(u"a"), S(u"B")});
+    EXPECT_EQ(unsorted.Strings(), (QStringList{S(u"b"), S(u"a"), S(u"B")}));
+}
+
 TEST_F(TextListsTest, ReadingTakesEitherLineEndAndSortsOutRepeats)
 {
     const QString path = m_home.WriteFile(QStringLiteral("program/Grupy.dat"),

@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QRadioButton>
@@ -122,6 +124,46 @@ TEST_F(GoodsBase, TheFilterBoxesAreNotSizedByTheTextsTheyOffer)
         EXPECT_LT(box->sizeHint().width(), longWidth / 2) << name;
         EXPECT_LT(box->minimumSizeHint().width(), longWidth / 2) << name;
     }
+}
+
+// The first showing fills the boxes' empty dictionaries from warehouse 1
+// after the click, never within it (20,000 names ordered there stood the
+// window still): each text once ignoring case, in the Polish order, beside
+// a text the user gave the box meanwhile.
+TEST_F(GoodsBase, TheFirstShowingFillsTheDictionariesAfterTheClick)
+{
+    TTowaryItem *nails = Goods(QStringLiteral("Żabki"), "1", "5");
+    nails->SetGroup(QStringLiteral("Metale"));
+    Goods(QStringLiteral("ŻABKI"), "1", "5")->SetGroup(QStringLiteral("metale"));
+    Goods(QStringLiteral("Łączniki"), "2", "1")->SetGroup(QStringLiteral("Drewno"));
+    Goods(QStringLiteral("Akumulator"), "3", "1")->SetProducer(QStringLiteral("Zakład"));
+    CreateDataTextLists();
+    const auto freeLists = qScopeGuard([] { FreeDataTextLists(); });
+    TVqxStringList *names = DataTextList(TDataTextList::TowaryNazwy);
+    TVqxStringList *groups = DataTextList(TDataTextList::TowaryGrupy);
+    ASSERT_TRUE(names && groups);
+    ASSERT_EQ(names->Count(), 0);
+
+    std::unique_ptr<TeModulTowary> m = Module();
+    EXPECT_EQ(names->Count(), 0) << "nothing filled within the showing";
+    groups->Add(QStringLiteral("Chemia")); // typed meanwhile
+    // The event loop runs until the names come (ordered on a pool thread,
+    // taken by a timer's turn), at most 20,000 of its turns of 1 ms.
+    QEventLoop loop;
+    QTimer check;
+    int checks = 0;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (names->Count() > 0 || ++checks > 20000)
+            loop.quit();
+    });
+    check.start(1);
+    loop.exec();
+    EXPECT_EQ(names->Strings(), (QStringList{QStringLiteral("Akumulator"), QStringLiteral(u"Łączniki"),
+                                             QStringLiteral(u"Żabki")}));
+    EXPECT_EQ(groups->Strings(),
+              (QStringList{QStringLiteral("Chemia"), QStringLiteral("Drewno"), QStringLiteral("Metale")}));
+    EXPECT_EQ(DataTextList(TDataTextList::TowaryProducenci)->Strings(), QStringList{QStringLiteral(u"Zakład")});
+    EXPECT_TRUE(QFile::exists(names->FileName));
 }
 
 TEST_F(GoodsBase, BelowMinimumRowsShowTheWarningAndTheColour)

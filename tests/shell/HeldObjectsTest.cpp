@@ -867,7 +867,8 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesReadAnotherCopysChangeInSlicesA
 // The contractors' and the goods module opened the first time on a large
 // file (not read yet since the start): the opening reads it in slices while
 // the window answers, as it reads another copy's change, never whole within
-// the click; then it lists every record.
+// the click; then it lists every record. A list the start read whole with
+// its entries' making put off (the contractors) has them made so too.
 TEST_F(HeldObjects, TheContractorsAndGoodsModulesReadALargeFileInSlicesTheFirstTimeTheyOpen)
 {
     // Enough records for a file a whole read would take several slices for.
@@ -886,21 +887,44 @@ TEST_F(HeldObjects, TheContractorsAndGoodsModulesReadALargeFileInSlicesTheFirstT
     GuardedCall([] { SaveAllData(); });
     UseSmallestStepWorkSlices(true);
     const auto asTheProgram = qScopeGuard([] { UseSmallestStepWorkSlices(false); });
-    for (const auto &[id, list] : {std::pair{217, &ContractorsList}, std::pair{236, &GoodsList}}) {
-        SCOPED_TRACE(id);
+    // Not read yet; and (the contractors) read whole as the start reads them
+    // to find the default one, every party's making put off.
+    for (const auto &[id, list, readBefore] : {std::tuple{217, &ContractorsList, false},
+                                               std::tuple{236, &GoodsList, false},
+                                               std::tuple{217, &ContractorsList, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(id).arg(readBefore ? "read before" : "not read").toStdString());
         GuardedCall([] { ShowStartPage(); });
         Settle();
         tVqxList *read = list();
         const qsizetype count = read->Count();
         read->Unload(); // as after the start: not read yet
         ASSERT_TRUE(read->NotLoaded());
+        const auto waiting = [read] {
+            const TVqxClass *cls = nullptr;
+            quint8 firstByte = 0;
+            qsizetype n = 0;
+            for (qsizetype i = 0; i < read->RawCount(); ++i)
+                n += read->WaitingEntry(i, cls, firstByte) ? 1 : 0;
+            return n;
+        };
+        qsizetype putOff = 0;
+        if (readBefore) {
+            ASSERT_EQ(read->Count(), count);
+            putOff = waiting();
+            ASSERT_GT(putOff, count / 2) << "the parties' making is put off";
+        }
+        // A tick between the slices, the read (or the making of the entries)
+        // begun and not over.
         int ticksDuringRead = 0;
         QTimer tick;
         tick.setInterval(0);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             qint64 done = 0, total = 0;
             read->SlicedReadProgress(done, total);
-            if (read->NotLoaded() && StepWorkRunning() && done > 0 && done < total)
+            if (!StepWorkRunning())
+                return;
+            if (readBefore ? !read->NotLoaded() && waiting() > 0 && waiting() < putOff
+                           : read->NotLoaded() && done > 0 && done < total)
                 ++ticksDuringRead;
         });
         tick.start();

@@ -12,6 +12,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "platform/AtomicFile.h"
+#include "platform/FinishedFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
 
@@ -552,12 +553,11 @@ qint64 LzCopyFile(const QString &source, const QString &dest)
     ::close(in);
     if (!failure && ::fchmod(out, sourceStat.st_mode & 07777) != 0)
         failure = errno;
-    if (!failure && ::fsync(out) != 0)
-        failure = errno;
-    if (::close(out) != 0 && !failure)
-        failure = errno;
-    if (!failure && ::rename(temp.constData(), QFile::encodeName(dest).constData()) != 0)
-        failure = errno;
+    // Flushed, renamed over the target and the folder flushed; closed after,
+    // when a close has nothing left to write.
+    if (!failure)
+        failure = PutFileInPlace(out, temp, QFile::encodeName(dest));
+    ::close(out);
     if (failure) {
         ::unlink(temp.constData());
         return errorCode(failure);

@@ -8,6 +8,7 @@
 #include "core/ProgramInfo.h"
 #include "core/Settings.h"
 #include "platform/Clock.h"
+#include "platform/FinishedFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WholeWrite.h"
 
@@ -110,15 +111,6 @@ int openLocked(const QByteArray &name)
     return fd;
 }
 
-void syncFolder(const QByteArray &folder)
-{
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-}
-
 // A new file of a name nobody uses, "." + base + "." + random digits in the
 // folder, locked at once: the lock tells the cleanup below that a running
 // copy is writing it.
@@ -207,9 +199,11 @@ bool linkBackup(const QByteArray &target, const struct stat &st, QString &error,
                                 QByteArray::number(QRandomGenerator::global()->generate64() % 1000000000000ULL);
         if (::link(target.constData(), temp.constData()) == 0) {
             replacing();
-            if (::rename(temp.constData(), copy.constData()) == 0)
+            // The old file is on the disk already; the new file's rename,
+            // in the same folder, flushes the folder for both names.
+            const int err = PutFileInPlace(-1, temp, copy, TPutFlush::Nothing);
+            if (err == 0)
                 return true;
-            const int err = errno;
             ::unlink(temp.constData());
             error = QFile::decodeName(copy) + QStringLiteral(": ") + errnoText(err);
             return false;
@@ -417,8 +411,8 @@ bool BackupFileCopy(const QString &fileName, bool move)
         return true;
     const QString copy = BackupCopyNameOf(fileName);
     if (move) {
-        // rename replaces an existing copy in one step.
-        return ::rename(encoded(fileName).constData(), encoded(copy).constData()) == 0;
+        // The rename replaces an existing copy in one step.
+        return PutFileInPlace(-1, encoded(fileName), encoded(copy)) == 0;
     }
     QByteArray bytes;
     if (ReadWholeFile(fileName, bytes) != TReadResult::Read)
@@ -508,7 +502,6 @@ TReplaceResult finishReplacement(const QString &fileName, const QByteArray &targ
                                  bool exists, const struct stat &st, bool makeBackup, int &lockHandle,
                                  int heldForWrite, QString &error, QString *backupError, const TReplaceHooks *hooks)
 {
-    const QByteArray folder = folderOf(target);
     if (makeBackup && exists) {
         QString why;
         const bool made = linkBackup(target, st, why, hooks);
@@ -526,20 +519,21 @@ TReplaceResult finishReplacement(const QString &fileName, const QByteArray &targ
         hooks->BeforeRename();
         step("marked");
     }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int err = errno;
+    // The file was flushed as it was written.
+    const int err = PutFileInPlace(-1, temp, target, TPutFlush::Folder, [hooks] {
+        step("renamed");
+        if (hooks && hooks->AfterRename) {
+            hooks->AfterRename();
+            step("after-rename");
+        }
+    });
+    if (err != 0) {
         ::close(fd);
         ::unlink(temp.constData());
         UnlockDataFile(heldForWrite);
         error = fileName + QStringLiteral(": ") + errnoText(err);
         return TReplaceResult::Failed;
     }
-    step("renamed");
-    if (hooks && hooks->AfterRename) {
-        hooks->AfterRename();
-        step("after-rename");
-    }
-    syncFolder(folder);
     step("folder-synced");
 
     if (lockHandle >= 0) {

@@ -7,6 +7,7 @@
 #include "data/ListJournalHooks.h"
 #include "data/VqxList.h"
 #include "platform/AtomicFile.h"
+#include "platform/FinishedFile.h"
 #include "platform/WholeWrite.h"
 
 #include <QFile>
@@ -249,9 +250,10 @@ bool PutJournalCopyBesideBackup(TJournalCopy &copy, bool made, const TFileStamp 
     }
     if (copy.Handle < 0 && copy.Known.Exists)
         PrepareJournalCopy(copy);
+    // Flushed as it was prepared, and made durable with the data file's
+    // rename, in the same folder.
     if (copy.Handle >= 0 && copy.Known == known && FileStampOf(copy.Journal) == copy.Known &&
-        ::rename(copy.TempName.constData(), QFile::encodeName(copy.Copy).constData()) == 0) {
-        // Made durable with the data file's rename, in the same folder.
+        PutFileInPlace(copy.Handle, copy.TempName, QFile::encodeName(copy.Copy), TPutFlush::Nothing) == 0) {
         ::close(copy.Handle);
         copy.Handle = -1;
         copy.TempName.clear();

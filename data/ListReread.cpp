@@ -58,3 +58,11 @@ bool ReadAgainInSlicesUnderWay(const tVqxList &list)
     }
     return list.NotLoaded();
 }
+
+bool ReadSliceOrWhole(tVqxList &list, qint64 budgetNs)
+{
+    if (list.SlicedLoadPending() || list.StartSlicedLoad())
+        return list.ContinueSlicedLoad(budgetNs);
+    list.Count();
+    return true;
+}

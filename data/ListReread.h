@@ -6,6 +6,8 @@
 // it: in slices, while its window answers, instead of whole inside the
 // click that opens it (one that shows a read under way, the invoices, shows
 // the rows read so far; any other opens once the read ended).
+#include <QtGlobal>
+
 class tVqxList;
 
 // Whether another copy changed the list's stored state since this copy
@@ -24,3 +26,10 @@ bool StartRereadInSlices(tVqxList &list);
 // Whether the read in slices under way of the list is one StartRereadInSlices
 // began (a module opened again keeps the view the user left on it).
 bool ReadAgainInSlicesUnderWay(const tVqxList &list);
+
+// One step of a read that keeps the window answering: a read in slices
+// under way goes on, or one begins where the list may be read so
+// (StartSlicedLoad), for about budgetNs; a list that cannot be read in
+// slices is read whole at once (Count). True once the list is read. A read
+// error raises, as Load's does.
+bool ReadSliceOrWhole(tVqxList &list, qint64 budgetNs);

@@ -14,9 +14,9 @@
 #include "data/RetiredObjectsInternal.h"
 #include "data/VqxListInternal.h"
 #include "data/VqxStream.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <vector>
 #include <atomic>
@@ -204,9 +204,13 @@ bool tVqxObject::SaveToFile(const QString &fileName) const
     tVqxStream stream;
     SaveToStream(stream);
     const QByteArray bytes = stream.TakeBytes();
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw Exception(QStringLiteral(u"Nie mogę zapisać pliku %1: %2").arg(fileName, f.errorString()));
+    QString error;
+    if (!WriteFileAtomically(fileName, bytes, &error)) {
+        // The reason alone: the message names the file.
+        const QString named = fileName + QStringLiteral(": ");
+        throw Exception(QStringLiteral(u"Nie mogę zapisać pliku %1: %2")
+                            .arg(fileName, error.startsWith(named) ? error.mid(named.size()) : error));
+    }
     return true;
 }
 

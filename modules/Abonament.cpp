@@ -44,6 +44,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 VQX_DEFINE_CLASS(TAbonament, tVqxBigItem)
 
@@ -325,17 +326,18 @@ void TAbonament::LoadFromStream(tVqxStream &stream)
     } else {
         if (conversionRefused())
             throw EVqxIntBreak();
-        if (SubscriptionConversionCount() == 0)
+        TSubscriptionConversion &conversion = SubscriptionConversion();
+        if (!conversion.Asked) {
             ConfirmConversion();
+            conversion.Asked = true;
+        }
         SetNewFormat(true);
         for (int k = 0; k < 5; ++k)
             if (OldLinePresent(k))
                 m_pozycje->AddRaw(ConvertOldLine(*this, k).release());
         for (int k = 0; k < 5; ++k)
             SetOldLinePresent(k, false);
-        if (SubscriptionConversionCount() < 0)
-            SubscriptionConversionCount() = 0;
-        ++SubscriptionConversionCount();
+        ++conversion.Unreported;
     }
     if (!PeriodComputed()) {
         try {
@@ -641,10 +643,10 @@ tVqxList &SubscriptionsListOrError()
     return *subscriptions();
 }
 
-int &SubscriptionConversionCount()
+TSubscriptionConversion &SubscriptionConversion()
 {
-    static int count = 0;
-    return count;
+    static TSubscriptionConversion conversion;
+    return conversion;
 }
 
 bool EditSubscription(TAbonament *abonament)
@@ -717,7 +719,7 @@ bool SubscriptionMatches(const TAbonament &a, const TSubscriptionFilter &f)
     }
     if (f.Ending) {
         const TDateTime end = a.End();
-        if (!a.IsActive() || end == 0 || DateOnly(end) > Today() + a.PeriodMonths() * 30)
+        if (!a.IsActive() || end == 0 || DateOnly(end) > Today() + qint64(a.PeriodMonths()) * 30)
             return false;
     }
     if (!f.Buyer.isEmpty() && !TextContains(f.Buyer, DaneToTabRow(a.Dane)))
@@ -731,10 +733,9 @@ qsizetype SelectSubscriptions(tVqxList &target, const TSubscriptionFilter &filte
 {
     tVqxList &list = SubscriptionsListOrError();
     list.Count(); // a first read converts and counts
-    int &converted = SubscriptionConversionCount();
+    qsizetype &converted = SubscriptionConversion().Unreported;
     if (converted >= 1) {
-        const int count = converted;
-        converted = -1;
+        const qsizetype count = std::exchange(converted, 0);
         UiHooks().MessageDialog(
             QStringLiteral(u"Wykonałem konwersję bazy danych Abonamentu do nowego formatu.\r\nIlość pozycji "
                            u"skonwertowanych: ") +
@@ -890,7 +891,7 @@ qsizetype SelectForRun(tVqxList &target, const QString &service, const QString &
 
 } // namespace
 
-int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer, bool print)
+qsizetype InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer, bool print)
 {
     const qsizetype count = SelectForRun(target, service, buyer, true);
     if (count == 0)
@@ -925,10 +926,10 @@ int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer
     else
         UiHooks().MessageDialog(QStringLiteral(u"%Faktury zostały zapisane w module Faktury.\r\nW każdej chwili możesz "
                                                u"je wydrukować za pomocą opcji VIZIVE VEVEV™."));
-    return int(made.size());
+    return made.size();
 }
 
-int InvoiceAllFuture(tVqxList &target, const QString &service, const QString &buyer, bool print)
+qsizetype InvoiceAllFuture(tVqxList &target, const QString &service, const QString &buyer, bool print)
 {
     if (SelectForRun(target, service, buyer, false) == 0)
         return 0;
@@ -955,7 +956,7 @@ int InvoiceAllFuture(tVqxList &target, const QString &service, const QString &bu
     if (stopped)
         std::rethrow_exception(stopped);
     UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem fakturowanie."));
-    return int(made.size());
+    return made.size();
 }
 
 // ---- Registration ---------------------------------------------------------------------------
@@ -965,7 +966,7 @@ void RegisterAbonamentClasses() { RegisterStreamClass(TAbonament::Class, kAbonam
 void StartSubscriptions()
 {
     RegisterAbonamentClasses();
-    SubscriptionConversionCount() = 0;
+    SubscriptionConversion() = {};
     conversionRefused() = false;
     if (!subscriptions())
         subscriptions() = tVqxList::CreateForKind(kSubscriptionsKind);

@@ -210,8 +210,14 @@ private:
 tVqxList *SubscriptionsList();
 // The same, else "Ta część programu jest niedostępna: …".
 tVqxList &SubscriptionsListOrError();
-// Old records converted in this run; -1 once the conversion was reported.
-int &SubscriptionConversionCount();
+// The conversion of old records in this run: the user is asked once a run,
+// at the first old record, and told how many were converted at the next
+// selection after they were (and again for any converted after that).
+struct TSubscriptionConversion {
+    bool Asked = false;       // the file copied aside and the conversion asked
+    qsizetype Unreported = 0; // records converted since the last report
+};
+TSubscriptionConversion &SubscriptionConversion();
 
 // A new subscription in the list, then its editor; removed again when the
 // editor is cancelled. True on OK. Asks the right to add first.
@@ -252,10 +258,10 @@ QList<TFaktura *> InvoiceEach(const QList<TAbonament *> &subscriptions, bool sto
 // "invoice all due"): questions, progress, the report with the average
 // time; print: the new invoices printed afterwards as asked. The number of
 // invoices; target gets the selection.
-int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer, bool print);
+qsizetype InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer, bool print);
 // Invoices every active subscription whose next invoice is still ahead,
 // once; the first failure ends the run. The number of invoices.
-int InvoiceAllFuture(tVqxList &target, const QString &service, const QString &buyer, bool print);
+qsizetype InvoiceAllFuture(tVqxList &target, const QString &service, const QString &buyer, bool print);
 
 // A series of payment forms: temporary transfers from the contractor to the
 // own firm, never stored, printed by the standard form. The first date moves
@@ -267,13 +273,13 @@ struct TPaymentFormsSeries {
     Money Amount;       // 0: none printed
     TDateTime FirstDate = 0;
 };
-int PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series);
+qsizetype PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series);
 // The same after asking the settings (InputBoxEx); 0 when cancelled.
-int PrintPaymentFormsAsked(TAbonament &abonament);
+qsizetype PrintPaymentFormsAsked(TAbonament &abonament);
 
 // The same subscription for a group of chosen contractors, each asked;
 // reports "Wprowadziłem N nowych abonamentów."; the number made.
-int NewSubscriptionsForGroup(TAbonament &wzor);
+qsizetype NewSubscriptionsForGroup(TAbonament &wzor);
 
 // Reorders the list by a key; equal keys keep their order.
 enum class TSubscriptionSort { NextDate, ContractNumber, Surname, Address, ContractorId };

@@ -5,6 +5,8 @@
 
 #include "contacts/WybierzKontrahentow.h"
 #include "core/DateTimeFormat.h"
+#include "core/Dates.h"
+#include "core/ErrorRoutines.h"
 #include "core/Money.h"
 #include "core/Options.h"
 #include "core/TextMarkup.h"
@@ -21,24 +23,34 @@
 
 #include <QHash>
 
+#include <limits>
+
 using namespace abon;
 
 // ---- Payment forms ---------------------------------------------------------------------
 
-int PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series)
+qsizetype PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series)
 {
+    // The months from the first date to the last: counted in 64 bits (a
+    // count times the months per period passes the range of int), and a
+    // series whose dates would leave the calendar is refused before any form
+    // is printed.
+    const qint64 lastOffset = qint64(qMax(series.Count, 1) - 1) * abonament.PeriodMonths();
+    if (series.FirstDate != 0 &&
+        (lastOffset > std::numeric_limits<int>::max() || AddMonths(int(lastOffset), series.FirstDate) == 0))
+        RaiseError(QStringLiteral(u"Daty kolejnych wpłat wykraczają poza rok 9999: zmniejsz liczbę wpłat."));
     tVqxItem *user = GetOrCreateCurrentUser();
     const TOpcje &o = Opcje();
     const int formKind = o.PrzelewNaCzystejKartce ? 0 : o.PrzelewSkrocony ? 26 : 27;
     TPrintSwitches switches(series.Quick, false);
-    int printed = 0;
+    qsizetype printed = 0;
     for (int i = 1; i <= series.Count; ++i) {
         // A temporary transfer: printed, never stored.
         TPrzelew form;
         form.Zleceniodawca = abonament.Dane;
         if (user)
             form.Odbiorca = user->Dane;
-        const TDateTime date = AddMonthsIfSet((i - 1) * abonament.PeriodMonths(), series.FirstDate);
+        const TDateTime date = AddMonthsIfSet(int(qint64(i - 1) * abonament.PeriodMonths()), series.FirstDate);
         form.SetDocDate(date);
         form.SetTitle(FormatSafe(u"%s [%d/%d] %s", {series.Title, i, series.Count, FormatDateShort(date)}));
         form.SetAmount(series.Amount);
@@ -55,7 +67,7 @@ int PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series)
     return printed;
 }
 
-int PrintPaymentFormsAsked(TAbonament &abonament)
+qsizetype PrintPaymentFormsAsked(TAbonament &abonament)
 {
     GetOrCreateCurrentUser();
     TInputBoxExRequest request;
@@ -83,7 +95,7 @@ int PrintPaymentFormsAsked(TAbonament &abonament)
 
 // ---- A group of contractors --------------------------------------------------------------
 
-int NewSubscriptionsForGroup(TAbonament &wzor)
+qsizetype NewSubscriptionsForGroup(TAbonament &wzor)
 {
     tVqxList &list = SubscriptionsListOrError();
     RequireRight(&list, TRight::Add);
@@ -93,7 +105,7 @@ int NewSubscriptionsForGroup(TAbonament &wzor)
     TStringsWithObjects chosen;
     if (!SelectContractors(&chosen) || chosen.isEmpty())
         return 0;
-    int made = 0;
+    qsizetype made = 0;
     for (const TStringWithObject &entry : chosen) {
         auto *party = dynamic_cast<tVqxItem *>(entry.Object);
         if (!party)

@@ -87,8 +87,9 @@ public:
     qint32 UpToIssue() const { return GetInt(1); }
     void SetUpToIssue(qint32 v) { SetInt(1, v); }
     // The issues still to send: the issue the subscription runs to less the
-    // last one sent.
-    qint32 IssuesLeft() const { return UpToIssue() - LastIssueSent(); }
+    // last one sent (in 64 bits: the difference of two stored 32-bit numbers
+    // may pass the range of either).
+    qint64 IssuesLeft() const { return qint64(UpToIssue()) - LastIssueSent(); }
     // The date of the last issue sent.
     TDateTime LastSentDate() const { return GetDate(0); }
     void SetLastSentDate(TDateTime v) { SetDate(0, v); }

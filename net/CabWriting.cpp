@@ -5,6 +5,7 @@
 #include "core/FileHelpers.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSwap.h"
+#include "platform/FinishedFile.h"
 #include "platform/WorkPlaces.h"
 #include "ui/StepWork.h"
 
@@ -348,15 +349,11 @@ qint64 WriteTemporary(GCabCabinet *cabinet, const std::vector<TSource> &sources,
 void PutArchiveInPlace(const QString &temporary, const QString &target)
 {
     ArchiveStep("rename");
-    if (::rename(CabLocalPath(temporary).constData(), CabLocalPath(target).constData()) != 0)
-        RaiseCabError(6, errno, QStringLiteral("Archiwum: ") + target);
-    ArchiveStep("fsync-folder");
-    const int dir = ::open(CabLocalPath(QFileInfo(target).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // The file was flushed on the writing thread.
+    const int err = PutFileInPlace(-1, CabLocalPath(temporary), CabLocalPath(target), TPutFlush::Folder,
+                                   [] { ArchiveStep("fsync-folder"); });
+    if (err != 0)
+        RaiseCabError(6, err, QStringLiteral("Archiwum: ") + target);
 }
 
 // The writing (tens of megabytes compressed take seconds) runs on a thread

@@ -23,6 +23,7 @@
 #include "net/UpdateManifest.h"
 #include "net/VqxDownloadFile.h"
 #include "platform/AtomicFile.h"
+#include "platform/FinishedFile.h"
 #include "platform/ProgramFolder.h"
 #include "app/CommandRegistry.h"
 #include "ui/InputBoxes.h"
@@ -247,17 +248,13 @@ void sendToDownloadPage(bool dataFollow)
     OpenMakerPage(QStringLiteral("pobierz"));
 }
 
-// The file's "Kopia " copy, written whole under a temporary name first.
+// The file's "Kopia " copy, written whole under a temporary name first and
+// on the disk before it takes the copy's name: the file it copies is
+// replaced next.
 void keepBackupCopy(const QString &target)
 {
-    const QString copy = BackupCopyNameOf(target);
-    const QString temp = copy + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    if (!QFile::copy(target, temp) || std::rename(QFile::encodeName(temp).constData(),
-                                                   QFile::encodeName(copy).constData()) != 0) {
-        QFile::remove(temp);
+    if (LzCopyFile(target, BackupCopyNameOf(target)) < 0)
         RaiseError(QStringLiteral(u"Nie udało się zachować kopii pliku ") + target);
-    }
 }
 
 struct TFileMove {
@@ -324,7 +321,7 @@ void applyMoves(const QList<TFileMove> &moves)
             QFile::setPermissions(move.Source, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                    QFile::ExeOther);
-        if (std::rename(QFile::encodeName(move.Source).constData(), QFile::encodeName(move.Target).constData()) != 0)
+        if (!PutFinishedFileInPlace(move.Source, move.Target))
             RaiseError(QStringLiteral(u"Nie udało się zastąpić pliku ") + move.Target);
     }
 }
@@ -340,8 +337,9 @@ void keepArchives(const QList<TFetchedArchive> &archives)
             LogError(QStringLiteral(u"Archiwum aktualizacji nie zostało zachowane: ") + local);
             continue;
         }
-        QFile::remove(local);
-        if (QFile::rename(archive.File, local))
+        // Downloaded into the staging folder beside it: the old archive is
+        // replaced in one step.
+        if (PutFinishedFileInPlace(archive.File, local))
             WriteSideFile(local + QStringLiteral(".stamp"), EncodeCp1250(archive.Stamp + kCrLfText));
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FinishedFile.h"
 #include "platform/WholeWrite.h"
 
 #include <QFile>
@@ -121,29 +122,25 @@ QByteArray basePart(const QByteArray &path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-// Writes data to a new temporary file beside target, with the mode, flushed
-// (unless told otherwise) and closed: 0 with its name in temp, or the errno
-// of the failure (nothing left behind then).
-int writeTemporary(const QByteArray &target, const QByteArray &data, mode_t mode, QByteArray &temp,
-                   bool flushed = true)
+// Writes data to a new temporary file beside target, with the mode: its
+// handle, open, with its name in temp; or -1 with errno set (nothing left
+// behind then).
+int writeTemporary(const QByteArray &target, const QByteArray &data, mode_t mode, QByteArray &temp)
 {
     temp = folderPart(target) + "/." + basePart(target) + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        return errno;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteWhole(fd, data.constData(), data.size()) &&
-              (!flushed || ::fsync(fd) == 0);
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok)
-        ::unlink(temp.constData());
-    return err;
+        return -1;
+    if (::fchmod(fd, mode) == 0 && WriteWhole(fd, data.constData(), data.size()))
+        return fd;
+    const int err = errno;
+    ::unlink(temp.constData());
+    ::close(fd);
+    errno = err;
+    return -1;
 }
 
-// Makes a rename durable (best effort).
+// Makes a name durable (best effort).
 void syncFolderOf(const QByteArray &target)
 {
     const int dirFd = ::open(folderPart(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -160,17 +157,24 @@ bool replaceWith(const QByteArray &target, const QByteArray &data, mode_t mode, 
                  bool flushed = true)
 {
     QByteArray temp;
-    int err = writeTemporary(target, data, mode, temp, flushed);
-    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0) {
-        err = errno;
-        ::unlink(temp.constData());
+    const int fd = writeTemporary(target, data, mode, temp);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0 && flushed) {
+        // Closed after the rename: once flushed, a close has nothing left
+        // to write.
+        err = PutFileInPlace(fd, temp, target, TPutFlush::FileAndFolder);
+        ::close(fd);
+    } else if (fd >= 0) {
+        // Unflushed, the close comes first: on a network file system it
+        // reports what the writes could not.
+        err = ::close(fd) == 0 ? PutFileInPlace(-1, temp, target, TPutFlush::Nothing) : errno;
     }
     if (err != 0) {
+        if (fd >= 0)
+            ::unlink(temp.constData());
         setError(error, path + QStringLiteral(": ") + errnoText(err));
         return false;
     }
-    if (flushed)
-        syncFolderOf(target);
     return true;
 }
 
@@ -283,15 +287,13 @@ bool WriteUserFileAtomically(const QString &path, const QByteArray &data, QStrin
     }
     // Locked from its making until it has the file's name (or is gone).
     lockTemporary(fd, false);
-    bool ok = ::fchmod(fd, mode) == 0 && WriteWhole(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteWhole(fd, data.constData(), data.size());
     int err = ok ? 0 : errno;
     if (ok)
         if (auto *hook = userFileWriteHook.load())
             hook(QFile::decodeName(temp));
-    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
+    if (ok && (err = PutFileInPlace(fd, temp, target, TPutFlush::FileAndFolder)) != 0)
         ok = false;
-        err = errno;
-    }
     if (!ok)
         ::unlink(temp.constData());
     ::close(fd);
@@ -299,7 +301,6 @@ bool WriteUserFileAtomically(const QString &path, const QByteArray &data, QStrin
         setError(error, path + QStringLiteral(": ") + errnoText(err));
         return false;
     }
-    syncFolderOf(target);
     return true;
 }
 
@@ -428,23 +429,32 @@ bool CreateSideFile(const QString &path, const QByteArray &data, QString *error)
 {
     const QByteArray target = QFile::encodeName(path);
     QByteArray temp;
-    int err = writeTemporary(target, data, mode_t(PrivateFileMode(QFile::decodeName(folderPart(target)))), temp);
-    if (err == 0) {
-        // A hard link never replaces an existing name; a file system without
+    const int fd = writeTemporary(target, data, mode_t(PrivateFileMode(QFile::decodeName(folderPart(target)))), temp);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        // A hard link never replaces an existing name: the file is flushed
+        // before it takes one, and the folder after. A file system without
         // them gets a rename after a last look at the name.
-        if (::link(temp.constData(), target.constData()) != 0) {
+        bool linked = false;
+        if (::fsync(fd) != 0) {
+            err = errno;
+        } else if (::link(temp.constData(), target.constData()) == 0) {
+            linked = true;
+        } else {
             err = errno;
             if (err != EEXIST && !NameTaken(path))
-                err = ::rename(temp.constData(), target.constData()) == 0 ? 0 : errno;
+                err = PutFileInPlace(fd, temp, target, TPutFlush::Folder);
         }
         ::unlink(temp.constData());
+        ::close(fd);
+        if (linked)
+            syncFolderOf(target);
     }
     if (err != 0) {
         setError(error, err == EEXIST ? path + QStringLiteral(u": taki plik już istnieje.")
                                       : path + QStringLiteral(": ") + errnoText(err));
         return false;
     }
-    syncFolderOf(target);
     return true;
 }
 

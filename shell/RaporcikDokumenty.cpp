@@ -501,10 +501,7 @@ void TeRaporcik_Dokumenty::ReadNextListOrFill()
     if (next) {
         bool read = false;
         GuardedCall([&] {
-            if (next->SlicedLoadPending() || next->StartSlicedLoad())
-                next->ContinueSlicedLoad(kSliceNs);
-            else
-                next->Count();
+            ReadSliceOrWhole(*next, kSliceNs);
             read = true;
         });
         // A read that failed was reported (or refused) as the fill would

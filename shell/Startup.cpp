@@ -45,6 +45,7 @@
 #include "data/DataCommit.h"
 #include "data/DataLayerStartup.h"
 #include "data/DataLists.h"
+#include "data/ListReread.h"
 #include "data/VqxList.h"
 #include "documents/DocumentIdentity.h"
 #include "platform/ProgramFolder.h"
@@ -429,10 +430,7 @@ void catchUpKeyMarkInSlices(QObject *context)
     }
     bool read = false;
     GuardedCall([&] {
-        if (next->SlicedLoadPending() || next->StartSlicedLoad())
-            next->ContinueSlicedLoad(kSliceNs);
-        else
-            next->Count();
+        ReadSliceOrWhole(*next, kSliceNs);
         read = true;
     });
     // A read that failed was told; the first new key tries again.

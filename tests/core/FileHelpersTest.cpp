@@ -8,6 +8,7 @@
 #include "support/HeldUserFileWrite.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
+#include "support/sync/DiskFlushes.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,7 +297,16 @@ TEST_F(FileHelpers, CopyFailuresAreNegativeCodes)
 {
     const QString source = Write(QStringLiteral("zrodlo.dat"), QByteArray("abc"));
     const QString target = tmp.Root() + QStringLiteral("cel.dat");
-    EXPECT_EQ(LzCopyFile(source, target), 3);
+    {
+        // The copy on the disk before it takes the name, the name after.
+        const TDiskFlushNames flushed;
+        EXPECT_EQ(LzCopyFile(source, target), 3);
+        const std::vector<std::string> names = flushed.Names();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].rfind(QFileInfo(tmp.Root()).canonicalFilePath().toStdString() + "/cel.dat.", 0), 0u)
+            << names[0];
+        EXPECT_EQ(names[1], QFileInfo(tmp.Root()).canonicalFilePath().toStdString());
+    }
     EXPECT_EQ(tmp.ReadFile(target), QByteArray("abc"));
 
     EXPECT_EQ(LzCopyFile(QString(), target), -7);

@@ -3,8 +3,13 @@
 #include "core/Dates.h"
 #include "data/GenericSlotAccess.h"
 #include "data/GenericItems.h"
+#include "support/ErrorText.h"
+#include "support/sync/DiskFlushes.h"
 
 #include <QTemporaryDir>
+
+#include <cstring>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -442,16 +447,32 @@ TEST(GenericItems, ItemFiles)
     NumberedSlots(fresh).SetStr(0, QStringLiteral("domyślne"));
     EXPECT_FALSE(fresh.ReadFromFile(path));
     EXPECT_TRUE(QFile::exists(path));
+    // Private to its owner, as every file the program makes.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     TvqxGenericItem again;
     EXPECT_TRUE(again.ReadFromFile(path));
     EXPECT_EQ(NumberedSlots(again).GetStr(0), QStringLiteral("domyślne"));
 
-    EXPECT_TRUE(item.WriteToFile(path));
+    {
+        // On the disk before it takes the name, and the name with its folder.
+        const TDiskFlushNames flushed;
+        EXPECT_TRUE(item.WriteToFile(path));
+        const std::vector<std::string> names = flushed.Names();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_NE(names[0].find("/.pozycja.dat."), std::string::npos) << names[0];
+        EXPECT_EQ(names[1], QFileInfo(dir.path()).canonicalFilePath().toStdString());
+    }
     EXPECT_TRUE(again.ReadFromFile(path));
     EXPECT_TRUE(again.IsSame(&item));
     EXPECT_FALSE(item.WriteToFile(QString()));
     EXPECT_FALSE(item.ReadFromFile(QString()));
-    EXPECT_FALSE(item.WriteToFile(dir.filePath(QStringLiteral("brak/pozycja.dat"))));
+    const QString nowhere = dir.filePath(QStringLiteral("brak/pozycja.dat"));
+    EXPECT_FALSE(item.WriteToFile(nowhere));
+    EXPECT_EQ(ErrorTextOf([&] { item.SaveToFile(nowhere); }),
+              QStringLiteral(u"Nie mogę zapisać pliku ") + nowhere + QStringLiteral(": ") +
+                  QString::fromLocal8Bit(std::strerror(ENOENT)));
 
     // A damaged file reads false and stays as it was.
     QFile f(path);

@@ -32,6 +32,8 @@
 #include <QSpinBox>
 #include <QPrinter>
 
+#include <limits>
+
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace AbonamentTestFile {
 
@@ -311,6 +313,39 @@ TEST_F(Abonamenty, AFailureAfterTheAddLeavesTheSubscriptionRecordedAndNotDue)
     EXPECT_FALSE(Due(a));
     EXPECT_FALSE(InvoicesList()->Locked);
     EXPECT_TRUE(FileBytes(ErrorLogFileName()).contains("Faktura/1/2007"));
+}
+
+// A file may hold any 32-bit months per period (the editor offers up to
+// 120): the counts made of it never wrap.
+TEST_F(Abonamenty, AHugePeriodFromTheFileNeitherWrapsTheEndingFilterNorThePaymentFormsDates)
+{
+    TAbonament &a = Add("Wieczny", {{"1", "100"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1),
+                        D(2007, 2, 28));
+    a.SetMonthsPerPeriod(std::numeric_limits<qint32>::max());
+    // Ends well within one such period.
+    TSubscriptionFilter ending;
+    ending.Ending = true;
+    auto target = tVqxList::CreateWorkList();
+    EXPECT_EQ(SelectSubscriptions(*target, ending), 1);
+
+    // The third form would lie 2 × (2^31 − 1) months on: refused before any
+    // form is printed.
+    int printed = 0;
+    DocumentsServices().PrintStandardForm.Register([&printed](tVqxObject *) {
+        ++printed;
+        return true;
+    });
+    TPaymentFormsSeries series;
+    series.Count = 3;
+    series.FirstDate = D(2007, 1, 31);
+    EXPECT_EQ(ErrorTextOf([&] { PrintPaymentForms(a, series); }),
+              QStringLiteral(u"Daty kolejnych wpłat wykraczają poza rok 9999: zmniejsz liczbę wpłat."));
+    EXPECT_EQ(printed, 0);
+    // Undated forms have no dates to leave the calendar.
+    series.FirstDate = 0;
+    m_ui.ExpectMessage(true, QStringLiteral(u"Wydrukowałem przelewów: 3"));
+    EXPECT_EQ(PrintPaymentForms(a, series), 3);
+    EXPECT_EQ(printed, 3);
 }
 
 TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)

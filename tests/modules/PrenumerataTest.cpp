@@ -35,6 +35,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <limits>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace PrenumerataTestFile {
@@ -202,6 +203,13 @@ TEST_F(Prenumerata, APeriodicalWithSubscribersIsShownRefusedDeletionReorderedAnd
     auto *jan = static_cast<TPrenumerator *>(again.Prenumeratorzy().RawItem(1));
     EXPECT_EQ(jan->Dane.Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(jan->IssuesLeft(), 2);
+    {
+        // Any two 32-bit numbers a file holds: their difference does not wrap.
+        TPrenumerator far;
+        far.SetUpToIssue(std::numeric_limits<qint32>::max());
+        far.SetLastIssueSent(-1);
+        EXPECT_EQ(far.IssuesLeft(), qint64(1) << 31);
+    }
     EXPECT_EQ(jan->LastSentDate(), EncodeDate(2007, 6, 1));
     EXPECT_FALSE(static_cast<TPrenumerator *>(again.Prenumeratorzy().RawItem(0))->IsActive());
     const QString copy = CurrentIdentityFolder + QStringLiteral("kopia.dat");

@@ -11,9 +11,12 @@
 #include "platform/ProgramFolder.h"
 #include "support/ErrorText.h"
 #include "support/RecordingLauncher.h"
+#include "support/sync/DiskFlushes.h"
 
 #include <QCheckBox>
 #include <QDir>
+
+#include <algorithm>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace ProgramUpdateTestFile {
@@ -108,6 +111,39 @@ TEST_F(ProgramUpdate, OnlyANewerComponentArchiveIsAppliedAndTheProgramRestarts)
     EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
     EXPECT_EQ(seam.TerminateCount, 1);
     EXPECT_TRUE(StagingLeft().isEmpty());
+}
+
+TEST_F(ProgramUpdate, TheBackupCopyAndTheNewFileAreOnTheDiskBeforeTheyTakeTheirNames)
+{
+    Publish(QStringLiteral("sfx/dane_txt_sfx.cab"), Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}}));
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    const std::string program = QFileInfo(tmp.Program()).canonicalFilePath().toStdString();
+    std::vector<std::string> names;
+    {
+        const TDiskFlushNames flushed;
+        ShellCommands().FastUpdate();
+        names = flushed.Names();
+    }
+    EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("nowa pomoc"));
+    EXPECT_EQ(Read(QStringLiteral("Kopia pomoc.txt")), QByteArray("stara pomoc"));
+    // Each flushed under its temporary name, then the program folder with
+    // the name it took: a power cut leaves the old file or the new one.
+    const auto at = [&](const auto &matches) {
+        return qsizetype(std::find_if(names.begin(), names.end(), matches) - names.begin());
+    };
+    const qsizetype copy =
+        at([&](const std::string &n) { return n.rfind(program + "/Kopia pomoc.txt.", 0) == 0; });
+    const qsizetype unpacked = at([&](const std::string &n) {
+        return n.rfind(program + "/.aktualizacja-", 0) == 0 && n.size() > 10 &&
+               n.compare(n.size() - 10, 10, "/pomoc.txt") == 0;
+    });
+    ASSERT_LT(copy, qsizetype(names.size())) << "the backup copy was never flushed";
+    ASSERT_LT(unpacked, qsizetype(names.size())) << "the new file was never flushed";
+    const auto folderAfter = [&](qsizetype from) {
+        return std::find(names.begin() + from, names.end(), program) != names.end();
+    };
+    EXPECT_TRUE(folderAfter(copy));
+    EXPECT_TRUE(folderAfter(unpacked));
 }
 
 TEST_F(ProgramUpdate, AFileFailingItsCheckChangesNothing)

@@ -4,11 +4,14 @@
 #include "support/TempFolder.h"
 #include "support/sync/DiskFlushes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +20,8 @@ int modeOf(const QString &path)
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
+
+std::string nameOnDisk(const QString &path) { return QFileInfo(path).canonicalFilePath().toStdString(); }
 
 } // namespace
 
@@ -60,5 +65,72 @@ TEST(FinishedFile, TakesTheNameFlushedWithTheModeAskedForOrLeavesTheTargetAsItWa
         } else {
             EXPECT_TRUE(error.contains(temporary)) << error.toStdString();
         }
+    }
+}
+
+// The one rename every save ends with: what it waits for on the disk, in
+// which order, and a failed rename that leaves the target and the
+// temporary file as they were.
+TEST(FinishedFile, PutFileInPlaceFlushesAsToldAroundTheRenameOrLeavesBothFilesAsTheyWere)
+{
+    const struct {
+        const char *what;
+        TPutFlush flush;
+        bool throughHandle;
+        bool targetAFolder; // the rename fails
+        int flushesBefore, flushesAfter; // around the rename
+    } cases[] = {
+        {"file and folder, through the handle", TPutFlush::FileAndFolder, true, false, 1, 1},
+        {"file and folder, by the name", TPutFlush::FileAndFolder, false, false, 1, 1},
+        {"the folder only", TPutFlush::Folder, true, false, 0, 1},
+        {"nothing waited for", TPutFlush::Nothing, true, false, 0, 0},
+        {"a failed rename", TPutFlush::FileAndFolder, true, true, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TTempProgramFolder tmp;
+        const QString target = tmp.Root() + QStringLiteral("dane.dat");
+        const QString temporary = tmp.WriteFile(QStringLiteral(".dane.dat.x1y2z3"), "nowy");
+        if (c.targetAFolder)
+            tmp.WriteFile(QStringLiteral("dane.dat/stary"), "stary");
+        else
+            tmp.WriteFile(QStringLiteral("dane.dat"), "stary");
+        const int fd = c.throughHandle ? ::open(QFile::encodeName(temporary).constData(), O_RDWR | O_CLOEXEC) : -1;
+        ASSERT_EQ(fd >= 0, c.throughHandle);
+        const std::string temporaryName = nameOnDisk(temporary);
+        const std::string folderName = nameOnDisk(tmp.Root());
+        const long long before = DiskFlushesAsked();
+        long long atRename = -1;
+        bool renamedFirst = false;
+        const TDiskFlushNames names;
+        const int err = PutFileInPlace(fd, QFile::encodeName(temporary), QFile::encodeName(target), c.flush, [&] {
+            atRename = DiskFlushesAsked();
+            renamedFirst = TTempProgramFolder::ReadFile(target) == "nowy";
+        });
+        if (fd >= 0) {
+            // The handle stays its owner's.
+            EXPECT_EQ(::fcntl(fd, F_GETFD), FD_CLOEXEC);
+            ::close(fd);
+        }
+        if (c.targetAFolder) {
+            EXPECT_EQ(err, EISDIR);
+            EXPECT_EQ(atRename, -1) << "no rename, nothing run after it";
+            EXPECT_EQ(TTempProgramFolder::ReadFile(temporary), QByteArray("nowy"));
+            EXPECT_EQ(TTempProgramFolder::ReadFile(target + QStringLiteral("/stary")), QByteArray("stary"));
+            EXPECT_EQ(DiskFlushesAsked() - before, c.flushesBefore);
+            continue;
+        }
+        EXPECT_EQ(err, 0);
+        EXPECT_TRUE(renamedFirst) << "renamed runs once the file has the name";
+        EXPECT_EQ(atRename - before, c.flushesBefore);
+        EXPECT_EQ(DiskFlushesAsked() - atRename, c.flushesAfter);
+        EXPECT_EQ(TTempProgramFolder::ReadFile(target), QByteArray("nowy"));
+        EXPECT_FALSE(QFileInfo::exists(temporary));
+        std::vector<std::string> expected;
+        if (c.flushesBefore)
+            expected.push_back(temporaryName);
+        if (c.flushesAfter)
+            expected.push_back(folderName);
+        EXPECT_EQ(names.Names(), expected);
     }
 }

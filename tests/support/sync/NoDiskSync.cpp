@@ -15,11 +15,29 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
 std::atomic<long long> g_flushes{0};
+std::atomic<bool> g_namesRecorded{false};
+std::mutex g_namesMutex;
+std::vector<std::string> g_names;
+
+void noteFlushed(int fd)
+{
+    if (!g_namesRecorded.load())
+        return;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char name[PATH_MAX];
+    const ssize_t n = ::readlink(link, name, sizeof name);
+    const std::lock_guard<std::mutex> lock(g_namesMutex);
+    g_names.emplace_back(n > 0 ? std::string(name, size_t(n)) : std::string());
+}
 
 bool flushesForReal()
 {
@@ -31,14 +49,31 @@ bool flushesForReal()
 
 long long DiskFlushesAsked() { return g_flushes.load(); }
 
+TDiskFlushNames::TDiskFlushNames()
+{
+    const std::lock_guard<std::mutex> lock(g_namesMutex);
+    g_names.clear();
+    g_namesRecorded = true;
+}
+
+TDiskFlushNames::~TDiskFlushNames() { g_namesRecorded = false; }
+
+std::vector<std::string> TDiskFlushNames::Names() const
+{
+    const std::lock_guard<std::mutex> lock(g_namesMutex);
+    return g_names;
+}
+
 extern "C" int fsync(int fd)
 {
     ++g_flushes;
+    noteFlushed(fd);
     return flushesForReal() ? int(::syscall(SYS_fsync, fd)) : 0;
 }
 
 extern "C" int fdatasync(int fd)
 {
     ++g_flushes;
+    noteFlushed(fd);
     return flushesForReal() ? int(::syscall(SYS_fdatasync, fd)) : 0;
 }

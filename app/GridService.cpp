@@ -489,7 +489,9 @@ void SgMarkerRowFont(const TVqxGrid *grid, int row, TGridCellStyle &style)
 namespace {
 
 // Each shown column but the stretch column sized (size), then the stretch
-// column given the width they leave in the view (when that is over 100).
+// column given the width they leave in the view (when that is over 100);
+// when they leave less, it is sized as they are: left at its width before
+// (a new grid's default), a goods base's names showed their first letters.
 void StretchColumnToTheRest(TVqxGrid *grid, int stretchColumn, const std::function<void(int col)> &size)
 {
     int others = 0;
@@ -503,9 +505,13 @@ void StretchColumnToTheRest(TVqxGrid *grid, int stretchColumn, const std::functi
         size(col);
         others += grid->ColWidth(col);
     }
+    if (stretchColumn < 0 || stretchColumn >= grid->ColCount() || grid->IsHiddenColumn(stretchColumn))
+        return;
     const int rest = grid->viewport()->width() - others - lines - 4;
-    if (stretchColumn >= 0 && stretchColumn < grid->ColCount() && rest > 100)
+    if (rest > 100)
         grid->SetColWidth(stretchColumn, rest);
+    else
+        size(stretchColumn);
 }
 
 } // namespace

@@ -167,6 +167,30 @@ TEST_F(GridService, AutoSizingCapsALongTextAndLeavesShortColumnsAlone)
     EXPECT_GT(grid.ColWidth(1), cap); // the grid itself still measures the whole text
 }
 
+// The columns fitted to their rows a run at a time: the stretch column takes
+// the width the others leave in the view; a view too narrow for that sizes
+// it to its cells as the others (it kept its default width, its names cut).
+TEST_F(GridService, TheStretchColumnTakesTheRestOrItsCellsWidth)
+{
+    list.AddRaw(new TEntry(QStringLiteral(u"Spółdzielnia Pracy „Żuraw”"), Zl(1)));
+    FillGridFromList(&grid, &list, false, nullptr);
+    const int names = grid.WidestCellOf(1, grid.Model().FirstBodyRow(), grid.Model().LastBodyRow());
+    grid.show();
+    for (const int viewWidth : {2000, 120}) {
+        SCOPED_TRACE(viewWidth);
+        grid.resize(viewWidth, 300);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_LE(grid.viewport()->width(), viewWidth);
+        grid.SetColWidth(1, 64);
+        TGridLongestLines longest;
+        WidenGridColumnsFor(&grid, grid.Model().FirstBodyRow(), grid.Model().LastBodyRow(), 1, longest);
+        if (viewWidth > 1000)
+            EXPECT_GT(grid.ColWidth(1), names) << "the rest of the view";
+        else
+            EXPECT_GE(grid.ColWidth(1), names) << "as wide as its widest cell";
+    }
+}
+
 TEST_F(GridService, AnEmptyListGivesOneEmptyBodyRowAndAZeroCount)
 {
     FillGridFromList(&grid, &list, false, nullptr);

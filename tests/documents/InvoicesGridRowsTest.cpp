@@ -1941,18 +1941,29 @@ TEST_F(InvoicesGridRows, OpenedOnAListReadAgainTheClickWritesFewOfTheRowsItLists
     ASSERT_TRUE(QFile::rename(written, name));
     ASSERT_TRUE(StoredStateChangedByOthers(*InvoicesList()));
 
+    // Read again up to a screen or so of documents (the first take of a
+    // slow machine's click), the module's own reads held there.
+    ASSERT_TRUE(StartRereadInSlices(*InvoicesList()));
+    std::vector<TVqxPersistent *> read;
+    while (read.size() < 120) {
+        InvoicesList()->ContinueSlicedLoad(0);
+        read.clear();
+        InvoicesList()->SlicedReadSoFar(read);
+    }
+    ASSERT_LT(read.size(), 200u);
+    auto hold = std::make_unique<TReadHold>();
     m = Open<TeModulFaktury>(212);
     ASSERT_NE(m, nullptr);
-    ASSERT_TRUE(InvoicesList()->NotLoaded()) << "read on in later turns";
+    ASSERT_TRUE(InvoicesList()->NotLoaded());
     const TVqxGridModel &model = m->sg->Model();
     const int listed = model.LastBodyRow() - model.FirstBodyRow() + 1;
-    ASSERT_GT(listed, 20);
-    ASSERT_LT(listed, count);
+    ASSERT_EQ(listed, int(read.size()));
     int writtenRows = 0;
     for (int row = model.FirstBodyRow(); row <= model.LastBodyRow(); ++row)
         writtenRows += model.RowPending(row) ? 0 : 1;
     EXPECT_LE(writtenRows, listed / 2) << listed << " rows listed";
 
+    hold.reset();
     ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
     EXPECT_EQ(model.LastBodyRow() - model.FirstBodyRow() + 1, count);
     CloseEmbeddedForm(host.get());

@@ -98,7 +98,8 @@ void SortByAddress(std::vector<TVqxPersistent *> &objects)
         std::sort(objects.begin(), objects.end());
         return;
     }
-    std::vector<std::uintptr_t> keys(n), sorted(n);
+    // Not set to zero first: every place is written below.
+    std::unique_ptr<std::uintptr_t[]> keys(new std::uintptr_t[n]), sorted(new std::uintptr_t[n]);
     std::uintptr_t any = 0, every = ~std::uintptr_t(0);
     for (size_t i = 0; i < n; ++i) {
         keys[i] = reinterpret_cast<std::uintptr_t>(objects[i]);
@@ -115,12 +116,12 @@ void SortByAddress(std::vector<TVqxPersistent *> &objects)
     std::vector<size_t> at(kMask + 2);
     for (int shift = low; shift < high; shift += kBits) {
         std::fill(at.begin(), at.end(), 0);
-        for (const std::uintptr_t key : keys)
-            ++at[((key >> shift) & kMask) + 1];
+        for (size_t i = 0; i < n; ++i)
+            ++at[((keys[i] >> shift) & kMask) + 1];
         for (size_t b = 1; b < at.size(); ++b)
             at[b] += at[b - 1];
-        for (const std::uintptr_t key : keys)
-            sorted[at[(key >> shift) & kMask]++] = key;
+        for (size_t i = 0; i < n; ++i)
+            sorted[at[(keys[i] >> shift) & kMask]++] = keys[i];
         keys.swap(sorted);
     }
     for (size_t i = 0; i < n; ++i)

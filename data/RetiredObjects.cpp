@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -83,6 +85,49 @@ const TVqxPersistent *TopHolderOf(const TVqxPersistent *p)
     return p;
 }
 
+// The objects in increasing order of their addresses, as std::sort orders
+// them. A block of 100,000 (a list read again gives up all its entries
+// together) is sorted by its first search, which comes within the very turn
+// that read the list again (the first object a new document's read adds to
+// a list of its own is looked for): sorted by the bits the addresses differ
+// in, a few at a time, that takes a fraction of a comparison sort's time.
+void SortByAddress(std::vector<TVqxPersistent *> &objects)
+{
+    const size_t n = objects.size();
+    if (n < 4096) {
+        std::sort(objects.begin(), objects.end());
+        return;
+    }
+    // Not set to zero first: every place is written below.
+    std::unique_ptr<std::uintptr_t[]> keys(new std::uintptr_t[n]), sorted(new std::uintptr_t[n]);
+    std::uintptr_t any = 0, every = ~std::uintptr_t(0);
+    for (size_t i = 0; i < n; ++i) {
+        keys[i] = reinterpret_cast<std::uintptr_t>(objects[i]);
+        any |= keys[i];
+        every &= keys[i];
+    }
+    const std::uintptr_t differ = any ^ every;
+    if (differ == 0)
+        return;
+    constexpr int kBits = 11;
+    constexpr std::uintptr_t kMask = (std::uintptr_t(1) << kBits) - 1;
+    const int low = std::countr_zero(differ);
+    const int high = int(sizeof(std::uintptr_t) * 8) - std::countl_zero(differ);
+    std::vector<size_t> at(kMask + 2);
+    for (int shift = low; shift < high; shift += kBits) {
+        std::fill(at.begin(), at.end(), 0);
+        for (size_t i = 0; i < n; ++i)
+            ++at[((keys[i] >> shift) & kMask) + 1];
+        for (size_t b = 1; b < at.size(); ++b)
+            at[b] += at[b - 1];
+        for (size_t i = 0; i < n; ++i)
+            sorted[at[(keys[i] >> shift) & kMask]++] = keys[i];
+        keys.swap(sorted);
+    }
+    for (size_t i = 0; i < n; ++i)
+        objects[i] = reinterpret_cast<TVqxPersistent *>(keys[i]);
+}
+
 std::vector<std::function<void(const TRetiredTest &)>> &RetiredHolders()
 {
     static auto *holders = new std::vector<std::function<void(const TRetiredTest &)>>;
@@ -104,7 +149,7 @@ struct TRetireBin {
         std::vector<TVqxPersistent *>::const_iterator Find(const TVqxPersistent *object)
         {
             if (!Sorted) {
-                std::sort(Objects.begin(), Objects.end());
+                SortByAddress(Objects);
                 Sorted = true;
             }
             const auto it = std::lower_bound(Objects.cbegin(), Objects.cend(), object);

@@ -308,7 +308,15 @@ void tVqxList::GiveUpEntries()
     const std::vector<TEntry> entries = TakeAllEntries();
     std::vector<TVqxPersistent *> objects;
     objects.reserve(entries.size());
-    for (const TEntry &e : entries) {
+    // The objects of a list read long ago lie all over the memory: each one
+    // asked for ahead of its turn, so that the misses of many overlap (one
+    // after another, 100,000 invoices took 9 ms of the click that read the
+    // list again).
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i + kAhead < entries.size())
+            __builtin_prefetch(entries[i + kAhead].Item, 1);
+        const TEntry &e = entries[i];
         if (!e.Owned || !e.Item)
             continue;
         if (tVqxObject *o = e.Item->AsObject())

@@ -43,6 +43,7 @@
 #include <QCheckBox>
 #include <QCollatorSortKey>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
@@ -117,6 +118,36 @@ QString SortKey(const TTowaryItem &t, int key)
     }
 }
 
+// A filter box's dictionary (every name or code of a large goods base:
+// 20,000 of each) given to the box, as AttachToCombo gives it to a new one,
+// the first time the box takes the focus, before anything is typed or its
+// list drops down: the entries made for the four boxes in the click that
+// opened the module were a quarter of that click.
+class TGoodsDictionaryOnFocus : public QObject {
+public:
+    TGoodsDictionaryOnFocus(TvqxLuCombo *box, const char16_t *name)
+        : QObject(box), m_name(name)
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        auto *box = qobject_cast<TvqxLuCombo *>(watched);
+        watched->removeEventFilter(this);
+        if (box && !box->AttachedTextList())
+            if (TVqxStringList *list = FindRegisteredStringList(QString::fromUtf16(m_name)))
+                AttachToCombo(*list, box);
+        deleteLater();
+        return false;
+    }
+
+private:
+    const char16_t *m_name;
+};
+
 } // namespace
 
 // ---- The routines over the list ----
@@ -126,6 +157,9 @@ void FilterTowary(tVqxList *list, const TGoodsFilter &filter, TStringsWithObject
     if (!list)
         return;
     const bool kinds = filter.Services || filter.Goods;
+    // Room for every entry at once (grown by doubling, 20,000 goods were
+    // copied again and again).
+    into.reserve(into.size() + list->RawCount());
     ForEachListObject(list, [&](tVqxObject *object) {
         TTowaryItem *t = AsTowar(object);
         if (!t)
@@ -299,7 +333,9 @@ TeModulTowary::TeModulTowary(QWidget *parent) : TeModulListy(parent)
     cbMagazyn->setMinimumWidth(180);
     texts->addWidget(cbMagazyn);
     const auto combo = [&](const char *name, const char16_t *list, const QString &placeholder) {
-        TvqxLuCombo *c = NewDictionaryCombo(boxes, name, list);
+        auto *c = new TvqxLuCombo(boxes);
+        c->setObjectName(QString::fromLatin1(name));
+        new TGoodsDictionaryOnFocus(c, list);
         c->setEditable(true);
         c->lineEdit()->setPlaceholderText(placeholder);
         c->setMinimumWidth(110);

@@ -884,7 +884,10 @@ void TeModulFaktury::AfterFill()
     // far down as the first rows reach).
     if (std::exchange(m_pickedLeftOut, false))
         sg->scrollToTop();
-    if (m_staged.Active())
+    // So is a listing of the few documents read so far made at once (the
+    // click that opens the module on a read again): every cell of its
+    // hundred rows laid out was most of that click.
+    if (m_staged.Active() || m_read.Shown())
         MeasureForFirstFit();
 }
 
@@ -898,8 +901,10 @@ void TeModulFaktury::MeasureForFirstFit()
     // Only the rows summed so far are looked at (the first screen's): the
     // lines of every row listed, a way down to a view kept deep in 100,000,
     // read each document of every column again in one event.
+    // (A listing made at once summed all its rows.)
+    const qsizetype summed = m_staged.Active() ? m_staged.Summed() : m_items.size();
     const int first = sg->Model().FirstBodyRow();
-    const int last = std::min(sg->Model().LastBodyRow(), first + int(m_staged.Summed()) - 1);
+    const int last = std::min(sg->Model().LastBodyRow(), first + int(summed) - 1);
     std::vector<int> widths(size_t(sg->ColCount()), -1);
     for (int col = 0; col < sg->ColCount(); ++col)
         if (!sg->IsHiddenColumn(col))

@@ -173,6 +173,22 @@ struct TeRaporcik_Dokumenty::TFillWork {
     bool HasLastDate = false;
     double LastDate = 0;
     int LastDateLength = 0;
+
+    // What a long period holds (rows, sort keys and positions of up to
+    // 100,000 documents: texts and numbers only) is freed on the releasing
+    // thread: a work dropped as the page is hidden mid-fill (a module opened
+    // over it) freed it all in that turn, the unmapping of its blocks
+    // included, and the click that opened the module waited for it.
+    ~TFillWork()
+    {
+        if (Objects.size() <= kAtOnce && Rows.size() <= kAtOnce)
+            return;
+        ReleaseLater(Rows);
+        ReleaseLater(NumberKeys);
+        ReleaseLater(Objects);
+        ReleaseLater(Order);
+        ReleaseLater(Merged);
+    }
 };
 
 QList<const char16_t *> TeRaporcik_Dokumenty::MissingSources(int choice)

@@ -10,7 +10,9 @@
 #include "support/ScriptedUiHooks.h"
 
 #include <QDirIterator>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 
 namespace {
@@ -417,6 +419,41 @@ TEST_F(ListTest, GivenUpObjectsWaitInTheRetireBin)
     EXPECT_EQ(TCounted::Alive, 1);
     EXPECT_EQ(list.RawItem(0), b);
     EXPECT_EQ(b->OwnerList, &list);
+}
+
+// A list's entries given up together, thousands of them in no order of
+// their addresses, are each found in the bin (the block is sorted to be
+// searched); an object never given up is not, and those taken back by a
+// list leave it and stay when the rest is freed.
+TEST_F(ListTest, ThousandsGivenUpTogetherAreEachFoundInTheBin)
+{
+    TCounted::Alive = 0;
+    constexpr int count = 10000;
+    std::vector<TCounted *> objects;
+    for (int i = 0; i < count; ++i)
+        objects.push_back(new TCounted);
+    std::vector<TCounted *> shuffled = objects;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(20071));
+    tVqxList list;
+    for (TCounted *o : shuffled)
+        list.Add(o);
+    list.Clear();
+    ASSERT_EQ(RetiredObjectCount(), count);
+    int found = 0;
+    for (const TCounted *o : objects)
+        found += ObjectRetired(o) ? 1 : 0;
+    EXPECT_EQ(found, count);
+    TCounted never;
+    EXPECT_FALSE(ObjectRetired(&never));
+
+    for (int at : {0, count / 2, count - 1})
+        list.Add(shuffled[size_t(at)]);
+    EXPECT_EQ(RetiredObjectCount(), count - 3);
+    for (int at : {0, count / 2, count - 1})
+        EXPECT_FALSE(ObjectRetired(shuffled[size_t(at)]));
+    FreeRetiredObjects();
+    EXPECT_EQ(TCounted::Alive, 3 + 1);
+    EXPECT_EQ(list.RawCount(), 3);
 }
 
 // What nothing can reach leaves the bin at once and is freed a slice at a

@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
+#include <QFocusEvent>
 #include <QScopeGuard>
 #include <QRadioButton>
 
@@ -102,9 +103,12 @@ TEST_F(GoodsBase, FilterByKindStockAndTexts)
 }
 
 // The boxes of the name, code, group and producer filters offer every text
-// of their lists; their size is never worked out from those texts (a list
-// of 20,000 names measured whole at each opening of the module), so one
-// long name widens none of them, and each still offers it.
+// of their lists from the moment they first take the focus (before that,
+// as the module is made, they hold none: 20,000 names and codes made into
+// entries at each opening were a quarter of the click); their size is never
+// worked out from those texts (a list of 20,000 names measured whole at
+// each opening of the module), so one long name widens none of them, and
+// each still offers it.
 TEST_F(GoodsBase, TheFilterBoxesAreNotSizedByTheTextsTheyOffer)
 {
     const QString longName = QStringLiteral(u"Wkręt stalowy ocynkowany z łbem stożkowym ").repeated(6);
@@ -120,7 +124,13 @@ TEST_F(GoodsBase, TheFilterBoxesAreNotSizedByTheTextsTheyOffer)
     for (const char *name : {"eNazwa", "eKod", "cbGrupa", "cbProducent"}) {
         auto *box = m->findChild<QComboBox *>(QString::fromLatin1(name));
         ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->count(), 0) << name;
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &focus);
         EXPECT_GE(box->findText(longName), 0) << name;
+        const int offered = box->count();
+        QCoreApplication::sendEvent(box, &focus);
+        EXPECT_EQ(box->count(), offered) << name << ": given once";
         EXPECT_LT(box->sizeHint().width(), longWidth / 2) << name;
         EXPECT_LT(box->minimumSizeHint().width(), longWidth / 2) << name;
     }

@@ -1915,6 +1915,61 @@ TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Opened again on a list another copy changed, the module lists what the
+// read has read so far in the click that opens it, its columns sized by the
+// few cells of each whose lines are the longest: the other rows listed are
+// written only when they are shown (writing and laying out every cell of
+// them was most of that click). The listing goes on as the read does.
+TEST_F(InvoicesGridRows, OpenedOnAListReadAgainTheClickWritesFewOfTheRowsItLists)
+{
+    const int count = 3000;
+    SaveReadFixture(count);
+    const QString name = InvoicesList()->FileName;
+    const QString written = name + QStringLiteral(".inny");
+    ASSERT_TRUE(QFile::copy(name, written));
+    // The file as this copy has it: one payment differs.
+    AsFaktura(InvoicesList()->RawItem(5))
+        ->Wplaty()
+        .AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
+    ASSERT_TRUE(InvoicesList()->Save());
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(QFile::rename(written, name));
+    ASSERT_TRUE(StoredStateChangedByOthers(*InvoicesList()));
+
+    // Read again up to a screen or so of documents (the first take of a
+    // slow machine's click), the module's own reads held there.
+    ASSERT_TRUE(StartRereadInSlices(*InvoicesList()));
+    std::vector<TVqxPersistent *> read;
+    while (read.size() < 120) {
+        InvoicesList()->ContinueSlicedLoad(0);
+        read.clear();
+        InvoicesList()->SlicedReadSoFar(read);
+    }
+    ASSERT_LT(read.size(), 200u);
+    auto hold = std::make_unique<TReadHold>();
+    m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(InvoicesList()->NotLoaded());
+    const TVqxGridModel &model = m->sg->Model();
+    const int listed = model.LastBodyRow() - model.FirstBodyRow() + 1;
+    ASSERT_EQ(listed, int(read.size()));
+    int writtenRows = 0;
+    for (int row = model.FirstBodyRow(); row <= model.LastBodyRow(); ++row)
+        writtenRows += model.RowPending(row) ? 0 : 1;
+    EXPECT_LE(writtenRows, listed / 2) << listed << " rows listed";
+
+    hold.reset();
+    ASSERT_TRUE(WaitInEventLoop([m] { return !InvoicesList()->NotLoaded() && !m->ListingInSteps(); }));
+    EXPECT_EQ(model.LastBodyRow() - model.FirstBodyRow() + 1, count);
+    CloseEmbeddedForm(host.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The user picked an invoice another copy then deleted: whether the module
 // is opened again on the list read again, or stays shown while its list is
 // read again (found again at the rest point, or first at the command), no

@@ -14,6 +14,7 @@
 #include "support/EventWait.h"
 #include "ui/StepWork.h"
 #include "ui/ClickableLabel.h"
+#include "ui/ReleaseLater.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/VqxGrid.h"
 
@@ -22,8 +23,10 @@
 #include <QSet>
 #include <QTimer>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace StartDigestTestFile {
@@ -290,6 +293,63 @@ TEST_F(StartDigest, AnInvoiceFreedMeanwhileIsNeverHandedOutAndTheReportIsMadeAne
     QApplication::processEvents();
     EXPECT_TRUE(WaitForCount(digest, QStringLiteral(u"dokumentów: 2998"))) << digest.lbIle->Caption().toStdString();
     EXPECT_TRUE(rowsInTheList());
+}
+
+// A long report's fill dropped as the page is hidden mid-way (a module
+// opened over the start page) hands what it holds of the period to the
+// releasing thread: freeing rows and keys of 100,000 documents held the
+// click that opened the module. (The releasing thread is kept busy by a job
+// of the test's own meanwhile, so that what is handed off waits in its queue
+// to be counted.)
+TEST_F(StartDigest, AFillDroppedAsThePageIsHiddenIsFreedAwayFromTheWindow)
+{
+    constexpr int count = 3000;
+    for (int i = 1; i <= count; ++i)
+        Invoice(QStringLiteral("Faktura/%1/2007").arg(i), QStringLiteral("Alfa"));
+    TeRaporcik_Dokumenty digest;
+    digest.cbCo->SetItemIndex(3);
+    digest.resize(900, 400);
+    digest.show();
+    ASSERT_TRUE(WaitForCount(digest));
+
+    struct TGate {
+        std::mutex Mutex;
+        std::condition_variable Opened;
+        bool Open = false;
+    };
+    auto gate = std::make_shared<TGate>();
+    struct TBlockingJob : TReleaseJob {
+        std::shared_ptr<TGate> Gate;
+        ~TBlockingJob() override
+        {
+            std::unique_lock lock(Gate->Mutex);
+            Gate->Opened.wait(lock, [this] { return Gate->Open; });
+        }
+    };
+    const auto openGate = [gate] {
+        {
+            std::lock_guard lock(gate->Mutex);
+            gate->Open = true;
+        }
+        gate->Opened.notify_all();
+        WaitForReleases();
+    };
+    auto blocking = std::make_unique<TBlockingJob>();
+    blocking->Gate = gate;
+    HandOffRelease(std::move(blocking));
+
+    // Made anew: the fill goes on in a turn after this one, and the page is
+    // hidden before it comes.
+    digest.Refresh();
+    ASSERT_TRUE(digest.Filling());
+    const std::size_t before = PendingReleases();
+    digest.hide();
+    const bool dropped = WaitInEventLoop([&] { return !digest.Filling(); });
+    const std::size_t after = PendingReleases();
+    openGate();
+    ASSERT_TRUE(dropped);
+    EXPECT_GT(after, before);
+    EXPECT_EQ(PendingReleases(), 0u);
 }
 
 // A report too long to make in one turn shows its rows, count and footer

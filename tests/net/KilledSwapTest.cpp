@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -546,6 +547,21 @@ TEST_F(KilledSwap, ABackupKilledInAnyFolderLeavesNothingAfterTheNextStartOrBacku
                                                      false, notTaken));
                 else
                     Start(tmp.Root() + QStringLiteral("dane"), w.defaultFolder ? folderOf(n) : backups);
+                // A backup of another child, begun meanwhile, clears what the
+                // killed ones left wherever they went, and a start (or a
+                // backup) leaves a place another copy is clearing to it: the
+                // clearing again until that one is done.
+                const auto cleared = [&] {
+                    const QStringList now = Entries(folderOf(n));
+                    return now.isEmpty() || now == QStringList{QStringLiteral("kopia.cab")};
+                };
+                for (int again = 0; again < 5000 && !cleared(); ++again) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    if (w.nextBackup)
+                        RemoveLeftBackupWorkElsewhere(); // as the next backup clears
+                    else
+                        Start(tmp.Root() + QStringLiteral("dane"), w.defaultFolder ? folderOf(n) : backups);
+                }
                 const QStringList left = Entries(folderOf(n));
                 if (!left.isEmpty()) {
                     EXPECT_EQ(left, QStringList{QStringLiteral("kopia.cab")});

@@ -439,9 +439,10 @@ const TPartiesHome &PartiesHome()
     return home;
 }
 
-// "Kontrahenci" (module 217) or "Towary" (236) opened again after another
-// copy's change of its file.
-void BM_ContractorsAndGoodsAfterOtherCopysChange(benchmark::State &state)
+// The runs of a contractors' or goods' row (its program's mode: the row's
+// word, then "contractors" or "goods" by its argument), each on the folder's
+// files as they were made.
+void PartiesRuns(benchmark::State &state, const char *row, const std::vector<const char *> &counts)
 {
     const TPartiesHome &home = PartiesHome();
     if (home.Root.isEmpty()) {
@@ -449,8 +450,8 @@ void BM_ContractorsAndGoodsAfterOtherCopysChange(benchmark::State &state)
         return;
     }
     const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
-    bench::TFreezeRuns runs({"click_ms", "whole_ms", "rows"}, {"listed_change"}, s.empty() ? 0 : bench::Median(s));
-    const QString mode = state.range(0) == 0 ? QStringLiteral("contractors") : QStringLiteral("goods");
+    bench::TFreezeRuns runs({"click_ms", "whole_ms", "rows"}, counts, s.empty() ? 0 : bench::Median(s));
+    const QString mode = QString::fromLatin1(state.range(0) == 0 ? "contractors" : "goods") + QString::fromLatin1(row);
     for (auto _ : state) {
         for (qsizetype i = 0; i < home.Files.size(); ++i) {
             QFile::remove(home.Files.at(i) + QStringLiteral(".dopisane"));
@@ -467,33 +468,16 @@ void BM_ContractorsAndGoodsAfterOtherCopysChange(benchmark::State &state)
     runs.Report(state);
 }
 
+// "Kontrahenci" (module 217) or "Towary" (236) opened again after another
+// copy's change of its file.
+void BM_ContractorsAndGoodsAfterOtherCopysChange(benchmark::State &state)
+{
+    PartiesRuns(state, "", {"listed_change"});
+}
+
 // "Kontrahenci" (module 217) or "Towary" (236) opened the first time after
 // the start, its list not read yet.
-void BM_ContractorsAndGoodsFirstOpening(benchmark::State &state)
-{
-    const TPartiesHome &home = PartiesHome();
-    if (home.Root.isEmpty()) {
-        state.SkipWithError("the contractors' and goods' folder could not be made");
-        return;
-    }
-    const std::vector<double> s = bench::SqliteInvoiceReadsMs(kInvoices, 3);
-    bench::TFreezeRuns runs({"click_ms", "whole_ms", "rows"}, {}, s.empty() ? 0 : bench::Median(s));
-    const QString mode = state.range(0) == 0 ? QStringLiteral("contractorsfirst") : QStringLiteral("goodsfirst");
-    for (auto _ : state) {
-        for (qsizetype i = 0; i < home.Files.size(); ++i) {
-            QFile::remove(home.Files.at(i) + QStringLiteral(".dopisane"));
-            if (!LinkAs(home.Kept.at(i), home.Files.at(i))) {
-                state.SkipWithError("the files could not be put back");
-                return;
-            }
-        }
-        const QByteArray out = RunSuite({QStringLiteral("--suite=ProgramListWork"), QStringLiteral("--program"),
-                                         home.Root, mode, QStringLiteral("-")});
-        if (!runs.Take(state, out))
-            return;
-    }
-    runs.Report(state);
-}
+void BM_ContractorsAndGoodsFirstOpening(benchmark::State &state) { PartiesRuns(state, "first", {}); }
 
 // ---- the program's run (a child process) ----
 

@@ -22,6 +22,7 @@
 #include "documents/Faktura.h"
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
+#include "documents/InvoiceFilter.h"
 #include "documents/NowaFaktura.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
@@ -272,7 +273,7 @@ void TeModulFaktury::showEvent(QShowEvent *event)
     // slices (found as the read reaches its documents); a list read again
     // whole finds its pick at once (PickLeftAgain).
     if (!IsShown()) {
-        m_leftView = std::exchange(LeftViewKeys(), {});
+        m_leftView = TInvoiceLeftView::TakeLast();
         const tVqxList *invoices = InvoicesList();
         if (!invoices || !invoices->SlicedLoadPending() || !ReadAgainInSlicesUnderWay(*invoices))
             m_leftView = {};
@@ -285,45 +286,24 @@ void TeModulFaktury::hideEvent(QHideEvent *event)
     TeModulListy::hideEvent(event);
     if (!IsShown())
         return;
-    LeftViewKeys() = ViewLeft();
+    TInvoiceLeftView::LeaveLast(ViewLeft());
 }
 
-TeModulFaktury::TLeftView TeModulFaktury::ViewLeft() const
+TInvoiceLeftView TeModulFaktury::ViewLeft() const
 {
-    TLeftView left;
-    if (m_leftView.Pending() && !m_viewMoved) {
-        left.Shown = m_leftView.Shown;
-        left.Picked = m_leftView.Picked;
-    } else {
-        const TScreenRows rows = FollowedRows();
-        for (tVqxObject *object : rows.Shown)
-            if (TDocumentIdentity identity = TDocumentIdentity::OfEntry(object); identity.Valid())
-                left.Shown.push_back(std::move(identity));
-        left.Picked = TDocumentIdentity::OfEntry(rows.Picked);
-    }
-    return left;
+    if (m_leftView.Pending() && !m_viewMoved)
+        return m_leftView.Keys();
+    return TInvoiceLeftView::OfRows(FollowedRows());
 }
 
-QString TeModulFaktury::LeftPickKey() const
-{
-    const TLeftView left = ViewLeft();
-    return left.Picked.Valid() ? left.Picked.Text() : QString();
-}
-
-std::function<bool(const tVqxObject &)> TeModulFaktury::MatchesKey(const QString &key)
-{
-    return [identity = TDocumentIdentity::FromText(key)](const tVqxObject &object) {
-        const auto *d = AsFaktura(const_cast<tVqxObject *>(&object));
-        return d && identity.Valid() && identity.Match(*d) > 0;
-    };
-}
+QString TeModulFaktury::LeftPickKey() const { return ViewLeft().PickedKey(); }
 
 TLeftPickAgain TeModulFaktury::PickLeftAgain(TLeftPick &left)
 {
     // The read in slices under way finds the left view's documents.
     if (m_leftView.Pending())
         return TLeftPickAgain::AsListed;
-    return FindLeftPickAgain(left, InvoicesList(), MatchesKey(left.Key));
+    return FindLeftPickAgain(left, InvoicesList(), TInvoiceLeftView::MatchesKey(left.Key));
 }
 
 TLeftPickAgain TeModulFaktury::PickLeftViewInWholeList()
@@ -332,121 +312,25 @@ TLeftPickAgain TeModulFaktury::PickLeftViewInWholeList()
     TLeftPick left;
     left.List = invoices;
     left.File = invoices ? invoices->FileName : QString();
-    left.Key = m_leftView.Picked.Valid() ? m_leftView.Picked.Text() : QString();
+    left.Key = m_leftView.PickedKey();
     // Read (in slices) since it was left.
     left.ReadSince = true;
     m_leftView = {};
-    const TLeftPickAgain again = FindLeftPickAgain(left, invoices, MatchesKey(left.Key));
+    const TLeftPickAgain again = FindLeftPickAgain(left, invoices, TInvoiceLeftView::MatchesKey(left.Key));
     if (again == TLeftPickAgain::Found)
         m_viewMoved = true; // the view kept from now on as the user's
     return again;
 }
 
-TeModulFaktury::TLeftView &TeModulFaktury::LeftViewKeys()
-{
-    static TLeftView left;
-    return left;
-}
-
 bool TeModulFaktury::FindLeftView(const std::function<TVqxPersistent *(qsizetype)> &document, qsizetype count,
                                   bool atEnd, TScreenRows &rows)
 {
-    TLeftView &left = m_leftView;
-    if (!left.Pending())
-        return false;
-    left.ShownFound.resize(left.Shown.size(), nullptr);
-    left.ShownMatch.resize(left.Shown.size(), 0);
-    // Each left document by its key and by its number (-1: the picked one),
-    // until it is found as well as it can be: a document is looked at only
-    // where it holds one of those keys or numbers.
-    const auto wanted = [&left](int k) -> const TDocumentIdentity & {
-        return k < 0 ? left.Picked : left.Shown[size_t(k)];
-    };
-    const auto matchOf = [&left](int k) -> int & { return k < 0 ? left.PickedMatch : left.ShownMatch[size_t(k)]; };
-    QHash<qint32, std::vector<int>> byKey;
-    QHash<QString, std::vector<int>> byNumber;
-    const auto look = [&](int k) {
-        const TDocumentIdentity &identity = wanted(k);
-        if (matchOf(k) >= identity.BestMatch())
-            return;
-        if (identity.Key != 0)
-            byKey[identity.Key].push_back(k);
-        byNumber[identity.Number].push_back(k);
-    };
-    for (size_t i = 0; i < left.Shown.size(); ++i)
-        look(int(i));
-    if (left.Picked.Valid())
-        look(-1);
-    const auto lookedFor = [&]() { return !byKey.isEmpty() || !byNumber.isEmpty(); };
-    for (qsizetype i = left.Scanned; i < count && lookedFor(); ++i) {
-        TVqxPersistent *entry = document(i);
-        TCustomFaktura *d = entry ? AsFaktura(entry) : nullptr;
-        if (!d)
-            continue;
-        const qint32 key = d->RegisterKey();
-        const auto byItsKey = key != 0 ? byKey.find(key) : byKey.end();
-        const auto byItsNumber = byNumber.find(d->Number());
-        if (byItsKey == byKey.end() && byItsNumber == byNumber.end())
-            continue;
-        std::vector<int> candidates;
-        if (byItsKey != byKey.end())
-            candidates = *byItsKey;
-        if (byItsNumber != byNumber.end())
-            candidates.insert(candidates.end(), byItsNumber->begin(), byItsNumber->end());
-        for (const int k : candidates) {
-            const TDocumentIdentity &identity = wanted(k);
-            const int match = identity.Match(*d);
-            // The first of the best: a later one that answers as well is not taken.
-            if (match <= matchOf(k))
-                continue;
-            matchOf(k) = match;
-            (k < 0 ? left.PickedFound : left.ShownFound[size_t(k)]) = entry->AsObject();
-            if (match < identity.BestMatch())
-                continue;
-            // Found as well as it can be: looked for no more.
-            if (identity.Key != 0)
-                if (auto it = byKey.find(identity.Key); it != byKey.end() && std::erase(*it, k) && it->empty())
-                    byKey.erase(it);
-            if (auto it = byNumber.find(identity.Number); it != byNumber.end() && std::erase(*it, k) && it->empty())
-                byNumber.erase(it);
-        }
-    }
-    left.Scanned = std::max(left.Scanned, count);
-    if (lookedFor() && !atEnd)
-        return false;
-    rows = {};
-    for (tVqxObject *object : left.ShownFound)
-        if (object)
-            rows.Shown.push_back(object);
-    rows.Picked = left.PickedFound;
-    rows.PickGone = left.Picked.Valid() && !left.PickedFound;
-    m_leftView = {};
-    // The view kept from now on as the user's.
-    m_viewMoved = true;
-    return !rows.Shown.empty() || rows.Picked || rows.PickGone;
-}
-
-int TeModulFaktury::KindFlags() const
-{
-    int flags = 0, bit = 1;
-    for (QCheckBox *b : {cbFAktury, cbRachunki, cbProFormy, cbParagony, cbKorekty, cbFaWewnetrzne, cbFaVATmarza,
-                         cbFaUnijne}) {
-        if (b->isChecked())
-            flags |= bit;
-        bit <<= 1;
-    }
-    return flags;
-}
-
-int TeModulFaktury::PaymentFlags() const
-{
-    int flags = 0, bit = 1;
-    for (QCheckBox *b : {cbNieRozliczone, cbRozliczone, cbGotowkowe, cbPrzelewem}) {
-        if (b->isChecked())
-            flags |= bit;
-        bit <<= 1;
-    }
-    return flags;
+    const bool found = m_leftView.Find(document, count, atEnd, rows);
+    // Its keys dropped (all found, or the read at its end): the view kept
+    // from now on as the user's.
+    if (!m_leftView.Pending())
+        m_viewMoved = true;
+    return found;
 }
 
 namespace {
@@ -461,18 +345,6 @@ constexpr qint64 kSeekSliceNs = 4'000'000;
 constexpr qint64 kSeekStepNs = TSteppedListing::kStepNs;
 constexpr int kReadPauseMs = 100;
 
-// Whether a listing with these filters lists document. A picked document
-// the filters leave out is not looked for: the way down to its place would
-// test every document above it in one event, to list none of them there.
-bool ListingPasses(tVqxObject *document, int paymentFlags, const TDocumentTexts &texts, int kindFlags)
-{
-    const auto one = tVqxList::CreateWorkList();
-    one->AddRaw(document);
-    TStringsWithObjects passed;
-    FilterDokumentyBack(*one, passed, paymentFlags, texts, kindFlags, 1, 1);
-    return !passed.isEmpty();
-}
-
 } // namespace
 
 void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
@@ -484,20 +356,10 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
         return;
     }
     m_pickedLeftOut = false;
-    // A hidden filter panel filters nothing.
-    const bool filters = pFiltrJakie->isVisibleTo(this) && pFiltrJakie->isEnabled();
-    TDocumentTexts texts;
-    texts.OwnFirm = eSprzedawca->text();
-    texts.Contractor = eNabywca->text();
-    texts.Lines = eTowar->text();
-    texts.Number = eNumer->text();
-    texts.Free = eHandlowiec->currentText();
-    const TOkres period = belka->GetRange();
+    const TInvoiceFilter filter = TInvoiceFilter::OfModule(*this);
     m_today = Today();
     ForgetSharedCells();
     ++m_listings;
-    texts.From = period.Start;
-    texts.To = period.End;
     // The entries need no texts: the rows are written from the documents.
     tVqxList *invoices = InvoicesList();
     // A new listing ends one made in steps; the sort one of them waited
@@ -534,24 +396,16 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     if (!whole && (sortColumn < 0 || !read) && source && (read || !invoices->NotLoaded()) &&
         TSteppedListing::WorthSteps(read ? source->RawCount() : source->Count())) {
         m_heldBack.clear();
-        const int paymentFlags = filters ? PaymentFlags() : 0;
-        const int kindFlags = filters ? KindFlags() : 0;
         // The listing picks the list's current document again: it is listed
         // at once, as the rows the view keeps (while the file is read, the
         // picked row is among those).
         if (tVqxObject *current = read ? nullptr : invoices->GetCurrent()) {
-            if (ListingPasses(current, paymentFlags, texts, kindFlags))
+            if (filter.Passes(current))
                 keep.push_back(current);
             else if (keep.empty())
                 m_pickedLeftOut = true;
         }
-        m_staged.Begin(
-            source,
-            [texts, paymentFlags, kindFlags](tVqxList &list, TStringsWithObjects &target, qsizetype end,
-                                             qsizetype count) {
-                return FilterDokumentyBack(list, target, paymentFlags, texts, kindFlags, end, count);
-            },
-            keep);
+        m_staged.Begin(source, filter.FindBack(), keep);
         strings.clear();
         if (sortColumn >= 0 && m_seekFirst) {
             // Made again keeping the view: every row found first, a step at
@@ -579,7 +433,6 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
         m_staged.FirstStep(strings, keep, kFirstScreenNs);
         return;
     }
-    auto work = tVqxList::CreateWorkList();
     std::unique_ptr<tVqxList> soFar;
     if (read) {
         soFar = tVqxList::CreateWorkList();
@@ -587,15 +440,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
             if (m_heldBack.empty() || !m_heldBack.count(document->AsObject()))
                 soFar->AddRaw(document);
     }
-    FilterDokumenty(read ? soFar.get() : invoices, *work, filters ? PaymentFlags() : 0, true, nullptr, texts,
-                    filters ? KindFlags() : 0);
-    strings.clear();
-    strings.reserve(work->RawCount());
-    // FilterDokumenty puts only documents there: each is taken as it is,
-    // not tested again (which reads every one of them once more).
-    for (qsizetype i = 0, count = work->RawCount(); i < count; ++i)
-        if (TVqxPersistent *doc = work->RawItem(i))
-            strings.append({QString(), static_cast<TCustomFaktura *>(doc)});
+    filter.Collect(read ? soFar.get() : invoices, strings);
 }
 
 void TeModulFaktury::MakeRoomForListing(qsizetype from)

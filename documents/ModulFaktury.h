@@ -11,6 +11,7 @@
 #include "documents/DocumentIdentity.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentListParts.h"
+#include "documents/InvoiceLeftView.h"
 
 #include <QHash>
 #include <QList>
@@ -165,7 +166,7 @@ protected:
     void RelistChangedList() override;
     void FinishRelisting() override;
     void showEvent(QShowEvent *event) override;
-    // The view the user leaves is noted (LeftViewKeys): a module opened again
+    // The view the user leaves is noted (TInvoiceLeftView::LeaveLast): a module opened again
     // on a list read again keeps it.
     void hideEvent(QHideEvent *event) override;
     // The pick of that view (none when the view follows the newest), found
@@ -293,14 +294,7 @@ private:
     // The footer's count and sums of the listing made whole.
     void WriteTotals(const TGridSums &sums);
     // The rows on the screen, top to bottom, and the picked one.
-    struct TScreenRows {
-        std::vector<tVqxObject *> Shown;
-        tVqxObject *Picked = nullptr;
-        // The document the user picked is gone from the list (another copy
-        // deleted it): the listing picks nothing, not the list's current
-        // document nor the row that took its place.
-        bool PickGone = false;
-    };
+    using TScreenRows = TInvoiceScreenRows;
     TScreenRows ScreenRows() const;
     // The rows a listing made again while the read goes on keeps: those of
     // ScreenRows once the user moved the view or the pick; none while the
@@ -357,31 +351,17 @@ private:
     // as the read reaches them (FindLeftView). Until all are read the
     // listing follows the newest; once they are, the listing keeps them on
     // the screen, picked as left. Dropped when the user moves the view.
-    struct TLeftView {
-        std::vector<TDocumentIdentity> Shown; // top to bottom
-        TDocumentIdentity Picked;
-        std::vector<tVqxObject *> ShownFound;
-        tVqxObject *PickedFound = nullptr;
-        // How well each found one answers (TDocumentIdentity::Match).
-        std::vector<int> ShownMatch;
-        int PickedMatch = 0;
-        qsizetype Scanned = 0; // documents of the read looked at
-        bool Pending() const { return !Shown.empty() || Picked.Valid(); }
-    } m_leftView;
-    // The view the last module left (one module of the kind is open at a time).
-    static TLeftView &LeftViewKeys();
+    TInvoiceLeftView m_leftView;
     // The view the module leaves now: still to be found, or the rows the
     // user has (none when the view follows the newest).
-    TLeftView ViewLeft() const;
-    // Whether an entry of the list is the document of the key (RowKey's
-    // text of its identity), as TDocumentIdentity::Match tells.
-    static std::function<bool(const tVqxObject &)> MatchesKey(const QString &key);
+    TInvoiceLeftView ViewLeft() const;
     // The left view's pick found in the list read whole, made current; the
     // left view dropped. Gone: none current (and the fill's pick cleared).
     TLeftPickAgain PickLeftViewInWholeList();
-    // Looks at the documents from m_leftView.Scanned on: true with rows (the
-    // found ones; all when atEnd) once every left document is found, or at
-    // the end of the read whatever was found; the keys then dropped.
+    // Looks for the left view among the documents read (TInvoiceLeftView::
+    // Find): true with its rows once every left document is found, or at the
+    // end of the read whatever was found; the keys then dropped and the view
+    // kept from then on as the user's.
     bool FindLeftView(const std::function<TVqxPersistent *(qsizetype)> &document, qsizetype count, bool atEnd,
                       TScreenRows &rows);
     QTimer *m_readTimer = nullptr;
@@ -520,8 +500,6 @@ private:
     // Adds a row to the footer's złoty sums (net, gross, remaining).
     static void AddToSums(const TCustomFaktura &d, const TRowTotals &totals, TGridSums &sums);
     const TRowTotals *TotalsOf(int item) const;
-    int KindFlags() const;
-    int PaymentFlags() const;
 
     // The short text of a date; one listing formats each date once.
     QString DateText(double date);

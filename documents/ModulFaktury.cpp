@@ -23,6 +23,8 @@
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
 #include "documents/InvoiceFilter.h"
+#include "documents/InvoiceRows.h"
+#include "documents/InvoiceSorts.h"
 #include "documents/NowaFaktura.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
@@ -61,6 +63,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
 {
     setObjectName(QStringLiteral("TeModulFaktury"));
     setWindowTitle(QStringLiteral("Faktury"));
+    m_rows = std::make_unique<TInvoiceRows>(m_items, m_staged);
+    m_sorts = std::make_unique<TInvoiceSorts>(m_items, *m_rows);
     m_prepTimer = new QTimer(this);
     m_prepTimer->setSingleShot(true);
     connect(m_prepTimer, &QTimer::timeout, this, [this] {
@@ -75,8 +79,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
             PrepareSorts();
         } catch (...) {
             // A sort makes what it needs as it comes.
-            m_buyerPrep.reset();
-            m_buyersGathered = {};
+            m_sorts->DropPrep();
         }
     });
 
@@ -253,12 +256,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
             [this](const QPoint &at) { pmFaktury->popup(sg->mapToGlobal(at)); });
 }
 
-TeModulFaktury::~TeModulFaktury()
-{
-    // The cells kept for 100,000 rows hold their buyers' records: freed a
-    // part in each turn after the one that closes the module, on this thread.
-    ReleaseInTurns(m_keptCells);
-}
+// The rows' kept cells are freed in turns (~TInvoiceRows).
+TeModulFaktury::~TeModulFaktury() = default;
 
 tVqxList *TeModulFaktury::List() const { return InvoicesList(); }
 
@@ -357,9 +356,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     }
     m_pickedLeftOut = false;
     const TInvoiceFilter filter = TInvoiceFilter::OfModule(*this);
-    m_today = Today();
-    ForgetSharedCells();
-    ++m_listings;
+    m_rows->BeginCollection(Today());
     // The entries need no texts: the rows are written from the documents.
     tVqxList *invoices = InvoicesList();
     // A new listing ends one made in steps; the sort one of them waited
@@ -446,7 +443,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
 void TeModulFaktury::MakeRoomForListing(qsizetype from)
 {
     const size_t items = size_t(m_items.size());
-    if (m_rowTotals.capacity() >= items && m_keptCells.capacity() >= items &&
+    if (m_rows->HasRoomFor(items) &&
         (m_sortAfterSteps >= 0 || sg->RowCount() + qsizetype(items) - from <= qsizetype(sg->Model().RowCapacity())))
         return;
     // Room for a row of every document the listing goes through (the
@@ -460,19 +457,12 @@ void TeModulFaktury::MakeRoomForListing(qsizetype from)
     if (count == 0 && m_staged.List())
         count = m_staged.List()->RawCount();
     size_t expected = std::max(items, size_t(std::max<qint64>(count, 0)));
-    if (expected < 2 * m_rowTotals.capacity() && m_rowTotals.capacity() < items)
-        expected = 2 * m_rowTotals.capacity();
+    if (expected < 2 * m_rows->Room() && m_rows->Room() < items)
+        expected = 2 * m_rows->Room();
     // The pages of the room are mapped meanwhile on a pool thread: the
     // listing's later steps (a listing made anew at the read's end of
     // 100,000 rows in one event) write into them without a fault per page.
-    const auto reserve = [expected, items](auto &room) {
-        if (room.capacity() >= items)
-            return;
-        room.reserve(expected);
-        MapPagesAhead(room.data() + room.size(), qint64((room.capacity() - room.size()) * sizeof(room[0])));
-    };
-    reserve(m_rowTotals);
-    reserve(m_keptCells);
+    m_rows->MakeRoom(expected, items);
     // The rows of a sorted listing are shown at its last step, all at once.
     if (m_sortAfterSteps < 0)
         sg->Model().ExpectRows(int(sg->RowCount() + qsizetype(expected) - from));
@@ -528,8 +518,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         m_items, budgetNs, [this](qsizetype item) { SumListed(item); },
         [&](qsizetype from) {
             MakeRoomForListing(from);
-            m_rowTotals.resize(size_t(m_items.size()));
-            m_keptCells.resize(size_t(m_items.size()));
+            m_rows->FitToItems();
             // A sorted listing shows its rows at the last step.
             if (m_sortAfterSteps < 0)
                 AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
@@ -564,7 +553,7 @@ void TeModulFaktury::StageListing(qint64 budgetNs)
         return;
     }
     // What the first sorts need is made now for the whole listing.
-    ForgetSortsPrep();
+    m_sorts->ForgetPrep();
     m_prepTimer->start(kPrepDelayMs);
 }
 
@@ -583,7 +572,7 @@ bool TeModulFaktury::TakeTitleSort(int col, bool ascending)
     // their own thread: the sort by buyer would wait for the whole of it in
     // one event. It is waited for a slice at a time while the window answers
     // (the rows shown stay as they are); Esc drops the click.
-    if (col == kBuyerColumn && !WaitForBuyersCollatedAhead())
+    if (col == TInvoiceSorts::kBuyerColumn && !TInvoiceSorts::WaitForBuyersCollatedAhead())
         return true;
     // While the file is read, a listing is made whole and sorted at once.
     if (!m_staged.Active() || m_read.Shown() || col < 0 || col >= sg->ColCount())
@@ -593,25 +582,6 @@ bool TeModulFaktury::TakeTitleSort(int col, bool ascending)
     m_sortAscendingAfterSteps = ascending;
     MarkTotalsCounting();
     return true;
-}
-
-bool TeModulFaktury::WaitForBuyersCollatedAhead()
-{
-    TBuyerNameOrder &order = TBuyerNameOrder::Instance();
-    if (order.TakeAhead(false))
-        return true;
-    return RunInSteps([&order](qint64 budgetNs, TStepProgress &progress) {
-        progress = {0, 0, QStringLiteral(u"Porządkowanie nabywców…")};
-        QElapsedTimer timer;
-        timer.start();
-        constexpr auto kLookEvery = std::chrono::milliseconds(1);
-        while (!order.TakeAhead(false)) {
-            if (timer.nsecsElapsed() >= budgetNs)
-                return false;
-            std::this_thread::sleep_for(kLookEvery);
-        }
-        return true;
-    });
 }
 
 void TeModulFaktury::FinishSortedListing()
@@ -631,68 +601,24 @@ void TeModulFaktury::FinishSortedListing()
     ShowSortedAndPicked(col, ascending, current);
 }
 
-void TeModulFaktury::SumListed(qsizetype item)
-{
-    tVqxObject *object = m_items.at(item).Object;
-    const TRowTotals *t = TotalsOf(int(item));
-    const TCustomFaktura *d = AsFaktura(object);
-    if (!d || !t)
-        return;
-    try {
-        if (t->Failed)
-            SumRow(object, int(item), m_staged.Sums());
-        else {
-            // Worked out when its row was written, before this step came to it.
-            AddToSums(*d, *t, m_staged.Sums());
-            CellsOf(object, int(item));
-        }
-    } catch (...) {
-        // A document that raises stays out of the sums, as its row's amounts.
-    }
-    CountStepLengths(object, item);
-}
-
-void TeModulFaktury::CountStepLengths(tVqxObject *object, qsizetype item)
-{
-    TColumnLengths &kept = m_stepLengths;
-    if (kept.Listing != m_listings || item == 0) {
-        kept = TColumnLengths();
-        kept.Listing = m_listings;
-        kept.Stamp = DataChangeStamp();
-        kept.Mp = Opcje().FakturyMP;
-        for (int c = 1; c < 14; ++c)
-            kept.Counted[c] = !sg->IsHiddenColumn(c);
-    }
-    if (kept.Listing == 0 || size_t(item) != kept.ByItem[1].size())
-        return;
-    try {
-        TKeptCells *cells = CellsOf(object, int(item), kept.Stamp, kept.Mp);
-        for (int c = 1; c < 14; ++c)
-            if (kept.Counted[c])
-                kept.ByItem[c].push_back(c == 13 ? LinesColumnLength(object)
-                                                 : LineLengthOf(object, int(item), c, cells));
-        kept.ByItem[1].resize(size_t(item) + 1, -1); // the count, when the number's column is hidden
-    } catch (...) {
-        kept.Listing = 0; // counted when sizing asks
-    }
-}
+void TeModulFaktury::SumListed(qsizetype item) { m_rows->SumListed(item, m_staged.Sums(), *sg); }
 
 void TeModulFaktury::CollectFilteredDocuments()
 {
     // The rows listed so far are the listing's: it is made whole first.
     CompleteListing();
     m_items.clear();
-    ForgetSortsPrep();
+    m_sorts->ForgetPrep();
     m_collectWhole = true;
     CollectItems(m_items);
 }
 
 void TeModulFaktury::AfterFill()
 {
-    // What sorting the listing by its buyer, number, gross amount and dates
-    // needs is made while the user looks at the list (a sort that comes
-    // first makes the rest of it itself).
-    ForgetSortsPrep();
+    // What sorting the listing by its buyer, number, dates and amounts needs
+    // is made while the user looks at the list (a sort that comes first
+    // makes the rest of it itself).
+    m_sorts->ForgetPrep();
     // While the file is still read, the listing is made again as documents
     // come: what a sort needs is prepared for the whole list only.
     m_shownHold = m_read.Hold();

@@ -30,6 +30,8 @@ class QLineEdit;
 class QMenu;
 class QTimer;
 class TCustomFaktura;
+class TInvoiceRows;
+class TInvoiceSorts;
 class TvqxClickableLabel;
 class TvqxLuCombo;
 
@@ -92,13 +94,10 @@ public:
     static void LimitListingStep(qsizetype entries) { TSteppedListing::LimitStep(entries); }
     // At most that many buyers taken in each slice of what the first sorts
     // need (0: as many as the slice's time allows); a test makes them small.
-    static void LimitBuyersGatheredInSlice(qsizetype buyers) { s_gatherStepLimit = buyers; }
+    static void LimitBuyersGatheredInSlice(qsizetype buyers);
     // How many of the listing's buyers were taken for it so far (-1: none
     // is being taken).
-    qsizetype BuyersGatheredForSorts() const
-    {
-        return m_buyersGathered.Count < 0 ? -1 : qsizetype(m_buyersGathered.Parties.size());
-    }
+    qsizetype BuyersGatheredForSorts() const;
     // The documents of the last collection (ConfirmBatchSize), in list order.
     QList<tVqxObject *> ListedDocuments() const;
     // While the file is still read (see ContinueRead): the listing made
@@ -210,12 +209,6 @@ private:
     int m_sortAfterSteps = -1;
     bool m_sortAscendingAfterSteps = true;
     bool TakeTitleSort(int col, bool ascending);
-    // Waits, a slice at a time while the window answers, for the buyers'
-    // names still being collated on their own thread (TBuyerNameOrder::
-    // CollateAhead), so that a sort by buyer finds them placed; false when
-    // the user stopped the wait (Esc).
-    bool WaitForBuyersCollatedAhead();
-    static constexpr int kBuyerColumn = 4;
     // The step of a sorted listing that found its last rows: the rows shown
     // sorted, the picked one in view, the columns as they were until the
     // steps after it measured them for the fit (MeasureColumnsForFit).
@@ -288,8 +281,7 @@ private:
     // 100,000 documents are not copied whole into fresh memory in one step
     // each time their room doubles.
     void MakeRoomForListing(qsizetype from);
-    // Adds the listing's item to m_staged.Sums() (its totals worked out when
-    // its row was not written yet).
+    // Adds the listing's item to m_staged.Sums() (TInvoiceRows::SumListed).
     void SumListed(qsizetype item);
     // The footer's count and sums of the listing made whole.
     void WriteTotals(const TGridSums &sums);
@@ -372,220 +364,17 @@ private:
     QElapsedTimer m_sinceListing;
     qint64 m_listingNs = 0; // what the last listing of a read under way cost
 
-    // A document's totals as the listing summed them, by its entry in the
-    // listing; Failed when working them out raised.
-    struct TRowTotals {
-        Money Net, Vat, Gross, Remaining;
-        bool Failed = true;
-        // The listing they were worked out for (m_listings): those of an
-        // earlier listing are not worked out for this one.
-        quint64 Listing = 0;
-    };
-    void SumRow(tVqxObject *object, int item, TGridSums &sums);
-    // The item's totals worked out and kept (Failed when that raised).
-    const TRowTotals &WorkOutTotals(const TCustomFaktura &d, int item);
-    void WriteRow(tVqxObject *object, int item, TRowWriter &row);
-    bool SortText(tVqxObject *object, int item, int col, QString &text);
-    // The ranks of a column's cells by the listing's item, when they are
-    // known without ranking the texts (TGridRowSource::SortRanks).
-    bool SortRanks(int col, std::vector<int> &rankByItem, int &ranks);
-    // Makes the kept sort keys of the number, date or an amount's column
-    // (TKeptSortKeys) for the listing's items from from on, until budgetNs
-    // has passed (negative: every one); the item after the last one seen,
-    // or -1 when a document cannot give its key.
-    qsizetype KeepSortKeys(int col, size_t from, qint64 budgetNs);
+    // The row source of the listing as the grid reads it: the rows' cells,
+    // totals and line lengths (m_rows), the sorts' ranks (m_sorts).
+    std::unique_ptr<TInvoiceRows> m_rows;
+    std::unique_ptr<TInvoiceSorts> m_sorts;
     // A slice of what the first sorts of a listing need, begun a while after
-    // the listing: the buyers placed in the order of their names
-    // (TBuyerNamePrep), then the kept keys of the number, the gross amount,
-    // the dates, the net amount and the VAT. The next slice waits for the events that came meanwhile.
+    // the listing (TInvoiceSorts::PrepareSlice); the next slice waits for the
+    // events that came meanwhile.
     void PrepareSorts();
-    // The buyers of the listing taken a slice at a time for TBuyerNamePrep
-    // (100,000 of them take tens of milliseconds): true when all are taken.
-    // A listing made anew meanwhile starts them again (ForgetSortsPrep).
-    bool GatherBuyers(qint64 budgetNs);
-    // What was prepared for the last listing's sorts is dropped: a new one
-    // prepares from its first buyer.
-    void ForgetSortsPrep();
     static constexpr int kPrepDelayMs = 300;
     QTimer *m_prepTimer = nullptr;
-    std::unique_ptr<TBuyerNamePrep> m_buyerPrep;
-    struct TBuyersGathered {
-        std::vector<TSharedDane> Parties; // held: their names stay as taken
-        qsizetype Count = -1; // the listing's items when the first was taken; -1: none taken
-        bool Unranked = false; // one of them is not placed in the order yet
-    } m_buyersGathered;
-    static inline qsizetype s_gatherStepLimit = 0;
-    int m_prepColumn = 0; // the column being prepared; 0: none
-    size_t m_prepNext = 0;
-    int LineLength(tVqxObject *object, int item, int col);
-    // The same with the data's change stamp and the numbering option read
-    // once for a whole column.
-    int LineLength(tVqxObject *object, int item, int col, quint64 stamp, bool mp);
-    // The lengths of a whole column for column sizing (TGridRowSource::LineLengths).
-    bool ColumnLineLengths(int col, std::vector<int> &lengthByItem);
-    // The buyer kept cells were counted from: copied, never assigned (a
-    // party's assignment is a change it notes).
-    class TKeptBuyer {
-    public:
-        TKeptBuyer() = default;
-        TKeptBuyer(const TKeptBuyer &other) { *this = other; }
-        TKeptBuyer(TKeptBuyer &&other) noexcept = default;
-        TKeptBuyer &operator=(TKeptBuyer &&other) noexcept = default;
-        TKeptBuyer &operator=(const TKeptBuyer &other)
-        {
-            if (this != &other) {
-                m_party.reset();
-                if (other.m_party)
-                    m_party.emplace(*other.m_party);
-            }
-            return *this;
-        }
-        void Hold(const TSharedDane &party)
-        {
-            m_party.reset();
-            m_party.emplace(party);
-        }
-        void Release() { m_party.reset(); }
-        bool Is(const TSharedDane &party) const { return m_party && m_party->SharesBodyWith(party); }
-
-    private:
-        std::optional<TSharedDane> m_party;
-    };
-    // What column sizing counts of a document's own cells: the longest lines
-    // of its number and kind, its buyer's ID and e-mail, and its buyer; its
-    // paid mark and the dates of its issue, sale and due cells (the order and
-    // dispatch dates, mostly hidden, are read when shown). Kept by the document's place
-    // in the listing while the kind names' option stays, the document has
-    // not changed (ChangedAt) and its buyer is the one they were counted
-    // from: a listing made again reads no document when nothing changed at
-    // all (DataChangeStamp), and only each document's stamps after a change
-    // elsewhere. Stamp: the DataChangeStamp of before the work, or of the
-    // last check that found them good. The buyer's two are kept only when
-    // its record was not given out to be changed (TSharedDane::IsEdited);
-    // else they are counted when asked. The buyer they were counted from is
-    // held (Buyer): a party gets a new body whenever it is given a record,
-    // and a body held twice is never changed in place (Edit detaches it),
-    // so the same body is the same buyer, and another buyer's change (after
-    // which a party does not tell its holder) leaves this row's kept. The
-    // buyer's two outlive a change of the document while its buyer is still
-    // the body held (a file read again marks every document changed).
-    struct TKeptCells {
-        const tVqxObject *Document = nullptr;
-        quint64 Stamp = 0;
-        TKeptBuyer Buyer;
-        bool Mp = false;
-        bool Paid = false;
-        bool PartyKept = false;
-        static constexpr int kNotCounted = -3;
-        int Number = 0, Id = kNotCounted, Party = 0;
-        double Issued = 0, Sold = 0, Due = 0;
-    };
-    // The lengths of the buyer's ID and e-mail cell and of its name and
-    // address cell (-1: to be read).
-    int IdLineLength(const TCustomFaktura &d);
-    int PartyLineLength(const TCustomFaktura &d);
-    // The cells of the listing's item (kept, or worked out now and kept);
-    // nullptr for an object of no document. Raises as reading the document.
-    // The ID's length is counted first when its column asks (it is mostly
-    // hidden).
-    TKeptCells *CellsOf(tVqxObject *object, int item);
-    TKeptCells *CellsOf(tVqxObject *object, int item, quint64 stamp, bool mp);
-    // The length of the column's cell from the item's cells (nullptr: none).
-    int LineLengthOf(tVqxObject *object, int item, int col, TKeptCells *cells);
-    // The length the lines column (13) gives for a row.
-    int LinesColumnLength(tVqxObject *object) const;
-    // Cells 1..5 (number to dates), then the amounts' cells 6..13.
-    void WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row);
-    void WriteAmountCells(const TCustomFaktura &d, const TRowTotals &totals, bool lines, TRowWriter &row);
-    // Adds a row to the footer's złoty sums (net, gross, remaining).
-    static void AddToSums(const TCustomFaktura &d, const TRowTotals &totals, TGridSums &sums);
-    const TRowTotals *TotalsOf(int item) const;
-
-    // The short text of a date; one listing formats each date once.
-    QString DateText(double date);
-    // The cells that many rows share (dates, amounts, an empty ID), each
-    // made once per listing and shared by the rows that show it, so a list
-    // of 100,000 documents makes and keeps far fewer texts. Each keeps the
-    // length of its longest line once column sizing asked for it.
-    struct TSharedCell {
-        QString Text;
-        int Length = -3; // not counted yet
-    };
-    // The cell's longest line as column sizing counts it; -2 for an empty one.
-    static int SharedLineLength(TSharedCell &cell);
-    // The cells of amounts, mostly distinct (as many as the documents): one
-    // hash of them all would grow by moving every cell at once each time it
-    // doubles, tens of milliseconds in the event that reads a row (a
-    // printout's, an export's). Kept in two generations of a bounded size
-    // instead, the older dropped as a third begins.
-    struct TAmountCells {
-        static constexpr qsizetype kGeneration = 32768;
-        QHash<qint64, TSharedCell> Current, Previous;
-        TSharedCell *Find(qint64 key);
-        TSharedCell &Insert(qint64 key, TSharedCell cell);
-        void Clear();
-    };
-    // The longest line of an amount's cell (remaining: the remaining amount's
-    // bold one), counted without making the cell: its text is the amount
-    // rounded to the grosz, so its length follows from the sign and the
-    // number of digits in złoty. Each of those is counted once per listing,
-    // from the cell of its first amount: a listing of 100,000 distinct
-    // amounts makes a few dozen cells to size its columns, not 100,000.
-    int MoneyLineLength(Money amount, bool remaining);
-    TSharedCell &RightDateShared(double date);
-    TSharedCell &DueDateShared(double due);
-    TSharedCell &IssueDatesShared(double issued, double sold);
-    TSharedCell &MoneyShared(Money amount);
-    TSharedCell &RemainingShared(Money amount);
-    // A right-aligned date cell; the bare alignment for an unset date.
-    QString RightDateCell(double date) { return RightDateShared(date).Text; }
-    QString IssueDatesCell(double issued, double sold) { return IssueDatesShared(issued, sold).Text; }
-    QString DueDateCellOf(double due) { return DueDateShared(due).Text; }
-    QString MoneyCellOf(Money amount) { return MoneyShared(amount).Text; }
-    QString RemainingCellOf(Money amount) { return RemainingShared(amount).Text; }
-    QString IdCellOf(const QString &id, const QString &email);
-    void ForgetSharedCells();
-
-    // Today's date, read once per listing (each row compares its due date).
-    double m_today = 0;
     bool m_quickActionChosen = false;
-    QHash<double, QString> m_dateTexts;
-    TSharedCell m_unsetDateCell;
-    QHash<double, TSharedCell> m_rightDateCells;
-    QHash<double, TSharedCell> m_dueDateCells;
-    QHash<QPair<double, double>, TSharedCell> m_issueDateCells;
-    TAmountCells m_moneyCells;
-    TAmountCells m_remainingCells;
-    TSharedCell m_emptyIdCell;
-    std::vector<TRowTotals> m_rowTotals; // of the listing the grid shows
-    bool m_linesShown = false;           // the listing shows the lines column
-    std::vector<TKeptCells> m_keptCells; // by the listing's item
-    TKeptCells m_lastCells;              // of an item out of m_keptCells
-    // Column sizing asks the shown columns one after another, each for every
-    // document: the first ask counts all of them in one pass over the
-    // listing (each document's kept cells read once, not once a column).
-    // The others are given while nothing has changed since at all (the
-    // DataChangeStamp of the pass), in the same listing (Listing, counted
-    // by m_listings) under the same numbering option; each is given once.
-    struct TColumnLengths {
-        quint64 Stamp = 0;
-        quint64 Listing = 0;
-        bool Mp = false;
-        std::vector<int> ByItem[14];
-        bool Counted[14] = {};
-    };
-    TColumnLengths m_columnLengths;
-    // The same counted a row at a time as the steps of a listing in steps
-    // sum its rows (the shown columns, as of the listing's first sum): the
-    // last step's column sizing takes them while nothing changed since
-    // (Stamp) and the listing is the one they were counted for.
-    TColumnLengths m_stepLengths;
-    void CountStepLengths(tVqxObject *object, qsizetype item);
-    quint64 m_listings = 0; // listings made (or documents collected) so far
-    // MoneyLineLength's lengths by [remaining][negative][digits - 1]; 0: not counted yet.
-    int m_moneyLengths[2][2][19] = {};
-    // The longest line of the mail link of a valid address; -1: not counted yet.
-    int m_mailLinkLength = -1;
 };
 
 void RegisterInvoicesModule();

@@ -271,7 +271,7 @@ bool TInvoiceSorts::GatherBuyers(qint64 budgetNs)
 {
     TBuyersGathered &g = m_buyersGathered;
     // A listing of another length than the one begun is another listing
-    // (one made anew forgets the buyers taken: ForgetSortsPrep): begun again.
+    // (one made anew forgets the buyers taken: ForgetPrep): begun again.
     if (g.Count != m_items.size()) {
         g = {};
         g.Count = m_items.size();

@@ -22,6 +22,9 @@
 #include "documents/Faktura.h"
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
+#include "documents/InvoiceListing.h"
+#include "documents/InvoiceRows.h"
+#include "documents/InvoiceSorts.h"
 #include "documents/NowaFaktura.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
@@ -60,32 +63,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
 {
     setObjectName(QStringLiteral("TeModulFaktury"));
     setWindowTitle(QStringLiteral("Faktury"));
-    m_prepTimer = new QTimer(this);
-    m_prepTimer->setSingleShot(true);
-    connect(m_prepTimer, &QTimer::timeout, this, [this] {
-        // While a command works in slices (a printout, an export), the time
-        // between its slices is the window's: the keys wait for its end
-        // rather than lengthen every pause the user would meet.
-        if (StepWorkRunning()) {
-            m_prepTimer->start(kPrepDelayMs);
-            return;
-        }
-        try {
-            PrepareSorts();
-        } catch (...) {
-            // A sort makes what it needs as it comes.
-            m_buyerPrep.reset();
-            m_buyersGathered = {};
-        }
-    });
-
-    m_stageTimer = new QTimer(this);
-    m_stageTimer->setSingleShot(true);
-    connect(m_stageTimer, &QTimer::timeout, this, [this] { GuardedCall([this] { StageListing(TSteppedListing::kStepNs); }); });
-
-    m_readTimer = new QTimer(this);
-    m_readTimer->setSingleShot(true);
-    connect(m_readTimer, &QTimer::timeout, this, [this] { ContinueRead(); });
+    m_listing = std::make_unique<TInvoiceListing>(*this);
 
     auto *boxes = new QWidget(pFiltr);
     SetAlign(boxes, alTop);
@@ -227,8 +205,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     // A sort orders every row: a listing still made in steps is made whole first.
     sg->SetOnBeforeClickSort([this] { GuardedCall([this] { CompleteListing(); }); });
-    sg->SetOnTitleSortTaken([this](int col, bool ascending) { return TakeTitleSort(col, ascending); });
-    OnUserMovesGridView(*sg, [this] { m_viewMoved = true; });
+    sg->SetOnTitleSortTaken([this](int col, bool ascending) { return m_listing->TakeTitleSort(col, ascending); });
+    OnUserMovesGridView(*sg, [this] { m_listing->NoteViewMoved(); });
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
         GuardedCall([this, row, address] { sgAnchorClick(row, address); });
     });
@@ -252,12 +230,19 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
             [this](const QPoint &at) { pmFaktury->popup(sg->mapToGlobal(at)); });
 }
 
-TeModulFaktury::~TeModulFaktury()
+// The rows' kept cells are freed in turns (~TInvoiceRows).
+TeModulFaktury::~TeModulFaktury() = default;
+
+bool TeModulFaktury::ListingInSteps() const { return m_listing->InSteps(); }
+
+int TeModulFaktury::ListingSteps() const { return m_listing->Steps(); }
+
+void TeModulFaktury::LimitBuyersGatheredInSlice(qsizetype buyers)
 {
-    // The cells kept for 100,000 rows hold their buyers' records: freed a
-    // part in each turn after the one that closes the module, on this thread.
-    ReleaseInTurns(m_keptCells);
+    TInvoiceSorts::LimitBuyersGatheredInSlice(buyers);
 }
+
+qsizetype TeModulFaktury::BuyersGatheredForSorts() const { return m_listing->Sorts().BuyersGathered(); }
 
 tVqxList *TeModulFaktury::List() const { return InvoicesList(); }
 
@@ -271,12 +256,8 @@ void TeModulFaktury::showEvent(QShowEvent *event)
     // The view left by the last module: kept while the list is read again in
     // slices (found as the read reaches its documents); a list read again
     // whole finds its pick at once (PickLeftAgain).
-    if (!IsShown()) {
-        m_leftView = std::exchange(LeftViewKeys(), {});
-        const tVqxList *invoices = InvoicesList();
-        if (!invoices || !invoices->SlicedLoadPending() || !ReadAgainInSlicesUnderWay(*invoices))
-            m_leftView = {};
-    }
+    if (!IsShown())
+        m_listing->TakeLeftView();
     TeModulListy::showEvent(event);
 }
 
@@ -285,588 +266,29 @@ void TeModulFaktury::hideEvent(QHideEvent *event)
     TeModulListy::hideEvent(event);
     if (!IsShown())
         return;
-    LeftViewKeys() = ViewLeft();
+    m_listing->LeaveView();
 }
 
-TeModulFaktury::TLeftView TeModulFaktury::ViewLeft() const
+QString TeModulFaktury::LeftPickKey() const { return m_listing->LeftPickKey(); }
+
+TLeftPickAgain TeModulFaktury::PickLeftAgain(TLeftPick &left) { return m_listing->PickLeftAgain(left); }
+
+void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
-    TLeftView left;
-    if (m_leftView.Pending() && !m_viewMoved) {
-        left.Shown = m_leftView.Shown;
-        left.Picked = m_leftView.Picked;
-    } else {
-        const TScreenRows rows = FollowedRows();
-        for (tVqxObject *object : rows.Shown)
-            if (TDocumentIdentity identity = TDocumentIdentity::OfEntry(object); identity.Valid())
-                left.Shown.push_back(std::move(identity));
-        left.Picked = TDocumentIdentity::OfEntry(rows.Picked);
-    }
-    return left;
+    m_listing->Rows().FormatRow(object, cbListaTowarow->isChecked(), row, sums);
 }
 
-QString TeModulFaktury::LeftPickKey() const
-{
-    const TLeftView left = ViewLeft();
-    return left.Picked.Valid() ? left.Picked.Text() : QString();
-}
+void TeModulFaktury::CollectItems(TStringsWithObjects &strings) { m_listing->Collect(strings); }
 
-std::function<bool(const tVqxObject &)> TeModulFaktury::MatchesKey(const QString &key)
-{
-    return [identity = TDocumentIdentity::FromText(key)](const tVqxObject &object) {
-        const auto *d = AsFaktura(const_cast<tVqxObject *>(&object));
-        return d && identity.Valid() && identity.Match(*d) > 0;
-    };
-}
+bool TeModulFaktury::LazyRows(TGridLazyRows &rows) { return m_listing->ShownRows(rows); }
 
-TLeftPickAgain TeModulFaktury::PickLeftAgain(TLeftPick &left)
-{
-    // The read in slices under way finds the left view's documents.
-    if (m_leftView.Pending())
-        return TLeftPickAgain::AsListed;
-    return FindLeftPickAgain(left, InvoicesList(), MatchesKey(left.Key));
-}
+void TeModulFaktury::CompleteListing() { m_listing->CompleteListing(); }
 
-TLeftPickAgain TeModulFaktury::PickLeftViewInWholeList()
-{
-    tVqxList *invoices = InvoicesList();
-    TLeftPick left;
-    left.List = invoices;
-    left.File = invoices ? invoices->FileName : QString();
-    left.Key = m_leftView.Picked.Valid() ? m_leftView.Picked.Text() : QString();
-    // Read (in slices) since it was left.
-    left.ReadSince = true;
-    m_leftView = {};
-    const TLeftPickAgain again = FindLeftPickAgain(left, invoices, MatchesKey(left.Key));
-    if (again == TLeftPickAgain::Found)
-        m_viewMoved = true; // the view kept from now on as the user's
-    return again;
-}
-
-TeModulFaktury::TLeftView &TeModulFaktury::LeftViewKeys()
-{
-    static TLeftView left;
-    return left;
-}
-
-bool TeModulFaktury::FindLeftView(const std::function<TVqxPersistent *(qsizetype)> &document, qsizetype count,
-                                  bool atEnd, TScreenRows &rows)
-{
-    TLeftView &left = m_leftView;
-    if (!left.Pending())
-        return false;
-    left.ShownFound.resize(left.Shown.size(), nullptr);
-    left.ShownMatch.resize(left.Shown.size(), 0);
-    // Each left document by its key and by its number (-1: the picked one),
-    // until it is found as well as it can be: a document is looked at only
-    // where it holds one of those keys or numbers.
-    const auto wanted = [&left](int k) -> const TDocumentIdentity & {
-        return k < 0 ? left.Picked : left.Shown[size_t(k)];
-    };
-    const auto matchOf = [&left](int k) -> int & { return k < 0 ? left.PickedMatch : left.ShownMatch[size_t(k)]; };
-    QHash<qint32, std::vector<int>> byKey;
-    QHash<QString, std::vector<int>> byNumber;
-    const auto look = [&](int k) {
-        const TDocumentIdentity &identity = wanted(k);
-        if (matchOf(k) >= identity.BestMatch())
-            return;
-        if (identity.Key != 0)
-            byKey[identity.Key].push_back(k);
-        byNumber[identity.Number].push_back(k);
-    };
-    for (size_t i = 0; i < left.Shown.size(); ++i)
-        look(int(i));
-    if (left.Picked.Valid())
-        look(-1);
-    const auto lookedFor = [&]() { return !byKey.isEmpty() || !byNumber.isEmpty(); };
-    for (qsizetype i = left.Scanned; i < count && lookedFor(); ++i) {
-        TVqxPersistent *entry = document(i);
-        TCustomFaktura *d = entry ? AsFaktura(entry) : nullptr;
-        if (!d)
-            continue;
-        const qint32 key = d->RegisterKey();
-        const auto byItsKey = key != 0 ? byKey.find(key) : byKey.end();
-        const auto byItsNumber = byNumber.find(d->Number());
-        if (byItsKey == byKey.end() && byItsNumber == byNumber.end())
-            continue;
-        std::vector<int> candidates;
-        if (byItsKey != byKey.end())
-            candidates = *byItsKey;
-        if (byItsNumber != byNumber.end())
-            candidates.insert(candidates.end(), byItsNumber->begin(), byItsNumber->end());
-        for (const int k : candidates) {
-            const TDocumentIdentity &identity = wanted(k);
-            const int match = identity.Match(*d);
-            // The first of the best: a later one that answers as well is not taken.
-            if (match <= matchOf(k))
-                continue;
-            matchOf(k) = match;
-            (k < 0 ? left.PickedFound : left.ShownFound[size_t(k)]) = entry->AsObject();
-            if (match < identity.BestMatch())
-                continue;
-            // Found as well as it can be: looked for no more.
-            if (identity.Key != 0)
-                if (auto it = byKey.find(identity.Key); it != byKey.end() && std::erase(*it, k) && it->empty())
-                    byKey.erase(it);
-            if (auto it = byNumber.find(identity.Number); it != byNumber.end() && std::erase(*it, k) && it->empty())
-                byNumber.erase(it);
-        }
-    }
-    left.Scanned = std::max(left.Scanned, count);
-    if (lookedFor() && !atEnd)
-        return false;
-    rows = {};
-    for (tVqxObject *object : left.ShownFound)
-        if (object)
-            rows.Shown.push_back(object);
-    rows.Picked = left.PickedFound;
-    rows.PickGone = left.Picked.Valid() && !left.PickedFound;
-    m_leftView = {};
-    // The view kept from now on as the user's.
-    m_viewMoved = true;
-    return !rows.Shown.empty() || rows.Picked || rows.PickGone;
-}
-
-int TeModulFaktury::KindFlags() const
-{
-    int flags = 0, bit = 1;
-    for (QCheckBox *b : {cbFAktury, cbRachunki, cbProFormy, cbParagony, cbKorekty, cbFaWewnetrzne, cbFaVATmarza,
-                         cbFaUnijne}) {
-        if (b->isChecked())
-            flags |= bit;
-        bit <<= 1;
-    }
-    return flags;
-}
-
-int TeModulFaktury::PaymentFlags() const
-{
-    int flags = 0, bit = 1;
-    for (QCheckBox *b : {cbNieRozliczone, cbRozliczone, cbGotowkowe, cbPrzelewem}) {
-        if (b->isChecked())
-            flags |= bit;
-        bit <<= 1;
-    }
-    return flags;
-}
-
-namespace {
-
-constexpr size_t kFirstScreenRows = TSteppedListing::kFirstScreenRows;
-constexpr qint64 kFirstScreenNs = TSteppedListing::kFirstScreenNs;
-constexpr qint64 kReadSliceNs = 10'000'000;
-constexpr qint64 kRelistNs = 400'000'000;
-// The first slice of a listing's way down to the rows the view keeps, in the
-// event that begins it (the end of a read does more there); later slices.
-constexpr qint64 kSeekSliceNs = 4'000'000;
-constexpr qint64 kSeekStepNs = TSteppedListing::kStepNs;
-constexpr int kReadPauseMs = 100;
-
-// Whether a listing with these filters lists document. A picked document
-// the filters leave out is not looked for: the way down to its place would
-// test every document above it in one event, to list none of them there.
-bool ListingPasses(tVqxObject *document, int paymentFlags, const TDocumentTexts &texts, int kindFlags)
-{
-    const auto one = tVqxList::CreateWorkList();
-    one->AddRaw(document);
-    TStringsWithObjects passed;
-    FilterDokumentyBack(*one, passed, paymentFlags, texts, kindFlags, 1, 1);
-    return !passed.isEmpty();
-}
-
-} // namespace
-
-void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
-{
-    // The rows a listing that kept the view found before it was shown.
-    if (std::exchange(m_takeSought, false)) {
-        strings = std::move(m_sought);
-        m_sought = {};
-        return;
-    }
-    m_pickedLeftOut = false;
-    // A hidden filter panel filters nothing.
-    const bool filters = pFiltrJakie->isVisibleTo(this) && pFiltrJakie->isEnabled();
-    TDocumentTexts texts;
-    texts.OwnFirm = eSprzedawca->text();
-    texts.Contractor = eNabywca->text();
-    texts.Lines = eTowar->text();
-    texts.Number = eNumer->text();
-    texts.Free = eHandlowiec->currentText();
-    const TOkres period = belka->GetRange();
-    m_today = Today();
-    ForgetSharedCells();
-    ++m_listings;
-    texts.From = period.Start;
-    texts.To = period.End;
-    // The entries need no texts: the rows are written from the documents.
-    tVqxList *invoices = InvoicesList();
-    // A new listing ends one made in steps; the sort one of them waited
-    // with is this listing's.
-    m_staged.Reset();
-    m_fit.Forget();
-    m_readEndPending = false;
-    m_readEndBefore = {};
-    int sortColumn = sg->SortColumn();
-    bool sortAscending = sg->SortAscending();
-    if (m_sortAfterSteps >= 0) {
-        sortColumn = m_sortAfterSteps;
-        sortAscending = m_sortAscendingAfterSteps;
-    }
-    m_sortAfterSteps = -1;
-    const bool whole = std::exchange(m_collectWhole, false);
-    std::vector<tVqxObject *> keep = std::exchange(m_keepListed, {});
-    // A screen of rows at least, when the read has only begun: read in
-    // short slices until there is one (not for the whole budget, which
-    // reads ten screens in the click).
-    const bool read = m_read.Take(invoices, kFirstScreenRows, kFirstScreenNs);
-    if (!read)
-        m_heldBack.clear();
-    // The read the module was opened on ended before the listing showed any
-    // of it (a short file, read whole in the first take): the view left is
-    // not found as the read goes on, its pick is found now.
-    if (!read && m_leftView.Pending() && invoices && !invoices->NotLoaded() &&
-        PickLeftViewInWholeList() == TLeftPickAgain::Gone)
-        m_leftPickGone = true;
-    tVqxList *source = read ? m_read.List() : invoices;
-    // A title the user sorted by orders every row: while the file is read
-    // that listing is made whole; of a list read whole, in steps that show
-    // it at the last.
-    if (!whole && (sortColumn < 0 || !read) && source && (read || !invoices->NotLoaded()) &&
-        TSteppedListing::WorthSteps(read ? source->RawCount() : source->Count())) {
-        m_heldBack.clear();
-        const int paymentFlags = filters ? PaymentFlags() : 0;
-        const int kindFlags = filters ? KindFlags() : 0;
-        // The listing picks the list's current document again: it is listed
-        // at once, as the rows the view keeps (while the file is read, the
-        // picked row is among those).
-        if (tVqxObject *current = read ? nullptr : invoices->GetCurrent()) {
-            if (ListingPasses(current, paymentFlags, texts, kindFlags))
-                keep.push_back(current);
-            else if (keep.empty())
-                m_pickedLeftOut = true;
-        }
-        m_staged.Begin(
-            source,
-            [texts, paymentFlags, kindFlags](tVqxList &list, TStringsWithObjects &target, qsizetype end,
-                                             qsizetype count) {
-                return FilterDokumentyBack(list, target, paymentFlags, texts, kindFlags, end, count);
-            },
-            keep);
-        strings.clear();
-        if (sortColumn >= 0 && m_seekFirst) {
-            // Made again keeping the view: every row found first, a step at
-            // a time, the grid showing the last listing meanwhile; then
-            // shown sorted (ShowRelisting), its rows summed in later steps.
-            m_staged.FirstStepFindsAll();
-            m_relisting.SortColumn = sortColumn;
-            m_relisting.SortAscending = sortAscending;
-            if (!m_staged.FirstStep(strings, keep, kFirstScreenNs, kSeekSliceNs))
-                m_seekKeep = std::move(keep);
-            return;
-        }
-        if (sortColumn >= 0) {
-            // Nothing shown before the last step: its steps find every row.
-            m_sortAfterSteps = sortColumn;
-            m_sortAscendingAfterSteps = sortAscending;
-            return;
-        }
-        if (m_seekFirst) {
-            // Its way down to the rows the view keeps a slice at a time.
-            if (!m_staged.FirstStep(strings, keep, kFirstScreenNs, kSeekSliceNs))
-                m_seekKeep = std::move(keep);
-            return;
-        }
-        m_staged.FirstStep(strings, keep, kFirstScreenNs);
-        return;
-    }
-    auto work = tVqxList::CreateWorkList();
-    std::unique_ptr<tVqxList> soFar;
-    if (read) {
-        soFar = tVqxList::CreateWorkList();
-        for (TVqxPersistent *document : m_read.SoFar())
-            if (m_heldBack.empty() || !m_heldBack.count(document->AsObject()))
-                soFar->AddRaw(document);
-    }
-    FilterDokumenty(read ? soFar.get() : invoices, *work, filters ? PaymentFlags() : 0, true, nullptr, texts,
-                    filters ? KindFlags() : 0);
-    strings.clear();
-    strings.reserve(work->RawCount());
-    // FilterDokumenty puts only documents there: each is taken as it is,
-    // not tested again (which reads every one of them once more).
-    for (qsizetype i = 0, count = work->RawCount(); i < count; ++i)
-        if (TVqxPersistent *doc = work->RawItem(i))
-            strings.append({QString(), static_cast<TCustomFaktura *>(doc)});
-}
-
-void TeModulFaktury::MakeRoomForListing(qsizetype from)
-{
-    const size_t items = size_t(m_items.size());
-    if (m_rowTotals.capacity() >= items && m_keptCells.capacity() >= items &&
-        (m_sortAfterSteps >= 0 || sg->RowCount() + qsizetype(items) - from <= qsizetype(sg->Model().RowCapacity())))
-        return;
-    // Room for a row of every document the listing goes through (the
-    // file's records while it is read), made once at its first step: room
-    // grown by doubling copied every row kept so far into fresh memory in
-    // one step, the last time most of 100,000. Room not written to costs no
-    // memory the system gives; a listing that outgrows it (a journal's
-    // documents) grows at least twice as much, as a vector grows by itself.
-    qint64 read = 0, count = 0;
-    List()->SlicedReadProgress(read, count);
-    if (count == 0 && m_staged.List())
-        count = m_staged.List()->RawCount();
-    size_t expected = std::max(items, size_t(std::max<qint64>(count, 0)));
-    if (expected < 2 * m_rowTotals.capacity() && m_rowTotals.capacity() < items)
-        expected = 2 * m_rowTotals.capacity();
-    // The pages of the room are mapped meanwhile on a pool thread: the
-    // listing's later steps (a listing made anew at the read's end of
-    // 100,000 rows in one event) write into them without a fault per page.
-    const auto reserve = [expected, items](auto &room) {
-        if (room.capacity() >= items)
-            return;
-        room.reserve(expected);
-        MapPagesAhead(room.data() + room.size(), qint64((room.capacity() - room.size()) * sizeof(room[0])));
-    };
-    reserve(m_rowTotals);
-    reserve(m_keptCells);
-    // The rows of a sorted listing are shown at its last step, all at once.
-    if (m_sortAfterSteps < 0)
-        sg->Model().ExpectRows(int(sg->RowCount() + qsizetype(expected) - from));
-}
-
-void TeModulFaktury::StageListing(qint64 budgetNs)
-{
-    // The read's end makes the next listing (in the next event).
-    if (!m_staged.Active() || m_readEndPending)
-        return;
-    // A batch command changes the list under the listing: made again after it.
-    if (m_batchRunning) {
-        if (budgetNs >= 0)
-            m_stageTimer->start(kReadPauseMs);
-        else
-            m_staged.Finish();
-        return;
-    }
-    // The list read whole, or while the file is still read the documents
-    // read so far (m_read).
-    tVqxList *invoices = m_read.Shown() ? m_read.List() : InvoicesList();
-    // A listing of a list read again, or that lost an entry, is made anew
-    // (ListingAlive asks for it).
-    if (!IsShown() || !invoices || invoices != m_staged.List() || (!m_staged.Seeking() && !ListingAlive())) {
-        if (m_staged.Seeking()) {
-            // The listing the grid shows is made anew when it is shown again.
-            m_staged.Reset();
-            m_sought = {};
-            m_relisting = {};
-            if (IsShown())
-                RefreshList();
-            return;
-        }
-        m_staged.Finish();
-        return;
-    }
-    // Not under a dialog the user answers (a command waits for it).
-    if (budgetNs >= 0 && QApplication::activeModalWidget()) {
-        m_stageTimer->start(kReadPauseMs);
-        return;
-    }
-    if (m_staged.Seeking()) {
-        SeekStep(budgetNs);
-        // Made whole at once when asked so (CompleteListing).
-        if (budgetNs < 0 && !m_staged.Seeking())
-            StageListing(-1);
-        return;
-    }
-    // The rows are written when shown: appended with no sums (the steps sum them).
-    const TGridLazyRows rows;
-    TGridSums none{};
-    const bool more = m_staged.Step(
-        m_items, budgetNs, [this](qsizetype item) { SumListed(item); },
-        [&](qsizetype from) {
-            MakeRoomForListing(from);
-            m_rowTotals.resize(size_t(m_items.size()));
-            m_keptCells.resize(size_t(m_items.size()));
-            // A sorted listing shows its rows at the last step.
-            if (m_sortAfterSteps < 0)
-                AppendGridRowsLazily(sg, &m_items, int(from), rows, none);
-        });
-    if (more || (m_sortAfterSteps < 0 && !MeasureColumnsForFit(budgetNs))) {
-        MarkTotalsCounting();
-        m_stageTimer->start(0);
-        return;
-    }
-    if (m_sortAfterSteps >= 0) {
-        // Shown sorted with the columns as they are; the next steps measure
-        // them for the fit (made whole at once: here).
-        FinishSortedListing();
-        if (budgetNs >= 0 || !MeasureColumnsForFit(-1)) {
-            m_stageTimer->start(0);
-            return;
-        }
-    }
-    m_staged.Finish();
-    // While the file is read the footer counts on: the documents not read
-    // yet are not summed.
-    if (m_read.Shown())
-        MarkTotalsCounting();
-    else
-        WriteTotals(m_staged.Sums());
-    // Sizing brings the picked row into view: the view stays where the user
-    // has it (the rows above it did not move meanwhile).
-    m_fit.Fit(*sg, StretchColumn(), WrapRows());
-    if (m_read.Shown()) {
-        // The next listing of what is read comes a while after this one.
-        m_sinceListing.start();
-        return;
-    }
-    // What the first sorts need is made now for the whole listing.
-    ForgetSortsPrep();
-    m_prepTimer->start(kPrepDelayMs);
-}
-
-void TeModulFaktury::CompleteListing()
-{
-    // The listing at the end of the read first, when it is still to come.
-    if (m_readEndPending && m_read.Shown())
-        EndOfRead(m_readEndBefore);
-    if (m_staged.Active())
-        StageListing(-1);
-}
-
-bool TeModulFaktury::TakeTitleSort(int col, bool ascending)
-{
-    // The buyers' names of a file just read are still being collated on
-    // their own thread: the sort by buyer would wait for the whole of it in
-    // one event. It is waited for a slice at a time while the window answers
-    // (the rows shown stay as they are); Esc drops the click.
-    if (col == kBuyerColumn && !WaitForBuyersCollatedAhead())
-        return true;
-    // While the file is read, a listing is made whole and sorted at once.
-    if (!m_staged.Active() || m_read.Shown() || col < 0 || col >= sg->ColCount())
-        return false;
-    // The rows shown stay until the listing is whole, then it is shown sorted.
-    m_sortAfterSteps = col;
-    m_sortAscendingAfterSteps = ascending;
-    MarkTotalsCounting();
-    return true;
-}
-
-bool TeModulFaktury::WaitForBuyersCollatedAhead()
-{
-    TBuyerNameOrder &order = TBuyerNameOrder::Instance();
-    if (order.TakeAhead(false))
-        return true;
-    return RunInSteps([&order](qint64 budgetNs, TStepProgress &progress) {
-        progress = {0, 0, QStringLiteral(u"Porządkowanie nabywców…")};
-        QElapsedTimer timer;
-        timer.start();
-        constexpr auto kLookEvery = std::chrono::milliseconds(1);
-        while (!order.TakeAhead(false)) {
-            if (timer.nsecsElapsed() >= budgetNs)
-                return false;
-            std::this_thread::sleep_for(kLookEvery);
-        }
-        return true;
-    });
-}
-
-void TeModulFaktury::FinishSortedListing()
-{
-    const int col = std::exchange(m_sortAfterSteps, -1);
-    const bool ascending = m_sortAscendingAfterSteps;
-    tVqxList *invoices = InvoicesList();
-    tVqxObject *current = invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
-    // The rows summed by the steps, written when shown. The listing stays
-    // in steps until its columns are fitted: measured in the steps after
-    // this one (100,000 rows measured at once hold the window), the footer's
-    // sums written then.
-    TGridLazyRows lazy;
-    RowSources(lazy);
-    lazy.Source.Alive = [this] { return ShownListingAlive(); };
-    FillKeepingTitles(lazy, current);
-    ShowSortedAndPicked(col, ascending, current);
-}
-
-void TeModulFaktury::SumListed(qsizetype item)
-{
-    tVqxObject *object = m_items.at(item).Object;
-    const TRowTotals *t = TotalsOf(int(item));
-    const TCustomFaktura *d = AsFaktura(object);
-    if (!d || !t)
-        return;
-    try {
-        if (t->Failed)
-            SumRow(object, int(item), m_staged.Sums());
-        else {
-            // Worked out when its row was written, before this step came to it.
-            AddToSums(*d, *t, m_staged.Sums());
-            CellsOf(object, int(item));
-        }
-    } catch (...) {
-        // A document that raises stays out of the sums, as its row's amounts.
-    }
-    CountStepLengths(object, item);
-}
-
-void TeModulFaktury::CountStepLengths(tVqxObject *object, qsizetype item)
-{
-    TColumnLengths &kept = m_stepLengths;
-    if (kept.Listing != m_listings || item == 0) {
-        kept = TColumnLengths();
-        kept.Listing = m_listings;
-        kept.Stamp = DataChangeStamp();
-        kept.Mp = Opcje().FakturyMP;
-        for (int c = 1; c < 14; ++c)
-            kept.Counted[c] = !sg->IsHiddenColumn(c);
-    }
-    if (kept.Listing == 0 || size_t(item) != kept.ByItem[1].size())
-        return;
-    try {
-        TKeptCells *cells = CellsOf(object, int(item), kept.Stamp, kept.Mp);
-        for (int c = 1; c < 14; ++c)
-            if (kept.Counted[c])
-                kept.ByItem[c].push_back(c == 13 ? LinesColumnLength(object)
-                                                 : LineLengthOf(object, int(item), c, cells));
-        kept.ByItem[1].resize(size_t(item) + 1, -1); // the count, when the number's column is hidden
-    } catch (...) {
-        kept.Listing = 0; // counted when sizing asks
-    }
-}
-
-void TeModulFaktury::CollectFilteredDocuments()
-{
-    // The rows listed so far are the listing's: it is made whole first.
-    CompleteListing();
-    m_items.clear();
-    ForgetSortsPrep();
-    m_collectWhole = true;
-    CollectItems(m_items);
-}
+void TeModulFaktury::CollectFilteredDocuments() { m_listing->CollectWhole(); }
 
 void TeModulFaktury::AfterFill()
 {
-    // What sorting the listing by its buyer, number, gross amount and dates
-    // needs is made while the user looks at the list (a sort that comes
-    // first makes the rest of it itself).
-    ForgetSortsPrep();
-    // While the file is still read, the listing is made again as documents
-    // come: what a sort needs is prepared for the whole list only.
-    m_shownHold = m_read.Hold();
-    if (m_staged.Active()) {
-        // The first screen's rows summed now (the columns are sized by the
-        // rows summed); the rest of the listing, a step at a time.
-        m_staged.SumUpTo(std::min(m_items.size(), qsizetype(kFirstScreenRows)),
-                         [this](qsizetype item) { SumListed(item); });
-        m_prepTimer->stop();
-        m_stageTimer->start(0);
-    }
-    if (m_read.Shown()) {
-        m_sinceListing.start();
-        m_prepTimer->stop();
-        m_readTimer->start(0);
-    } else if (!m_staged.Active()) {
-        m_stageTimer->stop();
-        m_prepTimer->start(kPrepDelayMs);
-    }
+    m_listing->Filled();
     // The shared texts stay for the rows written as they are shown.
     ShowGridColumn(cbListaTowarow->isChecked(), sg, 13);
     if (cbSumyuGoryTabeli->isChecked())
@@ -878,142 +300,16 @@ void TeModulFaktury::AfterFill()
     ShowGridColumns(cbDanePlatnosci->isChecked(), sg, 9, 10);
     ShowGridColumn(cbDataZamowienia->isChecked(), sg, 11);
     ShowGridColumn(cbDataDostawy->isChecked(), sg, 12);
-    if (m_read.Shown() || m_staged.Active())
-        MarkTotalsCounting();
-    // Not at the place the grid's last listing had (its scroll bar kept as
-    // far down as the first rows reach).
-    if (std::exchange(m_pickedLeftOut, false))
-        sg->scrollToTop();
-    // So is a listing of the few documents read so far made at once (the
-    // click that opens the module on a read again): every cell of its
-    // hundred rows laid out was most of that click.
-    if (m_staged.Active() || m_read.Shown())
-        MeasureForFirstFit();
+    m_listing->ColumnsShown();
 }
 
-void TeModulFaktury::MeasureForFirstFit()
-{
-    // The fit that follows measures, of each column, the few cells of the
-    // rows listed whose lines have the most characters (the widest as a
-    // rule), not the 32 of them it measures otherwise: measuring a cell
-    // lays out its text. The listing's last step fits the columns again over
-    // all its rows, none narrower than seen.
-    // Only the rows summed so far are looked at (the first screen's): the
-    // lines of every row listed, a way down to a view kept deep in 100,000,
-    // read each document of every column again in one event.
-    // (A listing made at once summed all its rows.)
-    const qsizetype summed = m_staged.Active() ? m_staged.Summed() : m_items.size();
-    const int first = sg->Model().FirstBodyRow();
-    const int last = std::min(sg->Model().LastBodyRow(), first + int(summed) - 1);
-    std::vector<int> widths(size_t(sg->ColCount()), -1);
-    for (int col = 0; col < sg->ColCount(); ++col)
-        if (!sg->IsHiddenColumn(col))
-            widths[size_t(col)] = sg->WidestLongestCellOf(col, kFirstFitCandidates, first, last);
-    sg->TakeMeasuredWidths(std::move(widths));
-}
+void TeModulFaktury::ListMoreRead() { m_listing->ListMoreRead(); }
 
-namespace {
-
-// The totals row: the footer, or the second fixed row once moved to the top;
-// -1 for none.
-int TotalsRow(const TVqxGrid &sg)
-{
-    return sg.FixedFooters() > 0 ? sg.RowCount() - sg.FixedFooters() : sg.FixedRows() > 1 ? 1 : -1;
-}
-
-} // namespace
-
-void TeModulFaktury::WriteTotals(const TGridSums &sums)
-{
-    const int row = TotalsRow(*sg);
-    if (row < 0)
-        return;
-    sg->SetCell(row, 0, GridFooterCell(QString::number(m_items.size())));
-    // As a listing made whole writes them: an amount that sums to nothing is not shown.
-    for (int col : {6, 8, 9})
-        sg->SetCell(row, col, sums[size_t(col)] != Money() ? GridFooterCell(MoneyToText(sums[size_t(col)])) : QString());
-}
-
-void TeModulFaktury::MarkTotalsCounting()
-{
-    const int row = TotalsRow(*sg);
-    if (row < 0)
-        return;
-    sg->SetCell(row, 0, GridFooterCell(QString::number(m_items.size()) + QStringLiteral(u"…")));
-    // The columns AddToSums adds to.
-    for (int col : {6, 8, 9})
-        sg->SetCell(row, col, GridFooterCell(ListingCountingText()));
-}
-
-void TeModulFaktury::ContinueRead()
-{
-    if (!m_read.ReadsOnNow(IsShown(), *m_readTimer, kReadPauseMs))
-        return;
-    tVqxList *invoices = InvoicesList();
-    if (m_readEndPending) {
-        GuardedCall([this] { EndOfRead(m_readEndBefore); });
-        GuardedCall([] { RefillHelpPanel(); });
-        return;
-    }
-    // Taken while the rows still show the documents read: the end of the
-    // read may put the journal's later images in the place of some.
-    const TScreenRows before = FollowedRows();
-    bool ended = m_read.Ended(invoices);
-    // A command waiting for the read reads it in its own slices: this turn
-    // only lists what they read.
-    if (!ended && !m_read.ReadByItsWait()) {
-        // A failure is told as a read's is; the list is then read as any
-        // list is, by the listing made anew.
-        bool failed = false;
-        ended = m_read.Slice(invoices, kReadSliceNs, &failed);
-        // The slice that ended the read took the journal in and handed the
-        // documents over: the listing of the whole list comes next.
-        if (ended && !failed) {
-            m_readEndPending = true;
-            m_readEndBefore = before;
-            m_readTimer->start(0);
-            return;
-        }
-    }
-    if (ended) {
-        GuardedCall([this, &before] { EndOfRead(before); });
-        GuardedCall([] { RefillHelpPanel(); });
-        return;
-    }
-    // The listing is made again while the read goes on, but not more than a
-    // fifth of the time, and not before the last one's steps are done.
-    if (m_staged.Active() ||
-        (m_sinceListing.isValid() && m_sinceListing.nsecsElapsed() < std::max(kRelistNs, 4 * m_listingNs))) {
-        m_readTimer->start(0);
-        return;
-    }
-    QElapsedTimer listing;
-    listing.start();
-    GuardedCall([this] { ListMoreRead(); });
-    m_listingNs = listing.nsecsElapsed();
-}
-
-void TeModulFaktury::ApplyFilters()
-{
-    // The picked document of the list read whole stays picked: the listing's
-    // way down to its place (a sorted listing's to its end) is taken a step
-    // at a time, the grid showing the last listing meanwhile, as at the end
-    // of a read.
-    tVqxList *invoices = InvoicesList();
-    if (IsShown() && !m_read.Shown() && invoices && !invoices->NotLoaded()) {
-        TScreenRows rows{{}, invoices->GetCurrent()};
-        // A command took the picked document out of the list (the archive move).
-        if (std::exchange(m_leftPickGone, false))
-            rows = {{}, nullptr, true};
-        RelistKeepingView(true, rows);
-        return;
-    }
-    RefreshList();
-}
+void TeModulFaktury::ApplyFilters() { m_listing->ApplyFilters(); }
 
 bool TeModulFaktury::FindHeldObjectsAgain()
 {
-    if (m_read.Shown() || m_readEndPending || m_staged.Seeking() || m_batchRunning)
+    if (m_listing->Busy() || m_batchRunning)
         return false;
     return TeModulListy::FindHeldObjectsAgain();
 }
@@ -1023,256 +319,15 @@ QString TeModulFaktury::RowKey(const tVqxObject &object) const
     return TDocumentIdentity::OfEntry(&object).Text();
 }
 
-void TeModulFaktury::RelistChangedList()
-{
-    tVqxList *invoices = InvoicesList();
-    // While the file is read in slices its read's end lists it whole.
-    if (!IsShown() || m_read.Shown() || m_readEndPending || !invoices || invoices->NotLoaded()) {
-        RefreshList();
-        return;
-    }
-    // The picked document and the one at the top of the view, as noted while
-    // they were the list's, found again by their identity in one pass over
-    // the list as it is now. A view the user did not move follows the
-    // newest documents, as the listing puts them.
-    const bool moved = ViewMoved();
-    const TDocumentIdentity keys[2] = {TDocumentIdentity::FromText(moved ? PickedRowKey() : QString()),
-                                       TDocumentIdentity::FromText(moved ? TopRowKey() : QString())};
-    tVqxObject *found[2] = {};
-    const std::vector<TCustomFaktura *> documents =
-        FindDocuments(keys, invoices->RawCount(), [invoices](qsizetype i) { return invoices->RawItem(i); });
-    for (int k = 0; k < 2; ++k)
-        found[k] = documents[size_t(k)] ? documents[size_t(k)]->AsObject() : nullptr;
-    TScreenRows rows;
-    if (found[1])
-        rows.Shown.push_back(found[1]);
-    rows.Picked = found[0];
-    rows.PickGone = keys[0].Valid() && !found[0];
-    if (found[0] || found[1])
-        // The view kept from now on as the user's.
-        m_viewMoved = true;
-    RelistKeepingView(true, rows);
-}
+void TeModulFaktury::RelistChangedList() { m_listing->RelistChangedList(); }
 
-void TeModulFaktury::ListMoreRead()
-{
-    if (!m_read.Shown())
-        return;
-    TScreenRows rows = FollowedRows();
-    // The view the user left, once its documents are read (unless the user
-    // moved the view meanwhile).
-    if (m_leftView.Pending() && m_viewMoved)
-        m_leftView = {};
-    if (m_leftView.Pending()) {
-        m_read.TakeMoreRead(InvoicesList());
-        TScreenRows left;
-        if (FindLeftView([this](qsizetype i) { return m_read.SoFar()[size_t(i)]; }, qsizetype(m_read.SoFar().size()),
-                         false, left)) {
-            rows = std::move(left);
-        }
-    }
-    RelistKeepingView(false, rows);
-}
+void TeModulFaktury::FinishRelisting() { m_listing->FinishRelisting(); }
 
-TeModulFaktury::TScreenRows TeModulFaktury::ScreenRows() const
-{
-    return {ObjectsOnGridScreen(*sg), GridSelectedObject(sg)};
-}
+bool TeModulFaktury::ListingIsWhole() const { return m_listing->IsWhole(); }
 
-TeModulFaktury::TScreenRows TeModulFaktury::FollowedRows() const
+bool TeModulFaktury::ListingWholeStep(qint64 budgetNs, TStepProgress &progress)
 {
-    // Not moved: the user met it as the listing put it, at the top with the
-    // first row picked, and touched neither the grid nor its scroll bar.
-    if (ViewMoved())
-        return ScreenRows();
-    return {};
-}
-
-bool TeModulFaktury::ViewMoved() const
-{
-    const TVqxGridModel &model = sg->Model();
-    return m_viewMoved || sg->rowAt(0) > model.FirstBodyRow() ||
-           (sg->currentIndex().isValid() && sg->currentIndex().row() != model.FirstBodyRow()) ||
-           sg->SortColumn() >= 0;
-}
-
-void TeModulFaktury::EndOfRead(TScreenRows before)
-{
-    m_readEndPending = false;
-    m_readEndBefore = {};
-    tVqxList *invoices = InvoicesList();
-    // The view left by the last module, its documents not all read before.
-    if (m_leftView.Pending() && m_viewMoved)
-        m_leftView = {};
-    if (m_leftView.Pending() && !invoices->NotLoaded()) {
-        TScreenRows left;
-        if (FindLeftView([invoices](qsizetype i) { return invoices->RawItem(i); }, invoices->RawCount(), true, left))
-            before = std::move(left);
-    }
-    TakeJournalImages(before);
-    // What another copy stored before this one locked the file is read
-    // now, as an opening does.
-    if (invoices->Locked && !invoices->NotLoaded())
-        invoices->Relock();
-    RelistKeepingView(true, before);
-}
-
-void TeModulFaktury::EndReadNow()
-{
-    if (!m_read.Shown())
-        return;
-    const TScreenRows before = ScreenRows();
-    tVqxList *invoices = InvoicesList();
-    if (!m_read.Ended(invoices))
-        invoices->Load();
-    if (m_read.Ended(invoices))
-        EndOfRead(before);
-    if (m_staged.Seeking())
-        SeekStep(-1);
-}
-
-void TeModulFaktury::TakeJournalImages(TScreenRows &rows) const
-{
-    m_read.TakeListImages(InvoicesList(), rows.Shown, rows.Picked);
-}
-
-void TeModulFaktury::RelistKeepingView(bool readEnded, const TScreenRows &screen)
-{
-    tVqxObject *picked = screen.Picked;
-    m_heldBack.clear();
-    // The list read whole knows the picked document as its current one,
-    // which the listing picks again.
-    if (readEnded && picked && !InvoicesList()->NotLoaded())
-        InvoicesList()->SetCurrent(picked);
-    // The document picked is gone: nothing is picked, the list's current
-    // document (another one) included.
-    if (screen.PickGone && !picked && !InvoicesList()->NotLoaded())
-        InvoicesList()->SetCurrent(nullptr);
-    // A listing made in steps lists those rows in its first, the picked
-    // one with them (once the read ended, as the list's current document).
-    m_keepListed = screen.Shown;
-    if (!readEnded && picked)
-        m_keepListed.push_back(picked);
-    // Its rows found first, the grid showing what it shows until they are.
-    m_sought = {};
-    m_relisting = {readEnded, screen.Shown, picked, screen.PickGone && !picked};
-    m_seekFirst = true;
-    try {
-        CollectItems(m_sought);
-    } catch (...) {
-        m_seekFirst = false;
-        m_keepListed.clear();
-        m_relisting = {};
-        throw;
-    }
-    m_seekFirst = false;
-    m_keepListed.clear();
-    if (m_staged.Seeking()) {
-        // The footer stays the last listing's, as its rows do.
-        m_seekStamp = InvoicesList() ? InvoicesList()->EntriesStamp() : 0;
-        m_prepTimer->stop();
-        m_stageTimer->start(0);
-        return;
-    }
-    ShowRelisting();
-}
-
-void TeModulFaktury::SeekStep(qint64 budgetNs)
-{
-    // A list read again or that lost an entry meanwhile: listed anew.
-    if (!InvoicesList() || InvoicesList()->EntriesStamp() != m_seekStamp) {
-        m_staged.Reset();
-        m_sought = {};
-        m_relisting = {};
-        RefreshList();
-        return;
-    }
-    if (!m_staged.FirstStep(m_sought, m_seekKeep, kFirstScreenNs, budgetNs < 0 ? -1 : std::min(budgetNs, kSeekStepNs))) {
-        m_stageTimer->start(0);
-        return;
-    }
-    m_seekKeep.clear();
-    ShowRelisting();
-}
-
-bool TeModulFaktury::ShownListingAlive()
-{
-    return m_batchRunning || m_staged.Seeking() || m_readEndPending || ListingAlive();
-}
-
-void TeModulFaktury::ShowRelisting()
-{
-    const TRelisting relisting = std::exchange(m_relisting, {});
-    if (relisting.SortColumn >= 0) {
-        ShowSortedRelisting(relisting.SortColumn, relisting.SortAscending);
-    } else {
-        m_takeSought = true;
-        RefreshList();
-        m_takeSought = false;
-    }
-    m_sought = {};
-    KeepView(relisting.ReadEnded, relisting.Shown, relisting.Picked);
-    if (relisting.PickGone)
-        // No row stands for the gone one: a command says that nothing is
-        // picked instead of acting on the row now in its place.
-        sg->setCurrentIndex({});
-}
-
-void TeModulFaktury::FinishRelisting()
-{
-    if (m_staged.Seeking())
-        SeekStep(-1);
-}
-
-void TeModulFaktury::FillKeepingTitles(const TGridLazyRows &lazy, tVqxObject *current)
-{
-    FillLazilyKeepingTitles(lazy, current);
-    m_fit.Forget();
-}
-
-void TeModulFaktury::ShowSortedRelisting(int col, bool ascending)
-{
-    tVqxList *invoices = InvoicesList();
-    tVqxObject *current = invoices && !invoices->NotLoaded() ? invoices->GetCurrent() : nullptr;
-    m_items = std::move(m_sought);
-    m_sought = {};
-    // As RefreshList lists them, but the columns as the last listing had
-    // them until the later steps measured them for the fit (100,000 rows
-    // measured at once hold the window), as a sorted listing's last step.
-    NoteListed();
-    TGridLazyRows lazy;
-    LazyRows(lazy);
-    FillKeepingTitles(lazy, current);
-    // Found and summed whole in the first step (a short listing): fitted now.
-    if (!m_staged.Active())
-        FitGridColumns(sg, StretchColumn(), true, WrapRows());
-    ShowSortedAndPicked(col, ascending, current);
-}
-
-void TeModulFaktury::KeepView(bool readEnded, const std::vector<tVqxObject *> &shown, tVqxObject *picked)
-{
-    // A listing newest first (in steps: m_staged.List) lists the documents
-    // read since above the rows on the screen, which it lists with a screen
-    // under them: none waits.
-    if (!readEnded && m_read.Shown() && !shown.empty() && !m_staged.List()) {
-        // Documents read since that came between the rows on the screen, or
-        // above them where the view cannot scroll them out of sight, wait.
-        const std::vector<int> rows = GridRowsOf(*sg, shown);
-        const int top = rows.front();
-        const int bottom = rows.back();
-        if (top >= 0 && bottom >= top) {
-            const std::unordered_set<const tVqxObject *> onScreen(shown.begin(), shown.end());
-            // From the top row on, the listing must fill the screen for the
-            // view to put that row on top.
-            const bool scrolls = sg->Model().LastBodyRow() - top + 1 >= int(shown.size());
-            for (int row = scrolls ? top : sg->Model().FirstBodyRow(); row <= bottom; ++row)
-                if (tVqxObject *object = sg->RowObject(row); object && !onScreen.count(object))
-                    m_heldBack.insert(object);
-            if (!m_heldBack.empty())
-                RefreshList();
-        }
-    }
-    KeepGridView(*sg, shown, picked);
+    return m_listing->WholeStep(budgetNs, progress);
 }
 
 void TeModulFaktury::cbNazwaNabywcyClick()
@@ -1286,15 +341,15 @@ void TeModulFaktury::cbNazwaNabywcyClick()
 TCustomFaktura *TeModulFaktury::SelectedFaktura(const QString &waiting)
 {
     // Nothing picked: told at once, not after the read.
-    if (m_read.Shown() && !GridSelectedObject(sg))
+    if (m_listing->ReadUnderWay() && !GridSelectedObject(sg))
         RaiseError(SelectionError());
-    EndReadInSteps(waiting.isEmpty() ? QStringLiteral(u"Czekam na koniec odczytu faktur") : waiting);
+    m_listing->EndReadInSteps(waiting.isEmpty() ? QStringLiteral(u"Czekam na koniec odczytu faktur") : waiting);
     return SelectedAs<TCustomFaktura>();
 }
 
 void TeModulFaktury::ConfirmBatchSize()
 {
-    EndReadInSteps(QStringLiteral(u"Czekam na koniec odczytu faktur"));
+    m_listing->EndReadInSteps(QStringLiteral(u"Czekam na koniec odczytu faktur"));
     MakeListingWhole();
     CollectFilteredDocuments();
     const qsizetype count = m_items.size();
@@ -1380,7 +435,7 @@ void TeModulFaktury::sgClick()
     // Not while the file is still read: the list would be read whole first
     // (a key or a click waiting for the rest of the file); the document
     // becomes current once the read ends, or when a command acts on it.
-    if (d && !m_read.Shown())
+    if (d && !m_listing->ReadUnderWay())
         InvoicesList()->SetCurrent(d);
     pSzczegoly->setVisible(cbPanelSzczegoly->isChecked() && d);
     if (!pSzczegoly->isVisible() || !d)

@@ -2,6 +2,7 @@
 // CRM export, the archive moves and the reordering of the invoices list.
 #include "documents/CrmExport.h"
 #include "documents/InvoiceBatch.h"
+#include "documents/InvoiceListing.h"
 #include "documents/ModulFaktury.h"
 
 #include <QAction>
@@ -38,7 +39,7 @@ void TeModulFaktury::ZapiszfiltrowanefakturydoCRM1Click()
 {
     // The amounts noted are those of the documents as the list read whole
     // holds them.
-    EndReadNow();
+    m_listing->EndReadNow();
     ZapiszFakturyDoCRM(sg);
 }
 

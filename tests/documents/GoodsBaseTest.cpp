@@ -2,6 +2,7 @@
 // compaction, sorting, deleting and the price lists saved as files.
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
+#include "support/EventWait.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/ExchangeRates.h"
@@ -19,8 +20,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QScopeGuard>
@@ -157,17 +156,8 @@ TEST_F(GoodsBase, TheFirstShowingFillsTheDictionariesAfterTheClick)
     std::unique_ptr<TeModulTowary> m = Module();
     EXPECT_EQ(names->Count(), 0) << "nothing filled within the showing";
     groups->Add(QStringLiteral("Chemia")); // typed meanwhile
-    // The event loop runs until the names come (ordered on a pool thread,
-    // taken by a timer's turn), at most 20,000 of its turns of 1 ms.
-    QEventLoop loop;
-    QTimer check;
-    int checks = 0;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (names->Count() > 0 || ++checks > 20000)
-            loop.quit();
-    });
-    check.start(1);
-    loop.exec();
+    // The names come once ordered on a pool thread and taken by a timer's turn.
+    ASSERT_TRUE(WaitInEventLoop([names] { return names->Count() > 0; }));
     EXPECT_EQ(names->Strings(), (QStringList{QStringLiteral("Akumulator"), QStringLiteral(u"Łączniki"),
                                              QStringLiteral(u"Żabki")}));
     EXPECT_EQ(groups->Strings(),

@@ -164,6 +164,19 @@ void SaveReadFixture(int count, int buyerDigits = 0)
     ASSERT_TRUE(InvoicesList()->Save());
 }
 
+// SaveReadFixture's count documents, the file as another copy writes it
+// later kept beside as written; this copy's own file then has one payment
+// more (on the sixth document).
+void SaveWithAnotherCopysFileBeside(int count, const QString &written)
+{
+    SaveReadFixture(count);
+    ASSERT_TRUE(QFile::copy(InvoicesList()->FileName, written));
+    AsFaktura(InvoicesList()->RawItem(5))
+        ->Wplaty()
+        .AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
+    ASSERT_TRUE(InvoicesList()->Save());
+}
+
 TEST_F(InvoicesGridRows, ACurrencyDocumentWithoutARateIsNamedInItsCurrencyAndLeftOutOfTheSums)
 {
     // A złoty invoice, a HUF one at 1,1836 zł/100 HUF and a HUF one issued
@@ -1839,15 +1852,9 @@ TEST_F(InvoicesGridRows, RowsReadLaterNeverMoveTheRowsOnTheScreen)
 TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
 {
     const int count = 3000;
-    SaveReadFixture(count);
-    // The file as another copy writes it later: one payment differs.
     const QString name = InvoicesList()->FileName;
     const QString written = name + QStringLiteral(".inny");
-    ASSERT_TRUE(QFile::copy(name, written));
-    AsFaktura(InvoicesList()->RawItem(5))
-        ->Wplaty()
-        .AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
-    ASSERT_TRUE(InvoicesList()->Save());
+    ASSERT_NO_FATAL_FAILURE(SaveWithAnotherCopysFileBeside(count, written));
     // The rows on the screen (as many as the first screen had).
     QStringList left;
     const auto onScreen = [&](TVqxGrid &sg) {
@@ -1923,15 +1930,9 @@ TEST_F(InvoicesGridRows, OpenedAgainOnAListReadAgainKeepsTheViewTheUserLeft)
 TEST_F(InvoicesGridRows, OpenedOnAListReadAgainTheClickWritesFewOfTheRowsItLists)
 {
     const int count = 3000;
-    SaveReadFixture(count);
     const QString name = InvoicesList()->FileName;
     const QString written = name + QStringLiteral(".inny");
-    ASSERT_TRUE(QFile::copy(name, written));
-    // The file as this copy has it: one payment differs.
-    AsFaktura(InvoicesList()->RawItem(5))
-        ->Wplaty()
-        .AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
-    ASSERT_TRUE(InvoicesList()->Save());
+    ASSERT_NO_FATAL_FAILURE(SaveWithAnotherCopysFileBeside(count, written));
     auto *m = Open<TeModulFaktury>(212);
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(WaitInEventLoop([m] { return !m->ListingInSteps(); }));

@@ -75,6 +75,17 @@ protected:
         InvoicesList()->Add(d);
     }
 
+    // As many invoices as count (longer than a period described at once: the
+    // fill takes turns of its own), the invoices' report shown.
+    static void ShowLongFill(TeRaporcik_Dokumenty &digest, int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            Invoice(QStringLiteral("Faktura/%1/2007").arg(i), QStringLiteral("Alfa"));
+        digest.cbCo->SetItemIndex(3);
+        digest.resize(900, 400);
+        digest.show();
+    }
+
     // Runs the event loop until the count line holds text (by default, any
     // count); false after 30 s.
     static bool WaitForCount(TeRaporcik_Dokumenty &digest,
@@ -254,14 +265,9 @@ TEST_F(StartDigest, ALongListCollectedInPartsShowsWhatAtOnceShows)
 
 TEST_F(StartDigest, AnInvoiceFreedMeanwhileIsNeverHandedOutAndTheReportIsMadeAnew)
 {
-    // Longer than a period described at once: the fill takes turns of its own.
     constexpr int count = 3000;
-    for (int i = 1; i <= count; ++i)
-        Invoice(QStringLiteral("Faktura/%1/2007").arg(i), QStringLiteral("Alfa"));
     TeRaporcik_Dokumenty digest;
-    digest.cbCo->SetItemIndex(3);
-    digest.resize(900, 400);
-    digest.show();
+    ShowLongFill(digest, count);
     ASSERT_TRUE(WaitForCount(digest));
     const auto freeInvoice = [](qsizetype at) {
         std::unique_ptr<TVqxPersistent> gone = InvoicesList()->Delete(at);
@@ -304,12 +310,8 @@ TEST_F(StartDigest, AnInvoiceFreedMeanwhileIsNeverHandedOutAndTheReportIsMadeAne
 TEST_F(StartDigest, AFillDroppedAsThePageIsHiddenIsFreedAwayFromTheWindow)
 {
     constexpr int count = 3000;
-    for (int i = 1; i <= count; ++i)
-        Invoice(QStringLiteral("Faktura/%1/2007").arg(i), QStringLiteral("Alfa"));
     TeRaporcik_Dokumenty digest;
-    digest.cbCo->SetItemIndex(3);
-    digest.resize(900, 400);
-    digest.show();
+    ShowLongFill(digest, count);
     ASSERT_TRUE(WaitForCount(digest));
 
     struct TGate {

@@ -593,8 +593,8 @@ void TeModulTowary::TakeDictionaryTexts()
     TDictionaryFill &fill = *m_dictionaryFill;
     for (size_t f = 0; f < kDictionaries; ++f)
         if (TVqxStringList *list = DataTextList(kDictionaryFields[f].first); list && !fill.Texts[f].isEmpty())
-            list->AddOrderedStrings(fill.Sorted[f] == list->Sorted() ? fill.Texts[f]
-                                                                    : TVqxStringList::InEntriesOrder(fill.Texts[f]),
+            list->AddOrderedStrings(list->Sorted() && !fill.Sorted[f] ? TVqxStringList::InEntriesOrder(fill.Texts[f])
+                                                                      : fill.Texts[f],
                                     TVqxStringList::TWrite::Unflushed);
     for (QStringList &texts : fill.Texts)
         texts.clear();

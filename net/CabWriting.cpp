@@ -78,7 +78,7 @@ QString KindText(int kind)
     case 8:
         return QStringLiteral(u"Nie udało się skompresować danych.");
     default:
-        return QStringLiteral("Unknown error");
+        return QStringLiteral(u"Nieznany błąd.");
     }
 }
 

@@ -208,11 +208,15 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
     // else its name is collated and placed.
     std::vector<int> place(count, -1);
     std::vector<int> unknown;
+    bool takenAhead = false;
     std::vector<QString> texts;
     std::vector<size_t> hashes; // of texts
     const auto made = [ahead](size_t i) {
         return ahead && i < ahead->Texts.size() && !ahead->Texts[i].isNull() ? &ahead->Texts[i] : nullptr;
     };
+    // The places found ahead, while the places are numbered as then.
+    const std::vector<int> *placedAhead =
+        ahead && ahead->PlacesMark == m_mark && ahead->Places.size() == count ? &ahead->Places : nullptr;
     for (size_t i = 0; i < count; ++i) {
         if (i + kAheadParty < count)
             __builtin_prefetch(parties[i + kAheadParty]);
@@ -220,9 +224,14 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
             parties[i + kAheadBody]->PrefetchName(0);
         // The name is read only of a buyer whose place is not noted.
         for (const auto &[distance, stage] : {std::pair{kAheadTexts, 1}, std::pair{kAheadName, 2}})
-            if (i + distance < count && parties[i + distance]->KeptNumber(m_mark) < 0)
+            if (i + distance < count && parties[i + distance]->KeptNumber(m_mark) < 0 &&
+                !(placedAhead && (*placedAhead)[i + distance] >= 0))
                 parties[i + distance]->PrefetchName(stage);
         place[i] = parties[i]->KeptNumber(m_mark);
+        if (place[i] < 0 && placedAhead && (*placedAhead)[i] >= 0) {
+            place[i] = (*placedAhead)[i];
+            takenAhead = true;
+        }
         if (place[i] >= 0)
             continue;
         if (texts.empty()) {
@@ -325,6 +334,9 @@ bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std:
                            : !sameAs.empty() && sameAs[i] >= 0 ? place[size_t(sameAs[i])]
                                                                : newPlace[i];
         }
+    }
+    // Each place noted with the body, unless every body noted its own.
+    if (!unknown.empty() || takenAhead) {
         for (size_t i = 0; i < count; ++i) {
             if (i + kAheadParty < count)
                 __builtin_prefetch(parties[i + kAheadParty]);
@@ -549,12 +561,14 @@ void TBuyerNameOrder::KnowPlaces()
     m_placesKnown = true;
 }
 
-bool TBuyerNameOrder::Knows(const QString &text)
+bool TBuyerNameOrder::Knows(const QString &text) { return PlaceOfText(text) >= 0; }
+
+int TBuyerNameOrder::PlaceOfText(const QString &text)
 {
     if (m_sorted.empty())
-        return false;
+        return -1;
     KnowPlaces();
-    return PlaceOf(text, qHash(text)) >= 0;
+    return PlaceOf(text, qHash(text));
 }
 
 int TBuyerNameOrder::PlaceOf(const QString &text, size_t hash) const
@@ -570,6 +584,8 @@ int TBuyerNameOrder::PlaceOf(const QString &text, size_t hash) const
 TBuyerNamePrep::TBuyerNamePrep(std::vector<TSharedDane> parties) : m_parties(std::move(parties))
 {
     m_ahead.Texts.resize(m_parties.size());
+    m_ahead.Places.assign(m_parties.size(), -1);
+    m_ahead.PlacesMark = TBuyerNameOrder::Instance().Mark();
 }
 
 bool TBuyerNamePrep::Step(qint64 budgetNs)
@@ -578,6 +594,11 @@ bool TBuyerNamePrep::Step(qint64 budgetNs)
     timer.start();
     TBuyerNameOrder &order = TBuyerNameOrder::Instance();
     constexpr size_t kBetweenLooks = 256; // names collated between looks at the clock
+    // A sort placed names between two steps: the places found before are void.
+    if (m_ahead.PlacesMark != order.Mark()) {
+        std::fill(m_ahead.Places.begin(), m_ahead.Places.end(), -1);
+        m_ahead.PlacesMark = order.Mark();
+    }
     while (m_next < m_parties.size()) {
         const size_t upTo = std::min(m_parties.size(), m_next + kBetweenLooks);
         for (; m_next < upTo; ++m_next) {
@@ -587,10 +608,14 @@ bool TBuyerNamePrep::Step(qint64 budgetNs)
             QString &text = m_ahead.Texts[m_next];
             text = BuyerSortText(party);
             // A name placed before (the file read anew) is looked up, not
-            // collated again; nor is a name collated for an earlier row (a
-            // sort takes that row's name for every row of the same text).
-            if (order.Knows(text))
+            // collated again, and its place kept for the placing at the end
+            // (looked up there, 100,000 rows held the window for tens of
+            // ms); nor is a name collated for an earlier row (a sort takes
+            // that row's name for every row of the same text).
+            if (const int place = order.PlaceOfText(text); place >= 0) {
+                m_ahead.Places[m_next] = place;
                 continue;
+            }
             if (m_collated.contains(text))
                 continue;
             m_collated.insert(text);

@@ -63,10 +63,14 @@ public:
         bool Keyed = true; // false once placed: Key is then no key of the text
     };
     // What was worked out ahead for the rows (TBuyerNamePrep): each row's
-    // sort text (empty: not made) and the names collated (Of: their rows).
+    // sort text (empty: not made), the names collated (Of: their rows), and
+    // each row's place among the names placed when its text was found there
+    // (-1: not found), good while the places are numbered as then (Mark).
     struct TAhead {
         std::vector<QString> Texts;
         std::vector<TName> Names;
+        std::vector<int> Places;
+        quint64 PlacesMark = 0;
     };
 
     // The rank of each row's buyer (parties, one a row) into rank, equal
@@ -87,6 +91,10 @@ public:
 
     // Whether the sort text is placed in the order.
     bool Knows(const QString &text);
+    // Its place there (-1: none), good while the places are numbered as now.
+    int PlaceOfText(const QString &text);
+    // Changes whenever the places are numbered anew.
+    quint64 Mark() const { return m_mark; }
     // Whether the keys of the last placing are still to be dropped (from the
     // event loop, a moment after it).
     bool KeysToDrop() const { return m_dropPending; }

@@ -143,6 +143,9 @@ private:
     static constexpr qint64 kSeekSliceNs = 4'000'000;
     static constexpr qint64 kSeekStepNs = TSteppedListing::kStepNs;
     static constexpr int kReadPauseMs = 100;
+    // The read goes on a moment after a listing is shown: the window paints
+    // it and answers the window system first.
+    static constexpr int kAfterListingMs = 5;
     static constexpr int kPrepDelayMs = 300;
 
     TeModulFaktury &m_module;

@@ -175,3 +175,31 @@ TEST(BuyerNameOrder, ANewCollationStopsTheOldOneWithoutWaitingForIt)
         EXPECT_EQ(order.RankOf(now[i]), ordered.indexOf(newNames[qsizetype(i)])) << newNames[qsizetype(i)].toStdString();
     EXPECT_EQ(order.RankOf(before.front()), -1) << "the stopped collation's names were placed";
 }
+
+// The names of a list read anew (new bodies, names placed before) looked up
+// a step at a time before the first sort, their places kept for the placing
+// at the end; a sort that places other names between two steps numbers the
+// places anew, and the places found before it are not taken: every buyer
+// ends ranked in the Polish order.
+TEST(BuyerNameOrder, PlacesFoundAheadGoWhenASortNumbersThePlacesAnew)
+{
+    const QStringList names = Names({u"Łąka"_qs, u"laka"_qs, u"Śruba"_qs, u"Zakład"_qs, u"Ąb"_qs}, 600, 37);
+    ASSERT_TRUE(RankedInPolishOrder(BuyersNamed(names))) << "the first placing";
+
+    // Read anew twice: the steps' places taken as they are, then after a
+    // sort between two steps.
+    for (const bool sortBetween : {false, true}) {
+        const std::vector<TSharedDane> readAnew = BuyersNamed(names);
+        TBuyerNamePrep prep(readAnew);
+        ASSERT_FALSE(prep.Step(0)) << "the first step looked up every name";
+        // Names that come before most of the others: every later place moves.
+        if (sortBetween)
+            EXPECT_TRUE(RankedInPolishOrder(BuyersNamed({u"Aaa"_qs, u"Ąa"_qs, u"ab"_qs, u"Bąk"_qs, u"Łabędź"_qs})));
+        while (!prep.Step(0)) {
+        }
+        for (size_t i = 0; i < readAnew.size(); ++i)
+            ASSERT_GE(TBuyerNameOrder::Instance().RankOf(readAnew[i]), 0)
+                << "not noted: " << names[qsizetype(i)].toStdString() << (sortBetween ? ", a sort between" : "");
+        EXPECT_TRUE(RankedInPolishOrder(readAnew)) << "the buyers the steps placed" << (sortBetween ? ", a sort between" : "");
+    }
+}

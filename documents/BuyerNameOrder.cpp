@@ -539,26 +539,42 @@ void TBuyerNameOrder::Renumbered()
     m_placeSlots.clear();
     m_placeHash.clear();
     m_placesKnown = false;
+    m_placesMade = 0;
 }
 
-void TBuyerNameOrder::KnowPlaces()
+void TBuyerNameOrder::KnowPlaces() { KnowPlacesFor(-1); }
+
+bool TBuyerNameOrder::KnowPlacesFor(qint64 budgetNs)
 {
     if (m_placesKnown)
-        return;
-    size_t slots = 16;
-    while (slots < 2 * m_sorted.size())
-        slots *= 2;
-    m_placeSlots.assign(slots, -1);
-    m_placeHash.resize(m_sorted.size());
-    for (size_t i = 0; i < m_sorted.size(); ++i) {
-        const size_t hash = qHash(m_sorted[i].Text);
-        m_placeHash[i] = hash;
-        size_t at = hash & (slots - 1);
-        while (m_placeSlots[at] >= 0)
-            at = (at + 1) & (slots - 1);
-        m_placeSlots[at] = int(i);
+        return true;
+    if (m_placesMade == 0) {
+        size_t slots = 16;
+        while (slots < 2 * m_sorted.size())
+            slots *= 2;
+        m_placeSlots.assign(slots, -1);
+        m_placeHash.resize(m_sorted.size());
+    }
+    const size_t slots = m_placeSlots.size();
+    QElapsedTimer timer;
+    timer.start();
+    constexpr size_t kBetweenLooks = 1024; // names between looks at the clock
+    while (m_placesMade < m_sorted.size()) {
+        const size_t upTo = std::min(m_sorted.size(), m_placesMade + kBetweenLooks);
+        for (; m_placesMade < upTo; ++m_placesMade) {
+            const size_t i = m_placesMade;
+            const size_t hash = qHash(m_sorted[i].Text);
+            m_placeHash[i] = hash;
+            size_t at = hash & (slots - 1);
+            while (m_placeSlots[at] >= 0)
+                at = (at + 1) & (slots - 1);
+            m_placeSlots[at] = int(i);
+        }
+        if (budgetNs >= 0 && m_placesMade < m_sorted.size() && timer.nsecsElapsed() >= budgetNs)
+            return false;
     }
     m_placesKnown = true;
+    return true;
 }
 
 bool TBuyerNameOrder::Knows(const QString &text) { return PlaceOfText(text) >= 0; }
@@ -599,6 +615,8 @@ bool TBuyerNamePrep::Step(qint64 budgetNs)
         std::fill(m_ahead.Places.begin(), m_ahead.Places.end(), -1);
         m_ahead.PlacesMark = order.Mark();
     }
+    if (!order.KnowPlacesFor(budgetNs))
+        return false;
     while (m_next < m_parties.size()) {
         const size_t upTo = std::min(m_parties.size(), m_next + kBetweenLooks);
         for (; m_next < upTo; ++m_next) {

@@ -93,6 +93,11 @@ public:
     bool Knows(const QString &text);
     // Its place there (-1: none), good while the places are numbered as now.
     int PlaceOfText(const QString &text);
+    // The look-up of the placed names by their texts (PlaceOfText) made a
+    // part at a time for about budgetNs: true once it is whole (made for
+    // 100,000 names at once, it held the window for tens of ms on a busy
+    // machine).
+    bool KnowPlacesFor(qint64 budgetNs);
     // Changes whenever the places are numbered anew.
     quint64 Mark() const { return m_mark; }
     // Whether the keys of the last placing are still to be dropped (from the
@@ -142,6 +147,7 @@ private:
     std::vector<int> m_placeSlots;
     std::vector<size_t> m_placeHash; // by place
     bool m_placesKnown = true;
+    size_t m_placesMade = 0; // of m_sorted, while the look-up is made in parts
     bool m_dropPending = false; // DropKeys is to come
     quint64 m_mark = 0; // under which the bodies' places are noted
     std::unique_ptr<TAheadJob> m_ahead; // names being collated ahead

@@ -424,7 +424,8 @@ void TInvoiceListing::Filled()
     if (m_read.Shown()) {
         m_sinceListing.start();
         m_prepTimer->stop();
-        m_readTimer->start(kAfterListingMs);
+        m_readTimer->start(0);
+        m_sliceAfterListing = true;
     } else if (!m_staged.Active()) {
         m_stageTimer->stop();
         m_prepTimer->start(kPrepDelayMs);

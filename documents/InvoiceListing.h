@@ -143,9 +143,10 @@ private:
     static constexpr qint64 kSeekSliceNs = 4'000'000;
     static constexpr qint64 kSeekStepNs = TSteppedListing::kStepNs;
     static constexpr int kReadPauseMs = 100;
-    // The read goes on a moment after a listing is shown: the window paints
-    // it and answers the window system first.
-    static constexpr int kAfterListingMs = 5;
+    // The first slice of the read after a listing is shown is short: the
+    // window system's events (a click, a ping) wait for it after the paint.
+    static constexpr qint64 kReadSliceAfterListingNs = 1'000'000;
+    bool m_sliceAfterListing = false;
     static constexpr int kPrepDelayMs = 300;
 
     TeModulFaktury &m_module;

@@ -40,7 +40,8 @@ void TInvoiceListing::ContinueRead()
         // A failure is told as a read's is; the list is then read as any
         // list is, by the listing made anew.
         bool failed = false;
-        ended = m_read.Slice(invoices, kReadSliceNs, &failed);
+        ended = m_read.Slice(invoices, std::exchange(m_sliceAfterListing, false) ? kReadSliceAfterListingNs : kReadSliceNs,
+                             &failed);
         // The slice that ended the read took the journal in and handed the
         // documents over: the listing of the whole list comes next.
         if (ended && !failed) {

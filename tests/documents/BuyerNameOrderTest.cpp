@@ -183,7 +183,10 @@ TEST(BuyerNameOrder, ANewCollationStopsTheOldOneWithoutWaitingForIt)
 // ends ranked in the Polish order.
 TEST(BuyerNameOrder, PlacesFoundAheadGoWhenASortNumbersThePlacesAnew)
 {
-    const QStringList names = Names({u"Łąka"_qs, u"laka"_qs, u"Śruba"_qs, u"Zakład"_qs, u"Ąb"_qs}, 600, 37);
+    // More names than a step looks up or makes its look-up of at once.
+    QStringList names;
+    for (int i = 0; i < 3000; ++i)
+        names << QStringList{u"Łąka"_qs, u"laka"_qs, u"Śruba"_qs, u"Zakład"_qs, u"Ąb"_qs}[i % 5] + u' ' + QString::number(i * 7919 % 3001);
     ASSERT_TRUE(RankedInPolishOrder(BuyersNamed(names))) << "the first placing";
 
     // Read anew twice: the steps' places taken as they are, then after a
@@ -193,8 +196,9 @@ TEST(BuyerNameOrder, PlacesFoundAheadGoWhenASortNumbersThePlacesAnew)
         TBuyerNamePrep prep(readAnew);
         ASSERT_FALSE(prep.Step(0)) << "the first step looked up every name";
         // Names that come before most of the others: every later place moves.
-        if (sortBetween)
+        if (sortBetween) {
             EXPECT_TRUE(RankedInPolishOrder(BuyersNamed({u"Aaa"_qs, u"Ąa"_qs, u"ab"_qs, u"Bąk"_qs, u"Łabędź"_qs})));
+        }
         while (!prep.Step(0)) {
         }
         for (size_t i = 0; i < readAnew.size(); ++i)

@@ -1479,6 +1479,25 @@ int RunProgram(int argc, char **argv, const QString &root, const QByteArray &mod
         if (!main || !main->isVisible() || row == kRows.end())
             return;
         run.Main = main;
+        // A stage that never ends is told, with what it waits for, and the
+        // run ends without a figure rather than hold the row until it is
+        // killed.
+        static int lastStage = -1;
+        static Clock::time_point stageSince = Clock::now();
+        if (run.Stage != lastStage) {
+            lastStage = run.Stage;
+            stageSince = Clock::now();
+        } else if (bench::Seconds(stageSince) > 300) {
+            const QWidget *modal = QApplication::activeModalWidget();
+            const TeModulFaktury *module = main->findChild<TeModulFaktury *>();
+            std::fprintf(stderr, "stage %d of \"%s\" unchanged for 5 minutes: read whole %d, invoices module %d, listing in steps %d, "
+                                 "dialog \"%s\"\n",
+                         run.Stage, row->Mode, ReadWhole() ? 1 : 0, module ? 1 : 0,
+                         module ? int(module->ListingInSteps()) : -1,
+                         modal ? qPrintable(modal->windowTitle()) : "");
+            run.Done(QStringLiteral("freeze_ms=-1\n"));
+            return;
+        }
         if (run.Stage >= 0 && size_t(run.Stage) < row->Stages.size())
             if (const TStage stage = row->Stages[size_t(run.Stage)])
                 stage(run);

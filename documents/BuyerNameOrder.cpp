@@ -538,22 +538,20 @@ void TBuyerNameOrder::Renumbered()
     }
     m_placeSlots.clear();
     m_placeHash.clear();
-    m_placesKnown = false;
-    m_placesMade = 0;
 }
 
 void TBuyerNameOrder::KnowPlaces() { KnowPlacesFor(-1); }
 
 bool TBuyerNameOrder::KnowPlacesFor(qint64 budgetNs)
 {
-    if (m_placesKnown)
-        return true;
-    if (m_placesMade == 0) {
+    // Begun anew after each new numbering (Renumbered empties the slots).
+    if (m_placeSlots.empty()) {
         size_t slots = 16;
         while (slots < 2 * m_sorted.size())
             slots *= 2;
         m_placeSlots.assign(slots, -1);
         m_placeHash.resize(m_sorted.size());
+        m_placesMade = 0;
     }
     const size_t slots = m_placeSlots.size();
     QElapsedTimer timer;
@@ -573,11 +571,8 @@ bool TBuyerNameOrder::KnowPlacesFor(qint64 budgetNs)
         if (budgetNs >= 0 && m_placesMade < m_sorted.size() && timer.nsecsElapsed() >= budgetNs)
             return false;
     }
-    m_placesKnown = true;
     return true;
 }
-
-bool TBuyerNameOrder::Knows(const QString &text) { return PlaceOfText(text) >= 0; }
 
 int TBuyerNameOrder::PlaceOfText(const QString &text)
 {

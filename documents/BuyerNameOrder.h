@@ -89,9 +89,8 @@ public:
         return place >= 0 ? m_rank[size_t(place)] : -1;
     }
 
-    // Whether the sort text is placed in the order.
-    bool Knows(const QString &text);
-    // Its place there (-1: none), good while the places are numbered as now.
+    // The place of a sort text in the order (-1: not placed), good while
+    // the places are numbered as now.
     int PlaceOfText(const QString &text);
     // The look-up of the placed names by their texts (PlaceOfText) made a
     // part at a time for about budgetNs: true once it is whole (made for
@@ -146,8 +145,7 @@ private:
     int PlaceOf(const QString &text, size_t hash) const;
     std::vector<int> m_placeSlots;
     std::vector<size_t> m_placeHash; // by place
-    bool m_placesKnown = true;
-    size_t m_placesMade = 0; // of m_sorted, while the look-up is made in parts
+    size_t m_placesMade = 0; // of m_sorted put in m_placeSlots so far
     bool m_dropPending = false; // DropKeys is to come
     quint64 m_mark = 0; // under which the bodies' places are noted
     std::unique_ptr<TAheadJob> m_ahead; // names being collated ahead
